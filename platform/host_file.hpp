@@ -1,0 +1,25 @@
+#pragma once
+// The few host C-runtime services the system needs that differ between Windows and POSIX.
+// host_file_win32.cpp and host_file_posix.cpp implement this header; CMake picks one.
+
+#include <cstdint>
+#include <cstdio>
+
+// Opens a file by its UTF-8 path. A path that is not well-formed UTF-8 (overlong forms,
+// surrogates, values past U+10FFFF, stray continuation bytes) is refused with nullptr.
+std::FILE* pc_host_fopen_utf8(const char* utf8_path, const char* mode);
+
+// 64-bit seek and tell on a stream opened above. Seek returns false on failure; tell -1.
+bool pc_host_seek(std::FILE* file, std::int64_t offset, int whence);
+std::int64_t pc_host_tell(std::FILE* file);
+
+// The absolute form of a UTF-16 path (NUL-terminated), resolved lexically against the
+// current directory as the C runtime's full-path function does. The result is allocated
+// with SDL_malloc and NUL-terminated; nullptr on failure.
+char16_t* pc_host_full_path16(const char16_t* path);
+
+// The process id, for temporary file names.
+int pc_host_process_id();
+
+// True when the bytes form well-formed UTF-8 (the checked form the file open relies on).
+bool pc_host_utf8_valid(const char* text);

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need on Debian 12 and builds SDL3 into a cache folder
+# outside the checkout. Safe to run again: it installs only what is missing and reuses the
+# SDL3 build when its stamp is present. Prints the SDL3 prefix on its last line.
+set -euo pipefail
+
+cache_root=${ILKROVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ilkrovan}
+sdl_version=3.2.10
+sdl_prefix=$cache_root/sdl3-$sdl_version
+sdl_stamp=$sdl_prefix/.built
+
+packages=(
+  build-essential cmake ninja-build pkg-config ccache dpkg-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xorriso xvfb xauth
+  libgl1-mesa-dri libgl-dev libegl-dev libgles-dev libegl1-mesa-dev libgbm-dev libdrm-dev
+  libvulkan-dev
+  libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev
+  libxtst-dev libxkbcommon-dev
+  libwayland-dev wayland-protocols libdecor-0-dev
+  libasound2-dev libpulse-dev libpipewire-0.3-dev libjack-jackd2-dev libsndio-dev
+  libudev-dev libdbus-1-dev libibus-1.0-dev libusb-1.0-0-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if [[ ! -f $sdl_stamp ]]; then
+  work=$cache_root/sdl3-work
+  rm -rf "$work"
+  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
+
+  # A private apt configuration that knows only the suite carrying libsdl3's source. Its mirror
+  # is the one this machine already uses for Debian, so nothing here names a host.
+  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null |
+        tr ' ' '\n' | grep -v -- '-security' | grep . | head -n 1 || true)
+  if [[ -z $uri ]]; then
+    uri=$(awk '$1=="deb" && $0 !~ /security/ {for(i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) {print $i; exit}}' \
+          /etc/apt/sources.list 2>/dev/null || true)
+  fi
+  [[ -n $uri ]] || { echo "setup: no Debian mirror found in the apt sources" >&2; exit 1; }
+  printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s trixie main\n' \
+    "$uri" >"$work/apt/sources.list"
+  apt_opts=(
+    -o "Dir::Etc::SourceList=$work/apt/sources.list"
+    -o "Dir::Etc::SourceParts=$work/apt/none"
+    -o "Dir::State::Lists=$work/apt/lists"
+    -o "Dir::Cache=$work/apt/cache"
+    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
+    -o "APT::Get::List-Cleanup=0" -o "APT::Sandbox::User=root"
+  )
+  apt-get "${apt_opts[@]}" update -qq
+  (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "libsdl3=$sdl_version+ds-1" \
+     || apt-get "${apt_opts[@]}" source --download-only libsdl3)
+  dsc=$(ls "$work/src"/libsdl3_*.dsc | head -n 1)
+  (cd "$work/src" && dpkg-source --no-check -x "$dsc" sdl >/dev/null)
+
+  cmake -S "$work/src/sdl" -B "$work/build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_prefix" \
+    -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TESTS=OFF -DSDL_EXAMPLES=OFF -DSDL_TEST_LIBRARY=OFF \
+    -DSDL_X11=ON -DSDL_WAYLAND=ON -DSDL_OPENGL=ON -DSDL_OPENGLES=ON -DSDL_VULKAN=ON \
+    -DSDL_OFFSCREEN=ON -DSDL_DUMMYVIDEO=ON -DSDL_DUMMYAUDIO=ON -DSDL_DISKAUDIO=ON \
+    -DSDL_ALSA=ON -DSDL_PULSEAUDIO=ON -DSDL_PIPEWIRE=ON \
+    -DSDL_HIDAPI=ON -DSDL_HIDAPI_JOYSTICK=ON -DSDL_VIRTUAL_JOYSTICK=ON >"$work/configure.log"
+  cmake --build "$work/build" >"$work/build.log"
+  cmake --install "$work/build" >/dev/null
+  echo "$sdl_version" >"$sdl_stamp"
+  rm -rf "$work"
+fi
+
+echo "$sdl_prefix"
