@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything twice (plain, then with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
+
+cache_root=${ILKROVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ilkrovan}
+export CCACHE_DIR=${CCACHE_DIR:-$cache_root/ccache}
+export CCACHE_BASEDIR=$root
+export CCACHE_NOHASHDIR=1
+jobs=$(nproc)
+
+# Leaks inside the system libraries SDL loads (display, D-Bus, audio) are not ours to fix.
+export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+for variant in plain sanitize; do
+  build=$root/build/test-$variant
+  sanitize=OFF
+  [[ $variant == sanitize ]] && sanitize=ON
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_PREFIX_PATH="$sdl_prefix" -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DILKROVAN_SANITIZE=$sanitize >/dev/null
+  cmake --build "$build" -j "$jobs"
+  echo "== tests ($variant build) =="
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+done
