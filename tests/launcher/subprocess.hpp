@@ -1,0 +1,18 @@
+#pragma once
+// Runs a program as a child process with an environment and working folder of its own, its
+// standard output and error captured, and a kill guard against a hang.
+
+#include <string>
+#include <vector>
+
+struct ProcessResult {
+    bool started = false;    // false when the program could not be started
+    bool timed_out = false;  // killed by the guard
+    int exit_code = -1;      // -1 unless it exited normally
+    std::string out;         // standard output
+    std::string err;         // standard error
+};
+
+// `arguments[0]` is the program's path. `environment` is the whole environment ("NAME=value").
+ProcessResult run_process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
+                          const std::string& working_folder, int timeout_seconds);
