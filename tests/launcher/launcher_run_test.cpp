@@ -61,8 +61,8 @@ protected:
         arguments.insert(arguments.begin(), (folder.path() / program).string());
         // A minimal environment: no display, no session bus and no programs on a search path,
         // so the file dialog and the message box fail at once instead of waiting for a user.
-        // The dummy video driver lets windows move, and unlike the off-screen one it never loads
-        // the system's EGL library behind the window surface.
+        // The dummy video driver lets windows move (the off-screen one cannot); one chain test
+        // also runs on the off-screen driver.
         std::vector<std::string> environment = {
             "SDL_VIDEO_DRIVER=dummy",
             "SDL_RENDER_DRIVER=software",
@@ -186,6 +186,7 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
         const char* program;
         const char* next;
         std::vector<ChainCall> calls;
+        const char* video = "SDL_VIDEO_DRIVER=dummy";
     };
     const ChainCase cases[] = {
         {"launcher, Ivory Crown after the first edition", LAUNCHER_PROGRAM, "STUB_NEXT=1:4,4:0",
@@ -196,6 +197,9 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
           {2, "Quellmarch Ilk-Ro-Van - Ember Crown"},
           {4, "Quellmarch Ilk-Ro-Van - Ivory Crown"}}},
         {"ember launcher", EMBER_LAUNCHER_PROGRAM, "STUB_NEXT=", {{2, "Quellmarch Ilk-Ro-Van - Ember Crown"}}},
+        {"launcher on the off-screen video driver", LAUNCHER_PROGRAM, "STUB_NEXT=1:4,4:0",
+         {{1, "Quellmarch Ilk-Ro-Van"}, {4, "Quellmarch Ilk-Ro-Van - Ivory Crown"}},
+         "SDL_VIDEO_DRIVER=offscreen"},
     };
     install_launcher();
     write_disc("game.iso");
@@ -203,7 +207,7 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
         SCOPED_TRACE(c.name);
         fs::remove(log_path());
         install_program(c.program, "program");
-        const ProcessResult result = run("program", {"game.iso"}, {c.next});
+        const ProcessResult result = run("program", {"game.iso"}, {c.next, c.video});
         EXPECT_EQ(result.exit_code, 0) << result.err;
 
         const auto calls = module_calls();
