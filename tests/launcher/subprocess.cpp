@@ -21,7 +21,8 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 }  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                          const std::string& working_folder, int timeout_seconds) {
+                          const std::string& working_folder, int timeout_seconds,
+                          const SignalOnOutput* signal_on_output) {
     ProcessResult result;
     int out_pipe[2], err_pipe[2], exec_pipe[2];
     if (pipe(out_pipe) != 0) return result;
@@ -62,6 +63,7 @@ ProcessResult run_process(const std::vector<std::string>& arguments, const std::
     pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_count = 2;
+    bool signalled = false;
     while (open_count > 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -77,6 +79,12 @@ ProcessResult run_process(const std::vector<std::string>& arguments, const std::
             const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
             if (n > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(n));
+                if (signal_on_output && !signalled &&
+                    (result.out.find(signal_on_output->text) != std::string::npos ||
+                     result.err.find(signal_on_output->text) != std::string::npos)) {
+                    kill(pid, signal_on_output->signal_number);
+                    signalled = true;
+                }
             } else if (n == 0 || errno != EINTR) {
                 close(fds[i].fd);
                 fds[i].fd = -1;

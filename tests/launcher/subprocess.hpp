@@ -13,6 +13,14 @@ struct ProcessResult {
     std::string err;         // standard error
 };
 
+// Sends a signal once the child's output (either stream) holds the text: a way to act on a
+// running program at a known point of its start-up without guessing a delay.
+struct SignalOnOutput {
+    std::string text;
+    int signal_number;
+};
+
 // `arguments[0]` is the program's path. `environment` is the whole environment ("NAME=value").
 ProcessResult run_process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-                          const std::string& working_folder, int timeout_seconds);
+                          const std::string& working_folder, int timeout_seconds,
+                          const SignalOnOutput* signal_on_output = nullptr);

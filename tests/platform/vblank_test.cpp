@@ -5,18 +5,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/platform/manual_clock.hpp"
 
-// Time moves only when the code sleeps or the test advances it.
-struct ManualClock final : FieldClock {
-    std::uint64_t t = 1'000'000'000;
-    std::vector<std::uint64_t> sleeps;
-    std::uint64_t now_ns() override { return t; }
-    void sleep_ns(std::uint64_t duration) override {
-        sleeps.push_back(duration);
-        t += duration;
-    }
-};
+namespace {
 
 constexpr std::uint64_t t0 = 1'000'000'000;
 constexpr std::uint64_t ms = 1'000'000;

@@ -1,0 +1,16 @@
+#pragma once
+// The game's side of the frame loop: the one-time boot, the boot frames, one game step per
+// field, and the request to hand over to another mode.
+
+// One-time boot, called by pc_run_mode once the platform services have started.
+void game_boot_begin();
+// One boot frame per field; true once the boot is complete.
+bool game_boot_frame();
+// One game step; ends by waiting for the field.
+void game_run_frame();
+
+// Asks the module loop for another mode, taken after the current frame has been presented.
+// play-mode: 0 -> mode 3 (the gallery), 1 -> mode 2 (ember-mode), 3 -> mode 4 (the Ivory Crown
+// edition), anything else -> mode 1. ember-mode never asks for mode 4: 3 gives mode 1 there.
+// Returns 0.
+int executable_launch(int index);
