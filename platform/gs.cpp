@@ -41,3 +41,19 @@ bool pc_gs_bind_gallery(SDL_Renderer* renderer) {
 void pc_gs_skip_window_draws(bool skip) { gs.skip_window = skip; }
 
 bool pc_gs_ok() { return gs.renderer != nullptr && !gs.error; }
+
+namespace {
+DmaChannel gif_channel{2};
+}  // namespace
+
+void pc_gs_game_reset() {
+    SDL_Renderer* renderer = gs.renderer;
+    gs = GsBinding{};
+    gs.renderer = renderer;
+}
+
+bool pc_gs_begin_frame() { return pc_gs_ok(); }
+
+DmaChannel* sceDmaGetChan(int id) { return id == 2 ? &gif_channel : nullptr; }
+
+int sceGsSyncPath(int /*mode*/, int /*timeout*/) { return pc_gs_ok() ? 0 : -1; }

@@ -16,3 +16,17 @@ bool pc_gs_bind_gallery(SDL_Renderer* renderer);
 void pc_gs_skip_window_draws(bool skip);
 // True when a renderer is bound and no drawing has failed since the binding.
 bool pc_gs_ok();
+
+// The handle of a DMA channel; only the GIF path (id 2) exists.
+struct DmaChannel {
+    int id;
+};
+
+// Resets the drawing state for the game, keeping the bound renderer; clears the error flag.
+void pc_gs_game_reset();
+// Opens the frame's drawing; true while the bound renderer is free of error.
+bool pc_gs_begin_frame();
+// The channel for id 2 (the GIF path); nullptr for any other id.
+DmaChannel* sceDmaGetChan(int id);
+// 0 when bound and free of error, else -1. Drawing is immediate: there is nothing to wait for.
+int sceGsSyncPath(int mode, int timeout);

@@ -6,3 +6,5 @@
 bool pc_mc_idle() { return true; }
 
 void pc_mc_close_storage() {}
+
+int sceMcInit() { return -4; }

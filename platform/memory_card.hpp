@@ -5,3 +5,6 @@
 bool pc_mc_idle();
 // At mode end: closes the card storage; harmless when it was never opened.
 void pc_mc_close_storage();
+
+// Opens the memory-card storage: 0 on success, -4 on failure. No storage exists yet: -4.
+int sceMcInit();

@@ -9,3 +9,5 @@ void pc_pad_handle_event(const SDL_Event* /*event*/) {}
 void pc_pad_capture() {}
 
 void pc_pad_shutdown() {}
+
+int scePadSetActDirect(int /*port*/, int /*slot*/, const unsigned char* /*act*/) { return 0; }

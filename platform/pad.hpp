@@ -11,3 +11,6 @@ void pc_pad_handle_event(const SDL_Event* event);
 void pc_pad_capture();
 // At mode end: closes both ports' gamepads and clears the ports.
 void pc_pad_shutdown();
+
+// Sends a motor command to the pad at port/slot: 1 when sent. No pad can rumble yet: returns 0.
+int scePadSetActDirect(int port, int slot, const unsigned char* act);

@@ -11,12 +11,6 @@ export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 
-# Leaks inside the system libraries SDL loads (display, EGL, D-Bus, audio) are not ours to fix;
-# the slow unwinder is needed to see through them to the SDL frame that names them.
-export LSAN_OPTIONS=suppressions=$root/tools/lsan.supp:print_suppressions=0:fast_unwind_on_malloc=0
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-
 for variant in plain sanitize; do
   build=$root/build/test-$variant
   sanitize=OFF

@@ -2,6 +2,12 @@
 // The game's side of the frame loop: the one-time boot, the boot frames, one game step per
 // field, and the request to hand over to another mode.
 
+#include <cstdint>
+
+// Phase of the boot frames: 0 font, 1 sprite headers, 2 sprite pixels, 3 first stage's assets,
+// 4 waiting for the loading notice to close, 5 booted.
+extern std::int32_t boot_phase;
+
 // One-time boot, called by pc_run_mode once the platform services have started.
 void game_boot_begin();
 // One boot frame per field; true once the boot is complete.

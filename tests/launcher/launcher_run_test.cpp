@@ -187,6 +187,9 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
         const char* next;
         std::vector<ChainCall> calls;
         const char* video = "SDL_VIDEO_DRIVER=dummy";
+        // Mesa's EGL, loaded behind the off-screen driver's window surface, leaks and is unloaded
+        // before the leak check could name it; address checks stay on.
+        const char* leaks = "ASAN_OPTIONS=detect_leaks=1";
     };
     const ChainCase cases[] = {
         {"launcher, Ivory Crown after the first edition", LAUNCHER_PROGRAM, "STUB_NEXT=1:4,4:0",
@@ -199,7 +202,7 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
         {"ember launcher", EMBER_LAUNCHER_PROGRAM, "STUB_NEXT=", {{2, "Quellmarch Ilk-Ro-Van - Ember Crown"}}},
         {"launcher on the off-screen video driver", LAUNCHER_PROGRAM, "STUB_NEXT=1:4,4:0",
          {{1, "Quellmarch Ilk-Ro-Van"}, {4, "Quellmarch Ilk-Ro-Van - Ivory Crown"}},
-         "SDL_VIDEO_DRIVER=offscreen"},
+         "SDL_VIDEO_DRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"},
     };
     install_launcher();
     write_disc("game.iso");
@@ -207,7 +210,7 @@ TEST_F(LauncherRun, ModesFollowTheChainWithTheirModulesAndTitles) {
         SCOPED_TRACE(c.name);
         fs::remove(log_path());
         install_program(c.program, "program");
-        const ProcessResult result = run("program", {"game.iso"}, {c.next, c.video});
+        const ProcessResult result = run("program", {"game.iso"}, {c.next, c.video, c.leaks});
         EXPECT_EQ(result.exit_code, 0) << result.err;
 
         const auto calls = module_calls();

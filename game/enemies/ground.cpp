@@ -1,0 +1,4 @@
+#include "game/enemies/ground.hpp"
+
+std::uint16_t g_scroll_line;
+std::uint8_t g_stage_load_finished;

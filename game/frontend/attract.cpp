@@ -1,0 +1,12 @@
+#include "game/frontend/attract.hpp"
+
+std::uint16_t g_attract_demo;
+std::uint8_t D_0028DF08;
+std::uint16_t g_attract_demo_stage;
+
+void attract_demo_state_clear() {
+    g_attract_demo = 0;
+    D_0028DF08 = 0;
+}
+
+void attract_task() {}

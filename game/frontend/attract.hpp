@@ -1,0 +1,18 @@
+#pragma once
+// The attract sequence and its demo.
+
+#include <cstdint>
+
+// 1 while the attract demo plays: no pause, vibration or replay label then.
+extern std::uint16_t g_attract_demo;
+// The demo's start sequence, 0 to 4 (4: the demo plays); while the demo runs with 3 or less the
+// game step clears the text layer's edge rows.
+extern std::uint8_t D_0028DF08;
+// Stage index of the attract demo (0, 1, 2).
+extern std::uint16_t g_attract_demo_stage;
+
+// Zeroes the attract demo state.
+void attract_demo_state_clear();
+// Task routine of type 8, started by the boot with work word 17. Does nothing yet: no attract
+// screens exist.
+void attract_task();

@@ -1,0 +1,3 @@
+#include "game/frontend/ending.hpp"
+
+void ending_state_clear() {}

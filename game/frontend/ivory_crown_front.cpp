@@ -1,0 +1,5 @@
+#include "game/frontend/ivory_crown_front.hpp"
+
+void ivory_crown_title_init() {}
+
+std::uint8_t ivory_crown_demo_input() { return 0; }

@@ -1,0 +1,15 @@
+#pragma once
+// The Ivory Crown edition's front end (play-mode only).
+
+#include <cstdint>
+
+#include "game/edition/edition.hpp"
+
+#if !EMBER_EDITION
+// Boot, Ivory Crown edition only: the settings notice's extend texts and palettes. Changes
+// nothing yet: no settings notice exists.
+void ivory_crown_title_init();
+// The next byte of the scripted attract-demo input. No scripts exist yet: returns 0, the byte
+// of the demo's start wait and of a finished script.
+std::uint8_t ivory_crown_demo_input();
+#endif

@@ -1,0 +1,9 @@
+#include "game/menus/menu.hpp"
+
+std::uint8_t g_menu_exit_code;
+
+void menu_draw() {}
+
+void menu_overlay_draw() {}
+
+void result_menu_items_draw() {}

@@ -1,0 +1,16 @@
+#pragma once
+// The front-end menu system.
+
+#include <cstdint>
+
+#include "game/runtime/palette.hpp"
+
+// 0 menu not running, 1 running, 2-4 the chosen way out; 10-40 after the leave fade.
+extern std::uint8_t g_menu_exit_code;
+// The first menu wallpaper's 32-colour palette.
+extern ArcadeColor g_menu_wallpapers_1[32];
+
+// Frame-end draws of the menu pages, the post-game notice and the result menu. Draw nothing yet.
+void menu_draw();
+void menu_overlay_draw();
+void result_menu_items_draw();

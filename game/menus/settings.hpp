@@ -1,0 +1,44 @@
+#pragma once
+// The game, arcade, display and unlock settings and their boot defaults.
+
+#include <cstdint>
+
+// Coin setting 0-18: 18 free play, 17 coins, 9-16 credits with coins, the rest credits.
+extern std::uint8_t g_setting_coin_mode;
+// Coin chutes 0-2; 1 means a chute per player.
+extern std::uint8_t g_setting_chute_type;
+// Wallpaper 0-5; 5 means none.
+extern std::uint16_t g_setting_wallpaper;
+// Screen mode taken from the screen settings: 3 or 2 turned, 5 unturned and narrowed, 0 straight
+// into the display. 3 at load.
+extern std::int32_t g_screen_mode;
+// Display shape: 0 4:3, 1 16:9.
+extern std::uint8_t g_screen_wide;
+// Screen position, each -8 to 8.
+extern std::int8_t g_display_offset_x, g_display_offset_y;
+// Set after a settings change: the next frame start applies the screen setting and resets the
+// display.
+extern std::uint8_t g_display_reset_pending;
+// 1 when the stage map is shown.
+extern std::uint8_t g_stage_map_enabled;
+// Pad button bit (0-15) acting as arcade button A, B or C of each player.
+extern std::uint8_t g_p1_btn_map_a, g_p1_btn_map_b, g_p1_btn_map_c;
+extern std::uint8_t g_p2_btn_map_a, g_p2_btn_map_b, g_p2_btn_map_c;
+// Directions turned for the vertical screen.
+extern std::uint8_t g_pad_tate_rotate;
+// Vibration option.
+extern std::uint8_t g_pad_vib_enabled;
+// Set while a replay or a practice run starts: the pads report no arcade input.
+extern std::uint8_t g_pad_input_locked;
+// 1 plays the alternate music set.
+extern std::uint8_t g_bgm_alternate_set;
+// Debug settings "HIT DISP" and "HIT DISP T".
+extern std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
+// The pad that drives the menus (0 pad 1, 1 pad 2), and in replay playback the pause.
+extern std::uint8_t g_menu_pad;
+
+// Sets the boot defaults of the settings known so far (among them g_slowdown_setting 1 and
+// wallpaper 5, none). The other settings and the settings snapshot arrive with the menus.
+void settings_reset();
+// Takes the screen setting into g_screen_mode. Changes nothing yet: no screen setting is kept.
+void screen_setting_apply();

@@ -1,0 +1,3 @@
+#include "game/play/collision.hpp"
+
+void collision_reset() {}

@@ -1,0 +1,3 @@
+#include "game/play/random.hpp"
+
+std::uint16_t rng_cursor;

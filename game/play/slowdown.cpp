@@ -1,0 +1,22 @@
+#include "game/play/slowdown.hpp"
+
+#include "game/runtime/display_control.hpp"
+#include "game/runtime/layers.hpp"
+#include "game/runtime/palette.hpp"
+
+std::uint8_t g_slowdown_frame_state;
+std::uint8_t g_slowdown_timer;
+
+void slowdown_init() {
+    g_slowdown_frame_state = 0;
+    g_slowdown_timer = 0;
+}
+
+void slowdown_reset() { g_slowdown_timer = 0; }
+
+void slowdown_update() {
+    palette_banks_flush();
+    layer_a_apply_scroll();
+    deferred_text_flush();
+    display_control_pulse_bit_3();
+}

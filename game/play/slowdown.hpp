@@ -1,0 +1,19 @@
+#pragma once
+// Processing slowdown: the per-frame decision that the frame end turns into extra fields.
+
+#include <cstdint>
+
+// This frame's decision: 0 or 1 none, 2 slow (larger counts in the Ivory Crown edition). The
+// frame end reads it and sets it to 0.
+extern std::uint8_t g_slowdown_frame_state;
+// Frames of forced slowdown left, set by big explosions and bosses; the frame end counts it down.
+extern std::uint8_t g_slowdown_timer;
+
+// Zeroes the slowdown state. Only the frame decision and the forced frames exist yet.
+void slowdown_init();
+// Zeroes the slowdown state but the frame decision. Only the forced frames exist yet.
+void slowdown_reset();
+// Once per game step, paused or not, before the frame end: the frame's flush step, then the
+// slowdown decision. Runs the flush steps that exist (palette banks, layer A scroll, deferred
+// text, display-control pulse); no decision is made yet, so no slowdown field is ever added.
+void slowdown_update();

@@ -1,0 +1,3 @@
+#include "game/play/zoom.hpp"
+
+void zoom_init() {}

@@ -1,0 +1,5 @@
+#include "game/runtime/fade.hpp"
+
+void fades_reset() {}
+
+void fades_update() {}

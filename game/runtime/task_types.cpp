@@ -1,0 +1,89 @@
+// The task types: their priorities and routines, behind one checked lookup.
+#include "game/runtime/task.hpp"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/frontend/attract.hpp"
+
+TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
+    {{0, 0}, 9, 0},   // 0 score
+    {{0, 0}, 26, 0},  // 1 ground
+    {{0, 0}, 28, 0},  // 2 player 1
+    {{0, 0}, 27, 0},  // 3 player 2
+    {{0, 0}, 9, 0},   // 4 player panel
+    {{0, 0}, 24, 0},  // 5 objects
+    {{0, 0}, 10, 0},  // 6 stage clear
+    {{0, 0}, 30, 0},  // 7 ending
+    {{0, 0}, 10, 0},  // 8 attract
+    {{0, 0}, 10, 0},  // 9 ship select
+    {{0, 0}, 31, 0},  // 10 game flow
+    {{0, 0}, 10, 0},  // 11 join select
+    {{0, 0}, 9, 0},   // 12 name entry
+    {{0, 0}, 11, 0},  // 13 continue
+    {{0, 0}, 20, 0},  // 14 game over
+    {{0, 0}, 30, 0},  // 15 staff roll
+    {{0, 0}, 30, 0},  // 16 test mode
+    {{0, 0}, 10, 0},  // 17 selection, second step
+    {{0, 0}, 10, 0},  // 18 no routine
+    {{0, 0}, 30, 0},  // 19 clear bonus
+    {{0, 0}, 8, 0},   // 20 replay
+    {{0, 0}, 8, 0},   // 21 simulation
+};
+
+namespace {
+
+// The routine of each type. Type 18 has none: starting or running it is a program fault. The
+// other entries are routines of the subsystems that own those screens and objects; an entry
+// stays empty (and its type faults like type 18) until its owner provides the routine named
+// beside it.
+constexpr std::array<Routine, TASK_TYPE_COUNT> task_callbacks{{
+    nullptr,  // 0 score_task
+    nullptr,  // 1 ground_task
+    nullptr,  // 2 player1_task
+    nullptr,  // 3 player2_task
+    nullptr,  // 4 player_panel_task
+    nullptr,  // 5 objects_task
+    nullptr,  // 6 stage_clear_task
+    nullptr,  // 7 ending_task
+    attract_task,
+    nullptr,  // 9 ship_select_task
+    nullptr,  // 10 game_task
+    nullptr,  // 11 join_select_task
+    nullptr,  // 12 name_entry_task
+    nullptr,  // 13 continue_task
+    nullptr,  // 14 game_over_task
+    nullptr,  // 15 credits_task
+    nullptr,  // 16 test_mode_task
+    nullptr,  // 17 select_step2_task
+    nullptr,  // 18 none
+    nullptr,  // 19 clear_bonus_task
+    nullptr,  // 20 replay_task
+    nullptr,  // 21 simulation_task
+}};
+
+// Set only by tests; empty in the game.
+Routine g_task_routine_overrides[TASK_TYPE_COUNT];
+
+Routine routine_of(std::uint16_t type) {
+    if (type >= TASK_TYPE_COUNT) return nullptr;
+    return g_task_routine_overrides[type] ? g_task_routine_overrides[type] : task_callbacks[type];
+}
+
+}  // namespace
+
+bool task_type_has_routine(std::uint16_t type) { return routine_of(type) != nullptr; }
+
+Routine task_routine_at(std::uint16_t type) {
+    const Routine routine = routine_of(type);
+    if (!routine) {
+        std::fprintf(stderr, "Task type without routine: %u\n", static_cast<unsigned>(type));
+        std::abort();
+    }
+    return routine;
+}
+
+void task_routine_override(std::uint16_t type, Routine routine) {
+    if (type < TASK_TYPE_COUNT) g_task_routine_overrides[type] = routine;
+}

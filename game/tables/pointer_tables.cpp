@@ -1,0 +1,212 @@
+#include "game/tables/pointer_tables.hpp"
+
+#include "game/edition/edition.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/tables/tables_local.hpp"
+#include "platform/arcade_address.hpp"
+
+const void* link_target_address(const LinkTarget& target) {
+    // Routines are packed like data: the image holds code and data alike.
+    if (target.routine != nullptr) return reinterpret_cast<const void*>(target.routine);
+    return static_cast<const std::uint8_t*>(target.object) + target.offset;
+}
+
+void link_slot_store(void* arcade_table, std::size_t slot_offset, const void* target) {
+    reg_tmp = pc_arcade_address_encode(target);
+    arcade_long_write(arcade_table, slot_offset, reg_tmp);
+}
+
+void link_store_run(const LinkStore& row) {
+    void* arcade_table = static_cast<std::uint8_t*>(row.table->program_table) + row.table->start;
+    if (row.check == LinkCheck::placeholder)
+        link_slot_check(arcade_table, row.slot, row.table->name);
+    const LinkTarget& target =
+        row.ivory_crown_target.kind != LinkTargetKind::none && ivory_crown_active()
+            ? row.ivory_crown_target
+            : row.target;
+    link_slot_store(arcade_table, row.slot, link_target_address(target));
+}
+
+void link_stores_run(std::span<const LinkStore> rows) {
+    for (const LinkStore& row : rows) link_store_run(row);
+}
+
+namespace {
+
+bool link_rows_overlap(const LinkStore& a, const LinkStore& b) {
+    if (a.table->program_table != b.table->program_table) return false;
+    const std::size_t at = a.table->start + a.slot, bt = b.table->start + b.slot;
+    return (at > bt ? at - bt : bt - at) < 4;
+}
+
+}  // namespace
+
+LinkRowsFault link_rows_fault(std::span<const LinkStore> rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (const LinkFault f = link_row_fault(rows[i]); f != LinkFault::none) return {i, f};
+    }
+    for (std::size_t j = 1; j < rows.size(); ++j) {
+        for (std::size_t i = 0; i < j; ++i) {
+            if (link_rows_overlap(rows[i], rows[j])) return {j, LinkFault::slot_written_twice};
+        }
+    }
+    return {rows.size(), LinkFault::none};
+}
+
+std::array<std::span<const LinkStoreList>, 6> link_store_lists() {
+    return {pointer_tables_init_lists(),         table_checks_lists(),
+            startup_pointers_store_a_lists(),    startup_pointers_store_b_lists(),
+            debris_frame_addresses_init_lists(), spark_and_wreck_frame_addresses_init_lists()};
+}
+
+namespace {
+
+// The lists of step 1, in the order the step runs them. The tables belong to gameplay, enemies
+// and bosses; each owner adds the rows of its tables to the lists named after the routine that
+// stores them, in the order of the tables given with each list.
+
+// Gameplay: option_offsets +0x34, +0x3C, +0x44, +0x4C (they ship holding 0: link_store_ships_zero).
+constexpr auto option_offsets_links = link_rows();
+// Gameplay: spread_bomb_phase1_template to spread_bomb_phase3_template, laser_bomb_template,
+// laser_bomb_a_beam_table, laser_bomb_a_beam_frames, laser_bomb_b_beam_table,
+// laser_bomb_b_beam_frames.
+constexpr auto bomb_tables_links = link_rows();
+// Gameplay: the ship0_shot_list_1/2 lists of shot 1, player_shot_1_flight_table,
+// player_shot_1_impact_table, player_shot_1_impact_00 to _24.
+constexpr auto player_shot_1_links = link_rows();
+// Gameplay: the ship0_shot_list_3 lists of shot 2, player_shot_2_flight_table,
+// player_shot_2_impact_table, player_shot_2_impact_00 to _24.
+constexpr auto player_shot_2_links = link_rows();
+// Gameplay: the ship0_shot_list_1/2 lists of shot 5, player_shot_5_flight_table,
+// player_shot_5_impact_table, player_shot_5_impact_00 to _24.
+constexpr auto player_shot_5_links = link_rows();
+// Gameplay: the ship0_shot_list_3 lists of shot 6, player_shot_6_flight_table,
+// player_shot_6_impact_table, player_shot_6_impact_00 to _24.
+constexpr auto player_shot_6_links = link_rows();
+// Gameplay: the option_shot_list_*_00_* lists and sub-lists, wide_option_placements_3_1 to _3_5,
+// player_shot_3_flight_table, player_shot_3_impact_table, the 15 player_shot_3_impact_ records.
+constexpr auto player_shot_3_links = link_rows();
+// Gameplay: the option_shot_list_*_02_* lists and sub-lists, wide_option_placements_4_1 to _4_5,
+// player_shot_4_flight_table, player_shot_4_impact_table, the 15 player_shot_4_impact_ records.
+constexpr auto player_shot_4_links = link_rows();
+// Gameplay: the option_shot_list_*_03_* lists, option_shot_list_3_03_00_00, shot8_placements_1
+// to _4, wide_option_placements_8, player_shot_8_flight_table, player_shot_8_impact_table, the
+// 15 player_shot_8_impact_ records.
+constexpr auto player_shot_8_links = link_rows();
+// Gameplay: player_weapon_tables, player_laser_levels_5, the ship sprite, hit-box and shadow
+// tables, ship0_shot_lists_1 to _3, the 16 two-number ship0_shot_list_ tables, the shield and
+// exhaust sprite tables, D_0028C868, D_0028C880, D_00255D48, D_00255E08, D_00255EE0.
+constexpr auto player_tables_links = link_rows();
+// Gameplay: p1_maximum_level_texts, p2_maximum_level_texts, D_0028C5E8, D_0028C5F0.
+constexpr auto maximum_level_texts_links = link_rows();
+// Gameplay: the option power, strong and hyper templates and their second parts, the option
+// sprite lists, replay_targets_option_sprites_15 to _18, D_00256FD8 to D_002576C0.
+constexpr auto option_power_links = link_rows();
+// Gameplay: option_style_params, option_style_param_00 to _02, the option template tables and
+// the option sprite tables.
+constexpr auto option_tables_links = link_rows();
+// Gameplay: option_shot_lists_1 to _4, option_shot_list_1_00 to option_shot_list_4_03.
+constexpr auto option_shot_lists_links = link_rows();
+// Enemies: battleship_start_data, D_00258560, D_002586E0, D_00258760, D_00258770, D_0028C9D8,
+// D_002589B0, D_00257C10.
+constexpr auto ground_enemy_links = link_rows();
+// Enemies: g_explosion_test_labels +0, +4.
+constexpr auto explosion_test_labels_links = link_rows();
+// Enemies: small_tank_draw_routines, small_tank_a_state, small_tank_b_state,
+// large_tank_entities, hatch_gunner_entities.
+constexpr auto small_tank_links = link_rows();
+// Bosses: stage1_midboss_entities +0x1E6, stage1_midboss_fade_script.
+constexpr auto stage1_midboss_links = link_rows();
+// Bosses: D_00265B60 +0xB6, D_00265F60 +6, D_00266330 +6.
+constexpr auto stage5_group_links = link_rows();
+// Gameplay: entity_draw_by_layer_routines, sprite_draw_by_layer_routines (two arcade tables
+// each, at +0 and +0x20); enemies: D_0025A0B0, D_0025A160, D_0025A230, D_0025A2C0, D_0025A3B0,
+// D_0025A4B0, D_0025A5A0, D_0025AD90, D_0025AE50.
+constexpr auto part_7_links = link_rows();
+// Enemies: D_00263030, D_002630D0, D_00263290.
+constexpr auto part_8_links = link_rows();
+// Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,
+// D_00263CF0.
+constexpr auto part_9_links = link_rows();
+// Enemies: D_00242020, D_00242070, D_002420A8.
+constexpr auto part_10_links = link_rows();
+
+// Without the two checked sub-steps, whose lists table_checks keeps.
+constexpr LinkStoreList step_1_lists[] = {
+    {"option offsets group", option_offsets_links},
+    {"bomb_tables_init", bomb_tables_links},
+    {"player_shot_1_tables_init", player_shot_1_links},
+    {"player_shot_2_tables_init", player_shot_2_links},
+    {"player_shot_5_tables_init", player_shot_5_links},
+    {"player_shot_6_tables_init", player_shot_6_links},
+    {"player_shot_3_tables_init", player_shot_3_links},
+    {"player_shot_4_tables_init", player_shot_4_links},
+    {"player_shot_8_tables_init", player_shot_8_links},
+    {"player_tables_init", player_tables_links},
+    {"maximum_level_texts_init", maximum_level_texts_links},
+    {"option_power_pointers_store", option_power_links},
+    {"option_tables_init", option_tables_links},
+    {"option_shot_lists_init", option_shot_lists_links},
+    {"ground_enemy_pointers_store", ground_enemy_links},
+    {"explosion test labels group", explosion_test_labels_links},
+    {"small_tank_pointers_store", small_tank_links},
+    {"stage1_midboss_pointers_store", stage1_midboss_links},
+    {"stage-5 group", stage5_group_links},
+    {"pointers_store_part_7", part_7_links},
+    {"pointers_store_part_8", part_8_links},
+    {"pointers_store_part_9", part_9_links},
+    {"pointers_store_part_10", part_10_links},
+};
+
+}  // namespace
+
+std::span<const LinkStoreList> pointer_tables_init_lists() { return step_1_lists; }
+
+void bomb_tables_init() { link_stores_run(bomb_tables_links); }
+void player_shot_1_tables_init() { link_stores_run(player_shot_1_links); }
+void player_shot_2_tables_init() { link_stores_run(player_shot_2_links); }
+void player_shot_5_tables_init() { link_stores_run(player_shot_5_links); }
+void player_shot_6_tables_init() { link_stores_run(player_shot_6_links); }
+void player_shot_3_tables_init() { link_stores_run(player_shot_3_links); }
+void player_shot_4_tables_init() { link_stores_run(player_shot_4_links); }
+void player_shot_8_tables_init() { link_stores_run(player_shot_8_links); }
+void player_tables_init() { link_stores_run(player_tables_links); }
+void maximum_level_texts_init() { link_stores_run(maximum_level_texts_links); }
+void option_power_pointers_store() { link_stores_run(option_power_links); }
+void option_tables_init() { link_stores_run(option_tables_links); }
+void option_shot_lists_init() { link_stores_run(option_shot_lists_links); }
+void ground_enemy_pointers_store() { link_stores_run(ground_enemy_links); }
+void small_tank_pointers_store() { link_stores_run(small_tank_links); }
+void stage1_midboss_pointers_store() { link_stores_run(stage1_midboss_links); }
+void pointers_store_part_7() { link_stores_run(part_7_links); }
+void pointers_store_part_8() { link_stores_run(part_8_links); }
+void pointers_store_part_9() { link_stores_run(part_9_links); }
+void pointers_store_part_10() { link_stores_run(part_10_links); }
+
+void pointer_tables_init() {
+    link_stores_run(option_offsets_links);
+    bomb_tables_init();
+    player_shot_1_tables_init();
+    player_shot_2_tables_init();
+    player_shot_5_tables_init();
+    player_shot_6_tables_init();
+    player_shot_3_tables_init();
+    player_shot_4_tables_init();
+    player_shot_8_tables_init();
+    player_tables_init();
+    maximum_level_texts_init();
+    option_power_pointers_store();
+    option_tables_init();
+    option_shot_lists_init();
+    ground_enemy_pointers_store();
+    link_stores_run(explosion_test_labels_links);
+    small_tank_pointers_store();
+    stage1_midboss_pointers_store();
+    stage3_midboss_pointers_store();
+    link_stores_run(stage5_group_links);
+    pointers_store_part_7();
+    pointers_store_part_8();
+    pointers_store_part_9();
+    pointers_store_part_10();
+    player_shot_7_tables_init();
+}

@@ -1,0 +1,41 @@
+#include "game/tables/pointer_tables.hpp"
+
+#include "game/tables/tables_local.hpp"
+
+namespace {
+
+// Step 3, in this order. Unchecked.
+
+// Front end: g_startup_palette_fade, D_00269800, D_00269840, D_002698B0, D_00269920.
+constexpr auto startup_fade_links = link_rows();
+// Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10).
+constexpr auto continue_links = link_rows();
+// Gameplay: player_starts (+0xC, +0x1C).
+constexpr auto player_start_links = link_rows();
+// Front end: debug_list_views (34 records, a link at +6 of each; the slot at +0x286 links
+// ivory_crown_pickups in the Ivory Crown edition: link_store_by_edition, under
+// #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28).
+constexpr auto debug_view_links = link_rows();
+// Front end: D_0026A3F0 (+8), settings_notice_fade_palettes, D_0026B580 (in the order +8,
+// +0x16, +0x24, +0x32, +0x4E, +0x40, +0x5C).
+constexpr auto screen_fade_links = link_rows();
+// Bosses: stage2_boss_flash_palettes, stage2_boss_fade_palettes, stage2_boss_enter_flash,
+// stage3_boss_enter_flash, stage3_boss_final_flash, stage3_boss_final_fade.
+constexpr auto boss_palette_links = link_rows();
+
+constexpr LinkStoreList lists[] = {
+    {"startup_pointers_store_a: start-up and stage-clear fades", startup_fade_links},
+    {"startup_pointers_store_a: continue", continue_links},
+    {"startup_pointers_store_a: player starts", player_start_links},
+    {"startup_pointers_store_a: debug views", debug_view_links},
+    {"startup_pointers_store_a: ranking and settings-notice fades", screen_fade_links},
+    {"startup_pointers_store_a: stage-2 and stage-3 bosses", boss_palette_links},
+};
+
+}  // namespace
+
+std::span<const LinkStoreList> startup_pointers_store_a_lists() { return lists; }
+
+void startup_pointers_store_a() {
+    for (const LinkStoreList& list : lists) link_stores_run(list.rows);
+}

@@ -1,0 +1,94 @@
+#include "game/tables/table_checks.hpp"
+
+#include <cstdio>
+
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/tables_local.hpp"
+
+bool link_slot_check(const void* arcade_table, std::size_t slot_offset,
+                     std::string_view table_name) {
+    const auto k = static_cast<std::uint16_t>(slot_offset / 2);
+    if (arcade_word_read(arcade_table, slot_offset) == k) return true;
+    // Names are at most LINK_TABLE_NAME_MAX characters (checked when the rows are made), so the
+    // line always fits.
+    char line[LINK_TABLE_NAME_MAX + 32];
+    std::snprintf(line, sizeof line, "error! %.*s[%u]", static_cast<int>(table_name.size()),
+                  table_name.data(), static_cast<unsigned>(k));
+    std::puts(line);
+    return false;
+}
+
+namespace {
+
+// The lists of step 2, in the order of its checks; the owners of the tables add their rows in
+// the order of the arcade tables given with each list. Every row here is checked
+// (link_store_checked) except the last three of the staff roll.
+
+// Gameplay: "shot_para_tbl" (bullet_type_setup_routines), "shot_tbl" (bullet_type_records),
+// "bulljmp" (bullet_move_routines), "bull_n02tbl" (D_0024EBC0), "bull_n15tbl" (D_0024EDB0),
+// "bull_spdjmp" (D_0024EF30 + 0x180).
+constexpr auto bullet_links = link_rows();
+// Enemies: "exp_tbl" (explosion_scripts), "exp_tbl_80" (explosion_scripts_b).
+constexpr auto explosion_links = link_rows();
+// Enemies: "hah_random_tbl" (debris_random_patterns).
+constexpr auto debris_links = link_rows();
+// Front end: "end_fadein_tbl" (ending_fade_in_table), "end_fadein_g_tbl0" to
+// "end_fadein_g_tbl4" (ending_fade_in_group_0 to _4).
+constexpr auto ending_links = link_rows();
+// Front end: "stf_tbl" (g_credits_script), 31 checked slots, then the three slots at 0x13C,
+// 0x146 and 0x150 stored without a check.
+constexpr auto credits_links = link_rows();
+// Enemies: "groevent_tbl", "gev_snd_proc_tbl", "bg_pal_tbl", "stg_tbl", "gro_stg1_tbl" to
+// "gro_stg5_tbl", "gro_stg_tbl", then per stage 1 to 5 "avram_pal_tblN", "avram_snd_tblN",
+// "avram_tblN".
+constexpr auto stage_map_links = link_rows();
+// Front end: "name_fin_tbl", "nam_mozi_dir", "dollsel_data_1p", "dollsel_data_2p",
+// "figsel_data_1p", "figsel_data_2p", "sel_game_tbl_1p", "sel_game_tbl_2p", "sel_win_kyok_tbl",
+// "subsel_fig_barner" and the "subsel_" text and attack tables.
+constexpr auto name_entry_and_select_links = link_rows();
+// Bosses: "st5b_2_tsuno_sht_ofs_tbl", "st5b_mo1_flush_tbl", "st5b_mo3_flush_tbl",
+// "st5bflush0_tbl", "st5bmd2_fade_tbl0", "st5b_siro_fade_tbl0".
+constexpr auto stage5_boss_links = link_rows();
+
+// Bosses, a sub-step of step 1: "st3mb_tbl" (stage3_midboss_table), "st3mbflush0_tbl"
+// (stage3_midboss_flash_palettes), "st3mb_md_tbl" (stage3_midboss_mode_routines),
+// "s3mm2_st_tbl0" (stage3_midboss2_state_routines_0 + 0x10), "s3mm2_st_tbl1"
+// (stage3_midboss2_state_routines_1).
+constexpr auto stage3_midboss_links = link_rows();
+// Gameplay, a sub-step of step 1: the 127 "hoshot_", "hoa_", "hopt_", "hop_" and "hot_" tables
+// of shot 7, in the order of their names.
+constexpr auto player_shot_7_links = link_rows();
+
+constexpr LinkStoreList checked_lists[] = {
+    {"checked_pointers_store: bullets", bullet_links},
+    {"checked_pointers_store: explosions", explosion_links},
+    {"checked_pointers_store: debris", debris_links},
+    {"checked_pointers_store: ending", ending_links},
+    {"checked_pointers_store: staff roll", credits_links},
+    {"checked_pointers_store: stage maps and scroll events", stage_map_links},
+    {"checked_pointers_store: name entry and selection screens", name_entry_and_select_links},
+    {"checked_pointers_store: stage-5 boss", stage5_boss_links},
+    {"stage3_midboss_pointers_store", stage3_midboss_links},
+    {"player_shot_7_tables_init", player_shot_7_links},
+};
+
+}  // namespace
+
+std::span<const LinkStoreList> table_checks_lists() { return checked_lists; }
+
+void checked_pointers_store() {
+    link_stores_run(bullet_links);
+    link_stores_run(explosion_links);
+    debris_frame_addresses_init();
+    link_stores_run(debris_links);
+    spark_and_wreck_frame_addresses_init();
+    link_stores_run(ending_links);
+    link_stores_run(credits_links);
+    link_stores_run(stage_map_links);
+    link_stores_run(name_entry_and_select_links);
+    link_stores_run(stage5_boss_links);
+}
+
+void stage3_midboss_pointers_store() { link_stores_run(stage3_midboss_links); }
+
+void player_shot_7_tables_init() { link_stores_run(player_shot_7_links); }
