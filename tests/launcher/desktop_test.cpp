@@ -8,7 +8,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "tests/launcher/scratch_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST(DiscSelected, HandsOverTheAnswer) {
 }
 
 TEST(SavePreference, WritesTheTextExactlyAndReplacesTheOldFile) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string target = folder.file("disc-path");
     ASSERT_TRUE(write_file(target, "an older and much longer text than the new one\n"));
 
@@ -72,7 +72,7 @@ TEST(SavePreference, WritesTheTextExactlyAndReplacesTheOldFile) {
 }
 
 TEST(SavePreference, AFailedWriteLeavesNoTemporaryFile) {
-    ScratchFolder folder;
+    TempFolder folder;
     // The temporary file can be written, but the rename over a non-empty folder fails.
     const std::filesystem::path target = folder.path() / "window-placement";
     std::filesystem::create_directories(target / "occupied");
@@ -84,7 +84,7 @@ TEST(SavePreference, AFailedWriteLeavesNoTemporaryFile) {
 }
 
 TEST(SavePreference, FailsWhenTheFolderIsMissing) {
-    ScratchFolder folder;
+    TempFolder folder;
     const std::string target = folder.file("missing/disc-path");
     EXPECT_FALSE(save_preference(target.c_str(), "x"));
     EXPECT_TRUE(folder_names(folder.path()).empty());

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/launcher/scratch_folder.hpp"
-#include "tests/launcher/subprocess.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/subprocess.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
@@ -19,7 +19,7 @@ namespace {
 
 constexpr int guard_seconds = 60;
 
-std::vector<std::string> headless_environment(const ScratchFolder& folder) {
+std::vector<std::string> headless_environment(const TempFolder& folder) {
     std::vector<std::string> environment = {
         "SDL_VIDEO_DRIVER=dummy",
         "SDL_RENDER_DRIVER=software",
@@ -34,7 +34,7 @@ std::vector<std::string> headless_environment(const ScratchFolder& folder) {
 }
 
 TEST(LauncherWithModules, TheInstallationCheckFindsTheGameModules) {
-    ScratchFolder folder;
+    TempFolder folder;
     for (const char* program : {LAUNCHER_PROGRAM, EMBER_LAUNCHER_PROGRAM}) {
         SCOPED_TRACE(program);
         const ProcessResult result =
@@ -44,7 +44,7 @@ TEST(LauncherWithModules, TheInstallationCheckFindsTheGameModules) {
 }
 
 TEST(LauncherWithModules, ClosingTheGameEndsTheRunAndTheLauncher) {
-    ScratchFolder folder;
+    TempFolder folder;
     ASSERT_TRUE(iso::save_file(folder.file("game.iso"), iso::build_image(test_disc::build_test_disc())));
     for (const char* program : {LAUNCHER_PROGRAM, EMBER_LAUNCHER_PROGRAM}) {
         SCOPED_TRACE(program);

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "launcher/desktop.hpp"
-#include "tests/launcher/scratch_folder.hpp"
-#include "tests/launcher/subprocess.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/subprocess.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
@@ -104,7 +104,7 @@ protected:
         return calls;
     }
 
-    ScratchFolder folder;
+    TempFolder folder;
 };
 
 ino_t inode_of(const fs::path& path) {

@@ -10,7 +10,7 @@
 
 #include "platform/disc_image.hpp"
 #include "tests/platform/disc_test_support.hpp"
-#include "tests/platform/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 

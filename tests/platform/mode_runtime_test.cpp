@@ -20,7 +20,7 @@
 #include "platform/vblank.hpp"
 #include "tests/platform/manual_clock.hpp"
 #include "tests/platform/mode_runtime_fakes.hpp"
-#include "tests/platform/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace fs = std::filesystem;
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/vblank.hpp"
-#include "tests/platform/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tests/support/elf_symbols.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"

@@ -11,7 +11,7 @@
 #include "platform/cdvd.hpp"
 #include "platform/gs.hpp"
 #include "platform/state_slot.hpp"
-#include "tests/platform/temp_folder.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 

@@ -1,9 +1,18 @@
 #pragma once
-// The synthetic test disc: every file the game reads, written by the project itself with
-// recognisable content, in the formats the game expects. Each file family has one function
-// that adds its files to the tree; `build_test_disc` calls them all.
+// The synthetic test disc: every file the game locates or reads, written by the project itself
+// with recognisable content, in the formats the game expects where those formats are built and
+// as tagged placeholders elsewhere. Each file family has one function that adds its files to the
+// tree; `build_test_disc` calls them all.
+//
+// A placeholder file begins with its tag (`placeholder_tag`), followed by bytes drawn from a
+// generator seeded by the file's path, so every file and every sector of it differs: a read of
+// the wrong file or the wrong sector shows, and a screenshot or a dump names the file it came
+// from. Placeholder sizes stay within the buffer the game reads the file into, counted in whole
+// sectors, since the drive always transfers whole sectors.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/iso/iso_writer.hpp"
@@ -13,11 +22,27 @@ namespace test_disc {
 // The boot file the launcher looks for to recognise the game's disc.
 inline constexpr char boot_file_name[] = "QTRX_418.06";
 
-// The whole disc tree, ready for iso::build_image.
+// The whole disc tree, ready for iso::build_image. Two calls give the same tree.
 iso::Image build_test_disc();
 
-// File families.
+// Every file of the disc in the console's form ("\DATA\FONT.GF;1"), in the order
+// `build_test_disc` adds them.
+std::vector<std::string> console_paths();
+
+// The first bytes of a placeholder file: "IlkRoVan test disc: " and its console path, then a
+// line feed ("IlkRoVan test disc: \DATA\FONT.GF;1\n").
+std::string placeholder_tag(std::string_view console_path);
+
+// File families, one function each (the tree in `build_test_disc`'s order).
 std::vector<std::uint8_t> boot_file_contents();
 void add_boot_file(iso::Image& image);
+void add_music_files(iso::Image& image);             // "\BGM\BGM1.D2;1" .. "\BGM\BGM33.D2;1"
+void add_stage_background_files(iso::Image& image);  // "\SPRITE\ST1BG.PHD;1" .. "ST5BG.PRS"
+void add_sprite_files(iso::Image& image);            // the sprite pages, sets and stage sprites
+void add_data_files(iso::Image& image);              // font, common texture, pictures
+void add_demo_replays(iso::Image& image);            // "\REP\SP00.DAT;1" .. "\REP\SP09.DAT;1"
+void add_sound_banks(iso::Image& image);             // "\DATA\SE1.VAG;1" .. "\DATA\SE7.VAG;1"
+void add_card_icons(iso::Image& image);              // "\DATA\QMRC3_1.ICO;1", "QMRC3_2.ICO"
+void add_gallery_archive(iso::Image& image);         // "\GALLERY\GALLERY.DA;1"
 
 }  // namespace test_disc

@@ -14,24 +14,25 @@
 
 #include <unistd.h>
 
-class ScratchFolder {
+class TempFolder {
 public:
-    ScratchFolder() {
+    TempFolder() {
         static std::atomic<unsigned> counter{0};
         std::random_device random;
-        const std::string name = "ilkrovan-launcher-" + std::to_string(getpid()) + "-" +
+        const std::string name = "ilkrovan-test-" + std::to_string(getpid()) + "-" +
                                  std::to_string(counter++) + "-" + std::to_string(random());
         std::filesystem::path path = std::filesystem::temp_directory_path() / name;
         std::filesystem::create_directories(path);
-        // The launcher resolves paths against its working folder as the system reports it.
+        // Canonical, so that it compares equal to paths a program resolves against it as its working
+        // folder.
         path_ = std::filesystem::canonical(path);
     }
-    ~ScratchFolder() {
+    ~TempFolder() {
         std::error_code error;
         std::filesystem::remove_all(path_, error);
     }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const { return (path_ / name).string(); }

@@ -1,4 +1,4 @@
-#include "tests/launcher/subprocess.hpp"
+#include "tests/support/subprocess.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

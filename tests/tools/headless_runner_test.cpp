@@ -1,0 +1,229 @@
+// The headless runner as tests and benchmarks use it: a program run on the synthetic test disc,
+// whose digest must repeat exactly for the same inputs and change with the state it covers.
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/subprocess.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int guard_seconds = 120;
+
+struct EditionCase {
+    const char* edition;
+    const char* mode;  // the edition's own mode index
+};
+const EditionCase editions[] = {{"play", "1"}, {"ember", "2"}};
+
+struct RunResult {
+    ProcessResult process;
+    std::string digest;  // the value of the last output line "digest ...", empty when absent
+};
+
+class HeadlessRunner : public ::testing::Test {
+protected:
+    void SetUp() override {
+        disc = temp.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    }
+
+    std::vector<std::string> environment() const {
+        std::vector<std::string> result = {
+            "SDL_VIDEO_DRIVER=dummy",
+            "SDL_RENDER_DRIVER=software",
+            "SDL_AUDIO_DRIVER=dummy",
+            "XDG_DATA_HOME=" + temp.path().string(),
+            "HOME=" + temp.path().string(),
+        };
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) result.push_back(std::string(name) + "=" + value);
+        }
+        return result;
+    }
+
+    RunResult run(std::vector<std::string> arguments, const std::vector<std::string>& extra_environment = {}) const {
+        arguments.insert(arguments.begin(), HEADLESS_RUNNER_PROGRAM);
+        std::vector<std::string> env = environment();
+        env.insert(env.end(), extra_environment.begin(), extra_environment.end());
+        RunResult result;
+        result.process = run_process(arguments, env, temp.path().string(), guard_seconds);
+        const std::string& out = result.process.out;
+        const std::size_t last = out.rfind('\n', out.empty() ? 0 : out.size() - 2);
+        const std::string line = out.substr(last == std::string::npos ? 0 : last + 1);
+        if (line.rfind("digest ", 0) == 0 && line.size() == 7 + 16 + 1 && line.back() == '\n') {
+            result.digest = line.substr(7, 16);
+        }
+        return result;
+    }
+
+    RunResult run_frames(const EditionCase& e, const std::string& frames, const std::string& script = {}) const {
+        std::vector<std::string> arguments = {"--edition", e.edition, "--mode", e.mode, "--disc", disc,
+                                              "--frames", frames};
+        if (!script.empty()) {
+            arguments.push_back("--script");
+            arguments.push_back(script);
+        }
+        return run(arguments);
+    }
+
+    std::string write_script(const std::string& name, const std::string& text) const {
+        const std::string path = temp.file(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+
+    TempFolder temp;
+    std::string disc;
+};
+
+void expect_success(const RunResult& r) {
+    EXPECT_FALSE(r.process.timed_out);
+    EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
+    EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
+}
+
+TEST_F(HeadlessRunner, SixHundredFramesTwiceGiveTheSameDigestAfterTheBootLines) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const RunResult first = run_frames(e, "600");
+        const RunResult second = run_frames(e, "600");
+        expect_success(first);
+        expect_success(second);
+        EXPECT_EQ(first.digest, second.digest);
+        EXPECT_EQ(first.process.out, second.process.out);
+        // The game's own lines, in the order it writes them, before the digest.
+        const std::string& out = first.process.out;
+        std::size_t at = 0;
+        for (const char* line : {"--card   size[2472]\n", "--replay size[132844]\n", "--replay_data size[131816]\n",
+                                 "--start--\n", "digest "}) {
+            const std::size_t found = out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << " in\n" << out;
+            at = found + 1;
+        }
+    }
+}
+
+TEST_F(HeadlessRunner, TheDigestFollowsTheFramesRun) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const RunResult one = run_frames(e, "1");
+        const RunResult many = run_frames(e, "600");
+        expect_success(one);
+        expect_success(many);
+        EXPECT_NE(one.digest, many.digest);
+    }
+}
+
+TEST_F(HeadlessRunner, TheModeIndexReachesTheModule) {
+    const RunResult normal = run_frames({"play", "1"}, "10");
+    const RunResult ivory_crown = run_frames({"play", "4"}, "10");
+    expect_success(normal);
+    expect_success(ivory_crown);
+    EXPECT_NE(normal.digest, ivory_crown.digest);
+}
+
+// The heap, the stack and the libraries move with the length of a path and, when the runner is
+// kept from turning randomisation off, from run to run: pointers to them are not game state.
+TEST_F(HeadlessRunner, TheDigestDoesNotFollowTheAddressLayout) {
+    const std::string long_disc = temp.file("a-disc-image-with-a-much-longer-name-than-the-first.iso");
+    ASSERT_TRUE(iso::save_file(long_disc, iso::build_image(test_disc::build_test_disc())));
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const RunResult plain = run_frames(e, "600");
+        expect_success(plain);
+        const std::vector<std::string> arguments = {"--edition", e.edition, "--disc", long_disc, "--frames", "600"};
+        for (int i = 0; i < 3; ++i) {
+            const RunResult randomised = run(arguments, {"ILKROVAN_RUNNER_NO_ASLR=1"});
+            expect_success(randomised);
+            EXPECT_EQ(randomised.digest, plain.digest);
+        }
+    }
+}
+
+// A change counts from its frame on: one set at the last frame changes the digest, one set just
+// beyond the run does not.
+TEST_F(HeadlessRunner, ScriptedPadsReachTheModuleAtTheirFrame) {
+    const std::string inside = write_script("inside.txt",
+                                            "# start pressed late in the run\r\n"
+                                            "\n"
+                                            "0 1 0x0000   # port 1 stays up\r\n"
+                                            "59\t0\t0800\n");
+    const std::string beyond = write_script("beyond.txt", "60 0 0800\n");
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const RunResult none = run_frames(e, "60");
+        const RunResult held = run_frames(e, "60", inside);
+        const RunResult held_again = run_frames(e, "60", inside);
+        const RunResult late = run_frames(e, "60", beyond);
+        for (const RunResult* r : {&none, &held, &held_again, &late}) expect_success(*r);
+        EXPECT_NE(none.digest, held.digest);
+        EXPECT_EQ(held.digest, held_again.digest);
+        EXPECT_EQ(none.digest, late.digest);
+    }
+}
+
+TEST_F(HeadlessRunner, AMalformedScriptLineIsRefusedByNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"0 0\n", 1},                        // a field missing
+        {"# fine\n0 0 1 2\n", 2},            // one too many
+        {"\n\nx 0 0040\n", 3},               // frame not a number
+        {"-1 0 0040\n", 1},                  // negative frame
+        {"99999999999 0 0040\n", 1},         // frame out of range
+        {"0 2 0040\n", 1},                   // no such port
+        {"0 00 0040\n", 1},                  // port written loosely
+        {"0 0 10000\n", 1},                  // more than a word
+        {"0 0 0x\n", 1},                     // prefix without digits
+        {"0 0 00g0\n", 1},                   // not hexadecimal
+        {"0 0 +040\n", 1},                   // signs are not digits
+        {"5 0 0001\n3 0 0002\n", 2},         // frames go back
+    };
+    const EditionCase& e = editions[0];
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string script = write_script("bad" + std::to_string(index++) + ".txt", c.text);
+        const RunResult r = run_frames(e, "10", script);
+        EXPECT_EQ(r.process.exit_code, 1);
+        EXPECT_NE(r.process.err.find(" line " + std::to_string(c.line) + ":"), std::string::npos) << r.process.err;
+        EXPECT_TRUE(r.digest.empty());
+    }
+}
+
+TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
+    const std::string missing_disc = temp.file("missing.iso");
+    const std::string missing_script = temp.file("missing.txt");
+    const std::vector<std::vector<std::string>> cases = {
+        {"--edition", "play", "--disc", missing_disc, "--frames", "10"},
+        {"--edition", "ember", "--disc", missing_disc, "--frames", "10"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--script", missing_script},
+        {"--edition", "play", "--disc", disc},                          // no frame count
+        {"--edition", "album", "--disc", disc, "--frames", "10"},       // no such edition
+        {"--edition", "ember", "--mode", "4", "--disc", disc, "--frames", "10"},  // not its mode
+        {"--edition", "play", "--disc", disc, "--frames", "ten"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--frames", "20"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--fast"},
+    };
+    for (const auto& arguments : cases) {
+        std::string joined;
+        for (const auto& a : arguments) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const RunResult r = run(arguments);
+        EXPECT_FALSE(r.process.timed_out);
+        EXPECT_EQ(r.process.exit_code, 1);
+        EXPECT_FALSE(r.process.err.empty());
+        EXPECT_TRUE(r.digest.empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N [--script FILE]
+//
+// Runs a game module's code for N frames on a disc image without a visible window, without sound
+// and without waiting for fields, with pad input from a script, then prints a digest of the
+// module's globals as the last line of standard output, "digest %016llx". The game's own output
+// comes before it, line by line as the game writes it. Exit status 0 on success, 1 with a message
+// on standard error on any failure. Two runs of the same binary with the same arguments and
+// script print the same digest: the base of end-to-end tests and benchmarks.
+//
+// The game code comes from a runner module (game-runner-play / game-runner-ember), built from the
+// same objects as the game module, beside this program.
+//
+// Script: one line per change of a pad, "FRAME PORT BUTTONS": the frame from which the buttons
+// are held (0 is the first frame), port 0 or 1, and the pad button word in hexadecimal (active
+// high, at most four digits, "0x" optional). Frames never decrease from line to line. '#' starts
+// a comment; blank lines are allowed.
+
+#include <dlfcn.h>
+#include <sys/personality.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "tools/headless_runner/module_digest.hpp"
+#include "tools/headless_runner/runner_entry.hpp"
+
+#ifndef ILKROVAN_MODULE_SUFFIX
+#error "ILKROVAN_MODULE_SUFFIX must name the platform's shared-library suffix"
+#endif
+
+namespace {
+
+constexpr char program_name[] = "headless-runner";
+// Set in the environment of the re-executed runner, so that it does not re-execute again.
+constexpr char no_randomisation_marker[] = "ILKROVAN_RUNNER_NO_ASLR";
+
+void print_usage() {
+    std::fprintf(stderr,
+                 "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N [--script FILE]\n",
+                 program_name);
+}
+
+// The digest hashes native pointers in the module's globals by what they point at (see
+// module_digest), so it does not follow the address-space layout. Address randomisation is still
+// turned off, for what that cannot see: a pointer kept unaligned or folded into another value.
+// The runner runs itself once more with randomisation off; the marker in the environment stops a
+// second round. Where the system refuses (some container sandboxes do), the run goes on with a
+// warning.
+void run_without_address_randomisation(char** argv) {
+    const int persona = personality(0xffffffff);
+    if (persona == -1) {
+        std::fprintf(stderr, "%s: could not read the process personality (%s); digests may vary\n",
+                     program_name, std::strerror(errno));
+        return;
+    }
+    if ((persona & ADDR_NO_RANDOMIZE) != 0 || std::getenv(no_randomisation_marker) != nullptr) return;
+    if (personality(static_cast<unsigned long>(persona) | ADDR_NO_RANDOMIZE) == -1) {
+        std::fprintf(stderr, "%s: could not turn address-space randomisation off (%s); digests may vary\n",
+                     program_name, std::strerror(errno));
+        return;
+    }
+    if (setenv(no_randomisation_marker, "1", 1) == 0) execv("/proc/self/exe", argv);
+    std::fprintf(stderr, "%s: could not restart without address-space randomisation (%s); digests may vary\n",
+                 program_name, std::strerror(errno));
+}
+
+struct Options {
+    std::string edition;  // "play" or "ember"
+    int mode_index = 0;   // 0 until given: the edition's own mode
+    std::string disc;
+    std::uint32_t frames = 0;
+    std::string script;  // empty: no script, both pads stay up
+    bool frames_given = false;
+};
+
+template <class T>
+bool parse_decimal(std::string_view text, T& value) {
+    if (text.empty()) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
+std::optional<Options> parse_arguments(int argc, char** argv) {
+    Options options;
+    bool seen_mode = false, seen_script = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view name = argv[i];
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "%s: %s needs a value\n", program_name, argv[i]);
+            return std::nullopt;
+        }
+        const char* value = argv[++i];
+        bool repeated = false, bad = false;
+        if (name == "--edition") {
+            repeated = !options.edition.empty();
+            options.edition = value;
+            bad = options.edition != "play" && options.edition != "ember";
+        } else if (name == "--mode") {
+            repeated = seen_mode;
+            seen_mode = true;
+            bad = !parse_decimal(value, options.mode_index);
+        } else if (name == "--disc") {
+            repeated = !options.disc.empty();
+            options.disc = value;
+            bad = options.disc.empty();
+        } else if (name == "--frames") {
+            repeated = options.frames_given;
+            options.frames_given = true;
+            bad = !parse_decimal(value, options.frames);
+        } else if (name == "--script") {
+            repeated = seen_script;
+            seen_script = true;
+            options.script = value;
+            bad = options.script.empty();
+        } else {
+            std::fprintf(stderr, "%s: unknown option %s\n", program_name, argv[i - 1]);
+            return std::nullopt;
+        }
+        if (repeated) {
+            std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i - 1]);
+            return std::nullopt;
+        }
+        if (bad) {
+            std::fprintf(stderr, "%s: bad value for %s: %s\n", program_name, argv[i - 1], value);
+            return std::nullopt;
+        }
+    }
+    if (options.edition.empty() || options.disc.empty() || !options.frames_given) {
+        std::fprintf(stderr, "%s: --edition, --disc and --frames are required\n", program_name);
+        return std::nullopt;
+    }
+    // play-mode runs modes 1 and 4 (the Ivory Crown edition), ember-mode mode 2.
+    const bool play = options.edition == "play";
+    if (options.mode_index == 0) options.mode_index = play ? 1 : 2;
+    if (play ? options.mode_index != 1 && options.mode_index != 4 : options.mode_index != 2) {
+        std::fprintf(stderr, "%s: the %s edition does not run mode %d\n", program_name, options.edition.c_str(),
+                     options.mode_index);
+        return std::nullopt;
+    }
+    return options;
+}
+
+struct PadChange {
+    std::uint32_t frame;
+    int port;
+    std::uint16_t buttons;
+};
+
+// The script is outside input: every field is checked, and the first bad line stops the run.
+bool parse_script(const std::string& path, std::vector<PadChange>& changes) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "%s: could not read the script %s\n", program_name, path.c_str());
+        return false;
+    }
+    std::string line;
+    std::size_t number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        const auto fail = [&](const char* what) {
+            std::fprintf(stderr, "%s: %s line %zu: %s\n", program_name, path.c_str(), number, what);
+            return false;
+        };
+        std::string_view text = line;
+        text = text.substr(0, text.find('#'));
+        std::vector<std::string_view> fields;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t start = text.find_first_not_of(" \t\r", at);
+            if (start == std::string_view::npos) break;
+            const std::size_t end = std::min(text.find_first_of(" \t\r", start), text.size());
+            fields.push_back(text.substr(start, end - start));
+            at = end;
+        }
+        if (fields.empty()) continue;
+        if (fields.size() != 3) return fail("expected FRAME PORT BUTTONS");
+
+        PadChange change{};
+        if (!parse_decimal(fields[0], change.frame)) return fail("FRAME must be a decimal frame number");
+        if (fields[1] != "0" && fields[1] != "1") return fail("PORT must be 0 or 1");
+        change.port = fields[1][0] - '0';
+        std::string_view digits = fields[2];
+        if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) digits.remove_prefix(2);
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), change.buttons, 16);
+        if (digits.empty() || digits.size() > 4 || error != std::errc{} || end != digits.data() + digits.size()) {
+            return fail("BUTTONS must be a hexadecimal word of at most four digits");
+        }
+        if (!changes.empty() && change.frame < changes.back().frame) {
+            return fail("its frame comes before the frame of an earlier line");
+        }
+        changes.push_back(change);
+    }
+    if (in.bad()) {
+        std::fprintf(stderr, "%s: could not read the script %s\n", program_name, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+struct Runner {
+    void* handle = nullptr;
+    RunnerStartFunction start = nullptr;
+    RunnerSetPadFunction set_pad = nullptr;
+    RunnerStepFunction step = nullptr;
+    RunnerStopFunction stop = nullptr;
+};
+
+bool load_runner(const std::string& edition, Runner& runner) {
+    const char* base = SDL_GetBasePath();
+    if (!base) {
+        std::fprintf(stderr, "%s: could not find the program's folder: %s\n", program_name, SDL_GetError());
+        return false;
+    }
+    const std::string path = std::string(base) + "game-runner-" + edition + ILKROVAN_MODULE_SUFFIX;
+    runner.handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!runner.handle) {
+        std::fprintf(stderr, "%s: could not load %s: %s\n", program_name, path.c_str(), dlerror());
+        return false;
+    }
+    runner.start = reinterpret_cast<RunnerStartFunction>(dlsym(runner.handle, "runner_start"));
+    runner.set_pad = reinterpret_cast<RunnerSetPadFunction>(dlsym(runner.handle, "runner_set_pad"));
+    runner.step = reinterpret_cast<RunnerStepFunction>(dlsym(runner.handle, "runner_step"));
+    runner.stop = reinterpret_cast<RunnerStopFunction>(dlsym(runner.handle, "runner_stop"));
+    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop) {
+        std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// Steps the started runner for the requested frames, applying the script, and prints the digest.
+bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
+    std::size_t next_change = 0;
+    for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
+        for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
+            runner.set_pad(script[next_change].port, script[next_change].buttons);
+        }
+        const int result = runner.step();
+        if (result < 0) {
+            std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
+            return false;
+        }
+        if (result > 0) {
+            // The module run would end here and the launcher load the requested mode.
+            std::fprintf(stderr, "%s: the game asked for mode %d at frame %u; the run ends there\n", program_name,
+                         result, frame);
+            break;
+        }
+    }
+    std::uint64_t digest = 0;
+    if (!module_digest(runner.handle, digest)) {
+        std::fprintf(stderr, "%s: could not find the runner module's writable segments\n", program_name);
+        return false;
+    }
+    std::printf("digest %016llx\n", static_cast<unsigned long long>(digest));
+    return std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    run_without_address_randomisation(argv);
+    // The game's lines reach standard output as they are written, even into a pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    const std::optional<Options> options = parse_arguments(argc, argv);
+    if (!options) {
+        print_usage();
+        return 1;
+    }
+    std::vector<PadChange> script;
+    if (!options->script.empty() && !parse_script(options->script, script)) return 1;
+
+    // Nothing reaches a screen or a sound device, and the gamepad subsystem stays down so that a
+    // pad plugged into the machine cannot reach a scripted run.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+    if (!SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO)) {
+        std::fprintf(stderr, "%s: could not start SDL: %s\n", program_name, SDL_GetError());
+        return 1;
+    }
+    bool ok = false;
+    Runner runner;
+    SDL_Window* window = SDL_CreateWindow(program_name, 768, 576, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, "software") : nullptr;
+    if (!renderer) {
+        std::fprintf(stderr, "%s: could not create the hidden window and renderer: %s\n", program_name, SDL_GetError());
+    } else if (load_runner(options->edition, runner)) {
+        if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
+            std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());
+        } else {
+            ok = run_frames(*options, script, runner);
+            runner.stop();
+        }
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    if (runner.handle) dlclose(runner.handle);
+    SDL_Quit();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The stepping interface of a runner module: a game module's code (the same game objects and
+// platform services) driven one frame at a time by the headless runner instead of by its own
+// frame loop, on a virtual field clock so that nothing waits for real time. No launcher loads a
+// runner module; only the headless runner does.
+
+#include <cstdint>
+
+struct SDL_Renderer;
+
+#if defined(_WIN32)
+#define RUNNER_EXPORT extern "C" __declspec(dllexport)
+#else
+#define RUNNER_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+// Starts the platform services in the module entry's order on renderer (hidden window, software
+// renderer), with the disc image at disc_path, and begins the game's boot. mode_index 1 to 4 as
+// for a module run. False with SDL's error string set when a service fails to start; everything
+// started is then released again.
+RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
+
+// Holds buttons (the pad button word, active high) on port 0 or 1 from the next step on.
+RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons);
+
+// One pass of the frame loop without its SDL events: pads captured, a boot frame until the boot
+// has finished and a game step after it, the frame presented when due.
+// Returns 0 to go on, -1 when drawing or presenting failed (SDL's error string says why), or the
+// mode (1 to 4) that the game asked for, which ends the run as it ends a module run.
+RUNNER_EXPORT int runner_step();
+
+// Stops every service and unbinds the drawing from the renderer, as a module run ends. Harmless
+// when nothing was started.
+RUNNER_EXPORT void runner_stop();
+
+// The exports' types, for the runner that looks them up.
+using RunnerStartFunction = bool (*)(SDL_Renderer*, const char*, int);
+using RunnerSetPadFunction = void (*)(int, std::uint16_t);
+using RunnerStepFunction = int (*)();
+using RunnerStopFunction = void (*)();
