@@ -58,8 +58,19 @@ void serve_hotkey(int hotkey, const char* module_path, const char* quick_state_p
     if (!done) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Savestate: %s", SDL_GetError());
 }
 
+// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
+bool fail(SDL_Renderer* renderer) {
+    char* reason = SDL_strdup(SDL_GetError());
+    pc_mode_clean_up(renderer);
+    SDL_SetError("%s", reason ? reason : "");
+    SDL_free(reason);
+    return false;
+}
+
+}  // namespace
+
 // Every step is harmless for a service that never started: a failed start-up runs them all.
-void clean_up(SDL_Renderer* renderer) {
+void pc_mode_clean_up(SDL_Renderer* renderer) {
     pc_bgm_close();
     pc_mc_close_storage();
     pc_gs_skip_window_draws(false);
@@ -70,24 +81,11 @@ void clean_up(SDL_Renderer* renderer) {
     if (renderer) SDL_SetRenderClipRect(renderer, nullptr);
 }
 
-// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
-bool fail(SDL_Renderer* renderer) {
-    char* reason = SDL_strdup(SDL_GetError());
-    clean_up(renderer);
-    SDL_SetError("%s", reason ? reason : "");
-    SDL_free(reason);
-    return false;
-}
-
-}  // namespace
-
-void pc_mode_key_held_install(KeyHeldFunction function) { key_held = function ? function : &sdl_key_held; }
-
-PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
-                                  const char* quick_state_path, int mode_index, int* next_mode) {
-    *next_mode = 0;  // the launcher passes 0 already; a closed window leaves it so
+bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index) {
 #if !EMBER_EDITION
     g_ivory_crown_active = mode_index == 4 ? 1 : 0;
+#else
+    (void)mode_index;  // only the quick savestates record it in this edition
 #endif
     pc_pad_open_connected();
     if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||
@@ -96,6 +94,15 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
     }
     pc_gs_bind_game(renderer);
     game_boot_begin();
+    return true;
+}
+
+void pc_mode_key_held_install(KeyHeldFunction function) { key_held = function ? function : &sdl_key_held; }
+
+PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
+                                  const char* quick_state_path, int mode_index, int* next_mode) {
+    *next_mode = 0;  // the launcher passes 0 already; a closed window leaves it so
+    if (!pc_mode_start(renderer, disc_path, mode_index)) return false;
 
     int hotkey = 0;  // SDL_SCANCODE_F1 or SDL_SCANCODE_F2 waiting to be served, or 0
     bool booted = false;
@@ -105,7 +112,7 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_EVENT_QUIT) {
-                clean_up(renderer);
+                pc_mode_clean_up(renderer);
                 return true;
             }
             if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
@@ -136,7 +143,7 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
 
         *next_mode = game_take_mode_request();
         if (*next_mode != 0) {
-            clean_up(renderer);
+            pc_mode_clean_up(renderer);
             return true;
         }
     }

@@ -26,6 +26,14 @@ struct SDL_Renderer;
 PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
                                   const char* quick_state_path, int mode_index, int* next_mode);
 
+// The start-up and clean-up of a run, shared with the headless runner, which steps the same
+// game without the frame loop. Start: sets the edition flag, starts the services in their order,
+// binds the drawing and begins the boot; on a failure it cleans up, keeps the failing service's
+// message in SDL's error string and returns false. Clean-up: stops everything that was started,
+// each step harmless for a service never started.
+bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
+void pc_mode_clean_up(SDL_Renderer* renderer);
+
 // The module's build identity, 0 until a quick savestate first needs it: the byte size of the
 // module file in the high 32 bits, its CRC-32 (SDL's, initial value 0) in the low 32 bits.
 // A quick savestate is only loaded by the exact module that wrote it.
