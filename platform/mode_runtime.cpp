@@ -23,18 +23,10 @@ namespace {
 
 static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59 && SDL_SCANCODE_TAB == 43);
 
-bool sdl_key_held(int scancode) {
-    int count = 0;
-    const bool* state = SDL_GetKeyboardState(&count);
-    return state && scancode >= 0 && scancode < count && state[scancode];
-}
-
-constinit KeyHeldFunction key_held = &sdl_key_held;
-
 // Tab counts only while the game's own window has the keyboard focus.
 bool fast_forward_held(SDL_Renderer* renderer) {
     SDL_Window* focus = SDL_GetKeyboardFocus();
-    return focus && focus == SDL_GetRenderWindow(renderer) && key_held(SDL_SCANCODE_TAB);
+    return focus && focus == SDL_GetRenderWindow(renderer) && pc_key_held(SDL_SCANCODE_TAB);
 }
 
 bool read_build_identity(const char* module_path) {
@@ -87,6 +79,7 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
 #else
     (void)mode_index;  // only the quick savestates record it in this edition
 #endif
+    pc_mode_stop_reset();
     pc_pad_open_connected();
     if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||
         !pc_bgm_open(disc_path)) {
@@ -94,10 +87,12 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
     }
     pc_gs_bind_game(renderer);
     game_boot_begin();
+    if (pc_mode_stopped()) {
+        SDL_SetError("%s", pc_mode_stop_message());
+        return fail(renderer);
+    }
     return true;
 }
-
-void pc_mode_key_held_install(KeyHeldFunction function) { key_held = function ? function : &sdl_key_held; }
 
 PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
                                   const char* quick_state_path, int mode_index, int* next_mode) {
@@ -138,6 +133,10 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
             game_run_frame();
         }
 
+        if (pc_mode_stopped()) {
+            SDL_SetError("%s", pc_mode_stop_message());
+            return fail(renderer);
+        }
         if (!pc_gs_ok()) return fail(renderer);
         if (present && !SDL_RenderPresent(renderer)) return fail(renderer);
 

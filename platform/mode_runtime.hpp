@@ -28,7 +28,8 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
 
 // The start-up and clean-up of a run, shared with the headless runner, which steps the same
 // game without the frame loop. Start: sets the edition flag, starts the services in their order,
-// binds the drawing and begins the boot; on a failure it cleans up, keeps the failing service's
+// binds the drawing and begins the boot; on a failure (a game stop during the boot included) it
+// cleans up, keeps the failing service's
 // message in SDL's error string and returns false. Clean-up: stops everything that was started,
 // each step harmless for a service never started.
 bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
@@ -38,8 +39,3 @@ void pc_mode_clean_up(SDL_Renderer* renderer);
 // module file in the high 32 bits, its CRC-32 (SDL's, initial value 0) in the low 32 bits.
 // A quick savestate is only loaded by the exact module that wrote it.
 extern std::uint64_t build;
-
-// Whether the key with this SDL scancode is held. SDL's keyboard state by default; tests install
-// their own to hold Tab. nullptr restores SDL's.
-using KeyHeldFunction = bool (*)(int scancode);
-void pc_mode_key_held_install(KeyHeldFunction function);

@@ -59,7 +59,6 @@ constexpr std::uint8_t pause_lock_locked = 255;
 constexpr std::uint8_t pause_lock_last_wait = 127;
 constexpr std::uint8_t replay_playing = 2;
 
-constexpr std::uint8_t vib_idle = 0, vib_start = 1, vib_running = 2, vib_stop = 3;
 
 // Screen modes: 0 and 1 draw straight into the display, 2 and 3 into the render target that is
 // then turned onto the display, 4 and above into the target drawn unturned.
@@ -98,41 +97,6 @@ void pause_check() {
     sfx_confirm();
     g_paused = 1;
     g_pause_player = static_cast<std::uint16_t>(pad);
-}
-
-// ---- Vibration ----
-
-struct VibrationSide {
-    int port;
-    std::uint8_t* state;
-    std::uint16_t* power;
-    std::uint16_t* timer;
-};
-const VibrationSide vibration_pad1{0, &g_pad_vib_state_p1, &g_pad_vib_power_p1,
-                                   &g_pad_vib_timer_p1};
-const VibrationSide vibration_pad2{1, &g_pad_vib_state_p2, &g_pad_vib_power_p2,
-                                   &g_pad_vib_timer_p2};
-
-template <const VibrationSide& S>
-void vibration_step() {
-    switch (*S.state) {
-    case vib_start:
-        g_pad_act_direct[1] = static_cast<std::uint8_t>(*S.power);
-        scePadSetActDirect(S.port, 0, g_pad_act_direct);
-        *S.state = vib_running;
-        break;
-    case vib_running:
-        --*S.timer;
-        if (*S.timer == 0) *S.state = vib_stop;
-        break;
-    case vib_stop:
-        g_pad_act_direct[1] = 0;
-        scePadSetActDirect(S.port, 0, g_pad_act_direct);
-        *S.state = vib_idle;
-        break;
-    default:
-        break;
-    }
 }
 
 // ---- Slowdown fields ----
@@ -241,10 +205,7 @@ void sys_end_frame() {
     text_flush_rects();
     sound_update();
 
-    if (g_attract_demo == 0) {
-        vibration_step<vibration_pad1>();
-        vibration_step<vibration_pad2>();
-    }
+    vibration_update();  // held while the attract demo runs
 
     sceGsSyncPath(0, 0);
     ++g_frame_counter;

@@ -73,6 +73,12 @@ void pc_pad_open_connected() { record("pad_open_connected"); }
 void pc_pad_handle_event(const SDL_Event* event) { g_fake.pad_events.push_back(*event); }
 void pc_pad_capture() { record("pad_capture"); }
 void pc_pad_shutdown() { record("pad_shutdown"); }
+// The key seam lives with the pads; the frame loop reads Tab through it.
+namespace {
+KeyHeldFunction fake_key_held_function;
+}
+void pc_key_held_install(KeyHeldFunction function) { fake_key_held_function = function; }
+bool pc_key_held(int scancode) { return fake_key_held_function && fake_key_held_function(scancode); }
 
 // Disc drive.
 bool pc_cdvd_mount(const char* disc_path) {

@@ -17,6 +17,7 @@
 
 #include "game/edition/edition.hpp"
 #include "platform/mode.hpp"
+#include "platform/pad.hpp"
 #include "platform/vblank.hpp"
 #include "tests/platform/manual_clock.hpp"
 #include "tests/platform/mode_runtime_fakes.hpp"
@@ -81,14 +82,14 @@ protected:
         quick_state_path = folder.file("quick.state");
         pc_field_clock_install(&clock);
         g_tab_held = false;
-        pc_mode_key_held_install(&fake_key_held);
+        pc_key_held_install(&fake_key_held);
         g_log.clear();
         SDL_GetLogOutputFunction(&previous_output, &previous_userdata);
         SDL_SetLogOutputFunction(record_log, nullptr);
     }
     void TearDown() override {
         SDL_SetLogOutputFunction(previous_output, previous_userdata);
-        pc_mode_key_held_install(nullptr);
+        pc_key_held_install(nullptr);
         pc_field_clock_install(nullptr);
         pc_field_pacing_reset();
         if (renderer) SDL_DestroyRenderer(renderer);
@@ -310,6 +311,27 @@ TEST_F(FrameLoop, ADrawingFailureEndsTheRunWithoutPresentingThatFrame) {
     EXPECT_EQ(g_fake.run_frame_calls, 2);
     EXPECT_EQ(presented_frames(), 2);  // the boot frame and the first run frame
     EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+}
+
+TEST_F(FrameLoop, AStopRequestedByTheGameEndsTheRunWithItsMessage) {
+    g_fake.on_run_frame = [](int frame) {
+        if (frame == 2) {
+            pc_mode_stop("Could not find a file on the disc: \\DATA\\FONT.GF;1");
+            SDL_SetError("a later error that must not replace the stop's message");
+        }
+    };
+    EXPECT_FALSE(run());
+    EXPECT_STREQ(SDL_GetError(), "Could not find a file on the disc: \\DATA\\FONT.GF;1");
+    EXPECT_EQ(g_fake.run_frame_calls, 2);
+    EXPECT_EQ(presented_frames(), 2);  // the stopping frame is not presented
+    EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+
+    // The next run starts with the flag lowered.
+    reset_world();
+    g_fake.on_run_frame = [](int frame) {
+        if (frame == 1) game_request_mode(1);
+    };
+    EXPECT_TRUE(run()) << SDL_GetError();
 }
 
 // Hotkeys.

@@ -50,6 +50,10 @@ RUNNER_EXPORT int runner_step() {
     } else {
         game_run_frame();
     }
+    if (pc_mode_stopped()) {
+        SDL_SetError("%s", pc_mode_stop_message());
+        return -1;
+    }
     if (!pc_gs_ok()) return -1;
     if (present && !SDL_RenderPresent(run_renderer)) return -1;
     return game_take_mode_request();

@@ -25,8 +25,9 @@ RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons);
 
 // One pass of the frame loop without its SDL events: pads captured, a boot frame until the boot
 // has finished and a game step after it, the frame presented when due.
-// Returns 0 to go on, -1 when drawing or presenting failed (SDL's error string says why), or the
-// mode (1 to 4) that the game asked for, which ends the run as it ends a module run.
+// Returns 0 to go on, -1 when drawing or presenting failed or the game stopped its run (SDL's
+// error string says why), or the mode (1 to 4) that the game asked for, which ends the run as it
+// ends a module run.
 RUNNER_EXPORT int runner_step();
 
 // Stops every service and unbinds the drawing from the renderer, as a module run ends. Harmless

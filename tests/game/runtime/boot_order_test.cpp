@@ -101,11 +101,11 @@ Calls draw_calls() {
     return draws;
 }
 
-// No pause check, vibration or slowdown field in play: one field per frame.
+// No pause check or slowdown field in play: one field per frame.
 Calls end_frame_calls() {
     return concat({draw_calls(),
-                   {"stage_map_update", "text_flush_rects", "sound_update", "sceGsSyncPath",
-                    "sceGsSyncV", "sceGsSyncPath"}});
+                   {"stage_map_update", "text_flush_rects", "sound_update", "vibration_update",
+                    "sceGsSyncPath", "sceGsSyncV", "sceGsSyncPath"}});
 }
 
 class BootOrder : public testing::Test {
@@ -397,7 +397,8 @@ TEST_F(BootOrder, TheFrameEndDrawsInItsFixedOrderThenPresentsByScreenMode) {
         EXPECT_EQ(recorders::log, concat({draw_calls(),
                                           c.presents,
                                           {"stage_map_update", "text_flush_rects", "sound_update",
-                                           "sceGsSyncPath", "sceGsSyncV", "sceGsSyncPath"}}));
+                                           "vibration_update", "sceGsSyncPath", "sceGsSyncV",
+                                           "sceGsSyncPath"}}));
     }
 }
 
@@ -583,41 +584,6 @@ TEST_F(BootOrder, TheIvoryCrownEditionWaitsTheDecidedFieldsAndFeedsTheDemoScript
     }
 }
 #endif
-
-// ---- Vibration ----
-
-TEST_F(BootOrder, VibrationStartsRunsDownAndStopsPerPad) {
-    g_pad_vib_state_p1 = 1;
-    g_pad_vib_power_p1 = 0x01C8;  // strength 0xC8 in the low byte
-    g_pad_vib_timer_p1 = 2;
-    g_pad_vib_state_p2 = 3;
-    sys_end_frame();
-    EXPECT_EQ(recorders::count("scePadSetActDirect(0,0,0,200)"), 1);
-    EXPECT_EQ(recorders::count("scePadSetActDirect(1,0,0,0)"), 1);
-    EXPECT_EQ(recorders::from("scePadSetActDirect(0,0,0,200)").at(1),
-              "scePadSetActDirect(1,0,0,0)");
-    EXPECT_EQ(g_pad_vib_state_p1, 2);
-    EXPECT_EQ(g_pad_vib_state_p2, 0);
-
-    sys_end_frame();
-    EXPECT_EQ(g_pad_vib_state_p1, 2);
-    EXPECT_EQ(g_pad_vib_timer_p1, 1);
-    sys_end_frame();
-    EXPECT_EQ(g_pad_vib_state_p1, 3);
-    recorders::log.clear();
-    sys_end_frame();
-    EXPECT_EQ(recorders::log.size(), end_frame_calls().size() + 1);
-    EXPECT_EQ(recorders::count("scePadSetActDirect(0,0,0,0)"), 1);
-    EXPECT_EQ(g_pad_vib_state_p1, 0);
-}
-
-TEST_F(BootOrder, TheAttractDemoHoldsTheVibrationSteps) {
-    g_attract_demo = 1;
-    g_pad_vib_state_p1 = 1;
-    sys_end_frame();
-    EXPECT_EQ(g_pad_vib_state_p1, 1);
-    EXPECT_EQ(recorders::log, end_frame_calls());
-}
 
 // ---- Full-screen fade ----
 

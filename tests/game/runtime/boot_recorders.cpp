@@ -99,9 +99,6 @@ std::uint32_t g_pad_trigger[3];
 std::uint8_t g_menu_pad;
 std::uint8_t g_replay_mode, g_replay_taken_over, g_replay_file_finalized, g_replay_buffer_state;
 std::uint16_t g_player1[PLAYER_RECORD_BYTES / 2], g_player2[PLAYER_RECORD_BYTES / 2];
-std::uint8_t g_pad_vib_state_p1, g_pad_vib_state_p2;
-std::uint16_t g_pad_vib_power_p1, g_pad_vib_power_p2, g_pad_vib_timer_p1, g_pad_vib_timer_p2;
-std::uint8_t g_pad_act_direct[6];
 std::uint8_t g_slowdown_frame_state, g_slowdown_timer;
 std::uint16_t g_game_frame;
 std::uint16_t g_scroll_line;
@@ -186,7 +183,8 @@ std::uint8_t g_bomb_panel_seen;
     X(sfx_confirm)              \
     X(stage_map_update)         \
     X(text_flush_rects)         \
-    X(sound_update)
+    X(sound_update)             \
+    X(vibration_update)
 RECORDED_ROUTINES(RECORDED_ROUTINE)
 #if !EMBER_EDITION
 #define RECORDED_PLAY_ROUTINES(X)   \
@@ -300,9 +298,6 @@ void reset() {
     g_replay_mode = g_replay_taken_over = g_replay_file_finalized = g_replay_buffer_state = 0;
     std::memset(g_player1, 0, sizeof g_player1);
     std::memset(g_player2, 0, sizeof g_player2);
-    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
-    g_pad_vib_power_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p1 = g_pad_vib_timer_p2 = 0;
-    std::memset(g_pad_act_direct, 0, sizeof g_pad_act_direct);
     g_slowdown_frame_state = g_slowdown_timer = 0;
     g_game_frame = 0;
     g_scroll_line = 0;
