@@ -1,4 +1,5 @@
-// headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N [--script FILE]
+// headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
+//                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -14,9 +15,24 @@
 // are held (0 is the first frame), port 0 or 1, and the pad button word in hexadecimal (active
 // high, at most four digits, "0x" optional). Frames never decrease from line to line. '#' starts
 // a comment; blank lines are allowed.
+//
+// Soak runs, which keep the process running long on a steady load:
+// --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
+//                     as from a real pad), each word for 1 to 8 frames, drawn from SEED (a
+//                     decimal number), so the same seed gives the same input and digest.
+// --card-save-every FRAMES  once the boot has finished, every FRAMES frames (from 1 up) the runner
+//                     saves the game-data file on the card of port 0 through the module's console
+//                     card calls, as the game's card flow does (see card_saves.hpp); the frames go
+//                     on while the card works, up to the next save's frame. A card failure ends
+//                     the run with exit status 1.
+// --verify-cards      at the end, every card file written is read back through the card calls
+//                     and checked; a bad one ends the run with exit status 1.
+// With any of these, two lines come before the digest: "card-saves %u", the saves completed, and
+// "peak-rss-kib %ld", the process's peak resident memory.
 
 #include <dlfcn.h>
 #include <sys/personality.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +50,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "platform/pad.hpp"
+#include "tools/headless_runner/card_saves.hpp"
 #include "tools/headless_runner/module_digest.hpp"
 #include "tools/headless_runner/runner_entry.hpp"
 
@@ -49,7 +67,8 @@ constexpr char no_randomisation_marker[] = "ILKROVAN_RUNNER_NO_ASLR";
 
 void print_usage() {
     std::fprintf(stderr,
-                 "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N [--script FILE]\n",
+                 "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
+                 "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n",
                  program_name);
 }
 
@@ -84,6 +103,12 @@ struct Options {
     std::uint32_t frames = 0;
     std::string script;  // empty: no script, both pads stay up
     bool frames_given = false;
+    bool random_pads = false;
+    std::uint64_t random_seed = 0;
+    std::uint32_t card_save_every = 0;  // 0: no card saves
+    bool verify_cards = false;
+
+    bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
 
 template <class T>
@@ -95,9 +120,17 @@ bool parse_decimal(std::string_view text, T& value) {
 
 std::optional<Options> parse_arguments(int argc, char** argv) {
     Options options;
-    bool seen_mode = false, seen_script = false;
+    bool seen_mode = false, seen_script = false, seen_card_saves = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--verify-cards") {
+            if (options.verify_cards) {
+                std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
+                return std::nullopt;
+            }
+            options.verify_cards = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "%s: %s needs a value\n", program_name, argv[i]);
             return std::nullopt;
@@ -125,6 +158,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             seen_script = true;
             options.script = value;
             bad = options.script.empty();
+        } else if (name == "--random-pads") {
+            repeated = options.random_pads;
+            options.random_pads = true;
+            bad = !parse_decimal(value, options.random_seed);
+        } else if (name == "--card-save-every") {
+            repeated = seen_card_saves;
+            seen_card_saves = true;
+            bad = !parse_decimal(value, options.card_save_every) || options.card_save_every == 0;
         } else {
             std::fprintf(stderr, "%s: unknown option %s\n", program_name, argv[i - 1]);
             return std::nullopt;
@@ -140,6 +181,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.edition.empty() || options.disc.empty() || !options.frames_given) {
         std::fprintf(stderr, "%s: --edition, --disc and --frames are required\n", program_name);
+        return std::nullopt;
+    }
+    if (seen_script && options.random_pads) {
+        std::fprintf(stderr, "%s: --script and --random-pads exclude each other\n", program_name);
         return std::nullopt;
     }
     // play-mode runs modes 1 and 4 (the Ivory Crown edition), ember-mode mode 2.
@@ -216,6 +261,41 @@ struct Runner {
     RunnerSetPadFunction set_pad = nullptr;
     RunnerStepFunction step = nullptr;
     RunnerStopFunction stop = nullptr;
+    RunnerBootedFunction booted = nullptr;
+    RunnerCardCallsFunction card_calls = nullptr;
+};
+
+// Random pad input: a fixed generator (splitmix64), so a seed gives the same words on every
+// machine and build.
+class RandomPads {
+public:
+    explicit RandomPads(std::uint64_t seed) : state_(seed) {}
+
+    // Before each step: a port whose word has been held long enough gets a new one.
+    void frame(const Runner& runner) {
+        for (int port = 0; port < 2; ++port) {
+            if (held_[port] == 0) {
+                const std::uint64_t draw = next();
+                const auto buttons = static_cast<std::uint16_t>(draw & ~std::uint64_t{pad_button_l3 | pad_button_r3});
+                held_[port] = 1 + static_cast<std::uint32_t>((draw >> 32) % max_hold_frames);
+                runner.set_pad(port, buttons);
+            }
+            --held_[port];
+        }
+    }
+
+private:
+    static constexpr std::uint32_t max_hold_frames = 8;
+
+    std::uint64_t next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15u);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+
+    std::uint64_t state_;
+    std::uint32_t held_[2] = {0, 0};
 };
 
 bool load_runner(const std::string& edition, Runner& runner) {
@@ -234,20 +314,27 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.set_pad = reinterpret_cast<RunnerSetPadFunction>(dlsym(runner.handle, "runner_set_pad"));
     runner.step = reinterpret_cast<RunnerStepFunction>(dlsym(runner.handle, "runner_step"));
     runner.stop = reinterpret_cast<RunnerStopFunction>(dlsym(runner.handle, "runner_stop"));
-    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop) {
+    runner.booted = reinterpret_cast<RunnerBootedFunction>(dlsym(runner.handle, "runner_booted"));
+    runner.card_calls = reinterpret_cast<RunnerCardCallsFunction>(dlsym(runner.handle, "runner_card_calls"));
+    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
     }
     return true;
 }
 
-// Steps the started runner for the requested frames, applying the script, and prints the digest.
+// Steps the started runner for the requested frames, applying the script or the random pads and
+// making the card saves, and prints the digest.
 bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
     std::size_t next_change = 0;
+    RandomPads random_pads(options.random_seed);
+    // The card work goes through the module's calls: the storage that the game itself uses.
+    CardSaves card_saves(*runner.card_calls(), options.card_save_every);
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             runner.set_pad(script[next_change].port, script[next_change].buttons);
         }
+        if (options.random_pads) random_pads.frame(runner);
         const int result = runner.step();
         if (result < 0) {
             std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
@@ -259,6 +346,18 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                          result, frame);
             break;
         }
+        if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
+    }
+    if (!card_saves.finish()) return false;
+    if (options.verify_cards && !card_saves.verify()) return false;
+    if (options.soak()) {
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) != 0) {
+            std::fprintf(stderr, "%s: could not read the peak memory (%s)\n", program_name, std::strerror(errno));
+            return false;
+        }
+        std::printf("card-saves %u\n", card_saves.completed());
+        std::printf("peak-rss-kib %ld\n", usage.ru_maxrss);
     }
     std::uint64_t digest = 0;
     if (!module_digest(runner.handle, digest)) {

@@ -4,6 +4,7 @@
 
 #include "game/runtime/main.hpp"
 #include "platform/gs.hpp"
+#include "platform/memory_card.hpp"
 #include "platform/mode.hpp"
 #include "platform/mode_runtime.hpp"
 #include "platform/pad.hpp"
@@ -20,6 +21,9 @@ struct VirtualFieldClock final : FieldClock {
 };
 
 constinit VirtualFieldClock virtual_clock;
+
+constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcMkdir,
+                                     sceMcOpen,  sceMcClose, sceMcRead,   sceMcWrite};
 
 // The run's renderer and booted flag: the locals of the module entry's frame loop.
 SDL_Renderer* run_renderer;
@@ -64,3 +68,7 @@ RUNNER_EXPORT void runner_stop() {
     pc_field_clock_install(nullptr);
     run_renderer = nullptr;
 }
+
+RUNNER_EXPORT bool runner_booted() { return booted; }
+
+RUNNER_EXPORT const RunnerCardCalls* runner_card_calls() { return &card_calls; }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct McDirEntry;
 struct SDL_Renderer;
 
 #if defined(_WIN32)
@@ -34,8 +35,29 @@ RUNNER_EXPORT int runner_step();
 // when nothing was started.
 RUNNER_EXPORT void runner_stop();
 
+// True once the game's boot has finished and the steps run the game itself.
+RUNNER_EXPORT bool runner_booted();
+
+// The console card calls of the module's own platform services, for card work that the runner
+// does as the game would. There is one card storage and one card worker per process, and they
+// are the module's: a runner that linked the platform services itself would have a second pair
+// that the game never sees.
+struct RunnerCardCalls {
+    int (*sceMcInit)();
+    int (*sceMcSync)(int mode, int* cmd, int* result);
+    int (*sceMcGetDir)(int port, int slot, const char* name, unsigned mode, int maxent, McDirEntry* table);
+    int (*sceMcMkdir)(int port, int slot, const char* name);
+    int (*sceMcOpen)(int port, int slot, const char* name, int mode);
+    int (*sceMcClose)(int fd);
+    int (*sceMcRead)(int fd, void* buf, int size);
+    int (*sceMcWrite)(int fd, const void* buf, int size);
+};
+RUNNER_EXPORT const RunnerCardCalls* runner_card_calls();
+
 // The exports' types, for the runner that looks them up.
 using RunnerStartFunction = bool (*)(SDL_Renderer*, const char*, int);
 using RunnerSetPadFunction = void (*)(int, std::uint16_t);
 using RunnerStepFunction = int (*)();
 using RunnerStopFunction = void (*)();
+using RunnerBootedFunction = bool (*)();
+using RunnerCardCallsFunction = const RunnerCardCalls* (*)();

@@ -1,0 +1,300 @@
+// The soak of the console input and output: the headless runner stepping five minutes of game
+// time with random pads and a card save every three seconds stays within a fixed memory bound
+// and leaves every card file readable. Its card saves are also checked on their own, in this
+// process, against the real card storage: that they poll without blocking and that the final
+// check rejects a file that does not hold the last save.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <semaphore>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/memory_card.hpp"
+#include "tests/support/subprocess.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/headless_runner/card_saves.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace fs = std::filesystem;
+
+#ifndef SOAK_PEAK_RSS_LIMIT_KIB
+#error "SOAK_PEAK_RSS_LIMIT_KIB must give the soak's absolute memory bound"
+#endif
+
+namespace {
+
+constexpr int guard_seconds = 120;
+// Five minutes and one minute of fields at 60000/1001 Hz.
+constexpr std::uint32_t five_minutes = 17982;
+constexpr std::uint32_t one_minute = 3596;
+constexpr std::uint32_t save_every = 180;
+// The boot of the test disc ends well within the first save period; a longer boot costs a save.
+constexpr std::uint32_t boot_frames_at_most = save_every;
+// Four more minutes may not grow the peak by more than this: a leak of a few bytes per frame or
+// of a save's buffers per save would.
+constexpr long growth_limit_kib = 8 * 1024;
+
+// Standard CRC-32 (reflected 0xEDB88320), written here apart from the runner's.
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+std::uint32_t u32le(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+std::vector<std::uint8_t> read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& path, const std::uint8_t* data, std::size_t size) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
+                                                                  static_cast<std::streamsize>(size));
+}
+
+struct SoakResult {
+    ProcessResult process;
+    long saves = -1;         // "card-saves", -1 when absent
+    long peak_rss_kib = -1;  // "peak-rss-kib", -1 when absent
+    std::string digest;      // the value of the last line "digest ...", empty when absent
+};
+
+long value_of(const std::string& out, const std::string& name) {
+    const std::size_t at = out.find("\n" + name + " ");
+    if (at == std::string::npos) return -1;
+    return std::strtol(out.c_str() + at + name.size() + 2, nullptr, 10);
+}
+
+class Soak : public ::testing::Test {
+protected:
+    void SetUp() override {
+        disc = temp.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    }
+
+    // A run in a data folder of its own under the temporary folder.
+    SoakResult run(const std::string& data_folder, std::vector<std::string> arguments) const {
+        const fs::path home = temp.path() / data_folder;
+        fs::create_directories(home);
+        std::vector<std::string> env = {
+            "SDL_VIDEO_DRIVER=dummy",       "SDL_RENDER_DRIVER=software",  "SDL_AUDIO_DRIVER=dummy",
+            "XDG_DATA_HOME=" + home.string(), "HOME=" + home.string(),
+        };
+        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+        }
+        arguments.insert(arguments.begin(), HEADLESS_RUNNER_PROGRAM);
+        SoakResult result;
+        result.process = run_process(arguments, env, temp.path().string(), guard_seconds);
+        const std::string out = "\n" + result.process.out;
+        result.saves = value_of(out, "card-saves");
+        result.peak_rss_kib = value_of(out, "peak-rss-kib");
+        const std::size_t last = out.rfind("\ndigest ");
+        if (last != std::string::npos && out.size() == last + 8 + 16 + 1) result.digest = out.substr(last + 8, 16);
+        return result;
+    }
+
+    SoakResult soak(const char* edition, const std::string& data_folder, std::uint32_t frames) const {
+        return run(data_folder, {"--edition", edition, "--disc", disc, "--frames", std::to_string(frames),
+                                 "--random-pads", "20240917", "--card-save-every", std::to_string(save_every),
+                                 "--verify-cards"});
+    }
+
+    fs::path card_folder(const std::string& data_folder) const {
+        return temp.path() / data_folder / "IlkRoVan" / "IlkRoVan" / "cards" / "card1";
+    }
+
+    // The game-data folder holds the one complete file of the last save, checked here apart from
+    // the runner's own check: its checksum, and its frame within the last save period of the run.
+    void expect_last_save_on_card(const std::string& data_folder, std::uint32_t frames) const {
+        const fs::path folder = card_folder(data_folder) / "BIQTRX-41806";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"BIQTRX-41806"}) << "no unfinished write may stay behind";
+        const std::vector<std::uint8_t> bytes = read_file(folder / "BIQTRX-41806");
+        ASSERT_EQ(bytes.size(), 2472u);
+        EXPECT_EQ(u32le(bytes, 0x5A4), crc32(bytes.data(), 0x5A4));
+        const std::uint32_t frame = u32le(bytes, 0);
+        EXPECT_LT(frame, frames);
+        EXPECT_GE(frame, frames - save_every);
+    }
+
+    TempFolder temp;
+    std::string disc;
+};
+
+TEST(SoakChecksum, TheTestsCrcIsTheStandardOne) {
+    const std::uint8_t text[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+    EXPECT_EQ(crc32(text, sizeof text), 0xCBF43926u);
+}
+
+TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
+    for (const char* edition : {"play", "ember"}) {
+        SCOPED_TRACE(edition);
+        const std::string short_home = std::string(edition) + "-1min", long_home = std::string(edition) + "-5min";
+        const SoakResult short_run = soak(edition, short_home, one_minute);
+        const SoakResult long_run = soak(edition, long_home, five_minutes);
+        for (const SoakResult* r : {&short_run, &long_run}) {
+            EXPECT_FALSE(r->process.timed_out);
+            ASSERT_EQ(r->process.exit_code, 0) << r->process.err;
+            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
+            EXPECT_GT(r->peak_rss_kib, 0) << r->process.out;
+            EXPECT_LE(r->peak_rss_kib, SOAK_PEAK_RSS_LIMIT_KIB);
+        }
+        // A save falls due every 180 frames after the boot, and every due save is completed.
+        EXPECT_GE(short_run.saves, (one_minute - 1 - boot_frames_at_most) / save_every);
+        EXPECT_LE(short_run.saves, (one_minute - 1) / save_every);
+        EXPECT_GE(long_run.saves, (five_minutes - 1 - boot_frames_at_most) / save_every);
+        EXPECT_LE(long_run.saves, (five_minutes - 1) / save_every);
+        EXPECT_LE(long_run.peak_rss_kib, short_run.peak_rss_kib + growth_limit_kib)
+            << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib << " KiB";
+        expect_last_save_on_card(short_home, one_minute);
+        expect_last_save_on_card(long_home, five_minutes);
+    }
+}
+
+// The random input reaches the game and repeats for a seed; a card save changes nothing the game
+// keeps (the frames' digest), since the game never sees it.
+TEST_F(Soak, RandomPadsRepeatForASeedAndReachTheGame) {
+    const auto digest = [&](const std::string& home, std::vector<std::string> extra) {
+        std::vector<std::string> arguments = {"--edition", "play", "--disc", disc, "--frames", "600"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const SoakResult r = run(home, arguments);
+        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
+        return r.digest;
+    };
+    const std::string none = digest("a", {});
+    const std::string seed1 = digest("b", {"--random-pads", "1"});
+    const std::string seed1_again = digest("c", {"--random-pads", "1"});
+    const std::string seed2 = digest("d", {"--random-pads", "2"});
+    EXPECT_EQ(seed1, seed1_again);
+    EXPECT_NE(seed1, none);
+    EXPECT_NE(seed1, seed2);
+}
+
+TEST_F(Soak, ACardThatCannotBeWrittenEndsTheRunWithAMessage) {
+    // An unformatted card refuses the folder listing.
+    fs::create_directories(card_folder("unformatted").string() + ".unformatted");
+    const SoakResult r = run("unformatted", {"--edition", "ember", "--disc", disc, "--frames", "600",
+                                             "--card-save-every", "180"});
+    EXPECT_EQ(r.process.exit_code, 1);
+    EXPECT_NE(r.process.err.find("card save"), std::string::npos) << r.process.err;
+    EXPECT_TRUE(r.digest.empty());
+}
+
+TEST_F(Soak, BadSoakOptionsAreRefused) {
+    const std::string script = temp.file("script.txt");
+    std::ofstream(script) << "0 0 0040\n";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--random-pads", "1", "--script", script},
+        {"--random-pads", "-1"},
+        {"--random-pads", "1", "--random-pads", "2"},
+        {"--card-save-every", "0"},
+        {"--card-save-every", "often"},
+        {"--verify-cards", "--verify-cards"},
+    };
+    for (const auto& extra : cases) {
+        std::string joined;
+        for (const auto& a : extra) joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> arguments = {"--edition", "play", "--disc", disc, "--frames", "10"};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        const SoakResult r = run("bad", arguments);
+        EXPECT_EQ(r.process.exit_code, 1);
+        EXPECT_FALSE(r.process.err.empty());
+        EXPECT_TRUE(r.digest.empty());
+    }
+}
+
+// The runner's card saves on the real card storage, in this process.
+const RunnerCardCalls real_card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMkdir,
+                                      sceMcOpen, sceMcClose, sceMcRead,   sceMcWrite};
+
+// Holds each card request before the worker performs it until the test grants it.
+std::counting_semaphore<1024> granted_requests{0};
+void wait_for_grant(void*) { granted_requests.acquire(); }
+
+class CardSavesOnStorage : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(pc_mc_open_storage(temp.file("cards").c_str())); }
+    void TearDown() override {
+        pc_mc_close_storage();
+        pc_mc_set_work_gate(nullptr, nullptr);
+    }
+    fs::path save_file() const { return temp.path() / "cards" / "card1" / "BIQTRX-41806" / "BIQTRX-41806"; }
+
+    TempFolder temp;
+};
+
+TEST_F(CardSavesOnStorage, ASaveInFlightLetsTheFramesGoOn) {
+    pc_mc_set_work_gate(wait_for_grant, nullptr);
+    CardSaves saves(real_card_calls, 10);
+    ASSERT_TRUE(saves.frame(0, true));
+    ASSERT_TRUE(saves.frame(10, true));  // due: the folder listing is queued and held
+    // Were a poll to wait for the card, this would hang until the guard kills the test.
+    for (std::uint32_t frame = 11; frame < 19; ++frame) ASSERT_TRUE(saves.frame(frame, true));
+    EXPECT_EQ(saves.completed(), 0u);
+    EXPECT_FALSE(fs::exists(save_file()));
+    granted_requests.release(1000);
+    ASSERT_TRUE(saves.finish());
+    EXPECT_EQ(saves.completed(), 1u);
+    const auto expected = card_save_content(10);
+    EXPECT_EQ(read_file(save_file()), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    EXPECT_TRUE(saves.verify());
+}
+
+TEST_F(CardSavesOnStorage, TheFinalCheckRejectsAFileThatIsNotTheLastSave) {
+    CardSaves saves(real_card_calls, 5);
+    for (std::uint32_t frame = 0; frame < 3; ++frame) ASSERT_TRUE(saves.frame(frame, false));
+    for (std::uint32_t frame = 3; frame < 61; ++frame) ASSERT_TRUE(saves.frame(frame, true));
+    ASSERT_TRUE(saves.finish());
+    EXPECT_EQ(saves.completed(), 11u);  // frames 8, 13, ..., 58
+    ASSERT_TRUE(saves.verify());
+    const auto last = card_save_content(58);
+    EXPECT_EQ(read_file(save_file()), std::vector<std::uint8_t>(last.begin(), last.end()));
+
+    std::vector<std::uint8_t> flipped(last.begin(), last.end());
+    flipped[100] ^= 0x01;
+    std::vector<std::uint8_t> carried_flipped(last.begin(), last.end());
+    carried_flipped[card_save_size - 1] ^= 0x80;  // outside the checksum: only the comparison sees it
+    std::vector<std::uint8_t> longer(last.begin(), last.end());
+    longer.push_back(0);
+    const auto older = card_save_content(53);  // a whole, valid save, but not the last one
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {
+        {"a bit flipped", flipped},
+        {"a carried bit flipped", carried_flipped},
+        {"cut short", std::vector<std::uint8_t>(last.begin(), last.end() - 1)},
+        {"one byte longer", longer},
+        {"the save before", std::vector<std::uint8_t>(older.begin(), older.end())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_file(save_file(), c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(saves.verify());
+        EXPECT_TRUE(pc_mc_idle()) << "the check leaves no file open";
+    }
+    fs::remove(save_file());
+    EXPECT_FALSE(saves.verify());
+    write_file(save_file(), last.data(), last.size());
+    EXPECT_TRUE(saves.verify());
+}
+
+}  // namespace
