@@ -1,6 +1,7 @@
 #include "tools/test_disc/test_disc.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,15 +16,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/disc_image.hpp"
+#include "platform/sfx_adpcm.hpp"
 #include "tests/support/subprocess.hpp"
 #include "tests/platform/disc_test_support.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
 
-// What a file holds: the boot file's text, headerless music, a tagged placeholder, or a demo
-// replay (a replay header, then a tagged placeholder).
-enum class Content { boot, music, placeholder, replay };
+// What a file holds: the boot file's text, headerless music, a tagged placeholder, a demo
+// replay (a replay header, then a tagged placeholder), or a sound-effect bank.
+enum class Content { boot, music, placeholder, replay, sound_bank };
 
 struct Expected {
     std::string path;        // console form
@@ -70,7 +72,7 @@ std::vector<Expected> expected_files() {
         files.push_back({numbered("\\REP\\SP%02d.DAT;1", n), 307200, Content::replay});
     // Sound-effect banks, read whole (at most 1048576 bytes each).
     for (int bank = 1; bank <= 7; ++bank)
-        files.push_back({numbered("\\DATA\\SE%d.VAG;1", bank), 1048576, Content::placeholder});
+        files.push_back({numbered("\\DATA\\SE%d.VAG;1", bank), 1048576, Content::sound_bank});
     // Card icons, each into a 34816-byte buffer.
     files.push_back({"\\DATA\\QMRC3_1.ICO;1", 34816, Content::placeholder});
     files.push_back({"\\DATA\\QMRC3_2.ICO;1", 34816, Content::placeholder});
@@ -199,6 +201,7 @@ TEST_F(TestDiscImage, PlaceholderFilesStartWithTheirTag) {
         switch (file.content) {
             case Content::boot:
             case Content::music:
+            case Content::sound_bank:
                 continue;
             case Content::placeholder:
                 break;
@@ -260,6 +263,66 @@ TEST_F(TestDiscImage, MusicTracksAreDistinctTonesInTheBlockLayout) {
         EXPECT_GT(*high - *low, 4096) << "audible, not near silence";
     }
     EXPECT_EQ(tracks.size(), 26u);
+}
+
+// The seven banks decode, in load order, into the 56 effects; exactly the six sounds the game
+// plays looped carry a loop, which ends with the sound. The banks use every filter, both loop
+// flags and the empty end block, so the decoder meets each of them on the disc.
+TEST_F(TestDiscImage, SoundBanksDecodeIntoTheFiftySixEffects) {
+    ASSERT_NE(disc_, nullptr);
+    std::vector<EffectSound> sounds;
+    std::set<unsigned> filters;
+    std::set<std::uint8_t> flags;
+    for (int bank = 1; bank <= 7; ++bank) {
+        SCOPED_TRACE(bank);
+        const auto bytes = read_disc_file(disc_, numbered("DATA/SE%u.VAG", bank).c_str());
+        ASSERT_TRUE(bytes.has_value());
+        const std::size_t before = sounds.size();
+        ASSERT_TRUE(pc_sfx_decode_bank(*bytes, static_cast<std::uint32_t>(56 - before), sounds));
+        EXPECT_GT(sounds.size(), before);
+        // Walk the blocks of each entry for the filters and flags used.
+        const std::uint32_t n = (*bytes)[0] | (*bytes)[1] << 8 | (*bytes)[2] << 16 | (*bytes)[3] << 24;
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::size_t at = 4 + 4 * k;
+            const std::size_t begin = (*bytes)[at] | (*bytes)[at + 1] << 8 | (*bytes)[at + 2] << 16 | (*bytes)[at + 3] << 24;
+            const std::size_t end = k + 1 < n ? static_cast<std::size_t>((*bytes)[at + 4] | (*bytes)[at + 5] << 8 |
+                                                                         (*bytes)[at + 6] << 16 | (*bytes)[at + 7] << 24)
+                                              : bytes->size();
+            for (std::size_t b = begin + 48; b + 16 <= end; b += 16) {
+                if (((*bytes)[b + 1] & 7) != 7) filters.insert((*bytes)[b] >> 4);
+                flags.insert((*bytes)[b + 1]);
+            }
+        }
+    }
+    ASSERT_EQ(sounds.size(), 56u);
+    EXPECT_EQ(filters, (std::set<unsigned>{0, 1, 2, 3, 4}));
+    for (std::uint8_t f : {0x00, 0x01, 0x03, 0x04, 0x07}) EXPECT_TRUE(flags.count(f)) << int(f);
+
+    const std::set<std::size_t> looped{1, 9, 17, 36, 44, 49};
+    std::set<std::vector<std::int16_t>> distinct;
+    for (std::size_t n = 0; n < sounds.size(); ++n) {
+        SCOPED_TRACE(n);
+        const EffectSound& s = sounds[n];
+        EXPECT_TRUE(distinct.insert(s.samples).second) << "same samples as another sound";
+        EXPECT_TRUE(s.rate == 22050 || s.rate == 44100);
+        if (looped.count(n)) {
+            EXPECT_EQ(s.loop_end, s.length);
+            EXPECT_GT(s.loop_start, 0u);
+            EXPECT_LT(s.loop_start, s.loop_end);
+        } else {
+            EXPECT_EQ(s.loop_end, 0u);
+        }
+        const auto [low, high] = std::minmax_element(s.samples.begin(), s.samples.end());
+        EXPECT_GT(*high - *low, 8000) << "audible, not near silence";
+        // A tone: the sound crosses zero about twice per period of its pitch, 220 Hz x 2^(n/12).
+        std::size_t crossings = 0;
+        for (std::size_t i = 1; i < s.samples.size(); ++i)
+            if ((s.samples[i - 1] < 0) != (s.samples[i] < 0)) ++crossings;
+        const double expected = 2 * 220.0 * std::pow(2.0, static_cast<double>(n) / 12.0) * s.length / s.rate;
+        if (n % 7 != 3) {  // the noisy ones cross far more often
+            EXPECT_NEAR(static_cast<double>(crossings), expected, expected * 0.1 + 4);
+        }
+    }
 }
 
 TEST(TestDisc, TwoBuildsGiveTheSameBytes) {
