@@ -20,17 +20,7 @@ namespace {
 constexpr int guard_seconds = 60;
 
 std::vector<std::string> headless_environment(const TempFolder& folder) {
-    std::vector<std::string> environment = {
-        "SDL_VIDEO_DRIVER=dummy",
-        "SDL_RENDER_DRIVER=software",
-        "SDL_AUDIO_DRIVER=dummy",
-        "XDG_DATA_HOME=" + folder.path().string(),
-        "HOME=" + folder.path().string(),
-    };
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    return environment;
+    return headless_child_environment(folder.path().string());
 }
 
 TEST(LauncherWithModules, TheInstallationCheckFindsTheGameModules) {

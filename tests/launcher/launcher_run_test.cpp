@@ -63,17 +63,8 @@ protected:
         // so the file dialog and the message box fail at once instead of waiting for a user.
         // The dummy video driver lets windows move (the off-screen one cannot); one chain test
         // also runs on the off-screen driver.
-        std::vector<std::string> environment = {
-            "SDL_VIDEO_DRIVER=dummy",
-            "SDL_RENDER_DRIVER=software",
-            "SDL_AUDIO_DRIVER=dummy",
-            "XDG_DATA_HOME=" + folder.path().string(),
-            "HOME=" + folder.path().string(),
-            "STUB_LOG=" + log_path().string(),
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"}) {
-            if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-        }
+        std::vector<std::string> environment = headless_child_environment(folder.path().string());
+        environment.push_back("STUB_LOG=" + log_path().string());
         for (const auto& entry : extra_environment) {
             const std::string name = entry.substr(0, entry.find('=') + 1);
             std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });

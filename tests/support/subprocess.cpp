@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <chrono>
 
 namespace {
@@ -100,4 +101,15 @@ ProcessResult run_process(const std::vector<std::string>& arguments, const std::
     }
     if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
     return result;
+}
+
+std::vector<std::string> headless_child_environment(const std::string& home) {
+    std::vector<std::string> environment = {
+        "SDL_VIDEO_DRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIO_DRIVER=dummy",
+        "XDG_DATA_HOME=" + home,  "HOME=" + home,
+    };
+    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "LD_LIBRARY_PATH"}) {
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    return environment;
 }

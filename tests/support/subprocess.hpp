@@ -24,3 +24,8 @@ struct SignalOnOutput {
 ProcessResult run_process(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
                           const std::string& working_folder, int timeout_seconds,
                           const SignalOnOutput* signal_on_output = nullptr);
+
+// The environment of a headless child program: no display or sound device, the preference folder
+// (and HOME) at `home`, and the sanitizer and library-path settings of this process passed on.
+// No search path and no session bus, so dialogs and message boxes fail at once.
+std::vector<std::string> headless_child_environment(const std::string& home);

@@ -23,11 +23,7 @@ TEST(HeadlessRunnerDisc, AMissingFileEndsTheRunWithItsPath) {
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(tree)));
 
-    std::vector<std::string> env = {"SDL_VIDEO_DRIVER=dummy", "SDL_RENDER_DRIVER=software", "SDL_AUDIO_DRIVER=dummy",
-                                    "XDG_DATA_HOME=" + temp.path().string(), "HOME=" + temp.path().string()};
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-    }
+    const std::vector<std::string> env = headless_child_environment(temp.path().string());
     for (const char* edition : {"play", "ember"}) {
         SCOPED_TRACE(edition);
         const ProcessResult r = run_process(

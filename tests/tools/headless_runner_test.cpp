@@ -35,17 +35,7 @@ protected:
     }
 
     std::vector<std::string> environment() const {
-        std::vector<std::string> result = {
-            "SDL_VIDEO_DRIVER=dummy",
-            "SDL_RENDER_DRIVER=software",
-            "SDL_AUDIO_DRIVER=dummy",
-            "XDG_DATA_HOME=" + temp.path().string(),
-            "HOME=" + temp.path().string(),
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) result.push_back(std::string(name) + "=" + value);
-        }
-        return result;
+        return headless_child_environment(temp.path().string());
     }
 
     RunResult run(std::vector<std::string> arguments, const std::vector<std::string>& extra_environment = {}) const {

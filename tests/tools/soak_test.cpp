@@ -91,13 +91,7 @@ protected:
     SoakResult run(const std::string& data_folder, std::vector<std::string> arguments) const {
         const fs::path home = temp.path() / data_folder;
         fs::create_directories(home);
-        std::vector<std::string> env = {
-            "SDL_VIDEO_DRIVER=dummy",       "SDL_RENDER_DRIVER=software",  "SDL_AUDIO_DRIVER=dummy",
-            "XDG_DATA_HOME=" + home.string(), "HOME=" + home.string(),
-        };
-        for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-            if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
-        }
+        const std::vector<std::string> env = headless_child_environment(home.string());
         arguments.insert(arguments.begin(), HEADLESS_RUNNER_PROGRAM);
         SoakResult result;
         result.process = run_process(arguments, env, temp.path().string(), guard_seconds);
