@@ -21,5 +21,12 @@ char16_t* pc_host_full_path16(const char16_t* path);
 // The process id, for temporary file names.
 int pc_host_process_id();
 
+// Renames the file from over the file to (UTF-8 paths), replacing it in one step where it exists:
+// readers see either the old or the new file, never a mix. False on failure, with the system's
+// reason in SDL's error string.
+bool pc_host_replace_file(const char* from, const char* to);
+// Removes a file by its UTF-8 path; false when it could not be removed.
+bool pc_host_remove_file(const char* path);
+
 // True when the bytes form well-formed UTF-8 (the checked form the file open relies on).
 bool pc_host_utf8_valid(const char* text);

@@ -1,6 +1,8 @@
 #include "platform/host_file.hpp"
 
 #include <sys/types.h>
+#include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 #include <string>
@@ -23,6 +25,18 @@ std::int64_t pc_host_tell(std::FILE* file) {
 
 int pc_host_process_id() {
     return static_cast<int>(getpid());
+}
+
+bool pc_host_replace_file(const char* from, const char* to) {
+    if (!from || !to || !pc_host_utf8_valid(from) || !pc_host_utf8_valid(to)) {
+        return SDL_SetError("Invalid file name");
+    }
+    if (std::rename(from, to) != 0) return SDL_SetError("Could not rename %s: %s", from, std::strerror(errno));
+    return true;
+}
+
+bool pc_host_remove_file(const char* path) {
+    return path && pc_host_utf8_valid(path) && std::remove(path) == 0;
 }
 
 char16_t* pc_host_full_path16(const char16_t* path) {

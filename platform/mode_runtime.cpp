@@ -10,6 +10,7 @@
 #include "platform/memory_card.hpp"
 #include "platform/mode.hpp"
 #include "platform/pad.hpp"
+#include "platform/quick_state_services.hpp"
 #include "platform/sfx.hpp"
 #include "platform/state_slot.hpp"
 #include "platform/vblank.hpp"
@@ -38,18 +39,6 @@ bool read_build_identity(const char* module_path) {
     return true;
 }
 
-// F1 saves the quick savestate, F2 loads it. A failure is only logged: play goes on.
-void serve_hotkey(int hotkey, const char* module_path, const char* quick_state_path, int mode_index) {
-    bool done = false;
-    if (!quick_state_path) {
-        SDL_SetError("Could not locate the savestate directory");
-    } else if (build != 0 || read_build_identity(module_path)) {
-        done = hotkey == SDL_SCANCODE_F1 ? pc_game_save(quick_state_path, mode_index, build)
-                                         : pc_game_load(quick_state_path, mode_index, build);
-    }
-    if (!done) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Savestate: %s", SDL_GetError());
-}
-
 // Cleans up and returns false, keeping the failure's message rather than any clean-up's.
 bool fail(SDL_Renderer* renderer) {
     char* reason = SDL_strdup(SDL_GetError());
@@ -61,8 +50,22 @@ bool fail(SDL_Renderer* renderer) {
 
 }  // namespace
 
+// F1 saves the quick savestate, F2 loads it. A failure is only logged: play goes on.
+bool pc_mode_serve_hotkey(int hotkey, const char* module_path, const char* quick_state_path, int mode_index) {
+    bool done = false;
+    if (!quick_state_path) {
+        SDL_SetError("Could not locate the savestate directory");
+    } else if (build != 0 || read_build_identity(module_path)) {
+        done = hotkey == SDL_SCANCODE_F1 ? pc_game_save(quick_state_path, mode_index, build)
+                                         : pc_game_load(quick_state_path, mode_index, build);
+    }
+    if (!done) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Savestate: %s", SDL_GetError());
+    return done;
+}
+
 // Every step is harmless for a service that never started: a failed start-up runs them all.
 void pc_mode_clean_up(SDL_Renderer* renderer) {
+    pc_quick_state_services_remove();
     pc_bgm_close();
     pc_mc_close_storage();
     pc_gs_skip_window_draws(false);
@@ -86,6 +89,9 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
         return fail(renderer);
     }
     pc_gs_bind_game(renderer);
+    // From here on the image store, the music tracks and the effect voices can be captured and
+    // restored, so the quick savestate carries them.
+    pc_quick_state_services_install();
     game_boot_begin();
     if (pc_mode_stopped()) {
         SDL_SetError("%s", pc_mode_stop_message());
@@ -127,7 +133,7 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
             // A savestate is never taken or loaded while a card request is in flight; the key
             // waits for the card.
             if (hotkey != 0 && pc_mc_idle()) {
-                serve_hotkey(hotkey, module_path, quick_state_path, mode_index);
+                pc_mode_serve_hotkey(hotkey, module_path, quick_state_path, mode_index);
                 hotkey = 0;
             }
             game_run_frame();

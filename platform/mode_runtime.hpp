@@ -35,6 +35,13 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
 bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
 void pc_mode_clean_up(SDL_Renderer* renderer);
 
+// Serves a quick savestate key between two game steps, after the boot and while the memory card
+// is idle: F1 (SDL scancode 58) saves to quick_state_path, F2 (59) loads from it, each tied to
+// mode_index and to the build identity (read from module_path when first needed). A failure is
+// logged as "Savestate: %s" and play goes on; returns whether the request succeeded. Shared with
+// the headless runner, which serves scripted keys the same way.
+bool pc_mode_serve_hotkey(int hotkey, const char* module_path, const char* quick_state_path, int mode_index);
+
 // The module's build identity, 0 until a quick savestate first needs it: the byte size of the
 // module file in the high 32 bits, its CRC-32 (SDL's, initial value 0) in the low 32 bits.
 // A quick savestate is only loaded by the exact module that wrote it.

@@ -20,6 +20,9 @@ packages=(
   libwayland-dev wayland-protocols libdecor-0-dev
   libasound2-dev libpulse-dev libpipewire-0.3-dev libjack-jackd2-dev libsndio-dev
   libudev-dev libdbus-1-dev libibus-1.0-dev libusb-1.0-0-dev
+  # The Windows cross build (tools/windows_build.sh) and its tests under wine (64-bit only).
+  gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  mingw-w64-x86-64-dev wine64
 )
 
 missing=()

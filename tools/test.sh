@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (plain, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; then cross-builds the Windows
+# package and runs its tests under wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
@@ -22,3 +23,6 @@ for variant in plain sanitize; do
   echo "== tests ($variant build) =="
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 done
+
+# The Windows package, cross-built with mingw-w64; its window-free tests run under wine.
+bash "$root/tools/windows_build.sh" --test "$root/build/test-windows"

@@ -2,7 +2,13 @@
 
 #include "game/runtime/cd_io.hpp"
 
-void arcade_sprite_init() {}
+std::uint8_t* g_stage_sprite_buf;
+
+namespace {
+alignas(16) std::uint8_t stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
+}  // namespace
+
+void arcade_sprite_init() { g_stage_sprite_buf = stage_sprite_area; }
 
 void arcade_sprite_draw() {}
 
@@ -15,3 +21,7 @@ void sprite_pixels_load_async() {
     g_cd_async_busy = 0;
     g_cd_async_state = 0;
 }
+
+void stage_sprite_unpack_begin(int /*chunk*/) {}
+
+int stage_sprite_unpack_step() { return 1; }

@@ -1,7 +1,17 @@
 #pragma once
 // The arcade sprite pictures and their renderer.
 
-// Boot: reads and uploads the bullet, explosion and frame pictures. Reads nothing yet.
+#include <cstddef>
+#include <cstdint>
+
+// The stage sprite buffer: the unpacked stage sprites from its start, the packed stream read to
+// byte 6146048 by the stage loader. g_stage_sprite_buf points at its fixed area once
+// arcade_sprite_init has run.
+inline constexpr std::size_t STAGE_SPRITE_BUF_BYTES = 8935424;
+extern std::uint8_t* g_stage_sprite_buf;
+
+// Boot: reads and uploads the bullet, explosion and frame pictures. Reads nothing yet; sets the
+// stage sprite buffer pointer.
 void arcade_sprite_init();
 // Frame end: draws the merged sprite list. Draws nothing yet.
 void arcade_sprite_draw();
@@ -10,3 +20,9 @@ void arcade_sprite_draw();
 // (g_cd_async_busy 0, state 0).
 void sprite_header_load_async();
 void sprite_pixels_load_async();
+// Starts unpacking the current stage's packed sprite stream, at most chunk output bytes per step.
+// Unpacks nothing yet.
+void stage_sprite_unpack_begin(int chunk);
+// The next step's share of the unpacking; 1 when the stream has been consumed. Reports it
+// consumed at once: nothing is unpacked yet.
+int stage_sprite_unpack_step();

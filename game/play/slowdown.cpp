@@ -6,6 +6,9 @@
 
 std::uint8_t g_slowdown_frame_state;
 std::uint8_t g_slowdown_timer;
+#if !EMBER_EDITION
+std::int16_t g_boss_shake_x, g_boss_shake_y;
+#endif
 
 void slowdown_init() {
     g_slowdown_frame_state = 0;

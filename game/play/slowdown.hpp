@@ -3,11 +3,19 @@
 
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
+
 // This frame's decision: 0 or 1 none, 2 slow (larger counts in the Ivory Crown edition). The
 // frame end reads it and sets it to 0.
 extern std::uint8_t g_slowdown_frame_state;
 // Frames of forced slowdown left, set by big explosions and bosses; the frame end counts it down.
 extern std::uint8_t g_slowdown_timer;
+#if !EMBER_EDITION
+// The Ivory Crown boss shake: screen offsets in pixels (x the short axis, y the long axis), each a
+// sign-extended byte of the shake table; 0 while no shake runs. The sprite list build adds them
+// to every sprite. Nothing starts a shake yet.
+extern std::int16_t g_boss_shake_x, g_boss_shake_y;
+#endif
 
 // Zeroes the slowdown state. Only the frame decision and the forced frames exist yet.
 void slowdown_init();

@@ -1,6 +1,6 @@
 #pragma once
-// The video model's drawing: the packet buffer, the render target and screen modes, the tile
-// layer draws, the stage loader and the flat boxes.
+// The video model's drawing: the graphics-memory layout, the packet buffer, the render target and
+// screen modes, the tile layer draws and the flat boxes.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +8,79 @@
 
 #include "game/edition/edition.hpp"
 #include "game/runtime/palette.hpp"
+// The uploads (tex_load_common, the colour tables) and the stage asset loader (stage_load_step).
+#include "game/runtime/gfx_upload.hpp"
+#include "game/runtime/stage_assets.hpp"
+// The quad queue and the tile, splash and stage map draws; the render target, presentation and
+// video modes; the wallpaper.
+#include "game/runtime/quad_queue.hpp"
+#include "game/runtime/render_target.hpp"
+#include "game/runtime/stage_map.hpp"
+#include "game/runtime/tile_draw.hpp"
+#include "game/runtime/wallpaper.hpp"
+// The tile-font glyph queue and the replay label.
+#include "game/runtime/glyph_queue.hpp"
 
 struct DmaChannel;
+
+// Graphics memory has one fixed layout, shared by every draw of the runtime and by the arcade
+// sprite renderer. Addresses are in blocks of 256 bytes (the unit of a transfer's destination and
+// of a draw's texture and colour-table base); a render target's frame base is in pages of 32
+// blocks. Buffer widths are in pixels.
+inline constexpr std::uint32_t GS_BLOCK_BYTES = 256;
+inline constexpr std::uint32_t GS_PAGE_BLOCKS = 32;
+// The two display framebuffers (16-bit colour).
+inline constexpr std::uint32_t GS_FRAMEBUFFER_BLOCK = 0x0000;
+// The off-screen render target of the turned and narrowed screen modes, 512 x 256, 16-bit.
+inline constexpr std::uint32_t GS_RENDER_TARGET_BLOCK = 0x12C0;
+inline constexpr std::uint32_t GS_RENDER_TARGET_PAGE = GS_RENDER_TARGET_BLOCK / GS_PAGE_BLOCKS;
+inline constexpr std::uint32_t GS_RENDER_TARGET_WIDTH = 512;
+inline constexpr std::uint32_t GS_RENDER_TARGET_HEIGHT = 256;
+// The wallpaper picture (8-bit, buffer width 512) at (16, 16), and its 256-entry colour table.
+inline constexpr std::uint32_t GS_WALLPAPER_BLOCK = 0x16C0;
+inline constexpr std::uint32_t GS_WALLPAPER_BUFFER_WIDTH = 512;
+inline constexpr std::uint32_t GS_WALLPAPER_X = 16;
+inline constexpr std::uint32_t GS_WALLPAPER_Y = 16;
+inline constexpr std::uint32_t GS_WALLPAPER_CLUT_BLOCK = 0x18C0;
+// The background tile cache (8-bit, buffer width 512): 32 x 32 tiles in a 15 x 15 grid, tile
+// (i, j) at (32 i + 16, 32 j + 16).
+inline constexpr std::uint32_t GS_BG_TILE_CACHE_BLOCK = 0x1A40;
+inline constexpr std::uint32_t GS_BG_TILE_CACHE_BUFFER_WIDTH = 512;
+inline constexpr std::uint32_t GS_BG_TILE_SIZE = 32;
+inline constexpr std::uint32_t GS_BG_TILE_GRID = 15;
+inline constexpr std::uint32_t GS_BG_TILE_ORIGIN = 16;
+// The common tile texture "\DATA\QMRC3_02.DAT;1": 1024 x 512, 4-bit, buffer width 1024.
+inline constexpr std::uint32_t GS_COMMON_TEXTURE_BLOCK = 0x1E40;
+inline constexpr std::uint32_t GS_COMMON_TEXTURE_BUFFER_WIDTH = 1024;
+// The shared picture area (8-bit, buffer width 512): the splash picture, the current stage's map
+// picture and single sprite pictures, each uploaded right before it is drawn.
+inline constexpr std::uint32_t GS_PICTURE_AREA_BLOCK = 0x2240;
+inline constexpr std::uint32_t GS_PICTURE_AREA_BUFFER_WIDTH = 512;
+// The bullet picture, 512 x 512 (8-bit, buffer width 512).
+inline constexpr std::uint32_t GS_BULLET_PICTURE_BLOCK = 0x2640;
+inline constexpr std::uint32_t GS_BULLET_PICTURE_BUFFER_WIDTH = 512;
+// The explosion picture, 1024 x 512 (8-bit, buffer width 1024).
+inline constexpr std::uint32_t GS_EXPLOSION_PICTURE_BLOCK = 0x2A40;
+inline constexpr std::uint32_t GS_EXPLOSION_PICTURE_BUFFER_WIDTH = 1024;
+// Colour tables: a 256-entry table is a 16 x 16 image of 16-bit colours, 4 blocks apart; a
+// 16-entry table an 8 x 2 image, 1 block apart.
+inline constexpr std::uint32_t GS_CLUT256_BLOCKS = 4;
+inline constexpr std::uint32_t GS_CLUT16_BLOCKS = 1;
+// Background table p (0-31) at GS_BG_CLUT_BLOCK + 4 p; sprite table p (0-31) at
+// GS_SPRITE_CLUT_BLOCK + 4 p; text table p (0-15) at GS_TEXT_CLUT_BLOCK + p.
+inline constexpr std::uint32_t GS_BG_CLUT_BLOCK = 0x36B0;
+inline constexpr std::uint32_t GS_SPRITE_CLUT_BLOCK = 0x3730;
+inline constexpr std::uint32_t GS_TEXT_CLUT_BLOCK = 0x37B0;
+inline constexpr std::uint32_t GS_DEFAULT_TEXT_CLUT_BLOCK = 0x3830;  // 16 entries
+inline constexpr std::uint32_t GS_DEFAULT_CLUT_BLOCK = 0x3832;       // 16 entries
+inline constexpr std::uint32_t GS_WAKU_CLUT_BLOCK = 0x3834;          // "\DATA\WAKU.8;1"
+inline constexpr std::uint32_t GS_SPLASH_CLUT_BLOCK = 0x3836;        // "\DATA\ZOLTE.8;1"
+inline constexpr std::uint32_t GS_STAGE_MAP_CLUT_BLOCK = 0x3838;     // "\DATA\MAP2.8;1"
+inline constexpr std::uint32_t GS_WHITE_CLUT_BLOCK = 0x383A;         // all white, 256 entries
+static_assert(GS_RENDER_TARGET_PAGE == 150 && GS_RENDER_TARGET_PAGE * GS_PAGE_BLOCKS ==
+                                                  GS_RENDER_TARGET_BLOCK);
+static_assert(GS_SPRITE_CLUT_BLOCK == GS_BG_CLUT_BLOCK + 32 * GS_CLUT256_BLOCKS);
+static_assert(GS_TEXT_CLUT_BLOCK == GS_SPRITE_CLUT_BLOCK + 32 * GS_CLUT256_BLOCKS);
 
 // Packets are built here, in two halves of 64 KiB used in turn.
 inline constexpr std::size_t GIF_BUF_BYTES = 131072;
@@ -17,59 +88,5 @@ extern std::uint8_t g_gif_buf[GIF_BUF_BYTES];
 // The GIF DMA channel, taken at start-up.
 extern DmaChannel* g_dma_gif;
 
-// The off-screen picture of the turned and narrowed screen modes.
-struct RenderTarget {
-    std::uint16_t frame_base;    // graphics-memory block
-    std::uint16_t pixel_format;  // always 2: 16-bit colour
-    std::uint32_t width, height; // pixels
-    std::uint16_t width_exp, height_exp;  // smallest e with 2^e >= the size; 1 for 2 or less
-};
-static_assert(sizeof(RenderTarget) == 16 && offsetof(RenderTarget, width) == 4 &&
-              offsetof(RenderTarget, width_exp) == 12);
-static_assert(std::is_trivially_copyable_v<RenderTarget>);
-extern RenderTarget g_render_target;
-
-// Stage asset loader: the step 0-6 (0 idle) and the stage whose assets are in memory (255 none).
-extern std::uint8_t g_stage_load_state;
-extern std::uint16_t g_loaded_stage;
-
-// Applies the video mode of the screen settings. Does nothing yet: no display is set up.
-void display_reset();
-// Start-up: fills the target record (block, 16-bit colour, size and its exponents). The
-// platform's target texture is not created yet.
-void render_target_init(RenderTarget* target, void* buffer, int frame_block, int width,
-                        int height);
-// Frame start in screen modes 2 to 5 / 0 and 1. Draw nothing yet.
-void render_target_begin(const RenderTarget* target, void* buffer);
-void framebuffer_begin(void* buffer);
-// Frame end in screen modes 2 and 3 / 4 and above. Draw nothing yet.
-void framebuffer_begin_present(void* buffer);
-void render_target_present(const RenderTarget* target, void* buffer);
-void render_target_present_wide(const RenderTarget* target, void* buffer);
-// Uploads sprite picture image with a 32-colour palette as the wallpaper / draws it. Nothing
-// is uploaded or drawn yet.
-void wallpaper_load(int image, const ArcadeColor* palette);
-void wallpaper_draw(void* buffer);
-
-// Layer draws of the frame end. Draw nothing yet.
-void bg_layer_draw();
-void text_layer_draw();
-#if !EMBER_EDITION
-// Draws the splash picture while g_splash_visible is set. Draws nothing yet.
-void splash_image_draw();
-// Set the text-layer cells of rows 54 and 55 to 0, in columns 0-13 / 14-26.
-void text_layer_clear_edge_top();
-void text_layer_clear_edge_bottom();
-#endif
-
-// Once per frame after presenting: the stage progress map. Draws nothing yet.
-void stage_map_update();
-
-// Start-up: loads and uploads the common texture. Loads nothing yet.
-void tex_load_common();
-// One step of loading stage g_stage's assets. Loads nothing yet: marks the stage loaded at once
-// (g_loaded_stage = g_stage, g_stage_load_state 0).
-void stage_load_step();
-
-// One flat box over x..x + w, y..y + h at depth z in (red, green, blue, alpha). Draws nothing yet.
-void gfx_draw_color_box(int x, int y, int w, int h, int z, int alpha, int red, int green, int blue);
+// The flat and shaded boxes.
+#include "game/runtime/boxes.hpp"

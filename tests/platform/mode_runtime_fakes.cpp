@@ -11,6 +11,7 @@
 #include "platform/memory_card.hpp"
 #include "platform/pad.hpp"
 #include "platform/sfx.hpp"
+#include "platform/quick_state_services.hpp"
 #include "platform/state_slot.hpp"
 #include "platform/vblank.hpp"
 
@@ -122,7 +123,9 @@ bool pc_gs_bind_gallery(SDL_Renderer* renderer) {
 void pc_gs_skip_window_draws(bool skip) { record(skip ? "gs_skip 1" : "gs_skip 0"); }
 bool pc_gs_ok() { return !g_fake.gs_failed; }
 
-// Quick savestates.
+// Quick savestates. The services' parts of the snapshot have nothing to register here.
+void pc_quick_state_services_install() {}
+void pc_quick_state_services_remove() {}
 bool pc_game_save(const char* path, int mode, std::uint64_t build) {
     record(state_call("game_save", path, mode, build));
     return g_fake.save_result || SDL_SetError("%s", g_fake.state_error.c_str());

@@ -66,7 +66,7 @@ protected:
         // The game's boot opens the memory cards under the preference folder.
         ASSERT_EQ(SDL_setenv_unsafe("XDG_DATA_HOME", temp.path().c_str(), 1), 0);
         SDL_SetHintWithPriority(SDL_HINT_VIDEO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) << SDL_GetError();
+        ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) << SDL_GetError();
         window = SDL_CreateWindow("module", 768, 576, SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
         renderer = SDL_CreateRenderer(window, "software");

@@ -10,7 +10,6 @@
 
 #include "platform/cdvd.hpp"
 #include "platform/gs.hpp"
-#include "platform/state_slot.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -93,15 +92,6 @@ TEST_F(GsBinding, TheGalleryBindingSetsItsCanvas) {
     ASSERT_TRUE(SDL_GetRenderScale(renderer, &scale_x, &scale_y));
     EXPECT_FLOAT_EQ(scale_x, 1.2f);
     EXPECT_FLOAT_EQ(scale_y, 1.2857143f);
-}
-
-TEST(QuickState, BothDirectionsRefuseWithAReason) {
-    SDL_ClearError();
-    EXPECT_FALSE(pc_game_save("quick.state", 1, 1));
-    EXPECT_STREQ(SDL_GetError(), "Quick savestates are not available in this build");
-    SDL_ClearError();
-    EXPECT_FALSE(pc_game_load("quick.state", 1, 1));
-    EXPECT_STREQ(SDL_GetError(), "Quick savestates are not available in this build");
 }
 
 }  // namespace

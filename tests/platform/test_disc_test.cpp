@@ -24,8 +24,11 @@
 namespace {
 
 // What a file holds: the boot file's text, headerless music, a tagged placeholder, a demo
-// replay (a replay header, then a tagged placeholder), or a sound-effect bank.
-enum class Content { boot, music, placeholder, replay, sound_bank };
+// replay (a replay header, then a tagged placeholder), a sound-effect bank, or the gallery's
+// picture archive (checked by the gallery's tests), or a picture or stage background in its real
+// format (checked by the graphics-memory and stage loader tests), or the kanji font (checked by
+// the text tests).
+enum class Content { boot, music, placeholder, replay, sound_bank, gallery, picture, font };
 
 struct Expected {
     std::string path;        // console form
@@ -49,11 +52,11 @@ std::vector<Expected> expected_files() {
     for (int n = 21; n <= 33; ++n) files.push_back({numbered("\\BGM\\BGM%d.D2;1", n), 0, Content::music});
     // The stage background table: tile offsets (18432-byte area) and tile pixels per stage.
     for (int stage = 1; stage <= 5; ++stage) {
-        files.push_back({numbered("\\SPRITE\\ST%dBG.PHD;1", stage), 18432, Content::placeholder});
-        files.push_back({numbered("\\SPRITE\\ST%dBG.PRS;1", stage), 2129920, Content::placeholder});
+        files.push_back({numbered("\\SPRITE\\ST%dBG.PHD;1", stage), 18432, Content::picture});
+        files.push_back({numbered("\\SPRITE\\ST%dBG.PRS;1", stage), 2129920, Content::picture});
     }
     // The data file table, with the second edition's two pictures at its end.
-    files.push_back({"\\DATA\\FONT.GF;1", 3145728, Content::placeholder});
+    files.push_back({"\\DATA\\FONT.GF;1", 3145728, Content::font});
     files.push_back({"\\SPRITE\\BULLET.DAT;1", 524288, Content::placeholder});
     files.push_back({"\\SPRITE\\EXP.DAT;1", 524288, Content::placeholder});
     files.push_back({"\\SPRITE\\SPDAT.PRS;1", 12713984, Content::placeholder});
@@ -61,12 +64,12 @@ std::vector<Expected> expected_files() {
     // Stage sprites are read behind the unpacked ones: from byte 6146048 of an 8935424-byte buffer.
     for (int stage = 1; stage <= 5; ++stage)
         files.push_back({numbered("\\SPRITE\\ST%dSP.PRS;1", stage), 8935424 - 6146048, Content::placeholder});
-    files.push_back({"\\DATA\\QMRC3_02.DAT;1", 307200, Content::placeholder});
-    files.push_back({"\\DATA\\WAKU.8;1", 0, Content::placeholder});
-    files.push_back({"\\DATA\\ZOLTE.8;1", 133120, Content::placeholder});
-    files.push_back({"\\DATA\\MAP2.8;1", 131072, Content::placeholder});
-    files.push_back({"\\DATA\\KEL.8;1", 133120, Content::placeholder});
-    files.push_back({"\\DATA\\NOIZU.8;1", 133120, Content::placeholder});
+    files.push_back({"\\DATA\\QMRC3_02.DAT;1", 307200, Content::picture});
+    files.push_back({"\\DATA\\WAKU.8;1", 0, Content::picture});
+    files.push_back({"\\DATA\\ZOLTE.8;1", 133120, Content::picture});
+    files.push_back({"\\DATA\\MAP2.8;1", 131072, Content::picture});
+    files.push_back({"\\DATA\\KEL.8;1", 133120, Content::picture});
+    files.push_back({"\\DATA\\NOIZU.8;1", 133120, Content::picture});
     // The demo replays, loaded through the 307200-byte load buffer.
     for (int n = 0; n <= 9; ++n)
         files.push_back({numbered("\\REP\\SP%02d.DAT;1", n), 307200, Content::replay});
@@ -76,7 +79,7 @@ std::vector<Expected> expected_files() {
     // Card icons, each into a 34816-byte buffer.
     files.push_back({"\\DATA\\QMRC3_1.ICO;1", 34816, Content::placeholder});
     files.push_back({"\\DATA\\QMRC3_2.ICO;1", 34816, Content::placeholder});
-    files.push_back({"\\GALLERY\\GALLERY.DA;1", 0, Content::placeholder});
+    files.push_back({"\\GALLERY\\GALLERY.DA;1", 0, Content::gallery});
     return files;
 }
 
@@ -202,6 +205,9 @@ TEST_F(TestDiscImage, PlaceholderFilesStartWithTheirTag) {
             case Content::boot:
             case Content::music:
             case Content::sound_bank:
+            case Content::gallery:
+            case Content::picture:
+            case Content::font:
                 continue;
             case Content::placeholder:
                 break;

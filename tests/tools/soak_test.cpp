@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int guard_seconds = 120;
+// A guard against a hung run, not a time limit: a five-minute run under the sanitizers on a busy
+// two-core machine takes minutes.
+constexpr int guard_seconds = 600;
 // Five minutes and one minute of fields at 60000/1001 Hz.
 constexpr std::uint32_t five_minutes = 17982;
 constexpr std::uint32_t one_minute = 3596;

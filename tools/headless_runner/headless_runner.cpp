@@ -1,5 +1,6 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
+//                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -14,7 +15,21 @@
 // Script: one line per change of a pad, "FRAME PORT BUTTONS": the frame from which the buttons
 // are held (0 is the first frame), port 0 or 1, and the pad button word in hexadecimal (active
 // high, at most four digits, "0x" optional). Frames never decrease from line to line. '#' starts
-// a comment; blank lines are allowed.
+// a comment; blank lines are allowed. A line "FRAME key F1" or "FRAME key F2" presses that quick
+// savestate key before the step of FRAME (F1 saves, F2 loads), served as the module entry serves
+// it: after the boot, while the memory card is idle, the state file given by --quick-state (none
+// without it). Each key served prints "quick-state FRAME F1|F2 ok" or "... failed: REASON".
+//
+// --state-digests     after each frame from the end of the boot on, prints "state-digest FRAME
+//                     %016llx", a hash of a gameplay snapshot of the game: runs whose game states
+//                     are equal print equal values, whatever happened outside the game state. Each
+//                     digest takes a snapshot, which first waits for a disc read in flight, as
+//                     an F1 does: compare runs that both print digests.
+// --until-boot        ends the run with the frame in which the boot ends (at most --frames), after
+//                     printing "booted FRAME": tests find where the boot ends without paying
+//                     for the frames after it.
+// --png FILE          after the last frame, writes the presented picture, read back from the
+//                     renderer (the window's 768 x 576), to FILE as an RGBA PNG.
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -53,6 +68,7 @@
 #include "platform/pad.hpp"
 #include "tools/headless_runner/card_saves.hpp"
 #include "tools/headless_runner/module_digest.hpp"
+#include "tools/headless_runner/png_writer.hpp"
 #include "tools/headless_runner/runner_entry.hpp"
 
 #ifndef ILKROVAN_MODULE_SUFFIX
@@ -68,7 +84,8 @@ constexpr char no_randomisation_marker[] = "ILKROVAN_RUNNER_NO_ASLR";
 void print_usage() {
     std::fprintf(stderr,
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
-                 "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n",
+                 "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
+                 "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n",
                  program_name);
 }
 
@@ -107,6 +124,10 @@ struct Options {
     std::uint64_t random_seed = 0;
     std::uint32_t card_save_every = 0;  // 0: no card saves
     bool verify_cards = false;
+    std::string quick_state;  // empty: no quick savestate file
+    bool state_digests = false;
+    bool until_boot = false;
+    std::string png;  // empty: no picture written
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -120,7 +141,7 @@ bool parse_decimal(std::string_view text, T& value) {
 
 std::optional<Options> parse_arguments(int argc, char** argv) {
     Options options;
-    bool seen_mode = false, seen_script = false, seen_card_saves = false;
+    bool seen_mode = false, seen_script = false, seen_card_saves = false, seen_quick_state = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
         if (name == "--verify-cards") {
@@ -129,6 +150,15 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
                 return std::nullopt;
             }
             options.verify_cards = true;
+            continue;
+        }
+        if (name == "--state-digests" || name == "--until-boot") {
+            bool& flag = name == "--until-boot" ? options.until_boot : options.state_digests;
+            if (flag) {
+                std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
+                return std::nullopt;
+            }
+            flag = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -162,6 +192,15 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.random_pads;
             options.random_pads = true;
             bad = !parse_decimal(value, options.random_seed);
+        } else if (name == "--png") {
+            repeated = !options.png.empty();
+            options.png = value;
+            bad = options.png.empty();
+        } else if (name == "--quick-state") {
+            repeated = seen_quick_state;
+            seen_quick_state = true;
+            options.quick_state = value;
+            bad = options.quick_state.empty();
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -202,7 +241,10 @@ struct PadChange {
     std::uint32_t frame;
     int port;
     std::uint16_t buttons;
+    int key;  // SDL scancode of a quick savestate key pressed at frame; 0 for a pad change
 };
+
+constexpr int key_f1 = 58, key_f2 = 59;  // SDL_SCANCODE_F1, SDL_SCANCODE_F2
 
 // The script is outside input: every field is checked, and the first bad line stops the run.
 bool parse_script(const std::string& path, std::vector<PadChange>& changes) {
@@ -234,6 +276,15 @@ bool parse_script(const std::string& path, std::vector<PadChange>& changes) {
 
         PadChange change{};
         if (!parse_decimal(fields[0], change.frame)) return fail("FRAME must be a decimal frame number");
+        if (!changes.empty() && change.frame < changes.back().frame) {
+            return fail("its frame comes before the frame of an earlier line");
+        }
+        if (fields[1] == "key") {
+            if (fields[2] != "F1" && fields[2] != "F2") return fail("the key must be F1 or F2");
+            change.key = fields[2] == "F1" ? key_f1 : key_f2;
+            changes.push_back(change);
+            continue;
+        }
         if (fields[1] != "0" && fields[1] != "1") return fail("PORT must be 0 or 1");
         change.port = fields[1][0] - '0';
         std::string_view digits = fields[2];
@@ -242,9 +293,6 @@ bool parse_script(const std::string& path, std::vector<PadChange>& changes) {
             std::from_chars(digits.data(), digits.data() + digits.size(), change.buttons, 16);
         if (digits.empty() || digits.size() > 4 || error != std::errc{} || end != digits.data() + digits.size()) {
             return fail("BUTTONS must be a hexadecimal word of at most four digits");
-        }
-        if (!changes.empty() && change.frame < changes.back().frame) {
-            return fail("its frame comes before the frame of an earlier line");
         }
         changes.push_back(change);
     }
@@ -263,6 +311,11 @@ struct Runner {
     RunnerStopFunction stop = nullptr;
     RunnerBootedFunction booted = nullptr;
     RunnerCardCallsFunction card_calls = nullptr;
+    RunnerSetQuickStateFunction set_quick_state = nullptr;
+    RunnerPressKeyFunction press_key = nullptr;
+    RunnerKeyResultFunction key_result = nullptr;
+    RunnerStateDigestFunction state_digest = nullptr;
+    std::string path;  // the runner module's file
 };
 
 // Random pad input: a fixed generator (splitmix64), so a seed gives the same words on every
@@ -316,11 +369,40 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.stop = reinterpret_cast<RunnerStopFunction>(dlsym(runner.handle, "runner_stop"));
     runner.booted = reinterpret_cast<RunnerBootedFunction>(dlsym(runner.handle, "runner_booted"));
     runner.card_calls = reinterpret_cast<RunnerCardCallsFunction>(dlsym(runner.handle, "runner_card_calls"));
-    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls) {
+    runner.set_quick_state =
+        reinterpret_cast<RunnerSetQuickStateFunction>(dlsym(runner.handle, "runner_set_quick_state"));
+    runner.press_key = reinterpret_cast<RunnerPressKeyFunction>(dlsym(runner.handle, "runner_press_key"));
+    runner.key_result = reinterpret_cast<RunnerKeyResultFunction>(dlsym(runner.handle, "runner_key_result"));
+    runner.state_digest = reinterpret_cast<RunnerStateDigestFunction>(dlsym(runner.handle, "runner_state_digest"));
+    runner.path = path;
+    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
+        !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
     }
     return true;
+}
+
+// Writes the last presented frame, read back from the renderer, as a PNG file. The software
+// renderer draws into the window's surface, which keeps the picture after the presentation.
+bool write_frame_png(SDL_Renderer* renderer, const std::string& path) {
+    SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
+    SDL_Surface* rgba = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ABGR8888) : nullptr;
+    bool ok = rgba != nullptr;
+    if (ok) {
+        // Rows without their padding.
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * 4 * static_cast<std::size_t>(rgba->h));
+        for (int y = 0; y < rgba->h; ++y) {
+            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
+                        static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+                        static_cast<std::size_t>(rgba->w) * 4);
+        }
+        ok = png_write(path, pixels.data(), rgba->w, rgba->h);
+    }
+    if (!ok) std::fprintf(stderr, "%s: could not write %s: %s\n", program_name, path.c_str(), SDL_GetError());
+    SDL_DestroySurface(rgba);
+    SDL_DestroySurface(read);
+    return ok;
 }
 
 // Steps the started runner for the requested frames, applying the script or the random pads and
@@ -332,7 +414,11 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     CardSaves card_saves(*runner.card_calls(), options.card_save_every);
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
-            runner.set_pad(script[next_change].port, script[next_change].buttons);
+            if (script[next_change].key != 0) {
+                runner.press_key(script[next_change].key);
+            } else {
+                runner.set_pad(script[next_change].port, script[next_change].buttons);
+            }
         }
         if (options.random_pads) random_pads.frame(runner);
         const int result = runner.step();
@@ -346,7 +432,34 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                          result, frame);
             break;
         }
+        const int key = runner.key_result();
+        if (key >= 0) {
+            // The key served is the last one pressed up to this frame.
+            int pressed = 0;
+            for (std::size_t i = 0; i < next_change; ++i) {
+                if (script[i].key != 0) pressed = script[i].key;
+            }
+            const char* name = pressed == key_f1 ? "F1" : "F2";
+            if (key == 1) {
+                std::printf("quick-state %u %s ok\n", frame, name);
+            } else {
+                std::printf("quick-state %u %s failed: %s\n", frame, name, SDL_GetError());
+            }
+        }
+        if (options.state_digests && runner.booted()) {
+            std::uint64_t state = 0;
+            if (!runner.state_digest(&state)) {
+                std::fprintf(stderr, "%s: frame %u: could not capture the game state: %s\n", program_name, frame,
+                             SDL_GetError());
+                return false;
+            }
+            std::printf("state-digest %u %016llx\n", frame, static_cast<unsigned long long>(state));
+        }
         if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
+        if (options.until_boot && runner.booted()) {
+            std::printf("booted %u\n", frame);
+            break;
+        }
     }
     if (!card_saves.finish()) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
@@ -398,10 +511,12 @@ int main(int argc, char** argv) {
     if (!renderer) {
         std::fprintf(stderr, "%s: could not create the hidden window and renderer: %s\n", program_name, SDL_GetError());
     } else if (load_runner(options->edition, runner)) {
+        runner.set_quick_state(runner.path.c_str(), options->quick_state.empty() ? nullptr : options->quick_state.c_str());
         if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
             std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());
         } else {
             ok = run_frames(*options, script, runner);
+            if (ok && !options->png.empty()) ok = write_frame_png(renderer, options->png);
             runner.stop();
         }
     }

@@ -38,6 +38,21 @@ RUNNER_EXPORT void runner_stop();
 // True once the game's boot has finished and the steps run the game itself.
 RUNNER_EXPORT bool runner_booted();
 
+// Quick savestates as the module entry serves them. module_path is the runner module's own file
+// (its build identity ties the states to it), quick_state_path the state file, nullptr for none;
+// both are copied. Call before the first step.
+RUNNER_EXPORT void runner_set_quick_state(const char* module_path, const char* quick_state_path);
+// Presses F1 (SDL scancode 58, save) or F2 (59, load) for the next step, replacing a key still
+// waiting, as a key press does in the frame loop: the key is served before a game step, after the
+// boot and while the memory card is idle.
+RUNNER_EXPORT void runner_press_key(int scancode);
+// What the last step did with a key: -1 served none, 0 served one that failed (the reason is
+// logged as "Savestate: %s" and in SDL's error string), 1 served one that succeeded.
+RUNNER_EXPORT int runner_key_result();
+// A 64-bit hash (FNV-1a) of a gameplay snapshot of the running game: equal for equal game
+// states. False with SDL's error string set when the capture failed.
+RUNNER_EXPORT bool runner_state_digest(std::uint64_t* digest);
+
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
 // are the module's: a runner that linked the platform services itself would have a second pair
@@ -61,3 +76,7 @@ using RunnerStepFunction = int (*)();
 using RunnerStopFunction = void (*)();
 using RunnerBootedFunction = bool (*)();
 using RunnerCardCallsFunction = const RunnerCardCalls* (*)();
+using RunnerSetQuickStateFunction = void (*)(const char*, const char*);
+using RunnerPressKeyFunction = void (*)(int);
+using RunnerKeyResultFunction = int (*)();
+using RunnerStateDigestFunction = bool (*)(std::uint64_t*);

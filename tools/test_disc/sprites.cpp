@@ -1,6 +1,6 @@
-// Sprite and stage files under "\SPRITE\": the stage backgrounds (a tile offset file and a tile
-// pixel file per stage), the two fixed texture pages, the sprite image records and pixels, and
-// the packed sprite stream of each stage.
+// Sprite files under "\SPRITE\": the two fixed texture pages, the sprite image records and
+// pixels, and the packed sprite stream of each stage. The stage backgrounds are the picture
+// family's (textures.cpp).
 //
 // All of them are placeholders today: later issues replace each placeholder with the real
 // format when the game's reader of that file is built. The sizes are chosen to fit the areas the
@@ -21,13 +21,6 @@ std::string stage_path(const char* stem, int stage, const char* extension) {
     return "\\SPRITE\\ST" + std::to_string(stage) + stem + "." + extension + ";1";
 }
 
-// Stage n's tile offset file: one signed 32-bit offset per background tile code, up to 4608
-// codes (18432 bytes, the area it is read into). Each stage has its own size so that a swapped
-// table entry shows in the sizes as well as in the tags.
-std::uint32_t tile_offsets_size(int stage) { return 18432 - 1024 * static_cast<std::uint32_t>(stage - 1); }
-// Stage n's tile pixels: 32 x 32 tiles, packed or raw (the area holds 2129920 bytes). Not a
-// whole number of sectors, so a read that gets the last partial sector wrong shows.
-std::uint32_t tile_pixels_size(int stage) { return 131072 + 2048 * static_cast<std::uint32_t>(stage) - 300; }
 // Stage n's packed sprite stream, read behind the unpacked sprites (2789376 bytes of room).
 std::uint32_t stage_sprites_size(int stage) { return 98304 + 4096 * static_cast<std::uint32_t>(stage) - 123; }
 
@@ -45,25 +38,6 @@ const PlaceholderFile sprite_set[] = {
 };
 
 }  // namespace
-
-std::vector<std::string> stage_background_paths() {
-    std::vector<std::string> paths;
-    for (int stage = 1; stage <= stage_count; ++stage) {
-        paths.push_back(stage_path("BG", stage, "PHD"));
-        paths.push_back(stage_path("BG", stage, "PRS"));
-    }
-    return paths;
-}
-
-void add_stage_background_files(iso::Image& image) {
-    // Later issues replace these placeholders with the real format.
-    for (int stage = 1; stage <= stage_count; ++stage) {
-        const std::string offsets = stage_path("BG", stage, "PHD");
-        const std::string pixels = stage_path("BG", stage, "PRS");
-        add_placeholder(image, {offsets, tile_offsets_size(stage)});
-        add_placeholder(image, {pixels, tile_pixels_size(stage)});
-    }
-}
 
 std::vector<std::string> sprite_paths() {
     std::vector<std::string> paths;

@@ -21,6 +21,7 @@ constexpr Family families[] = {
     {add_stage_background_files, stage_background_paths},
     {add_sprite_files, sprite_paths},
     {add_data_files, data_paths},
+    {add_picture_files, picture_paths},
     {add_demo_replays, demo_replay_paths},
     {add_sound_banks, sound_bank_paths},
     {add_card_icons, card_icon_paths},

@@ -44,5 +44,23 @@ void add_demo_replays(iso::Image& image);            // "\REP\SP00.DAT;1" .. "\R
 void add_sound_banks(iso::Image& image);             // "\DATA\SE1.VAG;1" .. "\DATA\SE7.VAG;1"
 void add_card_icons(iso::Image& image);              // "\DATA\QMRC3_1.ICO;1", "QMRC3_2.ICO"
 void add_gallery_archive(iso::Image& image);         // "\GALLERY\GALLERY.DA;1"
+void add_picture_files(iso::Image& image);           // common texture and the ".8" pictures
+
+// The picture family's content, for tests that check what reached graphics memory.
+inline constexpr std::uint32_t common_texture_width = 1024;
+inline constexpr std::uint32_t common_texture_height = 512;
+inline constexpr std::uint32_t stage_map_width = 48;
+inline constexpr std::uint32_t stage_map_height = 416;
+// "\DATA\QMRC3_02.DAT;1": raw 4-bit pixels, two per byte, low nibble first.
+std::vector<std::uint8_t> common_texture_contents();
+// A ".8" picture file by its console path (a 512-byte colour table, then 8-bit pixels); empty
+// for any other path.
+std::vector<std::uint8_t> picture_file_contents(std::string_view console_path);
+// Stage n's (1-5) background: the number of tile codes, the offset file, the tile file (even
+// codes packed, odd codes raw) and the 1024 pixels that tile code unpacks to.
+int stage_tile_count(int stage);
+std::vector<std::uint8_t> stage_tile_offsets_file(int stage);
+std::vector<std::uint8_t> stage_tile_file(int stage);
+std::vector<std::uint8_t> stage_tile_pixels(int stage, int code);
 
 }  // namespace test_disc

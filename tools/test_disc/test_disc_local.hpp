@@ -40,5 +40,6 @@ std::vector<std::string> demo_replay_paths();
 std::vector<std::string> sound_bank_paths();
 std::vector<std::string> card_icon_paths();
 std::vector<std::string> gallery_paths();
+std::vector<std::string> picture_paths();
 
 }  // namespace test_disc

@@ -12,8 +12,13 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
+#include "platform/cdvd.hpp"
+#include "platform/mode.hpp"
 #include "platform/vblank.hpp"
 #include "tests/platform/manual_clock.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
@@ -27,6 +32,11 @@ void attract_probe() {
 class Boot : public testing::Test {
 protected:
     void SetUp() override {
+        // The boot reads the common texture and the first stage's assets from the disc.
+        const std::string disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
         pc_field_clock_install(&clock);
         pc_field_pacing_reset();
         attract_first_work_word = 0;
@@ -34,10 +44,13 @@ protected:
         task_routine_override(8, attract_probe);
     }
     void TearDown() override {
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
         task_routine_override(8, nullptr);
         pc_field_clock_install(nullptr);
         pc_field_pacing_reset();
     }
+    TempFolder folder;
     ManualClock clock;
 };
 
@@ -62,6 +75,7 @@ TEST_F(Boot, PrintsTheSizesThenStartsAndReachesGameFrames) {
         const std::size_t fields_before = clock.sleeps.size();
         booted = game_boot_frame();
         ++boot_frames;
+        sceCdSync(0);  // the drive finishes a read within a field, as on the console
         EXPECT_GT(clock.sleeps.size(), fields_before) << "every boot frame waits for its field";
     }
     ASSERT_TRUE(booted);

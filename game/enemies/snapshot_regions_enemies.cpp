@@ -1,0 +1,25 @@
+// Frame regions of enemies and bosses outside the combat block. Entries go in at their place, in
+// the order given, as these globals arrive.
+#include "game/runtime/snapshot_regions.hpp"
+
+// The boss routine table links (move, attack, animation, phase: four link regions), the parts
+// flag, animation and phase storage, the boss work buffers (the move block sized by
+// BOSS_MOVE_BLOCK_WORDS).
+constinit const FrameRegion pc_boss_regions[] = {
+    frame_region_end,
+};
+
+// The enemy animation records.
+constinit const FrameRegion pc_enemy_anim_regions[] = {
+    frame_region_end,
+};
+
+// A stage-2 boss bullet buffer.
+constinit const FrameRegion pc_shoulder_regions[] = {
+    frame_region_end,
+};
+
+// Second-loop starting lives, a wreck work block.
+constinit const FrameRegion pc_wreck_regions[] = {
+    frame_region_end,
+};

@@ -1,0 +1,13 @@
+// Frame regions of the menus: items, simulation rules, page, step, cursor, alpha and fade state
+// of every page, the pause and result menus, the replay slot screens, the loading notice, the card
+// save and load steps. Entries of globals that do not exist yet go in at their place, in order.
+#include "game/runtime/snapshot_regions.hpp"
+
+#include "game/menus/disc_notice.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/test_mode.hpp"
+
+constinit const FrameRegion pc_menu_regions[] = {
+    frame_region(g_menu_exit_code), frame_region(g_disc_notice_kind), frame_region(g_test_mode_entered),
+    frame_region_end,
+};

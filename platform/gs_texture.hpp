@@ -1,0 +1,45 @@
+#pragma once
+// Graphics memory: one linear image per block address, fed by image transfers, and the caches
+// that turn a TEX0/TEXA pair into an SDL texture. The store is part of the quick savestate.
+
+#include <cstdint>
+
+struct SDL_IOStream;
+struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Vertex;
+
+// The console library's descriptor of one image transfer: six 128-bit words as twelve 64-bit
+// halves. Only the low halves of words 1 (BITBLTBUF), 2 (TRXPOS) and 3 (TRXREG) carry values.
+struct alignas(16) GsLoadImage {
+    std::uint64_t words[12];
+};
+static_assert(sizeof(GsLoadImage) == 96);
+
+// Pixel storage formats (the console's PSM codes) that the store keeps.
+enum : std::uint32_t {
+    gs_psm_ct32 = 0,
+    gs_psm_ct24 = 1,
+    gs_psm_ct16 = 2,
+    gs_psm_t8 = 19,
+    gs_psm_t4 = 20,
+};
+
+// Stores one transfer. True when stored (also when nothing changed), false when refused (the
+// store is then unchanged).
+bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels);
+// The texture to draw with for TEX0/TEXA, owned by the caches, or nullptr. vertices are the
+// primitive's queued vertices with texel coordinates; vertex_count 2 or 3 lets small indexed
+// sprites use their own sub-rectangle textures, 0 never. linear is TEX1's MMAG.
+SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
+                               const SDL_Vertex* vertices, int vertex_count, bool linear);
+// Destroys every cached texture and frees every image.
+void pc_gs_textures_reset();
+// Writes the image store to stream; true on success.
+bool pc_gs_textures_save(SDL_IOStream* stream);
+// Replaces the image store with the one read from stream; true on success. On failure the
+// current store and caches are untouched.
+bool pc_gs_textures_load(SDL_IOStream* stream);
+// Reads an image store from stream as pc_gs_textures_load does and answers whether that would
+// take it; the current store and caches are untouched either way.
+bool pc_gs_textures_check(SDL_IOStream* stream);

@@ -1,0 +1,54 @@
+#pragma once
+// The parts of a gameplay snapshot that platform services own: the graphics-memory image store,
+// the two music stream records and the sound-effect voices. Each service registers its functions
+// here once it can capture and restore itself (from its start-up, before the first game step);
+// until then the snapshot keeps the service's empty form, so that snapshots written before and
+// after the registration are alike:
+//   image store  the end marker alone (the 2-byte value 0x4000), and a load takes only that;
+//   music        64 zero bytes, effects 388 zero bytes, and a restore takes only zeros.
+//
+// Restoring a snapshot checks every part before it changes any of them, so each part comes with a
+// check that has no effect besides its answer, and a load or restore that changes nothing when it
+// refuses.
+
+#include <cstddef>
+#include <cstdint>
+
+struct SDL_IOStream;
+
+inline constexpr std::size_t SNAPSHOT_MUSIC_BYTES = 64;      // two music stream records
+inline constexpr std::size_t SNAPSHOT_EFFECTS_BYTES = 388;   // 16 voices and the voice cursor
+inline constexpr std::uint16_t SNAPSHOT_IMAGE_STORE_END = 0x4000;
+
+struct SnapshotImageStoreHooks {
+    // Appends the image store to the stream; false on a failed write.
+    bool (*save)(SDL_IOStream* stream);
+    // Whether bytes (exactly, end marker included) are an image store that load would take.
+    bool (*check)(const std::uint8_t* bytes, std::size_t size);
+    // Replaces the image store with bytes; false (store unchanged) when refused.
+    bool (*load)(const std::uint8_t* bytes, std::size_t size);
+};
+
+// A fixed-size block: the music records (SNAPSHOT_MUSIC_BYTES) or the effect voices
+// (SNAPSHOT_EFFECTS_BYTES). Each function takes its own locks.
+struct SnapshotBlockHooks {
+    bool (*capture)(std::uint8_t* block);
+    bool (*check)(const std::uint8_t* block);
+    bool (*restore)(const std::uint8_t* block);  // false (nothing changed) when refused
+};
+
+// nullptr puts the empty form back. The hooks given must live as long as the module.
+void pc_snapshot_image_store_hooks_install(const SnapshotImageStoreHooks* hooks);
+void pc_snapshot_music_hooks_install(const SnapshotBlockHooks* hooks);
+void pc_snapshot_effects_hooks_install(const SnapshotBlockHooks* hooks);
+
+// What the snapshot calls: the registered functions or the empty forms above.
+bool pc_snapshot_image_store_save(SDL_IOStream* stream);
+bool pc_snapshot_image_store_check(const std::uint8_t* bytes, std::size_t size);
+bool pc_snapshot_image_store_load(const std::uint8_t* bytes, std::size_t size);
+bool pc_snapshot_music_capture(std::uint8_t* block);
+bool pc_snapshot_music_check(const std::uint8_t* block);
+bool pc_snapshot_music_restore(const std::uint8_t* block);
+bool pc_snapshot_effects_capture(std::uint8_t* block);
+bool pc_snapshot_effects_check(const std::uint8_t* block);
+bool pc_snapshot_effects_restore(const std::uint8_t* block);

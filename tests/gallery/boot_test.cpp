@@ -1,0 +1,124 @@
+// Gallery boot: the archive's table of contents, the files it needs and what it builds.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include "gallery/gallery_local.hpp"
+#include "platform/cdvd.hpp"
+#include "platform/gs.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+using namespace gallery;
+
+// A table of 38 offsets: entry k at 2048 x k, the last ending at the end of a 1 MiB entry 37.
+std::vector<std::uint32_t> good_toc() {
+    std::vector<std::uint32_t> toc(512, 0);
+    toc[0] = 38;
+    for (std::uint32_t k = 1; k <= 37; ++k) toc[k] = 2048 * k;
+    toc[38] = toc[37] + 1'050'625;
+    return toc;
+}
+
+TEST(GalleryToc, RejectTable) {
+    struct Case {
+        const char* name;
+        void (*change)(std::vector<std::uint32_t>&, std::uint32_t&);
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"as built", [](auto&, auto&) {}, true},
+        {"37 offsets", [](auto& t, auto&) { t[0] = 37; }, false},
+        {"39 offsets", [](auto& t, auto&) { t[0] = 39; }, false},
+        {"entry 1 inside the table", [](auto& t, auto&) { t[1] = 0; }, false},
+        {"entry 5 off its sector", [](auto& t, auto&) { t[5] += 1; }, false},
+        {"entry 37 off its sector", [](auto& t, auto&) { t[37] += 2; }, false},
+        {"the end off a sector", [](auto& t, auto& size) { t[38] -= 1, size = t[38]; }, true},
+        {"two equal offsets", [](auto& t, auto&) { t[3] = t[2]; }, false},
+        {"offsets going back", [](auto& t, auto&) { t[3] = t[2] - 2048; }, false},
+        {"a gap of 1,050,626 bytes", [](auto& t, auto& size) { t[38] += 1, size = t[38]; }, false},
+        {"an archive shorter than its end", [](auto& t, auto& size) { size = t[38] - 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint32_t> toc = good_toc();
+        std::uint32_t size = toc[38];
+        c.change(toc, size);
+        SDL_ClearError();
+        EXPECT_EQ(gallery_validate_toc(toc.data(), size), c.accepted);
+        if (!c.accepted) {
+            EXPECT_NE(std::string(SDL_GetError()).find("Gallery: "), std::string::npos);
+        }
+    }
+}
+
+// The test disc mounted, the drawing bound to a software renderer, and the gallery booted on it.
+class GalleryBoot : public testing::Test {
+protected:
+    void TearDown() override {
+        gallery_end_frames();
+        pc_cdvd_unmount();
+        pc_gs_bind_gallery(nullptr);
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Builds the disc with the font cut to font_size bytes, mounts it and binds the drawing.
+    void start(std::size_t font_size) {
+        iso::Image image = test_disc::build_test_disc();
+        for (iso::File& file : image.files) {
+            if (file.path == "DATA/FONT.GF;1") file.data.resize(font_size);
+        }
+        const std::string path = folder_.file("gallery.iso");
+        ASSERT_TRUE(iso::save_file(path, iso::build_image(image)));
+        ASSERT_TRUE(pc_cdvd_mount(path.c_str())) << SDL_GetError();
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
+        window_ = SDL_CreateWindow("gallery boot", 768, 576, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr);
+        renderer_ = SDL_CreateRenderer(window_, "software");
+        ASSERT_NE(renderer_, nullptr);
+        ASSERT_FALSE(pc_gs_bind_gallery(renderer_));
+    }
+    TempFolder folder_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+TEST_F(GalleryBoot, RefusesAFontOneByteShort) {
+    start(2'989'271);
+    SDL_ClearError();
+    EXPECT_EQ(gallery_boot(), 0);
+    EXPECT_EQ(g_gallery, nullptr) << "nothing stays allocated";
+    EXPECT_EQ(g_vram_load_buf, nullptr);
+    EXPECT_NE(std::string(SDL_GetError()).find("font"), std::string::npos) << SDL_GetError();
+}
+
+TEST_F(GalleryBoot, BuildsTheItemTablesAndTheFontTextures) {
+    start(2'989'272);
+    ASSERT_EQ(gallery_boot(), 1) << SDL_GetError();
+    ASSERT_NE(g_gallery, nullptr);
+    const GalleryWork& w = *g_gallery;
+    EXPECT_EQ(w.item_count, 33);
+    EXPECT_EQ(w.help_shown, 1);
+    for (int k = 0; k < 33; ++k) EXPECT_EQ(w.item_state[k], k == 17 ? 0 : 2) << k;
+    EXPECT_EQ(w.item_map[0], 12);
+    EXPECT_EQ(w.item_map[17], 16);
+    EXPECT_EQ(w.item_map[32], 3);
+    EXPECT_EQ(g_archive_toc[0], 38u);
+    EXPECT_EQ(g_data_files[data_file_font].size, 2'989'272u);
+    EXPECT_EQ(g_cd_io_error, 0);
+    EXPECT_TRUE(pc_gs_ok());
+    // A second boot while the first holds its work area is refused.
+    EXPECT_EQ(gallery_boot(), 0);
+    gallery_end_frames();
+    EXPECT_EQ(g_gallery, nullptr);
+    EXPECT_EQ(g_vram_load_buf, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Gallery input: the stick dead zone, the grid cursor's repeat timing, page turning, the item
+// that cannot be opened, and stepping through pictures in the viewer.
+#include <vector>
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include "gallery/gallery_local.hpp"
+#include "platform/pad.hpp"
+#include "tests/gallery/gallery_fixture.hpp"
+
+namespace {
+
+using namespace gallery;
+
+// The merged pad as one frame leaves it.
+void set_pad(std::uint32_t held, std::uint32_t pressed) {
+    g_pads[pad_merged].held = held;
+    g_pads[pad_merged].pressed = pressed;
+}
+
+TEST(GalleryGridCursor, HeldDirectionsRepeatOnThe24thFrameThenEveryFourth) {
+    GridCursor cursor{0, 6, {-3, 3, -1, 1, 0}, {0, 0, 1, 0, 0}, 0};
+    GalleryPad pad{};
+    std::vector<int> moves;
+    for (int frame = 1; frame <= 36; ++frame) {
+        pad.held = pad_button_right;
+        pad.pressed = frame == 1 ? pad_button_right : 0;
+        if (viewer_update_grid_cursor(&cursor, pad) != 0) moves.push_back(frame);
+    }
+    EXPECT_EQ(moves, (std::vector<int>{1, 24, 28, 32, 36}));
+    pad.held = 0;
+    pad.pressed = 0;
+    EXPECT_EQ(viewer_update_grid_cursor(&cursor, pad), 0);
+    EXPECT_EQ(cursor.repeat, 0) << "letting go restarts the timing";
+}
+
+TEST(GalleryGridCursor, MovesWrapWithinThePage) {
+    struct Case {
+        int from;
+        std::uint32_t button;
+        int to;
+        int result;
+    };
+    const Case cases[] = {
+        {0, pad_button_right, 1, 1},  {0, pad_button_down, 3, 1},   {4, pad_button_up, 1, 1},
+        {1, pad_button_up, 4, -1},    {4, pad_button_down, 1, -1},  {0, pad_button_left, 5, -1},
+        {5, pad_button_right, 0, -1}, {2, pad_button_select, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.from << " button " << std::hex << c.button);
+        GridCursor cursor{c.from, 6, {-3, 3, -1, 1, 0}, {0, 0, 1, 0, 0}, 0};
+        GalleryPad pad{};
+        pad.held = c.button;
+        pad.pressed = c.button;
+        EXPECT_EQ(viewer_update_grid_cursor(&cursor, pad), c.result);
+        EXPECT_EQ(cursor.position, c.to);
+    }
+    GridCursor cursor{0, 6, {-3, 3, -1, 1, 0}, {0, 0, 1, 0, 0}, 0};
+    GalleryPad pad{};
+    pad.held = pad.pressed = pad_button_circle;
+    EXPECT_EQ(viewer_update_grid_cursor(&cursor, pad), 258) << "circle is the one action enabled";
+    pad.held = pad.pressed = pad_button_triangle;
+    EXPECT_EQ(viewer_update_grid_cursor(&cursor, pad), 0);
+}
+
+class GalleryGrid : public GalleryWorkArea {
+protected:
+    void at_rest(int first, int position) {
+        work().mode = mode_grid;
+        work().step = 20;
+        work().first_item = first;
+        work().cursor.position = position;
+    }
+};
+
+TEST_F(GalleryGrid, PagesWrapAroundTheItems) {
+    struct Case {
+        const char* name;
+        int first, position;
+        std::uint32_t held, pressed;
+        int new_first, new_position;
+    };
+    const Case cases[] = {
+        {"R1 on the last page", 30, 0, pad_button_r1, pad_button_r1, 0, 0},
+        {"L1 on the first page", 0, 1, pad_button_l1, pad_button_l1, 30, 1},
+        {"R1 in the middle", 6, 4, pad_button_r1, pad_button_r1, 12, 4},
+        {"left from position 0", 6, 0, pad_button_left, pad_button_left, 0, 2},
+        {"left from position 3", 0, 3, pad_button_left, pad_button_left, 30, 5},
+        {"right from position 5", 6, 5, pad_button_right, pad_button_right, 12, 3},
+        {"right from position 2 on the last page", 30, 2, pad_button_right, pad_button_right, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_rest(c.first, c.position);
+        set_pad(c.held, c.pressed);
+        EXPECT_EQ(gallery_state_grid(), 1);
+        EXPECT_EQ(work().step, 29);
+        EXPECT_EQ(work().first_item, c.new_first);
+        EXPECT_EQ(work().cursor.position, c.new_position);
+    }
+}
+
+TEST_F(GalleryGrid, CircleOpensOnlySelectableItems) {
+    struct Case {
+        int first, position;
+        bool opens;
+    };
+    const Case cases[] = {{0, 0, true}, {12, 5, false} /* item 17 */, {12, 4, true}, {30, 2, true}, {30, 3, false} /* no item */};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first + c.position);
+        at_rest(c.first, c.position);
+        set_pad(pad_button_circle, pad_button_circle);
+        gallery_state_grid();
+        EXPECT_EQ(work().step, c.opens ? 100 : 20);
+        if (c.opens) {
+            EXPECT_EQ(work().mode_after_fade, mode_viewer);
+        }
+    }
+}
+
+TEST_F(GalleryGrid, CrossAsksBeforeLeavingAndYesLeaves) {
+    at_rest(0, 0);
+    set_pad(pad_button_cross, pad_button_cross);
+    gallery_state_grid();
+    EXPECT_EQ(work().step, 40);
+    set_pad(0, 0);
+    gallery_state_grid();
+    EXPECT_EQ(work().step, 41);
+    EXPECT_EQ(work().dialog_choice, 1) << "the question starts on no";
+    set_pad(pad_button_circle, pad_button_circle);
+    gallery_state_grid();
+    EXPECT_EQ(work().step, 20) << "no returns to the grid";
+    work().step = 40;
+    set_pad(0, 0);
+    gallery_state_grid();
+    set_pad(pad_button_left, pad_button_left);
+    gallery_state_grid();
+    EXPECT_EQ(work().dialog_choice, 0);
+    set_pad(pad_button_circle, pad_button_circle);
+    gallery_state_grid();
+    EXPECT_EQ(work().step, 100);
+    EXPECT_EQ(work().mode_after_fade, mode_exit);
+}
+
+class GalleryViewerInput : public GalleryWorkArea {
+protected:
+    // The viewer at rest on item, its picture shown.
+    void showing(int item) {
+        GalleryWork& w = work();
+        w.mode = mode_viewer;
+        w.step = 11;
+        w.selected_item = item;
+        w.picture_textures[0] = GalleryTexture{0, 0, 640, 448, 0};
+        viewer_init_image(&w.records[0], &w.picture_textures[0], nullptr);
+        w.records[0].anim_mode = anim_none;
+        w.current = w.help = &w.records[0];
+    }
+};
+
+TEST_F(GalleryViewerInput, NextAndPreviousSkipItemsThatCannotBeOpened) {
+    struct Case {
+        int item;
+        std::uint32_t button;
+        int next;
+    };
+    const Case cases[] = {{16, pad_button_r1, 18}, {18, pad_button_l1, 16}, {0, pad_button_l1, 32},
+                          {32, pad_button_r1, 0},  {5, pad_button_r1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        showing(c.item);
+        set_pad(c.button, c.button);
+        gallery_state_viewer();
+        EXPECT_EQ(work().selected_item, c.next);
+        EXPECT_EQ(work().first_item, c.next / 6 * 6);
+        EXPECT_EQ(work().cursor.position, c.next % 6);
+        EXPECT_EQ(work().step, 1);
+        EXPECT_EQ(work().records[0].anim_mode, anim_fade_out);
+        EXPECT_EQ(work().viewer_index, 1);
+        work().viewer_index = 0;
+    }
+}
+
+TEST_F(GalleryViewerInput, StartAndTriangleTogetherLeaveTheHelpFadeInCharge) {
+    showing(0);
+    work().picture_textures[0] = GalleryTexture{0, 0, 1024, 448, 0};
+    viewer_init_image(&work().records[0], &work().picture_textures[0], nullptr);
+    work().records[0].anim_mode = anim_none;
+    set_pad(pad_button_start | pad_button_triangle, pad_button_start | pad_button_triangle);
+    EXPECT_EQ(viewer_update_and_draw(work().current, 2), 0);
+    EXPECT_EQ(work().records[0].enable[enable_full_size], 1);
+    EXPECT_EQ(work().records[0].enable[enable_scroll], 1);
+    EXPECT_EQ(work().help_shown, 0);
+    EXPECT_EQ(work().records[0].anim_mode, anim_help_out);
+}
+
+// A virtual gamepad on port 0: its sticks reach the gallery's merged pad through the platform.
+class GalleryStick : public GalleryWorkArea {
+protected:
+    void SetUp() override {
+        GalleryWorkArea::SetUp();
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.name = "gallery test pad";
+        id_ = SDL_AttachVirtualJoystick(&desc);
+        ASSERT_NE(id_, 0u) << SDL_GetError();
+        joystick_ = SDL_OpenJoystick(id_);
+        ASSERT_NE(joystick_, nullptr);
+        pc_pad_open_connected();
+        pad_init_system();
+    }
+    void TearDown() override {
+        pc_pad_shutdown();
+        if (joystick_) SDL_CloseJoystick(joystick_);
+        SDL_DetachVirtualJoystick(id_);
+        SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+        GalleryWorkArea::TearDown();
+    }
+    // Pushes the sticks by an offset from the centre, in the pad report's byte steps.
+    void sticks(int left_x, int right_x) {
+        SDL_SetJoystickVirtualAxis(joystick_, SDL_GAMEPAD_AXIS_LEFTX, static_cast<Sint16>(left_x * 256));
+        SDL_SetJoystickVirtualAxis(joystick_, SDL_GAMEPAD_AXIS_RIGHTX, static_cast<Sint16>(right_x * 256));
+        SDL_UpdateJoysticks();
+        // The connection steps take a few frames before the pad is read.
+        for (int frame = 0; frame < 4; ++frame) {
+            pc_pad_capture();
+            pad_update();
+        }
+        pad_fold_analog();
+    }
+    SDL_JoystickID id_ = 0;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(GalleryStick, DeadZoneOf63AndTheFurtherStickWins) {
+    struct Case {
+        int left, right;
+        int analog;
+        std::uint32_t direction;
+    };
+    const Case cases[] = {
+        {63, 0, 0, 0},   {64, 0, 64, pad_button_right}, {-63, 0, 0, 0}, {-64, 0, -64, pad_button_left},
+        {0, 70, 70, pad_button_right}, {-80, 70, -80, pad_button_left}, {70, -70, 70, pad_button_right},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "left " << c.left << " right " << c.right);
+        sticks(c.left, c.right);
+        EXPECT_EQ(g_pads[pad_merged].analog_x, c.analog);
+        EXPECT_EQ(g_pads[pad_merged].held & (pad_button_left | pad_button_right), c.direction);
+        EXPECT_EQ(g_pads[pad_merged].pressed & (pad_button_left | pad_button_right), 0u)
+            << "a stick never presses a direction newly";
+    }
+}
+
+}  // namespace
