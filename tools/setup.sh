@@ -3,6 +3,8 @@
 # outside the checkout. Safe to run again: it installs only what is missing and reuses the
 # SDL3 build when its stamp is present. Prints the SDL3 prefix on its last line.
 set -euo pipefail
+# shellcheck source=tools/sdl_source.sh
+. "$(dirname "${BASH_SOURCE[0]}")/sdl_source.sh"
 
 cache_root=${ILKROVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ilkrovan}
 sdl_version=3.2.10
@@ -37,33 +39,7 @@ fi
 
 if [[ ! -f $sdl_stamp ]]; then
   work=$cache_root/sdl3-work
-  rm -rf "$work"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-
-  # A private apt configuration that knows only the suite carrying libsdl3's source. Its mirror
-  # is the one this machine already uses for Debian, so nothing here names a host.
-  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        tr ' ' '\n' | grep -v -- '-security' | grep . | head -n 1 || true)
-  if [[ -z $uri ]]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ {for(i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) {print $i; exit}}' \
-          /etc/apt/sources.list 2>/dev/null || true)
-  fi
-  [[ -n $uri ]] || { echo "setup: no Debian mirror found in the apt sources" >&2; exit 1; }
-  printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s trixie main\n' \
-    "$uri" >"$work/apt/sources.list"
-  apt_opts=(
-    -o "Dir::Etc::SourceList=$work/apt/sources.list"
-    -o "Dir::Etc::SourceParts=$work/apt/none"
-    -o "Dir::State::Lists=$work/apt/lists"
-    -o "Dir::Cache=$work/apt/cache"
-    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
-    -o "APT::Get::List-Cleanup=0" -o "APT::Sandbox::User=root"
-  )
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "libsdl3=$sdl_version+ds-1" \
-     || apt-get "${apt_opts[@]}" source --download-only libsdl3)
-  dsc=$(ls "$work/src"/libsdl3_*.dsc | head -n 1)
-  (cd "$work/src" && dpkg-source --no-check -x "$dsc" sdl >/dev/null)
+  sdl_source_fetch "$work" "$sdl_version"
 
   cmake -S "$work/src/sdl" -B "$work/build" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl_prefix" \

@@ -6,6 +6,8 @@
 # its stamp is present. Prints the CMake prefix path (SDL3;GoogleTest) on its last line.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=tools/sdl_source.sh
+. "$root/tools/sdl_source.sh"
 cache_root=${ILKROVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ilkrovan}
 toolchain=$root/cmake/mingw-w64-x86_64.cmake
 sdl_version=3.2.10
@@ -15,40 +17,10 @@ gtest_prefix=$cache_root/googletest-$gtest_version-windows-x86_64
 export CCACHE_DIR=${CCACHE_DIR:-$cache_root/ccache}
 launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-# The Debian mirror this machine already uses, so that nothing here names a host.
-debian_mirror() {
-  local uri
-  uri=$(sed -n 's/^URIs:[[:space:]]*//p' /etc/apt/sources.list.d/*.sources 2>/dev/null |
-        tr ' ' '\n' | grep -v -- '-security' | grep . | head -n 1 || true)
-  if [[ -z $uri ]]; then
-    uri=$(awk '$1=="deb" && $0 !~ /security/ {for(i=2;i<=NF;i++) if ($i ~ /^[a-z]+:\/\//) {print $i; exit}}' \
-          /etc/apt/sources.list 2>/dev/null || true)
-  fi
-  [[ -n $uri ]] || { echo "windows_setup: no Debian mirror found in the apt sources" >&2; return 1; }
-  echo "$uri"
-}
 
 if [[ ! -f $sdl_prefix/.built ]]; then
   work=$cache_root/sdl3-windows-work
-  rm -rf "$work"
-  mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/src"
-  # A private apt configuration that knows only the suite carrying libsdl3's source, as the
-  # Linux build's set-up uses.
-  printf 'deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] %s trixie main\n' \
-    "$(debian_mirror)" >"$work/apt/sources.list"
-  apt_opts=(
-    -o "Dir::Etc::SourceList=$work/apt/sources.list"
-    -o "Dir::Etc::SourceParts=$work/apt/none"
-    -o "Dir::State::Lists=$work/apt/lists"
-    -o "Dir::Cache=$work/apt/cache"
-    -o "Dir::Cache::pkgcache=" -o "Dir::Cache::srcpkgcache="
-    -o "APT::Get::List-Cleanup=0" -o "APT::Sandbox::User=root"
-  )
-  apt-get "${apt_opts[@]}" update -qq
-  (cd "$work/src" && apt-get "${apt_opts[@]}" source --download-only "libsdl3=$sdl_version+ds-1" \
-     || apt-get "${apt_opts[@]}" source --download-only libsdl3)
-  dsc=$(ls "$work/src"/libsdl3_*.dsc | head -n 1)
-  (cd "$work/src" && dpkg-source --no-check -x "$dsc" sdl >/dev/null)
+  sdl_source_fetch "$work" "$sdl_version"
 
   # Debian's source package leaves out the prebuilt Direct3D shader blobs (and Debian has no
   # HLSL compiler to make them), so the Direct3D 9/11/12 renderers, the GPU renderer and the GPU
