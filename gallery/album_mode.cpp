@@ -1,7 +1,7 @@
 // The album-mode module's one export.
 #include "gallery/gallery_main.hpp"
 
-#include "platform/mode_runtime.hpp"
+#include "module/mode_runtime.hpp"
 
 PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* /*module_path*/,
                                   const char* /*quick_state_path*/, int /*mode_index*/, int* next_mode) {

@@ -8,9 +8,9 @@
 
 #include <SDL3/SDL.h>
 
-#include "platform/cdvd.hpp"
-#include "platform/gs.hpp"
-#include "platform/sfx.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/gs/gs.hpp"
+#include "platform/sound/sfx.hpp"
 
 namespace gallery {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/runtime/glyph_cache.hpp"
+#include "game/runtime/text/glyph_cache.hpp"
 
 namespace gallery {
 

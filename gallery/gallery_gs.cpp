@@ -1,7 +1,7 @@
 // The gallery's calls of the platform's GS entry points, in one place.
 #include "gallery/gallery_local.hpp"
 
-#include "platform/gs.hpp"
+#include "platform/gs/gs.hpp"
 
 namespace gallery {
 

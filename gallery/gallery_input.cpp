@@ -8,8 +8,8 @@
 
 #include <SDL3/SDL.h>
 
-#include "platform/cdvd.hpp"
-#include "platform/sfx.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/sound/sfx.hpp"
 
 namespace gallery {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "platform/gif_packet.hpp"
-#include "platform/pad.hpp"
+#include "platform/gs/gif_packet.hpp"
+#include "platform/pad/pad.hpp"
 
 namespace gallery {
 

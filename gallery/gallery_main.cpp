@@ -7,12 +7,12 @@
 #include <SDL3/SDL.h>
 
 #include "gallery/gallery_local.hpp"
-#include "platform/cdvd.hpp"
-#include "platform/gs.hpp"
-#include "platform/mode.hpp"
-#include "platform/pad.hpp"
-#include "platform/sfx.hpp"
-#include "platform/vblank.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/gs/gs.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/pad/pad.hpp"
+#include "platform/sound/sfx.hpp"
+#include "platform/frame/vblank.hpp"
 
 namespace gallery {
 

@@ -4,8 +4,8 @@
 
 #include "launcher/presentation.hpp"
 #include "launcher/window_placement.hpp"
-#include "platform/disc_image.hpp"
-#include "platform/host_file.hpp"
+#include "platform/disc/disc_image.hpp"
+#include "platform/host/host_file.hpp"
 
 namespace {
 

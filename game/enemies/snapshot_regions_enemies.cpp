@@ -1,6 +1,6 @@
 // Frame regions of enemies and bosses outside the combat block. Entries go in at their place, in
 // the order given, as these globals arrive.
-#include "game/runtime/snapshot_regions.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
 
 // The boss routine table links (move, attack, animation, phase: four link regions), the parts
 // flag, animation and phase storage, the boss work buffers (the move block sized by

@@ -1,6 +1,6 @@
 // Frame regions of the front end: attract, ship select, stage clear, settings notice and the
 // scripted demo input. Entries of globals that do not exist yet go in at their place, in order.
-#include "game/runtime/snapshot_regions.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/attract.hpp"
 #include "game/frontend/select_screens.hpp"

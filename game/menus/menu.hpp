@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "game/runtime/palette.hpp"
+#include "game/runtime/video/palette.hpp"
 
 // 0 menu not running, 1 running, 2-4 the chosen way out; 10-40 after the leave fade.
 extern std::uint8_t g_menu_exit_code;

@@ -1,7 +1,7 @@
 // Frame regions of the menus: items, simulation rules, page, step, cursor, alpha and fade state
 // of every page, the pause and result menus, the replay slot screens, the loading notice, the card
 // save and load steps. Entries of globals that do not exist yet go in at their place, in order.
-#include "game/runtime/snapshot_regions.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"

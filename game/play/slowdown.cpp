@@ -1,8 +1,8 @@
 #include "game/play/slowdown.hpp"
 
 #include "game/runtime/display_control.hpp"
-#include "game/runtime/layers.hpp"
-#include "game/runtime/palette.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
 
 std::uint8_t g_slowdown_frame_state;
 std::uint8_t g_slowdown_timer;

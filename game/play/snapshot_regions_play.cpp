@@ -1,6 +1,6 @@
 // Frame regions of the gameplay: game flow, collision, items and pickups, slowdown, score cells.
 // Entries of the gameplay globals that do not exist yet go in at their place, in the order given.
-#include "game/runtime/snapshot_regions.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/mode.hpp"
+#include "platform/frame/mode.hpp"
 
 const char* const g_bgm_file_paths[BGM_FILE_COUNT] = {
     "\\BGM\\BGM1.D2;1",  "\\BGM\\BGM2.D2;1",  "\\BGM\\BGM3.D2;1",  "\\BGM\\BGM4.D2;1",

@@ -14,7 +14,7 @@
 #include <type_traits>
 
 #include "game/edition/edition.hpp"
-#include "platform/cdvd.hpp"
+#include "platform/disc/cdvd.hpp"
 
 // One located file: size in bytes, then first logical sector (the reverse of CdFile).
 struct DiscFileEntry {

@@ -9,9 +9,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/pad.hpp"
+#include "platform/pad/pad.hpp"
 
-// PadButtons: the pad library's button word (pad_button_* in platform/pad.hpp), active high,
+// PadButtons: the pad library's button word (pad_button_* in platform/pad/pad.hpp), active high,
 // kept in 32-bit words.
 using PadButtons = std::uint32_t;
 

@@ -2,7 +2,7 @@
 // vibration, pads and input, disc reads) and of the small front-end and menu globals that the
 // system group carries. The video model, text and glyph globals have lists of their own
 // (snapshot_regions_video.cpp, snapshot_regions_text.cpp).
-#include "game/runtime/snapshot_regions.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/coins.hpp"
 #include "game/frontend/splash.hpp"
@@ -13,12 +13,12 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/display_control.hpp"
 #include "game/runtime/frame_services.hpp"
-#include "game/runtime/gfx_upload.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
-#include "game/runtime/stage_assets.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/system.hpp"
-#include "game/runtime/text_font.hpp"
+#include "game/runtime/text/text_font.hpp"
 
 // The data registers, the scratch cells, the first save bank and the condition flag (the address
 // registers hold only pointers of the running frame and are left out); the frame counters and the

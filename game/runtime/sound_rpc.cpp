@@ -9,7 +9,7 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/system.hpp"
-#include "platform/bgm.hpp"
+#include "platform/sound/bgm.hpp"
 
 std::int32_t g_se_volume;
 std::int32_t g_se_priority;

@@ -3,7 +3,7 @@
 #include "game/edition/edition.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/tables_local.hpp"
-#include "platform/arcade_address.hpp"
+#include "platform/host/arcade_address.hpp"
 
 const void* link_target_address(const LinkTarget& target) {
     // Routines are packed like data: the image holds code and data alike.

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
-#include "platform/cdvd.hpp"
-#include "platform/gs.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/gs/gs.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
-#include "platform/gs_texture_local.hpp"
+#include "platform/gs/gs_texture_local.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
 #include "tools/test_disc/gallery_archive.hpp"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
-#include "platform/gs.hpp"
+#include "platform/gs/gs.hpp"
 
 class GalleryWorkArea : public testing::Test {
 protected:

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
-#include "platform/pad.hpp"
+#include "platform/pad/pad.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/runtime/glyph_cache.hpp"
+#include "game/runtime/text/glyph_cache.hpp"
 #include "gallery/gallery_local.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
 

@@ -16,7 +16,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/memory_card.hpp"
+#include "platform/card/memory_card.hpp"
 #include "tests/support/subprocess.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/headless_runner/card_saves.hpp"

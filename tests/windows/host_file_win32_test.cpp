@@ -1,7 +1,7 @@
 // The Windows forms of the host file layer, run under wine: wide-name opens from UTF-8 paths,
 // 64-bit positions, the C runtime's full path, the process id; and the disc image reader opening
 // an image by a non-ASCII UTF-8 path.
-#include "platform/host_file.hpp"
+#include "platform/host/host_file.hpp"
 
 #include <windows.h>
 
@@ -13,8 +13,8 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include "platform/disc_image.hpp"
-#include "tests/platform/disc_test_support.hpp"
+#include "platform/disc/disc_image.hpp"
+#include "tests/support/disc_test_support.hpp"
 
 namespace {
 

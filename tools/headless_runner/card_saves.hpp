@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory_card.hpp"
+#include "platform/card/memory_card.hpp"
 #include "tools/headless_runner/runner_entry.hpp"
 
 inline constexpr char card_save_folder[] = "/BIQTRX-41806";

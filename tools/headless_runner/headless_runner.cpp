@@ -65,7 +65,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "platform/pad.hpp"
+#include "platform/pad/pad.hpp"
 #include "tools/headless_runner/card_saves.hpp"
 #include "tools/headless_runner/module_digest.hpp"
 #include "tools/headless_runner/png_writer.hpp"

@@ -3,15 +3,15 @@
 #include <SDL3/SDL.h>
 
 #include "game/runtime/main.hpp"
-#include "platform/cdvd.hpp"
-#include "platform/gs.hpp"
-#include "platform/memory_card.hpp"
-#include "platform/mode.hpp"
-#include "platform/mode_runtime.hpp"
-#include "platform/pad.hpp"
-#include "platform/quick_state.hpp"
-#include "platform/sound_virtual.hpp"
-#include "platform/vblank.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/gs/gs.hpp"
+#include "platform/card/memory_card.hpp"
+#include "platform/frame/mode.hpp"
+#include "module/mode_runtime.hpp"
+#include "platform/pad/pad.hpp"
+#include "module/quick_state.hpp"
+#include "platform/sound/sound_virtual.hpp"
+#include "platform/frame/vblank.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "platform/sfx_adpcm.hpp"  // the format's constants only
+#include "platform/sound/sfx_adpcm.hpp"  // the format's constants only
 
 namespace test_disc {
 namespace {

@@ -22,7 +22,7 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/frame_services.hpp"
-#include "game/runtime/gfx.hpp"
+#include "game/runtime/video/gfx.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/main.hpp"
 #include "game/runtime/registers.hpp"

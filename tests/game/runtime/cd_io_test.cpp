@@ -11,9 +11,9 @@
 #include <SDL3/SDL.h>
 
 #include "game/runtime/cd_io.hpp"
-#include "platform/cdvd.hpp"
-#include "platform/disc_image.hpp"
-#include "platform/mode.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/disc/disc_image.hpp"
+#include "platform/frame/mode.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"

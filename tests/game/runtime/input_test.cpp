@@ -18,7 +18,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/saves/replay.hpp"
-#include "platform/pad.hpp"
+#include "platform/pad/pad.hpp"
 
 namespace {
 

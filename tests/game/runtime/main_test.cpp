@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
-#include "platform/mode.hpp"
+#include "platform/frame/mode.hpp"
 
 namespace {
 

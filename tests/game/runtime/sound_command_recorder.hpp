@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/runtime/sound_rpc.hpp"
-#include "platform/bgm.hpp"
+#include "platform/sound/bgm.hpp"
 
 inline bool operator==(const SoundCommand& x, const SoundCommand& y) {
     return x.code == y.code && x.a == y.a && x.b == y.b && x.c == y.c;

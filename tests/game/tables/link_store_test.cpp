@@ -13,7 +13,7 @@
 #include "game/edition/edition.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/table_checks.hpp"
-#include "platform/arcade_address.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "tests/game/support/register_image.hpp"
 
 namespace {

@@ -1,0 +1,102 @@
+#pragma once
+// The gameplay snapshot's fixed part: every structured block and the frame regions of the running
+// game, at fixed offsets, as the quick savestate stores them (the graphics-memory image store
+// follows the fixed part; module/quick_state.hpp puts the two together). All multi-byte
+// integers are little-endian; gaps inside blocks are zero.
+//
+//   SNAPSHOT_PLAYER_OFFSET   player block: the replay snapshot of the run state, the player record
+//                            tails, option sets, player slots, the boss hit-point and base-rank
+//                            links (packed) and rng_cursor
+//   SNAPSHOT_COMBAT_OFFSET   combat block: enemy, bullet and effect arrays (SNAPSHOT_COMBAT_BYTES)
+//   SNAPSHOT_TASK_OFFSET     task scheduler (TASK_STATE_BYTES)
+//   SNAPSHOT_REPLAY_OFFSET   replay images, headers and state values
+//   SNAPSHOT_MUSIC_OFFSET    two music stream records
+//   SNAPSHOT_EFFECTS_OFFSET  sound-effect voices
+//   SNAPSHOT_REGIONS_OFFSET  the frame regions (pc_frame_regions_size() bytes), then 4 zero bytes
+//
+// A snapshot is read back only by the module build that wrote it (the quick-state header carries
+// the build identity), so the layout needs no version of its own.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/edition/edition.hpp"
+#include "game/runtime/task.hpp"
+#include "platform/state/quick_state_hooks.hpp"
+
+inline constexpr std::size_t SNAPSHOT_PLAYER_OFFSET = 0;
+inline constexpr std::size_t SNAPSHOT_PLAYER_BYTES = 21888;
+inline constexpr std::size_t SNAPSHOT_COMBAT_OFFSET = SNAPSHOT_PLAYER_OFFSET + SNAPSHOT_PLAYER_BYTES;
+inline constexpr std::size_t SNAPSHOT_TASK_OFFSET = SNAPSHOT_COMBAT_OFFSET + SNAPSHOT_COMBAT_BYTES;
+inline constexpr std::size_t SNAPSHOT_REPLAY_OFFSET = SNAPSHOT_TASK_OFFSET + TASK_STATE_BYTES;
+inline constexpr std::size_t SNAPSHOT_REPLAY_BYTES = 264840;
+inline constexpr std::size_t SNAPSHOT_MUSIC_OFFSET = SNAPSHOT_REPLAY_OFFSET + SNAPSHOT_REPLAY_BYTES;
+inline constexpr std::size_t SNAPSHOT_EFFECTS_OFFSET = SNAPSHOT_MUSIC_OFFSET + SNAPSHOT_MUSIC_BYTES;
+inline constexpr std::size_t SNAPSHOT_REGIONS_OFFSET = SNAPSHOT_EFFECTS_OFFSET + SNAPSHOT_EFFECTS_BYTES;
+static_assert(SNAPSHOT_REGIONS_OFFSET + 4 == SNAPSHOT_FIXED_BYTES,
+              "the regions start 4 bytes before the fixed size; the zero word after them makes up the rest");
+static_assert(edition::ember || (SNAPSHOT_COMBAT_OFFSET == 0x05580 && SNAPSHOT_TASK_OFFSET == 0x0E848 &&
+                                 SNAPSHOT_REPLAY_OFFSET == 0x0FB60 && SNAPSHOT_MUSIC_OFFSET == 0x505E8 &&
+                                 SNAPSHOT_EFFECTS_OFFSET == 0x50628 && SNAPSHOT_REGIONS_OFFSET == 0x507AC));
+static_assert(!edition::ember || (SNAPSHOT_TASK_OFFSET == 0x1BA48 && SNAPSHOT_REPLAY_OFFSET == 0x1CD60 &&
+                                  SNAPSHOT_MUSIC_OFFSET == 0x5D7E8 && SNAPSHOT_EFFECTS_OFFSET == 0x5D828 &&
+                                  SNAPSHOT_REGIONS_OFFSET == 0x5D9AC));
+
+// Player block fields (offsets inside the block).
+inline constexpr std::size_t SNAPSHOT_PLAYER_REPLAY_SNAPSHOT_BYTES = 0x5534;  // the replay snapshot, first
+inline constexpr std::size_t SNAPSHOT_PLAYER1_TAIL = 0x5534;   // player record 1 from 0x62, 14 bytes
+inline constexpr std::size_t SNAPSHOT_PLAYER2_TAIL = 0x5542;   // player record 2 from 0x62, 14 bytes
+inline constexpr std::size_t SNAPSHOT_PLAYER_RECORD_TAIL_FROM = 0x62;
+inline constexpr std::size_t SNAPSHOT_OPTIONS1_TAIL = 0x5550;  // option set 1 from 0x64, 12 bytes
+inline constexpr std::size_t SNAPSHOT_OPTIONS2_TAIL = 0x555C;  // option set 2 from 0x64, 12 bytes
+inline constexpr std::size_t SNAPSHOT_PLAYER_SLOTS = 0x5568;   // 8 bytes of the player slots from 0x48
+inline constexpr std::size_t SNAPSHOT_BOSS_HP_LINK = 0x5570;   // packed
+inline constexpr std::size_t SNAPSHOT_BASE_RANKS_LINK = 0x5574;  // packed
+inline constexpr std::size_t SNAPSHOT_RNG_CURSOR = 0x5578;
+
+// Combat block fields (offsets inside the block). Everything behind the bullet block moves with
+// its size, which the edition sets.
+inline constexpr std::size_t SNAPSHOT_COMBAT_SCENERY_LINK = 0x0140;  // packed, 0 for none
+inline constexpr std::size_t SNAPSHOT_COMBAT_BULLETS = 0x5E28;
+inline constexpr std::size_t SNAPSHOT_COMBAT_SPAWN_REQUEST_END = SNAPSHOT_COMBAT_BULLETS + BULLET_BLOCK_BYTES;
+static_assert(SNAPSHOT_COMBAT_SPAWN_REQUEST_END + 16 == SNAPSHOT_COMBAT_BYTES,
+              "seven 16-bit counters and a zero word end the block");
+// The spawn-request queue's end offset: 40 requests of 80 bytes.
+inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_BYTES = 80;
+inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_END_LIMIT = 3200;
+
+// Replay block fields (offsets inside the block).
+inline constexpr std::size_t SNAPSHOT_REPLAY_WORKING_IMAGE = 0;       // pc_replay
+inline constexpr std::size_t SNAPSHOT_REPLAY_FILE_IMAGE = 131824;     // g_replay_file_loaded
+inline constexpr std::size_t SNAPSHOT_REPLAY_STATE = 264668;          // headers and state values
+// The replay position's bound: the number of input bytes of a replay.
+inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
+
+// The fixed part's size: SNAPSHOT_FIXED_BYTES plus the frame regions.
+std::size_t pc_snapshot_fixed_size();
+
+// Fills fixed (pc_snapshot_fixed_size() bytes) with the running state. False when a part cannot
+// be captured (a frame-region link outside the module, a service hook that fails).
+bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size);
+// Whether every block of fixed is one the restore takes. Changes nothing.
+bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size);
+// Checks every block, then installs them all: task block, combat, player, replay, frame regions,
+// music, effects. False with nothing changed when a check fails. False after the install when a
+// service hook refused or pc_snapshot_indices_valid fails; part of the state is then replaced
+// and the caller puts a backup back.
+bool pc_snapshot_fixed_restore(const std::uint8_t* fixed, std::size_t size);
+
+// Whether every count, state number and link of the restored state that indexes an array lies
+// inside it.
+bool pc_snapshot_indices_valid();
+
+// The structured blocks; each restore checks its block first and changes nothing when it refuses.
+void pc_combat_capture(std::uint8_t* block);
+bool pc_combat_check(const std::uint8_t* block);
+bool pc_combat_restore(const std::uint8_t* block);
+void pc_player_state_capture(std::uint8_t* block);
+bool pc_player_state_check(const std::uint8_t* block);
+bool pc_player_state_restore(const std::uint8_t* block);
+void pc_replay_frame_capture(std::uint8_t* block);
+bool pc_replay_frame_check(const std::uint8_t* block);
+bool pc_replay_frame_restore(const std::uint8_t* block);

@@ -1,0 +1,155 @@
+#include "module/mode_runtime.hpp"
+
+#include <SDL3/SDL.h>
+
+#include "game/edition/edition.hpp"
+#include "game/runtime/main.hpp"
+#include "platform/sound/bgm.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/gs/gs.hpp"
+#include "platform/card/memory_card.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/pad/pad.hpp"
+#include "platform/state/quick_state_services.hpp"
+#include "platform/sound/sfx.hpp"
+#include "platform/state/state_slot.hpp"
+#include "platform/frame/vblank.hpp"
+
+// This file is compiled with each edition's game objects (it sets the play-mode edition flag),
+// while the services it starts are edition-independent and live in platform_core.
+
+std::uint64_t build;
+
+namespace {
+
+static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59 && SDL_SCANCODE_TAB == 43);
+
+// Tab counts only while the game's own window has the keyboard focus.
+bool fast_forward_held(SDL_Renderer* renderer) {
+    SDL_Window* focus = SDL_GetKeyboardFocus();
+    return focus && focus == SDL_GetRenderWindow(renderer) && pc_key_held(SDL_SCANCODE_TAB);
+}
+
+bool read_build_identity(const char* module_path) {
+    std::size_t size = 0;
+    void* bytes = SDL_LoadFile(module_path, &size);
+    if (!bytes) return false;
+    build = static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32 | SDL_crc32(0, bytes, size);
+    SDL_free(bytes);
+    return true;
+}
+
+// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
+bool fail(SDL_Renderer* renderer) {
+    char* reason = SDL_strdup(SDL_GetError());
+    pc_mode_clean_up(renderer);
+    SDL_SetError("%s", reason ? reason : "");
+    SDL_free(reason);
+    return false;
+}
+
+}  // namespace
+
+// F1 saves the quick savestate, F2 loads it. A failure is only logged: play goes on.
+bool pc_mode_serve_hotkey(int hotkey, const char* module_path, const char* quick_state_path, int mode_index) {
+    bool done = false;
+    if (!quick_state_path) {
+        SDL_SetError("Could not locate the savestate directory");
+    } else if (build != 0 || read_build_identity(module_path)) {
+        done = hotkey == SDL_SCANCODE_F1 ? pc_game_save(quick_state_path, mode_index, build)
+                                         : pc_game_load(quick_state_path, mode_index, build);
+    }
+    if (!done) SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Savestate: %s", SDL_GetError());
+    return done;
+}
+
+// Every step is harmless for a service that never started: a failed start-up runs them all.
+void pc_mode_clean_up(SDL_Renderer* renderer) {
+    pc_quick_state_services_remove();
+    pc_bgm_close();
+    pc_mc_close_storage();
+    pc_gs_skip_window_draws(false);
+    pc_sfx_shutdown();
+    pc_cdvd_unmount();
+    pc_pad_shutdown();
+    pc_gs_bind_gallery(nullptr);
+    if (renderer) SDL_SetRenderClipRect(renderer, nullptr);
+}
+
+bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index) {
+#if !EMBER_EDITION
+    g_ivory_crown_active = mode_index == 4 ? 1 : 0;
+#else
+    (void)mode_index;  // only the quick savestates record it in this edition
+#endif
+    pc_mode_stop_reset();
+    pc_pad_open_connected();
+    if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||
+        !pc_bgm_open(disc_path)) {
+        return fail(renderer);
+    }
+    pc_gs_bind_game(renderer);
+    // From here on the image store, the music tracks and the effect voices can be captured and
+    // restored, so the quick savestate carries them.
+    pc_quick_state_services_install();
+    game_boot_begin();
+    if (pc_mode_stopped()) {
+        SDL_SetError("%s", pc_mode_stop_message());
+        return fail(renderer);
+    }
+    return true;
+}
+
+PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
+                                  const char* quick_state_path, int mode_index, int* next_mode) {
+    *next_mode = 0;  // the launcher passes 0 already; a closed window leaves it so
+    if (!pc_mode_start(renderer, disc_path, mode_index)) return false;
+
+    int hotkey = 0;  // SDL_SCANCODE_F1 or SDL_SCANCODE_F2 waiting to be served, or 0
+    bool booted = false;
+    for (;;) {
+        pc_wait_to_poll_input(renderer);
+
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_EVENT_QUIT) {
+                pc_mode_clean_up(renderer);
+                return true;
+            }
+            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
+                (event.key.scancode == SDL_SCANCODE_F1 || event.key.scancode == SDL_SCANCODE_F2)) {
+                hotkey = event.key.scancode;
+            }
+            pc_pad_handle_event(&event);
+        }
+
+        const bool present = pc_frame_should_present(fast_forward_held(renderer));
+        pc_gs_skip_window_draws(!present);
+        pc_pad_capture();
+
+        if (!booted) {
+            booted = game_boot_frame();
+        } else {
+            // A savestate is never taken or loaded while a card request is in flight; the key
+            // waits for the card.
+            if (hotkey != 0 && pc_mc_idle()) {
+                pc_mode_serve_hotkey(hotkey, module_path, quick_state_path, mode_index);
+                hotkey = 0;
+            }
+            game_run_frame();
+        }
+
+        if (pc_mode_stopped()) {
+            SDL_SetError("%s", pc_mode_stop_message());
+            return fail(renderer);
+        }
+        if (!pc_gs_ok()) return fail(renderer);
+        if (present && !SDL_RenderPresent(renderer)) return fail(renderer);
+
+        *next_mode = game_take_mode_request();
+        if (*next_mode != 0) {
+            pc_mode_clean_up(renderer);
+            return true;
+        }
+    }
+}

@@ -1,0 +1,413 @@
+// Register writes of the GIF stream and the drawing they cause on the bound SDL renderer.
+// Consecutive textured or flat triangles and sprites with the same texture and blend mode are
+// collected and reach SDL as one SDL_RenderGeometry call: drawing quad by quad costs SDL's
+// software rasterizer about 1.7 times as much. The batch is issued before anything else touches
+// the renderer (lines, rectangles, target and clip changes, texture updates, clears) and at every
+// sync, so the picture SDL presents is always complete and in packet order.
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL3/SDL.h>
+
+#include "platform/gs/gs_state.hpp"
+#include "platform/gs/gs_texture_local.hpp"
+
+const GifSink sink{write_register, write_packed, write_image};
+std::uint64_t pc_gs_geometry_calls;
+
+namespace {
+
+enum : std::uint8_t {
+    reg_prim = 0x00,
+    reg_rgbaq = 0x01,
+    reg_uv = 0x03,
+    reg_xyzf2 = 0x04,
+    reg_xyz2 = 0x05,
+    reg_tex0_1 = 0x06,
+    reg_tex1_1 = 0x14,
+    reg_xyoffset_1 = 0x18,
+    reg_texa = 0x3B,
+    reg_scissor_1 = 0x40,
+    reg_alpha_1 = 0x42,
+    reg_frame_1 = 0x4C,
+};
+
+enum : std::uint32_t {
+    prim_point = 0,
+    prim_line = 1,
+    prim_linestrip = 2,
+    prim_triangle = 3,
+    prim_tristrip = 4,
+    prim_trifan = 5,
+    prim_sprite = 6,
+};
+
+constexpr std::uint64_t alpha_blend = 0x44;              // (Cs - Cd) x As + Cd
+constexpr std::uint64_t alpha_add = 0x48;                // Cs x As + Cd
+constexpr std::uint64_t alpha_subtract = 0x80000000A1;   // (Cd - Cs) x 0x80 + 0
+
+std::uint32_t prim_type() { return static_cast<std::uint32_t>(gs.prim & 7); }
+bool prim_iip() { return ((gs.prim >> 3) & 1) != 0; }
+bool prim_tme() { return ((gs.prim >> 4) & 1) != 0; }
+bool prim_abe() { return ((gs.prim >> 6) & 1) != 0; }
+bool prim_fst() { return ((gs.prim >> 8) & 1) != 0; }
+bool tex1_mmag() { return ((gs.tex1_1 >> 5) & 1) != 0; }
+std::uint32_t tex0_tbp0() { return static_cast<std::uint32_t>(gs.tex0_1 & 0x3FFF); }
+bool tex0_tcc() { return ((gs.tex0_1 >> 34) & 1) != 0; }
+
+// ---- The batch: geometry of one texture and blend mode not yet handed to SDL ----
+constexpr int batch_vertex_capacity = 16384;
+constexpr int batch_index_capacity = batch_vertex_capacity / 4 * 6;
+
+struct Batch {
+    SDL_Texture* texture;  // none for flat triangles
+    float texture_w, texture_h;
+    SDL_BlendMode blend;
+    SDL_ScaleMode scale;
+    int vertex_count;
+    int index_count;
+    SDL_Vertex vertices[batch_vertex_capacity];
+    int indices[batch_index_capacity];
+};
+Batch batch;
+
+bool issue_batch() {
+    if (batch.vertex_count == 0) return true;
+    bool ok = true;
+    if (batch.texture) {
+        ok = SDL_SetTextureBlendMode(batch.texture, batch.blend) && SDL_SetTextureScaleMode(batch.texture, batch.scale);
+    } else {
+        ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend);
+    }
+    ok = ok && SDL_RenderGeometry(gs.renderer, batch.texture, batch.vertices, batch.vertex_count,
+                                  batch.index_count ? batch.indices : nullptr, batch.index_count);
+    ++pc_gs_geometry_calls;
+    batch.vertex_count = 0;
+    batch.index_count = 0;
+    batch.texture = nullptr;
+    return ok;
+}
+
+// Makes room for vertices and indices of one primitive drawn with texture, blend and scale;
+// issues the batch first when the state differs or it is full.
+bool open_batch(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, int vertices, int indices) {
+    if (batch.vertex_count > 0 &&
+        (batch.texture != texture || batch.blend != blend || batch.scale != scale ||
+         batch.vertex_count + vertices > batch_vertex_capacity || batch.index_count + indices > batch_index_capacity)) {
+        if (!issue_batch()) return false;
+    }
+    if (batch.vertex_count == 0) {
+        batch.texture = texture;
+        batch.blend = blend;
+        batch.scale = scale;
+    }
+    return true;
+}
+
+// Triangles without indices are drawn as a plain list; once a batch holds indexed sprites every
+// later triangle adds its own indices too.
+void append_triangle(const SDL_Vertex* v) {
+    const int base = batch.vertex_count;
+    std::copy(v, v + 3, batch.vertices + base);
+    batch.vertex_count += 3;
+    for (int i = 0; i < 3; ++i) batch.indices[batch.index_count++] = base + i;
+}
+
+void append_quad(const SDL_Vertex* corners) {
+    const int base = batch.vertex_count;
+    std::copy(corners, corners + 4, batch.vertices + base);
+    batch.vertex_count += 4;
+    for (int i : {0, 2, 1, 1, 2, 3}) batch.indices[batch.index_count++] = base + i;
+}
+
+void fail() { gs.error = true; }
+
+// A fault that no SDL call reported: named for the frame loop's "Game stopped." line.
+void fault(const char* what) {
+    SDL_SetError("Graphics: %s", what);
+    fail();
+}
+
+// The blend mode of the current primitive; false for an ALPHA_1 value the game never uses.
+bool blend_mode(bool store_texture_with_alpha, SDL_BlendMode& mode) {
+    if (!prim_abe()) {
+        mode = store_texture_with_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
+        return true;
+    }
+    switch (gs.alpha_1) {
+    case alpha_blend: mode = SDL_BLENDMODE_BLEND; return true;
+    case alpha_add: mode = SDL_BLENDMODE_ADD; return true;
+    case alpha_subtract:
+        // colour = destination - source, alpha = destination. The alpha half is written as
+        // destination x 1 - source x 0 rather than destination x 1 + source x 0: the same result,
+        // and SDL's "opengl" renderer takes only modes whose colour and alpha operations agree.
+        mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+                                          SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+        return mode != SDL_BLENDMODE_INVALID;
+    default: return SDL_SetError("Graphics: unsupported ALPHA_1 value 0x%llx", static_cast<unsigned long long>(gs.alpha_1));
+    }
+}
+
+bool draw_line() {
+    if (prim_tme()) return SDL_SetError("Graphics: a textured line");
+    SDL_BlendMode mode{};
+    if (!blend_mode(false, mode)) return false;
+    if (!issue_batch()) return false;
+    const SDL_Vertex& a = gs.vertex_queue[0];
+    const SDL_Vertex& b = gs.vertex_queue[1];
+    return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
+           SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, b.color.a) &&
+           SDL_RenderLine(gs.renderer, std::floor(a.position.x), std::floor(a.position.y), std::floor(b.position.x),
+                          std::floor(b.position.y));
+}
+
+bool draw_flat_sprite() {
+    SDL_BlendMode mode{};
+    if (!blend_mode(false, mode)) return false;
+    if (!issue_batch()) return false;
+    const SDL_FPoint a = gs.vertex_queue[0].position;
+    const SDL_FPoint b = gs.vertex_queue[1].position;
+    const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    const auto alpha = static_cast<Uint8>(gs.a >= 128 ? 255 : (gs.a * 255 + 64) >> 7);
+    return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
+           SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, alpha) && SDL_RenderFillRect(gs.renderer, &rect);
+}
+
+bool draw_flat_triangle() {
+    SDL_BlendMode mode{};
+    if (!blend_mode(false, mode)) return false;
+    if (!open_batch(nullptr, mode, SDL_SCALEMODE_NEAREST, 3, 3)) return false;
+    append_triangle(gs.vertex_queue);
+    return true;
+}
+
+// The texture a textured primitive samples, with its blend and scale modes.
+bool texture_for(int vertices, SDL_Texture*& texture, SDL_BlendMode& blend, SDL_ScaleMode& scale) {
+    const bool linear = tex1_mmag();
+    const bool from_target = gs.target_texture && tex0_tbp0() == gs.target_block;
+    if (from_target) {
+        texture = gs.target_texture;
+#if SDL_VERSION_ATLEAST(3, 4, 0)
+        scale = linear ? SDL_SCALEMODE_PIXELART : SDL_SCALEMODE_NEAREST;
+#else
+        scale = SDL_SCALEMODE_NEAREST;
+#endif
+    } else {
+        texture = pc_gs_texture_get(gs.renderer, gs.tex0_1, gs.texa, gs.vertex_queue, gs.game ? vertices : 0, linear);
+        if (!texture) return false;
+        scale = linear ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST;
+    }
+    if (!blend_mode(!from_target && tex0_tcc(), blend)) return false;
+    if (!prim_fst()) return SDL_SetError("Graphics: a textured primitive without UV coordinates");
+    return true;
+}
+
+bool draw_textured(int vertices) {
+    SDL_Texture* texture = nullptr;
+    SDL_BlendMode blend{};
+    SDL_ScaleMode scale{};
+    if (!texture_for(vertices, texture, blend, scale)) return false;
+    if (!open_batch(texture, blend, scale, 4, 6)) return false;
+    // A texture keeps its size for as long as a batch draws with it.
+    if (batch.vertex_count == 0 && !SDL_GetTextureSize(texture, &batch.texture_w, &batch.texture_h)) return false;
+    const float tw = batch.texture_w;
+    const float th = batch.texture_h;
+
+    if (vertices == 2) {
+        const SDL_Vertex& a = gs.vertex_queue[0];
+        const SDL_Vertex& b = gs.vertex_queue[1];
+        SDL_Vertex corners[4] = {
+            {{a.position.x, a.position.y}, b.color, {a.tex_coord.x, a.tex_coord.y}},
+            {{b.position.x, a.position.y}, b.color, {b.tex_coord.x, a.tex_coord.y}},
+            {{a.position.x, b.position.y}, b.color, {a.tex_coord.x, b.tex_coord.y}},
+            {{b.position.x, b.position.y}, b.color, {b.tex_coord.x, b.tex_coord.y}},
+        };
+        if (prim_iip()) corners[0].color = a.color;
+        for (SDL_Vertex& c : corners) {
+            c.tex_coord.x /= tw;
+            c.tex_coord.y /= th;
+        }
+        append_quad(corners);
+    } else {
+        SDL_Vertex tri[3] = {gs.vertex_queue[0], gs.vertex_queue[1], gs.vertex_queue[2]};
+        for (SDL_Vertex& c : tri) {
+            if (!prim_iip()) c.color = gs.vertex_queue[2].color;
+            c.tex_coord.x /= tw;
+            c.tex_coord.y /= th;
+        }
+        append_triangle(tri);
+    }
+    return true;
+}
+
+bool draw_triangle() { return prim_tme() ? draw_textured(3) : draw_flat_triangle(); }
+
+void vertex_kick(std::uint32_t x_bits, std::uint32_t y_bits) {
+    if (skip_window_draws && !gs.on_target) return;
+    const float f = static_cast<float>(gs.current_factor);
+    SDL_Vertex& v = gs.vertex_queue[gs.vertex_count];
+    v.position.x = static_cast<float>(static_cast<std::int32_t>(x_bits) - gs.offset_x) / 16.0f;
+    v.position.y = static_cast<float>(static_cast<std::int32_t>(y_bits) - gs.offset_y) / 16.0f * f;
+    if (gs.game) {
+        v.position.x += 0.5f;
+        v.position.y += 0.5f * f;
+    }
+    const float d = prim_tme() ? 128.0f : 255.0f;
+    v.color.r = std::min(static_cast<float>(gs.r) / d, 1.0f);
+    v.color.g = std::min(static_cast<float>(gs.g) / d, 1.0f);
+    v.color.b = std::min(static_cast<float>(gs.b) / d, 1.0f);
+    v.color.a = gs.a >= 128 ? 1.0f : static_cast<float>(gs.a) / 128.0f;
+    v.tex_coord = SDL_FPoint{gs.u, gs.v};
+    ++gs.vertex_count;
+
+    switch (prim_type()) {
+    case prim_line:
+        if (gs.vertex_count == 2) {
+            if (!draw_line()) fail();
+            gs.vertex_count = 0;
+        }
+        break;
+    case prim_tristrip:
+    case prim_trifan:
+        if (gs.vertex_count == 3) {
+            if (!draw_triangle()) fail();
+            if (prim_type() == prim_tristrip) gs.vertex_queue[0] = gs.vertex_queue[1];
+            gs.vertex_queue[1] = gs.vertex_queue[2];
+            gs.vertex_count = 2;
+        }
+        break;
+    case prim_sprite:
+        if (gs.vertex_count == 2) {
+            if (!(prim_tme() ? draw_textured(2) : draw_flat_sprite())) fail();
+            gs.vertex_count = 0;
+        }
+        break;
+    default:  // POINT, LINESTRIP, TRIANGLE and 7: the game never draws them
+        fault("an unsupported primitive type");
+        gs.vertex_count = 0;
+        break;
+    }
+}
+
+void select_frame(std::uint64_t value) {
+    const auto block = static_cast<std::uint32_t>(value & 0x1FF) * 32;
+    if (block == gs.target_block && gs.target_texture) {
+        if (!gs.on_target) {
+            if (!issue_batch()) fail();
+            if (!SDL_SetRenderTarget(gs.renderer, gs.target_texture)) fail();
+            gs.on_target = true;
+        }
+        gs.current_adjust_x = 0;
+        gs.current_adjust_y = 0;
+        gs.current_factor = 1;
+        return;
+    }
+    if (gs.on_target) {
+        if (!issue_batch()) fail();
+        if (!SDL_SetRenderTarget(gs.renderer, nullptr)) fail();
+        gs.on_target = false;
+    }
+    gs.current_adjust_x = gs.window_adjust_x;
+    gs.current_adjust_y = gs.window_adjust_y;
+    gs.current_factor = gs.window_factor;
+}
+
+void set_scissor(std::uint64_t value) {
+    const auto scax0 = static_cast<int>(value & 0x7FF);
+    const auto scax1 = static_cast<int>((value >> 16) & 0x7FF);
+    const auto scay0 = static_cast<int>((value >> 32) & 0x7FF);
+    const auto scay1 = static_cast<int>((value >> 48) & 0x7FF);
+    const int f = gs.current_factor;
+    // x: nearest whole pixel, halves away from zero; y: truncated toward zero.
+    const auto adjust_x = static_cast<int>(std::lround(static_cast<double>(gs.current_adjust_x) / 16.0));
+    const int adjust_y = gs.current_adjust_y / 16;
+    const SDL_Rect clip{scax0 + adjust_x, f * (scay0 + adjust_y), scax1 < scax0 ? 0 : scax1 - scax0 + 1,
+                        f * (scay1 < scay0 ? 0 : scay1 - scay0 + 1)};
+    if (!issue_batch()) fail();
+    if (!SDL_SetRenderClipRect(gs.renderer, &clip)) fail();
+}
+
+}  // namespace
+
+void pc_gs_flush_draws() {
+    if (batch.vertex_count > 0 && !issue_batch()) fail();
+}
+
+void pc_gs_discard_draws() {
+    batch.vertex_count = 0;
+    batch.index_count = 0;
+    batch.texture = nullptr;
+}
+
+void write_register(void* /*state*/, std::uint8_t address, std::uint64_t value) {
+    if (gs.error) return;
+    switch (address) {
+    case reg_prim:
+        gs.prim = value;
+        gs.vertex_count = 0;
+        break;
+    case reg_rgbaq:
+        gs.r = static_cast<std::uint8_t>(value);
+        gs.g = static_cast<std::uint8_t>(value >> 8);
+        gs.b = static_cast<std::uint8_t>(value >> 16);
+        gs.a = static_cast<std::uint8_t>(value >> 24);
+        break;
+    case reg_uv:
+        gs.u = static_cast<float>(value & 0x3FFF) / 16.0f;
+        gs.v = static_cast<float>((value >> 16) & 0x3FFF) / 16.0f;
+        break;
+    case reg_xyzf2:
+    case reg_xyz2:
+        vertex_kick(static_cast<std::uint32_t>(value & 0xFFFF), static_cast<std::uint32_t>((value >> 16) & 0xFFFF));
+        break;
+    case reg_tex0_1: gs.tex0_1 = value; break;
+    case reg_tex1_1: gs.tex1_1 = value; break;
+    case reg_xyoffset_1:
+        if (gs.game) {
+            gs.offset_x = static_cast<std::int32_t>(value & 0xFFFF) - gs.current_adjust_x;
+            gs.offset_y = static_cast<std::int32_t>((value >> 32) & 0xFFFF) - gs.current_adjust_y;
+        }
+        break;
+    case reg_texa: gs.texa = value; break;
+    case reg_scissor_1:
+        if (gs.game) set_scissor(value);
+        break;
+    case reg_alpha_1: gs.alpha_1 = value; break;
+    case reg_frame_1:
+        if (gs.game) select_frame(value);
+        break;
+    default: break;  // ST, TEX0_2, CLAMP, FOG, TEST, ZBUF and the rest do not matter here
+    }
+}
+
+void write_packed(void* /*state*/, std::uint8_t descriptor, std::uint64_t low, std::uint64_t high) {
+    if (gs.error) return;
+    switch (descriptor) {
+    case 0x1:
+        gs.r = static_cast<std::uint8_t>(low);
+        gs.g = static_cast<std::uint8_t>(low >> 32);
+        gs.b = static_cast<std::uint8_t>(high);
+        gs.a = static_cast<std::uint8_t>(high >> 32);
+        break;
+    case 0x3:
+        gs.u = static_cast<float>(low & 0x3FFF) / 16.0f;
+        gs.v = static_cast<float>((low >> 32) & 0x3FFF) / 16.0f;
+        break;
+    case 0x4:
+    case 0x5:
+        if (((high >> 47) & 1) == 0) {  // ADC set: no vertex
+            vertex_kick(static_cast<std::uint32_t>(low & 0xFFFF), static_cast<std::uint32_t>((low >> 32) & 0xFFFF));
+        }
+        break;
+    default:
+        SDL_SetError("Graphics: unsupported PACKED register descriptor 0x%x", descriptor);
+        fail();
+        break;
+    }
+}
+
+void write_image(void* /*state*/, const std::uint8_t* /*data*/, std::size_t /*bytes*/) {
+    // Images reach graphics memory only through sceGsExecLoadImage.
+    fault("IMAGE data in a GIF packet");
+}

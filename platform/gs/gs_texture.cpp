@@ -1,0 +1,532 @@
+#include "platform/gs/gs_texture.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <iterator>
+
+#include <SDL3/SDL.h>
+
+#include "platform/gs/gs_texture_local.hpp"
+
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr std::uint32_t max_image_side = 1024;
+// Small indexed transfers are hashed: the sprite cache finds a re-uploaded sprite by its hash.
+constexpr std::uint32_t max_hashed_area = 65536;
+constexpr std::uint16_t snapshot_end_marker = 0x4000;
+
+GsImageSlot images[gs_image_slot_count];
+TextureCacheEntry textures[gs_texture_cache_size];
+SpriteCacheEntry sprites[gs_sprite_groups * gs_sprite_group_size];
+// One counter for the images' change stamps and the caches' use stamps.
+std::uint64_t cache_clock;
+
+// ---- TEX0 / TEXA fields ----
+std::uint32_t tex0_tbp0(std::uint64_t t) { return static_cast<std::uint32_t>(t & 0x3FFF); }
+std::uint32_t tex0_psm(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 20) & 0x3F); }
+std::uint32_t tex0_tw(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 26) & 0xF); }
+std::uint32_t tex0_th(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 30) & 0xF); }
+bool tex0_tcc(std::uint64_t t) { return ((t >> 34) & 1) != 0; }
+std::uint32_t tex0_cbp(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 37) & 0x3FFF); }
+std::uint32_t tex0_cpsm(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 51) & 0xF); }
+// CSM and CSA together: only the first colour-table layout at offset 0 is served.
+bool tex0_csm_or_csa(std::uint64_t t) { return ((t >> 55) & 0x3F) != 0; }
+constexpr std::uint64_t tex0_cld_mask = std::uint64_t{7} << 61;
+
+std::uint8_t texa_ta0(std::uint64_t t) { return static_cast<std::uint8_t>(t & 0xFF); }
+bool texa_aem(std::uint64_t t) { return ((t >> 15) & 1) != 0; }
+std::uint8_t texa_ta1(std::uint64_t t) { return static_cast<std::uint8_t>((t >> 32) & 0xFF); }
+
+bool psm_indexed(std::uint32_t psm) { return psm == gs_psm_t8 || psm == gs_psm_t4; }
+
+// The console's alpha runs 0 to 0x80; 0x80 and above are opaque.
+std::uint8_t expand_alpha(std::uint32_t a) {
+    return static_cast<std::uint8_t>((std::min<std::uint32_t>(a, 128) * 255 + 64) >> 7);
+}
+
+std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
+    return r | (g << 8) | (b << 16) | (a << 24);
+}
+
+// A PSMCT16 pixel: 5 bits a channel, no low-bit fill; bit 15 chooses TA1, a black pixel may be
+// transparent by AEM.
+std::uint32_t convert_ct16(std::uint16_t p, std::uint64_t texa, bool tcc) {
+    const std::uint32_t r = (p & 0x1Fu) << 3;
+    const std::uint32_t g = ((p >> 5) & 0x1Fu) << 3;
+    const std::uint32_t b = ((p >> 10) & 0x1Fu) << 3;
+    std::uint32_t a = 255;
+    if (tcc) {
+        if (p & 0x8000u) {
+            a = expand_alpha(texa_ta1(texa));
+        } else if (texa_aem(texa) && p == 0) {
+            a = 0;
+        } else {
+            a = expand_alpha(texa_ta0(texa));
+        }
+    }
+    return rgba(r, g, b, a);
+}
+
+std::uint16_t load_u16(const std::uint8_t* at) {
+    std::uint16_t v = 0;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void free_slot(GsImageSlot& slot) {
+    SDL_free(slot.pixels);
+    slot = GsImageSlot{};
+}
+
+void destroy_texture(SDL_Texture*& texture) {
+    if (texture) {
+        pc_gs_flush_draws();
+        SDL_DestroyTexture(texture);
+        texture = nullptr;
+    }
+}
+
+// Builds the colour table of an indexed texture from its CLUT image; false when the image
+// cannot serve as one.
+bool build_colour_table(std::uint64_t tex0, std::uint64_t texa, std::uint32_t* table) {
+    const GsImageSlot& clut = images[tex0_cbp(tex0)];
+    const std::uint32_t cpsm = tex0_cpsm(tex0);
+    if (!clut.pixels || clut.psm != cpsm || (cpsm != gs_psm_ct32 && cpsm != gs_psm_ct16)) return false;
+    const std::uint32_t area = clut.width * clut.height;
+    const bool t8 = tex0_psm(tex0) == gs_psm_t8;
+    std::uint32_t entries = 0;
+    if (t8) {
+        if (clut.width != 16 || area < 256) return false;
+        entries = 256;
+    } else {
+        if (!((clut.width == 16 && area >= 24) || (clut.width == 8 && area >= 16))) return false;
+        entries = 16;
+    }
+    const bool tcc = tex0_tcc(tex0);
+    for (std::uint32_t i = 0; i < entries; ++i) {
+        // A 16-wide table is kept in the console's CSM1 order: bits 3 and 4 of the index swap.
+        const std::uint32_t at = clut.width == 16 ? (i & ~0x18u) | ((i & 8u) << 1) | ((i & 0x10u) >> 1) : i;
+        std::uint32_t colour = 0;
+        if (cpsm == gs_psm_ct32) {
+            const std::uint8_t* p = clut.pixels + at * 4;
+            colour = rgba(p[0], p[1], p[2], expand_alpha(p[3]));
+        } else {
+            colour = convert_ct16(load_u16(clut.pixels + at * 2), texa, tcc);
+        }
+        if (!tcc) colour |= 0xFF000000u;
+        table[i] = colour;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace {
+
+// Converts the dirty region of a cached texture from its image; true on success.
+bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa, SDL_Rect& dirty,
+                    const GsImageSlot& image) {
+    if (dirty.w <= 0 || dirty.h <= 0) return true;
+    float tw = 0.0f;
+    float th = 0.0f;
+    if (!SDL_GetTextureSize(texture, &tw, &th)) return false;
+    const SDL_Rect bounds{0, 0, std::min(static_cast<int>(tw), static_cast<int>(image.width)),
+                          std::min(static_cast<int>(th), static_cast<int>(image.height))};
+    SDL_Rect region{};
+    if (!SDL_GetRectIntersection(&dirty, &bounds, &region)) {
+        dirty = SDL_Rect{};
+        return true;
+    }
+
+    const std::uint32_t psm = image.psm;
+    const bool tcc = tex0_tcc(key);
+    std::uint32_t table[256];
+    if (psm_indexed(psm) && !build_colour_table(key, texa, table)) {
+        return SDL_SetError("Graphics: the colour table of a texture is missing or of the wrong shape");
+    }
+
+    pc_gs_flush_draws();
+    void* locked = nullptr;
+    int pitch = 0;
+    if (!SDL_LockTexture(texture, &region, &locked, &pitch)) return false;
+    const std::uint32_t ta0 = expand_alpha(texa_ta0(texa));
+    const bool aem = texa_aem(texa);
+    for (int r = 0; r < region.h; ++r) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                     static_cast<std::ptrdiff_t>(r) * pitch);
+        const std::size_t row = static_cast<std::size_t>(region.y + r) * image.width + static_cast<std::size_t>(region.x);
+        const std::uint8_t* in = image.pixels + row * image.bytes_per_pixel;
+        switch (psm) {
+        case gs_psm_ct32:
+            for (int i = 0; i < region.w; ++i, in += 4) {
+                out[i] = rgba(in[0], in[1], in[2], tcc ? expand_alpha(in[3]) : 255u);
+            }
+            break;
+        case gs_psm_ct24:
+            for (int i = 0; i < region.w; ++i, in += 3) {
+                std::uint32_t a = 255;
+                if (tcc) a = aem && in[0] == 0 && in[1] == 0 && in[2] == 0 ? 0 : ta0;
+                out[i] = rgba(in[0], in[1], in[2], a);
+            }
+            break;
+        case gs_psm_ct16:
+            for (int i = 0; i < region.w; ++i, in += 2) out[i] = convert_ct16(load_u16(in), texa, tcc);
+            break;
+        default:  // PSMT8 and PSMT4: one index per stored byte
+            for (int i = 0; i < region.w; ++i) out[i] = table[in[i] & (psm == gs_psm_t4 ? 0x0Fu : 0xFFu)];
+            break;
+        }
+    }
+    SDL_UnlockTexture(texture);
+    dirty = SDL_Rect{};
+    return true;
+}
+
+SDL_Texture* create_streaming(SDL_Renderer* renderer, int w, int h) {
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+}
+
+std::uint32_t smallest_power_of_two(std::uint32_t n) { return std::bit_ceil(std::max<std::uint32_t>(n, 1)); }
+
+// True when the sprite entry's copy equals the image's bytes in its sub-rectangle.
+bool copy_matches(const SpriteCacheEntry& e, const GsImageSlot& image) {
+    const auto w = static_cast<std::size_t>(e.sub.w);
+    for (int r = 0; r < e.sub.h; ++r) {
+        const std::uint8_t* row = image.pixels + (static_cast<std::size_t>(e.sub.y + r) * image.width +
+                                                  static_cast<std::size_t>(e.sub.x));
+        if (std::memcmp(e.copy + static_cast<std::size_t>(r) * w, row, w) != 0) return false;
+    }
+    return true;
+}
+
+// The sprite cache: small indexed images re-uploaded into one block frame after frame keep a
+// texture per content. Returns the texture, or nullptr with `served` false when the sprite path
+// does not apply.
+SDL_Texture* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint64_t texa,
+                            const GsImageSlot& image, std::uint32_t cbp, const SDL_Vertex* vertices,
+                            int vertex_count, bool linear, std::uint32_t tex_w, std::uint32_t tex_h,
+                            bool& served) {
+    served = false;
+    const std::uint32_t x = image.last_x;
+    const std::uint32_t y = image.last_y;
+    const std::uint32_t right = x + image.last_w;
+    const std::uint32_t bottom = y + image.last_h;
+    if (right * bottom > max_hashed_area || right > tex_w || bottom > tex_h) return nullptr;
+    const float m = linear ? 0.5f : 0.0f;
+    for (int i = 0; i < vertex_count; ++i) {
+        const SDL_FPoint uv = vertices[i].tex_coord;
+        if (uv.x < static_cast<float>(x) + m || uv.x > static_cast<float>(right) - m ||
+            uv.y < static_cast<float>(y) + m || uv.y > static_cast<float>(bottom) - m) {
+            return nullptr;
+        }
+    }
+    served = true;
+
+    // One texel of border where the texture has room, for filtering at the edges.
+    const int sx = static_cast<int>(x) - (x > 0 ? 1 : 0);
+    const int sy = static_cast<int>(y) - (y > 0 ? 1 : 0);
+    const int sr = static_cast<int>(right) + (right < tex_w ? 1 : 0);
+    const int sb = static_cast<int>(bottom) + (bottom < tex_h ? 1 : 0);
+    const SDL_Rect sub{sx, sy, sr - sx, sb - sy};
+
+    const std::uint64_t clut_stamp = images[cbp].stamp;
+    SpriteCacheEntry* group = &sprites[((image.hash ^ cbp) % gs_sprite_groups) * gs_sprite_group_size];
+    SpriteCacheEntry* oldest = &group[0];
+    for (int i = 0; i < gs_sprite_group_size; ++i) {
+        SpriteCacheEntry& e = group[i];
+        if (e.texture && e.hash == image.hash && e.clut_stamp == clut_stamp && e.key == key &&
+            e.texa == texa && SDL_RectsEqual(&e.sub, &sub) &&
+            // An image whose stamp has not moved since the copy last matched still matches.
+            (e.image_stamp == image.stamp || copy_matches(e, image))) {
+            e.image_stamp = image.stamp;
+            e.use_stamp = ++cache_clock;
+            return e.texture;
+        }
+        if (e.use_stamp < oldest->use_stamp) oldest = &e;
+    }
+
+    SpriteCacheEntry& e = *oldest;
+    const std::size_t copy_bytes = static_cast<std::size_t>(sub.w) * static_cast<std::size_t>(sub.h);
+    auto* copy = static_cast<std::uint8_t*>(SDL_realloc(e.copy, copy_bytes));
+    if (!copy) return nullptr;
+    e.copy = copy;
+    for (int r = 0; r < sub.h; ++r) {
+        std::memcpy(copy + static_cast<std::size_t>(r) * static_cast<std::size_t>(sub.w),
+                    image.pixels + (static_cast<std::size_t>(sub.y + r) * image.width + static_cast<std::size_t>(sub.x)),
+                    static_cast<std::size_t>(sub.w));
+    }
+    destroy_texture(e.texture);
+    // Sized from the image's origin so that texel coordinates stay those of the whole image.
+    e.texture = create_streaming(renderer, static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.x + sub.w))),
+                                 static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.y + sub.h))));
+    e.key = key;
+    e.texa = texa;
+    e.use_stamp = ++cache_clock;
+    e.hash = image.hash;
+    e.clut_stamp = clut_stamp;
+    e.sub = sub;
+    e.dirty = sub;
+    e.image_stamp = image.stamp;
+    if (!e.texture || !update_texture(e.texture, key, texa, e.dirty, image)) {
+        destroy_texture(e.texture);
+        return nullptr;
+    }
+    return e.texture;
+}
+
+}  // namespace
+
+bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
+    const std::uint64_t bitbltbuf = descriptor->words[2];
+    const std::uint64_t trxpos = descriptor->words[4];
+    const std::uint64_t trxreg = descriptor->words[6];
+    const auto dbp = static_cast<std::uint32_t>((bitbltbuf >> 32) & 0x3FFF);
+    const auto dbw = static_cast<std::uint32_t>((bitbltbuf >> 48) & 0x3F);
+    const auto psm = static_cast<std::uint32_t>((bitbltbuf >> 56) & 0x3F);
+    const auto x = static_cast<std::uint32_t>((trxpos >> 32) & 0x7FF);
+    const auto y = static_cast<std::uint32_t>((trxpos >> 48) & 0x7FF);
+    const auto w = static_cast<std::uint32_t>(trxreg & 0xFFF);
+    const auto h = static_cast<std::uint32_t>((trxreg >> 32) & 0xFFF);
+
+    const std::uint32_t bpp = pc_gs_psm_bytes(psm);
+    if (bpp == 0 || !pixels) return SDL_SetError("Graphics: an image upload in unsupported pixel format %u", psm);
+    if (w == 0 || h == 0) return SDL_SetError("Graphics: an empty image upload");
+    if (x + w > std::min(dbw * 64, max_image_side) || y + h > max_image_side) {
+        return SDL_SetError("Graphics: an image upload of %ux%u at (%u, %u) runs past its buffer", w, h, x, y);
+    }
+
+    GsImageSlot& slot = images[dbp];
+    bool changed = false;
+    const bool same_psm = slot.pixels && slot.psm == psm;
+    if (!same_psm || slot.width < x + w || slot.height < y + h) {
+        std::uint32_t want_w = x + w;
+        std::uint32_t want_h = y + h;
+        if (same_psm) {
+            want_w = std::max(want_w, slot.width);
+            want_h = std::max(want_h, slot.height);
+        }
+        want_w = smallest_power_of_two(want_w);
+        want_h = smallest_power_of_two(want_h);
+        auto* fresh = static_cast<std::uint8_t*>(SDL_calloc(static_cast<std::size_t>(want_w) * want_h, bpp));
+        if (!fresh) return false;
+        if (same_psm) {
+            for (std::uint32_t r = 0; r < slot.height; ++r) {
+                std::memcpy(fresh + static_cast<std::size_t>(r) * want_w * bpp,
+                            slot.pixels + static_cast<std::size_t>(r) * slot.width * bpp,
+                            static_cast<std::size_t>(slot.width) * bpp);
+            }
+        }
+        SDL_free(slot.pixels);
+        slot = GsImageSlot{fresh, want_w, want_h, psm, bpp, 0, 0, 0, 0, 0, 0};
+        changed = true;
+    }
+    slot.last_x = x;
+    slot.last_y = y;
+    slot.last_w = w;
+    slot.last_h = h;
+
+    const auto* src = static_cast<const std::uint8_t*>(pixels);
+    if (psm_indexed(psm) && (x + w) * (y + h) <= max_hashed_area) {
+        const std::size_t bytes = psm == gs_psm_t8 ? std::size_t{w} * h : (std::size_t{w} * h + 1) / 2;
+        slot.hash = SDL_murmur3_32(src, bytes, 0);
+    }
+
+    if (psm == gs_psm_t4) {
+        // Two pixels a byte, low nibble first, running on across rows.
+        std::size_t nibble = 0;
+        for (std::uint32_t r = 0; r < h; ++r) {
+            std::uint8_t* row = slot.pixels + static_cast<std::size_t>(y + r) * slot.width + x;
+            for (std::uint32_t j = 0; j < w; ++j, ++nibble) {
+                const std::uint8_t b = src[nibble / 2];
+                const auto index = static_cast<std::uint8_t>((nibble & 1) ? b >> 4 : b & 0x0F);
+                if (row[j] != index) {
+                    row[j] = index;
+                    changed = true;
+                }
+            }
+        }
+    } else {
+        const std::size_t row_bytes = static_cast<std::size_t>(w) * bpp;
+        for (std::uint32_t r = 0; r < h; ++r, src += row_bytes) {
+            std::uint8_t* row = slot.pixels + (static_cast<std::size_t>(y + r) * slot.width + x) * bpp;
+            if (std::memcmp(row, src, row_bytes) != 0) {
+                std::memcpy(row, src, row_bytes);
+                changed = true;
+            }
+        }
+    }
+    if (!changed) return true;
+
+    slot.stamp = ++cache_clock;
+    const SDL_Rect transfer{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
+    for (TextureCacheEntry& e : textures) {
+        if (!e.texture) continue;
+        if (psm_indexed(tex0_psm(e.key)) && tex0_cbp(e.key) == dbp) {
+            const GsImageSlot& image = images[tex0_tbp0(e.key)];
+            e.dirty = SDL_Rect{0, 0, static_cast<int>(image.width), static_cast<int>(image.height)};
+        } else if (tex0_tbp0(e.key) == dbp) {
+            SDL_Rect merged{};
+            SDL_GetRectUnion(&e.dirty, &transfer, &merged);
+            e.dirty = merged;
+        }
+    }
+    return true;
+}
+
+SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
+                               const SDL_Vertex* vertices, int vertex_count, bool linear) {
+    const GsImageSlot& image = images[tex0_tbp0(tex0)];
+    if (!image.pixels) {
+        SDL_SetError("Graphics: a texture names an empty image at block %u", tex0_tbp0(tex0));
+        return nullptr;
+    }
+    if (tex0_psm(tex0) != image.psm || tex0_csm_or_csa(tex0)) {
+        SDL_SetError("Graphics: a texture's format or colour-table layout is not served");
+        return nullptr;
+    }
+    const std::uint32_t tex_w = std::min<std::uint32_t>(1u << tex0_tw(tex0), image.width);
+    const std::uint32_t tex_h = std::min<std::uint32_t>(1u << tex0_th(tex0), image.height);
+    const std::uint64_t key = tex0 & ~tex0_cld_mask;
+
+    if (vertex_count > 0 && psm_indexed(image.psm)) {
+        bool served = false;
+        SDL_Texture* t = sprite_texture(renderer, key, texa, image, tex0_cbp(tex0), vertices, vertex_count,
+                                        linear, tex_w, tex_h, served);
+        if (served) return t;
+    }
+
+    TextureCacheEntry* chosen = nullptr;
+    TextureCacheEntry* oldest = &textures[0];
+    for (TextureCacheEntry& e : textures) {
+        if (e.texture && e.key == key && e.texa == texa) {
+            chosen = &e;
+            break;
+        }
+        if (e.use_stamp < oldest->use_stamp) oldest = &e;
+    }
+    if (!chosen) chosen = oldest;
+    TextureCacheEntry& e = *chosen;
+    if (!e.texture || e.key != key || e.texa != texa || e.width != static_cast<int>(tex_w) ||
+        e.height != static_cast<int>(tex_h)) {
+        destroy_texture(e.texture);
+        e.texture = create_streaming(renderer, static_cast<int>(tex_w), static_cast<int>(tex_h));
+        if (!e.texture) return nullptr;
+        e.key = key;
+        e.texa = texa;
+        e.width = static_cast<int>(tex_w);
+        e.height = static_cast<int>(tex_h);
+        e.dirty = SDL_Rect{0, 0, static_cast<int>(tex_w), static_cast<int>(tex_h)};
+    }
+    e.use_stamp = ++cache_clock;
+    if (!update_texture(e.texture, key, texa, e.dirty, image)) return nullptr;
+    return e.texture;
+}
+
+void pc_gs_textures_reset() {
+    for (TextureCacheEntry& e : textures) destroy_texture(e.texture);
+    for (SpriteCacheEntry& e : sprites) {
+        destroy_texture(e.texture);
+        SDL_free(e.copy);
+    }
+    for (GsImageSlot& slot : images) free_slot(slot);
+    std::fill(std::begin(textures), std::end(textures), TextureCacheEntry{});
+    std::fill(std::begin(sprites), std::end(sprites), SpriteCacheEntry{});
+    cache_clock = 0;
+}
+
+bool pc_gs_textures_save(SDL_IOStream* stream) {
+    for (std::uint32_t i = 0; i < gs_image_slot_count; ++i) {
+        const GsImageSlot& s = images[i];
+        if (!s.pixels) continue;
+        const bool ok = SDL_WriteU16LE(stream, static_cast<Uint16>(i)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.psm)) &&
+                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.width)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.height)) &&
+                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_x)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_y)) &&
+                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_w)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_h)) &&
+                        SDL_WriteU32LE(stream, s.hash);
+        if (!ok) return false;
+        const std::size_t bytes = static_cast<std::size_t>(s.width) * s.height * s.bytes_per_pixel;
+        if (SDL_WriteIO(stream, s.pixels, bytes) != bytes) return false;
+    }
+    return SDL_WriteU16LE(stream, snapshot_end_marker);
+}
+
+namespace {
+
+// Reads an image store from stream into a table of its own; only with install does the table
+// replace the store, so that a check has no effect besides its answer.
+bool read_image_store(SDL_IOStream* stream, bool install) {
+    auto* table = static_cast<GsImageSlot*>(SDL_calloc(gs_image_slot_count, sizeof(GsImageSlot)));
+    if (!table) return false;
+    auto discard = [table]() {
+        for (int i = 0; i < gs_image_slot_count; ++i) SDL_free(table[i].pixels);
+        SDL_free(table);
+        return false;
+    };
+    for (;;) {
+        Uint16 index = 0;
+        if (!SDL_ReadU16LE(stream, &index)) return discard();
+        if (index == snapshot_end_marker) break;
+        if (index > snapshot_end_marker || table[index].pixels) {
+            SDL_SetError("The savestate's image store names block %u twice or out of range", index);
+            return discard();
+        }
+        Uint16 psm = 0, width = 0, height = 0, x = 0, y = 0, w = 0, h = 0;
+        Uint32 hash = 0;
+        if (!SDL_ReadU16LE(stream, &psm) || !SDL_ReadU16LE(stream, &width) || !SDL_ReadU16LE(stream, &height) ||
+            !SDL_ReadU16LE(stream, &x) || !SDL_ReadU16LE(stream, &y) || !SDL_ReadU16LE(stream, &w) ||
+            !SDL_ReadU16LE(stream, &h) || !SDL_ReadU32LE(stream, &hash)) {
+            return discard();
+        }
+        const std::uint32_t bpp = pc_gs_psm_bytes(psm);
+        if (bpp == 0 || w == 0 || h == 0 || x + w > width || y + h > height || width > max_image_side ||
+            height > max_image_side || !std::has_single_bit(static_cast<unsigned>(width)) ||
+            !std::has_single_bit(static_cast<unsigned>(height))) {
+            SDL_SetError("The savestate's image at block %u has an invalid shape", index);
+            return discard();
+        }
+        const std::size_t bytes = std::size_t{width} * height * bpp;
+        auto* pixels = static_cast<std::uint8_t*>(SDL_malloc(bytes));
+        if (!pixels) return discard();
+        table[index] = GsImageSlot{pixels, width, height, psm, bpp, x, y, w, h, hash, 1};
+        if (SDL_ReadIO(stream, pixels, bytes) != bytes) return discard();
+        // 4-bit indices pick from a 16-entry colour table.
+        if (psm == gs_psm_t4 && std::any_of(pixels, pixels + bytes, [](std::uint8_t b) { return b > 15; })) {
+            SDL_SetError("The savestate's 4-bit image at block %u holds an index above 15", index);
+            return discard();
+        }
+    }
+    if (!install) {
+        discard();  // frees the table read for the check
+        return true;
+    }
+    pc_gs_textures_reset();
+    std::copy(table, table + gs_image_slot_count, images);
+    SDL_free(table);
+    cache_clock = 1;
+    return true;
+}
+
+}  // namespace
+
+bool pc_gs_textures_check(SDL_IOStream* stream) { return read_image_store(stream, false); }
+
+bool pc_gs_textures_load(SDL_IOStream* stream) { return read_image_store(stream, true); }
+
+const GsImageSlot& pc_gs_image_slot(std::uint32_t block) { return images[block & 0x3FFF]; }
+const TextureCacheEntry& pc_gs_texture_cache_entry(int index) { return textures[index]; }
+const SpriteCacheEntry& pc_gs_sprite_cache_entry(int index) { return sprites[index]; }
+std::uint64_t pc_gs_cache_clock() { return cache_clock; }
+
+std::uint32_t pc_gs_psm_bytes(std::uint32_t psm) {
+    switch (psm) {
+    case gs_psm_ct32: return 4;
+    case gs_psm_ct24: return 3;
+    case gs_psm_ct16: return 2;
+    case gs_psm_t8: return 1;
+    case gs_psm_t4: return 1;
+    default: return 0;
+    }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The image store's tables, for the drawing code and the tests. Game code uses gs_texture.hpp.
+
+#include <cstdint>
+
+#include <SDL3/SDL_rect.h>
+
+#include "platform/gs/gs_texture.hpp"
+
+// One image per block address.
+struct GsImageSlot {
+    std::uint8_t* pixels;  // width x height x bytes_per_pixel, rows of width pixels; none: empty
+    std::uint32_t width, height;  // powers of two, 1 to 1024
+    std::uint32_t psm;
+    std::uint32_t bytes_per_pixel;
+    std::uint32_t last_x, last_y, last_w, last_h;  // the most recent transfer into the slot
+    std::uint32_t hash;   // MurmurHash3 of the most recent small indexed transfer's source
+    std::uint64_t stamp;  // cache clock when the bytes last changed
+};
+
+struct TextureCacheEntry {
+    SDL_Texture* texture;  // streaming ABGR8888, or none (free)
+    std::uint64_t key;     // TEX0 without CLD
+    std::uint64_t texa;
+    std::uint64_t use_stamp;
+    SDL_Rect dirty;  // still to convert, image coordinates
+    int width, height;  // the texture's size, kept to spare SDL a lookup per primitive
+};
+
+struct SpriteCacheEntry {
+    SDL_Texture* texture;
+    std::uint64_t key;
+    std::uint64_t texa;
+    std::uint64_t use_stamp;
+    SDL_Rect dirty;
+    std::uint8_t* copy;  // the sub-rectangle's index bytes, row after row
+    std::uint32_t hash;
+    std::uint64_t clut_stamp;
+    SDL_Rect sub;
+    std::uint64_t image_stamp;  // the image's change stamp when the copy last matched it
+};
+
+inline constexpr int gs_image_slot_count = 16384;
+inline constexpr int gs_texture_cache_size = 48;
+inline constexpr int gs_sprite_groups = 32;
+inline constexpr int gs_sprite_group_size = 8;
+
+const GsImageSlot& pc_gs_image_slot(std::uint32_t block);
+const TextureCacheEntry& pc_gs_texture_cache_entry(int index);
+const SpriteCacheEntry& pc_gs_sprite_cache_entry(int index);
+std::uint64_t pc_gs_cache_clock();
+// Issues the drawing queued so far; the caches call it before they change or destroy a
+// texture that queued geometry may use.
+void pc_gs_flush_draws();
+// Bytes per stored pixel of a PSM code; 0 for formats the store refuses.
+std::uint32_t pc_gs_psm_bytes(std::uint32_t psm);
