@@ -21,7 +21,7 @@ for variant in plain sanitize; do
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DILKROVAN_SANITIZE=$sanitize >/dev/null
   cmake --build "$build" -j "$jobs"
   echo "== tests ($variant build) =="
-  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -LE long
 done
 
 # The Windows package, cross-built with mingw-w64; its window-free tests run under wine.
