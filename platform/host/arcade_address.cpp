@@ -1,6 +1,5 @@
 #include "platform/host/arcade_address.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 
 #if defined(_WIN32)
@@ -8,6 +7,8 @@
 #else
 #include <link.h>
 #endif
+
+#include "platform/host/fatal.hpp"
 
 std::uint64_t pc_arcade_image_base = 0;
 std::uint32_t pc_arcade_image_size = 0;
@@ -86,9 +87,8 @@ void pc_arcade_address_init() {
 }
 
 void pc_arcade_address_invalid(std::uint64_t value) {
-    std::fprintf(stderr, "Invalid packed arcade address or slot: 0x%llx\n",
-                 static_cast<unsigned long long>(value));
-    std::abort();
+    pc_fatal("Invalid packed arcade address or slot: 0x%llx\n",
+             static_cast<unsigned long long>(value));
 }
 
 PackedArcadeAddress pc_arcade_address_encode(const void* address) {
