@@ -8,6 +8,7 @@
 // the slot keeps the arcade layout; the whole state is captured and restored byte for byte by
 // the gameplay snapshot. Game thread only.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -123,6 +124,9 @@ void pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES> block);
 // queued start request whose type word is not bit 15 plus a type with a routine. Stop requests
 // are not examined (an unknown id stops nothing).
 bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block);
+
+// The routine of each task type; null where a type has none (see task_types.cpp).
+extern const std::array<Routine, TASK_TYPE_COUNT> task_routines;
 
 // The routine of a task type. A type above 21 or without routine is a program fault: the
 // program writes "Task type without routine: <type>" to stderr and aborts.

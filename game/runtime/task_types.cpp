@@ -2,10 +2,9 @@
 #include "game/runtime/task.hpp"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 
 #include "game/frontend/attract.hpp"
+#include "game/runtime/routine_table.hpp"
 
 TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
     {{0, 0}, 9, 0},   // 0 score
@@ -32,13 +31,11 @@ TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
     {{0, 0}, 8, 0},   // 21 simulation
 };
 
-namespace {
-
 // The routine of each type. Type 18 has none: starting or running it is a program fault. The
 // other entries are routines of the subsystems that own those screens and objects; an entry
 // stays empty (and its type faults like type 18) until its owner provides the routine named
-// beside it.
-constexpr std::array<Routine, TASK_TYPE_COUNT> task_callbacks{{
+// beside it; the routine-table test lists the empty entries, so filling one takes it off there.
+constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     nullptr,  // 0 score_task
     nullptr,  // 1 ground_task
     nullptr,  // 2 player1_task
@@ -63,24 +60,25 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_callbacks{{
     nullptr,  // 21 simulation_task
 }};
 
+namespace {
+
+// The fault text of both a type past the table and a type without routine.
+constexpr const char* TASK_TYPE_FAULT = "Task type without routine";
+
 // Set only by tests; empty in the game.
 Routine g_task_routine_overrides[TASK_TYPE_COUNT];
 
-Routine routine_of(std::uint16_t type) {
-    if (type >= TASK_TYPE_COUNT) return nullptr;
-    return g_task_routine_overrides[type] ? g_task_routine_overrides[type] : task_callbacks[type];
-}
-
 }  // namespace
 
-bool task_type_has_routine(std::uint16_t type) { return routine_of(type) != nullptr; }
+bool task_type_has_routine(std::uint16_t type) {
+    if (type >= TASK_TYPE_COUNT) return false;
+    return g_task_routine_overrides[type] != nullptr || task_routines[type] != nullptr;
+}
 
 Routine task_routine_at(std::uint16_t type) {
-    const Routine routine = routine_of(type);
-    if (!routine) {
-        std::fprintf(stderr, "Task type without routine: %u\n", static_cast<unsigned>(type));
-        std::abort();
-    }
+    const Routine own = routine_at(task_routines, type, TASK_TYPE_FAULT);
+    const Routine routine = g_task_routine_overrides[type] ? g_task_routine_overrides[type] : own;
+    if (!routine) routine_table_fatal(TASK_TYPE_FAULT, type);
     return routine;
 }
 

@@ -5,6 +5,7 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/routine_table.hpp"
 #include "game/runtime/video/sprite_ops.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
@@ -82,10 +83,10 @@ void sprite_zoom_prepare_entity() {
     const std::uint16_t size = arcade_word_read(reg_a6, entity_size);
     // The multiply routines work on reg_d1.w; some of them also copy into reg_d0.w.
     reg_set_w(reg_d1, zoom_complement(reg_w(reg_d6)));
-    call_routine(multiply_d1_routines[short_size_index(size)]);
+    call_routine(routine_at(multiply_d1_routines, short_size_index(size)));
     const std::uint16_t short_offset = reg_w(reg_d1);
     reg_set_w(reg_d1, zoom_complement(reg_hi(reg_d6)));
-    call_routine(multiply_d1_routines[long_size_index(size)]);
+    call_routine(routine_at(multiply_d1_routines, long_size_index(size)));
     const std::uint16_t long_offset = reg_w(reg_d1);
     reg_d1 = pair_of(short_offset, long_offset);
     reg_set_w(reg_tmp1, long_offset);
@@ -109,11 +110,11 @@ void sprite_zoom_prepare_regs() {
     const std::uint16_t size = reg_w(reg_d3);
     reg_set_hi(reg_d4, reg_w(reg_d4));
     reg_set_w(reg_d7, zoom_complement(reg_w(reg_d6)));
-    call_routine(multiply_d7_routines[short_size_index(size)]);
+    call_routine(routine_at(multiply_d7_routines, short_size_index(size)));
     const std::uint16_t short_offset = reg_w(reg_d7);
     reg_set_w(reg_tmp4, short_offset);
     reg_set_w(reg_d7, zoom_complement(reg_hi(reg_d6)));
-    call_routine(multiply_d7_routines[long_size_index(size)]);
+    call_routine(routine_at(multiply_d7_routines, long_size_index(size)));
     const std::uint16_t long_offset = reg_w(reg_d7);
     reg_set_w(reg_tmp7, long_offset);
     reg_d7 = pair_of(short_offset, long_offset);

@@ -1,0 +1,98 @@
+#include "game/runtime/routine_table.hpp"
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/runtime/multiply_routines.hpp"
+#include "game/runtime/task.hpp"
+
+namespace {
+
+// Whether an entry leaves a routine out. A table of records of routines adds an overload for
+// its record that is true when any of the record's routines is null.
+constexpr bool has_null(Routine routine) { return routine == nullptr; }
+
+// One routine table as the registry sees it: its name, how to find its null entries and the
+// entries that are null by documentation (in ascending order).
+struct RoutineTableView {
+    const char* name;
+    std::vector<std::size_t> (*null_entries)();
+    std::span<const std::size_t> documented_nulls;
+};
+
+template <const auto& Table>
+std::vector<std::size_t> null_entries_of() {
+    std::vector<std::size_t> found;
+    for (std::size_t i = 0; i < Table.size(); ++i) {
+        if (has_null(Table[i])) found.push_back(i);
+    }
+    return found;
+}
+
+template <const auto& Table>
+constexpr RoutineTableView routine_table(const char* name,
+                                         std::span<const std::size_t> documented_nulls = {}) {
+    return {name, &null_entries_of<Table>, documented_nulls};
+}
+
+// Type 18 has no routine by design; the others wait for the owners of those screens and
+// objects (task_types.cpp names the routine of each). Providing one takes its type off here.
+constexpr std::size_t task_types_without_routine[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
+                                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
+// Every routine table of the game, one line each.
+constexpr RoutineTableView routine_tables[] = {
+    routine_table<task_routines>("task_routines", task_types_without_routine),
+    routine_table<multiply_d1_routines>("multiply_d1_routines"),
+    routine_table<multiply_d7_routines>("multiply_d7_routines"),
+};
+
+std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
+    return {indices.begin(), indices.end()};
+}
+
+// A null entry would crash the first call through it, long after the table was written; the
+// documented ones fault with a message instead, and a filled one must leave the list.
+TEST(RoutineTables, NoEntryIsNullExceptTheDocumentedOnes) {
+    for (const RoutineTableView& table : routine_tables) {
+        SCOPED_TRACE(table.name);
+        EXPECT_EQ(table.null_entries(), as_vector(table.documented_nulls));
+    }
+}
+
+// The check itself finds a null that nobody documented, wherever it lies.
+constexpr std::array<Routine, 4> planted_null_routines{
+    {multiply_d1_by_1, multiply_d1_by_2, nullptr, multiply_d1_by_4}};
+constexpr std::array<Routine, 2> planted_last_null_routines{{multiply_d1_by_1, nullptr}};
+TEST(RoutineTables, TheCheckFindsAnUndocumentedNull) {
+    static constexpr std::size_t documented[] = {3};
+    constexpr RoutineTableView planted[] = {
+        routine_table<planted_null_routines>("planted_null_routines"),
+        routine_table<planted_null_routines>("planted_null_routines", documented),
+        routine_table<planted_last_null_routines>("planted_last_null_routines"),
+    };
+    for (const RoutineTableView& table : planted) {
+        SCOPED_TRACE(table.name);
+        EXPECT_NE(table.null_entries(), as_vector(table.documented_nulls));
+    }
+    EXPECT_EQ(planted[0].null_entries(), std::vector<std::size_t>{2});
+    EXPECT_EQ(planted[2].null_entries(), std::vector<std::size_t>{1});
+}
+
+TEST(RoutineTables, TheLookupReturnsTheEntry) {
+    EXPECT_EQ(routine_at(multiply_d7_routines, 56), &multiply_d7_by_56);
+    EXPECT_EQ(&routine_at(multiply_d1_routines, 63), &multiply_d1_routines[63]);
+}
+
+TEST(RoutineTableDeathTest, ALookupPastTheEndStopsWithItsFaultText) {
+    EXPECT_DEATH(routine_at(multiply_d1_routines, 64),
+                 "^Routine index past the end of its table: 64\n$");
+    EXPECT_DEATH(routine_at(multiply_d7_routines, 0x10000, "Zoom factor without routine"),
+                 "^Zoom factor without routine: 65536\n$");
+}
+
+}  // namespace
