@@ -20,12 +20,44 @@
 // count read from a file cannot wrap round to a small number. No operation throws except a
 // growing vector's allocation.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
+
+namespace byte_io_detail {
+
+// value with its bytes in the other order.
+template <class T>
+constexpr T byte_swapped(T value) {
+#if defined(__GNUC__) || defined(__clang__)
+    if constexpr (sizeof(T) == 2) return static_cast<T>(__builtin_bswap16(value));
+    if constexpr (sizeof(T) == 4) return static_cast<T>(__builtin_bswap32(value));
+    if constexpr (sizeof(T) == 8) return static_cast<T>(__builtin_bswap64(value));
+#endif
+    T swapped = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        swapped = static_cast<T>(swapped << 8 | (value & 0xFF));
+        value = static_cast<T>(value >> 8);
+    }
+    return swapped;
+}
+
+// Converts between the host's order and little-endian (big_endian false) or big-endian.
+template <bool big_endian, class T>
+constexpr T host_order(T value) {
+    constexpr bool host_big = std::endian::native == std::endian::big;
+    if constexpr (sizeof(T) == 1 || host_big == big_endian) {
+        return value;
+    } else {
+        return byte_swapped(value);
+    }
+}
+
+}  // namespace byte_io_detail
 
 class ByteReader {
 public:
@@ -62,13 +94,13 @@ public:
         return *this;
     }
 
-    std::uint8_t u8() { return static_cast<std::uint8_t>(unsigned_value<1, false>()); }
-    std::uint16_t u16le() { return static_cast<std::uint16_t>(unsigned_value<2, false>()); }
-    std::uint16_t u16be() { return static_cast<std::uint16_t>(unsigned_value<2, true>()); }
-    std::uint32_t u32le() { return static_cast<std::uint32_t>(unsigned_value<4, false>()); }
-    std::uint32_t u32be() { return static_cast<std::uint32_t>(unsigned_value<4, true>()); }
-    std::uint64_t u64le() { return unsigned_value<8, false>(); }
-    std::uint64_t u64be() { return unsigned_value<8, true>(); }
+    std::uint8_t u8() { return unsigned_value<std::uint8_t, false>(); }
+    std::uint16_t u16le() { return unsigned_value<std::uint16_t, false>(); }
+    std::uint16_t u16be() { return unsigned_value<std::uint16_t, true>(); }
+    std::uint32_t u32le() { return unsigned_value<std::uint32_t, false>(); }
+    std::uint32_t u32be() { return unsigned_value<std::uint32_t, true>(); }
+    std::uint64_t u64le() { return unsigned_value<std::uint64_t, false>(); }
+    std::uint64_t u64be() { return unsigned_value<std::uint64_t, true>(); }
     std::int8_t s8() { return static_cast<std::int8_t>(u8()); }
     std::int16_t s16le() { return static_cast<std::int16_t>(u16le()); }
     std::int16_t s16be() { return static_cast<std::int16_t>(u16be()); }
@@ -131,17 +163,13 @@ private:
         return false;
     }
 
-    template <std::size_t N, bool big_endian>
-    std::uint64_t unsigned_value() {
-        if (!take(N)) return 0;
-        const std::uint8_t* p = bytes_.data() + position_;
-        position_ += N;
-        std::uint64_t value = 0;
-        for (std::size_t i = 0; i < N; ++i) {
-            const std::size_t at = big_endian ? i : N - 1 - i;
-            value = value << 8 | p[at];
-        }
-        return value;
+    template <class T, bool big_endian>
+    T unsigned_value() {
+        if (!take(sizeof(T))) return 0;
+        T value;
+        std::memcpy(&value, bytes_.data() + position_, sizeof value);
+        position_ += sizeof value;
+        return byte_io_detail::host_order<big_endian>(value);
     }
 
     template <class T>
@@ -188,13 +216,13 @@ public:
         return *this;
     }
 
-    ByteWriter& u8(std::uint8_t v) { return unsigned_value<1, false>(v); }
-    ByteWriter& u16le(std::uint16_t v) { return unsigned_value<2, false>(v); }
-    ByteWriter& u16be(std::uint16_t v) { return unsigned_value<2, true>(v); }
-    ByteWriter& u32le(std::uint32_t v) { return unsigned_value<4, false>(v); }
-    ByteWriter& u32be(std::uint32_t v) { return unsigned_value<4, true>(v); }
-    ByteWriter& u64le(std::uint64_t v) { return unsigned_value<8, false>(v); }
-    ByteWriter& u64be(std::uint64_t v) { return unsigned_value<8, true>(v); }
+    ByteWriter& u8(std::uint8_t v) { return unsigned_value<false>(v); }
+    ByteWriter& u16le(std::uint16_t v) { return unsigned_value<false>(v); }
+    ByteWriter& u16be(std::uint16_t v) { return unsigned_value<true>(v); }
+    ByteWriter& u32le(std::uint32_t v) { return unsigned_value<false>(v); }
+    ByteWriter& u32be(std::uint32_t v) { return unsigned_value<true>(v); }
+    ByteWriter& u64le(std::uint64_t v) { return unsigned_value<false>(v); }
+    ByteWriter& u64be(std::uint64_t v) { return unsigned_value<true>(v); }
     ByteWriter& s8(std::int8_t v) { return u8(static_cast<std::uint8_t>(v)); }
     ByteWriter& s16le(std::int16_t v) { return u16le(static_cast<std::uint16_t>(v)); }
     ByteWriter& s16be(std::int16_t v) { return u16be(static_cast<std::uint16_t>(v)); }
@@ -240,14 +268,12 @@ private:
         return out;
     }
 
-    template <std::size_t N, bool big_endian>
-    ByteWriter& unsigned_value(std::uint64_t value) {
-        std::uint8_t* out = reserve(N);
+    template <bool big_endian, class T>
+    ByteWriter& unsigned_value(T value) {
+        std::uint8_t* out = reserve(sizeof value);
         if (!out) return *this;
-        for (std::size_t i = 0; i < N; ++i) {
-            const std::size_t at = big_endian ? N - 1 - i : i;
-            out[at] = static_cast<std::uint8_t>(value >> (8 * i));
-        }
+        value = byte_io_detail::host_order<big_endian>(value);
+        std::memcpy(out, &value, sizeof value);
         return *this;
     }
 };
