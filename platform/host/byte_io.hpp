@@ -185,7 +185,8 @@ public:
     // nothing.
     explicit ByteWriter(std::span<std::uint8_t> buffer) : fixed_(buffer) {}
     ByteWriter(void* data, std::size_t size) : fixed_(static_cast<std::uint8_t*>(data), size) {}
-    // Appends to bytes, which grows as needed; positions count from the vector's start.
+    // Appends to bytes, which grows as needed; positions count from the vector's start. (To write
+    // over a vector's bytes without growing it, pass std::span(bytes).)
     explicit ByteWriter(std::vector<std::uint8_t>& bytes) : growing_(&bytes), position_(bytes.size()) {}
 
     // False once any operation has failed; stays false.
