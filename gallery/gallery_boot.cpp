@@ -10,6 +10,7 @@
 
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
+#include "platform/host/byte_io.hpp"
 #include "platform/sound/sfx.hpp"
 
 namespace gallery {
@@ -52,10 +53,6 @@ constexpr UiSpriteShape ui_sprite_shapes[6] = {
 
 // The archive's first sector, as it was read.
 alignas(16) std::uint8_t toc_sector[cd_sector_size];
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
 
 void free_all() {
     std::free(g_gallery);
@@ -193,7 +190,8 @@ int gallery_boot() {
         SDL_SetError("Gallery: the picture archive's table of contents could not be read");
         return 0;
     }
-    for (std::size_t i = 0; i < 512; ++i) g_archive_toc[i] = le32(toc_sector + 4 * i);
+    ByteReader toc{toc_sector};
+    for (std::uint32_t& offset : g_archive_toc) offset = toc.u32le();
     if (!gallery_validate_toc(g_archive_toc, archive.size)) return 0;
 
     g_gallery = static_cast<GalleryWork*>(std::calloc(1, sizeof(GalleryWork)));

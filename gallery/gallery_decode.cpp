@@ -3,9 +3,13 @@
 // frames. Every size, offset and reference comes from the disc and is checked before use.
 #include "gallery/gallery_local.hpp"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
 
 #include <SDL3/SDL.h>
+
+#include "platform/host/byte_io.hpp"
 
 namespace gallery {
 
@@ -13,11 +17,7 @@ namespace {
 
 constexpr std::uint32_t lzss_min_output = 16;
 constexpr std::uint32_t chunk_limit_bytes = 524'272;
-
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
-}
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+constexpr std::size_t bmp_headers_bytes = 54;
 
 // The upload in progress (one at a time).
 struct BmpUpload {
@@ -98,14 +98,17 @@ int lzss_decompress_step(std::uint8_t* output, const std::uint8_t* input) {
     GalleryWork& w = *g_gallery;
     LzssState& s = w.lzss;
     if (w.sub_state == 0) {
-        const std::uint32_t output_size = le32(input);
-        const std::uint32_t stream_size = le32(input + 4);
-        const std::uint32_t flag_count = le32(input + 8);
+        // The entry as it was read; the stream inside it is stream_size bytes long.
+        ByteReader header{input, std::min<std::size_t>(g_cd_last_read_size, area_bytes)};
+        const std::uint32_t output_size = header.u32le();
+        const std::uint32_t stream_size = header.u32le();
+        const std::uint32_t flag_count = header.u32le();
+        const std::span<const std::uint8_t> flags = header.view(flag_count);
         s.flag_index = 0;
         s.bit_index = 7;
         s.output_pos = 0;
-        if (output_size < lzss_min_output || output_size > area_bytes || flag_count < 1 || stream_size <= 11 ||
-            stream_size > g_cd_last_read_size || flag_count >= stream_size - 11) {
+        if (!header.ok() || output_size < lzss_min_output || output_size > area_bytes || flag_count < 1 ||
+            stream_size <= 11 || stream_size > g_cd_last_read_size || flag_count >= stream_size - 11) {
             lzss_fail("a picture entry has a bad compressed-stream header");
             return 0;
         }
@@ -113,7 +116,7 @@ int lzss_decompress_step(std::uint8_t* output, const std::uint8_t* input) {
         s.stream_size = static_cast<std::int32_t>(stream_size);
         s.flag_count = static_cast<std::int32_t>(flag_count);
         s.threshold = s.output_size / 16;
-        std::memcpy(w.flag_area, input + 12, flag_count);
+        std::memcpy(w.flag_area, flags.data(), flags.size());
         s.input_pos = s.flag_count + 12;
         w.decoded_size = output_size;
         w.sub_state = 1;
@@ -189,16 +192,22 @@ int bmp_upload_texture(GalleryTexture* texture, int tbp, int cbp, const std::uin
         // The thumbnail sheet keeps its own decoded size: the grid uploads it again long after
         // other pictures have been decoded.
         const std::uint32_t size = file == w.thumbnail_sheet ? w.sheet_decoded_size : w.decoded_size;
-        if (size < 54 || file[0] != 'B' || file[1] != 'M') {
+        // The 14-byte file header and the 40-byte information header, both whole.
+        ByteReader header = ByteReader{file, size}.sub(bmp_headers_bytes);
+        const bool magic = header.tag("BM");
+        const std::uint32_t offset = header.skip(8).u32le();  // after the file size and 4 reserved bytes
+        const std::uint32_t info_size = header.u32le();
+        const std::uint32_t width = header.u32le();
+        const std::uint32_t height = header.u32le();
+        const std::uint16_t planes = header.u16le();
+        const std::uint32_t bits = header.u16le();
+        const std::uint32_t compression = header.u32le();
+        if (!header.ok() || !magic) {
             gallery_fail("a picture is not a BMP file");
             return 0;
         }
-        const std::uint32_t offset = le32(file + 10);
-        const std::uint32_t width = le32(file + 18);
-        const std::uint32_t height = le32(file + 22);
-        const std::uint32_t bits = le16(file + 28);
-        if (le32(file + 14) != 40 || width < 1 || width > 1024 || height < 1 || height > 1024 || height % 8 != 0 ||
-            le16(file + 26) != 1 || (bits != 4 && bits != 8) || le32(file + 30) != 0) {
+        if (info_size != 40 || width < 1 || width > 1024 || height < 1 || height > 1024 || height % 8 != 0 ||
+            planes != 1 || (bits != 4 && bits != 8) || compression != 0) {
             gallery_fail("a picture's BMP header is not a supported kind");
             return 0;
         }
@@ -210,7 +219,7 @@ int bmp_upload_texture(GalleryTexture* texture, int tbp, int cbp, const std::uin
         }
         upload = BmpUpload{};
         upload.file = file;
-        upload.palette = file + 54;
+        upload.palette = file + bmp_headers_bytes;
         upload.width = width;
         upload.height = height;
         upload.bits = bits;

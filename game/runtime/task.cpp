@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/host/byte_io.hpp"
+
 TaskSlot active_tasks[TASK_SLOT_COUNT];
 TaskSlot start_requests[TASK_SLOT_COUNT];
 std::uint16_t g_task_start_requests_used;
@@ -50,16 +52,6 @@ void insert_task(const TaskSlot& request) {
         active_tasks[i] = request;
         return;
     }
-}
-
-std::uint16_t le16_at(std::span<const std::uint8_t, TASK_STATE_BYTES> block, std::size_t at) {
-    return static_cast<std::uint16_t>(block[at] | (block[at + 1] << 8));
-}
-
-void put_le16(std::span<std::uint8_t, TASK_STATE_BYTES> block, std::size_t at,
-              std::uint16_t value) {
-    block[at] = static_cast<std::uint8_t>(value);
-    block[at + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
 // What the run accepts: a free slot, or bit 15 over a type that has a routine.
@@ -161,23 +153,24 @@ void pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES> block) {
     std::memcpy(&block[TASK_STATE_START_REQUESTS], start_requests, TABLE_BYTES);
     std::memcpy(&block[TASK_STATE_STOP_REQUESTS], stop_requests, TABLE_BYTES);
     std::memcpy(&block[TASK_STATE_DUMMY], &dummy_task, sizeof dummy_task);
-    put_le16(block, TASK_STATE_LAST_ID, static_cast<std::uint16_t>(g_task_last_id));
-    put_le16(block, TASK_STATE_LAST_ID + 2, static_cast<std::uint16_t>(g_task_last_id >> 16));
-    put_le16(block, TASK_STATE_START_USED, g_task_start_requests_used);
-    put_le16(block, TASK_STATE_STOP_USED, g_task_stop_requests_used);
+    ByteWriter out{block};
+    out.seek(TASK_STATE_LAST_ID).u32le(g_task_last_id);
+    out.seek(TASK_STATE_START_USED).u16le(g_task_start_requests_used);
+    out.seek(TASK_STATE_STOP_USED).u16le(g_task_stop_requests_used);
 }
 
 bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
-    const std::uint16_t start_used = le16_at(block, TASK_STATE_START_USED);
-    const std::uint16_t stop_used = le16_at(block, TASK_STATE_STOP_USED);
+    ByteReader in{block};
+    const std::uint16_t start_used = in.seek(TASK_STATE_START_USED).u16le();
+    const std::uint16_t stop_used = in.seek(TASK_STATE_STOP_USED).u16le();
     for (std::uint16_t used : {start_used, stop_used}) {
         if (used > QUEUE_BYTES || used % TASK_SLOT_BYTES != 0) return false;
     }
     for (std::size_t i = 0; i < TASK_SLOT_COUNT; ++i) {
-        if (!type_word_runs(le16_at(block, TASK_STATE_ACTIVE + i * TASK_SLOT_BYTES))) return false;
+        if (!type_word_runs(in.seek(TASK_STATE_ACTIVE + i * TASK_SLOT_BYTES).u16le())) return false;
     }
     for (std::size_t i = 0; i < start_used / TASK_SLOT_BYTES; ++i) {
-        if (!type_word_runs(le16_at(block, TASK_STATE_START_REQUESTS + i * TASK_SLOT_BYTES))) {
+        if (!type_word_runs(in.seek(TASK_STATE_START_REQUESTS + i * TASK_SLOT_BYTES).u16le())) {
             return false;
         }
     }
@@ -185,8 +178,7 @@ bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
     std::memcpy(start_requests, &block[TASK_STATE_START_REQUESTS], TABLE_BYTES);
     std::memcpy(stop_requests, &block[TASK_STATE_STOP_REQUESTS], TABLE_BYTES);
     std::memcpy(&dummy_task, &block[TASK_STATE_DUMMY], sizeof dummy_task);
-    g_task_last_id = static_cast<std::uint32_t>(le16_at(block, TASK_STATE_LAST_ID)) |
-                     static_cast<std::uint32_t>(le16_at(block, TASK_STATE_LAST_ID + 2)) << 16;
+    g_task_last_id = in.seek(TASK_STATE_LAST_ID).u32le();
     g_task_start_requests_used = start_used;
     g_task_stop_requests_used = stop_used;
     return true;

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
+#include "platform/host/byte_io.hpp"
 #include "platform/host/host_file.hpp"
 
 namespace {
@@ -11,27 +13,38 @@ constexpr std::int64_t descriptor_scan_start = 0x8000;
 constexpr std::int64_t descriptor_scan_end = 0x80000;
 constexpr std::uint8_t descriptor_type_primary = 1;
 constexpr std::uint8_t descriptor_type_terminator = 255;
+constexpr std::size_t block_size_offset = 128;  // both-endian 16-bit logical block size
 constexpr std::size_t root_record_offset = 156;
 constexpr std::size_t directory_record_min = 34;  // 33 fixed bytes and a one-byte identifier
 constexpr std::uint32_t index_initial_capacity = 64;
 constexpr std::uint32_t path_max_chars = disc_path_capacity - 1;
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
-           std::uint32_t{p[3]} << 24;
-}
+// The fixed 33 bytes of a directory record, as stored; the identifier follows them.
+struct RecordFields {
+    std::uint8_t length;  // of the whole record
+    std::uint8_t extended_length;
+    std::uint32_t location, location_be;
+    std::uint32_t size, size_be;
+    std::uint8_t flags;
+    std::uint8_t unit_size, gap;  // interleaving
+    std::uint8_t identifier_length;
+};
 
-std::uint32_t be32(const std::uint8_t* p) {
-    return std::uint32_t{p[3]} | std::uint32_t{p[2]} << 8 | std::uint32_t{p[1]} << 16 |
-           std::uint32_t{p[0]} << 24;
-}
-
-std::uint16_t le16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
-}
-
-std::uint16_t be16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[1] | p[0] << 8);
+RecordFields read_record_fields(ByteReader& r) {
+    RecordFields f{};
+    f.length = r.u8();
+    f.extended_length = r.u8();
+    f.location = r.u32le();
+    f.location_be = r.u32be();
+    f.size = r.u32le();
+    f.size_be = r.u32be();
+    r.skip(7);  // recording date and time
+    f.flags = r.u8();
+    f.unit_size = r.u8();
+    f.gap = r.u8();
+    r.skip(4);  // volume sequence number
+    f.identifier_length = r.u8();
+    return f;
 }
 
 // Reads `length` bytes at `offset` whole, after checking they lie inside the image.
@@ -44,24 +57,20 @@ bool read_exact(std::FILE* file, std::int64_t image_size, std::uint64_t offset, 
     return std::fread(buffer, 1, static_cast<std::size_t>(length), file) == length;
 }
 
-// Checks one directory record (already known to lie inside its buffer and to be at least
-// 33 bytes long) and takes its extent.
-bool record_extent(const DiscImage& image, const std::uint8_t* record, bool expect_directory,
+// Checks the fields of one directory record and takes its extent.
+bool record_extent(const DiscImage& image, const RecordFields& record, bool expect_directory,
                    DiscExtent* extent) {
-    if (record[1] != 0) return false;                      // extended attribute record
-    if (record[26] != 0 || record[27] != 0) return false;  // interleaved file
-    const std::uint8_t flags = record[25];
-    if (flags & 0x80) return false;  // multi-extent: one file in several records
-    if (((flags & 0x02) != 0) != expect_directory) return false;
-    const std::uint32_t location = le32(record + 2);
-    if (location != be32(record + 6)) return false;
-    const std::uint32_t length = le32(record + 10);
-    if (length != be32(record + 14)) return false;
-    const std::uint64_t start = std::uint64_t{location} * disc_sector_size;
+    if (record.extended_length != 0) return false;
+    if (record.unit_size != 0 || record.gap != 0) return false;  // interleaved file
+    if (record.flags & 0x80) return false;  // multi-extent: one file in several records
+    if (((record.flags & 0x02) != 0) != expect_directory) return false;
+    if (record.location != record.location_be) return false;
+    if (record.size != record.size_be) return false;
+    const std::uint64_t start = std::uint64_t{record.location} * disc_sector_size;
     const auto size = static_cast<std::uint64_t>(image.size);
-    if (start > size || size - start < length) return false;
-    extent->sector = location;
-    extent->size = length;
+    if (start > size || size - start < record.size) return false;
+    extent->sector = record.location;
+    extent->size = record.size;
     return true;
 }
 
@@ -118,24 +127,24 @@ bool index_directory(DiscImage& image, DiscExtent directory, char* path,
         const std::uint32_t chunk_length = left < disc_sector_size ? left : disc_sector_size;
         if (!read_exact(image.file, image.size, offset, chunk, chunk_length)) return false;
 
-        std::uint32_t at = 0;
-        while (at < chunk_length) {
-            const std::uint8_t* record = chunk + at;
-            const std::uint32_t record_length = record[0];
+        ByteReader records{chunk, chunk_length};
+        while (records.remaining() > 0) {
+            const std::size_t at = records.position();
+            const std::uint8_t record_length = records.u8();
             if (record_length == 0) break;  // the rest of the sector is padding
-            if (record_length < directory_record_min || record_length > chunk_length - at)
-                return false;
-            const std::uint32_t identifier_length = record[32];
-            if (identifier_length == 0 || 33 + identifier_length > record_length) return false;
-            const char* identifier = reinterpret_cast<const char*>(record + 33);
-            if (identifier_length == 1 && (identifier[0] == 0 || identifier[0] == 1)) {
-                at += record_length;  // the directory's own "." and ".." records
-                continue;
-            }
+            if (record_length < directory_record_min) return false;
+            ByteReader record = records.seek(at).sub(record_length);
+            const RecordFields fields = read_record_fields(record);
+            const std::span<const std::uint8_t> name = record.view(fields.identifier_length);
+            if (!record.ok() || fields.identifier_length == 0) return false;
+            const char* identifier = reinterpret_cast<const char*>(name.data());
+            const std::size_t identifier_length = name.size();
+            // The directory's own "." and ".." records.
+            if (identifier_length == 1 && (identifier[0] == 0 || identifier[0] == 1)) continue;
 
-            const bool is_directory = (record[25] & 0x02) != 0;
+            const bool is_directory = (fields.flags & 0x02) != 0;
             DiscExtent extent{};
-            if (!record_extent(image, record, is_directory, &extent)) return false;
+            if (!record_extent(image, fields, is_directory, &extent)) return false;
             const int named = append_name(path, path_length, identifier, identifier_length);
             if (named < 0) return false;
             const auto named_length = static_cast<std::size_t>(named);
@@ -150,7 +159,6 @@ bool index_directory(DiscImage& image, DiscExtent directory, char* path,
                 return false;
             }
             path[path_length] = '\0';
-            at += record_length;
         }
         offset += chunk_length;
         left -= chunk_length;
@@ -165,9 +173,13 @@ bool find_primary(const DiscImage& image, std::uint8_t* descriptor) {
         if (!read_exact(image.file, image.size, static_cast<std::uint64_t>(offset), descriptor,
                         disc_sector_size))
             return false;
-        if (std::memcmp(descriptor + 1, "CD001", 5) != 0 || descriptor[6] != 1) return false;
-        if (descriptor[0] == descriptor_type_terminator) return false;
-        if (descriptor[0] == descriptor_type_primary) return true;
+        ByteReader header{descriptor, disc_sector_size};
+        const std::uint8_t type = header.u8();
+        const bool standard = header.tag("CD001");
+        const std::uint8_t version = header.u8();
+        if (!standard || version != 1) return false;
+        if (type == descriptor_type_terminator) return false;
+        if (type == descriptor_type_primary) return true;
     }
     return false;
 }
@@ -177,13 +189,17 @@ bool find_primary(const DiscImage& image, std::uint8_t* descriptor) {
 bool index_image(DiscImage& image) {
     std::uint8_t descriptor[disc_sector_size];
     if (!find_primary(image, descriptor)) return false;
-    const std::uint16_t block_size = le16(descriptor + 128);
-    if (block_size != be16(descriptor + 130) || block_size != disc_sector_size) return false;
-
-    const std::uint8_t* root = descriptor + root_record_offset;
-    if (root[0] < directory_record_min) return false;
+    ByteReader primary{descriptor, disc_sector_size};
+    const std::uint16_t block_size = primary.seek(block_size_offset).u16le();
+    const std::uint16_t block_size_be = primary.u16be();
+    // The root record's identifier is not looked at: only its fixed fields.
+    ByteReader root = primary.seek(root_record_offset).sub(directory_record_min);
+    const RecordFields root_fields = read_record_fields(root);
+    if (!root.ok()) return false;
+    if (block_size != block_size_be || block_size != disc_sector_size) return false;
+    if (root_fields.length < directory_record_min) return false;
     DiscExtent root_extent{};
-    if (!record_extent(image, root, true, &root_extent)) return false;
+    if (!record_extent(image, root_fields, true, &root_extent)) return false;
 
     char path[disc_path_capacity] = {};
     std::uint32_t budget = disc_directory_budget;

@@ -8,6 +8,7 @@
 #include <SDL3/SDL.h>
 
 #include "platform/gs/gs_texture_local.hpp"
+#include "platform/host/byte_io.hpp"
 
 static_assert(std::endian::native == std::endian::little);
 
@@ -17,6 +18,8 @@ constexpr std::uint32_t max_image_side = 1024;
 // Small indexed transfers are hashed: the sprite cache finds a re-uploaded sprite by its hash.
 constexpr std::uint32_t max_hashed_area = 65536;
 constexpr std::uint16_t snapshot_end_marker = 0x4000;
+// Block, format, width, height, the last transfer's x, y, w and h (16 bits each), the hash.
+constexpr std::size_t snapshot_image_header_bytes = 20;
 
 GsImageSlot images[gs_image_slot_count];
 TextureCacheEntry textures[gs_texture_cache_size];
@@ -438,26 +441,34 @@ void pc_gs_textures_reset() {
 }
 
 bool pc_gs_textures_save(SDL_IOStream* stream) {
+    std::uint8_t header[snapshot_image_header_bytes];
     for (std::uint32_t i = 0; i < gs_image_slot_count; ++i) {
         const GsImageSlot& s = images[i];
         if (!s.pixels) continue;
-        const bool ok = SDL_WriteU16LE(stream, static_cast<Uint16>(i)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.psm)) &&
-                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.width)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.height)) &&
-                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_x)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_y)) &&
-                        SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_w)) && SDL_WriteU16LE(stream, static_cast<Uint16>(s.last_h)) &&
-                        SDL_WriteU32LE(stream, s.hash);
-        if (!ok) return false;
+        ByteWriter{header}
+            .u16le(static_cast<std::uint16_t>(i))
+            .u16le(static_cast<std::uint16_t>(s.psm))
+            .u16le(static_cast<std::uint16_t>(s.width))
+            .u16le(static_cast<std::uint16_t>(s.height))
+            .u16le(static_cast<std::uint16_t>(s.last_x))
+            .u16le(static_cast<std::uint16_t>(s.last_y))
+            .u16le(static_cast<std::uint16_t>(s.last_w))
+            .u16le(static_cast<std::uint16_t>(s.last_h))
+            .u32le(s.hash);
+        if (SDL_WriteIO(stream, header, sizeof header) != sizeof header) return false;
         const std::size_t bytes = static_cast<std::size_t>(s.width) * s.height * s.bytes_per_pixel;
         if (SDL_WriteIO(stream, s.pixels, bytes) != bytes) return false;
     }
-    return SDL_WriteU16LE(stream, snapshot_end_marker);
+    ByteWriter{header}.u16le(snapshot_end_marker);
+    return SDL_WriteIO(stream, header, 2) == 2;
 }
 
 namespace {
 
-// Reads an image store from stream into a table of its own; only with install does the table
-// replace the store, so that a check has no effect besides its answer.
-bool read_image_store(SDL_IOStream* stream, bool install) {
+// Reads an image store (exactly: nothing may follow its end marker) into a table of its own;
+// only with install does the table replace the store, so that a check has no effect besides its
+// answer.
+bool read_image_store(std::span<const std::uint8_t> store, bool install) {
     auto* table = static_cast<GsImageSlot*>(SDL_calloc(gs_image_slot_count, sizeof(GsImageSlot)));
     if (!table) return false;
     auto discard = [table]() {
@@ -465,21 +476,24 @@ bool read_image_store(SDL_IOStream* stream, bool install) {
         SDL_free(table);
         return false;
     };
+    ByteReader r{store};
     for (;;) {
-        Uint16 index = 0;
-        if (!SDL_ReadU16LE(stream, &index)) return discard();
+        const std::uint16_t index = r.u16le();
+        if (!r.ok()) return discard();
         if (index == snapshot_end_marker) break;
         if (index > snapshot_end_marker || table[index].pixels) {
             SDL_SetError("The savestate's image store names block %u twice or out of range", index);
             return discard();
         }
-        Uint16 psm = 0, width = 0, height = 0, x = 0, y = 0, w = 0, h = 0;
-        Uint32 hash = 0;
-        if (!SDL_ReadU16LE(stream, &psm) || !SDL_ReadU16LE(stream, &width) || !SDL_ReadU16LE(stream, &height) ||
-            !SDL_ReadU16LE(stream, &x) || !SDL_ReadU16LE(stream, &y) || !SDL_ReadU16LE(stream, &w) ||
-            !SDL_ReadU16LE(stream, &h) || !SDL_ReadU32LE(stream, &hash)) {
-            return discard();
-        }
+        const std::uint16_t psm = r.u16le();
+        const std::uint16_t width = r.u16le();
+        const std::uint16_t height = r.u16le();
+        const std::uint16_t x = r.u16le();
+        const std::uint16_t y = r.u16le();
+        const std::uint16_t w = r.u16le();
+        const std::uint16_t h = r.u16le();
+        const std::uint32_t hash = r.u32le();
+        if (!r.ok()) return discard();
         const std::uint32_t bpp = pc_gs_psm_bytes(psm);
         if (bpp == 0 || w == 0 || h == 0 || x + w > width || y + h > height || width > max_image_side ||
             height > max_image_side || !std::has_single_bit(static_cast<unsigned>(width)) ||
@@ -488,16 +502,19 @@ bool read_image_store(SDL_IOStream* stream, bool install) {
             return discard();
         }
         const std::size_t bytes = std::size_t{width} * height * bpp;
+        const std::span<const std::uint8_t> source = r.view(bytes);
+        if (!r.ok()) return discard();
         auto* pixels = static_cast<std::uint8_t*>(SDL_malloc(bytes));
         if (!pixels) return discard();
+        std::memcpy(pixels, source.data(), bytes);
         table[index] = GsImageSlot{pixels, width, height, psm, bpp, x, y, w, h, hash, 1};
-        if (SDL_ReadIO(stream, pixels, bytes) != bytes) return discard();
         // 4-bit indices pick from a 16-entry colour table.
         if (psm == gs_psm_t4 && std::any_of(pixels, pixels + bytes, [](std::uint8_t b) { return b > 15; })) {
             SDL_SetError("The savestate's 4-bit image at block %u holds an index above 15", index);
             return discard();
         }
     }
+    if (!r.at_end()) return discard();
     if (!install) {
         discard();  // frees the table read for the check
         return true;
@@ -511,9 +528,9 @@ bool read_image_store(SDL_IOStream* stream, bool install) {
 
 }  // namespace
 
-bool pc_gs_textures_check(SDL_IOStream* stream) { return read_image_store(stream, false); }
+bool pc_gs_textures_check(std::span<const std::uint8_t> store) { return read_image_store(store, false); }
 
-bool pc_gs_textures_load(SDL_IOStream* stream) { return read_image_store(stream, true); }
+bool pc_gs_textures_load(std::span<const std::uint8_t> store) { return read_image_store(store, true); }
 
 const GsImageSlot& pc_gs_image_slot(std::uint32_t block) { return images[block & 0x3FFF]; }
 const TextureCacheEntry& pc_gs_texture_cache_entry(int index) { return textures[index]; }

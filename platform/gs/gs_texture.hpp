@@ -3,6 +3,7 @@
 // that turn a TEX0/TEXA pair into an SDL texture. The store is part of the quick savestate.
 
 #include <cstdint>
+#include <span>
 
 struct SDL_IOStream;
 struct SDL_Renderer;
@@ -37,9 +38,10 @@ SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::
 void pc_gs_textures_reset();
 // Writes the image store to stream; true on success.
 bool pc_gs_textures_save(SDL_IOStream* stream);
-// Replaces the image store with the one read from stream; true on success. On failure the
-// current store and caches are untouched.
-bool pc_gs_textures_load(SDL_IOStream* stream);
-// Reads an image store from stream as pc_gs_textures_load does and answers whether that would
-// take it; the current store and caches are untouched either way.
-bool pc_gs_textures_check(SDL_IOStream* stream);
+// Replaces the image store with the one in store (exactly what pc_gs_textures_save wrote: nothing
+// may follow the end marker); true on success. On failure the current store and caches are
+// untouched.
+bool pc_gs_textures_load(std::span<const std::uint8_t> store);
+// Reads an image store as pc_gs_textures_load does and answers whether that would take it; the
+// current store and caches are untouched either way.
+bool pc_gs_textures_check(std::span<const std::uint8_t> store);

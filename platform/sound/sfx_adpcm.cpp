@@ -2,19 +2,7 @@
 
 #include <algorithm>
 
-namespace {
-
-std::uint32_t read_u32le(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
-}
-
-std::uint32_t read_u32be(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint32_t>(bytes[at]) << 24 | static_cast<std::uint32_t>(bytes[at + 1]) << 16 |
-           static_cast<std::uint32_t>(bytes[at + 2]) << 8 | static_cast<std::uint32_t>(bytes[at + 3]);
-}
-
-}  // namespace
+#include "platform/host/byte_io.hpp"
 
 std::int16_t adpcm_decode_sample(unsigned code, unsigned filter, unsigned shift, AdpcmHistory& history) {
     const std::int32_t signed_code = static_cast<std::int32_t>(code & 0x0F) - ((code & 0x08) ? 16 : 0);
@@ -42,12 +30,13 @@ bool adpcm_decode_block(std::span<const std::uint8_t, adpcm_block_bytes> block, 
 }
 
 bool pc_sfx_decode_entry(std::span<const std::uint8_t> entry, EffectSound& out) {
-    if (entry.size() < vag_header_bytes) return false;
-    if (entry[0] != 'V' || entry[1] != 'A' || entry[2] != 'G' || entry[3] != 'p') return false;
-    const std::uint32_t data_size = read_u32be(entry, 12);
-    const std::uint32_t rate = read_u32be(entry, 16);
-    if (data_size == 0 || data_size % adpcm_block_bytes != 0 || data_size != entry.size() - vag_header_bytes)
-        return false;
+    ByteReader r{entry};
+    ByteReader header = r.sub(vag_header_bytes);
+    const bool magic = header.tag("VAGp");
+    const std::uint32_t data_size = header.skip(8).u32be();  // after the version and 4 reserved bytes
+    const std::uint32_t rate = header.u32be();
+    if (!header.ok() || !magic) return false;
+    if (data_size == 0 || data_size % adpcm_block_bytes != 0 || data_size != r.remaining()) return false;
     if (rate == 0 || rate > vag_rate_max) return false;
 
     const std::size_t block_count = data_size / adpcm_block_bytes;
@@ -57,7 +46,7 @@ bool pc_sfx_decode_entry(std::span<const std::uint8_t> entry, EffectSound& out) 
     std::uint32_t loop_start = 0;
     std::uint32_t loop_end = 0;
     for (std::size_t b = 0; b < block_count; ++b) {
-        const auto block = entry.subspan(vag_header_bytes + b * adpcm_block_bytes).first<adpcm_block_bytes>();
+        const auto block = r.view(adpcm_block_bytes).first<adpcm_block_bytes>();
         const std::uint8_t flags = block[1];
         if ((flags & adpcm_flags_empty_end) == adpcm_flags_empty_end) {
             if (count == 0) return false;  // a sound needs at least one block of samples
@@ -87,20 +76,24 @@ bool pc_sfx_decode_entry(std::span<const std::uint8_t> entry, EffectSound& out) 
 bool pc_sfx_decode_bank(std::span<const std::uint8_t> bank, std::uint32_t max_sounds,
                         std::vector<EffectSound>& sounds) {
     if (bank.size() < sfx_bank_bytes_min || bank.size() > sfx_bank_bytes_max) return false;
-    const std::uint32_t n = read_u32le(bank, 0);
-    if (n == 0 || n > max_sounds) return false;
-    // The table must fit: 4 + 4n bytes, computed in 64 bits (n is at most 2^32 - 1).
-    const std::uint64_t table_end = 4 + 4 * static_cast<std::uint64_t>(n);
-    if (table_end > bank.size()) return false;
+    ByteReader r{bank};
+    const std::uint32_t n = r.u32le();
+    if (!r.ok() || n == 0 || n > max_sounds) return false;
+    // The table must fit: 4n bytes after the count, which cannot wrap in 64 bits.
+    static_assert(sizeof(std::size_t) >= 8);
+    ByteReader table = r.sub(std::size_t{n} * 4);
+    if (!table.ok()) return false;
+    const std::size_t table_end = r.position();
 
     std::vector<EffectSound> decoded(n);
+    std::uint64_t begin = table.u32le();
     for (std::uint32_t k = 0; k < n; ++k) {
-        const std::uint64_t begin = read_u32le(bank, 4 + 4 * static_cast<std::size_t>(k));
-        const std::uint64_t end = (k + 1 < n) ? read_u32le(bank, 4 + 4 * static_cast<std::size_t>(k + 1)) : bank.size();
+        const std::uint64_t end = (k + 1 < n) ? table.u32le() : bank.size();
         if (begin < table_end || begin >= end || end > bank.size()) return false;
         if (end - begin < vag_header_bytes) return false;
-        const auto entry = bank.subspan(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin));
+        const auto entry = ByteReader{bank}.seek(static_cast<std::size_t>(begin)).view(static_cast<std::size_t>(end - begin));
         if (!pc_sfx_decode_entry(entry, decoded[k])) return false;
+        begin = end;
     }
     for (auto& sound : decoded) sounds.push_back(std::move(sound));
     return true;

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "platform/host/byte_io.hpp"
+
 namespace {
 
 const SnapshotImageStoreHooks* image_store_hooks;
@@ -16,7 +18,8 @@ bool all_zero(const std::uint8_t* block, std::size_t size) {
 }
 
 bool empty_store(const std::uint8_t* bytes, std::size_t size) {
-    return size == 2 && bytes[0] == (SNAPSHOT_IMAGE_STORE_END & 0xFF) && bytes[1] == SNAPSHOT_IMAGE_STORE_END >> 8;
+    ByteReader r{bytes, size};
+    return r.u16le() == SNAPSHOT_IMAGE_STORE_END && r.at_end();
 }
 
 }  // namespace
@@ -27,7 +30,9 @@ void pc_snapshot_effects_hooks_install(const SnapshotBlockHooks* hooks) { effect
 
 bool pc_snapshot_image_store_save(SDL_IOStream* stream) {
     if (image_store_hooks) return image_store_hooks->save(stream);
-    return SDL_WriteU16LE(stream, SNAPSHOT_IMAGE_STORE_END);
+    std::uint8_t end[2];
+    ByteWriter{end}.u16le(SNAPSHOT_IMAGE_STORE_END);
+    return SDL_WriteIO(stream, end, sizeof end) == sizeof end;
 }
 
 bool pc_snapshot_image_store_check(const std::uint8_t* bytes, std::size_t size) {

@@ -1,6 +1,7 @@
 #include "platform/state/quick_state_services.hpp"
 
 #include <cstring>
+#include <span>
 
 #include <SDL3/SDL.h>
 
@@ -16,14 +17,11 @@ namespace {
 
 // ---- image store ----
 
-// Runs read (check or load) over bytes and requires it to take them all, end marker included.
-bool read_store_exactly(const std::uint8_t* bytes, std::size_t size, bool (*read)(SDL_IOStream*)) {
+// Runs read (check or load) over bytes, which it takes only when they are exactly one image
+// store, end marker included.
+bool read_store_exactly(const std::uint8_t* bytes, std::size_t size, bool (*read)(std::span<const std::uint8_t>)) {
     if (!bytes || size == 0) return false;
-    SDL_IOStream* stream = SDL_IOFromConstMem(bytes, size);
-    if (!stream) return false;
-    bool ok = read(stream) && SDL_TellIO(stream) == static_cast<Sint64>(size);
-    SDL_CloseIO(stream);
-    return ok;
+    return read({bytes, size});
 }
 
 bool store_check(const std::uint8_t* bytes, std::size_t size) {

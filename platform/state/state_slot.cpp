@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <SDL3/SDL.h>
 
+#include "platform/host/byte_io.hpp"
 #include "platform/host/host_file.hpp"
 
 namespace {
@@ -16,25 +18,10 @@ std::size_t default_write(const void* bytes, std::size_t size, std::FILE* file) 
 
 StateSlotWriteFunction write_bytes = &default_write;
 
-void put_u32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void put_u64(std::uint8_t* at, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t get_u32(const std::uint8_t* at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | at[i];
-    return value;
-}
-
-std::uint64_t get_u64(const std::uint8_t* at) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i) value = value << 8 | at[i];
-    return value;
-}
+// The header's fields are written and read in the order of QuickStateHeader.
+static_assert(sizeof(QuickStateHeader) == QUICK_STATE_HEADER_BYTES && offsetof(QuickStateHeader, version) == 8 &&
+              offsetof(QuickStateHeader, mode) == 12 && offsetof(QuickStateHeader, payload_length) == 24);
+constexpr std::string_view magic_text{QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC};
 
 bool fail_format() { return SDL_SetError("Savestate format, build or game mode does not match"); }
 bool fail_length() { return SDL_SetError("Invalid savestate length"); }
@@ -51,12 +38,13 @@ bool pc_state_slot_write(const char* path, int mode, std::uint64_t build, const 
     if (!path) return SDL_SetError("Could not locate the savestate directory");
 
     std::uint8_t header[QUICK_STATE_HEADER_BYTES];
-    std::memcpy(header, QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC);
-    put_u32(header + offsetof(QuickStateHeader, version), QUICK_STATE_VERSION);
-    put_u32(header + offsetof(QuickStateHeader, mode), static_cast<std::uint32_t>(mode));
-    put_u64(header + offsetof(QuickStateHeader, build), build);
-    put_u32(header + offsetof(QuickStateHeader, payload_length), static_cast<std::uint32_t>(length));
-    put_u32(header + offsetof(QuickStateHeader, payload_crc), SDL_crc32(0, payload, length));
+    ByteWriter{header}
+        .chars(magic_text)
+        .u32le(QUICK_STATE_VERSION)
+        .u32le(static_cast<std::uint32_t>(mode))
+        .u64le(build)
+        .u32le(static_cast<std::uint32_t>(length))
+        .u32le(SDL_crc32(0, payload, length));
 
     // The previous state stays whole until the new one is complete on disk: the new bytes go to a
     // file of their own, which only then takes the state's name.
@@ -93,26 +81,26 @@ void* pc_state_slot_read(const char* path, int mode, std::uint64_t build, std::s
     }
     void* payload = nullptr;
     std::uint8_t header[QUICK_STATE_HEADER_BYTES];
-    const std::size_t header_read = std::fread(header, 1, sizeof header, file);
-    const auto have = [&](std::size_t end) { return header_read >= end; };
-    std::uint32_t length = 0;
+    ByteReader r{header, std::fread(header, 1, sizeof header, file)};
+    const bool magic = r.tag(magic_text);
+    const std::uint32_t version = r.u32le();
+    const std::uint32_t file_mode = r.u32le();
+    const std::uint64_t file_build = r.u64le();
+    // A file cut short inside these fields is of another format; one cut in the length is short.
+    const bool format = r.ok() && magic && version == QUICK_STATE_VERSION &&
+                        file_mode == static_cast<std::uint32_t>(mode) && file_build == build;
+    const std::uint32_t length = r.u32le();
+    const std::uint32_t crc = r.u32le();
     std::int64_t file_size = -1;
-    if (!have(offsetof(QuickStateHeader, payload_length)) ||
-        std::memcmp(header, QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC) != 0 ||
-        get_u32(header + offsetof(QuickStateHeader, version)) != QUICK_STATE_VERSION ||
-        get_u32(header + offsetof(QuickStateHeader, mode)) != static_cast<std::uint32_t>(mode) ||
-        get_u64(header + offsetof(QuickStateHeader, build)) != build) {
+    if (!format) {
         fail_format();
-    } else if (!have(sizeof header) ||
-               (length = get_u32(header + offsetof(QuickStateHeader, payload_length))) == 0 ||
-               length > QUICK_STATE_MAX_PAYLOAD || !pc_host_seek(file, 0, SEEK_END) ||
+    } else if (!r.ok() || length == 0 || length > QUICK_STATE_MAX_PAYLOAD || !pc_host_seek(file, 0, SEEK_END) ||
                (file_size = pc_host_tell(file)) != static_cast<std::int64_t>(length) + 32 ||
                !pc_host_seek(file, sizeof header, SEEK_SET)) {
         fail_length();
     } else if (!(payload = SDL_malloc(length))) {
         SDL_OutOfMemory();
-    } else if (std::fread(payload, 1, length, file) != length ||
-               SDL_crc32(0, payload, length) != get_u32(header + offsetof(QuickStateHeader, payload_crc))) {
+    } else if (std::fread(payload, 1, length, file) != length || SDL_crc32(0, payload, length) != crc) {
         SDL_free(payload);
         payload = nullptr;
         fail_payload();

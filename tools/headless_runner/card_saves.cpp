@@ -6,21 +6,14 @@
 
 #include <SDL3/SDL.h>
 
+#include "platform/host/byte_io.hpp"
+
 namespace {
 
 constexpr int card_port = 0;
 constexpr int card_slot = 0;
 constexpr int sync_poll = 1;  // sceMcSync mode: answer at once
 constexpr int sync_wait = 0;  // sceMcSync mode: wait for the request
-
-void put_u32le(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-std::uint32_t get_u32le(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
 
 const char* step_name(int step) {
     static constexpr const char* names[] = {"idle", "folder listing", "folder creation", "open", "write", "close"};
@@ -31,7 +24,8 @@ const char* step_name(int step) {
 
 std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) {
     std::array<std::uint8_t, card_save_size> content{};
-    put_u32le(content.data(), frame);
+    ByteWriter out{content};
+    out.u32le(frame);
     // xorshift32 from the frame number: every save differs from the one before in most bytes.
     std::uint32_t state = frame * 0x9E3779B9u + 0x7F4A7C15u;
     if (state == 0) state = 1;
@@ -42,13 +36,14 @@ std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) 
         state ^= state << 5;
         content[i] = static_cast<std::uint8_t>(state >> 24);
     }
-    put_u32le(content.data() + card_save_checksum_offset, SDL_crc32(0, content.data(), card_save_checksum_offset));
+    out.seek(card_save_checksum_offset).u32le(SDL_crc32(0, content.data(), card_save_checksum_offset));
     return content;
 }
 
 bool card_save_checksum_valid(const std::uint8_t* content, std::size_t size) {
-    return size == card_save_size && get_u32le(content + card_save_checksum_offset) ==
-                                         SDL_crc32(0, content, card_save_checksum_offset);
+    if (size != card_save_size) return false;
+    const std::uint32_t stored = ByteReader{content, size}.seek(card_save_checksum_offset).u32le();
+    return stored == SDL_crc32(0, content, card_save_checksum_offset);
 }
 
 bool CardSaves::fail(const char* what, int code) const {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/host/byte_io.hpp"
+
 namespace iso {
 namespace {
 
@@ -32,28 +34,9 @@ struct Node {
     std::uint32_t sectors = 0;     // sectors reserved for the data
 };
 
-void put_le16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put_be16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 8);
-    p[1] = static_cast<std::uint8_t>(v);
-}
-void put_le32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void put_be32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * (3 - i)));
-}
-void put_both16(std::uint8_t* p, std::uint16_t v) {
-    put_le16(p, v);
-    put_be16(p + 2, v);
-}
-void put_both32(std::uint8_t* p, std::uint32_t v) {
-    put_le32(p, v);
-    put_be32(p + 4, v);
-}
+// The standard's both-byte-order fields: little-endian, then the same value big-endian.
+ByteWriter& both16(ByteWriter& w, std::uint16_t v) { return w.u16le(v).u16be(v); }
+ByteWriter& both32(ByteWriter& w, std::uint32_t v) { return w.u32le(v).u32be(v); }
 void put_text(std::uint8_t* p, std::size_t width, std::string_view text) {
     std::memset(p, ' ', width);
     std::memcpy(p, text.data(), std::min(width, text.size()));
@@ -291,17 +274,16 @@ private:
         if (kind == RecordFault::length_past_end)
             length = (total_sectors_ - location) * sector_size + 1;
 
-        out[0] = static_cast<std::uint8_t>(size);
-        put_both32(out + 2, location);
-        put_both32(out + 10, length);
-        if (kind == RecordFault::location_halves_differ) put_be32(out + 6, location + 1);
-        if (kind == RecordFault::length_halves_differ) put_be32(out + 14, length + 1);
+        const bool location_differs = kind == RecordFault::location_halves_differ;
+        const bool length_differs = kind == RecordFault::length_halves_differ;
         const std::uint8_t date[7] = {100, 1, 1, 0, 0, 0, 0};  // 2000-01-01 00:00:00 UTC
-        std::memcpy(out + 18, date, sizeof date);
-        out[25] = node.directory ? 0x02 : 0x00;
-        put_both16(out + 28, 1);  // volume sequence number
-        out[32] = static_cast<std::uint8_t>(identifier.size());
-        std::memcpy(out + 33, identifier.data(), identifier.size());
+        ByteWriter w{out, size};
+        w.u8(static_cast<std::uint8_t>(size)).u8(0);  // no extended attribute record
+        w.u32le(location).u32be(location_differs ? location + 1 : location);
+        w.u32le(length).u32be(length_differs ? length + 1 : length);
+        w.bytes(date, sizeof date).u8(node.directory ? 0x02 : 0x00).u8(0).u8(0);  // flags; not interleaved
+        both16(w, 1);  // volume sequence number
+        w.u8(static_cast<std::uint8_t>(identifier.size())).chars(identifier);
 
         switch (kind) {
         case RecordFault::extended_attribute: out[1] = 1; break;
@@ -321,23 +303,23 @@ private:
 
     void write_descriptor_header(std::uint8_t* out, std::uint8_t type, std::string_view id,
                                  std::uint8_t version) const {
-        out[0] = type;
-        std::memcpy(out + 1, id.data(), std::min<std::size_t>(id.size(), 5));
-        out[6] = version;
+        ByteWriter w{out, 7};
+        w.u8(type).chars(id.substr(0, 5));
+        w.seek(6).u8(version);
     }
 
     void write_primary(std::uint8_t* pvd) const {
         write_descriptor_header(pvd, 1, image_.primary_standard_id, image_.primary_version);
         put_text(pvd + 8, 32, "");
         put_text(pvd + 40, 32, "ILKROVAN_TEST");
-        put_both32(pvd + 80, total_sectors_);
-        put_both16(pvd + 120, 1);  // volume set size
-        put_both16(pvd + 124, 1);  // volume sequence number
-        put_le16(pvd + 128, image_.block_size_le);
-        put_be16(pvd + 130, image_.block_size_be);
-        put_both32(pvd + 132, path_table_bytes_);
-        put_le32(pvd + 140, path_table_l_);
-        put_be32(pvd + 148, path_table_m_);
+        ByteWriter w{pvd, sector_size};
+        both32(w.seek(80), total_sectors_);
+        both16(w.seek(120), 1);  // volume set size
+        both16(w, 1);            // volume sequence number
+        w.u16le(image_.block_size_le).u16be(image_.block_size_be);
+        both32(w, path_table_bytes_);
+        w.u32le(path_table_l_);
+        w.seek(148).u32be(path_table_m_);
         const char root_id[1] = {0};
         write_record(pvd + 156, 0, std::string_view(root_id, 1), 0, true);
         pvd[156] = image_.root_record_length;
@@ -356,22 +338,16 @@ private:
     }
 
     void write_path_tables(std::vector<std::uint8_t>& bytes) const {
-        std::uint8_t* l = sector(bytes, path_table_l_);
-        std::uint8_t* m = sector(bytes, path_table_m_);
-        std::size_t at = 0;
+        ByteWriter l{sector(bytes, path_table_l_), path_table_bytes_};
+        ByteWriter m{sector(bytes, path_table_m_), path_table_bytes_};
         for (std::size_t dir : directories_) {
             const Node& node = nodes_[dir];
             const std::string id = node.identifier.empty() ? std::string(1, '\0') : node.identifier;
             const std::uint16_t parent = nodes_[node.parent].number;
-            for (std::uint8_t* table : {l, m}) {
-                table[at] = static_cast<std::uint8_t>(id.size());
-                std::memcpy(table + at + 8, id.data(), id.size());
-            }
-            put_le32(l + at + 2, node.location);
-            put_le16(l + at + 6, parent);
-            put_be32(m + at + 2, node.location);
-            put_be16(m + at + 6, parent);
-            at += 8 + id.size() + id.size() % 2;
+            const auto id_length = static_cast<std::uint8_t>(id.size());
+            // Identifier length, extended attribute length, location, parent, identifier, padding.
+            l.u8(id_length).u8(0).u32le(node.location).u16le(parent).chars(id).fill(0, id.size() % 2);
+            m.u8(id_length).u8(0).u32be(node.location).u16be(parent).chars(id).fill(0, id.size() % 2);
         }
     }
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/host/byte_io.hpp"
 #include "platform/sound/sfx_adpcm.hpp"  // the format's constants only
 
 namespace test_disc {
@@ -81,20 +82,6 @@ BlockChoice try_block(std::span<const std::int16_t, adpcm_block_samples> input, 
     return choice;
 }
 
-void put_u32be(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<std::uint8_t>(v >> 24);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 16);
-    out[at + 2] = static_cast<std::uint8_t>(v >> 8);
-    out[at + 3] = static_cast<std::uint8_t>(v);
-}
-
-void put_u32le(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<std::uint8_t>(v);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-    out[at + 2] = static_cast<std::uint8_t>(v >> 16);
-    out[at + 3] = static_cast<std::uint8_t>(v >> 24);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> adpcm_encode(std::span<const std::int16_t> samples, const AdpcmEncodeOptions& options) {
@@ -148,21 +135,23 @@ std::vector<std::uint8_t> adpcm_encode(std::span<const std::int16_t> samples, co
 }
 
 std::vector<std::uint8_t> vag_entry(std::span<const std::uint8_t> blocks, std::uint32_t rate) {
-    std::vector<std::uint8_t> out(vag_header_bytes + blocks.size(), 0);
-    std::memcpy(out.data(), "VAGp", 4);
-    put_u32be(out, 12, static_cast<std::uint32_t>(blocks.size()));
-    put_u32be(out, 16, rate);
-    std::copy(blocks.begin(), blocks.end(), out.begin() + vag_header_bytes);
+    std::vector<std::uint8_t> out;
+    ByteWriter w{out};
+    w.chars("VAGp").fill(0, 8).u32be(static_cast<std::uint32_t>(blocks.size())).u32be(rate);
+    w.fill(0, vag_header_bytes - w.position()).bytes(blocks);
     return out;
 }
 
 std::vector<std::uint8_t> sound_bank(std::span<const std::vector<std::uint8_t>> entries) {
-    std::vector<std::uint8_t> out(4 + 4 * entries.size(), 0);
-    put_u32le(out, 0, static_cast<std::uint32_t>(entries.size()));
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-        put_u32le(out, 4 + 4 * k, static_cast<std::uint32_t>(out.size()));
-        out.insert(out.end(), entries[k].begin(), entries[k].end());
+    std::vector<std::uint8_t> out;
+    ByteWriter w{out};
+    w.u32le(static_cast<std::uint32_t>(entries.size()));
+    std::size_t at = 4 + 4 * entries.size();
+    for (const std::vector<std::uint8_t>& entry : entries) {
+        w.u32le(static_cast<std::uint32_t>(at));
+        at += entry.size();
     }
+    for (const std::vector<std::uint8_t>& entry : entries) w.bytes(entry);
     return out;
 }
 

@@ -3,7 +3,9 @@
 #include "tools/test_disc/gallery_archive.hpp"
 
 #include <cstring>
+#include <span>
 
+#include "platform/host/byte_io.hpp"
 #include "tools/test_disc/test_disc.hpp"
 #include "tools/test_disc/test_disc_local.hpp"
 
@@ -23,14 +25,6 @@ constexpr GalleryPictureShape picture_shapes[6] = {
 constexpr GalleryPictureShape unaligned_picture{297, 200, 4};
 constexpr int unaligned_picture_number = 4;
 
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void put16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-
 std::uint32_t stride_of(const GalleryPictureShape& s) { return (s.width * s.bits + 31) / 32 * 4; }
 
 // A BMP whose pixel (x, y) (y from the top) has index(x, y), with the palette given.
@@ -41,17 +35,10 @@ std::vector<std::uint8_t> make_bmp(const GalleryPictureShape& s, const std::vect
     const std::uint32_t offset = 54 + 4 * colours;
     const std::uint32_t stride = stride_of(s);
     std::vector<std::uint8_t> b(offset + stride * s.height, 0);
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(b, 2, static_cast<std::uint32_t>(b.size()));
-    put32(b, 10, offset);
-    put32(b, 14, 40);
-    put32(b, 18, s.width);
-    put32(b, 22, s.height);
-    put16(b, 26, 1);
-    put16(b, 28, static_cast<std::uint16_t>(s.bits));
-    put32(b, 34, stride * s.height);
-    put32(b, 46, colours);
+    ByteWriter header{std::span(b)};
+    header.chars("BM").u32le(static_cast<std::uint32_t>(b.size())).skip(4).u32le(offset);
+    header.u32le(40).u32le(s.width).u32le(s.height).u16le(1).u16le(static_cast<std::uint16_t>(s.bits));
+    header.skip(4).u32le(stride * s.height).skip(8).u32le(colours);  // no compression; no resolution
     for (std::size_t i = 0; i < palette.size() && i < colours; ++i) {
         b[54 + 4 * i] = palette[i][2];
         b[54 + 4 * i + 1] = palette[i][1];
@@ -146,12 +133,11 @@ std::vector<std::uint8_t> gallery_lzss_encode(const std::vector<std::uint8_t>& d
             ++p;
         }
     }
-    std::vector<std::uint8_t> stream(12 + flags.size() + tokens.size());
-    put32(stream, 0, static_cast<std::uint32_t>(data.size()));
-    put32(stream, 4, static_cast<std::uint32_t>(stream.size()));
-    put32(stream, 8, static_cast<std::uint32_t>(flags.size()));
-    std::memcpy(stream.data() + 12, flags.data(), flags.size());
-    std::memcpy(stream.data() + 12 + flags.size(), tokens.data(), tokens.size());
+    std::vector<std::uint8_t> stream;
+    ByteWriter w{stream};
+    w.u32le(static_cast<std::uint32_t>(data.size()));
+    w.u32le(static_cast<std::uint32_t>(12 + flags.size() + tokens.size()));
+    w.u32le(static_cast<std::uint32_t>(flags.size())).bytes(flags).bytes(tokens);
     return stream;
 }
 
@@ -163,15 +149,16 @@ void gallery_difference_encode(std::vector<std::uint8_t>& entry) {
 
 std::vector<std::uint8_t> gallery_archive_bytes() {
     std::vector<std::uint8_t> archive(sector_size, 0);
-    put32(archive, 0, toc_offsets);
+    ByteWriter toc{archive};
+    toc.seek(0).u32le(toc_offsets);
     for (int entry = 1; entry <= gallery_entry_count; ++entry) {
-        put32(archive, 4 * static_cast<std::size_t>(entry), static_cast<std::uint32_t>(archive.size()));
+        toc.seek(4 * static_cast<std::size_t>(entry)).u32le(static_cast<std::uint32_t>(archive.size()));
         std::vector<std::uint8_t> stored = gallery_lzss_encode(gallery_bmp(entry));
         stored.resize((stored.size() + sector_size - 1) / sector_size * sector_size, 0);
         gallery_difference_encode(stored);
         archive.insert(archive.end(), stored.begin(), stored.end());
     }
-    put32(archive, 4 * toc_offsets, static_cast<std::uint32_t>(archive.size()));
+    toc.seek(4 * toc_offsets).u32le(static_cast<std::uint32_t>(archive.size()));
     return archive;
 }
 

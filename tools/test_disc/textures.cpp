@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/byte_io.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
 namespace test_disc {
@@ -36,10 +37,6 @@ const Picture pictures[] = {
     {"\\DATA\\KEL.8;1", 512, 256, 1, 4},
     {"\\DATA\\NOIZU.8;1", 512, 256, 1, 5},
 };
-
-void put_u32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
 
 std::string stage_path(int stage, const char* extension) {
     return "\\SPRITE\\ST" + std::to_string(stage) + "BG." + extension + ";1";
@@ -122,21 +119,19 @@ std::vector<std::uint8_t> stage_tile_file(int stage) {
     // off; bit 30 stays clear, or the word would be a run header) and a run of seven; odd codes
     // raw.
     std::vector<std::uint8_t> bytes;
+    ByteWriter w{bytes};
     for (int code = 0; code < tile_count(stage); ++code) {
         const std::vector<std::uint8_t> pixels = stage_tile_pixels(stage, code);
         if (code % 2 != 0) {
-            bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+            w.bytes(pixels);
             continue;
         }
         for (int y = 0; y < 32; ++y) {
             const std::uint32_t row = pixels[static_cast<std::size_t>(y * 32 + 8)] * 0x01010101u;
             if (y < 31) {
-                put_u32(bytes, 0xC0000000u | 7);
-                put_u32(bytes, row);
+                w.u32le(0xC0000000u | 7).u32le(row);
             } else {
-                put_u32(bytes, (pixels[31 * 32] * 0x01010101u) | 0x80E0C0A0u);
-                put_u32(bytes, 0xC0000000u | 6);
-                put_u32(bytes, row);
+                w.u32le((pixels[31 * 32] * 0x01010101u) | 0x80E0C0A0u).u32le(0xC0000000u | 6).u32le(row);
             }
         }
     }
@@ -146,9 +141,10 @@ std::vector<std::uint8_t> stage_tile_file(int stage) {
 std::vector<std::uint8_t> stage_tile_offsets_file(int stage) {
     // Each tile code's byte offset in the tile file, in code order.
     std::vector<std::uint8_t> bytes;
+    ByteWriter w{bytes};
     std::uint32_t at = 0;
     for (int code = 0; code < tile_count(stage); ++code) {
-        put_u32(bytes, at);
+        w.u32le(at);
         at += code % 2 != 0 ? 1024 : 4 * (31 * 2 + 3);
     }
     return bytes;

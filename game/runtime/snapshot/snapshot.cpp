@@ -8,6 +8,7 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "platform/host/byte_io.hpp"
 
 // The structured blocks hold only the globals that exist in the game so far; the rest of each
 // block stays zero on capture and is not read back. The owners of the missing globals (the replay
@@ -15,18 +16,6 @@
 // the replay headers and position) fill in their parts at the offsets of snapshot.hpp.
 
 namespace {
-
-std::uint16_t get_u16le(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-
-std::uint32_t get_u32le(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-void put_u16le(std::uint8_t* at, std::uint16_t value) {
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-}
 
 // Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
@@ -52,8 +41,9 @@ void pc_combat_capture(std::uint8_t* block) {
 }
 
 bool pc_combat_check(const std::uint8_t* block) {
-    const std::uint16_t spawn_end = get_u16le(block + SNAPSHOT_COMBAT_SPAWN_REQUEST_END);
-    return get_u32le(block + SNAPSHOT_COMBAT_SCENERY_LINK) <= pc_arcade_image_size &&
+    ByteReader r{block, SNAPSHOT_COMBAT_BYTES};
+    const std::uint16_t spawn_end = r.seek(SNAPSHOT_COMBAT_SPAWN_REQUEST_END).u16le();
+    return r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le() <= pc_arcade_image_size &&
            spawn_end <= COMBAT_SPAWN_REQUEST_END_LIMIT && spawn_end % COMBAT_SPAWN_REQUEST_BYTES == 0;
 }
 
@@ -66,12 +56,14 @@ void pc_player_state_capture(std::uint8_t* block) {
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
-    put_u16le(block + SNAPSHOT_RNG_CURSOR, rng_cursor);
+    ByteWriter{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
 }
 
 bool pc_player_state_check(const std::uint8_t* block) {
-    return get_u32le(block + SNAPSHOT_BOSS_HP_LINK) <= pc_arcade_image_size &&
-           get_u32le(block + SNAPSHOT_BASE_RANKS_LINK) <= pc_arcade_image_size;
+    ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
+    const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
+    const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
+    return boss_hp_link <= pc_arcade_image_size && base_ranks_link <= pc_arcade_image_size;
 }
 
 bool pc_player_state_restore(const std::uint8_t* block) {
@@ -81,7 +73,7 @@ bool pc_player_state_restore(const std::uint8_t* block) {
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER2_TAIL, tail);
-    rng_cursor = get_u16le(block + SNAPSHOT_RNG_CURSOR);
+    rng_cursor = ByteReader{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le();
     return true;
 }
 
@@ -89,22 +81,26 @@ void pc_replay_frame_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_REPLAY_BYTES);
     std::memcpy(block + SNAPSHOT_REPLAY_WORKING_IMAGE, pc_replay, sizeof pc_replay);
     std::memcpy(block + SNAPSHOT_REPLAY_FILE_IMAGE, g_replay_file_loaded, sizeof g_replay_file_loaded);
-    std::uint8_t* state = block + SNAPSHOT_REPLAY_STATE;
-    for (const std::uint8_t* value : replay_state_values) *state++ = *value;
+    ByteWriter state{block, SNAPSHOT_REPLAY_BYTES};
+    state.seek(SNAPSHOT_REPLAY_STATE);
+    for (const std::uint8_t* value : replay_state_values) state.u8(*value);
 }
 
 bool pc_replay_frame_check(const std::uint8_t* block) {
     // Mode 0-2 and buffer state 0-2 select the recording and playback steps.
-    const std::uint8_t* state = block + SNAPSHOT_REPLAY_STATE;
-    return state[0] <= 2 && state[2] <= 2;
+    ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
+    const std::uint8_t mode = state.seek(SNAPSHOT_REPLAY_STATE).u8();
+    const std::uint8_t buffer_state = state.skip(1).u8();
+    return mode <= 2 && buffer_state <= 2;
 }
 
 bool pc_replay_frame_restore(const std::uint8_t* block) {
     if (!pc_replay_frame_check(block)) return false;
     std::memcpy(pc_replay, block + SNAPSHOT_REPLAY_WORKING_IMAGE, sizeof pc_replay);
     std::memcpy(g_replay_file_loaded, block + SNAPSHOT_REPLAY_FILE_IMAGE, sizeof g_replay_file_loaded);
-    const std::uint8_t* state = block + SNAPSHOT_REPLAY_STATE;
-    for (std::uint8_t* value : replay_state_values) *value = *state++;
+    ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
+    state.seek(SNAPSHOT_REPLAY_STATE);
+    for (std::uint8_t* value : replay_state_values) *value = state.u8();
     return true;
 }
 
@@ -130,7 +126,7 @@ bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size) {
 bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
     const std::size_t regions = pc_frame_regions_size();
     if (size != SNAPSHOT_FIXED_BYTES + regions) return false;
-    return get_u32le(fixed + SNAPSHOT_REGIONS_OFFSET + regions) == 0 &&
+    return ByteReader{fixed, size}.seek(SNAPSHOT_REGIONS_OFFSET + regions).u32le() == 0 &&
            pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET) && tasks_check(fixed + SNAPSHOT_TASK_OFFSET) &&
            pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET) &&
            pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET) &&

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/host/arcade_address.hpp"
+#include "platform/host/byte_io.hpp"
 
 namespace {
 
@@ -32,15 +33,6 @@ bool for_each_region(Visit visit) {
     return true;
 }
 
-std::uint32_t get_u32le(const std::uint8_t* at) {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-void put_u32le(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 }  // namespace
 
 std::span<const FrameRegion* const, FRAME_REGION_GROUP_COUNT> pc_frame_region_groups() { return groups; }
@@ -57,9 +49,10 @@ std::size_t pc_frame_regions_size() {
 bool pc_frame_regions_capture(std::uint8_t* destination, std::size_t size) {
     if (size != pc_frame_regions_size()) return false;
     const auto base = static_cast<std::uintptr_t>(pc_arcade_image_base);
+    ByteWriter out{destination, size};
     return for_each_region([&](const FrameRegion& region) {
         if (!region.link) {
-            std::memcpy(destination, region.address, region.size);
+            out.bytes(region.address, region.size);
         } else {
             void* target = nullptr;
             std::memcpy(&target, region.address, sizeof target);
@@ -71,32 +64,32 @@ bool pc_frame_regions_capture(std::uint8_t* destination, std::size_t size) {
                 if (at < base || at - base >= pc_arcade_image_size) return false;
                 packed = static_cast<std::uint32_t>(at - base) + 1;
             }
-            put_u32le(destination, packed);
+            out.u32le(packed).skip(region.size - sizeof packed);
         }
-        destination += region.size;
         return true;
     });
 }
 
 bool pc_frame_regions_check(const std::uint8_t* source, std::size_t size) {
     if (size != pc_frame_regions_size()) return false;
+    ByteReader in{source, size};
     return for_each_region([&](const FrameRegion& region) {
-        if (region.link && get_u32le(source) > pc_arcade_image_size) return false;
-        source += region.size;
-        return true;
+        ByteReader cell = in.sub(region.size);
+        return !region.link || cell.u32le() <= pc_arcade_image_size;
     });
 }
 
 bool pc_frame_regions_restore(const std::uint8_t* source, std::size_t size) {
     if (!pc_frame_regions_check(source, size)) return false;
+    ByteReader in{source, size};
     return for_each_region([&](const FrameRegion& region) {
+        ByteReader cell = in.sub(region.size);
         if (!region.link) {
-            std::memcpy(region.address, source, region.size);
+            cell.bytes(region.address, region.size);
         } else {
-            void* target = pc_arcade_address_decode(get_u32le(source));
+            void* target = pc_arcade_address_decode(cell.u32le());
             std::memcpy(region.address, &target, sizeof target);
         }
-        source += region.size;
         return true;
     });
 }

@@ -380,12 +380,7 @@ std::vector<std::uint8_t> save_store() {
     return bytes;
 }
 
-bool load_store(const std::vector<std::uint8_t>& bytes) {
-    SDL_IOStream* io = SDL_IOFromConstMem(bytes.data(), bytes.size());
-    const bool ok = pc_gs_textures_load(io);
-    SDL_CloseIO(io);
-    return ok;
-}
+bool load_store(const std::vector<std::uint8_t>& bytes) { return pc_gs_textures_load(bytes); }
 
 void put_u16(std::vector<std::uint8_t>& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v);
@@ -470,6 +465,7 @@ TEST_F(ImageStore, SnapshotLoadChecksEveryValueAndKeepsTheStoreOnFailure) {
         {"width not a power of two", [&] { auto b = one; put_u16(b, 4, 24); put_u16(b, 12, 8); return b; }},
         {"pixels cut short", [&] { return std::vector<std::uint8_t>(one.begin(), one.begin() + 20 + 100); }},
         {"no end marker", [&] { return std::vector<std::uint8_t>(one.begin(), one.end() - 2); }},
+        {"a byte after the end marker", [&] { auto b = one; b.push_back(0); return b; }},
         {"empty", [] { return std::vector<std::uint8_t>{}; }},
     };
     for (const Case& c : cases) {
