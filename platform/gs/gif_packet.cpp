@@ -40,6 +40,14 @@ std::uint64_t* sceGifPkAddGsData(GifPacket* packet, std::uint64_t data) {
     return at;
 }
 
+std::uint64_t* pc_gif_pk_add_quadword(GifPacket* packet, GifQuadword quadword) {
+    std::uint64_t* at = packet->current;
+    store_word(at, quadword.lo);
+    store_word(at + 1, quadword.hi);
+    packet->current = at + 2;
+    return at;
+}
+
 std::uint64_t* sceGifPkAddGsAD(GifPacket* packet, std::uint32_t address, std::uint64_t value) {
     std::uint64_t* at = packet->current;
     store_word(at, value);
@@ -63,13 +71,12 @@ int sceGifPkCloseGifTag(GifPacket* packet) {
                                                   reinterpret_cast<const std::byte*>(tag + 2));
     std::uint64_t lo = 0;
     std::memcpy(&lo, tag, sizeof lo);
-    const std::uint64_t flg = (lo >> 58) & 3;
-    std::uint64_t nreg = lo >> 60;
-    if (nreg == 0) nreg = 16;
+    const std::uint64_t flg = gif_tag_flg(lo);
+    const std::uint64_t nreg = gif_tag_register_count(lo);
     std::uint64_t loops = 0;
-    if (flg == 2) {
+    if (flg == gif_flg_image) {
         loops = bytes / 16;
-    } else if (flg == 1) {
+    } else if (flg == gif_flg_reglist) {
         loops = (bytes / 8 + nreg - 1) / nreg;
     } else {
         loops = (bytes / 16 + nreg - 1) / nreg;

@@ -5,12 +5,7 @@
 
 #include <cstdint>
 
-// A 128-bit GIF tag as its two little-endian 64-bit words: lo holds NLOOP, EOP, PRE, PRIM, FLG
-// and NREG, hi the sixteen register descriptors.
-struct GifTag {
-    std::uint64_t lo;
-    std::uint64_t hi;
-};
+#include "platform/gs/gs_vocabulary.hpp"
 
 // The writer's cursor over a caller-owned, 16-byte aligned buffer.
 struct GifPacket {
@@ -25,6 +20,10 @@ void sceGifPkInit(GifPacket* packet, void* buffer);
 std::uint64_t* sceGifPkReset(GifPacket* packet);
 // Appends one 64-bit word; returns where it was stored.
 std::uint64_t* sceGifPkAddGsData(GifPacket* packet, std::uint64_t data);
+// Appends a whole quadword, low word first, as two sceGifPkAddGsData calls would: a GIF tag whose
+// NLOOP the caller counted itself, a PACKED datum, or the DMA tag of a chain. Returns where it was
+// stored.
+std::uint64_t* pc_gif_pk_add_quadword(GifPacket* packet, GifQuadword quadword);
 // Appends an A+D quadword: the value, then the register address widened to 64 bits. Returns
 // where the pair was stored.
 std::uint64_t* sceGifPkAddGsAD(GifPacket* packet, std::uint32_t address, std::uint64_t value);
