@@ -22,7 +22,8 @@ struct PrimFields {
     bool iip = false, tme = false, abe = false, fst = true;
 };
 inline std::uint64_t prim(const PrimFields& p) {
-    return gs_prim_value({.type = static_cast<std::uint32_t>(p.type), .iip = p.iip, .tme = p.tme, .abe = p.abe, .fst = p.fst});
+    return gs_prim_value(
+        {.type = static_cast<std::uint32_t>(p.type), .iip = p.iip, .tme = p.tme, .abe = p.abe, .fst = p.fst});
 }
 inline std::uint64_t rgbaq(unsigned r, unsigned g, unsigned b, unsigned a) {
     return gs_rgbaq_value(static_cast<int>(r), static_cast<int>(g), static_cast<int>(b), static_cast<int>(a));
@@ -57,5 +58,8 @@ inline Writes operator+(Writes a, const Writes& b) {
 
 // A flat rectangle in pixels.
 inline Writes rect(int x0, int y0, int x1, int y1, std::uint64_t colour, bool abe = false) {
-    return {{gs_prim, prim({.type = gs_prim_sprite, .abe = abe})}, {gs_rgbaq, colour}, {gs_xyz2, xyz(x0, y0)}, {gs_xyz2, xyz(x1, y1)}};
+    return {{gs_prim, prim({.type = gs_prim_sprite, .abe = abe})},
+            {gs_rgbaq, colour},
+            {gs_xyz2, xyz(x0, y0)},
+            {gs_xyz2, xyz(x1, y1)}};
 }
