@@ -60,10 +60,12 @@ Rgba font_palettes[17][16];
 
 // The text sprites and strips: a packed loop of two or four vertices, each given as colour,
 // texel coordinate and position.
-constexpr GifTag glyph_tag = gif_tag({.nloop = 1, .nreg = 6, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2),
-                                      .pre = true, .prim = prim_text_glyph});
-constexpr GifTag strip_tag = gif_tag({.nloop = 1, .nreg = 12, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 4),
-                                      .pre = true, .prim = prim_font_strip});
+constexpr GifTag vertex_tag(int vertices, std::uint64_t prim) {
+    return gif_tag({.nloop = 1, .nreg = static_cast<std::uint64_t>(3 * vertices),
+                    .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, vertices), .pre = true, .prim = prim});
+}
+constexpr GifTag glyph_tag = vertex_tag(2, prim_text_glyph);
+constexpr GifTag strip_tag = vertex_tag(4, prim_font_strip);
 
 // Looks a glyph up and uploads it into its new cell; the cell's texel origin, or false when the
 // glyph has no place in the cache.

@@ -283,8 +283,8 @@ constexpr std::uint64_t canvas_xyz(int x, int y) { return gs_xyz2_value((x + 172
 constexpr std::uint64_t canvas_rgbaq(int r, int g, int b, int a) { return gs_rgbaq_value(r, g, b, a, 1.0f); }
 
 // The ASCII font texture as the loading screen selects it.
-inline constexpr std::uint64_t ascii_font_tex0 = gs_tex0_value({tbp_ascii_font, 16, gs_psm_t4, 10, 10, 1, 0, cbp_ascii_font,
-                                                                gs_psm_ct16, 0, 0, 1});
+inline constexpr std::uint64_t ascii_font_tex0 =
+    gs_tex0_value({tbp_ascii_font, 16, gs_psm_t4, 10, 10, 1, 0, cbp_ascii_font, gs_psm_ct16, 0, 0, 1});
 // The glyph page with palette p (32-bit) selected.
 constexpr std::uint64_t glyph_page_tex0(int cbp, int cpsm) {
     return gs_tex0_value({tbp_glyph_page, 16, gs_psm_t4, 10, 10, 1, 0, cbp, cpsm, 0, 0, 1});

@@ -229,11 +229,16 @@ struct GsTex0Fields {
     int cld = 0;   // colour-table load control
 };
 
+// Where CBP starts, for callers that OR a block number in whole.
+inline constexpr int gs_tex0_cbp_shift = 37;
+
 constexpr std::uint64_t gs_tex0_value(const GsTex0Fields& f) {
-    const auto at = [](int v, std::uint64_t mask, int shift) { return (static_cast<std::uint64_t>(v) & mask) << shift; };
+    const auto at = [](int v, std::uint64_t mask, int shift) {
+        return (static_cast<std::uint64_t>(v) & mask) << shift;
+    };
     return at(f.tbp0, 0x3FFF, 0) | at(f.tbw, 0x3F, 14) | at(f.psm, 0x3F, 20) | at(f.tw, 0xF, 26) |
-           at(f.th, 0xF, 30) | at(f.tcc, 1, 34) | at(f.tfx, 3, 35) | at(f.cbp, 0x3FFF, 37) | at(f.cpsm, 0xF, 51) |
-           at(f.csm, 1, 55) | at(f.csa, 0x1F, 56) | at(f.cld, 7, 61);
+           at(f.th, 0xF, 30) | at(f.tcc, 1, 34) | at(f.tfx, 3, 35) | at(f.cbp, 0x3FFF, gs_tex0_cbp_shift) |
+           at(f.cpsm, 0xF, 51) | at(f.csm, 1, 55) | at(f.csa, 0x1F, 56) | at(f.cld, 7, 61);
 }
 
 constexpr std::uint32_t gs_tex0_tbp0(std::uint64_t t) { return static_cast<std::uint32_t>(t & 0x3FFF); }
@@ -241,7 +246,9 @@ constexpr std::uint32_t gs_tex0_psm(std::uint64_t t) { return static_cast<std::u
 constexpr std::uint32_t gs_tex0_tw(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 26) & 0xF); }
 constexpr std::uint32_t gs_tex0_th(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 30) & 0xF); }
 constexpr bool gs_tex0_tcc(std::uint64_t t) { return ((t >> 34) & 1) != 0; }
-constexpr std::uint32_t gs_tex0_cbp(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 37) & 0x3FFF); }
+constexpr std::uint32_t gs_tex0_cbp(std::uint64_t t) {
+    return static_cast<std::uint32_t>((t >> gs_tex0_cbp_shift) & 0x3FFF);
+}
 constexpr std::uint32_t gs_tex0_cpsm(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 51) & 0xF); }
 // CSM and CSA together (bits 55-60).
 constexpr std::uint32_t gs_tex0_csm_csa(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 55) & 0x3F); }
@@ -297,7 +304,9 @@ enum : int { gs_atst_notequal = 7 };
 enum : int { gs_ztst_always = 1 };
 
 constexpr std::uint64_t gs_test_value(const GsTestFields& f) {
-    const auto at = [](int v, std::uint64_t mask, int shift) { return (static_cast<std::uint64_t>(v) & mask) << shift; };
+    const auto at = [](int v, std::uint64_t mask, int shift) {
+        return (static_cast<std::uint64_t>(v) & mask) << shift;
+    };
     return at(f.ate, 1, 0) | at(f.atst, 7, 1) | at(f.aref, 0xFF, 4) | at(f.afail, 3, 12) | at(f.date, 1, 14) |
            at(f.datm, 1, 15) | at(f.zte, 1, 16) | at(f.ztst, 3, 17);
 }

@@ -110,13 +110,17 @@ void queue_glyph(const Queue& q, int x, int y, int glyph, const Style& s) {
 
 // The glyph tiles: a textured, blended strip of four vertices (a quarter turn), or a sprite of
 // two, each vertex given as colour, texel coordinate and position.
-constexpr std::uint64_t prim_quad = gs_prim_value({.type = gs_prim_tristrip, .tme = true, .abe = true, .fst = true});
+constexpr std::uint64_t prim_quad =
+    gs_prim_value({.type = gs_prim_tristrip, .tme = true, .abe = true, .fst = true});
 constexpr std::uint64_t prim_rect =
     gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .aa1 = true, .fst = true});
-constexpr GifTag quad_tag = gif_tag({.nloop = 1, .nreg = 12, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 4),
-                                     .eop = true, .pre = true, .prim = prim_quad});
-constexpr GifTag rect_tag = gif_tag({.nloop = 1, .nreg = 6, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2),
-                                     .eop = true, .pre = true, .prim = prim_rect});
+constexpr GifTag vertex_tag(int vertices, std::uint64_t prim) {
+    return gif_tag({.nloop = 1, .nreg = static_cast<std::uint64_t>(3 * vertices),
+                    .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, vertices),
+                    .eop = true, .pre = true, .prim = prim});
+}
+constexpr GifTag quad_tag = vertex_tag(4, prim_quad);
+constexpr GifTag rect_tag = vertex_tag(2, prim_rect);
 constexpr std::uint64_t tex0_alt = font_glyph_page_tex0(FONT_ALT_PALETTE_BLOCK, gs_psm_ct32);
 constexpr std::uint64_t tex0_frame = font_glyph_page_tex0(FONT_FRAME_TABLE_BLOCK, gs_psm_ct16);
 constexpr std::uint64_t tex0_palette_base = font_glyph_page_tex0(0, gs_psm_ct32);
@@ -145,7 +149,7 @@ std::uint64_t tex0_of(int palette, bool frame_case) {
     if (palette == FONT_PALETTE_ALT) return tex0_alt;
     if (frame_case && frame_table(palette)) return tex0_frame;
     return tex0_palette_base |
-           (static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette)) << 37;
+           (static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette)) << gs_tex0_cbp_shift;
 }
 
 void texture_head(Writer& w, const TextQueueEntry& e, bool frame_case) {

@@ -33,8 +33,9 @@ inline constexpr int FONT_PALETTE_COUNT = 17;
 // TEX0 of the glyph page with the colour table at block cbp in format cpsm: texture alpha used,
 // modulated, the table loaded with the draw.
 constexpr std::uint64_t font_glyph_page_tex0(std::uint32_t cbp, std::uint32_t cpsm) {
-    return gs_tex0_value({.tbp0 = static_cast<int>(GS_GLYPH_PAGE_BLOCK), .tbw = static_cast<int>(GS_GLYPH_PAGE_BUFFER_WIDTH),
-                          .psm = gs_psm_t4, .tw = 10, .th = 10, .tcc = 1, .cbp = static_cast<int>(cbp),
+    return gs_tex0_value({.tbp0 = static_cast<int>(GS_GLYPH_PAGE_BLOCK),
+                          .tbw = static_cast<int>(GS_GLYPH_PAGE_BUFFER_WIDTH), .psm = gs_psm_t4,
+                          .tw = 10, .th = 10, .tcc = 1, .cbp = static_cast<int>(cbp),
                           .cpsm = static_cast<int>(cpsm), .cld = 1});
 }
 // Palette numbers of text entries beside 0-16: the alternate palette and the two names of the

@@ -38,7 +38,7 @@ std::uint64_t texture_register(const QuadQueueEntry& e) {
     case QUAD_MODE_EXPLOSION8: bits = layout_tex0(16, gs_psm_t8, 10, 9); break;
     default: break;  // no other layout is ever queued
     }
-    return bits | e.tex | static_cast<std::uint64_t>(e.clut) << 37;
+    return bits | e.tex | static_cast<std::uint64_t>(e.clut) << gs_tex0_cbp_shift;
 }
 
 std::uint32_t depth(const QuadQueueEntry& e) { return static_cast<std::uint16_t>(e.z); }
