@@ -40,14 +40,6 @@ std::uint64_t* sceGifPkAddGsData(GifPacket* packet, std::uint64_t data) {
     return at;
 }
 
-std::uint64_t* pc_gif_pk_add_quadword(GifPacket* packet, GifQuadword quadword) {
-    std::uint64_t* at = packet->current;
-    store_word(at, quadword.lo);
-    store_word(at + 1, quadword.hi);
-    packet->current = at + 2;
-    return at;
-}
-
 std::uint64_t* sceGifPkAddGsAD(GifPacket* packet, std::uint32_t address, std::uint64_t value) {
     std::uint64_t* at = packet->current;
     store_word(at, value);
