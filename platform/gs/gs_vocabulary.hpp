@@ -127,6 +127,10 @@ constexpr GifQuadword gif_packed_xyzf2(int x, int y, std::uint32_t z, std::uint3
     return {(static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 32,
             (std::uint64_t{z} & 0xFFFFFF) << 4 | (std::uint64_t{f} & 0xFF) << 36};
 }
+// Position in 1/16 pixel, 32-bit depth.
+constexpr GifQuadword gif_packed_xyz2(int x, int y, std::uint32_t z = 0) {
+    return {(static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 32, z};
+}
 // ADC: bit 111 of an XYZF2 or XYZ2 quadword (bit 47 of its high word) adds no vertex.
 constexpr bool gif_packed_adc(std::uint64_t hi) { return ((hi >> 47) & 1) != 0; }
 
