@@ -18,9 +18,11 @@ constexpr int origin_x = 1792, origin_y = 1936;
 constexpr int pixel_centre = 8;
 
 // A Gouraud-shaded, blended strip of four vertices, each given as colour and position.
-constexpr std::uint64_t prim_box = gs_prim_value({.type = gs_prim_tristrip, .iip = true, .abe = true, .fst = true});
-constexpr GifTag box_tag = gif_tag({.nloop = 1, .nreg = 8, .regs = gif_regs({gif_desc_rgbaq, gif_desc_xyzf2}, 4),
-                                    .eop = true, .pre = true, .prim = prim_box});
+constexpr std::uint64_t prim_box =
+    gs_prim_value({.type = gs_prim_tristrip, .iip = true, .abe = true, .fst = true});
+constexpr GifTag box_tag =
+    gif_tag({.nloop = 1, .nreg = 8, .regs = gif_regs({gif_desc_rgbaq, gif_desc_xyzf2}, 4),
+             .eop = true, .pre = true, .prim = prim_box});
 
 void send_box(const BoxVertex (&corners)[4], int z, int alpha) {
     GifPacket pk;

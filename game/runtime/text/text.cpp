@@ -148,8 +148,9 @@ bool frame_table(int palette) {
 std::uint64_t tex0_of(int palette, bool frame_case) {
     if (palette == FONT_PALETTE_ALT) return tex0_alt;
     if (frame_case && frame_table(palette)) return tex0_frame;
-    return tex0_palette_base |
-           (static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette)) << gs_tex0_cbp_shift;
+    const std::uint64_t block =
+        static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette);
+    return tex0_palette_base | block << gs_tex0_cbp_shift;
 }
 
 void texture_head(Writer& w, const TextQueueEntry& e, bool frame_case) {

@@ -15,9 +15,12 @@ namespace {
 // vertices: colour, texel coordinate and position of each corner (a textured, blended sprite
 // with texel coordinates).
 constexpr GifTag tag_state = gif_ad_tag(7, true);
+constexpr std::uint64_t prim_sprite =
+    gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true});
 constexpr GifTag tag_sprite =
-    gif_tag({.nloop = 1, .nreg = 6, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2), .eop = true,
-             .pre = true, .prim = gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true})});
+    gif_tag({.nloop = 1, .nreg = 6,
+             .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2), .eop = true,
+             .pre = true, .prim = prim_sprite});
 // Texels with bit 15 clear get alpha 0, with it set alpha 0x80.
 constexpr std::uint64_t texa_bit15 = gs_texa_value(0, false, 0x80);
 constexpr int origin_x = 1792, origin_y = 1936;
@@ -26,7 +29,8 @@ constexpr int pixel_centre = 8;
 // The layouts' TEX0 without the blocks: texture alpha used, modulated, a 16-bit colour table
 // loaded with the draw.
 constexpr std::uint64_t layout_tex0(int tbw, int psm, int tw, int th) {
-    return gs_tex0_value({.tbw = tbw, .psm = psm, .tw = tw, .th = th, .tcc = 1, .cpsm = gs_psm_ct16, .cld = 1});
+    return gs_tex0_value(
+        {.tbw = tbw, .psm = psm, .tw = tw, .th = th, .tcc = 1, .cpsm = gs_psm_ct16, .cld = 1});
 }
 
 // The entry's blocks are ORed in whole rather than masked to their fields' widths.
@@ -62,10 +66,12 @@ std::size_t quad_build_packet(void* buffer, int first, int count) {
         sceGifPkAddGsAD(&pk, gs_alpha_1, gs_alpha_blend);
         pc_gif_pk_add_quadword(&pk, tag_sprite);
         for (int corner = 0; corner < 2; ++corner) {
-            pc_gif_pk_add_quadword(&pk, gif_packed_rgbaq(e.brightness, e.brightness, e.brightness, e.alpha));
+            const int grey = e.brightness;
+            pc_gif_pk_add_quadword(&pk, gif_packed_rgbaq(grey, grey, grey, e.alpha));
             pc_gif_pk_add_quadword(&pk, gif_packed_uv(e.u[corner] * 16, e.v[corner] * 16));
-            pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2((e.x[corner] + origin_x) * 16 + pixel_centre,
-                                                         (e.y[corner] + origin_y) * 16 + pixel_centre, depth(e)));
+            const int x = (e.x[corner] + origin_x) * 16 + pixel_centre;
+            const int y = (e.y[corner] + origin_y) * 16 + pixel_centre;
+            pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2(x, y, depth(e)));
         }
     }
     pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));

@@ -24,7 +24,8 @@ constexpr int game_width = 448, game_height = 224;
 constexpr std::uint64_t zbuf_masked = gs_zbuf_value(0, 0, true);
 // A sprite with texel coordinates (untextured: a clear), and a textured, unblended fan.
 constexpr std::uint64_t prim_clear = gs_prim_value({.type = gs_prim_sprite, .fst = true});
-constexpr std::uint64_t prim_fan = gs_prim_value({.type = gs_prim_trifan, .tme = true, .fst = true});
+constexpr std::uint64_t prim_fan =
+    gs_prim_value({.type = gs_prim_trifan, .tme = true, .fst = true});
 constexpr std::uint64_t colour_clear_transparent = gs_rgbaq_value(0, 0, 0, 0, 1.0f);
 constexpr std::uint64_t colour_clear_opaque = gs_rgbaq_value(0, 0, 0, 0x80, 1.0f);
 constexpr std::uint64_t colour_own = gs_rgbaq_value(0x80, 0x80, 0x80, 0x80, 1.0f);
@@ -32,20 +33,22 @@ constexpr std::uint64_t colour_own = gs_rgbaq_value(0x80, 0x80, 0x80, 0x80, 1.0f
 // and four texel coordinate and position pairs (a fan).
 constexpr GifTag tag_clear =
     gif_tag({.nloop = 1, .flg = gif_flg_reglist, .nreg = 4,
-             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq, gif_desc_xyz2, gif_desc_xyz2}), .eop = true});
+             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq, gif_desc_xyz2, gif_desc_xyz2}),
+             .eop = true});
 constexpr GifTag tag_fan =
     gif_tag({.nloop = 1, .flg = gif_flg_reglist, .nreg = 10,
-             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq}) | gif_regs({gif_desc_uv, gif_desc_xyz2}, 4) << 8,
+             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq}) |
+                     gif_regs({gif_desc_uv, gif_desc_xyz2}, 4) << 8,
              .eop = true});
 
-// The display's 16-bit colour; the render target's format word says the same.
+// A display buffer in the display's 16-bit colour; the render target's format word says the same.
 std::uint64_t frame_register(std::uint32_t page, std::uint32_t width) {
     return gs_frame_value(page, (width + 63) / 64, gs_psm_ct16);
 }
 // The target as a texture: 16-bit, its size exponents, texture alpha used, modulated.
 std::uint64_t target_texture(const RenderTarget& t) {
-    return gs_tex0_value({.tbp0 = t.frame_base, .tbw = static_cast<int>(t.width / 64), .psm = gs_psm_ct16,
-                          .tw = t.width_exp, .th = t.height_exp, .tcc = 1});
+    return gs_tex0_value({.tbp0 = t.frame_base, .tbw = static_cast<int>(t.width / 64),
+                          .psm = gs_psm_ct16, .tw = t.width_exp, .th = t.height_exp, .tcc = 1});
 }
 
 std::uint16_t size_exponent(std::uint32_t size) {
@@ -64,7 +67,9 @@ struct Packet {
         sceGifPkInit(&pk, buffer);
         sceGifPkReset(&pk);
     }
-    void ad_tag(int registers) { pc_gif_pk_add_quadword(&pk, gif_ad_tag(static_cast<std::uint64_t>(registers), true)); }
+    void ad_tag(int registers) {
+        pc_gif_pk_add_quadword(&pk, gif_ad_tag(static_cast<std::uint64_t>(registers), true));
+    }
     void ad(std::uint32_t address, std::uint64_t value) { sceGifPkAddGsAD(&pk, address, value); }
     void words(std::uint64_t a, std::uint64_t b) {
         sceGifPkAddGsData(&pk, a);
@@ -94,7 +99,8 @@ void clear_sprite(Packet& p, int origin_x, int origin_y, int width, int height,
                   std::uint64_t colour) {
     pc_gif_pk_add_quadword(&p.pk, tag_clear);
     p.words(prim_clear, colour);
-    p.words(gs_xyz2_value(origin_x, origin_y), gs_xyz2_value(origin_x + width * 16, origin_y + height * 16));
+    p.words(gs_xyz2_value(origin_x, origin_y),
+            gs_xyz2_value(origin_x + width * 16, origin_y + height * 16));
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ constexpr WallpaperVertex px(int x, int y, int u, int v) { return {x * 16, y * 1
 // loaded with the draw; texture alpha used, modulated.
 constexpr std::uint64_t wallpaper_texture =
     gs_tex0_value({.tbp0 = static_cast<int>(GS_WALLPAPER_BLOCK),
-                   .tbw = static_cast<int>(GS_WALLPAPER_BUFFER_WIDTH / 64), .psm = gs_psm_t8, .tw = 9,
-                   .th = 8, .tcc = 1, .cbp = static_cast<int>(GS_WALLPAPER_CLUT_BLOCK),
+                   .tbw = static_cast<int>(GS_WALLPAPER_BUFFER_WIDTH / 64), .psm = gs_psm_t8,
+                   .tw = 9, .th = 8, .tcc = 1, .cbp = static_cast<int>(GS_WALLPAPER_CLUT_BLOCK),
                    .cpsm = gs_psm_ct16, .cld = 1});
 constexpr std::uint16_t colour_opaque_bit = 0x8000;
 
