@@ -107,7 +107,7 @@ constexpr std::uint64_t gif_tag_register_count(std::uint64_t lo) {
     const std::uint64_t nreg = lo >> 60;
     return nreg == 0 ? 16 : nreg;
 }
-// Descriptor index of a tag's REGS field.
+// The descriptor at index of a tag's REGS field.
 constexpr std::uint8_t gif_tag_descriptor(std::uint64_t regs, std::uint64_t index) {
     return static_cast<std::uint8_t>((regs >> (4 * index)) & 0xF);
 }
