@@ -79,7 +79,7 @@ void draw_loading_screen() {
     AdPacket p;
     p.begin(packet_buffer());
     p.ad(gs_tex0_1, ascii_font_tex0);
-    p.ad(gs_tex1_1, 0);
+    p.ad(gs_tex1_1, gs_tex1_nearest);
     static constexpr char text[] = "NOW LOADING";
     for (int i = 0; i < 11; ++i) bmp_draw_ascii_char(p, 384 + 16 * i, 416, text[i]);
     if (g_frame_count & 0x60) {

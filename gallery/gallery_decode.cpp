@@ -182,7 +182,7 @@ void bmp_build_clut(std::uint32_t* table, const std::uint8_t* palette, int count
 void bmp_upload_clut(int cbp, const std::uint8_t* palette, int count) {
     alignas(16) std::uint32_t table[256];
     bmp_build_clut(table, palette, count);
-    gs_load_image(cbp, 1, psmct32, 0, 0, 16, 16, table);
+    gs_load_image(cbp, 1, gs_psm_ct32, 0, 0, 16, 16, table);
 }
 
 int bmp_upload_texture(GalleryTexture* texture, int tbp, int cbp, const std::uint8_t* file, int x, int y) {
@@ -226,7 +226,7 @@ int bmp_upload_texture(GalleryTexture* texture, int tbp, int cbp, const std::uin
         upload.pixel_offset = offset;
         upload.stride = stride;
         upload.packed_bits = width * bits;
-        upload.psm = bits == 4 ? psmt4 : psmt8;
+        upload.psm = bits == 4 ? gs_psm_t4 : gs_psm_t8;
         w.sub_state = 1;
         return 0;
     }
@@ -266,7 +266,7 @@ int bmp_upload_texture(GalleryTexture* texture, int tbp, int cbp, const std::uin
         texture->height = static_cast<std::uint16_t>(upload.height);
         const int tw = smallest_power(static_cast<std::uint32_t>(x) + upload.width);
         const int th = smallest_power(static_cast<std::uint32_t>(y) + upload.height);
-        texture->tex0 = make_tex0({tbp, upload.buffer_width, upload.psm, tw, th, 1, 0, cbp, psmct32, 0, 0, 1});
+        texture->tex0 = gs_tex0_value({tbp, upload.buffer_width, upload.psm, tw, th, 1, 0, cbp, gs_psm_ct32, 0, 0, 1});
         return 1;
     }
     default:

@@ -58,33 +58,14 @@ constexpr std::uint16_t g_tex_clut_palette_16[16] = {0x14CA, 0x150D, 0x1110, 0x0
 
 Rgba font_palettes[17][16];
 
-std::uint64_t packed_rgbaq_low(int r, int g) { return std::uint64_t(r & 0xFF) | std::uint64_t(g & 0xFF) << 32; }
-std::uint64_t packed_rgbaq_high(int b, int a) { return std::uint64_t(b & 0xFF) | std::uint64_t(a & 0xFF) << 32; }
-std::uint64_t packed_uv(int u16, int v16) { return std::uint64_t(u16 & 0x3FFF) | std::uint64_t(v16 & 0x3FFF) << 32; }
-std::uint64_t packed_xyz_low(int x, int y) { return std::uint64_t(x & 0xFFFF) | std::uint64_t(y & 0xFFFF) << 32; }
-std::uint64_t packed_z_high(int z) { return std::uint64_t(z & 0xFFFFFF) << 4; }
-
-std::uint64_t ad_tag(int nloop, bool eop) {
-    return std::uint64_t(nloop & 0x7FFF) | std::uint64_t(eop) << 15 | std::uint64_t(1) << 60;  // NREG 1, PACKED
+// The text sprites and strips: a packed loop of two or four vertices, each given as colour,
+// texel coordinate and position.
+constexpr GifTag vertex_tag(int vertices, std::uint64_t prim) {
+    return gif_tag({.nloop = 1, .nreg = static_cast<std::uint64_t>(3 * vertices),
+                    .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, vertices), .pre = true, .prim = prim});
 }
-std::uint64_t packed_prim_tag(int nreg, std::uint64_t prim, bool eop) {
-    return std::uint64_t(1) | std::uint64_t(eop) << 15 | std::uint64_t(1) << 46 | (prim & 0x7FF) << 47 |
-           std::uint64_t(nreg & 0xF) << 60;
-}
-std::uint64_t dma_tag(int qwc, int id) { return std::uint64_t(qwc & 0xFFFF) | std::uint64_t(id & 7) << 28; }
-constexpr int dma_cnt = 1;
-constexpr int dma_end = 7;
-
-// Appends quadwords to a chain buffer.
-struct ChainWriter {
-    std::uint64_t* at;
-    void qw(std::uint64_t lo, std::uint64_t hi) {
-        at[0] = lo;
-        at[1] = hi;
-        at += 2;
-    }
-    void ad(std::uint32_t address, std::uint64_t value) { qw(value, address); }
-};
+constexpr GifTag glyph_tag = vertex_tag(2, prim_text_glyph);
+constexpr GifTag strip_tag = vertex_tag(4, prim_font_strip);
 
 // Looks a glyph up and uploads it into its new cell; the cell's texel origin, or false when the
 // glyph has no place in the cache.
@@ -98,7 +79,7 @@ bool place_glyph(int glyph, int slot, int* u, int* v, bool* uploaded) {
     if (*uploaded) {
         std::uint8_t* dst = g_glyph_upload_buf + 512 * (slot % glyph_upload_slots);
         std::memcpy(dst, g_font_glyph_buf + static_cast<std::size_t>(glyph) * font_glyph_bytes, font_glyph_bytes);
-        gs_load_image(tbp_glyph_page, 16, psmt4, *u, *v, 26, 26, dst);
+        gs_load_image(tbp_glyph_page, 16, gs_psm_t4, *u, *v, 26, 26, dst);
     }
     return true;
 }
@@ -118,29 +99,30 @@ void queue_entry(int x, int y, int depth, int u, int v, int palette, int width, 
 void text_palette(int palette, bool quads, int* cbp, int* cpsm) {
     if (quads && (palette == cbp_glyph_frame || palette == 74)) {
         *cbp = cbp_glyph_frame;
-        *cpsm = psmct16;
+        *cpsm = gs_psm_ct16;
     } else if (palette == 20) {
         *cbp = cbp_font_alt;
-        *cpsm = psmct32;
+        *cpsm = gs_psm_ct32;
     } else {
         *cbp = cbp_font_palettes + palette;
-        *cpsm = psmct32;
+        *cpsm = gs_psm_ct32;
     }
 }
 
 void send_text_setup() {
     alignas(16) std::uint64_t chain[20];
-    ChainWriter w{chain};
-    w.qw(dma_tag(8, dma_cnt), 0);
-    w.qw(ad_tag(7, false), 0xE);
-    w.ad(gs_texflush, 0);
-    w.ad(gs_tex0_1, glyph_page_tex0(cbp_font_palettes, psmct32));
-    w.ad(gs_tex1_1, 0x60);
-    w.ad(gs_clamp_1, 0);
-    w.ad(gs_test_1, 0x3000F);
-    w.ad(gs_texa, 0x8000008080);
-    w.ad(gs_alpha_1, alpha_normal);
-    w.qw(dma_tag(0, dma_end), 0);
+    GifPacket pk;
+    sceGifPkInit(&pk, chain);
+    pc_gif_pk_add_quadword(&pk, dma_tag(8, dma_id_cnt));
+    pc_gif_pk_add_quadword(&pk, gif_ad_tag(7, false));
+    sceGifPkAddGsAD(&pk, gs_texflush, 0);
+    sceGifPkAddGsAD(&pk, gs_tex0_1, glyph_page_tex0(cbp_font_palettes, gs_psm_ct32));
+    sceGifPkAddGsAD(&pk, gs_tex1_1, gs_tex1_bilinear);
+    sceGifPkAddGsAD(&pk, gs_clamp_1, 0);
+    sceGifPkAddGsAD(&pk, gs_test_1, gs_test_alpha_nonzero);
+    sceGifPkAddGsAD(&pk, gs_texa, gs_texa_value(0x80, true, 0x80));
+    sceGifPkAddGsAD(&pk, gs_alpha_1, gs_alpha_blend);
+    pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));
     gs_send_chain(chain, sizeof chain);
 }
 
@@ -153,32 +135,32 @@ void flush(bool quads) {
         const int batch = g_sprite_queue_count < 6 ? g_sprite_queue_count : 6;
         std::uint64_t* buffer = g_gif_buf[gif_half];
         gif_half ^= 1;
-        ChainWriter w{buffer};
-        w.qw(dma_tag(per_entry * batch, dma_cnt), 0);
+        GifPacket pk;
+        sceGifPkInit(&pk, buffer);
+        pc_gif_pk_add_quadword(&pk, dma_tag(static_cast<std::uint32_t>(per_entry * batch), dma_id_cnt));
         for (int i = 0; i < batch; ++i) {
             const GlyphSprite& s = g_sprite_queue[next + i];
             int cbp = 0;
             int cpsm = 0;
             text_palette(s.palette, quads, &cbp, &cpsm);
-            w.qw(ad_tag(2, false), 0xE);
-            w.ad(gs_texflush, 0);
-            w.ad(gs_tex0_1, glyph_page_tex0(cbp, cpsm));
+            pc_gif_pk_add_quadword(&pk, gif_ad_tag(2, false));
+            sceGifPkAddGsAD(&pk, gs_texflush, 0);
+            sceGifPkAddGsAD(&pk, gs_tex0_1, glyph_page_tex0(cbp, cpsm));
             const int x0 = (s.x + 1792) * 16;
-            const int z = s.depth * 16;
-            const std::uint64_t color_lo = packed_rgbaq_low(127, 127);
-            const std::uint64_t color_hi = packed_rgbaq_high(127, s.alpha);
+            const auto z = static_cast<std::uint32_t>(s.depth * 16);
+            const GifQuadword colour = gif_packed_rgbaq(127, 127, 127, s.alpha);
             if (!quads) {
-                w.qw(packed_prim_tag(6, prim_text_glyph, false), 0x431431);
+                pc_gif_pk_add_quadword(&pk, glyph_tag);
                 const int y0 = s.y * 8 + 0x7900;
                 const int y1 = s.y * 8 + (s.height / 2) * 16 + 0x7900;
-                w.qw(color_lo, color_hi);
-                w.qw(packed_uv(s.u * 16, s.v * 16), 0);
-                w.qw(packed_xyz_low(x0, y0), packed_z_high(z));
-                w.qw(color_lo, color_hi);
-                w.qw(packed_uv((s.u + 26) * 16, (s.v + 26) * 16), 0);
-                w.qw(packed_xyz_low((s.x + s.width + 1792) * 16, y1), packed_z_high(z));
+                pc_gif_pk_add_quadword(&pk, colour);
+                pc_gif_pk_add_quadword(&pk, gif_packed_uv(s.u * 16, s.v * 16));
+                pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2(x0, y0, z));
+                pc_gif_pk_add_quadword(&pk, colour);
+                pc_gif_pk_add_quadword(&pk, gif_packed_uv((s.u + 26) * 16, (s.v + 26) * 16));
+                pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2((s.x + s.width + 1792) * 16, y1, z));
             } else {
-                w.qw(packed_prim_tag(12, prim_font_strip, false), 0x431431431431);
+                pc_gif_pk_add_quadword(&pk, strip_tag);
                 const bool frame_palette = cbp == cbp_glyph_frame;
                 const int u0 = s.u * 16 + (frame_palette ? 9 : 0);
                 const int u1 = (s.u + 26) * 16 - (frame_palette ? 9 : 0);
@@ -190,15 +172,14 @@ void flush(bool quads) {
                 const int yb = (s.y + s.height + 1936) * 16;
                 const int corners[4][4] = {{xr, yt, u0, v0}, {xr, yb, u1, v0}, {xl, yt, u0, v1}, {xl, yb, u1, v1}};
                 for (const auto& c : corners) {
-                    w.qw(color_lo, color_hi);
-                    w.qw(packed_uv(c[2], c[3]), 0);
-                    w.qw(packed_xyz_low(c[0], c[1]), packed_z_high(z));
+                    pc_gif_pk_add_quadword(&pk, colour);
+                    pc_gif_pk_add_quadword(&pk, gif_packed_uv(c[2], c[3]));
+                    pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2(c[0], c[1], z));
                 }
             }
         }
-        w.qw(dma_tag(0, dma_end), 0);
-        gs_send_chain(buffer, static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(w.at) -
-                                                       reinterpret_cast<std::uint8_t*>(buffer)));
+        pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));
+        gs_send_chain(buffer, static_cast<std::size_t>(sceGifPkSize(&pk)) * 16);
         next += batch;
         g_sprite_queue_count -= batch;
     }
@@ -207,7 +188,7 @@ void flush(bool quads) {
 void upload_rgba_palette(int cbp, const Rgba* entries) {
     alignas(16) std::uint8_t bytes[16 * 4];
     std::memcpy(bytes, entries, sizeof bytes);
-    gs_load_image(cbp, 1, psmct32, 0, 0, 8, 2, bytes);
+    gs_load_image(cbp, 1, gs_psm_ct32, 0, 0, 8, 2, bytes);
 }
 
 void font_init_clut_table() {
@@ -242,9 +223,9 @@ void tex_upload_reset() {
         ascii[i] = static_cast<std::uint16_t>(g_tex_clut_palette_16[i] | 0x8000);
     }
     for (int i = 0; i < 32; ++i) white[i] = 0x7FFF | 0x8000;
-    gs_load_image(cbp_glyph_frame, 1, psmct16, 0, 0, 8, 2, frame);
-    gs_load_image(cbp_ascii_font, 1, psmct16, 0, 0, 8, 2, ascii);
-    gs_load_image(cbp_white, 1, psmct16, 0, 0, 16, 16, white);
+    gs_load_image(cbp_glyph_frame, 1, gs_psm_ct16, 0, 0, 8, 2, frame);
+    gs_load_image(cbp_ascii_font, 1, gs_psm_ct16, 0, 0, 8, 2, ascii);
+    gs_load_image(cbp_white, 1, gs_psm_ct16, 0, 0, 16, 16, white);
 }
 
 }  // namespace
@@ -252,7 +233,7 @@ void tex_upload_reset() {
 void AdPacket::begin(void* buffer) {
     sceGifPkInit(&pk, buffer);
     sceGifPkReset(&pk);
-    sceGifPkOpenGifTag(&pk, GifTag{ad_tag(0, true), 0xE});
+    sceGifPkOpenGifTag(&pk, gif_ad_tag(0, true));
 }
 
 void AdPacket::send() {
@@ -266,20 +247,20 @@ std::uint64_t* packet_buffer() { return g_packet_buf; }
 void gallery_init_frame_gs() {
     AdPacket p;
     p.begin(packet_buffer());
-    p.ad(gs_texa, std::uint64_t(0x80) << 32);
-    p.ad(gs_test_1, 0x3000F);
-    p.ad(gs_zbuf_1, std::uint64_t(1) << 32);  // depth writes masked
-    p.ad(gs_tex1_1, 0);
-    p.ad(gs_alpha_1, alpha_normal);
+    p.ad(gs_texa, gs_texa_value(0, false, 0x80));
+    p.ad(gs_test_1, gs_test_alpha_nonzero);
+    p.ad(gs_zbuf_1, gs_zbuf_value(0, 0, true));  // depth writes masked
+    p.ad(gs_tex1_1, gs_tex1_nearest);
+    p.ad(gs_alpha_1, gs_alpha_blend);
     p.send();
 }
 
 void gallery_draw_solid_rect(int x1, int y1, int x2, int y2, int r, int g, int b, int a, int mode) {
     AdPacket p;
     p.begin(packet_buffer());
-    p.ad(gs_alpha_1, mode == 0 ? alpha_normal : mode == 1 ? alpha_additive : alpha_subtractive);
+    p.ad(gs_alpha_1, mode == 0 ? gs_alpha_blend : mode == 1 ? gs_alpha_add : gs_alpha_subtract);
     p.ad(gs_prim, prim_sprite_blended);
-    p.ad(gs_rgbaq, make_rgbaq(r, g, b, a));
+    p.ad(gs_rgbaq, canvas_rgbaq(r, g, b, a));
     p.ad(gs_xyz2, canvas_xyz(x1, y1));
     p.ad(gs_xyz2, canvas_xyz(x2, y2));
     p.send();
@@ -294,11 +275,11 @@ void bmp_draw_ascii_char(AdPacket& packet, int x, int y, int ch) {
         const int v = (c / 126 + 1) * 8;
         const int top = y + 8 * half;
         packet.ad(gs_prim, prim_ascii_fan);
-        packet.ad(gs_rgbaq, make_rgbaq(128, 128, 128, 128));
+        packet.ad(gs_rgbaq, canvas_rgbaq(128, 128, 128, 128));
         const int corners[4][4] = {{x, top, u + 7, v}, {x + 16, top, u + 7, v + 7}, {x + 16, top + 8, u, v + 7},
                                    {x, top + 8, u, v}};
         for (const auto& k : corners) {
-            packet.ad(gs_uv, make_uv(k[2] * 16, k[3] * 16));
+            packet.ad(gs_uv, gs_uv_value(k[2] * 16, k[3] * 16));
             packet.ad(gs_xyz2, canvas_xyz(k[0], k[1]));
         }
     }
@@ -363,7 +344,7 @@ void tex_upload_init_vram() {
     if (g_cd_io_error) return;
     // 1024 texels a row at 4 bits: bands of 256 rows, 131,072 bytes each.
     for (int band = 0; band < 2; ++band) {
-        gs_load_image(tbp_ascii_font, 16, psmt4, 0, 256 * band, 1024, 256, g_tex_bitmap_work_buf + 131'072 * band);
+        gs_load_image(tbp_ascii_font, 16, gs_psm_t4, 0, 256 * band, 1024, 256, g_tex_bitmap_work_buf + 131'072 * band);
     }
     std::fputs("tex load end\n", stdout);
 }

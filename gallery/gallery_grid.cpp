@@ -167,10 +167,10 @@ void textured_rect(AdPacket& p, const GalleryTexture& t, std::uint64_t prim, int
                    int y1, int u_extent, int v_extent, int x2, int y2) {
     p.ad(gs_tex0_1, t.tex0);
     p.ad(gs_prim, prim);
-    p.ad(gs_rgbaq, make_rgbaq(r, g, b, a));
-    p.ad(gs_uv, make_uv(t.u * 16, t.v * 16));
+    p.ad(gs_rgbaq, canvas_rgbaq(r, g, b, a));
+    p.ad(gs_uv, gs_uv_value(t.u * 16, t.v * 16));
     p.ad(gs_xyz2, canvas_xyz(x1, y1));
-    p.ad(gs_uv, make_uv((t.u + u_extent) * 16, (t.v + v_extent) * 16));
+    p.ad(gs_uv, gs_uv_value((t.u + u_extent) * 16, (t.v + v_extent) * 16));
     p.ad(gs_xyz2, canvas_xyz(x2, y2));
 }
 
@@ -320,13 +320,13 @@ void gallery_draw_background(int alpha) {
     AdPacket p;
     p.begin(packet_buffer());
     p.ad(gs_tex0_1, w.ui_textures[0].tex0);
-    p.ad(gs_tex1_1, 0x60);
-    p.ad(gs_alpha_1, alpha_normal);
+    p.ad(gs_tex1_1, gs_tex1_bilinear);
+    p.ad(gs_alpha_1, gs_alpha_blend);
     p.ad(gs_prim, alpha == 128 ? prim_sprite_textured : prim_sprite_textured_blended);
-    p.ad(gs_rgbaq, make_rgbaq(128, 128, 128, alpha));
-    p.ad(gs_uv, make_uv(0, 0));
+    p.ad(gs_rgbaq, canvas_rgbaq(128, 128, 128, alpha));
+    p.ad(gs_uv, gs_uv_value(0, 0));
     p.ad(gs_xyz2, canvas_xyz(0, 0));
-    p.ad(gs_uv, make_uv(512 * 16, 448 * 16));
+    p.ad(gs_uv, gs_uv_value(512 * 16, 448 * 16));
     p.ad(gs_xyz2, canvas_xyz(640, 448));
     p.send();
 }
@@ -335,7 +335,7 @@ void gallery_draw_grid_and_ui() {
     GalleryWork& w = *g_gallery;
     AdPacket p;
     p.begin(packet_buffer());
-    p.ad(gs_tex1_1, 0x60);
+    p.ad(gs_tex1_1, gs_tex1_bilinear);
     for (const UiSprite& s : w.ui_sprites) {
         int r = 128;
         int g = 128;
@@ -354,7 +354,7 @@ void gallery_draw_grid_and_ui() {
         textured_rect(p, s.texture, prim_sprite_textured, r, g, b, a, s.x1, s.y1, s.texture.width, s.texture.height,
                       s.x2, s.y2);
     }
-    p.ad(gs_tex1_1, 0);
+    p.ad(gs_tex1_1, gs_tex1_nearest);
     if (!(w.step_frames & 32)) {
         g_thumb_pulse = w.step_frames % 32;
         if (w.step_frames & 16) g_thumb_pulse = 31 - g_thumb_pulse;
@@ -374,7 +374,7 @@ void gallery_draw_grid_and_ui() {
             textured_rect(p, slot.texture, prim_sprite_textured, 128, 128, 128, 128, x, y, 127, 90, x + 128, y + 90);
         }
     }
-    p.ad(gs_tex1_1, 0x60);
+    p.ad(gs_tex1_1, gs_tex1_bilinear);
     if (w.fade_kind == 1) {
         if (!(w.step_frames & 64)) {
             g_cursor_pulse = w.step_frames % 64;
@@ -382,9 +382,9 @@ void gallery_draw_grid_and_ui() {
         }
         const int c = w.cursor.position % 3;
         const int r = w.cursor.position / 3;
-        p.ad(gs_alpha_1, alpha_additive);
+        p.ad(gs_alpha_1, gs_alpha_add);
         p.ad(gs_prim, prim_sprite_blended);
-        p.ad(gs_rgbaq, make_rgbaq(192, 192, 192, 96 - 2 * g_cursor_pulse));
+        p.ad(gs_rgbaq, canvas_rgbaq(192, 192, 192, 96 - 2 * g_cursor_pulse));
         p.ad(gs_xyz2, canvas_xyz(112 + 144 * c, 94 + 106 * r));
         p.ad(gs_xyz2, canvas_xyz(240 + 144 * c, 184 + 106 * r));
     }

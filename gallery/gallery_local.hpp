@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "platform/gs/gif_packet.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 #include "platform/pad/pad.hpp"
 
 namespace gallery {
@@ -247,37 +248,17 @@ void sound_play_confirm_se();
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-// GS register addresses.
-enum GsRegister : std::uint32_t {
-    gs_prim = 0x00,
-    gs_rgbaq = 0x01,
-    gs_uv = 0x03,
-    gs_xyzf2 = 0x04,
-    gs_xyz2 = 0x05,
-    gs_tex0_1 = 0x06,
-    gs_clamp_1 = 0x08,
-    gs_tex1_1 = 0x14,
-    gs_texa = 0x3B,
-    gs_texflush = 0x3F,
-    gs_alpha_1 = 0x42,
-    gs_test_1 = 0x47,
-    gs_zbuf_1 = 0x4E,
-};
-
-inline constexpr std::uint64_t prim_sprite_textured = 0x116;
-inline constexpr std::uint64_t prim_sprite_textured_blended = 0x156;
-inline constexpr std::uint64_t prim_sprite_blended = 0x146;
-inline constexpr std::uint64_t prim_ascii_fan = 0x115;
-inline constexpr std::uint64_t prim_text_glyph = 0x1D6;
-inline constexpr std::uint64_t prim_font_strip = 0x154;
-inline constexpr std::uint64_t alpha_normal = 0x44;
-inline constexpr std::uint64_t alpha_additive = 0x48;
-inline constexpr std::uint64_t alpha_subtractive = 0x80000000A1;
-
-inline constexpr int psmct32 = 0;
-inline constexpr int psmct16 = 2;
-inline constexpr int psmt8 = 19;
-inline constexpr int psmt4 = 20;
+// The primitives the gallery draws: textured sprites, plain or blended, blended flat sprites, the
+// loading screen's character fans, and the text sprites and strips.
+inline constexpr std::uint64_t prim_sprite_textured = gs_prim_value({.type = gs_prim_sprite, .tme = true, .fst = true});
+inline constexpr std::uint64_t prim_sprite_textured_blended =
+    gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true});
+inline constexpr std::uint64_t prim_sprite_blended = gs_prim_value({.type = gs_prim_sprite, .abe = true, .fst = true});
+inline constexpr std::uint64_t prim_ascii_fan = gs_prim_value({.type = gs_prim_trifan, .tme = true, .fst = true});
+inline constexpr std::uint64_t prim_text_glyph =
+    gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .aa1 = true, .fst = true});
+inline constexpr std::uint64_t prim_font_strip =
+    gs_prim_value({.type = gs_prim_tristrip, .tme = true, .abe = true, .fst = true});
 
 // Texture memory places.
 inline constexpr int tbp_glyph_page = 14336;
@@ -296,37 +277,17 @@ inline constexpr int cbp_thumbnails = 10120;
 inline constexpr int tbp_picture = 6024;   // + 4096 x record
 inline constexpr int cbp_picture = 14216;  // + 4 x record
 
-struct TEX0Fields {
-    int tbp, tbw, psm, tw, th, tcc, tfx, cbp, cpsm, csm, csa, cld;
-};
-constexpr std::uint64_t make_tex0(const TEX0Fields& f) {
-    return std::uint64_t(f.tbp & 0x3FFF) | std::uint64_t(f.tbw & 0x3F) << 14 | std::uint64_t(f.psm & 0x3F) << 20 |
-           std::uint64_t(f.tw & 0xF) << 26 | std::uint64_t(f.th & 0xF) << 30 | std::uint64_t(f.tcc & 1) << 34 |
-           std::uint64_t(f.tfx & 3) << 35 | std::uint64_t(f.cbp & 0x3FFF) << 37 | std::uint64_t(f.cpsm & 0xF) << 51 |
-           std::uint64_t(f.csm & 1) << 55 | std::uint64_t(f.csa & 0x1F) << 56 | std::uint64_t(f.cld & 7) << 61;
-}
-constexpr std::uint64_t make_rgbaq(int r, int g, int b, int a) {
-    return std::uint64_t(r & 0xFF) | std::uint64_t(g & 0xFF) << 8 | std::uint64_t(b & 0xFF) << 16 |
-           std::uint64_t(a & 0xFF) << 24 | std::uint64_t(0x3F800000) << 32;  // Q = 1.0
-}
-// UV in 1/16 texel.
-constexpr std::uint64_t make_uv(int u16, int v16) {
-    return std::uint64_t(u16 & 0x3FFF) | std::uint64_t(v16 & 0x3FFF) << 16;
-}
-constexpr std::uint64_t make_xyz(std::uint32_t x, std::uint32_t y, std::uint32_t z = 0) {
-    return std::uint64_t(x & 0xFFFF) | std::uint64_t(y & 0xFFFF) << 16 | std::uint64_t(z) << 32;
-}
 // A canvas point as XYZ2.
-constexpr std::uint64_t canvas_xyz(int x, int y) {
-    return make_xyz(static_cast<std::uint32_t>((x + 1728) * 16), static_cast<std::uint32_t>(y * 8 + 0x7900));
-}
+constexpr std::uint64_t canvas_xyz(int x, int y) { return gs_xyz2_value((x + 1728) * 16, y * 8 + 0x7900); }
+// Colours are written with Q = 1.0.
+constexpr std::uint64_t canvas_rgbaq(int r, int g, int b, int a) { return gs_rgbaq_value(r, g, b, a, 1.0f); }
 
 // The ASCII font texture as the loading screen selects it.
-inline constexpr std::uint64_t ascii_font_tex0 = make_tex0({tbp_ascii_font, 16, psmt4, 10, 10, 1, 0, cbp_ascii_font,
-                                                            psmct16, 0, 0, 1});
+inline constexpr std::uint64_t ascii_font_tex0 =
+    gs_tex0_value({tbp_ascii_font, 16, gs_psm_t4, 10, 10, 1, 0, cbp_ascii_font, gs_psm_ct16, 0, 0, 1});
 // The glyph page with palette p (32-bit) selected.
 constexpr std::uint64_t glyph_page_tex0(int cbp, int cpsm) {
-    return make_tex0({tbp_glyph_page, 16, psmt4, 10, 10, 1, 0, cbp, cpsm, 0, 0, 1});
+    return gs_tex0_value({tbp_glyph_page, 16, gs_psm_t4, 10, 10, 1, 0, cbp, cpsm, 0, 0, 1});
 }
 
 // A packet under construction: the writer and an open A+D tag counted on close.

@@ -59,13 +59,13 @@ void draw_picture(const ViewerImage& r, int alpha, const ViewerPlacement& at) {
     AdPacket p;
     p.begin(packet_buffer());
     p.ad(gs_tex0_1, t.tex0);
-    p.ad(gs_tex1_1, 0);
-    p.ad(gs_alpha_1, alpha_normal);
+    p.ad(gs_tex1_1, gs_tex1_nearest);
+    p.ad(gs_alpha_1, gs_alpha_blend);
     p.ad(gs_prim, prim_sprite_textured_blended);
-    p.ad(gs_rgbaq, make_rgbaq(128, 128, 128, alpha));
-    p.ad(gs_uv, make_uv(t.u * 16, t.v * 16));
+    p.ad(gs_rgbaq, canvas_rgbaq(128, 128, 128, alpha));
+    p.ad(gs_uv, gs_uv_value(t.u * 16, t.v * 16));
     p.ad(gs_xyz2, canvas_xyz(at.x, at.y));
-    p.ad(gs_uv, make_uv((t.u + t.width) * 16, (t.v + t.height) * 16));
+    p.ad(gs_uv, gs_uv_value((t.u + t.width) * 16, (t.v + t.height) * 16));
     p.ad(gs_xyz2, canvas_xyz(at.x + at.w, at.y + at.h));
     p.send();
 }

@@ -63,13 +63,12 @@ int sceGifPkCloseGifTag(GifPacket* packet) {
                                                   reinterpret_cast<const std::byte*>(tag + 2));
     std::uint64_t lo = 0;
     std::memcpy(&lo, tag, sizeof lo);
-    const std::uint64_t flg = (lo >> 58) & 3;
-    std::uint64_t nreg = lo >> 60;
-    if (nreg == 0) nreg = 16;
+    const std::uint64_t flg = gif_tag_flg(lo);
+    const std::uint64_t nreg = gif_tag_register_count(lo);
     std::uint64_t loops = 0;
-    if (flg == 2) {
+    if (flg == gif_flg_image) {
         loops = bytes / 16;
-    } else if (flg == 1) {
+    } else if (flg == gif_flg_reglist) {
         loops = (bytes / 8 + nreg - 1) / nreg;
     } else {
         loops = (bytes / 16 + nreg - 1) / nreg;

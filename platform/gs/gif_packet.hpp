@@ -4,13 +4,9 @@
 // callers size their buffers for what they append and keep NLOOP within its 15 bits.
 
 #include <cstdint>
+#include <cstring>
 
-// A 128-bit GIF tag as its two little-endian 64-bit words: lo holds NLOOP, EOP, PRE, PRIM, FLG
-// and NREG, hi the sixteen register descriptors.
-struct GifTag {
-    std::uint64_t lo;
-    std::uint64_t hi;
-};
+#include "platform/gs/gs_vocabulary.hpp"
 
 // The writer's cursor over a caller-owned, 16-byte aligned buffer.
 struct GifPacket {
@@ -25,6 +21,16 @@ void sceGifPkInit(GifPacket* packet, void* buffer);
 std::uint64_t* sceGifPkReset(GifPacket* packet);
 // Appends one 64-bit word; returns where it was stored.
 std::uint64_t* sceGifPkAddGsData(GifPacket* packet, std::uint64_t data);
+// Appends a whole quadword, low word first, as two sceGifPkAddGsData calls would: a GIF tag whose
+// NLOOP the caller counted itself, a PACKED datum, or the DMA tag of a chain. Returns where it was
+// stored. Inline: the packet builders append most of their data through it.
+inline std::uint64_t* pc_gif_pk_add_quadword(GifPacket* packet, GifQuadword quadword) {
+    std::uint64_t* at = packet->current;
+    std::memcpy(at, &quadword.lo, sizeof quadword.lo);
+    std::memcpy(at + 1, &quadword.hi, sizeof quadword.hi);
+    packet->current = at + 2;
+    return at;
+}
 // Appends an A+D quadword: the value, then the register address widened to 64 bits. Returns
 // where the pair was stored.
 std::uint64_t* sceGifPkAddGsAD(GifPacket* packet, std::uint32_t address, std::uint64_t value);

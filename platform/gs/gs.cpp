@@ -5,6 +5,7 @@
 #include "platform/gs/gif_stream.hpp"
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_texture_local.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 GsState gs;
 bool skip_window_draws;
@@ -171,16 +172,16 @@ void pc_dma_send_chain(DmaChannel* channel, const void* chain, std::size_t bytes
         }
         std::uint32_t tag = 0;
         SDL_memcpy(&tag, at, sizeof tag);
-        const std::size_t data_bytes = static_cast<std::size_t>(tag & 0xFFFF) * 16;
-        const std::uint32_t id = (tag >> 28) & 7;
+        const std::size_t data_bytes = static_cast<std::size_t>(dma_tag_qwc(tag)) * 16;
+        const std::uint32_t id = dma_tag_id(tag);
         at += 16;
         left -= 16;
-        if (data_bytes > left || (id != 1 && id != 7)) {
+        if (data_bytes > left || (id != dma_id_cnt && id != dma_id_end)) {
             fault("a malformed DMA chain");
             break;
         }
         if (drawing() && !pc_gif_decode(at, data_bytes, sink, &gs)) fault("a malformed GIF packet");
-        if (id == 7) break;
+        if (id == dma_id_end) break;
         at += data_bytes;
         left -= data_bytes;
     }
@@ -193,13 +194,10 @@ void FlushCache(int /*mode*/) {}
 int sceGsSetDefLoadImage(GsLoadImage* descriptor, short dbp, short dbw, short dpsm, short x, short y, short w,
                          short h) {
     // Each value keeps only its register field's width, so that none spills into the next.
-    auto field = [](short v, std::uint64_t mask, int shift) {
-        return (static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)) & mask) << shift;
-    };
     *descriptor = GsLoadImage{};
-    descriptor->words[2] = field(dbp, 0x3FFF, 32) | field(dbw, 0x3F, 48) | field(dpsm, 0x3F, 56);
-    descriptor->words[4] = field(x, 0x7FF, 32) | field(y, 0x7FF, 48);
-    descriptor->words[6] = field(w, 0xFFF, 0) | field(h, 0xFFF, 32);
+    descriptor->words[2] = gs_bitbltbuf_value(dbp, dbw, dpsm);
+    descriptor->words[4] = gs_trxpos_value(x, y);
+    descriptor->words[6] = gs_trxreg_value(w, h);
     return 0;
 }
 

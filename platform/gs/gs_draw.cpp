@@ -12,49 +12,12 @@
 
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_texture_local.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 const GifSink sink{write_register, write_packed, write_image};
 std::uint64_t pc_gs_geometry_calls;
 
 namespace {
-
-enum : std::uint8_t {
-    reg_prim = 0x00,
-    reg_rgbaq = 0x01,
-    reg_uv = 0x03,
-    reg_xyzf2 = 0x04,
-    reg_xyz2 = 0x05,
-    reg_tex0_1 = 0x06,
-    reg_tex1_1 = 0x14,
-    reg_xyoffset_1 = 0x18,
-    reg_texa = 0x3B,
-    reg_scissor_1 = 0x40,
-    reg_alpha_1 = 0x42,
-    reg_frame_1 = 0x4C,
-};
-
-enum : std::uint32_t {
-    prim_point = 0,
-    prim_line = 1,
-    prim_linestrip = 2,
-    prim_triangle = 3,
-    prim_tristrip = 4,
-    prim_trifan = 5,
-    prim_sprite = 6,
-};
-
-constexpr std::uint64_t alpha_blend = 0x44;              // (Cs - Cd) x As + Cd
-constexpr std::uint64_t alpha_add = 0x48;                // Cs x As + Cd
-constexpr std::uint64_t alpha_subtract = 0x80000000A1;   // (Cd - Cs) x 0x80 + 0
-
-std::uint32_t prim_type() { return static_cast<std::uint32_t>(gs.prim & 7); }
-bool prim_iip() { return ((gs.prim >> 3) & 1) != 0; }
-bool prim_tme() { return ((gs.prim >> 4) & 1) != 0; }
-bool prim_abe() { return ((gs.prim >> 6) & 1) != 0; }
-bool prim_fst() { return ((gs.prim >> 8) & 1) != 0; }
-bool tex1_mmag() { return ((gs.tex1_1 >> 5) & 1) != 0; }
-std::uint32_t tex0_tbp0() { return static_cast<std::uint32_t>(gs.tex0_1 & 0x3FFF); }
-bool tex0_tcc() { return ((gs.tex0_1 >> 34) & 1) != 0; }
 
 // ---- The batch: geometry of one texture and blend mode not yet handed to SDL ----
 constexpr int batch_vertex_capacity = 16384;
@@ -131,14 +94,14 @@ void fault(const char* what) {
 
 // The blend mode of the current primitive; false for an ALPHA_1 value the game never uses.
 bool blend_mode(bool store_texture_with_alpha, SDL_BlendMode& mode) {
-    if (!prim_abe()) {
+    if (!gs_prim_abe(gs.prim)) {
         mode = store_texture_with_alpha ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE;
         return true;
     }
     switch (gs.alpha_1) {
-    case alpha_blend: mode = SDL_BLENDMODE_BLEND; return true;
-    case alpha_add: mode = SDL_BLENDMODE_ADD; return true;
-    case alpha_subtract:
+    case gs_alpha_blend: mode = SDL_BLENDMODE_BLEND; return true;
+    case gs_alpha_add: mode = SDL_BLENDMODE_ADD; return true;
+    case gs_alpha_subtract:
         // colour = destination - source, alpha = destination. The alpha half is written as
         // destination x 1 - source x 0 rather than destination x 1 + source x 0: the same result,
         // and SDL's "opengl" renderer takes only modes whose colour and alpha operations agree.
@@ -150,7 +113,7 @@ bool blend_mode(bool store_texture_with_alpha, SDL_BlendMode& mode) {
 }
 
 bool draw_line() {
-    if (prim_tme()) return SDL_SetError("Graphics: a textured line");
+    if (gs_prim_tme(gs.prim)) return SDL_SetError("Graphics: a textured line");
     SDL_BlendMode mode{};
     if (!blend_mode(false, mode)) return false;
     if (!issue_batch()) return false;
@@ -184,8 +147,8 @@ bool draw_flat_triangle() {
 
 // The texture a textured primitive samples, with its blend and scale modes.
 bool texture_for(int vertices, SDL_Texture*& texture, SDL_BlendMode& blend, SDL_ScaleMode& scale) {
-    const bool linear = tex1_mmag();
-    const bool from_target = gs.target_texture && tex0_tbp0() == gs.target_block;
+    const bool linear = gs_tex1_mmag(gs.tex1_1);
+    const bool from_target = gs.target_texture && gs_tex0_tbp0(gs.tex0_1) == gs.target_block;
     if (from_target) {
         texture = gs.target_texture;
 #if SDL_VERSION_ATLEAST(3, 4, 0)
@@ -198,8 +161,8 @@ bool texture_for(int vertices, SDL_Texture*& texture, SDL_BlendMode& blend, SDL_
         if (!texture) return false;
         scale = linear ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST;
     }
-    if (!blend_mode(!from_target && tex0_tcc(), blend)) return false;
-    if (!prim_fst()) return SDL_SetError("Graphics: a textured primitive without UV coordinates");
+    if (!blend_mode(!from_target && gs_tex0_tcc(gs.tex0_1), blend)) return false;
+    if (!gs_prim_fst(gs.prim)) return SDL_SetError("Graphics: a textured primitive without UV coordinates");
     return true;
 }
 
@@ -223,7 +186,7 @@ bool draw_textured(int vertices) {
             {{a.position.x, b.position.y}, b.color, {a.tex_coord.x, b.tex_coord.y}},
             {{b.position.x, b.position.y}, b.color, {b.tex_coord.x, b.tex_coord.y}},
         };
-        if (prim_iip()) corners[0].color = a.color;
+        if (gs_prim_iip(gs.prim)) corners[0].color = a.color;
         for (SDL_Vertex& c : corners) {
             c.tex_coord.x /= tw;
             c.tex_coord.y /= th;
@@ -232,7 +195,7 @@ bool draw_textured(int vertices) {
     } else {
         SDL_Vertex tri[3] = {gs.vertex_queue[0], gs.vertex_queue[1], gs.vertex_queue[2]};
         for (SDL_Vertex& c : tri) {
-            if (!prim_iip()) c.color = gs.vertex_queue[2].color;
+            if (!gs_prim_iip(gs.prim)) c.color = gs.vertex_queue[2].color;
             c.tex_coord.x /= tw;
             c.tex_coord.y /= th;
         }
@@ -241,7 +204,7 @@ bool draw_textured(int vertices) {
     return true;
 }
 
-bool draw_triangle() { return prim_tme() ? draw_textured(3) : draw_flat_triangle(); }
+bool draw_triangle() { return gs_prim_tme(gs.prim) ? draw_textured(3) : draw_flat_triangle(); }
 
 void vertex_kick(std::uint32_t x_bits, std::uint32_t y_bits) {
     if (skip_window_draws && !gs.on_target) return;
@@ -253,7 +216,7 @@ void vertex_kick(std::uint32_t x_bits, std::uint32_t y_bits) {
         v.position.x += 0.5f;
         v.position.y += 0.5f * f;
     }
-    const float d = prim_tme() ? 128.0f : 255.0f;
+    const float d = gs_prim_tme(gs.prim) ? 128.0f : 255.0f;
     v.color.r = std::min(static_cast<float>(gs.r) / d, 1.0f);
     v.color.g = std::min(static_cast<float>(gs.g) / d, 1.0f);
     v.color.b = std::min(static_cast<float>(gs.b) / d, 1.0f);
@@ -261,25 +224,25 @@ void vertex_kick(std::uint32_t x_bits, std::uint32_t y_bits) {
     v.tex_coord = SDL_FPoint{gs.u, gs.v};
     ++gs.vertex_count;
 
-    switch (prim_type()) {
-    case prim_line:
+    switch (gs_prim_type(gs.prim)) {
+    case gs_prim_line:
         if (gs.vertex_count == 2) {
             if (!draw_line()) fail();
             gs.vertex_count = 0;
         }
         break;
-    case prim_tristrip:
-    case prim_trifan:
+    case gs_prim_tristrip:
+    case gs_prim_trifan:
         if (gs.vertex_count == 3) {
             if (!draw_triangle()) fail();
-            if (prim_type() == prim_tristrip) gs.vertex_queue[0] = gs.vertex_queue[1];
+            if (gs_prim_type(gs.prim) == gs_prim_tristrip) gs.vertex_queue[0] = gs.vertex_queue[1];
             gs.vertex_queue[1] = gs.vertex_queue[2];
             gs.vertex_count = 2;
         }
         break;
-    case prim_sprite:
+    case gs_prim_sprite:
         if (gs.vertex_count == 2) {
-            if (!(prim_tme() ? draw_textured(2) : draw_flat_sprite())) fail();
+            if (!(gs_prim_tme(gs.prim) ? draw_textured(2) : draw_flat_sprite())) fail();
             gs.vertex_count = 0;
         }
         break;
@@ -291,7 +254,7 @@ void vertex_kick(std::uint32_t x_bits, std::uint32_t y_bits) {
 }
 
 void select_frame(std::uint64_t value) {
-    const auto block = static_cast<std::uint32_t>(value & 0x1FF) * 32;
+    const std::uint32_t block = gs_frame_fbp(value) * 32;
     if (block == gs.target_block && gs.target_texture) {
         if (!gs.on_target) {
             if (!issue_batch()) fail();
@@ -314,10 +277,10 @@ void select_frame(std::uint64_t value) {
 }
 
 void set_scissor(std::uint64_t value) {
-    const auto scax0 = static_cast<int>(value & 0x7FF);
-    const auto scax1 = static_cast<int>((value >> 16) & 0x7FF);
-    const auto scay0 = static_cast<int>((value >> 32) & 0x7FF);
-    const auto scay1 = static_cast<int>((value >> 48) & 0x7FF);
+    const auto scax0 = static_cast<int>(gs_scissor_x0(value));
+    const auto scax1 = static_cast<int>(gs_scissor_x1(value));
+    const auto scay0 = static_cast<int>(gs_scissor_y0(value));
+    const auto scay1 = static_cast<int>(gs_scissor_y1(value));
     const int f = gs.current_factor;
     // x: nearest whole pixel, halves away from zero; y: truncated toward zero.
     const auto adjust_x = static_cast<int>(std::lround(static_cast<double>(gs.current_adjust_x) / 16.0));
@@ -343,38 +306,38 @@ void pc_gs_discard_draws() {
 void write_register(void* /*state*/, std::uint8_t address, std::uint64_t value) {
     if (gs.error) return;
     switch (address) {
-    case reg_prim:
+    case gs_prim:
         gs.prim = value;
         gs.vertex_count = 0;
         break;
-    case reg_rgbaq:
-        gs.r = static_cast<std::uint8_t>(value);
-        gs.g = static_cast<std::uint8_t>(value >> 8);
-        gs.b = static_cast<std::uint8_t>(value >> 16);
-        gs.a = static_cast<std::uint8_t>(value >> 24);
+    case gs_rgbaq:
+        gs.r = gs_rgbaq_r(value);
+        gs.g = gs_rgbaq_g(value);
+        gs.b = gs_rgbaq_b(value);
+        gs.a = gs_rgbaq_a(value);
         break;
-    case reg_uv:
-        gs.u = static_cast<float>(value & 0x3FFF) / 16.0f;
-        gs.v = static_cast<float>((value >> 16) & 0x3FFF) / 16.0f;
+    case gs_uv:
+        gs.u = static_cast<float>(gs_uv_u(value)) / 16.0f;
+        gs.v = static_cast<float>(gs_uv_v(value)) / 16.0f;
         break;
-    case reg_xyzf2:
-    case reg_xyz2:
-        vertex_kick(static_cast<std::uint32_t>(value & 0xFFFF), static_cast<std::uint32_t>((value >> 16) & 0xFFFF));
+    case gs_xyzf2:
+    case gs_xyz2:
+        vertex_kick(gs_xyz_x(value), gs_xyz_y(value));
         break;
-    case reg_tex0_1: gs.tex0_1 = value; break;
-    case reg_tex1_1: gs.tex1_1 = value; break;
-    case reg_xyoffset_1:
+    case gs_tex0_1: gs.tex0_1 = value; break;
+    case gs_tex1_1: gs.tex1_1 = value; break;
+    case gs_xyoffset_1:
         if (gs.game) {
-            gs.offset_x = static_cast<std::int32_t>(value & 0xFFFF) - gs.current_adjust_x;
-            gs.offset_y = static_cast<std::int32_t>((value >> 32) & 0xFFFF) - gs.current_adjust_y;
+            gs.offset_x = static_cast<std::int32_t>(gs_xyoffset_ofx(value)) - gs.current_adjust_x;
+            gs.offset_y = static_cast<std::int32_t>(gs_xyoffset_ofy(value)) - gs.current_adjust_y;
         }
         break;
-    case reg_texa: gs.texa = value; break;
-    case reg_scissor_1:
+    case gs_texa: gs.texa = value; break;
+    case gs_scissor_1:
         if (gs.game) set_scissor(value);
         break;
-    case reg_alpha_1: gs.alpha_1 = value; break;
-    case reg_frame_1:
+    case gs_alpha_1: gs.alpha_1 = value; break;
+    case gs_frame_1:
         if (gs.game) select_frame(value);
         break;
     default: break;  // ST, TEX0_2, CLAMP, FOG, TEST, ZBUF and the rest do not matter here
@@ -384,21 +347,19 @@ void write_register(void* /*state*/, std::uint8_t address, std::uint64_t value) 
 void write_packed(void* /*state*/, std::uint8_t descriptor, std::uint64_t low, std::uint64_t high) {
     if (gs.error) return;
     switch (descriptor) {
-    case 0x1:
-        gs.r = static_cast<std::uint8_t>(low);
-        gs.g = static_cast<std::uint8_t>(low >> 32);
-        gs.b = static_cast<std::uint8_t>(high);
-        gs.a = static_cast<std::uint8_t>(high >> 32);
+    case gif_desc_rgbaq:
+        gs.r = gif_packed_r(low);
+        gs.g = gif_packed_g(low);
+        gs.b = gif_packed_b(high);
+        gs.a = gif_packed_a(high);
         break;
-    case 0x3:
-        gs.u = static_cast<float>(low & 0x3FFF) / 16.0f;
-        gs.v = static_cast<float>((low >> 32) & 0x3FFF) / 16.0f;
+    case gif_desc_uv:
+        gs.u = static_cast<float>(gif_packed_u(low)) / 16.0f;
+        gs.v = static_cast<float>(gif_packed_v(low)) / 16.0f;
         break;
-    case 0x4:
-    case 0x5:
-        if (((high >> 47) & 1) == 0) {  // ADC set: no vertex
-            vertex_kick(static_cast<std::uint32_t>(low & 0xFFFF), static_cast<std::uint32_t>((low >> 32) & 0xFFFF));
-        }
+    case gif_desc_xyzf2:
+    case gif_desc_xyz2:
+        if (!gif_packed_adc(high)) vertex_kick(gif_packed_x(low), gif_packed_y(low));
         break;
     default:
         SDL_SetError("Graphics: unsupported PACKED register descriptor 0x%x", descriptor);

@@ -27,22 +27,6 @@ SpriteCacheEntry sprites[gs_sprite_groups * gs_sprite_group_size];
 // One counter for the images' change stamps and the caches' use stamps.
 std::uint64_t cache_clock;
 
-// ---- TEX0 / TEXA fields ----
-std::uint32_t tex0_tbp0(std::uint64_t t) { return static_cast<std::uint32_t>(t & 0x3FFF); }
-std::uint32_t tex0_psm(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 20) & 0x3F); }
-std::uint32_t tex0_tw(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 26) & 0xF); }
-std::uint32_t tex0_th(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 30) & 0xF); }
-bool tex0_tcc(std::uint64_t t) { return ((t >> 34) & 1) != 0; }
-std::uint32_t tex0_cbp(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 37) & 0x3FFF); }
-std::uint32_t tex0_cpsm(std::uint64_t t) { return static_cast<std::uint32_t>((t >> 51) & 0xF); }
-// CSM and CSA together: only the first colour-table layout at offset 0 is served.
-bool tex0_csm_or_csa(std::uint64_t t) { return ((t >> 55) & 0x3F) != 0; }
-constexpr std::uint64_t tex0_cld_mask = std::uint64_t{7} << 61;
-
-std::uint8_t texa_ta0(std::uint64_t t) { return static_cast<std::uint8_t>(t & 0xFF); }
-bool texa_aem(std::uint64_t t) { return ((t >> 15) & 1) != 0; }
-std::uint8_t texa_ta1(std::uint64_t t) { return static_cast<std::uint8_t>((t >> 32) & 0xFF); }
-
 bool psm_indexed(std::uint32_t psm) { return psm == gs_psm_t8 || psm == gs_psm_t4; }
 
 // The console's alpha runs 0 to 0x80; 0x80 and above are opaque.
@@ -63,11 +47,11 @@ std::uint32_t convert_ct16(std::uint16_t p, std::uint64_t texa, bool tcc) {
     std::uint32_t a = 255;
     if (tcc) {
         if (p & 0x8000u) {
-            a = expand_alpha(texa_ta1(texa));
-        } else if (texa_aem(texa) && p == 0) {
+            a = expand_alpha(gs_texa_ta1(texa));
+        } else if (gs_texa_aem(texa) && p == 0) {
             a = 0;
         } else {
-            a = expand_alpha(texa_ta0(texa));
+            a = expand_alpha(gs_texa_ta0(texa));
         }
     }
     return rgba(r, g, b, a);
@@ -95,11 +79,11 @@ void destroy_texture(SDL_Texture*& texture) {
 // Builds the colour table of an indexed texture from its CLUT image; false when the image
 // cannot serve as one.
 bool build_colour_table(std::uint64_t tex0, std::uint64_t texa, std::uint32_t* table) {
-    const GsImageSlot& clut = images[tex0_cbp(tex0)];
-    const std::uint32_t cpsm = tex0_cpsm(tex0);
+    const GsImageSlot& clut = images[gs_tex0_cbp(tex0)];
+    const std::uint32_t cpsm = gs_tex0_cpsm(tex0);
     if (!clut.pixels || clut.psm != cpsm || (cpsm != gs_psm_ct32 && cpsm != gs_psm_ct16)) return false;
     const std::uint32_t area = clut.width * clut.height;
-    const bool t8 = tex0_psm(tex0) == gs_psm_t8;
+    const bool t8 = gs_tex0_psm(tex0) == gs_psm_t8;
     std::uint32_t entries = 0;
     if (t8) {
         if (clut.width != 16 || area < 256) return false;
@@ -108,7 +92,7 @@ bool build_colour_table(std::uint64_t tex0, std::uint64_t texa, std::uint32_t* t
         if (!((clut.width == 16 && area >= 24) || (clut.width == 8 && area >= 16))) return false;
         entries = 16;
     }
-    const bool tcc = tex0_tcc(tex0);
+    const bool tcc = gs_tex0_tcc(tex0);
     for (std::uint32_t i = 0; i < entries; ++i) {
         // A 16-wide table is kept in the console's CSM1 order: bits 3 and 4 of the index swap.
         const std::uint32_t at = clut.width == 16 ? (i & ~0x18u) | ((i & 8u) << 1) | ((i & 0x10u) >> 1) : i;
@@ -145,7 +129,7 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
     }
 
     const std::uint32_t psm = image.psm;
-    const bool tcc = tex0_tcc(key);
+    const bool tcc = gs_tex0_tcc(key);
     std::uint32_t table[256];
     if (psm_indexed(psm) && !build_colour_table(key, texa, table)) {
         return SDL_SetError("Graphics: the colour table of a texture is missing or of the wrong shape");
@@ -155,8 +139,8 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
     void* locked = nullptr;
     int pitch = 0;
     if (!SDL_LockTexture(texture, &region, &locked, &pitch)) return false;
-    const std::uint32_t ta0 = expand_alpha(texa_ta0(texa));
-    const bool aem = texa_aem(texa);
+    const std::uint32_t ta0 = expand_alpha(gs_texa_ta0(texa));
+    const bool aem = gs_texa_aem(texa);
     for (int r = 0; r < region.h; ++r) {
         auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
                                                      static_cast<std::ptrdiff_t>(r) * pitch);
@@ -286,13 +270,13 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
     const std::uint64_t bitbltbuf = descriptor->words[2];
     const std::uint64_t trxpos = descriptor->words[4];
     const std::uint64_t trxreg = descriptor->words[6];
-    const auto dbp = static_cast<std::uint32_t>((bitbltbuf >> 32) & 0x3FFF);
-    const auto dbw = static_cast<std::uint32_t>((bitbltbuf >> 48) & 0x3F);
-    const auto psm = static_cast<std::uint32_t>((bitbltbuf >> 56) & 0x3F);
-    const auto x = static_cast<std::uint32_t>((trxpos >> 32) & 0x7FF);
-    const auto y = static_cast<std::uint32_t>((trxpos >> 48) & 0x7FF);
-    const auto w = static_cast<std::uint32_t>(trxreg & 0xFFF);
-    const auto h = static_cast<std::uint32_t>((trxreg >> 32) & 0xFFF);
+    const std::uint32_t dbp = gs_bitbltbuf_dbp(bitbltbuf);
+    const std::uint32_t dbw = gs_bitbltbuf_dbw(bitbltbuf);
+    const std::uint32_t psm = gs_bitbltbuf_dpsm(bitbltbuf);
+    const std::uint32_t x = gs_trxpos_x(trxpos);
+    const std::uint32_t y = gs_trxpos_y(trxpos);
+    const std::uint32_t w = gs_trxreg_w(trxreg);
+    const std::uint32_t h = gs_trxreg_h(trxreg);
 
     const std::uint32_t bpp = pc_gs_psm_bytes(psm);
     if (bpp == 0 || !pixels) return SDL_SetError("Graphics: an image upload in unsupported pixel format %u", psm);
@@ -367,10 +351,10 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
     const SDL_Rect transfer{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
     for (TextureCacheEntry& e : textures) {
         if (!e.texture) continue;
-        if (psm_indexed(tex0_psm(e.key)) && tex0_cbp(e.key) == dbp) {
-            const GsImageSlot& image = images[tex0_tbp0(e.key)];
+        if (psm_indexed(gs_tex0_psm(e.key)) && gs_tex0_cbp(e.key) == dbp) {
+            const GsImageSlot& image = images[gs_tex0_tbp0(e.key)];
             e.dirty = SDL_Rect{0, 0, static_cast<int>(image.width), static_cast<int>(image.height)};
-        } else if (tex0_tbp0(e.key) == dbp) {
+        } else if (gs_tex0_tbp0(e.key) == dbp) {
             SDL_Rect merged{};
             SDL_GetRectUnion(&e.dirty, &transfer, &merged);
             e.dirty = merged;
@@ -381,22 +365,23 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
 
 SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
                                const SDL_Vertex* vertices, int vertex_count, bool linear) {
-    const GsImageSlot& image = images[tex0_tbp0(tex0)];
+    const GsImageSlot& image = images[gs_tex0_tbp0(tex0)];
     if (!image.pixels) {
-        SDL_SetError("Graphics: a texture names an empty image at block %u", tex0_tbp0(tex0));
+        SDL_SetError("Graphics: a texture names an empty image at block %u", gs_tex0_tbp0(tex0));
         return nullptr;
     }
-    if (tex0_psm(tex0) != image.psm || tex0_csm_or_csa(tex0)) {
+    // CSM and CSA: only the first colour-table layout at offset 0 is served.
+    if (gs_tex0_psm(tex0) != image.psm || gs_tex0_csm_csa(tex0) != 0) {
         SDL_SetError("Graphics: a texture's format or colour-table layout is not served");
         return nullptr;
     }
-    const std::uint32_t tex_w = std::min<std::uint32_t>(1u << tex0_tw(tex0), image.width);
-    const std::uint32_t tex_h = std::min<std::uint32_t>(1u << tex0_th(tex0), image.height);
-    const std::uint64_t key = tex0 & ~tex0_cld_mask;
+    const std::uint32_t tex_w = std::min<std::uint32_t>(1u << gs_tex0_tw(tex0), image.width);
+    const std::uint32_t tex_h = std::min<std::uint32_t>(1u << gs_tex0_th(tex0), image.height);
+    const std::uint64_t key = tex0 & ~gs_tex0_cld_mask;
 
     if (vertex_count > 0 && psm_indexed(image.psm)) {
         bool served = false;
-        SDL_Texture* t = sprite_texture(renderer, key, texa, image, tex0_cbp(tex0), vertices, vertex_count,
+        SDL_Texture* t = sprite_texture(renderer, key, texa, image, gs_tex0_cbp(tex0), vertices, vertex_count,
                                         linear, tex_w, tex_h, served);
         if (served) return t;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/gs/gs_vocabulary.hpp"
+
 struct SDL_IOStream;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -16,15 +18,6 @@ struct alignas(16) GsLoadImage {
     std::uint64_t words[12];
 };
 static_assert(sizeof(GsLoadImage) == 96);
-
-// Pixel storage formats (the console's PSM codes) that the store keeps.
-enum : std::uint32_t {
-    gs_psm_ct32 = 0,
-    gs_psm_ct24 = 1,
-    gs_psm_ct16 = 2,
-    gs_psm_t8 = 19,
-    gs_psm_t4 = 20,
-};
 
 // Stores one transfer. True when stored (also when nothing changed), false when refused (the
 // store is then unchanged).

@@ -349,9 +349,9 @@ TEST_F(GalleryEntryDecode, TexturesInGraphicsMemoryEqualTheSourceBmp) {
         ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
         EXPECT_EQ(texture.width, shape.width);
         EXPECT_EQ(texture.height, shape.height);
-        EXPECT_EQ((texture.tex0 >> 20) & 0x3F, shape.bits == 4 ? 20u : 19u);
-        EXPECT_EQ(texture.tex0 & 0x3FFF, static_cast<std::uint64_t>(tbp_picture));
-        EXPECT_EQ((texture.tex0 >> 37) & 0x3FFF, static_cast<std::uint64_t>(cbp_picture));
+        EXPECT_EQ(gs_tex0_psm(texture.tex0), shape.bits == 4 ? 20u : 19u);
+        EXPECT_EQ(gs_tex0_tbp0(texture.tex0), static_cast<std::uint32_t>(tbp_picture));
+        EXPECT_EQ(gs_tex0_cbp(texture.tex0), static_cast<std::uint32_t>(cbp_picture));
 
         const GsImageSlot& image = pc_gs_image_slot(tbp_picture);
         ASSERT_NE(image.pixels, nullptr);

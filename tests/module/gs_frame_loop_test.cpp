@@ -100,7 +100,7 @@ protected:
 
 TEST_F(GraphicsFrameLoop, AGraphicsFailureEndsTheRunWithItsReason) {
     g_draw_frame = [](int frame) {
-        send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+        send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
         send(rect(0, 0, 16, 16, rgbaq(255, 0, 0, 0x80)));
         if (frame == 3) {
             const std::uint64_t bad[] = {gif_tag({.nloop = 1, .flg = gif_flg_bad}).lo, 0};
@@ -118,10 +118,10 @@ TEST_F(GraphicsFrameLoop, AGraphicsFailureEndsTheRunWithItsReason) {
 
 TEST_F(GraphicsFrameLoop, AFailedSdlCallKeepsSdlsOwnReason) {
     g_draw_frame = [](int frame) {
-        send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+        send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
         if (frame == 2) {
             // The software renderer refuses the subtractive blend.
-            send(Writes{{r_alpha, 0x80000000A1}} + rect(0, 0, 16, 16, rgbaq(1, 2, 3, 0x80), true));
+            send(Writes{{gs_alpha_1, 0x80000000A1}} + rect(0, 0, 16, 16, rgbaq(1, 2, 3, 0x80), true));
         }
     };
     int next_mode = -1;
@@ -134,7 +134,7 @@ TEST_F(GraphicsFrameLoop, AFailedSdlCallKeepsSdlsOwnReason) {
 
 TEST_F(GraphicsFrameLoop, AHealthyRunEndsOnlyWhenTheGameAsks) {
     g_draw_frame = [](int) {
-        send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+        send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
         send(rect(0, 0, 16, 16, rgbaq(255, 0, 0, 0x80)));
     };
     int next_mode = -1;

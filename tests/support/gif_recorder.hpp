@@ -9,25 +9,10 @@
 
 #include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gif_stream.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
-// GIF tag fields, for building test packets.
-enum : std::uint64_t { gif_flg_packed = 0, gif_flg_reglist = 1, gif_flg_image = 2, gif_flg_bad = 3 };
-
-struct GifTagFields {
-    std::uint64_t nloop = 0;
-    std::uint64_t flg = gif_flg_packed;
-    std::uint64_t nreg = 0;   // 0 stands for 16
-    std::uint64_t regs = 0;   // descriptor 0 in the lowest nibble
-    bool eop = false;
-    bool pre = false;
-    std::uint64_t prim = 0;
-};
-
-constexpr GifTag gif_tag(const GifTagFields& f) {
-    return GifTag{(f.nloop & 0x7FFF) | (std::uint64_t{f.eop} << 15) | (std::uint64_t{f.pre} << 46) |
-                      ((f.prim & 0x7FF) << 47) | ((f.flg & 3) << 58) | ((f.nreg & 0xF) << 60),
-                  f.regs};
-}
+// FLG 3, which is no data format: the decoder refuses a tag that carries it.
+inline constexpr std::uint64_t gif_flg_bad = 3;
 
 struct GifWrite {
     enum class Kind : std::uint8_t { reg, packed, image };
@@ -95,44 +80,44 @@ struct GifRecorder {
     std::vector<GifVertex> vertices() const {
         std::vector<GifVertex> out;
         GifVertex cur{};
-        auto kick = [&](std::uint64_t xy_bits, unsigned y_shift) {
-            cur.x = static_cast<std::uint32_t>(xy_bits & 0xFFFF);
-            cur.y = static_cast<std::uint32_t>((xy_bits >> y_shift) & 0xFFFF);
+        auto kick = [&](std::uint32_t x, std::uint32_t y) {
+            cur.x = x;
+            cur.y = y;
             out.push_back(cur);
         };
         for (const GifWrite& w : writes) {
             if (w.kind == GifWrite::Kind::reg) {
                 switch (w.address) {
-                case 0x00: cur.prim = w.low; break;
-                case 0x01:
-                    cur.r = static_cast<std::uint8_t>(w.low);
-                    cur.g = static_cast<std::uint8_t>(w.low >> 8);
-                    cur.b = static_cast<std::uint8_t>(w.low >> 16);
-                    cur.a = static_cast<std::uint8_t>(w.low >> 24);
+                case gs_prim: cur.prim = w.low; break;
+                case gs_rgbaq:
+                    cur.r = gs_rgbaq_r(w.low);
+                    cur.g = gs_rgbaq_g(w.low);
+                    cur.b = gs_rgbaq_b(w.low);
+                    cur.a = gs_rgbaq_a(w.low);
                     break;
-                case 0x03:
-                    cur.u = static_cast<std::uint32_t>(w.low & 0x3FFF);
-                    cur.v = static_cast<std::uint32_t>((w.low >> 16) & 0x3FFF);
+                case gs_uv:
+                    cur.u = gs_uv_u(w.low);
+                    cur.v = gs_uv_v(w.low);
                     break;
-                case 0x04:
-                case 0x05: kick(w.low, 16); break;
+                case gs_xyzf2:
+                case gs_xyz2: kick(gs_xyz_x(w.low), gs_xyz_y(w.low)); break;
                 default: break;
                 }
             } else if (w.kind == GifWrite::Kind::packed) {
                 switch (w.address) {
-                case 0x1:
-                    cur.r = static_cast<std::uint8_t>(w.low);
-                    cur.g = static_cast<std::uint8_t>(w.low >> 32);
-                    cur.b = static_cast<std::uint8_t>(w.high);
-                    cur.a = static_cast<std::uint8_t>(w.high >> 32);
+                case gif_desc_rgbaq:
+                    cur.r = gif_packed_r(w.low);
+                    cur.g = gif_packed_g(w.low);
+                    cur.b = gif_packed_b(w.high);
+                    cur.a = gif_packed_a(w.high);
                     break;
-                case 0x3:
-                    cur.u = static_cast<std::uint32_t>(w.low & 0x3FFF);
-                    cur.v = static_cast<std::uint32_t>((w.low >> 32) & 0x3FFF);
+                case gif_desc_uv:
+                    cur.u = gif_packed_u(w.low);
+                    cur.v = gif_packed_v(w.low);
                     break;
-                case 0x4:
-                case 0x5:
-                    if (((w.high >> 47) & 1) == 0) kick(w.low, 32);  // ADC set: no kick
+                case gif_desc_xyzf2:
+                case gif_desc_xyz2:
+                    if (!gif_packed_adc(w.high)) kick(gif_packed_x(w.low), gif_packed_y(w.low));
                     break;
                 default: break;
                 }

@@ -1,9 +1,9 @@
 #include "game/runtime/text/boxes.hpp"
 
 #include <cstdint>
-#include <cstring>
 
 #include "game/runtime/video/gfx.hpp"
+#include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
 
 namespace {
@@ -17,29 +17,28 @@ constexpr int origin_x = 1792, origin_y = 1936;
 // Half a pixel in 1/16 pixel: the vertices sit on pixel centres.
 constexpr int pixel_centre = 8;
 
+// A Gouraud-shaded, blended strip of four vertices, each given as colour and position.
+constexpr std::uint64_t prim_box =
+    gs_prim_value({.type = gs_prim_tristrip, .iip = true, .abe = true, .fst = true});
+constexpr GifTag box_tag =
+    gif_tag({.nloop = 1, .nreg = 8, .regs = gif_regs({gif_desc_rgbaq, gif_desc_xyzf2}, 4),
+             .eop = true, .pre = true, .prim = prim_box});
+
 void send_box(const BoxVertex (&corners)[4], int z, int alpha) {
-    auto* q = reinterpret_cast<std::uint64_t*>(g_gif_buf);
-    const std::uint64_t head[10] = {
-        0x1000000C, 0,                           // DMA tag: continue, 12 quadwords
-        0x1000000000000002ull, 0xE,              // GIF tag: 2 A+D loops
-        0, 0x3F,                                 // TEXFLUSH
-        0x44, 0x42,                              // ALPHA_1: (Cs - Cd) x As + Cd
-        0x80A6400000008001ull, 0x41414141ull,    // GIF tag: Gouraud triangle strip, 4 vertices
-    };
-    std::memcpy(q, head, sizeof head);
-    q += 10;
-    const auto byte = [](int value) { return static_cast<std::uint64_t>(value & 0xFF); };
-    const auto word = [](int value) { return static_cast<std::uint64_t>(value & 0xFFFF); };
+    GifPacket pk;
+    sceGifPkInit(&pk, g_gif_buf);
+    pc_gif_pk_add_quadword(&pk, dma_tag(12, dma_id_cnt));
+    pc_gif_pk_add_quadword(&pk, gif_ad_tag(2, false));
+    sceGifPkAddGsAD(&pk, gs_texflush, 0);
+    sceGifPkAddGsAD(&pk, gs_alpha_1, gs_alpha_blend);
+    pc_gif_pk_add_quadword(&pk, box_tag);
     for (const BoxVertex& c : corners) {
-        q[0] = byte(c.red) | byte(c.green) << 32;
-        q[1] = byte(c.blue) | byte(alpha) << 32;
-        q[2] = word((c.x + origin_x) * 16 + pixel_centre) |
-               word((c.y + origin_y) * 16 + pixel_centre) << 32;
-        q[3] = (static_cast<std::uint64_t>(z) & 0xFFFFFF) << 4;
-        q += 4;
+        pc_gif_pk_add_quadword(&pk, gif_packed_rgbaq(c.red, c.green, c.blue, alpha));
+        pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2((c.x + origin_x) * 16 + pixel_centre,
+                                                     (c.y + origin_y) * 16 + pixel_centre,
+                                                     static_cast<std::uint32_t>(z)));
     }
-    q[0] = 0x70000000;  // DMA tag: end
-    q[1] = 0;
+    pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));
     FlushCache(0);
     pc_dma_send_chain(g_dma_gif, g_gif_buf, GIF_BUF_BYTES / 2);
     sceGsSyncPath(0, 0);

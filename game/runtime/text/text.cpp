@@ -6,6 +6,7 @@
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/text/glyph_cache.hpp"
 #include "game/runtime/text/text_font.hpp"
+#include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
 
 TextQueueEntry g_text_queue[TEXT_QUEUE_CAPACITY];
@@ -107,18 +108,22 @@ void queue_glyph(const Queue& q, int x, int y, int glyph, const Style& s) {
 
 // ---- Packets ----
 
-constexpr std::uint64_t dma_cnt = 0x10000000;
-constexpr std::uint64_t dma_end = 0x70000000;
-constexpr std::uint64_t gif_ad_tag_lo = 0x1000000000000002ull;  // NLOOP 2, PACKED, A+D
-constexpr std::uint64_t gif_ad_tag_hi = 0xE;
-constexpr std::uint64_t gif_quad_tag_lo = 0xC0AA400000008001ull;  // triangle strip, 4 vertices
-constexpr std::uint64_t gif_quad_tag_hi = 0x431431431431ull;
-constexpr std::uint64_t gif_rect_tag_lo = 0x60EB400000008001ull;  // sprite, 2 vertices
-constexpr std::uint64_t gif_rect_tag_hi = 0x431431ull;
-constexpr std::uint8_t reg_tex0_1 = 0x06, reg_texflush = 0x3F;
-constexpr std::uint64_t tex0_alt = 0x2006FF46A9443800ull;
-constexpr std::uint64_t tex0_frame = 0x20170646A9443800ull;
-constexpr std::uint64_t tex0_palette_base = 0x20000006A9443800ull;
+// The glyph tiles: a textured, blended strip of four vertices (a quarter turn), or a sprite of
+// two, each vertex given as colour, texel coordinate and position.
+constexpr std::uint64_t prim_quad =
+    gs_prim_value({.type = gs_prim_tristrip, .tme = true, .abe = true, .fst = true});
+constexpr std::uint64_t prim_rect =
+    gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .aa1 = true, .fst = true});
+constexpr GifTag vertex_tag(int vertices, std::uint64_t prim) {
+    return gif_tag({.nloop = 1, .nreg = static_cast<std::uint64_t>(3 * vertices),
+                    .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, vertices),
+                    .eop = true, .pre = true, .prim = prim});
+}
+constexpr GifTag quad_tag = vertex_tag(4, prim_quad);
+constexpr GifTag rect_tag = vertex_tag(2, prim_rect);
+constexpr std::uint64_t tex0_alt = font_glyph_page_tex0(FONT_ALT_PALETTE_BLOCK, gs_psm_ct32);
+constexpr std::uint64_t tex0_frame = font_glyph_page_tex0(FONT_FRAME_TABLE_BLOCK, gs_psm_ct16);
+constexpr std::uint64_t tex0_palette_base = font_glyph_page_tex0(0, gs_psm_ct32);
 // The frame's origin in the GS's coordinate space, pixels.
 constexpr int origin_x = 1792, origin_y = 1936;
 constexpr int texel_span = FONT_GLYPH_SIZE * 16;
@@ -126,22 +131,12 @@ constexpr int texel_span = FONT_GLYPH_SIZE * 16;
 constexpr int frame_inset = 9;
 
 struct Writer {
-    std::uint64_t* q;
-    void qword(std::uint64_t lo, std::uint64_t hi) {
-        q[0] = lo;
-        q[1] = hi;
-        q += 2;
-    }
-    void rgbaq(int alpha) {
-        qword(0x7Full | 0x7Full << 32, 0x7Full | static_cast<std::uint64_t>(alpha & 0xFF) << 32);
-    }
-    void uv(int u, int v) {
-        qword((static_cast<std::uint64_t>(u) & 0x3FFF) | (static_cast<std::uint64_t>(v) & 0x3FFF) << 32,
-              0);
-    }
-    void xyzf2(int x, int y, int z) {
-        qword((static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 32,
-              (static_cast<std::uint64_t>(z) & 0xFFFFFF) << 4);
+    GifPacket pk;
+    explicit Writer(void* buffer) { sceGifPkInit(&pk, buffer); }
+    void vertex(int alpha, int u, int v, int x, int y, int z) {
+        pc_gif_pk_add_quadword(&pk, gif_packed_rgbaq(0x7F, 0x7F, 0x7F, alpha));
+        pc_gif_pk_add_quadword(&pk, gif_packed_uv(u, v));
+        pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2(x, y, static_cast<std::uint32_t>(z)));
     }
 };
 
@@ -149,26 +144,28 @@ bool frame_table(int palette) {
     return palette == FONT_PALETTE_FRAME || palette == FONT_PALETTE_FRAME_BLOCK;
 }
 
+// Block FONT_PALETTE_BLOCK + palette is ORed in whole rather than masked to CBP's width.
 std::uint64_t tex0_of(int palette, bool frame_case) {
     if (palette == FONT_PALETTE_ALT) return tex0_alt;
     if (frame_case && frame_table(palette)) return tex0_frame;
-    return tex0_palette_base |
-           (static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette)) << 37;
+    const std::uint64_t block =
+        static_cast<std::uint64_t>(FONT_PALETTE_BLOCK) + static_cast<std::uint64_t>(palette);
+    return tex0_palette_base | block << gs_tex0_cbp_shift;
 }
 
 void texture_head(Writer& w, const TextQueueEntry& e, bool frame_case) {
-    w.qword(gif_ad_tag_lo, gif_ad_tag_hi);
-    w.qword(0, reg_texflush);
-    w.qword(tex0_of(e.palette, frame_case), reg_tex0_1);
+    pc_gif_pk_add_quadword(&w.pk, gif_ad_tag(2, false));
+    sceGifPkAddGsAD(&w.pk, gs_texflush, 0);
+    sceGifPkAddGsAD(&w.pk, gs_tex0_1, tex0_of(e.palette, frame_case));
 }
 
 std::size_t build_quads(void* buffer, const TextQueueEntry* entries, int first, int n, bool inset) {
-    Writer w{static_cast<std::uint64_t*>(buffer)};
-    w.qword(dma_cnt | static_cast<std::uint64_t>(16 * n), 0);
+    Writer w(buffer);
+    pc_gif_pk_add_quadword(&w.pk, dma_tag(static_cast<std::uint32_t>(16 * n), dma_id_cnt));
     for (int k = 0; k < n; ++k) {
         const TextQueueEntry& e = entries[first + k];
         texture_head(w, e, true);
-        w.qword(gif_quad_tag_lo, gif_quad_tag_hi);
+        pc_gif_pk_add_quadword(&w.pk, quad_tag);
         const int x0 = (e.x + origin_x) * 16, x1 = (e.x + e.w + origin_x) * 16;
         const int y0 = (e.y + origin_y) * 16, y1 = (e.y + e.h + origin_y) * 16;
         int u0 = e.u * 16, u1 = e.u * 16 + texel_span;
@@ -181,13 +178,9 @@ std::size_t build_quads(void* buffer, const TextQueueEntry* entries, int first, 
         const struct {
             int x, y, u, v;
         } corners[4] = {{x1, y0, u0, v0}, {x1, y1, u1, v0}, {x0, y0, u0, v1}, {x0, y1, u1, v1}};
-        for (const auto& c : corners) {
-            w.rgbaq(e.alpha);
-            w.uv(c.u, c.v);
-            w.xyzf2(c.x, c.y, e.z);
-        }
+        for (const auto& c : corners) w.vertex(e.alpha, c.u, c.v, c.x, c.y, e.z);
     }
-    w.qword(dma_end, 0);
+    pc_gif_pk_add_quadword(&w.pk, dma_tag(0, dma_id_end));
     return static_cast<std::size_t>((16 * n + 2) * 16);
 }
 
@@ -267,21 +260,18 @@ std::size_t overlay_build_quad_packet(void* buffer, int first, int n) {
 }
 
 std::size_t text_build_rect_packet(void* buffer, int first, int n) {
-    Writer w{static_cast<std::uint64_t*>(buffer)};
-    w.qword(dma_cnt | static_cast<std::uint64_t>(10 * n), 0);
+    Writer w(buffer);
+    pc_gif_pk_add_quadword(&w.pk, dma_tag(static_cast<std::uint32_t>(10 * n), dma_id_cnt));
     for (int k = 0; k < n; ++k) {
         const TextQueueEntry& e = g_text_queue[first + k];
         texture_head(w, e, false);
-        w.qword(gif_rect_tag_lo, gif_rect_tag_hi);
+        pc_gif_pk_add_quadword(&w.pk, rect_tag);
         // Upright at half height: the box starts at y / 2, half pixels kept.
-        w.rgbaq(e.alpha);
-        w.uv(e.u * 16, e.v * 16);
-        w.xyzf2((e.x + origin_x) * 16, e.y * 8 + origin_y * 16, e.z);
-        w.rgbaq(e.alpha);
-        w.uv(e.u * 16 + texel_span, e.v * 16 + texel_span);
-        w.xyzf2((e.x + e.w + origin_x) * 16, e.y * 8 + (e.h / 2 + origin_y) * 16, e.z);
+        w.vertex(e.alpha, e.u * 16, e.v * 16, (e.x + origin_x) * 16, e.y * 8 + origin_y * 16, e.z);
+        w.vertex(e.alpha, e.u * 16 + texel_span, e.v * 16 + texel_span, (e.x + e.w + origin_x) * 16,
+                 e.y * 8 + (e.h / 2 + origin_y) * 16, e.z);
     }
-    w.qword(dma_end, 0);
+    pc_gif_pk_add_quadword(&w.pk, dma_tag(0, dma_id_end));
     return static_cast<std::size_t>((10 * n + 2) * 16);
 }
 

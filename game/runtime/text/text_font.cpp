@@ -6,6 +6,7 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/text/glyph_cache.hpp"
+#include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/frame/mode.hpp"
 
@@ -17,8 +18,6 @@ alignas(16) std::uint8_t font_buffer[FONT_BUFFER_BYTES];
 constexpr int font_reported_size = 2986568;
 constexpr const char* font_path = "\\DATA\\FONT.GF;1";
 constexpr std::size_t font_data_file = 0;
-
-constexpr std::uint32_t ad_tag_lo_hi = 0x10000000;
 
 }  // namespace
 
@@ -139,20 +138,18 @@ void font_load_async() {
 }
 
 void font_build_gs_setup_packet(void* buffer) {
-    auto* q = static_cast<std::uint64_t*>(buffer);
-    const std::uint64_t words[20] = {
-        ad_tag_lo_hi | 8, 0,                       // DMA tag: continue, 8 quadwords
-        0x1000000000008007ull, 0xE,                // GIF tag: 7 A+D loops, EOP
-        0, 0x3F,                                   // TEXFLUSH
-        0x2006FD06A9443800ull, 0x06,               // TEX0_1: glyph page, palette 0
-        0x60, 0x14,                                // TEX1_1: bilinear
-        0, 0x08,                                   // CLAMP_1: repeat
-        0x3000F, 0x47,                             // TEST_1
-        0x8000008080ull, 0x3B,                     // TEXA
-        0x44, 0x42,                                // ALPHA_1
-        0x70000000, 0,                             // DMA tag: end
-    };
-    std::memcpy(q, words, sizeof words);
+    GifPacket pk;
+    sceGifPkInit(&pk, buffer);
+    pc_gif_pk_add_quadword(&pk, dma_tag(8, dma_id_cnt));
+    pc_gif_pk_add_quadword(&pk, gif_ad_tag(7, true));
+    sceGifPkAddGsAD(&pk, gs_texflush, 0);
+    sceGifPkAddGsAD(&pk, gs_tex0_1, font_glyph_page_tex0(FONT_PALETTE_BLOCK, gs_psm_ct32));
+    sceGifPkAddGsAD(&pk, gs_tex1_1, gs_tex1_bilinear);
+    sceGifPkAddGsAD(&pk, gs_clamp_1, 0);  // repeat
+    sceGifPkAddGsAD(&pk, gs_test_1, gs_test_alpha_nonzero);
+    sceGifPkAddGsAD(&pk, gs_texa, gs_texa_value(0x80, true, 0x80));
+    sceGifPkAddGsAD(&pk, gs_alpha_1, gs_alpha_blend);
+    pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));
 }
 
 bool font_glyph_valid(int glyph) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/gs/gs_vocabulary.hpp"
+
 // "\DATA\FONT.GF;1": glyphs of 26 x 26 4-bit pixels (rows of 13 bytes, left pixel in the low
 // nibble), 338 bytes each, no header. 0-8835 the JIS X 0208 grid, 8333 + c the half-width glyph
 // of byte c, 8836-8843 the menu-frame tiles.
@@ -28,6 +30,14 @@ inline constexpr std::uint32_t FONT_PALETTE_BLOCK = 14312;
 inline constexpr std::uint32_t FONT_ALT_PALETTE_BLOCK = 14330;
 inline constexpr std::uint32_t FONT_FRAME_TABLE_BLOCK = 14386;
 inline constexpr int FONT_PALETTE_COUNT = 17;
+// TEX0 of the glyph page with the colour table at block cbp in format cpsm: texture alpha used,
+// modulated, the table loaded with the draw.
+constexpr std::uint64_t font_glyph_page_tex0(std::uint32_t cbp, std::uint32_t cpsm) {
+    return gs_tex0_value({.tbp0 = static_cast<int>(GS_GLYPH_PAGE_BLOCK),
+                          .tbw = static_cast<int>(GS_GLYPH_PAGE_BUFFER_WIDTH), .psm = gs_psm_t4,
+                          .tw = 10, .th = 10, .tcc = 1, .cbp = static_cast<int>(cbp),
+                          .cpsm = static_cast<int>(cpsm), .cld = 1});
+}
 // Palette numbers of text entries beside 0-16: the alternate palette and the two names of the
 // menu-frame table.
 inline constexpr int FONT_PALETTE_ALT = 20;

@@ -1,9 +1,9 @@
 #include "game/runtime/video/quad_queue.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 #include "game/runtime/video/gfx.hpp"
+#include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
 
 QuadQueueEntry g_quad_queue[QUAD_QUEUE_CAPACITY];
@@ -11,76 +11,70 @@ std::uint32_t g_quad_count;
 
 namespace {
 
-constexpr std::uint64_t dma_cnt = 0x10000000;
-constexpr std::uint64_t dma_end = 0x70000000;
 // Seven A+D loops that set the texture state of the rectangle, then one packed loop of its two
 // vertices: colour, texel coordinate and position of each corner (a textured, blended sprite
 // with texel coordinates).
-constexpr std::uint64_t tag_state_lo = 0x1000000000008007ull, tag_state_hi = 0x0E;
-constexpr std::uint64_t tag_sprite_lo = 0x60AB400000008001ull, tag_sprite_hi = 0x431431;
-constexpr std::uint64_t reg_texflush = 0x3F, reg_tex0_1 = 0x06, reg_tex1_1 = 0x14,
-                        reg_clamp_1 = 0x08, reg_test_1 = 0x47, reg_texa = 0x3B,
-                        reg_alpha_1 = 0x42;
-// Alpha test on (pass when alpha is not 0), depth test on with every depth passing.
-constexpr std::uint64_t test_alpha_nonzero = 0x3000F;
+constexpr GifTag tag_state = gif_ad_tag(7, true);
+constexpr std::uint64_t prim_sprite =
+    gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true});
+constexpr GifTag tag_sprite =
+    gif_tag({.nloop = 1, .nreg = 6,
+             .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2), .eop = true,
+             .pre = true, .prim = prim_sprite});
 // Texels with bit 15 clear get alpha 0, with it set alpha 0x80.
-constexpr std::uint64_t texa_bit15 = 0x8000000000ull;
-// (source - destination) x source alpha / 128 + destination.
-constexpr std::uint64_t alpha_blend = 0x44;
+constexpr std::uint64_t texa_bit15 = gs_texa_value(0, false, 0x80);
 constexpr int origin_x = 1792, origin_y = 1936;
 constexpr int pixel_centre = 8;
 
+// The layouts' TEX0 without the blocks: texture alpha used, modulated, a 16-bit colour table
+// loaded with the draw.
+constexpr std::uint64_t layout_tex0(int tbw, int psm, int tw, int th) {
+    return gs_tex0_value(
+        {.tbw = tbw, .psm = psm, .tw = tw, .th = th, .tcc = 1, .cpsm = gs_psm_ct16, .cld = 1});
+}
+
+// The entry's blocks are ORed in whole rather than masked to their fields' widths.
 std::uint64_t texture_register(const QuadQueueEntry& e) {
     std::uint64_t bits = 0;
     switch (e.mode) {
-    case QUAD_MODE_TILES4: bits = 0x2010000680000000ull | 0x29440000; break;
-    case QUAD_MODE_PICTURE8: bits = 0x2010000640000000ull | 0x25320000; break;
-    case QUAD_MODE_EXPLOSION8: bits = 0x2010000640000000ull | 0x29340000; break;
+    case QUAD_MODE_TILES4: bits = layout_tex0(16, gs_psm_t4, 10, 10); break;
+    case QUAD_MODE_PICTURE8: bits = layout_tex0(8, gs_psm_t8, 9, 9); break;
+    case QUAD_MODE_EXPLOSION8: bits = layout_tex0(16, gs_psm_t8, 10, 9); break;
     default: break;  // no other layout is ever queued
     }
-    return bits | e.tex | static_cast<std::uint64_t>(e.clut) << 37;
+    return bits | e.tex | static_cast<std::uint64_t>(e.clut) << gs_tex0_cbp_shift;
 }
 
-std::uint64_t u16(int value) { return static_cast<std::uint64_t>(value) & 0xFFFF; }
-std::uint64_t texel(int value) { return (static_cast<std::uint64_t>(value) * 16) & 0x3FFF; }
+std::uint32_t depth(const QuadQueueEntry& e) { return static_cast<std::uint16_t>(e.z); }
 
 }  // namespace
 
 std::size_t quad_build_packet(void* buffer, int first, int count) {
-    auto* q = static_cast<std::uint64_t*>(buffer);
     const int n = std::max(count, 0);
-    *q++ = dma_cnt + static_cast<std::uint64_t>(QUAD_QWORDS * n);
-    *q++ = 0;
+    GifPacket pk;
+    sceGifPkInit(&pk, buffer);
+    pc_gif_pk_add_quadword(&pk, dma_tag(static_cast<std::uint32_t>(QUAD_QWORDS * n), dma_id_cnt));
     for (int i = 0; i < n; ++i) {
         const QuadQueueEntry& e = g_quad_queue[first + i];
-        const std::uint64_t head[16] = {
-            tag_state_lo, tag_state_hi,
-            0, reg_texflush,
-            texture_register(e), reg_tex0_1,
-            0, reg_tex1_1,
-            0, reg_clamp_1,
-            test_alpha_nonzero, reg_test_1,
-            texa_bit15, reg_texa,
-            alpha_blend, reg_alpha_1,
-        };
-        std::memcpy(q, head, sizeof head);
-        q += 16;
-        *q++ = tag_sprite_lo;
-        *q++ = tag_sprite_hi;
-        const std::uint64_t grey = e.brightness & 0xFF;
-        const std::uint64_t alpha = static_cast<std::uint64_t>(e.alpha) & 0xFF;
+        pc_gif_pk_add_quadword(&pk, tag_state);
+        sceGifPkAddGsAD(&pk, gs_texflush, 0);
+        sceGifPkAddGsAD(&pk, gs_tex0_1, texture_register(e));
+        sceGifPkAddGsAD(&pk, gs_tex1_1, gs_tex1_nearest);
+        sceGifPkAddGsAD(&pk, gs_clamp_1, 0);
+        sceGifPkAddGsAD(&pk, gs_test_1, gs_test_alpha_nonzero);
+        sceGifPkAddGsAD(&pk, gs_texa, texa_bit15);
+        sceGifPkAddGsAD(&pk, gs_alpha_1, gs_alpha_blend);
+        pc_gif_pk_add_quadword(&pk, tag_sprite);
         for (int corner = 0; corner < 2; ++corner) {
-            *q++ = grey | grey << 32;
-            *q++ = grey | alpha << 32;
-            *q++ = texel(e.u[corner]) | texel(e.v[corner]) << 32;
-            *q++ = 0;
-            *q++ = u16((e.x[corner] + origin_x) * 16 + pixel_centre) |
-                   u16((e.y[corner] + origin_y) * 16 + pixel_centre) << 32;
-            *q++ = (static_cast<std::uint64_t>(static_cast<std::uint16_t>(e.z)) & 0xFFFFFF) << 4;
+            const int grey = e.brightness;
+            pc_gif_pk_add_quadword(&pk, gif_packed_rgbaq(grey, grey, grey, e.alpha));
+            pc_gif_pk_add_quadword(&pk, gif_packed_uv(e.u[corner] * 16, e.v[corner] * 16));
+            const int x = (e.x[corner] + origin_x) * 16 + pixel_centre;
+            const int y = (e.y[corner] + origin_y) * 16 + pixel_centre;
+            pc_gif_pk_add_quadword(&pk, gif_packed_xyzf2(x, y, depth(e)));
         }
     }
-    *q++ = dma_end;
-    *q = 0;
+    pc_gif_pk_add_quadword(&pk, dma_tag(0, dma_id_end));
     return static_cast<std::size_t>(QUAD_QWORDS * n + 1) * 16;
 }
 

@@ -1,10 +1,7 @@
 #include "game/runtime/video/render_target.hpp"
 
-#include <array>
-
 #include "game/menus/settings.hpp"
 #include "game/runtime/video/gfx.hpp"
-#include "game/runtime/video/gs_registers.hpp"
 #include "game/runtime/system.hpp"
 #include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
@@ -23,42 +20,35 @@ std::uint64_t g_gs_dbuff[2];
 namespace {
 
 constexpr int game_width = 448, game_height = 224;
-// The display's 16-bit colour; the render target's format word says the same.
-constexpr std::uint64_t psm_ct16 = 2;
-// Texture filter: nearest in modes 2 and 4, bilinear magnify and minify otherwise.
-constexpr std::uint64_t filter_nearest = 0, filter_bilinear = 0x60;
-constexpr std::uint64_t test_alpha_nonzero = 0x3000F;
-constexpr std::uint64_t test_alpha_off = 0x3000E;
 // Depth buffer at block 0 with depth writes masked.
-constexpr std::uint64_t zbuf_masked = 0x100000000ull;
+constexpr std::uint64_t zbuf_masked = gs_zbuf_value(0, 0, true);
 // A sprite with texel coordinates (untextured: a clear), and a textured, unblended fan.
-constexpr std::uint64_t prim_clear = 0x106, prim_fan = 0x115;
-constexpr std::uint64_t colour_clear_transparent = 0x3F80000000000000ull;
-constexpr std::uint64_t colour_clear_opaque = 0x3F80000080000000ull;
-constexpr std::uint64_t colour_own = 0x3F80000080808080ull;
+constexpr std::uint64_t prim_clear = gs_prim_value({.type = gs_prim_sprite, .fst = true});
+constexpr std::uint64_t prim_fan =
+    gs_prim_value({.type = gs_prim_trifan, .tme = true, .fst = true});
+constexpr std::uint64_t colour_clear_transparent = gs_rgbaq_value(0, 0, 0, 0, 1.0f);
+constexpr std::uint64_t colour_clear_opaque = gs_rgbaq_value(0, 0, 0, 0x80, 1.0f);
+constexpr std::uint64_t colour_own = gs_rgbaq_value(0x80, 0x80, 0x80, 0x80, 1.0f);
+// Register lists of one loop: primitive, colour and two positions (a clear) / primitive, colour
+// and four texel coordinate and position pairs (a fan).
+constexpr GifTag tag_clear =
+    gif_tag({.nloop = 1, .flg = gif_flg_reglist, .nreg = 4,
+             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq, gif_desc_xyz2, gif_desc_xyz2}),
+             .eop = true});
+constexpr GifTag tag_fan =
+    gif_tag({.nloop = 1, .flg = gif_flg_reglist, .nreg = 10,
+             .regs = gif_regs({gif_desc_prim, gif_desc_rgbaq}) |
+                     gif_regs({gif_desc_uv, gif_desc_xyz2}, 4) << 8,
+             .eop = true});
 
+// A display buffer in the display's 16-bit colour; the render target's format word says the same.
 std::uint64_t frame_register(std::uint32_t page, std::uint32_t width) {
-    return (page & 0x1FF) | static_cast<std::uint64_t>((width + 63) / 64) << 16 | psm_ct16 << 24;
-}
-std::uint64_t xy_offset(int x, int y) {
-    return (static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 32;
-}
-std::uint64_t scissor(int x0, int x1, int y0, int y1) {
-    const auto f = [](int v) { return static_cast<std::uint64_t>(v) & 0x7FF; };
-    return f(x0) | f(x1) << 16 | f(y0) << 32 | f(y1) << 48;
-}
-std::uint64_t xyz2(int x, int y) {
-    return (static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 16;
-}
-std::uint64_t uv(int u, int v) {
-    return (static_cast<std::uint64_t>(u) & 0x3FFF) | (static_cast<std::uint64_t>(v) & 0x3FFF) << 16;
+    return gs_frame_value(page, (width + 63) / 64, gs_psm_ct16);
 }
 // The target as a texture: 16-bit, its size exponents, texture alpha used, modulated.
 std::uint64_t target_texture(const RenderTarget& t) {
-    return static_cast<std::uint64_t>(t.frame_base & 0x3FFF) |
-           static_cast<std::uint64_t>((t.width / 64) & 0x3F) << 14 | psm_ct16 << 20 |
-           static_cast<std::uint64_t>(t.width_exp & 0xF) << 26 |
-           static_cast<std::uint64_t>(t.height_exp & 0xF) << 30 | std::uint64_t{1} << 34;
+    return gs_tex0_value({.tbp0 = t.frame_base, .tbw = static_cast<int>(t.width / 64),
+                          .psm = gs_psm_ct16, .tw = t.width_exp, .th = t.height_exp, .tcc = 1});
 }
 
 std::uint16_t size_exponent(std::uint32_t size) {
@@ -78,8 +68,7 @@ struct Packet {
         sceGifPkReset(&pk);
     }
     void ad_tag(int registers) {
-        sceGifPkAddGsData(&pk, gs_tag_ad + static_cast<std::uint64_t>(registers));
-        sceGifPkAddGsData(&pk, gs_descriptor_ad);
+        pc_gif_pk_add_quadword(&pk, gif_ad_tag(static_cast<std::uint64_t>(registers), true));
     }
     void ad(std::uint32_t address, std::uint64_t value) { sceGifPkAddGsAD(&pk, address, value); }
     void words(std::uint64_t a, std::uint64_t b) {
@@ -98,32 +87,33 @@ void select_target(Packet& p, const RenderTarget& t, bool with_filter) {
     const auto w = static_cast<int>(t.width), h = static_cast<int>(t.height);
     p.ad_tag(with_filter ? 6 : 5);
     p.ad(gs_frame_1, frame_register(t.frame_base / 32u, t.width));
-    p.ad(gs_xyoffset_1, xy_offset((2048 - w / 2) * 16, (2048 - h / 2) * 16));
-    p.ad(gs_scissor_1, scissor(0, w - 1, 0, h - 1));
-    p.ad(gs_test_1, test_alpha_nonzero);
+    p.ad(gs_xyoffset_1, gs_xyoffset_value((2048 - w / 2) * 16, (2048 - h / 2) * 16));
+    p.ad(gs_scissor_1, gs_scissor_value(0, w - 1, 0, h - 1));
+    p.ad(gs_test_1, gs_test_alpha_nonzero);
     p.ad(gs_zbuf_1, zbuf_masked);
-    if (with_filter) p.ad(gs_tex1_1, filter_nearest);
+    if (with_filter) p.ad(gs_tex1_1, gs_tex1_nearest);
 }
 
 // A clear sprite over width x height from the current offset's origin.
 void clear_sprite(Packet& p, int origin_x, int origin_y, int width, int height,
                   std::uint64_t colour) {
-    p.words(gs_tag_clear, gs_descriptors_clear);
+    pc_gif_pk_add_quadword(&p.pk, tag_clear);
     p.words(prim_clear, colour);
-    p.words(xyz2(origin_x, origin_y), xyz2(origin_x + width * 16, origin_y + height * 16));
-}
-
-struct FanVertex {
-    int u, v;  // 1/16 texel
-    int x, y;  // 1/16 pixel from the current offset's origin
-};
-void fan(Packet& p, const std::array<FanVertex, 4>& corners) {
-    p.words(gs_tag_fan, gs_descriptors_fan);
-    p.words(prim_fan, colour_own);
-    for (const FanVertex& c : corners) p.words(uv(c.u, c.v), xyz2(c.x, c.y));
+    p.words(gs_xyz2_value(origin_x, origin_y),
+            gs_xyz2_value(origin_x + width * 16, origin_y + height * 16));
 }
 
 }  // namespace
+
+void render_fan_append(GifPacket* packet, const std::array<FanCorner, 4>& corners) {
+    pc_gif_pk_add_quadword(packet, tag_fan);
+    sceGifPkAddGsData(packet, prim_fan);
+    sceGifPkAddGsData(packet, colour_own);
+    for (const FanCorner& c : corners) {
+        sceGifPkAddGsData(packet, gs_uv_value(c.u, c.v));
+        sceGifPkAddGsData(packet, gs_xyz2_value(c.x, c.y));
+    }
+}
 
 std::size_t video_mode_row(std::int32_t screen_mode, std::uint8_t wide) {
     if (screen_mode < 0 || static_cast<std::size_t>(screen_mode) >= VIDEO_MODES_PER_SHAPE ||
@@ -136,7 +126,7 @@ std::size_t video_mode_row(std::int32_t screen_mode, std::uint8_t wide) {
 void render_target_init(RenderTarget* target, void* buffer, int frame_block, int width,
                         int height) {
     target->frame_base = static_cast<std::uint16_t>(frame_block);
-    target->pixel_format = static_cast<std::uint16_t>(psm_ct16);
+    target->pixel_format = static_cast<std::uint16_t>(gs_psm_ct16);
     target->width = static_cast<std::uint32_t>(width);
     target->height = static_cast<std::uint32_t>(height);
     target->width_exp = size_exponent(target->width);
@@ -161,8 +151,8 @@ void framebuffer_begin(void* buffer) {
     Packet p(buffer);
     p.ad_tag(3);
     p.ad(gs_frame_1, frame_display_buffer());
-    p.ad(gs_xyoffset_1, xy_offset((1792 - g_screen_margin) * 16, 1936 * 16));
-    p.ad(gs_scissor_1, scissor(g_screen_margin + 1, g_screen_margin + game_width - 1, 1,
+    p.ad(gs_xyoffset_1, gs_xyoffset_value((1792 - g_screen_margin) * 16, 1936 * 16));
+    p.ad(gs_scissor_1, gs_scissor_value(g_screen_margin + 1, g_screen_margin + game_width - 1, 1,
                                game_height - 1));
     p.send();
 }
@@ -173,10 +163,10 @@ void framebuffer_begin_present(void* buffer) {
     Packet p(buffer);
     p.ad_tag(6);
     p.ad(gs_frame_1, frame_display_buffer());
-    p.ad(gs_xyoffset_1, xy_offset(origin_x, origin_y));
-    p.ad(gs_scissor_1, scissor(0, w - 1, 0, 2 * game_height - 1));
-    p.ad(gs_tex1_1, g_screen_mode == 2 ? filter_nearest : filter_bilinear);
-    p.ad(gs_test_1, test_alpha_off);
+    p.ad(gs_xyoffset_1, gs_xyoffset_value(origin_x, origin_y));
+    p.ad(gs_scissor_1, gs_scissor_value(0, w - 1, 0, 2 * game_height - 1));
+    p.ad(gs_tex1_1, g_screen_mode == 2 ? gs_tex1_nearest : gs_tex1_bilinear);
+    p.ad(gs_test_1, gs_test_alpha_off);
     p.ad(gs_texflush, 0);
     clear_sprite(p, origin_x, origin_y, w, 2 * game_height, colour_clear_opaque);
     p.send();
@@ -189,12 +179,12 @@ void render_target_present(const RenderTarget* target, void* buffer) {
     const int bottom = origin_y + 2 * game_height * 16;
     Packet p(buffer);
     p.ad_tag(2);
-    p.ad(gs_scissor_1, scissor(0, g_screen_width - 1, 0, 2 * game_height - 2));
+    p.ad(gs_scissor_1, gs_scissor_value(0, g_screen_width - 1, 0, 2 * game_height - 2));
     p.ad(gs_tex0_1, target_texture(*target));
-    fan(p, {{{448 * 16, 17 * 16, left, origin_y},
-             {448 * 16, 241 * 16, right, origin_y},
-             {0, 241 * 16, right, bottom},
-             {0, 17 * 16, left, bottom}}});
+    render_fan_append(&p.pk, {{{448 * 16, 17 * 16, left, origin_y},
+                               {448 * 16, 241 * 16, right, origin_y},
+                               {0, 241 * 16, right, bottom},
+                               {0, 17 * 16, left, bottom}}});
     p.send();
 }
 
@@ -205,17 +195,17 @@ void render_target_present_wide(const RenderTarget* target, void* buffer) {
     const int top = origin_y + 8, bottom = origin_y + game_height * 16 + 8;
     Packet p(buffer);
     p.ad_tag(7);
-    p.ad(gs_tex1_1, g_screen_mode == 4 ? filter_nearest : filter_bilinear);
-    p.ad(gs_test_1, test_alpha_off);
+    p.ad(gs_tex1_1, g_screen_mode == 4 ? gs_tex1_nearest : gs_tex1_bilinear);
+    p.ad(gs_test_1, gs_test_alpha_off);
     p.ad(gs_texflush, 0);
     p.ad(gs_frame_1, frame_display_buffer());
-    p.ad(gs_xyoffset_1, xy_offset(origin_x, origin_y));
-    p.ad(gs_scissor_1, scissor(1, g_screen_margin + game_width - 1, 1, game_height - 1));
+    p.ad(gs_xyoffset_1, gs_xyoffset_value(origin_x, origin_y));
+    p.ad(gs_scissor_1, gs_scissor_value(1, g_screen_margin + game_width - 1, 1, game_height - 1));
     p.ad(gs_tex0_1, target_texture(*target));
-    fan(p, {{{449 * 16, 17 * 16, right, top},
-             {449 * 16, 241 * 16, right, bottom},
-             {1 * 16, 241 * 16, left, bottom},
-             {1 * 16, 17 * 16, left, top}}});
+    render_fan_append(&p.pk, {{{449 * 16, 17 * 16, right, top},
+                               {449 * 16, 241 * 16, right, bottom},
+                               {1 * 16, 241 * 16, left, bottom},
+                               {1 * 16, 17 * 16, left, top}}});
     p.send();
 }
 
@@ -243,6 +233,6 @@ void display_set_offset(int x, int y) {
 void scissor_set(void* buffer, int x, int y, int width, int height) {
     Packet p(buffer);
     p.ad_tag(1);
-    p.ad(gs_scissor_1, scissor(x, x + width - 1, y, y + height - 1));
+    p.ad(gs_scissor_1, gs_scissor_value(x, x + width - 1, y, y + height - 1));
     p.send();
 }

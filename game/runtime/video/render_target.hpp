@@ -6,9 +6,12 @@
 // screen-position offset and the scissor. Every function builds its packet in the buffer it is
 // given (g_gif_buf) and sends it at once.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
+
+struct GifPacket;
 
 // The off-screen picture of the turned and narrowed screen modes.
 struct RenderTarget {
@@ -62,6 +65,16 @@ void display_reset();
 void display_set_offset(int x, int y);
 // Sets the scissor to x .. x + width - 1, y .. y + height - 1.
 void scissor_set(void* buffer, int x, int y, int width, int height);
+
+// One corner of a textured fan: texel coordinate in 1/16 texel, position in 1/16 pixel from the
+// current drawing offset's origin.
+struct FanCorner {
+    int u, v;
+    int x, y;
+};
+// Appends a textured, unblended fan of four corners in the texture's own colour, as one register
+// list: the quadrilaterals of the presentation and of the wallpaper.
+void render_fan_append(GifPacket* packet, const std::array<FanCorner, 4>& corners);
 
 // The index of the video mode row for a screen mode and display shape.
 std::size_t video_mode_row(std::int32_t screen_mode, std::uint8_t wide);

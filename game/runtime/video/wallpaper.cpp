@@ -1,10 +1,10 @@
 #include "game/runtime/video/wallpaper.hpp"
 
+#include <array>
 #include <cstring>
 
 #include "game/menus/settings.hpp"
 #include "game/runtime/video/gfx.hpp"
-#include "game/runtime/video/gs_registers.hpp"
 #include "game/runtime/video/packed_image.hpp"
 #include "game/runtime/video/render_target.hpp"
 #include "platform/gs/gif_packet.hpp"
@@ -21,17 +21,12 @@ constexpr WallpaperVertex px(int x, int y, int u, int v) { return {x * 16, y * 1
 
 // The picture (8-bit, buffer width 512, 512 x 256) with its 16-bit colour table at 0x18C0,
 // loaded with the draw; texture alpha used, modulated.
-constexpr std::uint64_t wallpaper_texture = 0x20131806253216C0ull;
-constexpr std::uint64_t prim_fan = 0x115;
-constexpr std::uint64_t colour_own = 0x3F80000080808080ull;
+constexpr std::uint64_t wallpaper_texture =
+    gs_tex0_value({.tbp0 = static_cast<int>(GS_WALLPAPER_BLOCK),
+                   .tbw = static_cast<int>(GS_WALLPAPER_BUFFER_WIDTH / 64), .psm = gs_psm_t8,
+                   .tw = 9, .th = 8, .tcc = 1, .cbp = static_cast<int>(GS_WALLPAPER_CLUT_BLOCK),
+                   .cpsm = gs_psm_ct16, .cld = 1});
 constexpr std::uint16_t colour_opaque_bit = 0x8000;
-
-std::uint64_t xyz2(int x, int y) {
-    return (static_cast<std::uint64_t>(x) & 0xFFFF) | (static_cast<std::uint64_t>(y) & 0xFFFF) << 16;
-}
-std::uint64_t uv(int u, int v) {
-    return (static_cast<std::uint64_t>(u) & 0x3FFF) | (static_cast<std::uint64_t>(v) & 0x3FFF) << 16;
-}
 
 // Position of palette entry i in a 256-entry table: entries 8-15 and 16-23 change places.
 std::size_t table_position(std::size_t i) {
@@ -93,18 +88,15 @@ void wallpaper_draw(void* buffer) {
     GifPacket pk;
     sceGifPkInit(&pk, buffer);
     sceGifPkReset(&pk);
-    sceGifPkAddGsData(&pk, gs_tag_ad + 1);
-    sceGifPkAddGsData(&pk, gs_descriptor_ad);
+    pc_gif_pk_add_quadword(&pk, gif_ad_tag(1, true));
     sceGifPkAddGsAD(&pk, gs_tex0_1, wallpaper_texture);
     for (const auto& band : g_wallpaper_vertices[shape]) {
-        sceGifPkAddGsData(&pk, gs_tag_fan);
-        sceGifPkAddGsData(&pk, gs_descriptors_fan);
-        sceGifPkAddGsData(&pk, prim_fan);
-        sceGifPkAddGsData(&pk, colour_own);
-        for (const WallpaperVertex& c : band) {
-            sceGifPkAddGsData(&pk, uv(c.u, c.v));
-            sceGifPkAddGsData(&pk, xyz2(c.x + origin_x, c.y + origin_y));
+        std::array<FanCorner, 4> corners{};
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const WallpaperVertex& c = band[i];
+            corners[i] = FanCorner{c.u, c.v, c.x + origin_x, c.y + origin_y};
         }
+        render_fan_append(&pk, corners);
     }
     sceGifPkTerminate(&pk);
     sceDmaSendN(g_dma_gif, pk.buffer_start, sceGifPkSize(&pk));

@@ -12,6 +12,7 @@
 
 #include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gif_stream.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 namespace {
 
@@ -25,26 +26,27 @@ struct Batch {
 
 void add_rectangle(GifPacket* p, int i) {
     const auto k = static_cast<std::uint64_t>(i);
-    sceGifPkAddGsData(p, 0x1000000000008007ull);
-    sceGifPkAddGsData(p, 0x0E);
-    sceGifPkAddGsAD(p, 0x3F, 0);
-    sceGifPkAddGsAD(p, 0x06, 0x2010000640000000ull | 0x25320000u | (std::uint64_t{0x3700} << 37));
-    sceGifPkAddGsAD(p, 0x14, 0);
-    sceGifPkAddGsAD(p, 0x08, 0);
-    sceGifPkAddGsAD(p, 0x47, 0x3000F);
-    sceGifPkAddGsAD(p, 0x3B, 0x8000000000ull);
-    sceGifPkAddGsAD(p, 0x42, 0x44);
-    sceGifPkAddGsData(p, 0x60AB400000008001ull);
-    sceGifPkAddGsData(p, 0x431431);
+    pc_gif_pk_add_quadword(p, gif_ad_tag(7, true));
+    sceGifPkAddGsAD(p, gs_texflush, 0);
+    sceGifPkAddGsAD(p, gs_tex0_1,
+                    gs_tex0_value({.tbw = 8, .psm = gs_psm_t8, .tw = 9, .th = 9, .tcc = 1, .cbp = 0x3700,
+                                   .cpsm = gs_psm_ct16, .cld = 1}));
+    sceGifPkAddGsAD(p, gs_tex1_1, gs_tex1_nearest);
+    sceGifPkAddGsAD(p, gs_clamp_1, 0);
+    sceGifPkAddGsAD(p, gs_test_1, gs_test_alpha_nonzero);
+    sceGifPkAddGsAD(p, gs_texa, gs_texa_value(0, false, 0x80));
+    sceGifPkAddGsAD(p, gs_alpha_1, gs_alpha_blend);
+    pc_gif_pk_add_quadword(
+        p, gif_tag({.nloop = 1, .nreg = 6, .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyzf2}, 2),
+                    .eop = true, .pre = true,
+                    .prim = gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true})}));
     for (std::uint64_t corner = 0; corner < 2; ++corner) {
-        sceGifPkAddGsData(p, 0x80 | (std::uint64_t{0x80} << 32));
-        sceGifPkAddGsData(p, 0x80 | (std::uint64_t{0x80} << 32));
-        sceGifPkAddGsData(p, (16 * (k % 32 + 16 * corner)) | ((16 * (k % 16 + 16 * corner)) << 32));
-        sceGifPkAddGsData(p, 0);
-        const std::uint64_t x = (k * 7 % 448 + 1792 + 16 * corner) * 16 + 8;
-        const std::uint64_t y = (k * 3 % 224 + 1936 + 16 * corner) * 16 + 8;
-        sceGifPkAddGsData(p, x | (y << 32));
-        sceGifPkAddGsData(p, 10);
+        pc_gif_pk_add_quadword(p, gif_packed_rgbaq(0x80, 0x80, 0x80, 0x80));
+        pc_gif_pk_add_quadword(p, gif_packed_uv(static_cast<int>(16 * (k % 32 + 16 * corner)),
+                                                static_cast<int>(16 * (k % 16 + 16 * corner))));
+        const auto x = static_cast<int>((k * 7 % 448 + 1792 + 16 * corner) * 16 + 8);
+        const auto y = static_cast<int>((k * 3 % 224 + 1936 + 16 * corner) * 16 + 8);
+        pc_gif_pk_add_quadword(p, gif_packed_xyzf2(x, y, 10));
     }
 }
 

@@ -66,6 +66,20 @@ TEST(GifPacketWriter, StoresWordsAndPairsInOrder) {
     EXPECT_EQ(sceGifPkSize(&p), 0);
 }
 
+TEST(GifPacketWriter, AQuadwordIsTwoWordsLowFirstAndOpensNoTag) {
+    Buffer buf;
+    GifPacket p{};
+    sceGifPkInit(&p, buf.bytes.data());
+    sceGifPkAddGsData(&p, 0x55);  // off the quadword grid: the quadword follows where the words end
+    std::uint64_t* at = pc_gif_pk_add_quadword(&p, GifQuadword{0x1122334455667788ull, 0x99AABBCCDDEEFF00ull});
+    EXPECT_EQ(at, p.buffer_start + 1);
+    EXPECT_EQ(buf.word(1), 0x1122334455667788ull);
+    EXPECT_EQ(buf.word(2), 0x99AABBCCDDEEFF00ull);
+    EXPECT_EQ(buf.word(3), 0xAAAAAAAAAAAAAAAAull);
+    EXPECT_EQ(p.current, p.buffer_start + 3);
+    EXPECT_EQ(p.open_tag, nullptr);
+}
+
 TEST(GifPacketWriter, TerminatePadsToWholeQuadwords) {
     Buffer buf;
     GifPacket p{};

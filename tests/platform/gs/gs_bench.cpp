@@ -17,6 +17,7 @@
 #include "platform/gs/gif_packet.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 namespace {
 
@@ -27,8 +28,8 @@ constexpr std::uint32_t target_block = 0x1000;
 constexpr int rectangles_per_send = 6;
 // Packet positions are (x + 1792) x 16 and (y + 1936) x 16; the drawing offset takes the
 // 1792 and 1936 off again and the pixel centre completes the half pixel the packets leave out.
-constexpr std::uint64_t origin_x = 1792 * 16 - 8;
-constexpr std::uint64_t origin_y = 1936 * 16 - 8;
+constexpr int origin_x = 1792 * 16 - 8;
+constexpr int origin_y = 1936 * 16 - 8;
 
 struct Quad {
     int x0, y0, x1, y1;  // pixels
@@ -42,12 +43,12 @@ struct Layer {
     std::vector<Quad> quads;
 };
 
-std::uint64_t tex0_of(std::uint64_t tbp0, std::uint64_t psm, std::uint64_t tw, std::uint64_t th, std::uint64_t cbp) {
-    return tbp0 | (psm << 20) | (tw << 26) | (th << 30) | (std::uint64_t{1} << 34) | (cbp << 37);
+std::uint64_t tex0_of(int tbp0, int psm, int tw, int th, int cbp) {
+    return gs_tex0_value({.tbp0 = tbp0, .psm = psm, .tw = tw, .th = th, .tcc = 1, .cbp = cbp});
 }
 
-constexpr std::uint64_t sprite_prim = 6 | (1 << 4) | (1 << 6) | (1 << 8);  // SPRITE, TME, ABE, FST
-constexpr std::uint64_t opaque_prim = 6 | (1 << 4) | (1 << 8);
+constexpr std::uint64_t sprite_prim = gs_prim_value({.type = gs_prim_sprite, .tme = true, .abe = true, .fst = true});
+constexpr std::uint64_t opaque_prim = gs_prim_value({.type = gs_prim_sprite, .tme = true, .fst = true});
 
 std::vector<Layer> heavy_frame() {
     std::vector<Layer> layers;
@@ -85,29 +86,23 @@ std::vector<Layer> heavy_frame() {
 
 // One rectangle as the quad queue writes it: an A+D block of state, then a PACKED sprite.
 void add_rectangle(GifPacket* p, const Layer& layer, const Quad& q) {
-    sceGifPkAddGsData(p, 7 | (std::uint64_t{1} << 60));  // A+D, NLOOP 7
-    sceGifPkAddGsData(p, 0xE);
-    sceGifPkAddGsAD(p, 0x3F, 0);                 // TEXFLUSH
-    sceGifPkAddGsAD(p, 0x06, layer.tex0);        // TEX0_1
-    sceGifPkAddGsAD(p, 0x14, 0);                 // TEX1_1
-    sceGifPkAddGsAD(p, 0x08, 0);                 // CLAMP_1
-    sceGifPkAddGsAD(p, 0x47, 0x3000F);           // TEST_1
-    sceGifPkAddGsAD(p, 0x3B, 0x8000000000ull);   // TEXA
-    sceGifPkAddGsAD(p, 0x42, 0x44);              // ALPHA_1
+    pc_gif_pk_add_quadword(p, gif_ad_tag(7, false));
+    sceGifPkAddGsAD(p, gs_texflush, 0);
+    sceGifPkAddGsAD(p, gs_tex0_1, layer.tex0);
+    sceGifPkAddGsAD(p, gs_tex1_1, gs_tex1_nearest);
+    sceGifPkAddGsAD(p, gs_clamp_1, 0);
+    sceGifPkAddGsAD(p, gs_test_1, gs_test_alpha_nonzero);
+    sceGifPkAddGsAD(p, gs_texa, gs_texa_value(0, false, 0x80));
+    sceGifPkAddGsAD(p, gs_alpha_1, gs_alpha_blend);
     // PACKED, NLOOP 1, PRE with the sprite's PRIM, six registers: RGBAQ UV XYZ2 RGBAQ UV XYZ2.
-    sceGifPkAddGsData(p, 1 | (std::uint64_t{1} << 15) | (std::uint64_t{1} << 46) | (layer.prim << 47) |
-                             (std::uint64_t{6} << 60));
-    sceGifPkAddGsData(p, 0x531531);
+    pc_gif_pk_add_quadword(p, gif_tag({.nloop = 1, .nreg = 6,
+                                       .regs = gif_regs({gif_desc_rgbaq, gif_desc_uv, gif_desc_xyz2}, 2),
+                                       .eop = true, .pre = true, .prim = layer.prim}));
     const int corners[2][4] = {{q.x0, q.y0, q.u0, q.v0}, {q.x1, q.y1, q.u1, q.v1}};
     for (const auto& c : corners) {
-        sceGifPkAddGsData(p, 0x80 | (std::uint64_t{0x80} << 32));
-        sceGifPkAddGsData(p, 0x80 | (std::uint64_t{0x80} << 32));
-        sceGifPkAddGsData(p, static_cast<std::uint64_t>(c[2] * 16) | (static_cast<std::uint64_t>(c[3] * 16) << 32));
-        sceGifPkAddGsData(p, 0);
-        const std::uint64_t x = static_cast<std::uint64_t>(c[0] * 16) + origin_x + 8;
-        const std::uint64_t y = static_cast<std::uint64_t>(c[1] * 16) + origin_y + 8;
-        sceGifPkAddGsData(p, x | (y << 32));
-        sceGifPkAddGsData(p, 0);
+        pc_gif_pk_add_quadword(p, gif_packed_rgbaq(0x80, 0x80, 0x80, 0x80));
+        pc_gif_pk_add_quadword(p, gif_packed_uv(c[2] * 16, c[3] * 16));
+        pc_gif_pk_add_quadword(p, gif_packed_xyz2(c[0] * 16 + origin_x + 8, c[1] * 16 + origin_y + 8));
     }
 }
 
@@ -193,11 +188,10 @@ void BM_GsHeavyFrameVersusBatchedFloor(benchmark::State& state) {
     {
         GifPacket p{};
         sceGifPkInit(&p, opening.data());
-        sceGifPkAddGsData(&p, 3 | (std::uint64_t{1} << 15) | (std::uint64_t{1} << 60));
-        sceGifPkAddGsData(&p, 0xE);
-        sceGifPkAddGsAD(&p, 0x4C, target_block / 32);                      // FRAME_1: the target
-        sceGifPkAddGsAD(&p, 0x18, origin_x | (origin_y << 32));            // XYOFFSET_1
-        sceGifPkAddGsAD(&p, 0x40, (width - 1ull) << 16 | (height - 1ull) << 48);  // SCISSOR_1
+        pc_gif_pk_add_quadword(&p, gif_ad_tag(3, true));
+        sceGifPkAddGsAD(&p, gs_frame_1, gs_frame_value(target_block / 32, 0, gs_psm_ct32));  // the target
+        sceGifPkAddGsAD(&p, gs_xyoffset_1, gs_xyoffset_value(origin_x, origin_y));
+        sceGifPkAddGsAD(&p, gs_scissor_1, gs_scissor_value(0, width - 1, 0, height - 1));
         sceGifPkTerminate(&p);
     }
     DmaChannel* gif = sceDmaGetChan(2);

@@ -35,7 +35,7 @@ protected:
         ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
         // Into the target. Like the game's packets, positions carry half a pixel (8/16) that the
         // pixel centre completes: packet pixel (x, y) lands on (x, y).
-        send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+        send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
         ASSERT_TRUE(pc_gs_begin_frame());
         ASSERT_TRUE(gs.on_target);
     }
@@ -75,8 +75,8 @@ TEST_F(Drawing, ATexturedPalettedSpriteShowsItsColourTable) {
     };
 
     const std::uint64_t t0 = tex0({.tbp0 = 200, .psm = gs_psm_t8, .tw = 5, .th = 5, .tcc = false, .cbp = 210});
-    send({{r_tex0, t0}, {r_prim, prim({.type = 6, .tme = true})}, {r_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
-          {r_uv, uv(0, 0)}, {r_xyz2, xyz(8, 16)}, {r_uv, uv(32, 32)}, {r_xyz2, xyz(40, 48)}});
+    send({{gs_tex0_1, t0}, {gs_prim, prim({.type = 6, .tme = true})}, {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+          {gs_uv, uv(0, 0)}, {gs_xyz2, xyz(8, 16)}, {gs_uv, uv(32, 32)}, {gs_xyz2, xyz(40, 48)}});
     ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
     for (int by = 0; by < 8; ++by) {
         for (int bx = 0; bx < 8; ++bx) {
@@ -89,8 +89,8 @@ TEST_F(Drawing, ATexturedPalettedSpriteShowsItsColourTable) {
     EXPECT_EQ(canvas.pixel(20, 48), (Rgba{0, 0, 0, 255})) << "below the sprite";
 
     // A vertex colour below 0x80 darkens the texels: 0x40 halves them.
-    send({{r_rgbaq, rgbaq(0x40, 0x40, 0x40, 0x80)}, {r_uv, uv(0, 0)}, {r_xyz2, xyz(8, 16)}, {r_uv, uv(32, 32)},
-          {r_xyz2, xyz(40, 48)}});
+    send({{gs_rgbaq, rgbaq(0x40, 0x40, 0x40, 0x80)}, {gs_uv, uv(0, 0)}, {gs_xyz2, xyz(8, 16)}, {gs_uv, uv(32, 32)},
+          {gs_xyz2, xyz(40, 48)}});
     for (int b : {0, 9, 63}) {
         const Rgba pixel = canvas.pixel(8 + 4 * (b % 8) + 2, 16 + 4 * (b / 8) + 2);
         EXPECT_TRUE(near(pixel, colour_of(block_index(b % 8, b / 8), 1))) << b << ": " << testing::PrintToString(pixel);
@@ -99,8 +99,8 @@ TEST_F(Drawing, ATexturedPalettedSpriteShowsItsColourTable) {
 
 TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     const Rgba dst{40, 120, 200, 255};
-    const Writes alpha_blend = {{r_alpha, 0x44}};
-    const Writes alpha_add = {{r_alpha, 0x48}};
+    const Writes alpha_blend = {{gs_alpha_1, 0x44}};
+    const Writes alpha_add = {{gs_alpha_1, 0x48}};
     send(rect(0, 0, 64, 64, rgbaq(dst.r, dst.g, dst.b, 0x80)));
     ASSERT_EQ(canvas.pixel(5, 5), dst);
 
@@ -128,18 +128,18 @@ TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     ASSERT_TRUE(pc_gs_ok());
 
     // The software renderer cannot subtract: the first attempt is the sticky error.
-    send(Writes{{r_alpha, 0x80000000A1}} + rect(0, 16, 16, 32, rgbaq(10, 10, 10, 0x80), true));
+    send(Writes{{gs_alpha_1, 0x80000000A1}} + rect(0, 16, 16, 32, rgbaq(10, 10, 10, 0x80), true));
     EXPECT_FALSE(pc_gs_ok());
 }
 
 TEST_F(Drawing, AnUnknownAlphaEquationIsAnError) {
-    send(Writes{{r_alpha, 0x42}} + rect(0, 0, 8, 8, rgbaq(255, 0, 0, 0x80), true));
+    send(Writes{{gs_alpha_1, 0x42}} + rect(0, 0, 8, 8, rgbaq(255, 0, 0, 0x80), true));
     EXPECT_FALSE(pc_gs_ok());
     EXPECT_EQ(canvas.pixel(4, 4), (Rgba{0, 0, 0, 255})) << "nothing drawn";
 }
 
 TEST_F(Drawing, TheScissorClipsDrawing) {
-    send(Writes{{r_scissor, scissor(4, 9, 2, 5)}} + rect(0, 0, 32, 32, rgbaq(255, 255, 255, 0x80)));
+    send(Writes{{gs_scissor_1, gs_scissor_value(4, 9, 2, 5)}} + rect(0, 0, 32, 32, rgbaq(255, 255, 255, 0x80)));
     SDL_Rect clip{};
     SDL_GetRenderClipRect(canvas.renderer(), &clip);
     EXPECT_EQ((std::vector<int>{clip.x, clip.y, clip.w, clip.h}), (std::vector<int>{4, 2, 6, 4}));
@@ -151,7 +151,7 @@ TEST_F(Drawing, TheScissorClipsDrawing) {
         }
     }
     // SCAX1 below SCAX0: nothing passes.
-    send(Writes{{r_scissor, scissor(20, 10, 0, 30)}} + rect(0, 0, 32, 32, rgbaq(0, 255, 0, 0x80)));
+    send(Writes{{gs_scissor_1, gs_scissor_value(20, 10, 0, 30)}} + rect(0, 0, 32, 32, rgbaq(0, 255, 0, 0x80)));
     SDL_GetRenderClipRect(canvas.renderer(), &clip);
     EXPECT_EQ(clip.w, 0);
     EXPECT_EQ(canvas.pixel(15, 15).g, 0);
@@ -159,8 +159,8 @@ TEST_F(Drawing, TheScissorClipsDrawing) {
 }
 
 TEST_F(Drawing, StripsAndFansShareVerticesTheirOwnWay) {
-    const Writes strip = {{r_prim, prim({.type = 4})}, {r_rgbaq, rgbaq(255, 0, 0, 0x80)}, {r_xyz2, xyz(0, 0)},
-                          {r_xyz2, xyz(0, 16)},        {r_xyz2, xyz(16, 0)},                {r_xyz2, xyz(16, 16)}};
+    const Writes strip = {{gs_prim, prim({.type = 4})}, {gs_rgbaq, rgbaq(255, 0, 0, 0x80)}, {gs_xyz2, xyz(0, 0)},
+                          {gs_xyz2, xyz(0, 16)},        {gs_xyz2, xyz(16, 0)},                {gs_xyz2, xyz(16, 16)}};
     send(strip);
     EXPECT_EQ(gs.vertex_count, 2u);
     EXPECT_EQ(gs.vertex_queue[0].position.y, 0.0f) << "vertices 3 and 4 are the new first two";
@@ -168,8 +168,8 @@ TEST_F(Drawing, StripsAndFansShareVerticesTheirOwnWay) {
     EXPECT_EQ(canvas.pixel(13, 14).r, 255) << "triangle 2-3-4";
     EXPECT_EQ(canvas.pixel(2, 10).r, 255) << "triangle 1-2-3";
 
-    const Writes fan = {{r_prim, prim({.type = 5})}, {r_rgbaq, rgbaq(0, 255, 0, 0x80)}, {r_xyz2, xyz(32, 0)},
-                        {r_xyz2, xyz(48, 0)},        {r_xyz2, xyz(48, 16)},               {r_xyz2, xyz(32, 16)}};
+    const Writes fan = {{gs_prim, prim({.type = 5})}, {gs_rgbaq, rgbaq(0, 255, 0, 0x80)}, {gs_xyz2, xyz(32, 0)},
+                        {gs_xyz2, xyz(48, 0)},        {gs_xyz2, xyz(48, 16)},               {gs_xyz2, xyz(32, 16)}};
     send(fan);
     EXPECT_EQ(gs.vertex_queue[0].position.x, 32.0f) << "the fan keeps its first vertex";
     EXPECT_EQ(gs.vertex_queue[1].position.y, 16.0f);
@@ -179,8 +179,8 @@ TEST_F(Drawing, StripsAndFansShareVerticesTheirOwnWay) {
 }
 
 TEST_F(Drawing, LinesTakeTheSecondColourAndRectanglesFill) {
-    send({{r_prim, prim({.type = 1})}, {r_rgbaq, rgbaq(255, 0, 0, 0x80)}, {r_xyz2, xyz(2, 5)},
-          {r_rgbaq, rgbaq(0, 0, 255, 0x80)}, {r_xyz2, xyz(12, 5)}, {r_xyz2, xyz(2, 9)}});
+    send({{gs_prim, prim({.type = 1})}, {gs_rgbaq, rgbaq(255, 0, 0, 0x80)}, {gs_xyz2, xyz(2, 5)},
+          {gs_rgbaq, rgbaq(0, 0, 255, 0x80)}, {gs_xyz2, xyz(12, 5)}, {gs_xyz2, xyz(2, 9)}});
     EXPECT_EQ(canvas.pixel(7, 5), (Rgba{0, 0, 255, 255}));
     EXPECT_EQ(canvas.pixel(7, 6), (Rgba{0, 0, 0, 255}));
     EXPECT_EQ(gs.vertex_count, 1u) << "a third vertex waits for a fourth";
@@ -190,22 +190,22 @@ TEST_F(Drawing, LinesTakeTheSecondColourAndRectanglesFill) {
     EXPECT_EQ(canvas.pixel(15, 25), (Rgba{9, 99, 199, 255}));
     EXPECT_EQ(canvas.pixel(15, 31), (Rgba{0, 0, 0, 255}));
 
-    send({{r_prim, prim({.type = 1, .tme = true})}, {r_xyz2, xyz(0, 0)}, {r_xyz2, xyz(5, 0)}});
+    send({{gs_prim, prim({.type = 1, .tme = true})}, {gs_xyz2, xyz(0, 0)}, {gs_xyz2, xyz(5, 0)}});
     EXPECT_FALSE(pc_gs_ok()) << "a textured line";
 }
 
 TEST_F(Drawing, TheTargetIsDrawnIntoTheWindow) {
     send(rect(0, 0, 64, 64, rgbaq(10, 20, 30, 0x80)) + rect(0, 0, 8, 8, rgbaq(250, 0, 0, 0x80)));
     // To the window, drawing the target texture 1:1 at (100, 50).
-    send({{r_frame, frame_window},
-          {r_xyoffset, offset_8},
-          {r_tex0, tex0({.tbp0 = target_block, .tw = 6, .th = 6, .tcc = false})},
-          {r_prim, prim({.type = 6, .tme = true})},
-          {r_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
-          {r_uv, uv(0, 0)},
-          {r_xyz2, xyz(100, 50)},
-          {r_uv, uv(64, 64)},
-          {r_xyz2, xyz(164, 114)}});
+    send({{gs_frame_1, frame_window},
+          {gs_xyoffset_1, offset_8},
+          {gs_tex0_1, tex0({.tbp0 = target_block, .tw = 6, .th = 6, .tcc = false})},
+          {gs_prim, prim({.type = 6, .tme = true})},
+          {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+          {gs_uv, uv(0, 0)},
+          {gs_xyz2, xyz(100, 50)},
+          {gs_uv, uv(64, 64)},
+          {gs_xyz2, xyz(164, 114)}});
     ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
     EXPECT_FALSE(gs.on_target);
     EXPECT_EQ(canvas.pixel(103, 53), (Rgba{250, 0, 0, 255}));
@@ -224,7 +224,7 @@ TEST_F(Drawing, TheRenderTargetCarriesItsAdjustAndLineFactor) {
     EXPECT_EQ(gs.window_factor, 2);
     EXPECT_EQ(gs.current_factor, 1) << "drawing into the target goes on at one line a line";
 
-    send({{r_frame, frame_window}, {r_xyoffset, 0}});
+    send({{gs_frame_1, frame_window}, {gs_xyoffset_1, 0}});
     int lw = 0, lh = 0;
     SDL_RendererLogicalPresentation mode{};
     SDL_GetRenderLogicalPresentation(canvas.renderer(), &lw, &lh, &mode);
@@ -238,28 +238,28 @@ TEST_F(Drawing, TheRenderTargetCarriesItsAdjustAndLineFactor) {
     EXPECT_FLOAT_EQ(sx, 1.2f);
     EXPECT_FLOAT_EQ(sy, 1.2857143f);
 
-    send({{r_frame, frame_target}, {r_xyoffset, 0}});
+    send({{gs_frame_1, frame_target}, {gs_xyoffset_1, 0}});
     EXPECT_TRUE(gs.on_target);
     EXPECT_EQ(gs.current_adjust_x, 0);
     EXPECT_EQ(gs.current_factor, 1);
 
     // On the window a vertex at the offset lands on the pixel centre, each line drawn twice.
-    send({{r_frame, frame_window}, {r_xyoffset, 0x100 | (std::uint64_t{0x200} << 32)}, {r_prim, prim({.type = 6})},
-          {r_xyz2, (0x100 - 10) | (std::uint64_t{0x200 - 48} << 16)}});
+    send({{gs_frame_1, frame_window}, {gs_xyoffset_1, gs_xyoffset_value(0x100, 0x200)}, {gs_prim, prim({.type = 6})},
+          {gs_xyz2, (0x100 - 10) | (std::uint64_t{0x200 - 48} << 16)}});
     EXPECT_EQ(gs.vertex_queue[0].position.x, 0.5f);
     EXPECT_EQ(gs.vertex_queue[0].position.y, 1.0f);
 }
 
 TEST_F(Drawing, RegisterWritesShapeTheVertexQueue) {
-    send({{r_prim, prim({.type = 6})}, {r_rgbaq, rgbaq(255, 64, 0, 0x40)}, {r_xyz2, xyz(1, 1)}});
+    send({{gs_prim, prim({.type = 6})}, {gs_rgbaq, rgbaq(255, 64, 0, 0x40)}, {gs_xyz2, xyz(1, 1)}});
     EXPECT_EQ(gs.vertex_count, 1u);
     EXPECT_FLOAT_EQ(gs.vertex_queue[0].color.a, 0.5f);
     EXPECT_FLOAT_EQ(gs.vertex_queue[0].color.g, 64.0f / 255.0f);
-    send({{r_prim, prim({.type = 6})}});
+    send({{gs_prim, prim({.type = 6})}});
     EXPECT_EQ(gs.vertex_count, 0u) << "PRIM empties the queue";
 
     // Textured vertices count 0x80 as full colour; alpha 0x80 and above is opaque.
-    send({{r_prim, prim({.type = 6, .tme = true})}, {r_rgbaq, rgbaq(0x40, 0x80, 0xFF, 0xFF)}, {r_xyz2, xyz(1, 1)}});
+    send({{gs_prim, prim({.type = 6, .tme = true})}, {gs_rgbaq, rgbaq(0x40, 0x80, 0xFF, 0xFF)}, {gs_xyz2, xyz(1, 1)}});
     EXPECT_FLOAT_EQ(gs.vertex_queue[0].color.r, 0.5f);
     EXPECT_FLOAT_EQ(gs.vertex_queue[0].color.g, 1.0f);
     EXPECT_FLOAT_EQ(gs.vertex_queue[0].color.b, 1.0f);
@@ -269,7 +269,7 @@ TEST_F(Drawing, RegisterWritesShapeTheVertexQueue) {
     std::uint64_t packet[] = {gif_tag({.nloop = 2, .flg = gif_flg_packed, .nreg = 1, .regs = 0x5}).lo,
                               gif_tag({.nloop = 2, .flg = gif_flg_packed, .nreg = 1, .regs = 0x5}).hi,
                               16, std::uint64_t{1} << 47, 32, 0};
-    send({{r_prim, prim({.type = 1})}});
+    send({{gs_prim, prim({.type = 1})}});
     sceDmaSendN(sceDmaGetChan(2), packet, 3);
     EXPECT_EQ(gs.vertex_count, 1u);
     EXPECT_EQ(gs.vertex_queue[0].position.x, 2.0f);
@@ -280,7 +280,7 @@ TEST_F(Drawing, PrimitivesTheGameNeverDrawsAreErrorsAtTheirFirstVertex) {
     for (std::uint64_t type : {0u, 2u, 3u, 7u}) {
         SCOPED_TRACE(type);
         pc_gs_game_reset();
-        send({{r_prim, prim({.type = type})}, {r_xyz2, xyz(1, 1)}});
+        send({{gs_prim, prim({.type = type})}, {gs_xyz2, xyz(1, 1)}});
         EXPECT_FALSE(pc_gs_ok());
         EXPECT_EQ(gs.vertex_count, 0u);
     }
@@ -289,10 +289,10 @@ TEST_F(Drawing, PrimitivesTheGameNeverDrawsAreErrorsAtTheirFirstVertex) {
 TEST_F(Drawing, GalleryVerticesHaveNoPixelCentre) {
     pc_gs_bind_gallery(canvas.renderer());
     ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
-    send({{r_prim, prim({.type = 6})}, {r_xyz2, 0x6C00 | (std::uint64_t{0x7900} << 16)}});
+    send({{gs_prim, prim({.type = 6})}, {gs_xyz2, gs_xyz2_value(0x6C00, 0x7900)}});
     EXPECT_EQ(gs.vertex_queue[0].position.x, 0.0f);
     EXPECT_EQ(gs.vertex_queue[0].position.y, 0.0f);
-    send({{r_xyoffset, 0}, {r_frame, frame_target}, {r_scissor, scissor(0, 1, 0, 1)}});
+    send({{gs_xyoffset_1, 0}, {gs_frame_1, frame_target}, {gs_scissor_1, gs_scissor_value(0, 1, 0, 1)}});
     EXPECT_EQ(gs.offset_x, 0x6C00) << "the gallery's packets do not move the canvas";
 }
 
@@ -307,10 +307,10 @@ TEST_F(Drawing, ConsecutivePrimitivesOfOneStateReachSdlTogether) {
     const std::uint64_t t_white = tex0({.tbp0 = 300, .tw = 3, .th = 3, .tcc = false});
     const std::uint64_t t_grey = tex0({.tbp0 = 301, .tw = 3, .th = 3, .tcc = false});
     auto sprites = [](std::initializer_list<std::uint64_t> textures) {
-        Writes w{{r_prim, prim({.type = 6, .tme = true})}, {r_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)}};
+        Writes w{{gs_prim, prim({.type = 6, .tme = true})}, {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)}};
         int i = 0;
         for (std::uint64_t t : textures) {
-            w.insert(w.end(), {{r_tex0, t}, {r_uv, uv(0, 0)}, {r_xyz2, xyz(i * 6, 40)}, {r_uv, uv(8, 8)}, {r_xyz2, xyz(i * 6 + 4, 44)}});
+            w.insert(w.end(), {{gs_tex0_1, t}, {gs_uv, uv(0, 0)}, {gs_xyz2, xyz(i * 6, 40)}, {gs_uv, uv(8, 8)}, {gs_xyz2, xyz(i * 6 + 4, 44)}});
             ++i;
         }
         return w;
@@ -334,8 +334,8 @@ TEST_F(Drawing, ConsecutivePrimitivesOfOneStateReachSdlTogether) {
 
     // A line between sprites ends the batch so the order on screen stays the packets' order.
     pc_gs_geometry_calls = 0;
-    send(sprites({t_white}) + Writes{{r_prim, prim({.type = 1})}, {r_rgbaq, rgbaq(255, 0, 0, 0x80)},
-                                     {r_xyz2, xyz(0, 42)}, {r_xyz2, xyz(8, 42)}} +
+    send(sprites({t_white}) + Writes{{gs_prim, prim({.type = 1})}, {gs_rgbaq, rgbaq(255, 0, 0, 0x80)},
+                                     {gs_xyz2, xyz(0, 42)}, {gs_xyz2, xyz(8, 42)}} +
          sprites({t_white}));
     EXPECT_EQ(pc_gs_geometry_calls, 2u);
     EXPECT_EQ(canvas.pixel(2, 42), (Rgba{255, 255, 255, 255})) << "the second sprite covers the line";
@@ -343,7 +343,7 @@ TEST_F(Drawing, ConsecutivePrimitivesOfOneStateReachSdlTogether) {
 }
 
 TEST_F(Drawing, SkippedFramesStillDrawTheTarget) {
-    send({{r_frame, frame_window}, {r_xyoffset, offset_8}});
+    send({{gs_frame_1, frame_window}, {gs_xyoffset_1, offset_8}});
     send(rect(0, 0, 32, 32, rgbaq(0, 0, 200, 0x80)));
     ASSERT_EQ(canvas.pixel(100, 100).b, 0);
     ASSERT_EQ(canvas.pixel(5, 5).b, 200);
@@ -353,7 +353,7 @@ TEST_F(Drawing, SkippedFramesStillDrawTheTarget) {
     EXPECT_EQ(canvas.pixel(5, 5).b, 200) << "the window is left uncleared";
     send(rect(0, 0, 32, 32, rgbaq(200, 0, 0, 0x80)));
     EXPECT_EQ(canvas.pixel(5, 5).r, 0) << "window draws are dropped";
-    send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+    send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
     send(rect(0, 0, 32, 32, rgbaq(0, 200, 0, 0x80)));
     EXPECT_EQ(canvas.pixel(5, 5).g, 200) << "the target is still drawn";
     EXPECT_TRUE(pc_gs_ok());
@@ -397,11 +397,11 @@ TEST_F(Drawing, EveryKindOfFaultSetsTheStickyError) {
         {"an ST datum", [] { sceDmaSendN(sceDmaGetChan(2), st_packet, 2); }},
         {"a data run past the block", [] { sceDmaSendN(sceDmaGetChan(2), image_packet, 1); }},
         {"STQ texturing", [] {
-             send({{r_tex0, tex0({.tbp0 = target_block, .tw = 6, .th = 6})}, {r_prim, prim({.type = 6, .tme = true, .fst = false})},
-                   {r_xyz2, xyz(0, 0)}, {r_xyz2, xyz(4, 4)}});
+             send({{gs_tex0_1, tex0({.tbp0 = target_block, .tw = 6, .th = 6})}, {gs_prim, prim({.type = 6, .tme = true, .fst = false})},
+                   {gs_xyz2, xyz(0, 0)}, {gs_xyz2, xyz(4, 4)}});
          }},
         {"a missing texture", [] {
-             send({{r_tex0, tex0({.tbp0 = 999})}, {r_prim, prim({.type = 6, .tme = true})}, {r_xyz2, xyz(0, 0)}, {r_xyz2, xyz(4, 4)}});
+             send({{gs_tex0_1, tex0({.tbp0 = 999})}, {gs_prim, prim({.type = 6, .tme = true})}, {gs_xyz2, xyz(0, 0)}, {gs_xyz2, xyz(4, 4)}});
          }},
         {"a refused upload", [] {
              GsLoadImage d{};

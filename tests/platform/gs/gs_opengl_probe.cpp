@@ -43,7 +43,7 @@ int main() {
 
     pc_gs_bind_game(renderer);
     pc_gs_game_target(target_block, 64, 64);
-    send({{r_frame, frame_target}, {r_xyoffset, offset_8}});
+    send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
     if (!pc_gs_begin_frame()) return fail("begin frame");
 
     std::vector<std::uint8_t> texels(8 * 8 * 4);
@@ -58,17 +58,17 @@ int main() {
     if (sceGsExecLoadImage(&d, texels.data()) != 0) return fail("upload");
 
     send(rect(0, 0, 64, 64, rgbaq(200, 150, 100, 0x80)));
-    send(Writes{{r_alpha, alpha_subtract}} + rect(0, 0, 16, 16, rgbaq(50, 100, 150, 0x80), true));
-    send(Writes{{r_alpha, 0x44}} + rect(16, 0, 32, 16, rgbaq(0, 0, 0, 0x40), true));
-    send(Writes{{r_alpha, 0x48}} + rect(32, 0, 48, 16, rgbaq(40, 40, 40, 0x80), true));
-    send({{r_alpha, alpha_subtract},
-          {r_tex0, 500 | (3ull << 26) | (3ull << 30) | (1ull << 34)},
-          {r_prim, prim({.type = 6, .tme = true, .abe = true})},
-          {r_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
-          {r_uv, uv(0, 0)},
-          {r_xyz2, xyz(0, 16)},
-          {r_uv, uv(8, 8)},
-          {r_xyz2, xyz(16, 32)}});
+    send(Writes{{gs_alpha_1, alpha_subtract}} + rect(0, 0, 16, 16, rgbaq(50, 100, 150, 0x80), true));
+    send(Writes{{gs_alpha_1, 0x44}} + rect(16, 0, 32, 16, rgbaq(0, 0, 0, 0x40), true));
+    send(Writes{{gs_alpha_1, 0x48}} + rect(32, 0, 48, 16, rgbaq(40, 40, 40, 0x80), true));
+    send({{gs_alpha_1, alpha_subtract},
+          {gs_tex0_1, 500 | (3ull << 26) | (3ull << 30) | (1ull << 34)},
+          {gs_prim, prim({.type = 6, .tme = true, .abe = true})},
+          {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+          {gs_uv, uv(0, 0)},
+          {gs_xyz2, xyz(0, 16)},
+          {gs_uv, uv(8, 8)},
+          {gs_xyz2, xyz(16, 32)}});
     if (!pc_gs_ok()) return fail("drawing");
 
     print_probe(renderer, "subtract", 8, 8);

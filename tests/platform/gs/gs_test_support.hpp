@@ -12,6 +12,7 @@
 
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_texture.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 struct Rgba {
     std::uint8_t r, g, b, a;
@@ -107,6 +108,7 @@ inline bool upload(const Transfer& t, const void* pixels) {
     return pc_gs_texture_upload(&d, pixels);
 }
 
+// TEX0 with the tests' defaults: a 16 x 16 texture whose alpha is used.
 struct Tex0Fields {
     std::uint64_t tbp0 = 0;
     std::uint64_t psm = 0;
@@ -120,13 +122,12 @@ struct Tex0Fields {
 };
 
 inline std::uint64_t tex0(const Tex0Fields& f) {
-    return f.tbp0 | (f.psm << 20) | (f.tw << 26) | (f.th << 30) | (std::uint64_t{f.tcc} << 34) | (f.cbp << 37) |
-           (f.cpsm << 51) | (f.csm << 55) | (f.csa << 56) | (f.cld << 61);
+    const auto i = [](std::uint64_t v) { return static_cast<int>(v); };
+    return gs_tex0_value({.tbp0 = i(f.tbp0), .psm = i(f.psm), .tw = i(f.tw), .th = i(f.th), .tcc = f.tcc ? 1 : 0,
+                          .cbp = i(f.cbp), .cpsm = i(f.cpsm), .csm = i(f.csm), .csa = i(f.csa), .cld = i(f.cld)});
 }
 
-inline std::uint64_t texa(std::uint8_t ta0, bool aem, std::uint8_t ta1) {
-    return ta0 | (std::uint64_t{aem} << 15) | (std::uint64_t{ta1} << 32);
-}
+inline std::uint64_t texa(std::uint8_t ta0, bool aem, std::uint8_t ta1) { return gs_texa_value(ta0, aem, ta1); }
 
 // The console's alpha range 0 to 0x80 mapped to 0 to 255.
 inline std::uint8_t expanded_alpha(unsigned a) { return static_cast<std::uint8_t>(((a < 128 ? a : 128) * 255 + 64) >> 7); }

@@ -40,8 +40,8 @@ TEST_F(Boxes, ColorBoxIsOneFlatStripSentAndWaitedFor) {
     EXPECT_TRUE(send.decoded);
     EXPECT_EQ(send.address, g_gif_buf);
     EXPECT_EQ(send.chain.size(), BOX_PACKET_BYTES);
-    const std::vector<GifWrite> state{GifWrite::reg(0x3F, 0), GifWrite::reg(0x42, 0x44),
-                                      GifWrite::reg(0x00, prim_box)};
+    const std::vector<GifWrite> state{GifWrite::reg(gs_texflush, 0), GifWrite::reg(gs_alpha_1, 0x44),
+                                      GifWrite::reg(gs_prim, prim_box)};
     ASSERT_GE(send.gif.writes.size(), 3u);
     EXPECT_EQ(std::vector<GifWrite>(send.gif.writes.begin(), send.gif.writes.begin() + 3), state);
     const auto v = send.gif.vertices();
@@ -54,7 +54,7 @@ TEST_F(Boxes, ColorBoxIsOneFlatStripSentAndWaitedFor) {
     ASSERT_EQ(v.size(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(v[static_cast<std::size_t>(i)], expected[i]) << i;
     for (const GifWrite& w : send.gif.writes) {
-        if (w.kind == GifWrite::Kind::packed && w.address == 0x4) {
+        if (w.kind == GifWrite::Kind::packed && w.address == gif_desc_xyzf2) {
             EXPECT_EQ(w.high >> 4, 1u) << "depth";
         }
     }

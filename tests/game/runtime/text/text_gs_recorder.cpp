@@ -6,6 +6,7 @@
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "platform/gs/gs.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 namespace text_gs {
 
@@ -26,10 +27,6 @@ void clear() {
 namespace {
 
 DmaChannel gif_channel{2};
-
-std::uint64_t field(std::uint64_t word, unsigned shift, unsigned bits) {
-    return (word >> shift) & ((std::uint64_t{1} << bits) - 1);
-}
 
 }  // namespace
 
@@ -55,16 +52,16 @@ void pc_dma_send_chain(DmaChannel* channel, const void* chain, std::size_t bytes
     // The chains here use only "cnt" (id 1) and "end" (id 7) tags, each followed by its data.
     while ((at + 1) * 16 <= bytes) {
         const std::uint64_t tag = words[2 * at];
-        const std::size_t qwc = field(tag, 0, 16);
-        const auto id = field(tag, 28, 3);
+        const std::size_t qwc = dma_tag_qwc(tag);
+        const std::uint32_t id = dma_tag_id(tag);
         const std::size_t end = at + 1 + qwc;
-        if (end * 16 > bytes || (id != 1 && id != 7)) {
+        if (end * 16 > bytes || (id != dma_id_cnt && id != dma_id_end)) {
             send.decoded = false;
             break;
         }
         if (qwc && !send.gif.decode(words + 2 * (at + 1), qwc * 16)) send.decoded = false;
         at = end;
-        if (id == 7) break;
+        if (id == dma_id_end) break;
     }
     send.chain.assign(send.address, send.address + at * 16);
     text_gs::sends.push_back(std::move(send));
@@ -81,23 +78,22 @@ void FlushCache(int) {}
 int sceGsSetDefLoadImage(GsLoadImage* descriptor, short dbp, short dbw, short dpsm, short x, short y,
                          short w, short h) {
     std::memset(descriptor, 0, sizeof *descriptor);
-    const auto u = [](short v) { return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v)); };
-    descriptor->words[2] = u(dbp) << 32 | u(dbw) << 48 | u(dpsm) << 56;
-    descriptor->words[4] = u(x) << 32 | u(y) << 48;
-    descriptor->words[6] = u(w) | u(h) << 32;
+    descriptor->words[2] = gs_bitbltbuf_value(dbp, dbw, dpsm);
+    descriptor->words[4] = gs_trxpos_value(x, y);
+    descriptor->words[6] = gs_trxreg_value(w, h);
     return 0;
 }
 
 int sceGsExecLoadImage(GsLoadImage* descriptor, const void* pixels) {
     text_gs::Upload upload{};
     const std::uint64_t* w = descriptor->words;
-    upload.block = static_cast<int>(field(w[2], 32, 14));
-    upload.buffer_width = static_cast<int>(field(w[2], 48, 6));
-    upload.psm = static_cast<int>(field(w[2], 56, 6));
-    upload.x = static_cast<int>(field(w[4], 32, 11));
-    upload.y = static_cast<int>(field(w[4], 48, 11));
-    upload.w = static_cast<int>(field(w[6], 0, 12));
-    upload.h = static_cast<int>(field(w[6], 32, 12));
+    upload.block = static_cast<int>(gs_bitbltbuf_dbp(w[2]));
+    upload.buffer_width = static_cast<int>(gs_bitbltbuf_dbw(w[2]));
+    upload.psm = static_cast<int>(gs_bitbltbuf_dpsm(w[2]));
+    upload.x = static_cast<int>(gs_trxpos_x(w[4]));
+    upload.y = static_cast<int>(gs_trxpos_y(w[4]));
+    upload.w = static_cast<int>(gs_trxreg_w(w[6]));
+    upload.h = static_cast<int>(gs_trxreg_h(w[6]));
     const std::size_t count = static_cast<std::size_t>(upload.w) * static_cast<std::size_t>(upload.h);
     std::size_t bytes = 0;
     switch (upload.psm) {

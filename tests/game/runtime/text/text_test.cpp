@@ -22,7 +22,6 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-constexpr std::uint8_t reg_tex0_1 = 0x06;
 constexpr std::uint64_t prim_quad = 0x154, prim_sprite = 0x1D6;
 
 std::vector<std::uint8_t> glyph_bytes(int n) {
@@ -48,7 +47,7 @@ std::vector<std::uint64_t> writes_of(const text_gs::Send& send, std::uint8_t add
 std::vector<std::uint32_t> depths_of(const text_gs::Send& send) {
     std::vector<std::uint32_t> z;
     for (const GifWrite& w : send.gif.writes) {
-        if (w.kind == GifWrite::Kind::packed && w.address == 0x4) {
+        if (w.kind == GifWrite::Kind::packed && w.address == gif_desc_xyzf2) {
             z.push_back(static_cast<std::uint32_t>((w.high >> 4) & 0xFFFFFF));
         }
     }
@@ -127,13 +126,13 @@ TEST_F(Text, SetUpPacketSetsTheGlyphPageAndBlending) {
     GifRecorder gif;
     ASSERT_TRUE(gif.decode(packet + 2, 8 * 16));
     const std::vector<GifWrite> expected{
-        GifWrite::reg(0x3F, 0),
-        GifWrite::reg(0x06, 0x2006FD06A9443800),
-        GifWrite::reg(0x14, 0x60),
-        GifWrite::reg(0x08, 0),
-        GifWrite::reg(0x47, 0x3000F),
-        GifWrite::reg(0x3B, 0x8000008080),
-        GifWrite::reg(0x42, 0x44),
+        GifWrite::reg(gs_texflush, 0),
+        GifWrite::reg(gs_tex0_1, 0x2006FD06A9443800),
+        GifWrite::reg(gs_tex1_1, 0x60),
+        GifWrite::reg(gs_clamp_1, 0),
+        GifWrite::reg(gs_test_1, 0x3000F),
+        GifWrite::reg(gs_texa, 0x8000008080),
+        GifWrite::reg(gs_alpha_1, 0x44),
     };
     EXPECT_EQ(gif.writes, expected);
 }
@@ -381,7 +380,7 @@ TEST_F(Text, FlushSendsTheSetUpThenBatchesOfSixInAlternateHalves) {
         EXPECT_EQ(text_gs::sends[k].address, halves[k]);
         EXPECT_EQ(text_gs::sends[k].gif.vertices().size(), vertices[k]);
     }
-    EXPECT_EQ(writes_of(text_gs::sends[0], reg_tex0_1), (std::vector<std::uint64_t>{0x2006FD06A9443800}));
+    EXPECT_EQ(writes_of(text_gs::sends[0], gs_tex0_1), (std::vector<std::uint64_t>{0x2006FD06A9443800}));
     // The last batch holds entry 12, drawn last.
     EXPECT_EQ(text_gs::sends[3].gif.vertices()[2].x, static_cast<std::uint32_t>((12 * 30 + 1792) * 16));
     // An empty queue sends nothing, not even the set-up packet.
@@ -429,8 +428,8 @@ TEST_F(Text, PaletteNumbersChooseTheColourTable) {
     const std::vector<std::uint64_t> tex0{
         0x2006FD06A9443800, 0x20000006A9443800 | std::uint64_t{14317} << 37, 0x2006FF46A9443800,
         0x20170646A9443800, 0x20170646A9443800};
-    EXPECT_EQ(writes_of(text_gs::sends[1], reg_tex0_1), tex0);
-    EXPECT_EQ(writes_of(text_gs::sends[3], reg_tex0_1), tex0);
+    EXPECT_EQ(writes_of(text_gs::sends[1], gs_tex0_1), tex0);
+    EXPECT_EQ(writes_of(text_gs::sends[3], gs_tex0_1), tex0);
     const auto text_v = text_gs::sends[1].gif.vertices();
     const auto overlay_v = text_gs::sends[3].gif.vertices();
     for (std::size_t entry = 0; entry < 5; ++entry) {
@@ -461,7 +460,7 @@ TEST_F(Text, FrameEndDrawsUprightHalfHeightSprites) {
     EXPECT_EQ(v[1], first[1]);
     EXPECT_EQ(v[3].x, (40u + 1792) * 16);
     EXPECT_EQ(v[3].y, (15u + 1936) * 16);
-    EXPECT_EQ(writes_of(text_gs::sends[1], reg_tex0_1),
+    EXPECT_EQ(writes_of(text_gs::sends[1], gs_tex0_1),
               (std::vector<std::uint64_t>{0x2006FF46A9443800,
                                           0x20000006A9443800 | std::uint64_t{14315} << 37}));
     EXPECT_EQ(text_gs::sends[1].chain.size(), (2 * 10u + 2u) * 16u);

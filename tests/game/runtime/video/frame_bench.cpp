@@ -24,6 +24,7 @@
 #include "game/runtime/system.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
+#include "platform/gs/gs_vocabulary.hpp"
 
 namespace {
 
@@ -116,13 +117,13 @@ struct Floor {
 Floor floor_of(SDL_Renderer* renderer, std::size_t count) {
     Floor f;
     const QuadQueueEntry& first = g_quad_queue[0];
-    std::uint64_t tex0 = 0;
-    switch (first.mode) {
-    case QUAD_MODE_TILES4: tex0 = 0x2010000680000000ull | 0x29440000; break;
-    default: tex0 = 0x2010000640000000ull | 0x25320000; break;
-    }
-    tex0 |= first.tex | static_cast<std::uint64_t>(first.clut) << 37;
-    f.texture = pc_gs_texture_get(renderer, tex0, 0x8000000000ull, nullptr, 0, false);
+    const bool tiles = first.mode == QUAD_MODE_TILES4;
+    const std::uint64_t tex0 = gs_tex0_value({.tbp0 = static_cast<int>(first.tex), .tbw = tiles ? 16 : 8,
+                                              .psm = static_cast<int>(tiles ? gs_psm_t4 : gs_psm_t8),
+                                              .tw = tiles ? 10 : 9,
+                                              .th = tiles ? 10 : 9, .tcc = 1, .cbp = static_cast<int>(first.clut),
+                                              .cpsm = gs_psm_ct16, .cld = 1});
+    f.texture = pc_gs_texture_get(renderer, tex0, gs_texa_value(0, false, 0x80), nullptr, 0, false);
     float tw = 1, th = 1;
     if (f.texture) SDL_GetTextureSize(f.texture, &tw, &th);
     const SDL_FColor white{1, 1, 1, 1};

@@ -124,17 +124,17 @@ TEST_F(Display, RenderTargetInitAndBegin) {
     const std::uint64_t x0 = (2048 - 256) * 16, y0 = (2048 - 128) * 16;
     const std::uint64_t corner0 = x0 | y0 << 16, corner1 = (x0 + 512 * 16) | (y0 + 256 * 16) << 16;
     EXPECT_EQ(sent(16 * 6 + 48),
-              (std::vector<W>{W::reg(0x4C, frame), W::reg(0x18, offset), W::reg(0x40, scissor),
-                              W::reg(0x47, 0x3000F), W::reg(0x4E, 0x100000000ull),
-                              W::reg(0x00, 0x106), W::reg(0x01, 0x3F80000000000000ull),
-                              W::reg(0x05, corner0), W::reg(0x05, corner1)}));
+              (std::vector<W>{W::reg(gs_frame_1, frame), W::reg(gs_xyoffset_1, offset), W::reg(gs_scissor_1, scissor),
+                              W::reg(gs_test_1, 0x3000F), W::reg(gs_zbuf_1, 0x100000000ull),
+                              W::reg(gs_prim, 0x106), W::reg(gs_rgbaq, 0x3F80000000000000ull),
+                              W::reg(gs_xyz2, corner0), W::reg(gs_xyz2, corner1)}));
     render_target_begin(&t, g_gif_buf);
     EXPECT_EQ(sent(16 * 7 + 48),
-              (std::vector<W>{W::reg(0x4C, frame), W::reg(0x18, offset), W::reg(0x40, scissor),
-                              W::reg(0x47, 0x3000F), W::reg(0x4E, 0x100000000ull),
-                              W::reg(0x14, 0), W::reg(0x00, 0x106),
-                              W::reg(0x01, 0x3F80000080000000ull), W::reg(0x05, corner0),
-                              W::reg(0x05, corner1)}));
+              (std::vector<W>{W::reg(gs_frame_1, frame), W::reg(gs_xyoffset_1, offset), W::reg(gs_scissor_1, scissor),
+                              W::reg(gs_test_1, 0x3000F), W::reg(gs_zbuf_1, 0x100000000ull),
+                              W::reg(gs_tex1_1, 0), W::reg(gs_prim, 0x106),
+                              W::reg(gs_rgbaq, 0x3F80000080000000ull), W::reg(gs_xyz2, corner0),
+                              W::reg(gs_xyz2, corner1)}));
     RenderTarget narrow{};
     render_target_init(&narrow, g_gif_buf, 0x12C0, 448, 2);
     EXPECT_EQ(narrow.width_exp, 9);
@@ -148,10 +148,10 @@ TEST_F(Display, FramebufferBeginOnA16By9DisplayAlternatesBuffers) {
         framebuffer_begin(g_gif_buf);
         const std::uint64_t buffer = frame % 2 == 0 ? g_gs_dbuff[1] : g_gs_dbuff[0];
         EXPECT_EQ(sent(16 * 4),
-                  (std::vector<W>{W::reg(0x4C, buffer),
-                                  W::reg(0x18, std::uint64_t{(1792 - 96) * 16} |
+                  (std::vector<W>{W::reg(gs_frame_1, buffer),
+                                  W::reg(gs_xyoffset_1, std::uint64_t{(1792 - 96) * 16} |
                                                    std::uint64_t{1936 * 16} << 32),
-                                  W::reg(0x40, 97 | 543u << 16 | std::uint64_t{1} << 32 |
+                                  W::reg(gs_scissor_1, 97 | 543u << 16 | std::uint64_t{1} << 32 |
                                                    std::uint64_t{223} << 48)}));
     }
     g_frame_counter = 0;
@@ -163,17 +163,17 @@ TEST_F(Display, TurnedPresentationPutsTexel448And17AtThePictureCorner) {
     framebuffer_begin_present(g_gif_buf);
     const std::uint64_t ox = (2048 - 192) * 16, oy = 1824 * 16;
     EXPECT_EQ(sent(16 * 7 + 48),
-              (std::vector<W>{W::reg(0x4C, g_gs_dbuff[0]), W::reg(0x18, ox | oy << 32),
-                              W::reg(0x40, 383u << 16 | std::uint64_t{447} << 48),
-                              W::reg(0x14, 0x60), W::reg(0x47, 0x3000E), W::reg(0x3F, 0),
-                              W::reg(0x00, 0x106), W::reg(0x01, 0x3F80000080000000ull),
-                              W::reg(0x05, ox | oy << 16),
-                              W::reg(0x05, (ox + 384 * 16) | (oy + 448 * 16) << 16)}));
+              (std::vector<W>{W::reg(gs_frame_1, g_gs_dbuff[0]), W::reg(gs_xyoffset_1, ox | oy << 32),
+                              W::reg(gs_scissor_1, 383u << 16 | std::uint64_t{447} << 48),
+                              W::reg(gs_tex1_1, 0x60), W::reg(gs_test_1, 0x3000E), W::reg(gs_texflush, 0),
+                              W::reg(gs_prim, 0x106), W::reg(gs_rgbaq, 0x3F80000080000000ull),
+                              W::reg(gs_xyz2, ox | oy << 16),
+                              W::reg(gs_xyz2, (ox + 384 * 16) | (oy + 448 * 16) << 16)}));
     render_target_present(&g_render_target, g_gif_buf);
     GifRecorder gif;
     ASSERT_TRUE(gif.decode(g_gif_buf, 16 * 3 + 16 * 6));
     ASSERT_EQ(gif.writes.size(), 12u);
-    EXPECT_EQ(gif.writes[0], W::reg(0x40, 383u << 16 | std::uint64_t{446} << 48));
+    EXPECT_EQ(gif.writes[0], W::reg(gs_scissor_1, 383u << 16 | std::uint64_t{446} << 48));
     const std::vector<GifVertex> v = gif.vertices();
     ASSERT_EQ(v.size(), 4u);
     const std::uint32_t left = ox + 80 * 16 + 8;
@@ -192,10 +192,10 @@ TEST_F(Display, NarrowedPresentationAndScissor) {
     GifRecorder gif;
     ASSERT_TRUE(gif.decode(g_gif_buf, 16 * 8 + 16 * 6));
     ASSERT_GE(gif.writes.size(), 7u);
-    EXPECT_EQ(gif.writes[0], W::reg(0x14, 0x60));
-    EXPECT_EQ(gif.writes[4], W::reg(0x18, std::uint64_t{(2048 - 224) * 16} |
+    EXPECT_EQ(gif.writes[0], W::reg(gs_tex1_1, 0x60));
+    EXPECT_EQ(gif.writes[4], W::reg(gs_xyoffset_1, std::uint64_t{(2048 - 224) * 16} |
                                               std::uint64_t{1936 * 16} << 32));
-    EXPECT_EQ(gif.writes[5], W::reg(0x40, 1 | 447u << 16 | std::uint64_t{1} << 32 |
+    EXPECT_EQ(gif.writes[5], W::reg(gs_scissor_1, 1 | 447u << 16 | std::uint64_t{1} << 32 |
                                               std::uint64_t{223} << 48));
     const std::vector<GifVertex> v = gif.vertices();
     ASSERT_EQ(v.size(), 4u);
@@ -203,7 +203,7 @@ TEST_F(Display, NarrowedPresentationAndScissor) {
     EXPECT_EQ(v[0].x, (2048u - 224) * 16 + 432 * 16 + 8);
     EXPECT_EQ(v[0].y, 1936u * 16 + 8);
     scissor_set(g_gif_buf, 10, 1, 16, 223);
-    EXPECT_EQ(sent(32), (std::vector<W>{W::reg(0x40, 10 | 25u << 16 | std::uint64_t{1} << 32 |
+    EXPECT_EQ(sent(32), (std::vector<W>{W::reg(gs_scissor_1, 10 | 25u << 16 | std::uint64_t{1} << 32 |
                                                           std::uint64_t{223} << 48)}));
 }
 
@@ -280,7 +280,7 @@ TEST_F(Wallpaper, DrawsTwoTurnedBandsOfTheDisplayShape) {
     wallpaper_draw(g_gif_buf);
     GifRecorder gif;
     ASSERT_TRUE(gif.decode(g_gif_buf, 32 + 2 * 16 * 6));
-    EXPECT_EQ(gif.writes[0], W::reg(0x06, 0x20131806253216C0ull));
+    EXPECT_EQ(gif.writes[0], W::reg(gs_tex0_1, 0x20131806253216C0ull));
     const std::vector<GifVertex> v = gif.vertices();
     ASSERT_EQ(v.size(), 8u);
     const std::uint32_t ox = (2048 - 256) * 16 + 8, oy = 1824 * 16;
