@@ -20,7 +20,6 @@
 #include "platform/state/state_slot.hpp"
 #include "platform/frame/vblank.hpp"
 #include "tests/platform/gs/gs_packets.hpp"
-#include "tests/support/manual_clock.hpp"
 
 namespace {
 

@@ -15,15 +15,8 @@
 
 namespace {
 
-// Field time that moves only when the pacing sleeps, and then at once: every field lasts exactly
-// its length and no step waits. The start is any fixed time; runs are compared with each other.
-struct VirtualFieldClock final : FieldClock {
-    std::uint64_t time_ns = 1'000'000'000;
-    std::uint64_t now_ns() override { return time_ns; }
-    void sleep_ns(std::uint64_t duration) override { time_ns += duration; }
-};
-
-constinit VirtualFieldClock virtual_clock;
+// Field time moves only when the pacing sleeps: no step waits.
+constinit ManualClock virtual_clock;
 
 constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcMkdir,
                                      sceMcOpen,  sceMcClose, sceMcRead,   sceMcWrite};
