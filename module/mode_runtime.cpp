@@ -9,6 +9,7 @@
 #include "platform/gs/gs.hpp"
 #include "platform/card/memory_card.hpp"
 #include "platform/frame/mode.hpp"
+#include "platform/frame/mode_run.hpp"
 #include "platform/pad/pad.hpp"
 #include "platform/state/quick_state_services.hpp"
 #include "platform/sound/sfx.hpp"
@@ -22,13 +23,7 @@ std::uint64_t build;
 
 namespace {
 
-static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59 && SDL_SCANCODE_TAB == 43);
-
-// Tab counts only while the game's own window has the keyboard focus.
-bool fast_forward_held(SDL_Renderer* renderer) {
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    return focus && focus == SDL_GetRenderWindow(renderer) && pc_key_held(SDL_SCANCODE_TAB);
-}
+static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59);
 
 bool read_build_identity(const char* module_path) {
     std::size_t size = 0;
@@ -37,15 +32,6 @@ bool read_build_identity(const char* module_path) {
     build = static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32 | SDL_crc32(0, bytes, size);
     SDL_free(bytes);
     return true;
-}
-
-// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
-bool fail(SDL_Renderer* renderer) {
-    char* reason = SDL_strdup(SDL_GetError());
-    pc_mode_clean_up(renderer);
-    SDL_SetError("%s", reason ? reason : "");
-    SDL_free(reason);
-    return false;
 }
 
 }  // namespace
@@ -86,7 +72,7 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
     pc_pad_open_connected();
     if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||
         !pc_bgm_open(disc_path)) {
-        return fail(renderer);
+        return pc_mode_fail(pc_mode_clean_up, renderer);
     }
     pc_gs_bind_game(renderer);
     // From here on the image store, the music tracks and the effect voices can be captured and
@@ -95,7 +81,7 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
     game_boot_begin();
     if (pc_mode_stopped()) {
         SDL_SetError("%s", pc_mode_stop_message());
-        return fail(renderer);
+        return pc_mode_fail(pc_mode_clean_up, renderer);
     }
     return true;
 }
@@ -123,7 +109,7 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
             pc_pad_handle_event(&event);
         }
 
-        const bool present = pc_frame_should_present(fast_forward_held(renderer));
+        const bool present = pc_frame_should_present(pc_fast_forward_held(renderer));
         pc_gs_skip_window_draws(!present);
         pc_pad_capture();
 
@@ -141,10 +127,10 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
 
         if (pc_mode_stopped()) {
             SDL_SetError("%s", pc_mode_stop_message());
-            return fail(renderer);
+            return pc_mode_fail(pc_mode_clean_up, renderer);
         }
-        if (!pc_gs_ok()) return fail(renderer);
-        if (present && !SDL_RenderPresent(renderer)) return fail(renderer);
+        if (!pc_gs_ok()) return pc_mode_fail(pc_mode_clean_up, renderer);
+        if (present && !SDL_RenderPresent(renderer)) return pc_mode_fail(pc_mode_clean_up, renderer);
 
         *next_mode = game_take_mode_request();
         if (*next_mode != 0) {
