@@ -2,8 +2,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "game/edition/edition.hpp"
-#include "game/runtime/main.hpp"
+#include "game/game.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
@@ -16,8 +15,8 @@
 #include "platform/state/state_slot.hpp"
 #include "platform/frame/vblank.hpp"
 
-// This file is compiled with each edition's game objects (it sets the play-mode edition flag),
-// while the services it starts are edition-independent and live in platform_core.
+// This file is compiled with each edition's game objects, while the services it starts are
+// edition-independent and live in platform_core.
 
 std::uint64_t build;
 
@@ -63,11 +62,7 @@ void pc_mode_clean_up(SDL_Renderer* renderer) {
 }
 
 bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index) {
-#if !EMBER_EDITION
-    g_ivory_crown_active = mode_index == 4 ? 1 : 0;
-#else
-    (void)mode_index;  // only the quick savestates record it in this edition
-#endif
+    game_select_edition(mode_index);
     pc_mode_stop_reset();
     pc_pad_open_connected();
     if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||

@@ -27,7 +27,7 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
                                   const char* quick_state_path, int mode_index, int* next_mode);
 
 // The start-up and clean-up of a run, shared with the headless runner, which steps the same
-// game without the frame loop. Start: sets the edition flag, starts the services in their order,
+// game without the frame loop. Start: selects the run's edition, starts the services in their order,
 // binds the drawing and begins the boot; on a failure (a game stop during the boot included) it
 // cleans up, keeps the failing service's
 // message in SDL's error string and returns false. Clean-up: stops everything that was started,

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/runtime/main.hpp"
+#include "game/game.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
