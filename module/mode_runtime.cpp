@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/game.hpp"
+#include "module/frame_step.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
@@ -23,6 +24,30 @@ std::uint64_t build;
 namespace {
 
 static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59);
+
+// The player's window around the frame step: SDL's events, Tab for fast-forward, and real fields,
+// in which the disc worker and the audio device keep up by themselves.
+struct WindowHost final : FrameHost {
+    explicit WindowHost(SDL_Renderer* window_renderer) : renderer(window_renderer) {}
+
+    bool take_events(int* hotkey) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            // The quit ends the run: what follows it in the queue reaches no pad.
+            if (event.type == SDL_EVENT_QUIT) return false;
+            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
+                (event.key.scancode == SDL_SCANCODE_F1 || event.key.scancode == SDL_SCANCODE_F2)) {
+                *hotkey = event.key.scancode;
+            }
+            pc_pad_handle_event(&event);
+        }
+        return true;
+    }
+    bool fast_forward() override { return pc_fast_forward_held(renderer); }
+    void end_field() override {}
+
+    SDL_Renderer* renderer;
+};
 
 bool read_build_identity(const char* module_path) {
     std::size_t size = 0;
@@ -86,51 +111,14 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
     *next_mode = 0;  // the launcher passes 0 already; a closed window leaves it so
     if (!pc_mode_start(renderer, disc_path, mode_index)) return false;
 
-    int hotkey = 0;  // SDL_SCANCODE_F1 or SDL_SCANCODE_F2 waiting to be served, or 0
-    bool booted = false;
+    WindowHost host(renderer);
+    FrameRun run{renderer, &host, module_path, quick_state_path, mode_index};
     for (;;) {
-        pc_wait_to_poll_input(renderer);
-
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_EVENT_QUIT) {
-                pc_mode_clean_up(renderer);
-                return true;
-            }
-            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
-                (event.key.scancode == SDL_SCANCODE_F1 || event.key.scancode == SDL_SCANCODE_F2)) {
-                hotkey = event.key.scancode;
-            }
-            pc_pad_handle_event(&event);
-        }
-
-        const bool present = pc_frame_should_present(pc_fast_forward_held(renderer));
-        pc_gs_skip_window_draws(!present);
-        pc_pad_capture();
-
-        if (!booted) {
-            booted = game_boot_frame();
-        } else {
-            // A savestate is never taken or loaded while a card request is in flight; the key
-            // waits for the card.
-            if (hotkey != 0 && pc_mc_idle()) {
-                pc_mode_serve_hotkey(hotkey, module_path, quick_state_path, mode_index);
-                hotkey = 0;
-            }
-            game_run_frame();
-        }
-
-        if (pc_mode_stopped()) {
-            SDL_SetError("%s", pc_mode_stop_message());
-            return pc_mode_fail(pc_mode_clean_up, renderer);
-        }
-        if (!pc_gs_ok()) return pc_mode_fail(pc_mode_clean_up, renderer);
-        if (present && !SDL_RenderPresent(renderer)) return pc_mode_fail(pc_mode_clean_up, renderer);
-
-        *next_mode = game_take_mode_request();
-        if (*next_mode != 0) {
-            pc_mode_clean_up(renderer);
-            return true;
-        }
+        const int result = pc_frame_step(run);
+        if (result == frame_step_go_on) continue;
+        if (result == frame_step_failed) return pc_mode_fail(pc_mode_clean_up, renderer);
+        if (result != frame_step_closed) *next_mode = result;
+        pc_mode_clean_up(renderer);
+        return true;
     }
 }
