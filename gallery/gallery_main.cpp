@@ -10,6 +10,7 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/frame/mode.hpp"
+#include "platform/frame/mode_run.hpp"
 #include "platform/pad/pad.hpp"
 #include "platform/sound/sfx.hpp"
 #include "platform/frame/vblank.hpp"
@@ -30,20 +31,6 @@ void clean_up(SDL_Renderer* renderer) {
     pc_pad_shutdown();
     pc_gs_bind_gallery(nullptr);
     if (renderer) SDL_SetRenderClipRect(renderer, nullptr);
-}
-
-// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
-bool fail(SDL_Renderer* renderer) {
-    char* reason = SDL_strdup(SDL_GetError());
-    clean_up(renderer);
-    SDL_SetError("%s", reason ? reason : "");
-    SDL_free(reason);
-    return false;
-}
-
-bool fast_held(SDL_Renderer* renderer) {
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    return focus && focus == SDL_GetRenderWindow(renderer) && pc_key_held(SDL_SCANCODE_TAB);
 }
 
 }  // namespace
@@ -137,9 +124,11 @@ int gallery_run_frame() {
 bool gallery_run_mode(SDL_Renderer* renderer, const char* disc_path, int* next_mode) {
     using namespace gallery;
     pc_pad_open_connected();
-    if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device()) return fail(renderer);
+    if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device()) {
+        return pc_mode_fail(clean_up, renderer);
+    }
     pc_gs_bind_gallery(renderer);
-    if (gallery_boot() != 1) return fail(renderer);
+    if (gallery_boot() != 1) return pc_mode_fail(clean_up, renderer);
 
     for (;;) {
         pc_wait_to_poll_input(renderer);
@@ -152,14 +141,14 @@ bool gallery_run_mode(SDL_Renderer* renderer, const char* disc_path, int* next_m
             }
             pc_pad_handle_event(&event);
         }
-        const bool present = pc_frame_should_present(fast_held(renderer));
+        const bool present = pc_frame_should_present(pc_fast_forward_held(renderer));
         pc_gs_skip_window_draws(!present);
         pc_pad_capture();
 
         const int result = gallery_run_frame();
         if (result < 0) {
             gallery_end_frames();
-            return fail(renderer);
+            return pc_mode_fail(clean_up, renderer);
         }
         if (result == 0) {
             *next_mode = game_take_mode_request();
@@ -170,7 +159,7 @@ bool gallery_run_mode(SDL_Renderer* renderer, const char* disc_path, int* next_m
         sceGsSyncV(0);
         if (present && !SDL_RenderPresent(renderer)) {
             gallery_end_frames();
-            return fail(renderer);
+            return pc_mode_fail(clean_up, renderer);
         }
     }
 }

@@ -2,33 +2,52 @@
 
 #include <SDL3/SDL.h>
 
-#include "game/edition/edition.hpp"
-#include "game/runtime/main.hpp"
+#include "game/game.hpp"
+#include "module/frame_step.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/card/memory_card.hpp"
 #include "platform/frame/mode.hpp"
+#include "platform/frame/mode_run.hpp"
 #include "platform/pad/pad.hpp"
 #include "platform/state/quick_state_services.hpp"
 #include "platform/sound/sfx.hpp"
 #include "platform/state/state_slot.hpp"
 #include "platform/frame/vblank.hpp"
 
-// This file is compiled with each edition's game objects (it sets the play-mode edition flag),
-// while the services it starts are edition-independent and live in platform_core.
+// This file is compiled with each edition's game objects, while the services it starts are
+// edition-independent and live in platform_core.
 
 std::uint64_t build;
 
 namespace {
 
-static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59 && SDL_SCANCODE_TAB == 43);
+static_assert(SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_F2 == 59);
 
-// Tab counts only while the game's own window has the keyboard focus.
-bool fast_forward_held(SDL_Renderer* renderer) {
-    SDL_Window* focus = SDL_GetKeyboardFocus();
-    return focus && focus == SDL_GetRenderWindow(renderer) && pc_key_held(SDL_SCANCODE_TAB);
-}
+// The player's window around the frame step: SDL's events, Tab for fast-forward, and real fields,
+// in which the disc worker and the audio device keep up by themselves.
+struct WindowHost final : FrameHost {
+    explicit WindowHost(SDL_Renderer* window_renderer) : renderer(window_renderer) {}
+
+    bool take_events(int* hotkey) override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            // The quit ends the run: what follows it in the queue reaches no pad.
+            if (event.type == SDL_EVENT_QUIT) return false;
+            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
+                (event.key.scancode == SDL_SCANCODE_F1 || event.key.scancode == SDL_SCANCODE_F2)) {
+                *hotkey = event.key.scancode;
+            }
+            pc_pad_handle_event(&event);
+        }
+        return true;
+    }
+    bool fast_forward() override { return pc_fast_forward_held(renderer); }
+    void end_field() override {}
+
+    SDL_Renderer* renderer;
+};
 
 bool read_build_identity(const char* module_path) {
     std::size_t size = 0;
@@ -37,15 +56,6 @@ bool read_build_identity(const char* module_path) {
     build = static_cast<std::uint64_t>(static_cast<std::uint32_t>(size)) << 32 | SDL_crc32(0, bytes, size);
     SDL_free(bytes);
     return true;
-}
-
-// Cleans up and returns false, keeping the failure's message rather than any clean-up's.
-bool fail(SDL_Renderer* renderer) {
-    char* reason = SDL_strdup(SDL_GetError());
-    pc_mode_clean_up(renderer);
-    SDL_SetError("%s", reason ? reason : "");
-    SDL_free(reason);
-    return false;
 }
 
 }  // namespace
@@ -77,16 +87,12 @@ void pc_mode_clean_up(SDL_Renderer* renderer) {
 }
 
 bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index) {
-#if !EMBER_EDITION
-    g_ivory_crown_active = mode_index == 4 ? 1 : 0;
-#else
-    (void)mode_index;  // only the quick savestates record it in this edition
-#endif
+    game_select_edition(mode_index);
     pc_mode_stop_reset();
     pc_pad_open_connected();
     if (!pc_cdvd_mount(disc_path) || !pc_sfx_load(disc_path) || !pc_sfx_open_device() ||
         !pc_bgm_open(disc_path)) {
-        return fail(renderer);
+        return pc_mode_fail(pc_mode_clean_up, renderer);
     }
     pc_gs_bind_game(renderer);
     // From here on the image store, the music tracks and the effect voices can be captured and
@@ -95,7 +101,7 @@ bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index
     game_boot_begin();
     if (pc_mode_stopped()) {
         SDL_SetError("%s", pc_mode_stop_message());
-        return fail(renderer);
+        return pc_mode_fail(pc_mode_clean_up, renderer);
     }
     return true;
 }
@@ -105,51 +111,14 @@ PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path,
     *next_mode = 0;  // the launcher passes 0 already; a closed window leaves it so
     if (!pc_mode_start(renderer, disc_path, mode_index)) return false;
 
-    int hotkey = 0;  // SDL_SCANCODE_F1 or SDL_SCANCODE_F2 waiting to be served, or 0
-    bool booted = false;
+    WindowHost host(renderer);
+    FrameRun run{renderer, &host, module_path, quick_state_path, mode_index};
     for (;;) {
-        pc_wait_to_poll_input(renderer);
-
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_EVENT_QUIT) {
-                pc_mode_clean_up(renderer);
-                return true;
-            }
-            if (event.type == SDL_EVENT_KEY_DOWN && !event.key.repeat &&
-                (event.key.scancode == SDL_SCANCODE_F1 || event.key.scancode == SDL_SCANCODE_F2)) {
-                hotkey = event.key.scancode;
-            }
-            pc_pad_handle_event(&event);
-        }
-
-        const bool present = pc_frame_should_present(fast_forward_held(renderer));
-        pc_gs_skip_window_draws(!present);
-        pc_pad_capture();
-
-        if (!booted) {
-            booted = game_boot_frame();
-        } else {
-            // A savestate is never taken or loaded while a card request is in flight; the key
-            // waits for the card.
-            if (hotkey != 0 && pc_mc_idle()) {
-                pc_mode_serve_hotkey(hotkey, module_path, quick_state_path, mode_index);
-                hotkey = 0;
-            }
-            game_run_frame();
-        }
-
-        if (pc_mode_stopped()) {
-            SDL_SetError("%s", pc_mode_stop_message());
-            return fail(renderer);
-        }
-        if (!pc_gs_ok()) return fail(renderer);
-        if (present && !SDL_RenderPresent(renderer)) return fail(renderer);
-
-        *next_mode = game_take_mode_request();
-        if (*next_mode != 0) {
-            pc_mode_clean_up(renderer);
-            return true;
-        }
+        const int result = pc_frame_step(run);
+        if (result == frame_step_go_on) continue;
+        if (result == frame_step_failed) return pc_mode_fail(pc_mode_clean_up, renderer);
+        if (result != frame_step_closed) *next_mode = result;
+        pc_mode_clean_up(renderer);
+        return true;
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The module entry: pc_run_mode starts the platform services, boots the game and runs the frame
-// loop, one game step per field, until the window closes, a failure stops the run or the game
-// asks for another mode. It also serves the PC additions outside the game code: quick
-// savestates on F1 (save) and F2 (load), fast-forward while Tab is held, and the choice of the
-// frames that are presented.
+// loop, one frame step (module/frame_step.hpp) per field, until the window closes, a failure
+// stops the run or the game asks for another mode. It also serves the PC additions outside the
+// game code: quick savestates on F1 (save) and F2 (load), fast-forward while Tab is held, and the
+// choice of the frames that are presented.
 
 #include <cstdint>
 
@@ -26,20 +26,19 @@ struct SDL_Renderer;
 PC_MODULE_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
                                   const char* quick_state_path, int mode_index, int* next_mode);
 
-// The start-up and clean-up of a run, shared with the headless runner, which steps the same
-// game without the frame loop. Start: sets the edition flag, starts the services in their order,
+// The start-up and clean-up of a run, shared with the headless runner, which runs the same frame
+// step from its own loop. Start: selects the run's edition, starts the services in their order,
 // binds the drawing and begins the boot; on a failure (a game stop during the boot included) it
-// cleans up, keeps the failing service's
-// message in SDL's error string and returns false. Clean-up: stops everything that was started,
-// each step harmless for a service never started.
+// cleans up, keeps the failing service's message in SDL's error string and returns false.
+// Clean-up: stops everything that was started, each step harmless for a service never started.
 bool pc_mode_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
 void pc_mode_clean_up(SDL_Renderer* renderer);
 
 // Serves a quick savestate key between two game steps, after the boot and while the memory card
 // is idle: F1 (SDL scancode 58) saves to quick_state_path, F2 (59) loads from it, each tied to
 // mode_index and to the build identity (read from module_path when first needed). A failure is
-// logged as "Savestate: %s" and play goes on; returns whether the request succeeded. Shared with
-// the headless runner, which serves scripted keys the same way.
+// logged as "Savestate: %s" and play goes on; returns whether the request succeeded. The frame
+// step serves the player's keys and the runner's scripted keys through it.
 bool pc_mode_serve_hotkey(int hotkey, const char* module_path, const char* quick_state_path, int mode_index);
 
 // The module's build identity, 0 until a quick savestate first needs it: the byte size of the

@@ -2,8 +2,7 @@
 
 #include <SDL3/SDL.h>
 
-#include "game/runtime/video/gfx.hpp"
-#include "game/runtime/snapshot/snapshot.hpp"
+#include "game/game.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/state/quick_state_hooks.hpp"
 #include "platform/state/state_slot.hpp"

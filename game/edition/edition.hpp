@@ -102,8 +102,8 @@ static_assert(SNAPSHOT_FIXED_BYTES > SNAPSHOT_COMBAT_BYTES);
 #if EMBER_EDITION
 constexpr bool ivory_crown_active() { return false; }
 #else
-// 1 for a run started with mode index 4 (the Ivory Crown edition), else 0; set by the module
-// entry at the start of every run.
+// 1 for a run started with mode index 4 (the Ivory Crown edition), else 0; set by
+// game_select_edition (game/game.hpp) at the start of every run.
 extern std::uint32_t g_ivory_crown_active;
 inline bool ivory_crown_active() { return g_ivory_crown_active != 0; }
 #endif

@@ -1,19 +1,14 @@
 #pragma once
 // The game's side of the frame loop: the one-time boot, the boot frames, one game step per
-// field, and the request to hand over to another mode.
+// field (declared for the host in game/game.hpp), and the request to hand over to another mode.
 
 #include <cstdint>
+
+#include "game/game.hpp"
 
 // Phase of the boot frames: 0 font, 1 sprite headers, 2 sprite pixels, 3 first stage's assets,
 // 4 waiting for the loading notice to close, 5 booted.
 extern std::int32_t boot_phase;
-
-// One-time boot, called by pc_run_mode once the platform services have started.
-void game_boot_begin();
-// One boot frame per field; true once the boot is complete.
-bool game_boot_frame();
-// One game step; ends by waiting for the field.
-void game_run_frame();
 
 // Asks the module loop for another mode, taken after the current frame has been presented.
 // play-mode: 0 -> mode 3 (the gallery), 1 -> mode 2 (ember-mode), 3 -> mode 4 (the Ivory Crown

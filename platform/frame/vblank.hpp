@@ -3,6 +3,7 @@
 // which input is read, and the choice of presented frames while fast-forward runs.
 
 #include <cstdint>
+#include <type_traits>
 
 struct SDL_Renderer;
 
@@ -21,6 +22,22 @@ struct SdlFieldClock final : FieldClock {
     std::uint64_t now_ns() override;
     void sleep_ns(std::uint64_t duration) override;
 };
+
+// Time that moves only when the pacing sleeps, and then at once, or when its owner moves it:
+// every field lasts exactly its length and nothing waits for real time. The headless runner's
+// clock, which its module holds as a global, and the tests' clock. The start is any fixed time;
+// runs are compared with each other.
+struct ManualClock final : FieldClock {
+    std::uint64_t t = 1'000'000'000;  // ns
+    std::uint64_t sleep_count = 0;    // sleeps so far: tests count the waits
+    std::uint64_t now_ns() override { return t; }
+    void sleep_ns(std::uint64_t duration) override {
+        t += duration;
+        ++sleep_count;
+    }
+};
+// A module's globals are constant-initialised and have no destructors (a reload starts fresh).
+static_assert(std::is_trivially_destructible_v<ManualClock>);
 
 // One period of 50,050,000 ns holds 3 fields at normal speed (60000/1001 Hz) and 12 during
 // fast-forward.

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "game/runtime/main.hpp"
+#include "game/game.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
@@ -20,7 +20,6 @@
 #include "platform/state/state_slot.hpp"
 #include "platform/frame/vblank.hpp"
 #include "tests/platform/gs/gs_packets.hpp"
-#include "tests/support/manual_clock.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "game/runtime/main.hpp"
+#include "game/game.hpp"
 #include "platform/sound/bgm.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"

@@ -19,7 +19,6 @@
 #include "platform/frame/mode.hpp"
 #include "platform/pad/pad.hpp"
 #include "platform/frame/vblank.hpp"
-#include "tests/support/manual_clock.hpp"
 #include "tests/module/mode_runtime_fakes.hpp"
 #include "tests/support/temp_folder.hpp"
 

@@ -1,8 +1,8 @@
 #pragma once
-// The stepping interface of a runner module: a game module's code (the same game objects and
-// platform services) driven one frame at a time by the headless runner instead of by its own
-// frame loop, on a virtual field clock so that nothing waits for real time. No launcher loads a
-// runner module; only the headless runner does.
+// The stepping interface of a runner module: a game module's code (the same game objects,
+// platform services and frame step) driven one frame at a time by the headless runner instead of
+// by pc_run_mode's loop, on a manual field clock so that nothing waits for real time. No launcher
+// loads a runner module; only the headless runner does.
 
 #include <cstdint>
 
@@ -24,11 +24,11 @@ RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, i
 // Holds buttons (the pad button word, active high) on port 0 or 1 from the next step on.
 RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons);
 
-// One pass of the frame loop without its SDL events: pads captured, a boot frame until the boot
-// has finished and a game step after it, the frame presented when due.
-// Returns 0 to go on, -1 when drawing or presenting failed or the game stopped its run (SDL's
-// error string says why), or the mode (1 to 4) that the game asked for, which ends the run as it
-// ends a module run.
+// One pass of the frame loop: the module entry's own frame step (module/frame_step.hpp) on the
+// runner's host, which has no events and no fast-forward, and ends each field by waiting for the
+// drive and playing one field on the virtual sound device. Returns 0 to go on, -1 when drawing
+// or presenting failed or the game stopped its run (SDL's error string says why), or the mode
+// (1 to 4) that the game asked for, which ends the run as it ends a module run.
 RUNNER_EXPORT int runner_step();
 
 // Stops every service and unbinds the drawing from the renderer, as a module run ends. Harmless

@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "game/edition/edition.hpp"
+#include "game/game.hpp"
 #include "game/runtime/task.hpp"
 #include "platform/state/quick_state_hooks.hpp"
 
@@ -72,19 +73,7 @@ inline constexpr std::size_t SNAPSHOT_REPLAY_STATE = 264668;          // headers
 // The replay position's bound: the number of input bytes of a replay.
 inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
 
-// The fixed part's size: SNAPSHOT_FIXED_BYTES plus the frame regions.
-std::size_t pc_snapshot_fixed_size();
-
-// Fills fixed (pc_snapshot_fixed_size() bytes) with the running state. False when a part cannot
-// be captured (a frame-region link outside the module, a service hook that fails).
-bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size);
-// Whether every block of fixed is one the restore takes. Changes nothing.
-bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size);
-// Checks every block, then installs them all: task block, combat, player, replay, frame regions,
-// music, effects. False with nothing changed when a check fails. False after the install when a
-// service hook refused or pc_snapshot_indices_valid fails; part of the state is then replaced
-// and the caller puts a backup back.
-bool pc_snapshot_fixed_restore(const std::uint8_t* fixed, std::size_t size);
+// The host's calls (size, capture, check, restore) are in game/game.hpp.
 
 // Whether every count, state number and link of the restored state that indexes an array lies
 // inside it.

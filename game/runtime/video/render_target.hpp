@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "game/game.hpp"
+
 struct GifPacket;
 
 // The off-screen picture of the turned and narrowed screen modes.
@@ -57,10 +59,7 @@ void framebuffer_begin_present(void* buffer);
 void render_target_present(const RenderTarget* target, void* buffer);
 // Draws the target unturned and narrowed onto the display (modes 4 and 5).
 void render_target_present_wide(const RenderTarget* target, void* buffer);
-// Applies the video mode row of g_screen_mode and g_screen_wide, then the stored offset. A
-// screen mode or shape outside the table (from a damaged save) is taken as mode 0 of a 4:3
-// display.
-void display_reset();
+// display_reset, which the host calls too, is in game/game.hpp.
 // Applies a screen-position offset (signed 8-bit values) for the current display width.
 void display_set_offset(int x, int y);
 // Sets the scissor to x .. x + width - 1, y .. y + height - 1.

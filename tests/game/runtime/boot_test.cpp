@@ -15,7 +15,6 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
-#include "tests/support/manual_clock.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -72,11 +71,11 @@ TEST_F(Boot, PrintsTheSizesThenStartsAndReachesGameFrames) {
     int boot_frames = 0;
     bool booted = false;
     while (!booted && boot_frames < 100) {
-        const std::size_t fields_before = clock.sleeps.size();
+        const std::uint64_t fields_before = clock.sleep_count;
         booted = game_boot_frame();
         ++boot_frames;
         sceCdSync(0);  // the drive finishes a read within a field, as on the console
-        EXPECT_GT(clock.sleeps.size(), fields_before) << "every boot frame waits for its field";
+        EXPECT_GT(clock.sleep_count, fields_before) << "every boot frame waits for its field";
     }
     ASSERT_TRUE(booted);
     EXPECT_EQ(g_frame_counter, static_cast<std::uint32_t>(boot_frames));

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/manual_clock.hpp"
 
 namespace {
 
@@ -30,7 +29,7 @@ protected:
         bool presented;
         int parity;
         std::uint64_t field_time;  // clock after sceGsSyncV
-        std::size_t sync_sleeps;   // sleeps inside sceGsSyncV
+        std::uint64_t sync_sleeps;  // sleeps inside sceGsSyncV
     };
 
     // One frame-loop pass whose game step and drawing take draw_ns.
@@ -39,9 +38,9 @@ protected:
         p.poll_time = pc_wait_to_poll_input(nullptr);
         p.presented = pc_frame_should_present(fast);
         clock.t += draw_ns;
-        const std::size_t before = clock.sleeps.size();
+        const std::uint64_t before = clock.sleep_count;
         p.parity = sceGsSyncV(0);
-        p.sync_sleeps = clock.sleeps.size() - before;
+        p.sync_sleeps = clock.sleep_count - before;
         p.field_time = clock.t;
         return p;
     }

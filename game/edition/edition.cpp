@@ -1,0 +1,11 @@
+#include "game/edition/edition.hpp"
+
+#include "game/game.hpp"
+
+void game_select_edition(int mode_index) {
+#if !EMBER_EDITION
+    g_ivory_crown_active = mode_index == 4 ? 1 : 0;
+#else
+    (void)mode_index;  // ember-mode has no other edition
+#endif
+}

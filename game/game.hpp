@@ -1,0 +1,44 @@
+#pragma once
+// What the host calls of the game: the edition of a run, the boot, one game step per field, the
+// mode request, and the gameplay snapshot that the quick savestates carry. The module glue
+// (module/) reaches the game through this header alone; everything else of game/ is the game's
+// own business.
+
+#include <cstddef>
+#include <cstdint>
+
+// The mode request (game_take_mode_request) is the platform's: the gallery, which has no game
+// code, asks for modes the same way.
+#include "platform/frame/mode.hpp"
+
+// The run's edition from the launcher's mode index (1 to 4): 4 is the Ivory Crown edition, which
+// only play-mode has. Called at the start of every run, before the boot.
+void game_select_edition(int mode_index);
+
+// One-time boot, called once the platform services have started.
+void game_boot_begin();
+// One boot frame per field; true once the boot is complete.
+bool game_boot_frame();
+// One game step; ends by waiting for the field.
+void game_run_frame();
+
+// The gameplay snapshot's fixed part: every structured block and the frame regions of the running
+// game (game/runtime/snapshot/snapshot.hpp gives its layout).
+// The fixed part's size: SNAPSHOT_FIXED_BYTES plus the frame regions.
+std::size_t pc_snapshot_fixed_size();
+
+// Fills fixed (pc_snapshot_fixed_size() bytes) with the running state. False when a part cannot
+// be captured (a frame-region link outside the module, a service hook that fails).
+bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size);
+// Whether every block of fixed is one the restore takes. Changes nothing.
+bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size);
+// Checks every block, then installs them all: task block, combat, player, replay, frame regions,
+// music, effects. False with nothing changed when a check fails. False after the install when a
+// service hook refused or pc_snapshot_indices_valid fails; part of the state is then replaced
+// and the caller puts a backup back.
+bool pc_snapshot_fixed_restore(const std::uint8_t* fixed, std::size_t size);
+
+// Applies the video mode row of g_screen_mode and g_screen_wide, then the stored offset. A
+// screen mode or shape outside the table (from a damaged save) is taken as mode 0 of a 4:3
+// display. The host calls it after a restored snapshot, whose screen settings may differ.
+void display_reset();
