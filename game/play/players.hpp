@@ -10,6 +10,5 @@ inline constexpr std::uint16_t PLAYER_IN_PLAY = 0x8000;
 extern std::uint16_t g_player1[PLAYER_RECORD_BYTES / 2];
 extern std::uint16_t g_player2[PLAYER_RECORD_BYTES / 2];
 
-// Zeroes both player records. The options, shots, laser and bomb state and the per-player
-// counters it also clears arrive with their owners.
+// Zeroes both player records.
 void players_clear();

@@ -31,10 +31,9 @@ TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
     {{0, 0}, 8, 0},   // 21 simulation
 };
 
-// The routine of each type. Type 18 has none: starting or running it is a program fault. The
-// other entries are routines of the subsystems that own those screens and objects; an entry
-// stays empty (and its type faults like type 18) until its owner provides the routine named
-// beside it; the routine-table test lists the empty entries, so filling one takes it off there.
+// The routine of each type, named beside its entry. Type 18 has none: starting or running it is a
+// program fault, and so is starting a type whose entry is empty. The routine-table test lists
+// the empty entries, so whoever fills one takes it off that list.
 constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     nullptr,  // 0 score_task
     nullptr,  // 1 ground_task

@@ -2,8 +2,7 @@
 // "\DATA\QMRC3_2.ICO;1" (the replay icon). The game loads each whole into a 34816-byte buffer
 // and writes exactly the file's size to the card as "icon1.ico".
 //
-// Placeholders today: later issues replace this placeholder with the real format. The two sizes
-// differ, and neither is a whole number of sectors, so a save that writes the wrong icon or the
+// Their content is a placeholder that only names the file. The two sizes differ, and neither is a whole number of sectors, so a save that writes the wrong icon or the
 // buffer's size instead of the file's shows.
 #include "tools/test_disc/test_disc_local.hpp"
 

@@ -2,8 +2,8 @@
 // 131816 bytes, the size the disc replay load copies out of the 307200-byte load buffer. Its
 // first 66 bytes are the replay header, which the boot copies into the replay slot list (with
 // its first word set to 1); here the header is all zero. The rest of the image is placeholder
-// content, its tag right after the header: later issues replace this placeholder with the real
-// format (snapshot, start state, checksum, key and input bytes).
+// content, its tag right after the header, where the real format holds the snapshot, start
+// state, checksum, key and input bytes.
 #include "tools/test_disc/test_disc_local.hpp"
 
 #include <cstdio>

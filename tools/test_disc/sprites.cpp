@@ -2,8 +2,7 @@
 // pixels, and the packed sprite stream of each stage. The stage backgrounds are the picture
 // family's (textures.cpp).
 //
-// All of them are placeholders today: later issues replace each placeholder with the real
-// format when the game's reader of that file is built. The sizes are chosen to fit the areas the
+// Their content is a placeholder that names the file. The sizes are chosen to fit the areas the
 // game reads them into, in whole sectors; where the real size follows from the format (the two
 // texture pages, the record table) the placeholder has that size.
 #include "tools/test_disc/test_disc_local.hpp"
@@ -47,7 +46,6 @@ std::vector<std::string> sprite_paths() {
 }
 
 void add_sprite_files(iso::Image& image) {
-    // Later issues replace these placeholders with the real format.
     for (const PlaceholderFile& file : sprite_set) add_placeholder(image, file);
     for (int stage = 1; stage <= stage_count; ++stage) {
         const std::string path = stage_path("SP", stage, "PRS");
