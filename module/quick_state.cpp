@@ -44,20 +44,27 @@ SDL_IOStream* pc_snapshot_capture() {
     return stream;
 }
 
-bool pc_snapshot_restore(const void* payload, std::size_t length) {
+bool pc_snapshot_check(const void* payload, std::size_t length) {
     const std::size_t fixed_size = pc_snapshot_fixed_size();
     if (!payload || length <= fixed_size) return SDL_SetError("Incomplete gameplay snapshot");
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
-    const std::uint8_t* store = bytes + fixed_size;
-    const std::size_t store_size = length - fixed_size;
-    if (!pc_snapshot_image_store_check(store, store_size) || !pc_snapshot_fixed_check(bytes, fixed_size)) {
-        return false;
-    }
-    if (!pc_snapshot_image_store_load(store, store_size) || !pc_snapshot_fixed_restore(bytes, fixed_size)) {
+    return pc_snapshot_image_store_check(bytes + fixed_size, length - fixed_size) &&
+           pc_snapshot_fixed_check(bytes, fixed_size);
+}
+
+bool pc_snapshot_apply(const void* payload, std::size_t length) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    if (!pc_snapshot_image_store_load(bytes + fixed_size, length - fixed_size) ||
+        !pc_snapshot_fixed_apply(bytes, fixed_size)) {
         return false;
     }
     display_reset();
     return true;
+}
+
+bool pc_snapshot_restore(const void* payload, std::size_t length) {
+    return pc_snapshot_check(payload, length) && pc_snapshot_apply(payload, length);
 }
 
 bool pc_game_save(const char* path, int mode, std::uint64_t build) {
@@ -79,10 +86,14 @@ bool pc_game_load(const char* path, int mode, std::uint64_t build) {
         SDL_free(payload);
         return false;
     }
-    bool loaded = pc_snapshot_restore(payload, length);
-    if (!loaded) {
-        // A refused payload may have replaced part of the state before the fault showed: the
-        // state of the moment before the key goes back in whole.
+    bool loaded = false;
+    if (!pc_snapshot_check(payload, length)) {
+        SDL_SetError("Could not restore gameplay snapshot");
+    } else if (!(loaded = pc_snapshot_apply(payload, length))) {
+        // Every block was checked, but a service may still fail during its install (an image
+        // that cannot be allocated, an audio stream that cannot be locked, cleared or resumed),
+        // which no check can foresee: part of the state is replaced then, and the state of the
+        // moment before the key goes back in whole.
         std::size_t backup_size = 0;
         const std::uint8_t* backup_bytes = pc_snapshot_bytes(backup, &backup_size);
         if (pc_snapshot_restore(backup_bytes, backup_size)) {

@@ -19,6 +19,7 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/text/text_font.hpp"
+#include "platform/host/arcade_address.hpp"
 
 // The data registers, the scratch cells, the first save bank and the condition flag (the address
 // registers hold only pointers of the running frame and are left out); the frame counters and the
@@ -101,11 +102,13 @@ constinit const FrameRegion pc_cd_regions[] = {
     frame_region_end,
 };
 
-bool pc_core_regions_valid() {
+bool pc_core_regions_check(const IncomingRegions& incoming) {
     // The pad driver reads the report through this cell: it must name one of its own buffers.
-    const bool pad_buffer_known = g_pad_dma_buf == nullptr || g_pad_dma_buf == g_pad_dma_buf_0 ||
-                                  g_pad_dma_buf == g_pad_dma_buf_1 || g_pad_dma_buf == g_pad_dma_area;
+    const std::uint32_t pad_buffer = incoming.packed_link(&g_pad_dma_buf);
+    const bool pad_buffer_known = pad_buffer == 0 || pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_0) ||
+                                  pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_1) ||
+                                  pad_buffer == pc_arcade_address_encode(g_pad_dma_area);
     // State numbers that select a step of their routine, and the pausing pad's index.
-    return pad_buffer_known && g_cd_async_state <= 3 && g_cd_async_busy <= 1 && g_fade_state <= 3 &&
-           g_pause_player <= 1;
+    return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
+           incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1;
 }
