@@ -8,6 +8,15 @@
 // 4 waiting for the loading notice to close, 5 booted.
 extern std::int32_t boot_phase;
 
+// The input of the last unpaused frame: the previous and pressed words of both players and the two
+// arcade input port bytes, saved by every unpaused step and put back when a pause ends, so that no
+// press made in the pause menu reaches the game.
+struct InputCopy {
+    std::uint16_t p1_previous, p2_previous, p1_pressed, p2_pressed;
+    std::uint8_t ports[2];
+};
+extern InputCopy g_input_copy;
+
 // One-time boot, called by pc_run_mode once the platform services have started.
 void game_boot_begin();
 // One boot frame per field; true once the boot is complete.

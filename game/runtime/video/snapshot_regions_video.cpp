@@ -3,6 +3,7 @@
 // its place in the order given: the snapshot layout follows the lists.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/play/arcade_sprites.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
@@ -24,8 +25,9 @@ constinit const FrameRegion pc_screen_regions[] = {
 };
 
 // The unpacked stage sprite buffer, then the unpacker's state, whose source start, source and
-// destination are link regions (frame_link_region). The unpacker does not keep them yet.
+// destination are link regions (frame_link_region); the unpacker keeps no state yet.
 constinit const FrameRegion pc_stage_sprites_regions[] = {
+    frame_region(g_stage_sprite_area),
     frame_region_end,
 };
 
