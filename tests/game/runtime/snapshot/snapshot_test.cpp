@@ -183,25 +183,13 @@ protected:
     }
 };
 
-// The frame regions of the finished game add up to these figures. The lists name only the
-// globals that exist so far: the runtime core, the video model and the text renderer. Still
-// missing, 8,953,809 bytes in play-mode and 9,083,472 in ember-mode: the unpacked stage sprite
-// buffer (8,935,424 bytes) and its unpacker's links, the colour fade steps, the gameplay, enemy,
-// boss, item, collision and stage-clear globals, the front-end and menu state, and the remaining
-// smaller globals of groups whose owners are not built yet (subsystems 5 to 10 of the game),
-// and a few words that the built subsystems do not keep yet.
-// The current figure is pinned so that every list change shows here and is expected to change:
-// whoever adds regions updates it, and the issue that completes the last subsystem sees it reach
-// the full figure.
+// The frame regions of the finished game add up to this figure; the lists name the globals that
+// exist so far. That no writable global is forgotten is checked against the module's symbols
+// (snapshot_coverage_test.cpp).
 constexpr std::size_t full_region_bytes = edition::ember ? 11'782'052 : 11'561'033;
-constexpr std::size_t current_region_bytes = edition::ember ? 2'698'580 : 2'607'224;
-static_assert(full_region_bytes - current_region_bytes == (edition::ember ? 9'083'472 : 8'953'809));
 
-TEST(FrameRegions, TotalAgainstTheFullFigure) {
+TEST(FrameRegions, TheFixedPartIsTheBlocksThenTheRegions) {
     const std::size_t total = pc_frame_regions_size();
-    EXPECT_EQ(total, current_region_bytes)
-        << "the lists changed: the full game lists " << full_region_bytes << " bytes; now "
-        << full_region_bytes - total << " bytes short. Update current_region_bytes.";
     EXPECT_LE(total, full_region_bytes);
     EXPECT_EQ(pc_snapshot_fixed_size(), SNAPSHOT_FIXED_BYTES + total);
     EXPECT_EQ(pc_frame_region_groups().size(), FRAME_REGION_GROUP_COUNT);
