@@ -12,6 +12,10 @@ namespace {
 
 bool fail_capture() { return SDL_SetError("Could not capture gameplay snapshot"); }
 
+// The stream grows by this much at a time: the image store is written a few bytes per call, and a
+// stream that grew by SDL's default kilobyte would move the whole snapshot again and again.
+constexpr Sint64 snapshot_stream_chunk = Sint64{1} << 20;
+
 }  // namespace
 
 const std::uint8_t* pc_snapshot_bytes(SDL_IOStream* stream, std::size_t* size) {
@@ -35,7 +39,9 @@ SDL_IOStream* pc_snapshot_capture() {
         fail_capture();
     } else if (!(stream = SDL_IOFromDynamicMem())) {
         // SDL's message stands.
-    } else if (SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
+    } else if (!SDL_SetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_DYNAMIC_CHUNKSIZE_NUMBER,
+                                      snapshot_stream_chunk) ||
+               SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
         fail_capture();
         SDL_CloseIO(stream);
         stream = nullptr;
