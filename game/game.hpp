@@ -30,13 +30,15 @@ std::size_t pc_snapshot_fixed_size();
 // Fills fixed (pc_snapshot_fixed_size() bytes) with the running state. False when a part cannot
 // be captured (a frame-region link outside the module, a service hook that fails).
 bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size);
-// Whether every block of fixed is one the restore takes. Changes nothing.
+// Whether every block of fixed is one its apply takes: its size, the zero word after the regions,
+// and each block's own check, the counts and links of the frame regions that index arrays among
+// them. Changes nothing.
 bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size);
-// Checks every block, then installs them all: task block, combat, player, replay, frame regions,
-// music, effects. False with nothing changed when a check fails. False after the install when a
-// service hook refused or pc_snapshot_indices_valid fails; part of the state is then replaced
-// and the caller puts a backup back.
-bool pc_snapshot_fixed_restore(const std::uint8_t* fixed, std::size_t size);
+// Installs a fixed part that pc_snapshot_fixed_check accepted: task block, combat, player,
+// replay, frame regions, music, effects. The game's own blocks cannot refuse once checked; false
+// when a service (music, effects) fails during its install, with part of the state replaced
+// then, which the quick load answers with its backup.
+bool pc_snapshot_fixed_apply(const std::uint8_t* fixed, std::size_t size);
 
 // Applies the video mode row of g_screen_mode and g_screen_wide, then the stored offset. A
 // screen mode or shape outside the table (from a damaged save) is taken as mode 0 of a 4:3

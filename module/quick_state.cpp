@@ -11,6 +11,10 @@ namespace {
 
 bool fail_capture() { return SDL_SetError("Could not capture gameplay snapshot"); }
 
+// The stream grows by this much at a time: the image store is written a few bytes per call, and a
+// stream that grew by SDL's default kilobyte would move the whole snapshot again and again.
+constexpr Sint64 snapshot_stream_chunk = Sint64{1} << 20;
+
 }  // namespace
 
 const std::uint8_t* pc_snapshot_bytes(SDL_IOStream* stream, std::size_t* size) {
@@ -34,7 +38,9 @@ SDL_IOStream* pc_snapshot_capture() {
         fail_capture();
     } else if (!(stream = SDL_IOFromDynamicMem())) {
         // SDL's message stands.
-    } else if (SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
+    } else if (!SDL_SetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_DYNAMIC_CHUNKSIZE_NUMBER,
+                                      snapshot_stream_chunk) ||
+               SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
         fail_capture();
         SDL_CloseIO(stream);
         stream = nullptr;
@@ -43,20 +49,27 @@ SDL_IOStream* pc_snapshot_capture() {
     return stream;
 }
 
-bool pc_snapshot_restore(const void* payload, std::size_t length) {
+bool pc_snapshot_check(const void* payload, std::size_t length) {
     const std::size_t fixed_size = pc_snapshot_fixed_size();
     if (!payload || length <= fixed_size) return SDL_SetError("Incomplete gameplay snapshot");
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
-    const std::uint8_t* store = bytes + fixed_size;
-    const std::size_t store_size = length - fixed_size;
-    if (!pc_snapshot_image_store_check(store, store_size) || !pc_snapshot_fixed_check(bytes, fixed_size)) {
-        return false;
-    }
-    if (!pc_snapshot_image_store_load(store, store_size) || !pc_snapshot_fixed_restore(bytes, fixed_size)) {
+    return pc_snapshot_image_store_check(bytes + fixed_size, length - fixed_size) &&
+           pc_snapshot_fixed_check(bytes, fixed_size);
+}
+
+bool pc_snapshot_apply(const void* payload, std::size_t length) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    const auto* bytes = static_cast<const std::uint8_t*>(payload);
+    if (!pc_snapshot_image_store_load(bytes + fixed_size, length - fixed_size) ||
+        !pc_snapshot_fixed_apply(bytes, fixed_size)) {
         return false;
     }
     display_reset();
     return true;
+}
+
+bool pc_snapshot_restore(const void* payload, std::size_t length) {
+    return pc_snapshot_check(payload, length) && pc_snapshot_apply(payload, length);
 }
 
 bool pc_game_save(const char* path, int mode, std::uint64_t build) {
@@ -78,10 +91,14 @@ bool pc_game_load(const char* path, int mode, std::uint64_t build) {
         SDL_free(payload);
         return false;
     }
-    bool loaded = pc_snapshot_restore(payload, length);
-    if (!loaded) {
-        // A refused payload may have replaced part of the state before the fault showed: the
-        // state of the moment before the key goes back in whole.
+    bool loaded = false;
+    if (!pc_snapshot_check(payload, length)) {
+        SDL_SetError("Could not restore gameplay snapshot");
+    } else if (!(loaded = pc_snapshot_apply(payload, length))) {
+        // Every block was checked, but a service may still fail during its install (an image
+        // that cannot be allocated, an audio stream that cannot be locked, cleared or resumed),
+        // which no check can foresee: part of the state is replaced then, and the state of the
+        // moment before the key goes back in whole.
         std::size_t backup_size = 0;
         const std::uint8_t* backup_bytes = pc_snapshot_bytes(backup, &backup_size);
         if (pc_snapshot_restore(backup_bytes, backup_size)) {

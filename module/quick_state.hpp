@@ -14,11 +14,14 @@ struct SDL_IOStream;
 // string set.
 SDL_IOStream* pc_snapshot_capture();
 
-// Makes payload the running state. Refuses a payload not longer than the fixed part with
-// "Incomplete gameplay snapshot"; every other refusal sets no message of its own. Every block
-// and the image store are checked before anything changes, so a refused payload changes nothing,
-// except when a service refuses during the install or a restored count or link falls outside its
-// array: then part of the state is replaced and the caller puts a backup back.
+// Whether payload is a snapshot that pc_snapshot_apply takes: every block and the image store
+// pass their checks. Changes nothing. A payload not longer than the fixed part is refused with
+// "Incomplete gameplay snapshot"; every other refusal sets no message of its own.
+bool pc_snapshot_check(const void* payload, std::size_t length);
+// Makes a payload that pc_snapshot_check accepted the running state. False only when a service
+// fails during its install; part of the state is replaced then and the caller puts a backup back.
+bool pc_snapshot_apply(const void* payload, std::size_t length);
+// pc_snapshot_check, then pc_snapshot_apply.
 bool pc_snapshot_restore(const void* payload, std::size_t length);
 
 // The bytes and size of a stream made by pc_snapshot_capture.

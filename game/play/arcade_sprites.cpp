@@ -3,12 +3,9 @@
 #include "game/runtime/cd_io.hpp"
 
 std::uint8_t* g_stage_sprite_buf;
+alignas(16) std::uint8_t g_stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
 
-namespace {
-alignas(16) std::uint8_t stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
-}  // namespace
-
-void arcade_sprite_init() { g_stage_sprite_buf = stage_sprite_area; }
+void arcade_sprite_init() { g_stage_sprite_buf = g_stage_sprite_area; }
 
 void arcade_sprite_draw() {}
 

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 // The stage sprite buffer: the unpacked stage sprites from its start, the packed stream read to
-// byte 6146048 by the stage loader. g_stage_sprite_buf points at its fixed area once
-// arcade_sprite_init has run.
+// byte 6146048 by the stage loader. g_stage_sprite_buf points at its fixed area,
+// g_stage_sprite_area, once arcade_sprite_init has run.
 inline constexpr std::size_t STAGE_SPRITE_BUF_BYTES = 8935424;
 extern std::uint8_t* g_stage_sprite_buf;
+alignas(16) extern std::uint8_t g_stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
 
 // Boot: reads and uploads the bullet, explosion and frame pictures. Reads nothing yet; sets the
 // stage sprite buffer pointer.

@@ -5,6 +5,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hud.hpp"
+#include "game/play/slowdown.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions, lives, play time, scroll line and step, the enemy signals, boss
@@ -30,8 +31,12 @@ constinit const FrameRegion pc_pickups_regions[] = {
     frame_region_end,
 };
 
-// Boss shake frame and offsets, burst wait. The second edition keeps this group empty.
+// Boss shake frame and burst wait, then the boss shake offsets y and x. The second edition keeps
+// this group empty.
 constinit const FrameRegion pc_slowdown_regions[] = {
+#if !EMBER_EDITION
+    frame_region(g_boss_shake_y), frame_region(g_boss_shake_x),
+#endif
     frame_region_end,
 };
 

@@ -48,6 +48,7 @@
 #include "platform/frame/mode.hpp"
 
 std::int32_t boot_phase;
+InputCopy g_input_copy;
 
 namespace {
 
@@ -59,26 +60,18 @@ constexpr std::size_t attract_task_work_word = 4;  // slot offset of the first w
 constexpr std::uint16_t attract_first_step = 17;
 constexpr int first_menu_wallpaper = 5301;
 
-// The input of the last unpaused frame, put back when a pause ends so that no press made in the
-// pause menu reaches the game.
-struct InputCopy {
-    std::uint16_t p1_previous, p2_previous, p1_pressed, p2_pressed;
-    std::uint8_t ports[2];
-};
-InputCopy saved_input;
-
 void input_copy_save() {
-    saved_input = {g_input_p1_previous, g_input_p2_previous, g_input_p1_pressed, g_input_p2_pressed,
+    g_input_copy = {g_input_p1_previous, g_input_p2_previous, g_input_p1_pressed, g_input_p2_pressed,
                    {g_arcade_input_port[0], g_arcade_input_port[1]}};
 }
 
 void input_copy_restore() {
-    g_input_p1_previous = saved_input.p1_previous;
-    g_input_p2_previous = saved_input.p2_previous;
-    g_input_p1_pressed = saved_input.p1_pressed;
-    g_input_p2_pressed = saved_input.p2_pressed;
-    g_arcade_input_port[0] = saved_input.ports[0];
-    g_arcade_input_port[1] = saved_input.ports[1];
+    g_input_p1_previous = g_input_copy.p1_previous;
+    g_input_p2_previous = g_input_copy.p2_previous;
+    g_input_p1_pressed = g_input_copy.p1_pressed;
+    g_input_p2_pressed = g_input_copy.p2_pressed;
+    g_arcade_input_port[0] = g_input_copy.ports[0];
+    g_arcade_input_port[1] = g_input_copy.ports[1];
 }
 
 // While the attract demo starts up, its text-layer edge rows are kept clear every frame.

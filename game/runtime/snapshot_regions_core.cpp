@@ -15,15 +15,19 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/main.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/text/text_font.hpp"
+#include "platform/host/arcade_address.hpp"
 
 // The data registers, the scratch cells, the first save bank and the condition flag (the address
 // registers hold only pointers of the running frame and are left out); the frame counters and the
-// random cursor; the settings; pause, slowdown, vibration and stage loading; the arcade ports,
-// coins and credits.
+// random cursor; the settings; pause with the input copy it puts back, slowdown, vibration and
+// stage loading; the arcade ports, coins and credits; the sound layer's stored effect volume and
+// channel, music fades and music start check.
 constinit const FrameRegion pc_system_regions[] = {
     frame_region(reg_d0), frame_region(reg_d1), frame_region(reg_d2), frame_region(reg_d3),
     frame_region(reg_d4), frame_region(reg_d5), frame_region(reg_d6), frame_region(reg_d7),
@@ -41,7 +45,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_pad_input_locked), frame_region(g_bgm_alternate_set), frame_region(g_setting_hitbox_display),
     frame_region(g_setting_hitbox_bullets_shown), frame_region(g_menu_pad), frame_region(g_display_control),
     frame_region(g_splash_visible),
-    frame_region(g_paused), frame_region(g_pause_lock_timer), frame_region(g_pause_player),
+    frame_region(g_paused), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
     frame_region(g_slowdown_setting), frame_region(g_slowdown_frame_state), frame_region(g_slowdown_timer),
     frame_region(g_game_frame_ran), frame_region(sys_init_state),
 #if !EMBER_EDITION
@@ -59,6 +63,8 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_credit_display_last_coins), frame_region(D_0028E1DA), frame_region(g_credit_display_last),
     frame_region(g_coin_counts), frame_region(D_0028E1FC), frame_region(D_0028E200), frame_region(D_0028E204),
     frame_region(D_0028E208),
+    frame_region(g_se_volume), frame_region(g_se_priority), frame_region(g_bgm_fade_state),
+    frame_region(g_music_started),
     frame_region_end,
 };
 
@@ -101,11 +107,13 @@ constinit const FrameRegion pc_cd_regions[] = {
     frame_region_end,
 };
 
-bool pc_core_regions_valid() {
+bool pc_core_regions_check(const IncomingRegions& incoming) {
     // The pad driver reads the report through this cell: it must name one of its own buffers.
-    const bool pad_buffer_known = g_pad_dma_buf == nullptr || g_pad_dma_buf == g_pad_dma_buf_0 ||
-                                  g_pad_dma_buf == g_pad_dma_buf_1 || g_pad_dma_buf == g_pad_dma_area;
+    const std::uint32_t pad_buffer = incoming.packed_link(&g_pad_dma_buf);
+    const bool pad_buffer_known = pad_buffer == 0 || pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_0) ||
+                                  pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_1) ||
+                                  pad_buffer == pc_arcade_address_encode(g_pad_dma_area);
     // State numbers that select a step of their routine, and the pausing pad's index.
-    return pad_buffer_known && g_cd_async_state <= 3 && g_cd_async_busy <= 1 && g_fade_state <= 3 &&
-           g_pause_player <= 1;
+    return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
+           incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1;
 }

@@ -159,7 +159,7 @@ void pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES> block) {
     out.seek(TASK_STATE_STOP_USED).u16le(g_task_stop_requests_used);
 }
 
-bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
+bool pc_tasks_check(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
     ByteReader in{block};
     const std::uint16_t start_used = in.seek(TASK_STATE_START_USED).u16le();
     const std::uint16_t stop_used = in.seek(TASK_STATE_STOP_USED).u16le();
@@ -174,12 +174,22 @@ bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
             return false;
         }
     }
+    return true;
+}
+
+void pc_tasks_apply(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
+    ByteReader in{block};
     std::memcpy(active_tasks, &block[TASK_STATE_ACTIVE], TABLE_BYTES);
     std::memcpy(start_requests, &block[TASK_STATE_START_REQUESTS], TABLE_BYTES);
     std::memcpy(stop_requests, &block[TASK_STATE_STOP_REQUESTS], TABLE_BYTES);
     std::memcpy(&dummy_task, &block[TASK_STATE_DUMMY], sizeof dummy_task);
     g_task_last_id = in.seek(TASK_STATE_LAST_ID).u32le();
-    g_task_start_requests_used = start_used;
-    g_task_stop_requests_used = stop_used;
+    g_task_start_requests_used = in.seek(TASK_STATE_START_USED).u16le();
+    g_task_stop_requests_used = in.seek(TASK_STATE_STOP_USED).u16le();
+}
+
+bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block) {
+    if (!pc_tasks_check(block)) return false;
+    pc_tasks_apply(block);
     return true;
 }

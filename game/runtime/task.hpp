@@ -119,10 +119,13 @@ static_assert(TASK_STATE_LAST_ID == TASK_STATE_DUMMY + TASK_SLOT_BYTES);
 static_assert(TASK_STATE_BYTES == TASK_STATE_STOP_USED + 2);
 
 void pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES> block);
-// Installs a block and returns true, or returns false and changes nothing when the block is not
-// one the scheduler can run: a queue count above 1600 or not a multiple of 80, or a busy slot or
-// queued start request whose type word is not bit 15 plus a type with a routine. Stop requests
-// are not examined (an unknown id stops nothing).
+// Whether the block is one the scheduler can run; changes nothing. Refused: a queue count above
+// 1600 or not a multiple of 80, or a busy slot or queued start request whose type word is not
+// bit 15 plus a type with a routine. Stop requests are not examined (an unknown id stops nothing).
+bool pc_tasks_check(std::span<const std::uint8_t, TASK_STATE_BYTES> block);
+// Installs a block that pc_tasks_check accepted.
+void pc_tasks_apply(std::span<const std::uint8_t, TASK_STATE_BYTES> block);
+// pc_tasks_check, then pc_tasks_apply when it accepts: false with nothing changed otherwise.
 bool pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES> block);
 
 // The routine of each task type; null where a type has none (see task_types.cpp).

@@ -344,11 +344,19 @@ bool pc_bgm_capture(MusicTrackRecord records[bgm_track_count]) {
     return ok;
 }
 
-bool pc_bgm_restore(const MusicTrackRecord records[bgm_track_count]) {
+bool pc_bgm_check(const MusicTrackRecord records[bgm_track_count]) {
     if (!records || !worker_present()) return false;
     for (std::uint32_t t = 0; t < bgm_track_count; ++t) {
         if (!record_valid(records[t])) return false;
     }
+    return true;
+}
+
+bool pc_bgm_restore(const MusicTrackRecord records[bgm_track_count]) {
+    return pc_bgm_check(records) && pc_bgm_apply(records);
+}
+
+bool pc_bgm_apply(const MusicTrackRecord records[bgm_track_count]) {
     bool ok = true;
     SDL_LockMutex(music.mutex);
     for (std::uint32_t t = 0; t < bgm_track_count; ++t) {

@@ -61,9 +61,13 @@ void pc_bgm_close();
 // Writes the two tracks (track 0 first) with the position the listener has reached. False when
 // the music worker is not running or a stream's queue cannot be read.
 bool pc_bgm_capture(MusicTrackRecord records[bgm_track_count]);
-// Checks both records, then installs them: the tracks refill from the audible position. False,
-// with both tracks untouched, for a bad record or no worker; false after installing when an SDL
-// call on a stream failed.
+// Whether pc_bgm_apply would take both records: the worker runs and each record is whole.
+// Changes nothing.
+bool pc_bgm_check(const MusicTrackRecord records[bgm_track_count]);
+// Installs records that pc_bgm_check accepted: the tracks refill from the audible position. False
+// after installing when an SDL call on a stream failed.
+bool pc_bgm_apply(const MusicTrackRecord records[bgm_track_count]);
+// pc_bgm_check, then pc_bgm_apply: false with both tracks untouched for a bad record or no worker.
 bool pc_bgm_restore(const MusicTrackRecord records[bgm_track_count]);
 
 // The sound driver's command entry (see the command table in bgm.cpp). Music codes answer -1

@@ -271,7 +271,7 @@ bool pc_sfx_capture(EffectSnapshot* snapshot) {
     return true;
 }
 
-bool pc_sfx_restore(const EffectSnapshot* snapshot) {
+bool pc_sfx_check(const EffectSnapshot* snapshot) {
     if (!snapshot || snapshot->cursor >= sfx_voice_count) return false;
     for (const EffectVoiceRecord& record : snapshot->voices) {
         if (record.sound == 0) continue;
@@ -282,6 +282,12 @@ bool pc_sfx_restore(const EffectSnapshot* snapshot) {
         const std::uint32_t end = !sound ? 0 : record.loop ? sound->loop_end : sound->length;
         if (record.position >= end) return false;
     }
+    return true;
+}
+
+bool pc_sfx_restore(const EffectSnapshot* snapshot) { return pc_sfx_check(snapshot) && pc_sfx_apply(snapshot); }
+
+bool pc_sfx_apply(const EffectSnapshot* snapshot) {
     if (!lock_voices()) return false;
     if (mixer.playback && !SDL_ClearAudioStream(mixer.playback)) {
         unlock_voices();

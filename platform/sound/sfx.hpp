@@ -63,8 +63,13 @@ void pc_sfx_stop_all();
 
 // Writes the voices and the cursor. False when the stream cannot be locked.
 bool pc_sfx_capture(EffectSnapshot* snapshot);
-// Checks the whole snapshot against the loaded sounds, then installs it. False, with the voices
-// unchanged, for a bad snapshot or a stream that cannot be locked or cleared.
+// Whether pc_sfx_apply would take the snapshot: every field in range and every voice's position
+// inside its loaded sound. Changes nothing.
+bool pc_sfx_check(const EffectSnapshot* snapshot);
+// Installs a snapshot that pc_sfx_check accepted. False, with the voices unchanged, when the
+// stream cannot be locked or cleared.
+bool pc_sfx_apply(const EffectSnapshot* snapshot);
+// pc_sfx_check, then pc_sfx_apply: false with the voices unchanged when either refuses.
 bool pc_sfx_restore(const EffectSnapshot* snapshot);
 
 // Mixes frames mono float samples of the voices into buffer exactly as the device would. Only

@@ -53,8 +53,8 @@ bool pc_snapshot_music_check(const std::uint8_t* block) {
     return music_hooks ? music_hooks->check(block) : all_zero(block, SNAPSHOT_MUSIC_BYTES);
 }
 
-bool pc_snapshot_music_restore(const std::uint8_t* block) {
-    return music_hooks ? music_hooks->restore(block) : all_zero(block, SNAPSHOT_MUSIC_BYTES);
+bool pc_snapshot_music_apply(const std::uint8_t* block) {
+    return music_hooks ? music_hooks->apply(block) : all_zero(block, SNAPSHOT_MUSIC_BYTES);
 }
 
 bool pc_snapshot_effects_capture(std::uint8_t* block) {
@@ -67,6 +67,6 @@ bool pc_snapshot_effects_check(const std::uint8_t* block) {
     return effects_hooks ? effects_hooks->check(block) : all_zero(block, SNAPSHOT_EFFECTS_BYTES);
 }
 
-bool pc_snapshot_effects_restore(const std::uint8_t* block) {
-    return effects_hooks ? effects_hooks->restore(block) : all_zero(block, SNAPSHOT_EFFECTS_BYTES);
+bool pc_snapshot_effects_apply(const std::uint8_t* block) {
+    return effects_hooks ? effects_hooks->apply(block) : all_zero(block, SNAPSHOT_EFFECTS_BYTES);
 }

@@ -4,12 +4,12 @@
 // here once it can capture and restore itself (from its start-up, before the first game step);
 // until then the snapshot keeps the service's empty form, so that snapshots written before and
 // after the registration are alike:
-//   image store  the end marker alone (the 2-byte value 0x4000), and a load takes only that;
-//   music        64 zero bytes, effects 388 zero bytes, and a restore takes only zeros.
+//   image store  the end marker alone (the 2-byte value 0x4000), and a check takes only that;
+//   music        64 zero bytes, effects 388 zero bytes, and a check takes only zeros.
 //
 // Restoring a snapshot checks every part before it changes any of them, so each part comes with a
-// check that has no effect besides its answer, and a load or restore that changes nothing when it
-// refuses.
+// check that has no effect besides its answer and that accepts exactly what its apply (for the
+// image store: its load) takes; apply is called only once every part's check has passed.
 
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,8 @@ struct SnapshotImageStoreHooks {
     bool (*save)(SDL_IOStream* stream);
     // Whether bytes (exactly, end marker included) are an image store that load would take.
     bool (*check)(const std::uint8_t* bytes, std::size_t size);
-    // Replaces the image store with bytes; false (store unchanged) when refused.
+    // Replaces the image store with bytes; false (store unchanged) when refused. It reads the
+    // bytes again whole before it replaces anything, so it is safe without a check before it.
     bool (*load)(const std::uint8_t* bytes, std::size_t size);
 };
 
@@ -33,8 +34,11 @@ struct SnapshotImageStoreHooks {
 // (SNAPSHOT_EFFECTS_BYTES). Each function takes its own locks.
 struct SnapshotBlockHooks {
     bool (*capture)(std::uint8_t* block);
+    // Whether apply would take the block, as far as the bytes and the service's state can tell.
     bool (*check)(const std::uint8_t* block);
-    bool (*restore)(const std::uint8_t* block);  // false (nothing changed) when refused
+    // Installs a block that check accepted. False when a service call fails during the install:
+    // part of the block may be in then, and the quick load puts its backup back.
+    bool (*apply)(const std::uint8_t* block);
 };
 
 // nullptr puts the empty form back. The hooks given must live as long as the module.
@@ -48,7 +52,7 @@ bool pc_snapshot_image_store_check(const std::uint8_t* bytes, std::size_t size);
 bool pc_snapshot_image_store_load(const std::uint8_t* bytes, std::size_t size);
 bool pc_snapshot_music_capture(std::uint8_t* block);
 bool pc_snapshot_music_check(const std::uint8_t* block);
-bool pc_snapshot_music_restore(const std::uint8_t* block);
+bool pc_snapshot_music_apply(const std::uint8_t* block);
 bool pc_snapshot_effects_capture(std::uint8_t* block);
 bool pc_snapshot_effects_check(const std::uint8_t* block);
-bool pc_snapshot_effects_restore(const std::uint8_t* block);
+bool pc_snapshot_effects_apply(const std::uint8_t* block);

@@ -45,8 +45,8 @@ bool music_capture(std::uint8_t* block) {
     return true;
 }
 
-// The record's own shape; whether its file lies inside the disc image only the music service
-// knows, and it refuses such a record in its restore (the quick load then puts its backup back).
+// The records' own shape here, then the music service's check of the same records (a running
+// worker, a playing track's length and its position on a frame).
 bool music_check(const std::uint8_t* block) {
     MusicTrackRecord records[bgm_track_count];
     std::memcpy(records, block, sizeof records);
@@ -59,16 +59,16 @@ bool music_check(const std::uint8_t* block) {
             return false;
         }
     }
-    return true;
+    return pc_bgm_check(records);
 }
 
-bool music_restore(const std::uint8_t* block) {
+bool music_apply(const std::uint8_t* block) {
     MusicTrackRecord records[bgm_track_count];
     std::memcpy(records, block, sizeof records);
-    return pc_bgm_restore(records);
+    return pc_bgm_apply(records);
 }
 
-constexpr SnapshotBlockHooks music_hooks{music_capture, music_check, music_restore};
+constexpr SnapshotBlockHooks music_hooks{music_capture, music_check, music_apply};
 
 // ---- effects ----
 
@@ -79,7 +79,7 @@ bool effects_capture(std::uint8_t* block) {
     return true;
 }
 
-// The voices' own shape; a position beyond its sound is refused by the mixer's restore.
+// The voices' own shape here, then the mixer's check against its loaded sounds.
 bool effects_check(const std::uint8_t* block) {
     EffectSnapshot snapshot;
     std::memcpy(&snapshot, block, sizeof snapshot);
@@ -89,16 +89,16 @@ bool effects_check(const std::uint8_t* block) {
             return false;
         }
     }
-    return true;
+    return pc_sfx_check(&snapshot);
 }
 
-bool effects_restore(const std::uint8_t* block) {
+bool effects_apply(const std::uint8_t* block) {
     EffectSnapshot snapshot;
     std::memcpy(&snapshot, block, sizeof snapshot);
-    return pc_sfx_restore(&snapshot);
+    return pc_sfx_apply(&snapshot);
 }
 
-constexpr SnapshotBlockHooks effects_hooks{effects_capture, effects_check, effects_restore};
+constexpr SnapshotBlockHooks effects_hooks{effects_capture, effects_check, effects_apply};
 
 }  // namespace
 

@@ -20,10 +20,16 @@ struct ElfSymbol {
     std::uint16_t section;  // SHN_UNDEF for an undefined symbol
 };
 
+struct ElfSection {
+    std::string name;
+    std::uint64_t flags;  // SHF_WRITE, SHF_ALLOC, ...
+};
+
 struct ElfSymbols {
     bool ok = false;
     std::vector<ElfSymbol> dynamic;  // .dynsym: what the dynamic linker sees
-    std::vector<ElfSymbol> all;      // .symtab: every symbol the link kept (empty when stripped)
+    std::vector<ElfSymbol> all;      // .symtab: every symbol the link kept (empty when stripped), in file order
+    std::vector<ElfSection> sections;  // by section index
 };
 
 inline ElfSymbols elf_read_symbols(const std::string& path) {
@@ -40,6 +46,14 @@ inline ElfSymbols elf_read_symbols(const std::string& path) {
         return result;
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     std::memcpy(sections.data(), bytes.data() + header.e_shoff, header.e_shnum * sizeof(Elf64_Shdr));
+    if (header.e_shstrndx >= sections.size()) return result;
+    const Elf64_Shdr& names = sections[header.e_shstrndx];
+    if (names.sh_offset + names.sh_size > bytes.size()) return result;
+    for (const Elf64_Shdr& section : sections) {
+        if (section.sh_name >= names.sh_size) return result;
+        const char* name = reinterpret_cast<const char*>(bytes.data() + names.sh_offset + section.sh_name);
+        result.sections.push_back({std::string(name, strnlen(name, names.sh_size - section.sh_name)), section.sh_flags});
+    }
 
     for (const Elf64_Shdr& table : sections) {
         if (table.sh_type != SHT_SYMTAB && table.sh_type != SHT_DYNSYM) continue;

@@ -21,17 +21,6 @@ namespace {
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
                                              &g_replay_file_finalized, &g_simulation_active};
 
-bool tasks_check(const std::uint8_t* block) {
-    // The scheduler's own restore is the one judge of its block and changes nothing when it
-    // refuses; when it accepts, the running tables go straight back in (they are the scheduler's
-    // own, so it takes them again).
-    static std::uint8_t running[TASK_STATE_BYTES];
-    pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES>(running, TASK_STATE_BYTES));
-    if (!pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES>(block, TASK_STATE_BYTES))) return false;
-    pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES>(running, TASK_STATE_BYTES));
-    return true;
-}
-
 }  // namespace
 
 void pc_combat_capture(std::uint8_t* block) {
@@ -47,7 +36,9 @@ bool pc_combat_check(const std::uint8_t* block) {
            spawn_end <= COMBAT_SPAWN_REQUEST_END_LIMIT && spawn_end % COMBAT_SPAWN_REQUEST_BYTES == 0;
 }
 
-bool pc_combat_restore(const std::uint8_t* block) { return pc_combat_check(block); }
+void pc_combat_apply(const std::uint8_t* /*block*/) {
+    // The arrays go back at their offsets as they arrive (the scenery link unpacked).
+}
 
 void pc_player_state_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_PLAYER_BYTES);
@@ -66,15 +57,13 @@ bool pc_player_state_check(const std::uint8_t* block) {
     return boss_hp_link <= pc_arcade_image_size && base_ranks_link <= pc_arcade_image_size;
 }
 
-bool pc_player_state_restore(const std::uint8_t* block) {
-    if (!pc_player_state_check(block)) return false;
+void pc_player_state_apply(const std::uint8_t* block) {
     constexpr std::size_t tail = PLAYER_RECORD_BYTES - SNAPSHOT_PLAYER_RECORD_TAIL_FROM;
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player1) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER2_TAIL, tail);
     rng_cursor = ByteReader{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le();
-    return true;
 }
 
 void pc_replay_frame_capture(std::uint8_t* block) {
@@ -94,14 +83,12 @@ bool pc_replay_frame_check(const std::uint8_t* block) {
     return mode <= 2 && buffer_state <= 2;
 }
 
-bool pc_replay_frame_restore(const std::uint8_t* block) {
-    if (!pc_replay_frame_check(block)) return false;
+void pc_replay_frame_apply(const std::uint8_t* block) {
     std::memcpy(pc_replay, block + SNAPSHOT_REPLAY_WORKING_IMAGE, sizeof pc_replay);
     std::memcpy(g_replay_file_loaded, block + SNAPSHOT_REPLAY_FILE_IMAGE, sizeof g_replay_file_loaded);
     ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (std::uint8_t* value : replay_state_values) *value = state.u8();
-    return true;
 }
 
 static_assert(SNAPSHOT_REPLAY_FILE_IMAGE == SNAPSHOT_REPLAY_WORKING_IMAGE + PC_REPLAY_BYTES);
@@ -126,8 +113,9 @@ bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size) {
 bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
     const std::size_t regions = pc_frame_regions_size();
     if (size != SNAPSHOT_FIXED_BYTES + regions) return false;
+    const std::span<const std::uint8_t, TASK_STATE_BYTES> tasks(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES);
     return ByteReader{fixed, size}.seek(SNAPSHOT_REGIONS_OFFSET + regions).u32le() == 0 &&
-           pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET) && tasks_check(fixed + SNAPSHOT_TASK_OFFSET) &&
+           pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET) && pc_tasks_check(tasks) &&
            pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET) &&
            pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET) &&
            pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, regions) &&
@@ -135,21 +123,13 @@ bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
            pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET);
 }
 
-bool pc_snapshot_fixed_restore(const std::uint8_t* fixed, std::size_t size) {
-    if (!pc_snapshot_fixed_check(fixed, size)) return false;
+bool pc_snapshot_fixed_apply(const std::uint8_t* fixed, std::size_t size) {
     const std::size_t regions = size - SNAPSHOT_FIXED_BYTES;
-    // Every block passed its check, so the game's own blocks go in whole; only a service hook
-    // (music, effects) may still refuse here.
-    pc_tasks_restore(std::span<const std::uint8_t, TASK_STATE_BYTES>(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES));
-    pc_combat_restore(fixed + SNAPSHOT_COMBAT_OFFSET);
-    pc_player_state_restore(fixed + SNAPSHOT_PLAYER_OFFSET);
-    pc_replay_frame_restore(fixed + SNAPSHOT_REPLAY_OFFSET);
-    pc_frame_regions_restore(fixed + SNAPSHOT_REGIONS_OFFSET, regions);
-    return pc_snapshot_music_restore(fixed + SNAPSHOT_MUSIC_OFFSET) &&
-           pc_snapshot_effects_restore(fixed + SNAPSHOT_EFFECTS_OFFSET) && pc_snapshot_indices_valid();
-}
-
-bool pc_snapshot_indices_valid() {
-    // The task queues' byte counts and the spawn-request end are checked with their blocks.
-    return pc_core_regions_valid() && pc_video_regions_valid() && pc_text_regions_valid();
+    pc_tasks_apply(std::span<const std::uint8_t, TASK_STATE_BYTES>(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES));
+    pc_combat_apply(fixed + SNAPSHOT_COMBAT_OFFSET);
+    pc_player_state_apply(fixed + SNAPSHOT_PLAYER_OFFSET);
+    pc_replay_frame_apply(fixed + SNAPSHOT_REPLAY_OFFSET);
+    pc_frame_regions_apply(fixed + SNAPSHOT_REGIONS_OFFSET, regions);
+    return pc_snapshot_music_apply(fixed + SNAPSHOT_MUSIC_OFFSET) &&
+           pc_snapshot_effects_apply(fixed + SNAPSHOT_EFFECTS_OFFSET);
 }

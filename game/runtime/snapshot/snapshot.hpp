@@ -75,17 +75,14 @@ inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
 
 // The host's calls (size, capture, check, restore) are in game/game.hpp.
 
-// Whether every count, state number and link of the restored state that indexes an array lies
-// inside it.
-bool pc_snapshot_indices_valid();
-
-// The structured blocks; each restore checks its block first and changes nothing when it refuses.
+// The structured blocks: each check reads its block and changes nothing; each apply installs a
+// block that its check accepted.
 void pc_combat_capture(std::uint8_t* block);
 bool pc_combat_check(const std::uint8_t* block);
-bool pc_combat_restore(const std::uint8_t* block);
+void pc_combat_apply(const std::uint8_t* block);
 void pc_player_state_capture(std::uint8_t* block);
 bool pc_player_state_check(const std::uint8_t* block);
-bool pc_player_state_restore(const std::uint8_t* block);
+void pc_player_state_apply(const std::uint8_t* block);
 void pc_replay_frame_capture(std::uint8_t* block);
 bool pc_replay_frame_check(const std::uint8_t* block);
-bool pc_replay_frame_restore(const std::uint8_t* block);
+void pc_replay_frame_apply(const std::uint8_t* block);

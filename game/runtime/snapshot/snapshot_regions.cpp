@@ -73,16 +73,18 @@ bool pc_frame_regions_capture(std::uint8_t* destination, std::size_t size) {
 bool pc_frame_regions_check(const std::uint8_t* source, std::size_t size) {
     if (size != pc_frame_regions_size()) return false;
     ByteReader in{source, size};
-    return for_each_region([&](const FrameRegion& region) {
+    const bool links_inside = for_each_region([&](const FrameRegion& region) {
         ByteReader cell = in.sub(region.size);
         return !region.link || cell.u32le() <= pc_arcade_image_size;
     });
+    const IncomingRegions incoming(source);
+    return links_inside && pc_core_regions_check(incoming) && pc_video_regions_check(incoming) &&
+           pc_text_regions_check(incoming);
 }
 
-bool pc_frame_regions_restore(const std::uint8_t* source, std::size_t size) {
-    if (!pc_frame_regions_check(source, size)) return false;
+void pc_frame_regions_apply(const std::uint8_t* source, std::size_t size) {
     ByteReader in{source, size};
-    return for_each_region([&](const FrameRegion& region) {
+    for_each_region([&](const FrameRegion& region) {
         ByteReader cell = in.sub(region.size);
         if (!region.link) {
             cell.bytes(region.address, region.size);
@@ -92,4 +94,34 @@ bool pc_frame_regions_restore(const std::uint8_t* source, std::size_t size) {
         }
         return true;
     });
+}
+
+const std::uint8_t* IncomingRegions::bytes_of(const void* address, std::size_t size) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    const std::uint8_t* found = nullptr;
+    const std::uint8_t* cursor = source_;
+    for_each_region([&](const FrameRegion& region) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(region.address);
+        if (!region.link && at >= begin && at - begin + size <= region.size) {
+            found = cursor + (at - begin);
+            return false;
+        }
+        cursor += region.size;
+        return true;
+    });
+    return found ? found : static_cast<const std::uint8_t*>(address);
+}
+
+std::uint32_t IncomingRegions::packed_link(const void* cell) const {
+    std::uint32_t packed = 0;
+    const std::uint8_t* cursor = source_;
+    for_each_region([&](const FrameRegion& region) {
+        if (region.link && region.address == cell) {
+            packed = ByteReader{cursor, region.size}.u32le();
+            return false;
+        }
+        cursor += region.size;
+        return true;
+    });
+    return packed;
 }

@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
+#include <type_traits>
 
 #include "game/edition/edition.hpp"
 
@@ -76,17 +78,51 @@ std::size_t pc_frame_regions_size();
 // Copies every region into destination, size bytes, in group and list order. False when size is
 // not N or a link cell points outside the module image (nothing more is written then).
 bool pc_frame_regions_capture(std::uint8_t* destination, std::size_t size);
-// Whether source, size bytes, is a frame-region section that the restore takes: size is N and
-// every stored link is 0 or inside the module image. Changes nothing.
+// Whether source, size bytes, is a frame-region section that the restore takes: size is N, every
+// stored link is 0 or inside the module image, and the subsystems' index checks below accept the
+// values it holds. Changes nothing.
 bool pc_frame_regions_check(const std::uint8_t* source, std::size_t size);
-// Checks source as above and then copies every region back, links unpacked; false (nothing
-// changed) when the check fails.
-bool pc_frame_regions_restore(const std::uint8_t* source, std::size_t size);
+// Copies every region of a section that pc_frame_regions_check accepted back, links unpacked.
+void pc_frame_regions_apply(const std::uint8_t* source, std::size_t size);
 
-// After a restore: whether every count, state number and link in the runtime core's regions that
-// indexes an array or selects a buffer lies inside it. The snapshot refuses the state otherwise.
-// Each subsystem whose regions hold such values adds its own check beside its list and to
-// pc_snapshot_indices_valid (snapshot.cpp).
-bool pc_core_regions_valid();
-bool pc_video_regions_valid();  // snapshot_regions_video.cpp
-bool pc_text_regions_valid();   // snapshot_regions_text.cpp
+// A frame-region section about to be restored, read as the globals will read once it is in: the
+// index checks judge the incoming values before anything is installed.
+class IncomingRegions {
+public:
+    // source: a section of pc_frame_regions_size() bytes whose links are checked already.
+    explicit IncomingRegions(const std::uint8_t* source) : source_(source) {}
+
+    // The size bytes that the global at address will hold: its place in the section, or the
+    // global itself when no plain region holds it (the restore leaves it as it is).
+    const std::uint8_t* bytes_of(const void* address, std::size_t size) const;
+    template <class T>
+    T value(const T& global) const {
+        return load<T>(bytes_of(&global, sizeof(T)));
+    }
+    // Element i of an array whose incoming bytes are array.
+    template <class T>
+    static T element(const std::uint8_t* array, std::size_t i) {
+        return load<T>(array + i * sizeof(T));
+    }
+    // The stored packed address of a link region's pointer cell (0 for none).
+    std::uint32_t packed_link(const void* cell) const;
+
+private:
+    // The section holds the regions back to back, so an element may lie at any byte.
+    template <class T>
+    static T load(const std::uint8_t* at) {
+        static_assert(std::is_trivially_copyable_v<T>);
+        T copy;
+        std::memcpy(&copy, at, sizeof(T));
+        return copy;
+    }
+    const std::uint8_t* source_;
+};
+
+// Whether every count, state number and link in the incoming regions of the runtime core that
+// indexes an array or selects a buffer lies inside it; pc_frame_regions_check refuses the section
+// otherwise. Each subsystem whose regions hold such values adds its own check beside its list and
+// to pc_frame_regions_check.
+bool pc_core_regions_check(const IncomingRegions& incoming);
+bool pc_video_regions_check(const IncomingRegions& incoming);  // snapshot_regions_video.cpp
+bool pc_text_regions_check(const IncomingRegions& incoming);   // snapshot_regions_text.cpp

@@ -40,15 +40,20 @@ namespace {
 // A cache's links stay between the tail sentinel (-2) and its last record, its map entries name
 // a cell or none (-1), and its keys lie inside its map or are none (-1).
 template <std::size_t Records, std::size_t Keys>
-bool cache_valid(const GlyphCacheCell (&storage)[Records], const std::int16_t (&map)[Keys], int cells) {
+bool cache_valid(const IncomingRegions& incoming, const GlyphCacheCell (&storage)[Records],
+                 const std::int16_t (&map)[Keys], int cells) {
     const int records = static_cast<int>(Records) - GLYPH_CACHE_SENTINELS;
-    for (const GlyphCacheCell& cell : storage) {
+    const std::uint8_t* stored_cells = incoming.bytes_of(storage, sizeof storage);
+    for (std::size_t i = 0; i < Records; ++i) {
+        const auto cell = IncomingRegions::element<GlyphCacheCell>(stored_cells, i);
         if (cell.next < GLYPH_CACHE_TAIL || cell.next >= records || cell.prev < GLYPH_CACHE_TAIL ||
             cell.prev >= records || cell.key < -1 || cell.key >= static_cast<int>(Keys)) {
             return false;
         }
     }
-    for (const std::int16_t entry : map) {
+    const std::uint8_t* stored_map = incoming.bytes_of(map, sizeof map);
+    for (std::size_t i = 0; i < Keys; ++i) {
+        const auto entry = IncomingRegions::element<std::int16_t>(stored_map, i);
         if (entry < -1 || entry >= cells) return false;
     }
     return true;
@@ -58,10 +63,10 @@ bool queue_count_valid(std::int32_t count) { return count >= 0 && count <= TEXT_
 
 // The next free deferred entry: one of the entries or the end slot, or none before the first
 // reset of the list.
-bool deferred_next_valid() {
-    if (g_deferred_text_next == 0) return true;
-    if (g_deferred_text_next > pc_arcade_image_size) return false;
-    const auto* at = static_cast<const std::uint8_t*>(pc_arcade_address_decode(g_deferred_text_next));
+bool deferred_next_valid(std::uint32_t next) {
+    if (next == 0) return true;
+    if (next > pc_arcade_image_size) return false;
+    const auto* at = static_cast<const std::uint8_t*>(pc_arcade_address_decode(next));
     const auto* first = reinterpret_cast<const std::uint8_t*>(g_deferred_text.entries);
     return at >= first && at <= reinterpret_cast<const std::uint8_t*>(&g_deferred_text.end_cell) &&
            (at - first) % sizeof(DeferredTextEntry) == 0;
@@ -71,9 +76,10 @@ bool deferred_next_valid() {
 
 // The cache links, map entries and keys, the queue counts and the deferred text's next entry
 // index their arrays.
-bool pc_text_regions_valid() {
-    return cache_valid(g_glyph_cache_storage, g_glyph_cache_map, GLYPH_CACHE_CELLS) &&
-           cache_valid(g_glyph_cache_sub_storage, g_glyph_cache_sub_map, TILE_CACHE_CELLS) &&
-           queue_count_valid(g_text_queue_count) && queue_count_valid(g_overlay_queue_count) &&
-           deferred_next_valid();
+bool pc_text_regions_check(const IncomingRegions& incoming) {
+    return cache_valid(incoming, g_glyph_cache_storage, g_glyph_cache_map, GLYPH_CACHE_CELLS) &&
+           cache_valid(incoming, g_glyph_cache_sub_storage, g_glyph_cache_sub_map, TILE_CACHE_CELLS) &&
+           queue_count_valid(incoming.value(g_text_queue_count)) &&
+           queue_count_valid(incoming.value(g_overlay_queue_count)) &&
+           deferred_next_valid(incoming.value(g_deferred_text_next));
 }

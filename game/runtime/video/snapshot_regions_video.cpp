@@ -3,6 +3,7 @@
 // its place in the order given: the snapshot layout follows the lists.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/play/arcade_sprites.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
@@ -24,8 +25,9 @@ constinit const FrameRegion pc_screen_regions[] = {
 };
 
 // The unpacked stage sprite buffer, then the unpacker's state, whose source start, source and
-// destination are link regions (frame_link_region). The unpacker does not keep them yet.
+// destination are link regions (frame_link_region); the unpacker keeps no state yet.
 constinit const FrameRegion pc_stage_sprites_regions[] = {
+    frame_region(g_stage_sprite_area),
     frame_region_end,
 };
 
@@ -121,10 +123,10 @@ bool fade_record_valid(const FadeRecord& r) {
     return dirty_known && destination_known && target_inside;
 }
 
-bool sprite_queue_counts_valid() {
+bool sprite_queue_counts_valid(const IncomingRegions& incoming) {
     for (std::size_t c = 0; c < SPRITE_CATEGORY_COUNT; ++c) {
         const auto category = static_cast<SpriteCategory>(c);
-        const std::size_t used = sprite_queue_used(category);
+        const std::size_t used = incoming.value(sprite_queue_used(category));
         if (used % SPRITE_ENTRY_BYTES != 0 || used > sprite_queue_room(category) * SPRITE_ENTRY_BYTES) return false;
     }
     return true;
@@ -134,12 +136,15 @@ bool sprite_queue_counts_valid() {
 
 // The video model's counts and links that index its arrays: the sprite queue byte counts and
 // the fade slots' and records' links.
-bool pc_video_regions_valid() {
-    for (const FadeSlot& slot : g_fade_slots) {
+bool pc_video_regions_check(const IncomingRegions& incoming) {
+    const std::uint8_t* slots = incoming.bytes_of(g_fade_slots, sizeof g_fade_slots);
+    for (std::size_t i = 0; i < std::size(g_fade_slots); ++i) {
+        const auto slot = IncomingRegions::element<FadeSlot>(slots, i);
         if (!links_element(arcade_long_get(slot.first), g_fade_records)) return false;
     }
-    for (const FadeRecord& record : g_fade_records) {
-        if (!fade_record_valid(record)) return false;
+    const std::uint8_t* records = incoming.bytes_of(g_fade_records, sizeof g_fade_records);
+    for (std::size_t i = 0; i < std::size(g_fade_records); ++i) {
+        if (!fade_record_valid(IncomingRegions::element<FadeRecord>(records, i))) return false;
     }
-    return sprite_queue_counts_valid();
+    return sprite_queue_counts_valid(incoming);
 }

@@ -547,6 +547,8 @@ TEST_F(TaskTest, RestoreRefusesABlockTheSchedulerCouldNotRun) {
         task_reset_all();
         start(16);
         const Block before = capture();
+        EXPECT_EQ(pc_tasks_check(block), c.accepted);
+        EXPECT_EQ(capture(), before) << "the check only reads";
         EXPECT_EQ(pc_tasks_restore(block), c.accepted);
         EXPECT_EQ(capture(), c.accepted ? block : before);
     }

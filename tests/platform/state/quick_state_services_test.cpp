@@ -1,6 +1,6 @@
 // The services' parts of the quick savestate once registered: the image store goes into the
 // snapshot whole and comes back only from exactly its own bytes, and the music and effect blocks
-// are checked without touching the services. Capture and restore of the running music and voices
+// are checked, by their shape and by the services, without touching the services. Capture and restore of the running music and voices
 // are covered end to end by the runner tests (quick_state_runner_test.cpp).
 #include "platform/state/quick_state_services.hpp"
 
@@ -18,6 +18,9 @@
 #include "platform/state/quick_state_hooks.hpp"
 #include "platform/sound/sfx.hpp"
 #include "tests/platform/gs/gs_test_support.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
@@ -73,19 +76,60 @@ TEST_F(QuickStateServices, TheImageStoreGoesInAndComesBackOnlyFromExactlyItsByte
     EXPECT_EQ(save_store(), saved);
 }
 
-TEST_F(QuickStateServices, MusicAndEffectBlocksOfTheWrongShapeAreRefusedByTheCheck) {
+// The music service on its virtual device and the effect banks, both on the test disc: the checks
+// ask the services too, so they run here.
+class QuickStateServiceBlocks : public QuickStateServices {
+protected:
+    void SetUp() override {
+        QuickStateServices::SetUp();
+        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
+        disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        pc_bgm_use_virtual_device(true);
+        ASSERT_TRUE(pc_bgm_open(disc.c_str())) << SDL_GetError();
+        ASSERT_TRUE(pc_sfx_load(disc.c_str())) << SDL_GetError();
+    }
+    void TearDown() override {
+        pc_sfx_shutdown();
+        pc_bgm_close();
+        pc_bgm_use_virtual_device(false);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuickStateServices::TearDown();
+    }
+
+    TempFolder folder;
+    std::string disc;
+};
+
+Bytes music_block() {
+    Bytes block(SNAPSHOT_MUSIC_BYTES);
+    EXPECT_TRUE(pc_snapshot_music_capture(block.data()));
+    return block;
+}
+
+Bytes effects_block() {
+    Bytes block(SNAPSHOT_EFFECTS_BYTES);
+    EXPECT_TRUE(pc_snapshot_effects_capture(block.data()));
+    return block;
+}
+
+TEST_F(QuickStateServiceBlocks, MusicAndEffectBlocksThatTheServicesWouldRefuseFailTheCheck) {
     MusicTrackRecord tracks[bgm_track_count]{};
     tracks[0] = {.start = 2048 * 40, .length = 1024 * 300, .position = 1024 * 7, .gain1 = 1.0f, .gain2 = 0.5f,
                  .active = 1, .running = 1, .loop = 1};
     EffectSnapshot effects{};
-    effects.voices[3] = {.sound = 56, .position = 10, .fraction = 44099, .volume = 255, .channel = -1, .loop = 1};
+    // Sound 49 of the test disc loops, so its voice may carry the loop flag.
+    effects.voices[3] = {.sound = 50, .position = 10, .fraction = 44099, .volume = 255, .channel = -1, .loop = 1};
     effects.cursor = 15;
     std::uint8_t music[SNAPSHOT_MUSIC_BYTES];
     std::uint8_t voices[SNAPSHOT_EFFECTS_BYTES];
     std::memcpy(music, tracks, sizeof music);
     std::memcpy(voices, &effects, sizeof voices);
+    const Bytes running_music = music_block(), running_effects = effects_block();
     EXPECT_TRUE(pc_snapshot_music_check(music));
     EXPECT_TRUE(pc_snapshot_effects_check(voices));
+    EXPECT_EQ(music_block(), running_music) << "a check installs nothing";
+    EXPECT_EQ(effects_block(), running_effects) << "a check installs nothing";
 
     struct MusicCase {
         const char* name;
@@ -99,6 +143,11 @@ TEST_F(QuickStateServices, MusicAndEffectBlocksOfTheWrongShapeAreRefusedByTheChe
         {"negative gain", [](MusicTrackRecord& r) { r.gain1 = -0.25f; }},
         {"flag not 0 or 1", [](MusicTrackRecord& r) { r.loop = 2; }},
         {"reserved byte set", [](MusicTrackRecord& r) { r.reserved[3] = 1; }},
+        // Refused only by the music service itself.
+        {"running without active", [](MusicTrackRecord& r) { r.active = 0; }},
+        {"active with no length", [](MusicTrackRecord& r) { r.length = 0; r.position = 0; }},
+        {"position off a frame", [](MusicTrackRecord& r) { r.position += 2; }},
+        {"end past the last byte offset", [](MusicTrackRecord& r) { r.start = UINT64_MAX - 2047; }},
     };
     for (const MusicCase& c : music_cases) {
         SCOPED_TRACE(c.name);
@@ -119,6 +168,9 @@ TEST_F(QuickStateServices, MusicAndEffectBlocksOfTheWrongShapeAreRefusedByTheChe
         {"volume above 255", [](EffectSnapshot& s) { s.voices[3].volume = 256; }},
         {"fraction of a whole sample", [](EffectSnapshot& s) { s.voices[3].fraction = sfx_output_rate; }},
         {"loop not 0 or 1", [](EffectSnapshot& s) { s.voices[3].loop = 2; }},
+        // Refused only by the mixer itself, against its loaded sounds.
+        {"position past the sound", [](EffectSnapshot& s) { s.voices[3].position = 1u << 24; }},
+        {"looped voice of a sound without a loop", [](EffectSnapshot& s) { s.voices[3].sound = 56; }},
     };
     for (const EffectCase& c : effect_cases) {
         SCOPED_TRACE(c.name);
@@ -127,6 +179,14 @@ TEST_F(QuickStateServices, MusicAndEffectBlocksOfTheWrongShapeAreRefusedByTheChe
         std::memcpy(voices, &damaged, sizeof voices);
         EXPECT_FALSE(pc_snapshot_effects_check(voices));
     }
+
+    // Without the music worker and the effect sounds no block with a track or a voice is taken.
+    std::memcpy(voices, &effects, sizeof voices);
+    pc_sfx_shutdown();
+    EXPECT_FALSE(pc_snapshot_effects_check(voices));
+    std::memcpy(music, tracks, sizeof music);
+    pc_bgm_close();
+    EXPECT_FALSE(pc_snapshot_music_check(music));
 }
 
 TEST_F(QuickStateServices, RemovingTheServicesPutsTheEmptyFormsBack) {

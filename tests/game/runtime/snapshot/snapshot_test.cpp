@@ -33,6 +33,7 @@
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "module/quick_state.hpp"
+#include "platform/state/quick_state_hooks.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -84,6 +85,69 @@ std::uint32_t get_u32(const Bytes& bytes, std::size_t at) {
     return value;
 }
 
+// Counts, state numbers and links of the frame regions that index an array or select a buffer.
+// Each is judged from the incoming bytes before anything is installed.
+struct Fault {
+    const char* name;
+    void (*change)(Bytes& bytes);
+};
+const Fault region_index_faults[] = {
+    {"disc read state past its steps", [](Bytes& b) { b[payload_offset_of(&g_cd_async_state)] = 9; }},
+    {"pad buffer link to another global",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_pad_dma_buf),
+                 static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_frame_counter) -
+                                            pc_arcade_image_base + 1));
+     }},
+    {"text queue count past the queue", [](Bytes& b) { put_u32(b, payload_offset_of(&g_text_queue_count), 513); }},
+    {"overlay queue count below zero",
+     [](Bytes& b) { put_u32(b, payload_offset_of(&g_overlay_queue_count), 0xFFFFFFFF); }},
+    {"glyph cache link past the tail sentinel",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12, 0xFFFD); }},
+    {"glyph cache back link past the last record",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12 + 2, GLYPH_CACHE_RECORDS); }},
+    {"glyph cache key past the map",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12 + 4, GLYPH_CACHE_KEYS); }},
+    {"glyph map entry past the cells",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_map) + 2 * 77, GLYPH_CACHE_CELLS); }},
+    {"tile map entry past the cells",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_sub_map) + 2 * 9, TILE_CACHE_CELLS); }},
+    {"tile cache key past its map",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_sub_storage) + 3 * 12 + 4, TILE_CACHE_KEYS); }},
+    {"deferred text link outside the list",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_deferred_text_next), pc_arcade_address_encode(&g_frame_counter));
+     }},
+    {"sprite queue count past its room",
+     [](Bytes& b) {
+         const std::size_t room = sprite_queue_room(SpriteCategory{}) * SPRITE_ENTRY_BYTES;
+         put_u16(b, payload_offset_of(&sprite_queue_used(SpriteCategory{})),
+                 static_cast<std::uint16_t>(room + SPRITE_ENTRY_BYTES));
+     }},
+    {"sprite queue count inside an entry",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_sprite_bullets_used), SPRITE_ENTRY_BYTES + 1); }},
+    {"fade slot link inside a record",
+     [](Bytes& b) {
+         const std::size_t at = payload_offset_of(&g_fade_slots) + sizeof(FadeSlot) + offsetof(FadeSlot, first);
+         put_long(b, at, pc_arcade_address_encode(&g_fade_records[1]) + 2);
+     }},
+    {"fade record link to another global",
+     [](Bytes& b) {
+         const std::size_t at = payload_offset_of(&g_fade_records) + offsetof(FadeRecord, next);
+         put_long(b, at, pc_arcade_address_encode(&g_frame_counter));
+     }},
+    {"running fade record writing outside the palette banks",
+     [](Bytes& b) {
+         const std::size_t at = payload_offset_of(&g_fade_records) + 2 * sizeof(FadeRecord);
+         put_u16(b, at + offsetof(FadeRecord, in_use), 0x8000);
+         put_u16(b, at + offsetof(FadeRecord, last), 31);
+         put_long(b, at + offsetof(FadeRecord, dirty), pc_arcade_address_encode(&fade_areas_1));
+         put_long(b, at + offsetof(FadeRecord, target), pc_arcade_address_encode(g_palette_bank_a));
+         put_long(b, at + offsetof(FadeRecord, destination),
+                  pc_arcade_address_encode(&g_palette_bank_b[BANK_COLORS - 16]));
+     }},
+};
+
 class GameSnapshot : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -119,25 +183,13 @@ protected:
     }
 };
 
-// The frame regions of the finished game add up to these figures. The lists name only the
-// globals that exist so far: the runtime core, the video model and the text renderer. Still
-// missing, 8,953,809 bytes in play-mode and 9,083,472 in ember-mode: the unpacked stage sprite
-// buffer (8,935,424 bytes) and its unpacker's links, the colour fade steps, the gameplay, enemy,
-// boss, item, collision and stage-clear globals, the front-end and menu state, and the remaining
-// smaller globals of groups whose owners are not built yet (subsystems 5 to 10 of the game),
-// and a few words that the built subsystems do not keep yet.
-// The current figure is pinned so that every list change shows here and is expected to change:
-// whoever adds regions updates it, and the issue that completes the last subsystem sees it reach
-// the full figure.
+// The frame regions of the finished game add up to this figure; the lists name the globals that
+// exist so far. That no writable global is forgotten is checked against the module's symbols
+// (snapshot_coverage_test.cpp).
 constexpr std::size_t full_region_bytes = edition::ember ? 11'782'052 : 11'561'033;
-constexpr std::size_t current_region_bytes = edition::ember ? 2'698'580 : 2'607'224;
-static_assert(full_region_bytes - current_region_bytes == (edition::ember ? 9'083'472 : 8'953'809));
 
-TEST(FrameRegions, TotalAgainstTheFullFigure) {
+TEST(FrameRegions, TheFixedPartIsTheBlocksThenTheRegions) {
     const std::size_t total = pc_frame_regions_size();
-    EXPECT_EQ(total, current_region_bytes)
-        << "the lists changed: the full game lists " << full_region_bytes << " bytes; now "
-        << full_region_bytes - total << " bytes short. Update current_region_bytes.";
     EXPECT_LE(total, full_region_bytes);
     EXPECT_EQ(pc_snapshot_fixed_size(), SNAPSHOT_FIXED_BYTES + total);
     EXPECT_EQ(pc_frame_region_groups().size(), FRAME_REGION_GROUP_COUNT);
@@ -285,12 +337,17 @@ TEST_F(GameSnapshot, RefusedSnapshotsChangeNothing) {
     with("music block of a service that keeps none", [&](Bytes& b) { b[SNAPSHOT_MUSIC_OFFSET + 5] = 1; });
     with("effects block of a service that keeps none", [&](Bytes& b) { b[SNAPSHOT_EFFECTS_OFFSET] = 1; });
     with("word after the regions not zero", [&](Bytes& b) { b[fixed - 1] = 1; });
+    for (const Fault& f : region_index_faults) with(f.name, f.change);
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EXPECT_FALSE(pc_snapshot_check(c.bytes.data(), c.bytes.size()));
         EXPECT_FALSE(pc_snapshot_restore(c.bytes.data(), c.bytes.size()));
         ASSERT_EQ(capture_bytes(), running);
     }
+    // Accepting changes nothing either: every block's check only reads.
+    EXPECT_TRUE(pc_snapshot_check(good.data(), good.size()));
+    ASSERT_EQ(capture_bytes(), running);
     EXPECT_TRUE(pc_snapshot_restore(good.data(), good.size()));
 }
 
@@ -370,71 +427,12 @@ TEST_F(QuickLoad, AWellFormedFileWithABadSnapshotLeavesTheGameAsItWas) {
     set_state(2);
     const Bytes running = capture_bytes();
 
-    struct Case {
-        const char* name;
-        void (*change)(Bytes& bytes);
-    };
-    const Case cases[] = {
-        // Found before anything is written.
+    std::vector<Fault> cases = {
         {"too short", [](Bytes& b) { b.resize(b.size() / 2); }},
         {"spawn request end", [](Bytes& b) { put_u16(b, SNAPSHOT_COMBAT_OFFSET + SNAPSHOT_COMBAT_SPAWN_REQUEST_END, 3240); }},
-        // Found after the install: an index into an array, so the backup goes back in.
-        {"disc read state past its steps", [](Bytes& b) { b[payload_offset_of(&g_cd_async_state)] = 9; }},
-        {"pad buffer link to another global",
-         [](Bytes& b) {
-             put_u32(b, payload_offset_of(&g_pad_dma_buf),
-                     static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&g_frame_counter) -
-                                                pc_arcade_image_base + 1));
-         }},
-        {"text queue count past the queue", [](Bytes& b) { put_u32(b, payload_offset_of(&g_text_queue_count), 513); }},
-        {"overlay queue count below zero",
-         [](Bytes& b) { put_u32(b, payload_offset_of(&g_overlay_queue_count), 0xFFFFFFFF); }},
-        {"glyph cache link past the tail sentinel",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12, 0xFFFD); }},
-        {"glyph cache back link past the last record",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12 + 2, GLYPH_CACHE_RECORDS); }},
-        {"glyph cache key past the map",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_storage) + 5 * 12 + 4, GLYPH_CACHE_KEYS); }},
-        {"glyph map entry past the cells",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_map) + 2 * 77, GLYPH_CACHE_CELLS); }},
-        {"tile map entry past the cells",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_sub_map) + 2 * 9, TILE_CACHE_CELLS); }},
-        {"tile cache key past its map",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_glyph_cache_sub_storage) + 3 * 12 + 4, TILE_CACHE_KEYS); }},
-        {"deferred text link outside the list",
-         [](Bytes& b) {
-             put_u32(b, payload_offset_of(&g_deferred_text_next), pc_arcade_address_encode(&g_frame_counter));
-         }},
-        {"sprite queue count past its room",
-         [](Bytes& b) {
-             const std::size_t room = sprite_queue_room(SpriteCategory{}) * SPRITE_ENTRY_BYTES;
-             put_u16(b, payload_offset_of(&sprite_queue_used(SpriteCategory{})),
-                     static_cast<std::uint16_t>(room + SPRITE_ENTRY_BYTES));
-         }},
-        {"sprite queue count inside an entry",
-         [](Bytes& b) { put_u16(b, payload_offset_of(&g_sprite_bullets_used), SPRITE_ENTRY_BYTES + 1); }},
-        {"fade slot link inside a record",
-         [](Bytes& b) {
-             const std::size_t at = payload_offset_of(&g_fade_slots) + sizeof(FadeSlot) + offsetof(FadeSlot, first);
-             put_long(b, at, pc_arcade_address_encode(&g_fade_records[1]) + 2);
-         }},
-        {"fade record link to another global",
-         [](Bytes& b) {
-             const std::size_t at = payload_offset_of(&g_fade_records) + offsetof(FadeRecord, next);
-             put_long(b, at, pc_arcade_address_encode(&g_frame_counter));
-         }},
-        {"running fade record writing outside the palette banks",
-         [](Bytes& b) {
-             const std::size_t at = payload_offset_of(&g_fade_records) + 2 * sizeof(FadeRecord);
-             put_u16(b, at + offsetof(FadeRecord, in_use), 0x8000);
-             put_u16(b, at + offsetof(FadeRecord, last), 31);
-             put_long(b, at + offsetof(FadeRecord, dirty), pc_arcade_address_encode(&fade_areas_1));
-             put_long(b, at + offsetof(FadeRecord, target), pc_arcade_address_encode(g_palette_bank_a));
-             put_long(b, at + offsetof(FadeRecord, destination),
-                      pc_arcade_address_encode(&g_palette_bank_b[BANK_COLORS - 16]));
-         }},
     };
-    for (const Case& c : cases) {
+    cases.insert(cases.end(), std::begin(region_index_faults), std::end(region_index_faults));
+    for (const Fault& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
         c.change(bytes);
@@ -445,15 +443,53 @@ TEST_F(QuickLoad, AWellFormedFileWithABadSnapshotLeavesTheGameAsItWas) {
     }
 }
 
-TEST_F(QuickLoad, ABackupThatCannotGoBackReportsTheLostState) {
-    Bytes bytes = capture_bytes();
-    bytes[payload_offset_of(&g_cd_async_state)] = 9;
-    write_state(bytes);
-    // The running state itself holds a value the restore refuses, so its backup is refused too.
-    g_cd_async_state = 8;
+// A music service whose check takes every block and whose install fails the given number of
+// times: the one kind of fault that shows only after part of the state is in.
+int music_install_failures = 0;
+constexpr SnapshotBlockHooks failing_music{
+    [](std::uint8_t* block) {
+        std::memset(block, 0, SNAPSHOT_MUSIC_BYTES);
+        return true;
+    },
+    [](const std::uint8_t*) { return true; },
+    [](const std::uint8_t*) {
+        if (music_install_failures == 0) return true;
+        --music_install_failures;
+        return false;
+    },
+};
+
+class QuickLoadWithFailingMusic : public QuickLoad {
+protected:
+    void SetUp() override {
+        QuickLoad::SetUp();
+        pc_snapshot_music_hooks_install(&failing_music);
+    }
+    void TearDown() override {
+        pc_snapshot_music_hooks_install(nullptr);
+        music_install_failures = 0;
+        QuickLoad::TearDown();
+    }
+};
+
+TEST_F(QuickLoadWithFailingMusic, AFailedInstallPutsTheBackupBack) {
+    write_state(capture_bytes());
+    set_state(2);
+    const Bytes running = capture_bytes();
+    music_install_failures = 1;
+    EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+    EXPECT_STREQ(SDL_GetError(), "Could not restore gameplay snapshot");
+    EXPECT_EQ(music_install_failures, 0) << "the game's blocks went in before the music failed";
+    EXPECT_EQ(capture_bytes(), running);
+}
+
+TEST_F(QuickLoadWithFailingMusic, ABackupThatCannotGoBackReportsTheLostState) {
+    write_state(capture_bytes());
+    set_state(2);
+    music_install_failures = 2;
     EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
     EXPECT_STREQ(SDL_GetError(), "Could not recover game state");
-    g_cd_async_state = 0;
+    EXPECT_EQ(music_install_failures, 0) << "the backup's install failed too";
 }
 
 TEST_F(QuickLoad, NoFileYetReportsTheOpenErrorAndChangesNothing) {

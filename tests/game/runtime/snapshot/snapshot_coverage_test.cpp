@@ -1,0 +1,365 @@
+// Every writable global of the edition's game module is in the gameplay snapshot (a frame region or
+// a structured block) or on the written list of what the snapshot leaves out, with the reason. The
+// module file's symbol table names the globals. The region lists are those of the same game
+// objects, linked into this program; this program's own symbol table names the globals they point
+// at, so that the two files meet by name.
+#include <cxxabi.h>
+#include <elf.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "tests/support/elf_symbols.hpp"
+
+namespace {
+
+// A global as the tables name it: "name" for a global of the whole module, "file.cpp:name" for one
+// that only its source file sees (names of those repeat across files).
+struct Listed {
+    const char* global;
+    const char* reason;
+};
+
+// Globals that a structured block of the snapshot holds.
+const Listed block_globals[] = {
+    {"active_tasks", "task block"},
+    {"start_requests", "task block"},
+    {"stop_requests", "task block"},
+    {"dummy_task", "task block"},
+    {"g_task_last_id", "task block"},
+    {"g_task_start_requests_used", "task block"},
+    {"g_task_stop_requests_used", "task block"},
+    {"g_player1", "player block: the record's tail from 0x62; the head belongs to the replay snapshot of "
+                  "the run state at the block's start, which its owner fills in"},
+    {"g_player2", "player block, as g_player1"},
+    {"pc_replay", "replay block: the working replay image"},
+    {"g_replay_file_loaded", "replay block: the replay file image"},
+    {"g_replay_mode", "replay block: state values"},
+    {"g_replay_taken_over", "replay block: state values"},
+    {"g_replay_buffer_state", "replay block: state values"},
+    {"g_replay_file_finalized", "replay block: state values"},
+    {"g_simulation_active", "replay block: state values"},
+    {"gs_texture.cpp:(anonymous namespace)::images", "image store"},
+    {"bgm.cpp:(anonymous namespace)::music",
+     "music block: the tracks' records; the rest is the service's worker, lock, streams and disc handle"},
+    {"sfx.cpp:(anonymous namespace)::mixer",
+     "effects block: the voices and the cursor; the rest is the loaded sounds and the device stream"},
+};
+
+// Writable globals that the snapshot leaves out on purpose.
+const Listed left_out[] = {
+    // The register file: the snapshot keeps the data registers, the scratch cells, save bank 1's
+    // data registers and the condition flag.
+    {"reg_a0", "address register: a pointer of the running frame only"},
+    {"reg_a1", "address register"},
+    {"reg_a2", "address register"},
+    {"reg_a3", "address register"},
+    {"reg_a4", "address register"},
+    {"reg_a5", "address register"},
+    {"reg_a6", "address register"},
+    {"reg_atmp", "address scratch cell of one routine"},
+    {"reg_call_target", "the routine being called, set by each call"},
+    {"reg_save_a0", "address cell of save bank 1"},
+    {"reg_save_a1", "address cell of save bank 1"},
+    {"reg_save_a2", "address cell of save bank 1"},
+    {"reg_save_a3", "address cell of save bank 1"},
+    {"reg_save_a4", "address cell of save bank 1"},
+    {"reg_save_a5", "address cell of save bank 1"},
+    {"reg_save_a6", "address cell of save bank 1"},
+    {"reg_save_atmp", "address cell of save bank 1"},
+    {"reg_save2_d0", "save bank 2: kept only inside the routine that saved it"},
+    {"reg_save2_d1", "save bank 2"},
+    {"reg_save2_d2", "save bank 2"},
+    {"reg_save2_d3", "save bank 2"},
+    {"reg_save2_d4", "save bank 2"},
+    {"reg_save2_d5", "save bank 2"},
+    {"reg_save2_d6", "save bank 2"},
+    {"reg_save2_d7", "save bank 2"},
+    {"reg_save2_a0", "save bank 2"},
+    {"reg_save2_a1", "save bank 2"},
+    {"reg_save2_a2", "save bank 2"},
+    {"reg_save2_a3", "save bank 2"},
+    {"reg_save2_a4", "save bank 2"},
+    {"reg_save2_a5", "save bank 2"},
+    {"reg_save2_a6", "save bank 2"},
+    {"reg_save3_d0", "save bank 3: kept only inside the routine that saved it"},
+    {"reg_save3_d1", "save bank 3"},
+    {"reg_save3_d2", "save bank 3"},
+    {"reg_save3_d3", "save bank 3"},
+    {"reg_save3_d4", "save bank 3"},
+    {"reg_save3_d5", "save bank 3"},
+    {"reg_save3_d6", "save bank 3"},
+    {"reg_save3_d7", "save bank 3"},
+    {"reg_save3_a0", "save bank 3"},
+    {"reg_save3_a1", "save bank 3"},
+    {"reg_save3_a2", "save bank 3"},
+    {"reg_save3_a3", "save bank 3"},
+    {"reg_save3_a4", "save bank 3"},
+    {"reg_save3_a5", "save bank 3"},
+    {"reg_save3_a6", "save bank 3"},
+    {"reg_save4_d0", "save bank 4: kept only inside the routine that saved it"},
+    {"reg_save4_d1", "save bank 4"},
+    {"reg_save4_d2", "save bank 4"},
+    {"reg_save4_d3", "save bank 4"},
+    {"reg_save4_d4", "save bank 4"},
+    {"reg_save4_d5", "save bank 4"},
+    {"reg_save4_d6", "save bank 4"},
+    {"reg_save4_d7", "save bank 4"},
+    {"reg_save4_a0", "save bank 4"},
+    {"reg_save4_a1", "save bank 4"},
+    {"reg_save4_a2", "save bank 4"},
+    {"reg_save4_a3", "save bank 4"},
+    {"reg_save4_a4", "save bank 4"},
+    {"reg_save4_a5", "save bank 4"},
+    {"reg_save4_a6", "save bank 4"},
+
+    // Set by the boot and not changed after it; quick states are served only once the boot has
+    // ended, and the disc tables describe the disc of the running session.
+    {"boot_phase", "the boot's step, at its end whenever a quick state is served"},
+    {"g_bgm_files", "disc file table located at boot"},
+    {"g_data_files", "disc file table located at boot"},
+    {"g_stage_bg_files", "disc file table located at boot"},
+    {"g_replay_files", "disc file table located at boot"},
+    {"g_replay_file_headers", "the disc's demo replay headers, read at boot"},
+    {"text_font.cpp:(anonymous namespace)::font_buffer", "the font file, read at boot"},
+    {"g_font_file_buf", "points at the font buffer from the boot on"},
+    {"g_font_glyph_data", "points at the font buffer from the boot on"},
+    {"g_stage_sprite_buf", "points at g_stage_sprite_area from the boot on"},
+    {"g_sprite_images", "the sprite records as the boot's sprite load leaves them"},
+    {"g_sprite_image_count", "set by the boot's sprite load"},
+    {"g_sprite_pixels", "the sprite pixels as the boot's sprite load leaves them"},
+    {"g_sprite_pixels_bytes", "set by the boot's sprite load"},
+    {"g_menu_wallpapers_1", "the first menu wallpaper's palette, loaded at boot"},
+    {"g_dma_gif", "the GIF DMA channel, taken at start-up"},
+
+    // Tables the game reads and never writes; writable data because they keep the arcade layout.
+    {"g_task_table", "the task types' priorities"},
+    {"g_default_palette", "fixed colour table"},
+    {"g_default_text_palette", "fixed colour table"},
+    {"palette_white", "fixed colour table"},
+    {"palette_black", "fixed colour table"},
+    {"text_palette_0", "fixed colour table"},
+    {"text_palette_1", "fixed colour table"},
+    {"text_palette_2", "fixed colour table"},
+    {"text_palette_3", "fixed colour table"},
+    {"text_palette_4", "fixed colour table"},
+
+    // Scratch: filled and used within one routine or one frame's drawing.
+    {"g_load_buf", "read and uploaded in one call"},
+    {"g_image_unpack_buf", "unpacked into and copied out of in one call"},
+    {"tile_draw.cpp:(anonymous namespace)::bg_tile_pixels", "one tile, unpacked and uploaded in one call"},
+    {"cd_io.cpp:(anonymous namespace)::replay_sector", "a demo replay's first sector while its header is copied out"},
+    {"fade.cpp:(anonymous namespace)::saved_a", "address registers kept across one call"},
+    {"layers.cpp:(anonymous namespace)::bg_layer_spare_cell", "cleared and handed out for a cell outside the layer"},
+    {"g_sprite_dropped_entry", "takes the words of an entry added to a full queue; never read"},
+    {"g_gif_buf", "packets of one frame's drawing"},
+    {"g_gs_load_image", "filled by every upload before it is sent"},
+    {"g_tex_upload_tbp", "set by each caller before its upload"},
+    {"g_clut_upload_cbp", "set by each caller before its colour tables"},
+    {"g_quad_queue", "empty between frames: every draw flushes it"},
+    {"g_quad_count", "0 between frames: every draw flushes the queue"},
+    {"g_glyph_queue", "empty between frames: every draw flushes it"},
+    {"g_glyph_queue_count", "0 between frames: every draw flushes the queue"},
+    {"g_gs_dbuff", "follows from the screen settings, set again by the display reset after a restore"},
+
+    {"cd_io.cpp:(anonymous namespace)::async_attempts",
+     "failed attempts of the read under way: decides only when an unreadable disc ends the run"},
+#if !EMBER_EDITION
+    {"g_ivory_crown_active", "set from the run's mode index; a quick state loads only into a run of its own mode"},
+#endif
+
+    // Test and runner seams.
+    {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
+    {"sound_rpc.cpp:(anonymous namespace)::command_function", "test seam: the sound command sink"},
+    {"state_slot.cpp:(anonymous namespace)::write_bytes", "test seam: the state file's writer"},
+    {"bgm.cpp:(anonymous namespace)::read_hook", "test seam"},
+    {"bgm.cpp:(anonymous namespace)::use_virtual_device", "runner seam: the virtual music device"},
+    {"sfx.cpp:(anonymous namespace)::use_virtual_device", "runner seam: the virtual effect device"},
+    {"g_pad_script_active", "runner seam: scripted pads"},
+    {"g_pad_script_buttons", "runner seam: scripted pads"},
+    {"pad.cpp:(anonymous namespace)::key_held", "test seam: the keyboard state"},
+    {"cdvd.cpp:(anonymous namespace)::calendar", "test seam: the clock"},
+    {"vblank.cpp:(anonymous namespace)::sdl_clock", "the field clock"},
+    {"vblank.cpp:(anonymous namespace)::field_clock", "the field clock in use (a test installs its own)"},
+    {"pc_gs_geometry_calls", "test counter of SDL geometry calls"},
+
+    // Platform services and the module entry: the host's side, not the game's.
+    {"g_field_pacing", "field pacing: wall-clock deadlines of this run"},
+    {"pc_arcade_image_base", "this load of the module"},
+    {"pc_arcade_image_size", "this load of the module"},
+    {"build", "the module file's build identity"},
+    {"requested_mode", "a mode request lives from the step that makes it to the frame loop that takes it"},
+    {"mode.cpp:(anonymous namespace)::stopped", "the run's stop, which ends it"},
+    {"mode.cpp:(anonymous namespace)::stop_message", "the run's stop, which ends it"},
+    {"gs", "graphics synthesiser: the bound renderer, target texture and drawing registers"},
+    {"skip_window_draws", "set by the frame loop for each frame"},
+    {"gs.cpp:(anonymous namespace)::gif_channel", "the DMA channel of the graphics synthesiser"},
+    {"gs_draw.cpp:(anonymous namespace)::batch", "geometry not yet handed to SDL, issued within the frame"},
+    {"gs_texture.cpp:(anonymous namespace)::textures", "texture cache, rebuilt from the image store"},
+    {"gs_texture.cpp:(anonymous namespace)::sprites", "sprite texture cache, rebuilt from the image store"},
+    {"gs_texture.cpp:(anonymous namespace)::cache_clock", "the caches' stamps; the image store load sets it"},
+    {"bgm.cpp:pc_bgm_virtual_play(unsigned int)::discard", "the virtual device's audio, thrown away"},
+    {"cdvd.cpp:(anonymous namespace)::drive", "disc drive and its worker; the capture waits for its read"},
+    {"pad.cpp:(anonymous namespace)::ports", "the pads opened on the host"},
+    {"memory_card.cpp:(anonymous namespace)::card", "card storage; quick states are served only while it is idle"},
+    {"memory_card.cpp:(anonymous namespace)::g_mc_work_gate", "test seam of the card worker"},
+    {"memory_card.cpp:(anonymous namespace)::g_mc_work_gate_user", "test seam of the card worker"},
+    {"quick_state_hooks.cpp:(anonymous namespace)::image_store_hooks", "the services registered with the snapshot"},
+    {"quick_state_hooks.cpp:(anonymous namespace)::music_hooks", "the services registered with the snapshot"},
+    {"quick_state_hooks.cpp:(anonymous namespace)::effects_hooks", "the services registered with the snapshot"},
+
+    // The C++ runtime.
+    {"crtstuff.c:completed.0", "the C runtime's own flag"},
+    {"DW.ref.__gxx_personality_v0", "exception handling's personality routine"},
+};
+
+struct WritableGlobal {
+    std::string key;         // as in the tables
+    std::uint64_t address;   // relative to the load bias
+    std::uint64_t size;
+};
+
+std::string demangled(const std::string& name) {
+    int status = 0;
+    char* text = abi::__cxa_demangle(name.c_str(), nullptr, nullptr, &status);
+    if (status != 0 || !text) return name;
+    std::string result = text;
+    std::free(text);
+    return result;
+}
+
+// .data and .bss with their per-object variants; .data.rel.ro is read-only once relocated.
+bool writable(const ElfSection& section) {
+    const std::string& n = section.name;
+    const bool data = n == ".data" || n == ".bss" || n.starts_with(".data.") || n.starts_with(".bss.");
+    return data && !n.starts_with(".data.rel.ro") && (section.flags & SHF_WRITE) && (section.flags & SHF_ALLOC);
+}
+
+// The object symbols of the writable sections that hold bytes. A file's own symbols follow its
+// STT_FILE symbol; the link turns hidden globals into locals and puts them after an STT_FILE with
+// an empty name. AddressSanitizer's one-definition-rule indicators, a byte beside each global of
+// an instrumented build, are the sanitizer's own.
+std::vector<WritableGlobal> writable_globals(const ElfSymbols& symbols) {
+    std::vector<WritableGlobal> globals;
+    std::string file;
+    for (const ElfSymbol& s : symbols.all) {
+        if (s.type == STT_FILE) {
+            file = s.name;
+            continue;
+        }
+        if (s.type != STT_OBJECT || s.size == 0 || s.section == SHN_UNDEF || s.section >= symbols.sections.size() ||
+            !writable(symbols.sections[s.section]) || s.name.starts_with("__odr_asan.")) {
+            continue;
+        }
+        const bool of_one_file = s.bind == STB_LOCAL && !file.empty();
+        globals.push_back({of_one_file ? file + ":" + demangled(s.name) : demangled(s.name), s.value, s.size});
+    }
+    return globals;
+}
+
+using Span = std::pair<std::uint64_t, std::uint64_t>;  // [first, end) inside a global
+
+// The bytes of each global that the frame regions hold, from the lists of this program's game
+// objects and this program's symbols. A region that lies in no writable global fails the test.
+std::map<std::string, std::vector<Span>> region_spans(const ElfSymbols& program) {
+    std::map<std::string, std::vector<Span>> spans;
+    const ElfSymbol* anchor = elf_find(program.all, "pc_system_regions");
+    if (!anchor) {
+        ADD_FAILURE() << "this program's symbol table has no pc_system_regions";
+        return spans;
+    }
+    const std::uintptr_t bias = reinterpret_cast<std::uintptr_t>(pc_system_regions) - anchor->value;
+    std::vector<WritableGlobal> globals = writable_globals(program);
+    std::sort(globals.begin(), globals.end(), [](const auto& a, const auto& b) { return a.address < b.address; });
+    for (const FrameRegion* list : pc_frame_region_groups()) {
+        for (const FrameRegion* region = list; region->size != 0; ++region) {
+            const std::uint64_t at = reinterpret_cast<std::uintptr_t>(region->address) - bias;
+            const std::uint64_t bytes = region->link ? sizeof(void*) : region->size;
+            auto after = std::upper_bound(globals.begin(), globals.end(), at,
+                                          [](std::uint64_t a, const WritableGlobal& g) { return a < g.address; });
+            if (after == globals.begin() || at + bytes > std::prev(after)->address + std::prev(after)->size) {
+                ADD_FAILURE() << "a frame region of " << bytes << " bytes at 0x" << std::hex << at
+                              << " lies in no writable global";
+                continue;
+            }
+            const WritableGlobal& global = *std::prev(after);
+            spans[global.key].push_back({at - global.address, at - global.address + bytes});
+        }
+    }
+    return spans;
+}
+
+// Whether spans cover [0, size) whole.
+bool covers(std::vector<Span> spans, std::uint64_t size) {
+    std::sort(spans.begin(), spans.end());
+    std::uint64_t reached = 0;
+    for (const Span& span : spans) {
+        if (span.first > reached) return false;
+        reached = std::max(reached, span.second);
+    }
+    return reached >= size;
+}
+
+std::string lines(const std::vector<std::string>& items) {
+    std::string text;
+    for (const std::string& item : items) text += "  " + item + "\n";
+    return text;
+}
+
+TEST(SnapshotCoverage, EveryWritableGlobalIsInTheSnapshotOrOnTheList) {
+    const ElfSymbols module = elf_read_symbols(MODE_MODULE);
+    ASSERT_TRUE(module.ok);
+    ASSERT_FALSE(module.all.empty()) << "the module has no symbol table";
+    const ElfSymbols program = elf_read_symbols("/proc/self/exe");
+    ASSERT_TRUE(program.ok);
+    ASSERT_FALSE(program.all.empty()) << "this program has no symbol table";
+    const std::map<std::string, std::vector<Span>> spans = region_spans(program);
+
+    std::map<std::string, std::string> listed;
+    std::vector<std::string> listed_twice;
+    for (std::span<const Listed> table : {std::span<const Listed>(block_globals), std::span<const Listed>(left_out)}) {
+        for (const Listed& entry : table) {
+            if (!listed.emplace(entry.global, entry.reason).second) listed_twice.push_back(entry.global);
+        }
+    }
+
+    std::vector<std::string> missing, in_regions_and_listed;
+    std::set<std::string> present;
+    for (const WritableGlobal& global : writable_globals(module)) {
+        present.insert(global.key);
+        const auto found = spans.find(global.key);
+        const bool in_regions = found != spans.end() && covers(found->second, global.size);
+        const bool on_a_list = listed.contains(global.key);
+        if (in_regions && on_a_list) {
+            in_regions_and_listed.push_back(global.key);
+        } else if (!in_regions && !on_a_list) {
+            missing.push_back(global.key + " (" + std::to_string(global.size) + " bytes" +
+                              (found != spans.end() ? ", partly in the frame regions)" : ")"));
+        }
+    }
+    std::vector<std::string> stale;
+    for (const auto& [key, reason] : listed) {
+        if (!present.contains(key)) stale.push_back(key);
+    }
+
+    EXPECT_TRUE(missing.empty())
+        << "writable globals that are in no frame region and no block and not on the list of what the snapshot "
+           "leaves out: add each to its subsystem's region list, or with its reason to a list of this test\n"
+        << lines(missing);
+    EXPECT_TRUE(in_regions_and_listed.empty()) << "in the frame regions and on a list of this test as well\n"
+                                               << lines(in_regions_and_listed);
+    EXPECT_TRUE(stale.empty()) << "listed here but not in the module\n" << lines(stale);
+    EXPECT_TRUE(listed_twice.empty()) << "listed twice\n" << lines(listed_twice);
+}
+
+}  // namespace
