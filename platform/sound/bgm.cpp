@@ -146,9 +146,10 @@ int SDLCALL bgm_worker(void*) {
 }
 
 bool open_service(const char* disc_path, bool virtual_device) {
-    if (music.image) return false;
+    if (music.image) return SDL_SetError("The music service is already open");
     music.image = disc_image_open(disc_path);
-    if (!music.image) return false;
+    // The image reader sets no error text; the frame loop's stop line needs one.
+    if (!music.image) return SDL_SetError("Could not open the disc image %s for music", disc_path ? disc_path : "(none)");
     music.mutex = SDL_CreateMutex();
     const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, static_cast<int>(bgm_rate)};
     for (MusicTrack& track : music.tracks) {

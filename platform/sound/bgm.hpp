@@ -52,8 +52,8 @@ struct SoundCommand {
 static_assert(sizeof(SoundCommand) == 16);
 
 // Opens the music service on the disc image at disc_path (UTF-8): its own image handle, both
-// streams (paused) and the worker. False when already open or the image does not open (no error
-// text), or when SDL fails (SDL's error); nothing stays open on failure.
+// streams (paused) and the worker. False, with SDL's error text set, when already open, when the
+// image does not open or when SDL fails; nothing stays open on failure.
 bool pc_bgm_open(const char* disc_path);
 // Stops the worker, closes the streams and the image. Harmless when not open.
 void pc_bgm_close();
