@@ -3,10 +3,11 @@
 //
 // Two music tracks play music files straight from the disc image: headerless PCM at 48000 Hz,
 // two channels, signed 16-bit little-endian, stored as 1024-byte blocks of 256 left samples then
-// the 256 right samples. Each track has its own audio stream on the default playback device. The
-// worker thread "IlkRoVan music" refills the streams every 4 ms under the music mutex and reads
-// the disc with the mutex released; a generation number per track throws away a read that a
-// stop, start or restore overtook.
+// the 256 right samples. Each track has its own audio stream on the default playback device, or
+// played into nothing when no device can be opened (silent_output.hpp). The worker thread
+// "IlkRoVan music" refills the streams every 4 ms under the music mutex and reads the disc with
+// the mutex released; a generation number per track throws away a read that a stop, start or
+// restore overtook.
 //
 // `pc_sound_command` is the console sound driver's single entry: effect codes go to the mixer
 // (platform/sound/sfx.hpp) without touching the music mutex; music codes drive the two tracks.
