@@ -1,7 +1,9 @@
 # Checks the Windows package's binaries with objdump's PE dump (cmake -P):
 #   MODULES  - game module DLLs: each exports exactly one name, pc_run_mode;
 #   PROGRAMS - programs and DLLs: none imports a mingw runtime DLL (libgcc, libstdc++,
-#              libwinpthread), so the package runs without them.
+#              libwinpthread), so the package runs without them;
+#   WINDOWED - programs that must be windowed (the GUI subsystem): started from the desktop
+#              they open no console.
 set(failures "")
 foreach(file IN LISTS PROGRAMS MODULES)
   if(NOT EXISTS "${file}")
@@ -52,6 +54,15 @@ foreach(file IN LISTS PROGRAMS)
       string(APPEND failures "${file} needs the mingw runtime: ${import}\n")
     endif()
   endforeach()
+endforeach()
+
+foreach(file IN LISTS WINDOWED)
+  pe_dump("${file}" dump)
+  if(NOT dump MATCHES "\nSubsystem[ \t]+0*2[ \t]+\\(Windows GUI\\)")
+    string(REGEX MATCH "\nSubsystem[^\n]*" subsystem "${dump}")
+    string(STRIP "${subsystem}" subsystem)
+    string(APPEND failures "${file} is not a windowed program: ${subsystem}\n")
+  endif()
 endforeach()
 
 if(failures)

@@ -43,12 +43,14 @@ function(ilkrovan_windows_package)
     return()
   endif()
   # Each module exports pc_run_mode and nothing else; no program or module needs a mingw
-  # runtime DLL.
+  # runtime DLL; the launchers are windowed programs.
   find_program(ILKROVAN_OBJDUMP NAMES ${ILKROVAN_MINGW_TRIPLET}-objdump objdump REQUIRED)
+  set(launchers "$<TARGET_FILE:launcher>;$<TARGET_FILE:ember-launcher>;$<TARGET_FILE:album-launcher>")
   add_test(NAME windows/package_exports_and_imports
     COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${ILKROVAN_OBJDUMP}
       "-DMODULES=${module_files}"
-      "-DPROGRAMS=$<TARGET_FILE:launcher>;$<TARGET_FILE:ember-launcher>;$<TARGET_FILE:album-launcher>;${module_files};${ILKROVAN_OUTPUT_DIR}/SDL3.dll"
+      "-DPROGRAMS=${launchers};${module_files};${ILKROVAN_OUTPUT_DIR}/SDL3.dll"
+      "-DWINDOWED=${launchers}"
       -P ${PROJECT_SOURCE_DIR}/cmake/check_windows_binaries.cmake)
   # The installation check loads each launcher's first module and finds its export, under wine.
   add_test(NAME windows/launcher_check_install COMMAND launcher --check-install)
@@ -56,5 +58,9 @@ function(ilkrovan_windows_package)
   if(TARGET album-mode)
     add_test(NAME windows/album_launcher_check_install COMMAND album-launcher --check-install)
   endif()
+  # The windowed launcher still writes its diagnostics to the error stream it was given.
+  add_test(NAME windows/launcher_usage_reaches_the_error_stream COMMAND launcher one two)
+  set_tests_properties(windows/launcher_usage_reaches_the_error_stream PROPERTIES
+    PASS_REGULAR_EXPRESSION "INFO: Usage: [^\n]*launcher[^\n]* \\[retail PS2 ISO\\]")
 endfunction()
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL ilkrovan_windows_package)

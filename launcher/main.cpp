@@ -4,6 +4,7 @@
 #include <SDL3/SDL.h>
 #include <SDL3/SDL_main.h>
 
+#include "launcher/console.hpp"
 #include "launcher/desktop.hpp"
 
 #ifndef ILKROVAN_FIRST_MODE
@@ -16,6 +17,7 @@ int SDL_main(int argc, char* argv[]) {
 }
 
 int main(int argc, char* argv[]) {
+    launcher_console_attach();
 #ifdef SDL_PLATFORM_WINDOWS
     // SDL takes the command line from the system, already in UTF-8.
     (void)argc;

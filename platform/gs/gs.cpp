@@ -203,7 +203,8 @@ int sceGsSetDefLoadImage(GsLoadImage* descriptor, short dbp, short dbw, short dp
 
 int sceGsExecLoadImage(GsLoadImage* descriptor, const void* pixels) {
     if (!drawing()) {
-        if (gs.renderer && !gs.error) fault("an image upload while not bound");
+        // An earlier fault keeps its own reason.
+        if (!gs.renderer) fault("an image upload while not bound");
         gs.error = true;
         return -1;
     }

@@ -287,6 +287,7 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
 
     GsImageSlot& slot = images[dbp];
     bool changed = false;
+    bool recreated = false;
     const bool same_psm = slot.pixels && slot.psm == psm;
     if (!same_psm || slot.width < x + w || slot.height < y + h) {
         std::uint32_t want_w = x + w;
@@ -309,6 +310,7 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
         SDL_free(slot.pixels);
         slot = GsImageSlot{fresh, want_w, want_h, psm, bpp, 0, 0, 0, 0, 0, 0};
         changed = true;
+        recreated = true;
     }
     slot.last_x = x;
     slot.last_y = y;
@@ -351,7 +353,9 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
     const SDL_Rect transfer{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h)};
     for (TextureCacheEntry& e : textures) {
         if (!e.texture) continue;
-        if (psm_indexed(gs_tex0_psm(e.key)) && gs_tex0_cbp(e.key) == dbp) {
+        // A re-created image may differ from the old one outside the transfer too (a change of
+        // format starts from zeros): textures of the block convert it whole.
+        if ((psm_indexed(gs_tex0_psm(e.key)) && gs_tex0_cbp(e.key) == dbp) || (recreated && gs_tex0_tbp0(e.key) == dbp)) {
             const GsImageSlot& image = images[gs_tex0_tbp0(e.key)];
             e.dirty = SDL_Rect{0, 0, static_cast<int>(image.width), static_cast<int>(image.height)};
         } else if (gs_tex0_tbp0(e.key) == dbp) {

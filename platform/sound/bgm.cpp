@@ -7,6 +7,7 @@
 
 #include "platform/disc/disc_image.hpp"
 #include "platform/sound/sfx.hpp"
+#include "platform/sound/silent_output.hpp"
 
 // The command table. Effect codes work whether or not music is open and never take the music
 // mutex; music codes (bit 0 the track) need the service and run under the music mutex.
@@ -54,13 +55,22 @@ MusicService music;  // zero at load
 // Seams that outlive one opening of the service.
 bool use_virtual_device;
 BgmReadHook read_hook;
+// The tracks' stand-ins for a device when no playback device could be opened; none otherwise.
+SilentOutput* silent_tracks[bgm_track_count];
 
 bool worker_present() { return music.image && (music.thread || music.virtual_device); }
 
 // The device calls of a track; on the virtual device its pause is a flag.
+// Without a device the silent output of the track stands in.
+SilentOutput* silent_output_of(const MusicTrack& track) { return silent_tracks[&track - music.tracks]; }
+
 bool pause_device(MusicTrack& track) {
     if (music.virtual_device) {
         track.paused = 1;
+        return true;
+    }
+    if (SilentOutput* silent = silent_output_of(track)) {
+        pc_silent_output_pause(silent, true);
         return true;
     }
     return SDL_PauseAudioStreamDevice(track.stream);
@@ -68,6 +78,10 @@ bool pause_device(MusicTrack& track) {
 bool resume_device(MusicTrack& track) {
     if (music.virtual_device) {
         track.paused = 0;
+        return true;
+    }
+    if (SilentOutput* silent = silent_output_of(track)) {
+        pc_silent_output_pause(silent, false);
         return true;
     }
     return SDL_ResumeAudioStreamDevice(track.stream);
@@ -145,17 +159,50 @@ int SDLCALL bgm_worker(void*) {
     return 0;
 }
 
+// Both tracks' streams on the default playback device (paused); false, with none left open, when
+// either cannot be opened.
+bool open_device_streams(const SDL_AudioSpec& spec) {
+    for (MusicTrack& track : music.tracks) {
+        track.stream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+        if (track.stream) continue;
+        for (MusicTrack& opened : music.tracks) {
+            if (opened.stream) SDL_DestroyAudioStream(opened.stream);
+            opened.stream = nullptr;
+        }
+        return false;
+    }
+    return true;
+}
+
+// Both tracks' streams played into nothing (paused) when no playback device could be opened; a
+// track whose stream or output cannot be made is left without a stream.
+void open_silent_streams(const SDL_AudioSpec& spec) {
+    char* reason = SDL_strdup(SDL_GetError());
+    for (std::uint32_t t = 0; t < bgm_track_count; ++t) {
+        MusicTrack& track = music.tracks[t];
+        track.stream = SDL_CreateAudioStream(&spec, &spec);
+        if (track.stream) silent_tracks[t] = pc_silent_output_open(track.stream, spec, true, reason);
+        if (!silent_tracks[t] && track.stream) {
+            SDL_DestroyAudioStream(track.stream);
+            track.stream = nullptr;
+        }
+    }
+    SDL_free(reason);
+}
+
 bool open_service(const char* disc_path, bool virtual_device) {
-    if (music.image) return false;
+    if (music.image) return SDL_SetError("The music service is already open");
     music.image = disc_image_open(disc_path);
-    if (!music.image) return false;
+    // The image reader sets no error text; the frame loop's stop line needs one.
+    if (!music.image) return SDL_SetError("Could not open the disc image %s for music", disc_path ? disc_path : "(none)");
     music.mutex = SDL_CreateMutex();
     const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, static_cast<int>(bgm_rate)};
+    const bool on_device = !virtual_device && open_device_streams(spec);
+    if (!virtual_device && !on_device) open_silent_streams(spec);
+    if (virtual_device) {
+        for (MusicTrack& track : music.tracks) track.stream = SDL_CreateAudioStream(&spec, &spec);
+    }
     for (MusicTrack& track : music.tracks) {
-        track.stream = virtual_device
-                           ? SDL_CreateAudioStream(&spec, &spec)
-                           : SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
-        if (!track.stream) break;
         track.gain1 = 1.0f;
         track.gain2 = 1.0f;
         track.paused = 1;
@@ -274,6 +321,11 @@ void pc_bgm_close() {
         SDL_UnlockMutex(music.mutex);
         SDL_WaitThread(music.thread, nullptr);
     }
+    // The silent outputs take from the streams until they stop.
+    for (SilentOutput*& silent : silent_tracks) {
+        pc_silent_output_close(silent);
+        silent = nullptr;
+    }
     for (MusicTrack& track : music.tracks) {
         if (track.stream) SDL_DestroyAudioStream(track.stream);
     }
@@ -308,6 +360,7 @@ void pc_bgm_virtual_play(std::uint32_t bytes) {
 bool pc_bgm_track_paused(std::uint32_t track) {
     if (!music.image || track >= bgm_track_count) return true;
     if (music.virtual_device) return music.tracks[track].paused != 0;
+    if (silent_tracks[track]) return pc_silent_output_paused(silent_tracks[track]);
     return SDL_AudioStreamDevicePaused(music.tracks[track].stream);
 }
 

@@ -3,10 +3,11 @@
 //
 // Two music tracks play music files straight from the disc image: headerless PCM at 48000 Hz,
 // two channels, signed 16-bit little-endian, stored as 1024-byte blocks of 256 left samples then
-// the 256 right samples. Each track has its own audio stream on the default playback device. The
-// worker thread "IlkRoVan music" refills the streams every 4 ms under the music mutex and reads
-// the disc with the mutex released; a generation number per track throws away a read that a
-// stop, start or restore overtook.
+// the 256 right samples. Each track has its own audio stream on the default playback device, or
+// played into nothing when no device can be opened (silent_output.hpp). The worker thread
+// "IlkRoVan music" refills the streams every 4 ms under the music mutex and reads the disc with
+// the mutex released; a generation number per track throws away a read that a stop, start or
+// restore overtook.
 //
 // `pc_sound_command` is the console sound driver's single entry: effect codes go to the mixer
 // (platform/sound/sfx.hpp) without touching the music mutex; music codes drive the two tracks.
@@ -52,8 +53,8 @@ struct SoundCommand {
 static_assert(sizeof(SoundCommand) == 16);
 
 // Opens the music service on the disc image at disc_path (UTF-8): its own image handle, both
-// streams (paused) and the worker. False when already open or the image does not open (no error
-// text), or when SDL fails (SDL's error); nothing stays open on failure.
+// streams (paused) and the worker. False, with SDL's error text set, when already open, when the
+// image does not open or when SDL fails; nothing stays open on failure.
 bool pc_bgm_open(const char* disc_path);
 // Stops the worker, closes the streams and the image. Harmless when not open.
 void pc_bgm_close();

@@ -10,6 +10,7 @@
 
 #include "platform/disc/disc_image.hpp"
 #include "platform/sound/sfx_adpcm.hpp"
+#include "platform/sound/silent_output.hpp"
 
 namespace {
 
@@ -38,6 +39,8 @@ struct Mixer {
 
 Mixer mixer;  // zero at load
 bool use_virtual_device;  // a seam that outlives one opening
+// Plays the stream into nothing when no playback device could be opened; none otherwise.
+SilentOutput* silent_playback;
 
 bool sounds_loaded() { return mixer.sounds && !mixer.sounds->empty(); }
 
@@ -210,7 +213,20 @@ bool pc_sfx_open_device() {
     const SDL_AudioSpec spec{SDL_AUDIO_F32, 1, static_cast<int>(sfx_output_rate)};
     SDL_AudioStream* stream =
         SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, supply_audio, nullptr);
-    if (!stream) return false;
+    if (!stream) {
+        // No device: the same stream and callback, played into nothing at the device's pace.
+        char* reason = SDL_strdup(SDL_GetError());
+        stream = SDL_CreateAudioStream(&spec, &spec);
+        if (stream && SDL_SetAudioStreamGetCallback(stream, supply_audio, nullptr)) {
+            mixer.playback = stream;
+            silent_playback = pc_silent_output_open(stream, spec, false, reason);
+        }
+        SDL_free(reason);
+        if (silent_playback) return true;
+        mixer.playback = nullptr;
+        if (stream) SDL_DestroyAudioStream(stream);
+        return false;
+    }
     // Published before the device runs, so the game thread locks from the first callback on.
     mixer.playback = stream;
     if (!SDL_ResumeAudioStreamDevice(stream)) {
@@ -222,6 +238,8 @@ bool pc_sfx_open_device() {
 }
 
 void pc_sfx_shutdown() {
+    pc_silent_output_close(silent_playback);
+    silent_playback = nullptr;
     if (mixer.playback) {
         SDL_DestroyAudioStream(mixer.playback);
         mixer.playback = nullptr;

@@ -45,7 +45,8 @@ static_assert(std::endian::native == std::endian::little, "the snapshot records 
 // DATA/SE%u.VAG" or "Expected 56 sound effects, found %u" as SDL's error; nothing stays loaded.
 bool pc_sfx_load(const char* disc_path);
 // Opens the effect stream on the default playback device (float, mono, 44100 Hz) with the mixer
-// as its callback, and starts it. Once only, and only with the banks loaded.
+// as its callback, and starts it. Once only, and only with the banks loaded. When no playback
+// device can be opened the stream plays into nothing at the device's pace (silent_output.hpp).
 bool pc_sfx_open_device();
 // Closes the device, frees all voices and every decoded sound; the banks can be loaded again.
 void pc_sfx_shutdown();

@@ -1,6 +1,8 @@
-// A disc that lacks a file the game locates at boot ends the run with the file's path instead of
-// searching for ever, through the runner module's own start-up.
+// A disc the run cannot start on ends the runner's run with the reason instead of searching for
+// ever, through the runner module's own start-up, and leaves nothing behind: under the
+// sanitizers a leak would show in the runner's error stream.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -14,15 +16,7 @@
 
 namespace {
 
-TEST(HeadlessRunnerDisc, AMissingFileEndsTheRunWithItsPath) {
-    TempFolder temp;
-    iso::Image tree = test_disc::build_test_disc();
-    const auto before = tree.files.size();
-    std::erase_if(tree.files, [](const iso::File& f) { return f.path == "REP/SP09.DAT;1"; });
-    ASSERT_EQ(tree.files.size(), before - 1);
-    const std::string disc = temp.file("disc.iso");
-    ASSERT_TRUE(iso::save_file(disc, iso::build_image(tree)));
-
+void expect_refused(const TempFolder& temp, const std::string& disc, const std::string& reason) {
     const std::vector<std::string> env = headless_child_environment(temp.path().string());
     for (const char* edition : {"play", "ember"}) {
         SCOPED_TRACE(edition);
@@ -31,9 +25,31 @@ TEST(HeadlessRunnerDisc, AMissingFileEndsTheRunWithItsPath) {
             temp.path().string(), 120);
         ASSERT_TRUE(r.started);
         EXPECT_FALSE(r.timed_out);
-        EXPECT_NE(r.exit_code, 0);
-        EXPECT_NE(r.err.find("Could not find a file on the disc: \\REP\\SP09.DAT;1"), std::string::npos) << r.err;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("could not start the run: " + reason), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
     }
+}
+
+TEST(HeadlessRunnerDisc, AMissingFileEndsTheRunWithItsPath) {
+    TempFolder temp;
+    iso::Image tree = test_disc::build_test_disc();
+    const auto before = tree.files.size();
+    std::erase_if(tree.files, [](const iso::File& f) { return f.path == "REP/SP09.DAT;1"; });
+    ASSERT_EQ(tree.files.size(), before - 1);
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(tree)));
+    expect_refused(temp, disc, "Could not find a file on the disc: \\REP\\SP09.DAT;1");
+}
+
+TEST(HeadlessRunnerDisc, AnImageThatIsNoDiscIsRefusedAtTheDrive) {
+    TempFolder temp;
+    std::vector<std::uint8_t> bytes = iso::build_image(test_disc::build_test_disc());
+    // The primary volume descriptor (sector 16) loses its "CD001".
+    std::fill_n(bytes.begin() + 16 * 2048, 8, std::uint8_t{0});
+    const std::string disc = temp.file("damaged.iso");
+    ASSERT_TRUE(iso::save_file(disc, bytes));
+    expect_refused(temp, disc, "Could not open the disc image " + disc);
 }
 
 }  // namespace

@@ -48,6 +48,8 @@ RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, i
     // Sound on the virtual device: it plays one field of audio per step, never by the wall clock.
     pc_sound_use_virtual_device(true);
     if (pc_mode_start(renderer, disc_path, mode_index)) return true;
+    // No stop follows a refused start: the paths kept for the quick savestate go now.
+    runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     run.renderer = nullptr;
     return false;

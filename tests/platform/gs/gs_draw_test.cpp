@@ -428,6 +428,26 @@ TEST_F(Drawing, EveryKindOfFaultSetsTheStickyError) {
     EXPECT_EQ(sceDmaGetChan(1), nullptr);
 }
 
+TEST_F(Drawing, ARefusedUploadNamesItsReason) {
+    const std::uint8_t pixel[4] = {1, 2, 3, 4};
+    GsLoadImage d{};
+    sceGsSetDefLoadImage(&d, 400, 1, gs_psm_ct32, 0, 0, 1, 1);
+
+    // Unbound: the upload is the fault, and the frame loop's stop line says so.
+    pc_gs_bind_gallery(nullptr);
+    SDL_ClearError();
+    EXPECT_EQ(sceGsExecLoadImage(&d, pixel), -1);
+    EXPECT_STREQ(SDL_GetError(), "Graphics: an image upload while not bound");
+
+    // After an earlier fault the upload keeps that fault's reason.
+    pc_gs_bind_game(canvas.renderer());
+    std::uint64_t bad[] = {gif_tag({.nloop = 1, .flg = gif_flg_image}).lo, 0, 1, 2};
+    sceDmaSendN(sceDmaGetChan(2), bad, 2);
+    ASSERT_FALSE(pc_gs_ok());
+    EXPECT_EQ(sceGsExecLoadImage(&d, pixel), -1);
+    EXPECT_STREQ(SDL_GetError(), "Graphics: IMAGE data in a GIF packet");
+}
+
 // A DMA chain: tags of QWC and ID in their first word, each followed by its data.
 struct Chain {
     std::vector<std::uint64_t> words;

@@ -315,6 +315,29 @@ TEST_F(ImageStore, TransfersMarkCachedTexturesDirtyAndOnlyThatRegionIsConverted)
     EXPECT_EQ(texels(indexed, 8, 8)[63], (Rgba{0xEE, 250, 5 ^ 0x5A, 255}));
 }
 
+TEST_F(ImageStore, AnImageStartedAfreshIsConvertedWholeIntoItsCachedTextures) {
+    // Block 0 holds 8-bit indices of 1, then a 32-bit pixel (a new image), then 8-bit indices
+    // again (a new, zeroed image): only the transfer's rectangle holds anything but index 0.
+    const std::vector<std::uint8_t> clut = clut256();
+    ASSERT_TRUE(upload({.dbp = 70, .psm = 0, .w = 16, .h = 16}, clut.data()));
+    const std::vector<std::uint8_t> ones(16 * 16, 1);
+    ASSERT_TRUE(upload({.dbp = 0, .psm = gs_psm_t8, .w = 16, .h = 16}, ones.data()));
+    const std::uint64_t key = tex0({.tbp0 = 0, .psm = gs_psm_t8, .cbp = 70});
+    ASSERT_EQ(texels(key, 16, 16)[0], clut256_at(csm1(1)));
+
+    const std::uint8_t pixel[4] = {9, 9, 9, 0x80};
+    ASSERT_TRUE(upload({.dbp = 0, .psm = 0, .x = 8, .y = 8, .w = 1, .h = 1}, pixel));
+    const std::vector<std::uint8_t> twos(8 * 8, 2);
+    ASSERT_TRUE(upload({.dbp = 0, .psm = gs_psm_t8, .x = 8, .y = 8, .w = 8, .h = 8}, twos.data()));
+    ASSERT_EQ(pc_gs_image_slot(0).pixels[0], 0);
+
+    const std::vector<Rgba> got = texels(key, 16, 16);
+    ASSERT_EQ(got.size(), 256u);
+    EXPECT_EQ(got[0], clut256_at(csm1(0))) << "outside the transfer: index 0 of the new image";
+    EXPECT_EQ(got[7 * 16 + 15], clut256_at(csm1(0)));
+    EXPECT_EQ(got[9 * 16 + 9], clut256_at(csm1(2)));
+}
+
 TEST_F(ImageStore, SmallSpritesReuploadedIntoOneBlockKeepATextureEach) {
     const std::vector<std::uint8_t> clut = clut256();
     ASSERT_TRUE(upload({.dbp = 60, .psm = 0, .w = 16, .h = 16}, clut.data()));

@@ -461,13 +461,17 @@ TEST(MusicClosed, MusicCodesFailWhileEffectCodesStillWork) {
 TEST(MusicOpen, OpensOnceAndNotWithoutAnImage) {
     ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_AUDIO)) << SDL_GetError();
     TempFolder folder;
+    // Each refusal names its reason: the run stops with it.
+    const std::string missing = folder.file("missing.iso");
     SDL_ClearError();
-    EXPECT_FALSE(pc_bgm_open(folder.file("missing.iso").c_str()));
-    EXPECT_STREQ(SDL_GetError(), "") << "no error text for a missing image";
+    EXPECT_FALSE(pc_bgm_open(missing.c_str()));
+    EXPECT_EQ(std::string(SDL_GetError()), "Could not open the disc image " + missing + " for music");
     const std::string disc = folder.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     ASSERT_TRUE(pc_bgm_open(disc.c_str())) << SDL_GetError();
+    SDL_ClearError();
     EXPECT_FALSE(pc_bgm_open(disc.c_str()));
+    EXPECT_STREQ(SDL_GetError(), "The music service is already open");
     EXPECT_EQ(pc_sound_command(0x100, 0, 0, 0), 1);
     MusicTrackRecord records[2]{};
     EXPECT_TRUE(pc_bgm_capture(records)) << "the worker runs";

@@ -2,15 +2,25 @@
 // renderer, in screen mode 3 (the picture drawn into the render target, then turned onto the
 // display): the whole background layer in view (135 tiles through the tile cache), 498 sprites
 // of the quad queue, a full text layer (2048 cells) and a line of tile-font glyphs, then the
-// display clear and the turned presentation. In the same run the same final geometry is drawn
-// with one SDL_RenderGeometry call per texture and one for the presentation: SDL's own
-// rasterizer, the floor. Both are printed as a share of a field (16.683 ms) with their ratio;
-// the target is a ratio of at most 1.4.
+// display clear and the turned presentation.
+//
+// The floor is SDL doing exactly the final work: one frame's drawing calls are recorded as our
+// path makes them (targets, clips, colours, blend and scale modes, clears, geometry with its
+// vertices and indices, lines and rectangles), then replayed alone with the textures our path
+// has already made. Both are timed in the same run and printed as a share of a field (16.683 ms)
+// with their ratio, which is our own overhead; the target is a ratio of at most 1.4.
+//
+// The recording sits in front of SDL: this program defines the drawing entry points itself, so
+// the platform layer's calls land here first and go on to SDL's own (found with RTLD_NEXT).
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include <dlfcn.h>
 
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
@@ -106,40 +116,279 @@ void game_frame() {
     sceGsSyncPath(0, 0);
 }
 
-// The floor: the quads of one draw, as the graphics synthesiser places them in the target
-// (game x + 1, y + 17), in one vertex list for one texture.
-struct Floor {
-    SDL_Texture* texture = nullptr;
-    std::vector<SDL_Vertex> vertices;
-    std::vector<int> indices;
+// ---- The recording in front of SDL's drawing calls ----
+
+enum class CallKind : std::uint8_t {
+    set_target,
+    set_clip,
+    set_colour,
+    set_colour_float,
+    set_draw_blend,
+    set_texture_blend,
+    set_texture_scale,
+    set_scale,
+    set_logical_presentation,
+    clear,
+    geometry,
+    fill_rect,
+    line,
 };
 
-Floor floor_of(SDL_Renderer* renderer, std::size_t count) {
-    Floor f;
-    const QuadQueueEntry& first = g_quad_queue[0];
-    const bool tiles = first.mode == QUAD_MODE_TILES4;
-    const std::uint64_t tex0 = gs_tex0_value({.tbp0 = static_cast<int>(first.tex), .tbw = tiles ? 16 : 8,
-                                              .psm = static_cast<int>(tiles ? gs_psm_t4 : gs_psm_t8),
-                                              .tw = tiles ? 10 : 9,
-                                              .th = tiles ? 10 : 9, .tcc = 1, .cbp = static_cast<int>(first.clut),
-                                              .cpsm = gs_psm_ct16, .cld = 1});
-    f.texture = pc_gs_texture_get(renderer, tex0, gs_texa_value(0, false, 0x80), nullptr, 0, false);
-    float tw = 1, th = 1;
-    if (f.texture) SDL_GetTextureSize(f.texture, &tw, &th);
-    const SDL_FColor white{1, 1, 1, 1};
-    for (std::size_t i = 0; i < count; ++i) {
-        const QuadQueueEntry& q = g_quad_queue[i];
-        const int base = static_cast<int>(f.vertices.size());
-        const float x0 = q.x[0] + 1.0f, y0 = q.y[0] + 17.0f, x1 = q.x[1] + 1.0f, y1 = q.y[1] + 17.0f;
-        const float u0 = q.u[0] / tw, v0 = q.v[0] / th, u1 = q.u[1] / tw, v1 = q.v[1] / th;
-        f.vertices.insert(f.vertices.end(), {{{x0, y0}, white, {u0, v0}}, {{x1, y0}, white, {u1, v0}},
-                                             {{x0, y1}, white, {u0, v1}}, {{x1, y1}, white, {u1, v1}}});
-        for (int k : {0, 2, 1, 1, 2, 3}) f.indices.push_back(base + k);
+struct Call {
+    CallKind kind;
+    SDL_Renderer* renderer;
+    SDL_Texture* texture;
+    bool has_rect;
+    SDL_Rect rect;
+    SDL_FRect frect;
+    float f[4];
+    int i[4];
+    std::size_t first_vertex, vertex_count, first_index, index_count;
+};
+
+struct Recording {
+    bool on = false;
+    std::vector<Call> calls;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    std::size_t texture_updates = 0;  // locks and creations: our path's work, not replayed
+
+    void add(const Call& call) { calls.push_back(call); }
+};
+Recording recording;
+
+// SDL's own entry point of a name.
+template <class F>
+F sdl_entry(const char* name) {
+    void* entry = dlsym(RTLD_NEXT, name);
+    if (!entry) {
+        std::fprintf(stderr, "frame_bench: SDL has no %s\n", name);
+        std::abort();
     }
-    return f;
+    return reinterpret_cast<F>(entry);
 }
 
-void BM_FullFrameVersusBatchedFloor(benchmark::State& state) {
+#define SDL_ENTRY(name) static const auto real = sdl_entry<decltype(&name)>(#name)
+
+Call call_of(CallKind kind, SDL_Renderer* renderer, SDL_Texture* texture = nullptr) {
+    Call c{};
+    c.kind = kind;
+    c.renderer = renderer;
+    c.texture = texture;
+    return c;
+}
+
+}  // namespace
+
+extern "C" {
+
+bool SDL_SetRenderTarget(SDL_Renderer* renderer, SDL_Texture* texture) {
+    SDL_ENTRY(SDL_SetRenderTarget);
+    if (recording.on) recording.add(call_of(CallKind::set_target, renderer, texture));
+    return real(renderer, texture);
+}
+
+bool SDL_SetRenderClipRect(SDL_Renderer* renderer, const SDL_Rect* rect) {
+    SDL_ENTRY(SDL_SetRenderClipRect);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_clip, renderer);
+        c.has_rect = rect != nullptr;
+        if (rect) c.rect = *rect;
+        recording.add(c);
+    }
+    return real(renderer, rect);
+}
+
+bool SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
+    SDL_ENTRY(SDL_SetRenderDrawColor);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_colour, renderer);
+        c.i[0] = r, c.i[1] = g, c.i[2] = b, c.i[3] = a;
+        recording.add(c);
+    }
+    return real(renderer, r, g, b, a);
+}
+
+bool SDL_SetRenderDrawColorFloat(SDL_Renderer* renderer, float r, float g, float b, float a) {
+    SDL_ENTRY(SDL_SetRenderDrawColorFloat);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_colour_float, renderer);
+        c.f[0] = r, c.f[1] = g, c.f[2] = b, c.f[3] = a;
+        recording.add(c);
+    }
+    return real(renderer, r, g, b, a);
+}
+
+bool SDL_SetRenderDrawBlendMode(SDL_Renderer* renderer, SDL_BlendMode mode) {
+    SDL_ENTRY(SDL_SetRenderDrawBlendMode);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_draw_blend, renderer);
+        c.i[0] = static_cast<int>(mode);
+        recording.add(c);
+    }
+    return real(renderer, mode);
+}
+
+bool SDL_SetTextureBlendMode(SDL_Texture* texture, SDL_BlendMode mode) {
+    SDL_ENTRY(SDL_SetTextureBlendMode);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_texture_blend, nullptr, texture);
+        c.i[0] = static_cast<int>(mode);
+        recording.add(c);
+    }
+    return real(texture, mode);
+}
+
+bool SDL_SetTextureScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ENTRY(SDL_SetTextureScaleMode);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_texture_scale, nullptr, texture);
+        c.i[0] = static_cast<int>(mode);
+        recording.add(c);
+    }
+    return real(texture, mode);
+}
+
+bool SDL_SetRenderScale(SDL_Renderer* renderer, float x, float y) {
+    SDL_ENTRY(SDL_SetRenderScale);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_scale, renderer);
+        c.f[0] = x, c.f[1] = y;
+        recording.add(c);
+    }
+    return real(renderer, x, y);
+}
+
+bool SDL_SetRenderLogicalPresentation(SDL_Renderer* renderer, int w, int h, SDL_RendererLogicalPresentation mode) {
+    SDL_ENTRY(SDL_SetRenderLogicalPresentation);
+    if (recording.on) {
+        Call c = call_of(CallKind::set_logical_presentation, renderer);
+        c.i[0] = w, c.i[1] = h, c.i[2] = static_cast<int>(mode);
+        recording.add(c);
+    }
+    return real(renderer, w, h, mode);
+}
+
+bool SDL_RenderClear(SDL_Renderer* renderer) {
+    SDL_ENTRY(SDL_RenderClear);
+    if (recording.on) recording.add(call_of(CallKind::clear, renderer));
+    return real(renderer);
+}
+
+bool SDL_RenderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Vertex* vertices, int num_vertices,
+                        const int* indices, int num_indices) {
+    SDL_ENTRY(SDL_RenderGeometry);
+    if (recording.on) {
+        Call c = call_of(CallKind::geometry, renderer, texture);
+        c.first_vertex = recording.vertices.size();
+        c.vertex_count = static_cast<std::size_t>(num_vertices);
+        c.first_index = recording.indices.size();
+        c.index_count = indices ? static_cast<std::size_t>(num_indices) : 0;
+        recording.vertices.insert(recording.vertices.end(), vertices, vertices + num_vertices);
+        if (indices) recording.indices.insert(recording.indices.end(), indices, indices + num_indices);
+        recording.add(c);
+    }
+    return real(renderer, texture, vertices, num_vertices, indices, num_indices);
+}
+
+bool SDL_RenderFillRect(SDL_Renderer* renderer, const SDL_FRect* rect) {
+    SDL_ENTRY(SDL_RenderFillRect);
+    if (recording.on) {
+        Call c = call_of(CallKind::fill_rect, renderer);
+        c.has_rect = rect != nullptr;
+        if (rect) c.frect = *rect;
+        recording.add(c);
+    }
+    return real(renderer, rect);
+}
+
+bool SDL_RenderLine(SDL_Renderer* renderer, float x1, float y1, float x2, float y2) {
+    SDL_ENTRY(SDL_RenderLine);
+    if (recording.on) {
+        Call c = call_of(CallKind::line, renderer);
+        c.f[0] = x1, c.f[1] = y1, c.f[2] = x2, c.f[3] = y2;
+        recording.add(c);
+    }
+    return real(renderer, x1, y1, x2, y2);
+}
+
+bool SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, int* pitch) {
+    SDL_ENTRY(SDL_LockTexture);
+    if (recording.on) ++recording.texture_updates;
+    return real(texture, rect, pixels, pitch);
+}
+
+SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, SDL_PixelFormat format, SDL_TextureAccess access, int w, int h) {
+    SDL_ENTRY(SDL_CreateTexture);
+    if (recording.on) ++recording.texture_updates;
+    return real(renderer, format, access, w, h);
+}
+
+}  // extern "C"
+
+namespace {
+
+// The real entry points, called straight by the replay so that it carries no recording cost.
+struct SdlCalls {
+    decltype(&SDL_SetRenderTarget) set_target = sdl_entry<decltype(&SDL_SetRenderTarget)>("SDL_SetRenderTarget");
+    decltype(&SDL_SetRenderClipRect) set_clip = sdl_entry<decltype(&SDL_SetRenderClipRect)>("SDL_SetRenderClipRect");
+    decltype(&SDL_SetRenderDrawColor) set_colour = sdl_entry<decltype(&SDL_SetRenderDrawColor)>("SDL_SetRenderDrawColor");
+    decltype(&SDL_SetRenderDrawColorFloat) set_colour_float =
+        sdl_entry<decltype(&SDL_SetRenderDrawColorFloat)>("SDL_SetRenderDrawColorFloat");
+    decltype(&SDL_SetRenderDrawBlendMode) set_draw_blend =
+        sdl_entry<decltype(&SDL_SetRenderDrawBlendMode)>("SDL_SetRenderDrawBlendMode");
+    decltype(&SDL_SetTextureBlendMode) set_texture_blend =
+        sdl_entry<decltype(&SDL_SetTextureBlendMode)>("SDL_SetTextureBlendMode");
+    decltype(&SDL_SetTextureScaleMode) set_texture_scale =
+        sdl_entry<decltype(&SDL_SetTextureScaleMode)>("SDL_SetTextureScaleMode");
+    decltype(&SDL_SetRenderScale) set_scale = sdl_entry<decltype(&SDL_SetRenderScale)>("SDL_SetRenderScale");
+    decltype(&SDL_SetRenderLogicalPresentation) set_logical_presentation =
+        sdl_entry<decltype(&SDL_SetRenderLogicalPresentation)>("SDL_SetRenderLogicalPresentation");
+    decltype(&SDL_RenderClear) clear = sdl_entry<decltype(&SDL_RenderClear)>("SDL_RenderClear");
+    decltype(&SDL_RenderGeometry) geometry = sdl_entry<decltype(&SDL_RenderGeometry)>("SDL_RenderGeometry");
+    decltype(&SDL_RenderFillRect) fill_rect = sdl_entry<decltype(&SDL_RenderFillRect)>("SDL_RenderFillRect");
+    decltype(&SDL_RenderLine) line = sdl_entry<decltype(&SDL_RenderLine)>("SDL_RenderLine");
+};
+
+// Replays the recorded calls; false when any of them fails (a texture gone, say), which would make
+// the floor cheaper than the work it stands for.
+bool replay(const SdlCalls& sdl, const Recording& r) {
+    bool ok = true;
+    for (const Call& c : r.calls) {
+        switch (c.kind) {
+        case CallKind::set_target: ok &= sdl.set_target(c.renderer, c.texture); break;
+        case CallKind::set_clip: ok &= sdl.set_clip(c.renderer, c.has_rect ? &c.rect : nullptr); break;
+        case CallKind::set_colour:
+            ok &= sdl.set_colour(c.renderer, static_cast<Uint8>(c.i[0]), static_cast<Uint8>(c.i[1]),
+                                 static_cast<Uint8>(c.i[2]), static_cast<Uint8>(c.i[3]));
+            break;
+        case CallKind::set_colour_float: ok &= sdl.set_colour_float(c.renderer, c.f[0], c.f[1], c.f[2], c.f[3]); break;
+        case CallKind::set_draw_blend: ok &= sdl.set_draw_blend(c.renderer, static_cast<SDL_BlendMode>(c.i[0])); break;
+        case CallKind::set_texture_blend:
+            ok &= sdl.set_texture_blend(c.texture, static_cast<SDL_BlendMode>(c.i[0]));
+            break;
+        case CallKind::set_texture_scale:
+            ok &= sdl.set_texture_scale(c.texture, static_cast<SDL_ScaleMode>(c.i[0]));
+            break;
+        case CallKind::set_scale: ok &= sdl.set_scale(c.renderer, c.f[0], c.f[1]); break;
+        case CallKind::set_logical_presentation:
+            ok &= sdl.set_logical_presentation(c.renderer, c.i[0], c.i[1],
+                                               static_cast<SDL_RendererLogicalPresentation>(c.i[2]));
+            break;
+        case CallKind::clear: ok &= sdl.clear(c.renderer); break;
+        case CallKind::geometry:
+            ok &= sdl.geometry(c.renderer, c.texture, r.vertices.data() + c.first_vertex, static_cast<int>(c.vertex_count),
+                               c.index_count ? r.indices.data() + c.first_index : nullptr,
+                               static_cast<int>(c.index_count));
+            break;
+        case CallKind::fill_rect: ok &= sdl.fill_rect(c.renderer, c.has_rect ? &c.frect : nullptr); break;
+        case CallKind::line: ok &= sdl.line(c.renderer, c.f[0], c.f[1], c.f[2], c.f[3]); break;
+        }
+    }
+    return ok;
+}
+
+void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("frame bench", 768, 576, SDL_WINDOW_HIDDEN);
@@ -156,80 +405,74 @@ void BM_FullFrameVersusBatchedFloor(benchmark::State& state) {
     display_reset();
     render_target_init(&g_render_target, g_gif_buf, GS_RENDER_TARGET_BLOCK, 512, 256);
     prepare_scene();
-    game_frame();  // fills the tile cache and converts the textures once
-    if (!pc_gs_ok()) {
+    // Twice: the first fills the tile and glyph caches and converts the textures; the second is a
+    // frame like every later one.
+    game_frame();
+    game_frame();
+    SDL_FlushRenderer(renderer);
+
+    recording = Recording{};
+    recording.on = true;
+    game_frame();
+    recording.on = false;
+    SDL_Surface* ours = SDL_RenderReadPixels(renderer, nullptr);
+    const SdlCalls sdl;
+    if (!pc_gs_ok() || !ours || !replay(sdl, recording)) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-
-    // The same final geometry, draw by draw: the queue keeps each draw's rectangles.
-    std::vector<Floor> floors;
-    bg_layer_draw();
-    floors.push_back(floor_of(renderer, BG_VISIBLE_COLUMNS * BG_VISIBLE_ROWS));
-    queue_sprites();
-    floors.push_back(floor_of(renderer, sprite_count));
-    text_layer_draw();
-    floors.push_back(floor_of(renderer, TEXT_LAYER_CELLS));
-    glyph_line();
-    floors.push_back(floor_of(renderer, 2 * (sizeof glyph_text - 1)));
-    std::size_t quads = 0;
-    for (const Floor& f : floors) quads += f.indices.size() / 6;
-    // The turned presentation of the target onto the display.
-    SDL_Texture* target = gs.target_texture;
-    const SDL_FColor white{1, 1, 1, 1};
-    const float sx = 2.0f, sy = 576.0f / 448.0f;
-    const SDL_Vertex present[4] = {
-        {{81 * sx, 0.5f * sy}, white, {448 / 512.0f, 17 / 256.0f}},
-        {{305 * sx, 0.5f * sy}, white, {448 / 512.0f, 241 / 256.0f}},
-        {{305 * sx, 448.5f * sy}, white, {0, 241 / 256.0f}},
-        {{81 * sx, 448.5f * sy}, white, {0, 17 / 256.0f}},
-    };
-    const int present_indices[6] = {0, 1, 2, 0, 2, 3};
-    if (!pc_gs_ok()) {
-        state.SkipWithError(SDL_GetError());
+    // The floor must draw the very picture our path drew.
+    SDL_Surface* floors = SDL_RenderReadPixels(renderer, nullptr);
+    const bool same = floors && floors->w == ours->w && floors->h == ours->h && floors->format == ours->format &&
+                      std::memcmp(floors->pixels, ours->pixels, static_cast<std::size_t>(ours->pitch) * ours->h) == 0;
+    SDL_DestroySurface(ours);
+    SDL_DestroySurface(floors);
+    if (!same) {
+        state.SkipWithError("the replayed calls draw another picture");
         return;
+    }
+    std::size_t geometry_calls = 0;
+    std::size_t triangles = 0;
+    for (const Call& c : recording.calls) {
+        if (c.kind != CallKind::geometry) continue;
+        ++geometry_calls;
+        triangles += (c.index_count ? c.index_count : c.vertex_count) / 3;
     }
 
     std::chrono::duration<double> game_time{0};
     std::chrono::duration<double> floor_time{0};
+    bool replayed = true;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         game_frame();
         SDL_FlushRenderer(renderer);
         auto t1 = std::chrono::steady_clock::now();
-        SDL_SetRenderTarget(renderer, target);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (const Floor& f : floors) {
-            SDL_SetTextureBlendMode(f.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(f.texture, SDL_SCALEMODE_NEAREST);
-            SDL_RenderGeometry(renderer, f.texture, f.vertices.data(), static_cast<int>(f.vertices.size()),
-                               f.indices.data(), static_cast<int>(f.indices.size()));
-        }
-        SDL_SetRenderTarget(renderer, nullptr);
-        SDL_RenderClear(renderer);
-        SDL_SetTextureBlendMode(target, SDL_BLENDMODE_NONE);
-        SDL_RenderGeometry(renderer, target, present, 4, present_indices, 6);
+        replayed &= replay(sdl, recording);
         SDL_FlushRenderer(renderer);
         auto t2 = std::chrono::steady_clock::now();
         game_time += t1 - t0;
         floor_time += t2 - t1;
     }
     if (!pc_gs_ok()) state.SkipWithError(SDL_GetError());
+    if (!replayed) state.SkipWithError("a replayed call failed");
     const double n = static_cast<double>(state.iterations());
     const double game_frame_s = game_time.count() / n;
     const double floor_frame_s = floor_time.count() / n;
     state.counters["frame_field_percent"] = game_frame_s / field_seconds * 100.0;
     state.counters["floor_field_percent"] = floor_frame_s / field_seconds * 100.0;
     state.counters["ratio"] = game_frame_s / floor_frame_s;
-    state.counters["quads"] = static_cast<double>(quads);
+    state.counters["sdl_calls"] = static_cast<double>(recording.calls.size());
+    state.counters["geometry_calls"] = static_cast<double>(geometry_calls);
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["texture_updates"] = static_cast<double>(recording.texture_updates);
 
     pc_gs_bind_gallery(nullptr);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_FullFrameVersusBatchedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+BENCHMARK(BM_FullFrameVersusRecordedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
 

@@ -1,0 +1,3 @@
+#include "launcher/console.hpp"
+
+void launcher_console_attach() {}
