@@ -181,7 +181,7 @@ std::size_t build_quads(void* buffer, const TextQueueEntry* entries, int first, 
         for (const auto& c : corners) w.vertex(e.alpha, c.u, c.v, c.x, c.y, e.z);
     }
     pc_gif_pk_add_quadword(&w.pk, dma_tag(0, dma_id_end));
-    return static_cast<std::size_t>((16 * n + 2) * 16);
+    return static_cast<std::size_t>((16 * n + 1) * 16);
 }
 
 void flush(const Queue& q, std::size_t (*build)(void*, int, int)) {
@@ -272,7 +272,7 @@ std::size_t text_build_rect_packet(void* buffer, int first, int n) {
                  e.y * 8 + (e.h / 2 + origin_y) * 16, e.z);
     }
     pc_gif_pk_add_quadword(&w.pk, dma_tag(0, dma_id_end));
-    return static_cast<std::size_t>((10 * n + 2) * 16);
+    return static_cast<std::size_t>((10 * n + 1) * 16);
 }
 
 void text_flush() { flush(text_queue, text_build_quad_packet); }

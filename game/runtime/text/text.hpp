@@ -71,7 +71,8 @@ void overlay_flush();
 void text_flush_rects();
 
 // Write the DMA chain for n entries from entry first of the queue into buffer (16-byte aligned,
-// room for 16 (or 10) x n + 2 quadwords); return its length in bytes, end tag included.
+// room for 16 (or 10) x n + 2 quadwords); return its length in bytes up to the end tag, which
+// lies at that offset, as quad_build_packet counts.
 std::size_t text_build_quad_packet(void* buffer, int first, int n);
 std::size_t overlay_build_quad_packet(void* buffer, int first, int n);
 std::size_t text_build_rect_packet(void* buffer, int first, int n);

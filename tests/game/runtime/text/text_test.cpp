@@ -466,4 +466,34 @@ TEST_F(Text, FrameEndDrawsUprightHalfHeightSprites) {
     EXPECT_EQ(text_gs::sends[1].chain.size(), (2 * 10u + 2u) * 16u);
 }
 
+// Each builder's length reaches up to its end tag, which lies right there; the flush sends the
+// half, so only a caller that walks packets by their lengths depends on it.
+TEST_F(Text, BuildersReturnTheLengthUpToTheEndTag) {
+    for (int i = 0; i < 6; ++i) {
+        text_queue_glyph(i * 30, 0, 1410 + i, 0, 0, 0, 0x80, 0);
+        overlay_queue_glyph(i * 30, 0, 1410 + i, 0, 0, 0, 0x80, 0);
+    }
+    struct Case {
+        const char* name;
+        std::size_t (*build)(void*, int, int);
+        std::size_t quadwords_per_entry;
+    };
+    const Case cases[] = {{"text quads", text_build_quad_packet, 16},
+                          {"overlay quads", overlay_build_quad_packet, 16},
+                          {"frame-end sprites", text_build_rect_packet, 10}};
+    constexpr std::uint64_t dma_end = 0x70000000;
+    for (const Case& c : cases) {
+        for (int n : {1, 6}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << n << " entries");
+            alignas(16) std::uint64_t packet[2 * (16 * 6 + 2)];
+            std::memset(packet, 0xEE, sizeof packet);
+            const std::size_t length = c.build(packet, 0, n);
+            EXPECT_EQ(length, (c.quadwords_per_entry * static_cast<std::size_t>(n) + 1) * 16);
+            ASSERT_LT(length / 8 + 1, std::size(packet));
+            EXPECT_EQ(packet[length / 8], dma_end);
+            EXPECT_EQ(packet[length / 8 + 1], 0u);
+        }
+    }
+}
+
 }  // namespace
