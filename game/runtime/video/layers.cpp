@@ -2,6 +2,8 @@
 
 #include "game/play/slowdown.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 
 TileCell g_text_layer[TEXT_LAYER_CELLS];
 TileCell g_bg_layer[BG_LAYER_CELLS];
@@ -161,8 +163,12 @@ std::uint16_t bg_index(std::uint32_t row, std::uint32_t column) {
 }  // namespace
 
 void layers_clear_all() {
+    g_bg_scroll_y = 0;
+    g_bg_scroll_x = 0;
     for (TileCell& cell : g_text_layer) cell = 0;
     for (TileCell& cell : g_bg_layer) cell = 0;
+    arcade_sprites_clear();
+    palettes_clear();
 }
 
 void layers_reset() {

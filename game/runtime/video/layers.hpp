@@ -72,8 +72,9 @@ extern std::uint32_t g_deferred_text_row_skip;
 // Upper-half tile code of each double-height character 0x20-0x7F; the lower half is code + 16.
 extern const std::uint16_t g_wide_font_codes[96];
 
-// Sets every cell of both layers to 0. The scroll, sprite list and palette state it also
-// resets arrive with their owners.
+// Takes the whole display over: the background scroll to 0, every cell of both layers to 0, the
+// frame sprite list zeroed (arcade_sprites_clear), then palettes_clear. No palette bank is marked
+// for upload. out: reg_a0 = past g_sprite_palette, reg_d0.w = 0xFFFF.
 void layers_clear_all();
 
 // Both scroll layers to rest (type A 0, B 1), the Ivory Crown shake to 0, the deferred list

@@ -1,6 +1,7 @@
 #include "game/runtime/video/palette.hpp"
 
 #include <cstring>
+#include <iterator>
 
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"
@@ -67,6 +68,14 @@ void palettes_init() {
     g_palette_pulse_timer[1] = 1;
     g_palette_pulse_step = 1;
     g_palette_pulse_brightness = pulse_brightness_start;
+}
+
+void palettes_clear() {
+    std::memset(g_text_palette, 0, sizeof g_text_palette);
+    std::memset(g_bg_palette, 0, sizeof g_bg_palette);
+    std::memset(g_sprite_palette, 0, sizeof g_sprite_palette);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(std::end(g_sprite_palette));
+    reg_set_w(reg_d0, 0xFFFF);
 }
 
 void palette_banks_flush() {

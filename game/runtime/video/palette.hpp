@@ -60,6 +60,10 @@ inline constexpr std::int16_t PALETTE_PULSE_LAST_LINE = 303;
 void palettes_init();
 // Per frame, paused or not: uploads each dirty bank once, then the pulse.
 void palette_banks_flush();
+// Zeroes the graphics-side copies: text, then background, then sprite. Marks no bank for upload,
+// so the colours on screen change only when a palette is next loaded.
+// out: reg_a0 = past g_sprite_palette, reg_d0.w = 0xFFFF.
+void palettes_clear();
 // in: reg_d0.w = palette 0-31, reg_a0 = 32 colours. Copies them into the sprite bank and raises
 // its flag. A palette number above 31 is ignored. keeps: every register.
 void sprite_palette_load();

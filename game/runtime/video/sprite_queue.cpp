@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <iterator>
 
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
@@ -267,6 +268,13 @@ SpriteEntry* sprite_queue_reserve(SpriteCategory category) {
 
 void sprite_lists_reset() {
     for (const CountSlot& slot : counts) *slot.used = 0;
+}
+
+void arcade_sprites_clear() {
+    static_assert(sizeof g_arcade_sprites == ARCADE_SPRITE_WORDS * 4);
+    std::memset(g_arcade_sprites, 0, sizeof g_arcade_sprites);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(std::end(g_arcade_sprites));
+    reg_set_w(reg_d0, 0xFFFF);
 }
 
 void sprite_list_emit() {

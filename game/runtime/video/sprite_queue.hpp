@@ -128,6 +128,9 @@ extern SpriteEntry g_sprite_dropped_entry;
 
 // Boot: sets all 31 counts to 0.
 void sprite_lists_reset();
+// Zeroes the whole frame sprite list, ARCADE_SPRITE_WORDS 32-bit words, so the renderer draws
+// nothing until the next build. out: reg_a0 = past the list, reg_d0.w = 0xFFFF.
+void arcade_sprites_clear();
 // Per unpaused frame, after the fades: budget, merge, conversion into g_arcade_sprites, then
 // every queue emptied. Clears bit 0 of the display-control word first and sets it last.
 void sprite_lists_build();

@@ -9,6 +9,8 @@
 
 #include "game/play/slowdown.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 
 namespace {
 
@@ -48,6 +50,53 @@ protected:
         deferred_text_put();
     }
 };
+
+// ---- The whole-display clear ----
+
+// Every area the clear takes over, up to its last word in both editions (the frame sprite list
+// is 1280 or 3000 words); the palette banks and their dirty flags stay as they were.
+TEST_F(Layers, ClearAllZeroesLayersScrollSpriteListAndPaletteCopies) {
+    g_bg_scroll_x = 0x1234;
+    g_bg_scroll_y = 0x0567;
+    std::memset(g_text_layer, 0xA5, sizeof g_text_layer);
+    std::memset(g_bg_layer, 0x5A, sizeof g_bg_layer);
+    std::memset(g_arcade_sprites, 0x77, sizeof g_arcade_sprites);
+    std::memset(g_text_palette, 0x11, sizeof g_text_palette);
+    std::memset(g_bg_palette, 0x22, sizeof g_bg_palette);
+    std::memset(g_sprite_palette, 0x33, sizeof g_sprite_palette);
+    g_palette_bank_a[7] = 0x4444;
+    fade_areas_1 = 0;
+    fade_areas_3 = 1;
+    fade_areas_5 = 0;
+    reg_d0 = 0x00120000;
+
+    layers_clear_all();
+
+    const auto all_zero = [](const void* area, std::size_t bytes) {
+        const auto* b = static_cast<const std::uint8_t*>(area);
+        for (std::size_t i = 0; i < bytes; ++i) {
+            if (b[i] != 0) return false;
+        }
+        return true;
+    };
+    EXPECT_EQ(g_bg_scroll_x, 0);
+    EXPECT_EQ(g_bg_scroll_y, 0);
+    EXPECT_TRUE(all_zero(g_text_layer, sizeof g_text_layer));
+    EXPECT_TRUE(all_zero(g_bg_layer, sizeof g_bg_layer));
+    EXPECT_EQ(sizeof g_arcade_sprites, (edition::ember ? 3000u : 1280u) * 4);
+    EXPECT_TRUE(all_zero(g_arcade_sprites, sizeof g_arcade_sprites));
+    EXPECT_TRUE(all_zero(g_text_palette, sizeof g_text_palette));
+    EXPECT_TRUE(all_zero(g_bg_palette, sizeof g_bg_palette));
+    EXPECT_TRUE(all_zero(g_sprite_palette, sizeof g_sprite_palette));
+    EXPECT_EQ(g_palette_bank_a[7], 0x4444) << "the banks are not the copies";
+    EXPECT_EQ(fade_areas_1, 0);
+    EXPECT_EQ(fade_areas_3, 1);
+    EXPECT_EQ(fade_areas_5, 0);
+    EXPECT_EQ(reg_a0, reinterpret_cast<std::uint8_t*>(g_sprite_palette + BANK_COLORS));
+    EXPECT_EQ(reg_d0, 0x0012FFFFu);
+    g_palette_bank_a[7] = 0;
+    fade_areas_3 = 0;
+}
 
 // ---- Direct cell writes ----
 
