@@ -1,5 +1,6 @@
 #include "game/runtime/video/sprite_queue.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -175,15 +176,22 @@ bool merged(SpriteCategory c) {
     return c != SpriteCategory::bullets && c != SpriteCategory::bullets2;
 }
 
+// The budget's outcome is kept in 16 bits. The total can exceed what 16 bits hold (the second
+// edition's queues take 144,496 bytes), so it is summed in full and the excess stored saturated:
+// the stored bytes are not negative exactly when the sparks were dropped, and the count is always
+// the stored bytes in entries. A 16-bit sum would wrap and leave a queue far over the budget
+// undropped, with an overflow that contradicts the drop flags.
 void sprite_budget_apply() {
-    std::size_t total = 0;
+    std::int32_t total = 0;
     for (std::size_t i = 0; i < SPRITE_CATEGORY_COUNT; ++i) {
         const auto c = static_cast<SpriteCategory>(i);
         if (c == SpriteCategory::layer1 || merged(c)) total += *counts[i].used;
     }
-    const std::int32_t over = static_cast<std::int32_t>(total) - static_cast<std::int32_t>(SPRITE_BUDGET_BYTES);
-    g_sprite_overflow_bytes = static_cast<std::int16_t>(over);
-    g_sprite_overflow_count = static_cast<std::int16_t>(over / static_cast<std::int32_t>(SPRITE_ENTRY_BYTES));
+    static_assert(SPRITE_QUEUES_BYTES < 0x7FFFFFFF / 2, "the sum of all counts fits");
+    const std::int32_t over = total - static_cast<std::int32_t>(SPRITE_BUDGET_BYTES);
+    g_sprite_overflow_bytes = static_cast<std::int16_t>(std::clamp<std::int32_t>(over, INT16_MIN, INT16_MAX));
+    g_sprite_overflow_count =
+        static_cast<std::int16_t>(g_sprite_overflow_bytes / static_cast<std::int16_t>(SPRITE_ENTRY_BYTES));
     g_sprite_sparks_dropped = 0;
     g_sprite_debris_dropped = 0;
     if (over < 0) return;

@@ -100,8 +100,9 @@ extern std::uint16_t g_sprite_layer1_used, g_sprite_layer2_used, g_sprite_layer3
     g_sprite_warning_used, g_sprite_bullets_used, g_sprite_bullets2_used, g_sprite_extra_used,
     g_sprite_last_boss_used, g_sprite_score_used, g_sprite_ship_select_used,
     g_sprite_stage_clear2_used, g_sprite_maximum_used, g_sprite_hyper_ready_used;
-// The last build's budget: the total less SPRITE_BUDGET_BYTES (negative when within it), that in
-// entries, and 1 when sparks / the debris queues were emptied.
+// The last build's budget: the total less SPRITE_BUDGET_BYTES (negative when within it, held at
+// 32767 when larger), that in whole entries, and 1 when sparks / the debris queues were emptied.
+// The sparks were emptied exactly when the overflow bytes are not negative.
 extern std::int16_t g_sprite_overflow_bytes;
 extern std::int16_t g_sprite_overflow_count;
 extern std::uint8_t g_sprite_sparks_dropped;

@@ -1,6 +1,7 @@
 // The sprite queues and the frame sprite list: the budget and merge with their edition figures,
 // the fillers and the terminator, the debug hit display, the Ivory Crown shake, and what happens
 // to an entry added to a full queue.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -241,6 +242,34 @@ TEST_F(SpriteLists, OverBudgetDropsSparksThenDebrisThenTheLatestEntries) {
     const BuiltList list = read_list();
     ASSERT_EQ(list.codes.size(), max_sprites);
     EXPECT_EQ(list.codes.back(), tag(SpriteCategory::score, 7)) << "score entries 8 and 9 dropped";
+    expect_all_empty();
+}
+
+// Queues far past the budget: more excess than 16 bits hold as a signed count (both editions'
+// stores allow it). The stored overflow stays the largest 16-bit excess, its count follows it,
+// and both drops happen, so the three agree; a wrapped sum would report a negative overflow and
+// drop nothing.
+TEST_F(SpriteLists, AnExcessBeyondSixteenBitsIsHeldAtItsLargestAndStillDrops) {
+    constexpr std::size_t excess_entries = 32768 / 12 + 10;
+    std::size_t left = max_sprites + 1 + excess_entries;  // entries from the budget on
+    const SpriteCategory fillers[] = {SpriteCategory::layer1, SpriteCategory::layer2, SpriteCategory::layer3,
+                                      SpriteCategory::layer4, SpriteCategory::layer5, SpriteCategory::bullets,
+                                      SpriteCategory::bullets2};
+    put(SpriteCategory::sparks, 60);
+    put(SpriteCategory::debris1, 20);
+    left -= 80;
+    for (SpriteCategory c : fillers) {
+        const std::size_t n = std::min(left, sprite_queue_room(c));
+        put(c, n);
+        left -= n;
+    }
+    ASSERT_EQ(left, 0u) << "the queues hold the test's total";
+    sprite_lists_build();
+    EXPECT_EQ(g_sprite_overflow_bytes, 32767);
+    EXPECT_EQ(g_sprite_overflow_count, 32767 / 12);
+    EXPECT_EQ(g_sprite_sparks_dropped, 1);
+    EXPECT_EQ(g_sprite_debris_dropped, 1);
+    EXPECT_EQ(read_list().codes.size(), max_sprites);
     expect_all_empty();
 }
 
