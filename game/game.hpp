@@ -19,8 +19,9 @@ void game_select_edition(int mode_index);
 void game_boot_begin();
 // One boot frame per field; true once the boot is complete.
 bool game_boot_frame();
-// One game step; ends by waiting for the field.
-void game_run_frame();
+// One game step; ends by waiting for the field. An unpaused step ends with the pending replay
+// start and returns its result; a paused step returns 0.
+int game_run_frame();
 
 // The gameplay snapshot's fixed part: every structured block and the frame regions of the running
 // game (game/runtime/snapshot/snapshot.hpp gives its layout).

@@ -217,7 +217,7 @@ bool game_boot_frame() {
     return false;
 }
 
-void game_run_frame() {
+int game_run_frame() {
     sys_begin_frame();
     input_update_pressed();
     if (g_paused != 0) {
@@ -226,7 +226,7 @@ void game_run_frame() {
         slowdown_update();
         attract_edges_clear();
         sys_end_frame();
-        return;
+        return 0;
     }
     task_run_all();
     frame_counters_advance();
@@ -237,7 +237,7 @@ void game_run_frame() {
     slowdown_update();
     attract_edges_clear();
     sys_end_frame();
-    replay_begin_pending();
+    return replay_begin_pending();
 }
 
 int executable_launch(int index) {

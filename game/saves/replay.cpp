@@ -1,17 +1,45 @@
 #include "game/saves/replay.hpp"
 
+#include <algorithm>
+#include <iterator>
+
+#include "game/play/game_flow.hpp"
+
 std::uint8_t pc_replay[PC_REPLAY_BYTES];
 std::uint8_t g_replay_file_loaded[CARD_REPLAY_FILE_BYTES];
+std::uint16_t g_replay_header[REPLAY_HEADER_BYTES / 2];
 std::uint8_t g_replay_mode;
 std::uint8_t g_replay_taken_over;
 std::uint8_t g_replay_buffer_state;
 std::uint8_t g_replay_file_finalized;
 std::uint8_t g_simulation_active;
+std::uint8_t g_replay_begin_pending;
+
+namespace {
+constexpr std::uint8_t game_mode_no_replays = 2;
+constexpr std::uint8_t buffer_armed = 2;
+}  // namespace
 
 void replay_slot_infos_clear() {}
 
-void replay_header_clear() {}
+void replay_header_clear() {
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+    std::fill(g_replay_header + REPLAY_HEADER_SIDE_WORDS_FIRST, g_replay_header + REPLAY_HEADER_SIDE_WORDS_END,
+              REPLAY_SIDE_ABSENT);
+}
 
-void replay_begin_pending() {}
+int replay_begin_pending() {
+    if (g_game_mode == game_mode_no_replays) {
+        g_replay_buffer_state = buffer_armed;
+        g_replay_begin_pending = 0;
+        g_replay_mode = 0;
+        return 0;
+    }
+    if (g_simulation_active) {
+        g_replay_begin_pending = 0;
+        return 0;
+    }
+    return 0;
+}
 
 void replay_save_prompt_draw() {}

@@ -21,6 +21,14 @@ extern std::uint8_t pc_replay[PC_REPLAY_BYTES];
 extern std::uint8_t g_replay_file_loaded[CARD_REPLAY_FILE_BYTES];
 inline constexpr std::size_t REPLAY_HEADER_P1_DOLL = 4;
 
+// The replay header in effect (the ReplayHeader of every replay image): 33 words, the ship types
+// and dolls of player 1 and player 2 in words 1 to 4 (bytes 2 to 9), 255 for a side that takes
+// no part. A simulation run fills it, a playback copies it from the image.
+inline constexpr std::size_t REPLAY_HEADER_BYTES = 66;
+inline constexpr std::size_t REPLAY_HEADER_SIDE_WORDS_FIRST = 1, REPLAY_HEADER_SIDE_WORDS_END = 5;
+inline constexpr std::uint16_t REPLAY_SIDE_ABSENT = 255;
+extern std::uint16_t g_replay_header[REPLAY_HEADER_BYTES / 2];
+
 // 0 no replay, 1 recording, 2 playback.
 extern std::uint8_t g_replay_mode;
 // 1 once the watcher has taken over a replay in playback.
@@ -31,13 +39,19 @@ extern std::uint8_t g_replay_buffer_state;
 extern std::uint8_t g_replay_file_finalized;
 // 1 during a practice (simulation) run.
 extern std::uint8_t g_simulation_active;
+// Set by the stage start while recording or playing back: the recording or playback begins at
+// the end of this frame.
+extern std::uint8_t g_replay_begin_pending;
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();
-// Zeroes the replay header and marks both players absent. Clears nothing yet: no header is kept.
+// Zeroes g_replay_header and marks both players absent: ship type and doll of each side 255, so
+// applying the cleared header offers no side.
 void replay_header_clear();
-// End of every unpaused game step: starts a pending recording or playback. None can be pending
-// yet: does nothing.
-void replay_begin_pending();
+// End of every unpaused game step. In game mode 2, where no run is recorded, any pending start is
+// dropped each frame: the buffer armed (2), the pending flag and g_replay_mode 0. In a practice
+// run only the pending flag is dropped. Otherwise a pending start is left as it is: no recording
+// or playback is begun here. Returns 0, in the place of a recording start's result.
+int replay_begin_pending();
 // Frame end: the replay save prompt. Draws nothing yet.
 void replay_save_prompt_draw();

@@ -59,13 +59,14 @@ bool game_boot_frame() {
     sceGsSyncV(0);
     return true;
 }
-void game_run_frame() {
+int game_run_frame() {
     const int frame = ++g_run_frames;
     pc_gs_begin_frame();
     if (g_draw_frame) g_draw_frame(frame);
     sceGsSyncPath(0, 0);
     if (frame == 50) game_request_mode(3);  // a run that should have ended long before
     sceGsSyncV(0);
+    return 0;
 }
 
 namespace {

@@ -147,10 +147,11 @@ bool game_boot_frame() {
     return g_fake.boot_frames != 0 && frame >= g_fake.boot_frames;
 }
 
-void game_run_frame() {
+int game_run_frame() {
     const int frame = ++g_fake.run_frame_calls;
     record("run_frame");
     if (g_fake.on_run_frame) g_fake.on_run_frame(frame);
     guard_against_a_stuck_run();
     sceGsSyncV(0);
+    return 0;
 }

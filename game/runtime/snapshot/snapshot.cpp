@@ -19,7 +19,8 @@ namespace {
 
 // Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
-                                             &g_replay_file_finalized, &g_simulation_active};
+                                             &g_replay_file_finalized, &g_simulation_active,
+                                             &g_replay_begin_pending};
 
 }  // namespace
 
@@ -71,6 +72,8 @@ void pc_replay_frame_capture(std::uint8_t* block) {
     std::memcpy(block + SNAPSHOT_REPLAY_WORKING_IMAGE, pc_replay, sizeof pc_replay);
     std::memcpy(block + SNAPSHOT_REPLAY_FILE_IMAGE, g_replay_file_loaded, sizeof g_replay_file_loaded);
     ByteWriter state{block, SNAPSHOT_REPLAY_BYTES};
+    state.seek(SNAPSHOT_REPLAY_HEADER);
+    for (const std::uint16_t word : g_replay_header) state.u16le(word);
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (const std::uint8_t* value : replay_state_values) state.u8(*value);
 }
@@ -87,12 +90,16 @@ void pc_replay_frame_apply(const std::uint8_t* block) {
     std::memcpy(pc_replay, block + SNAPSHOT_REPLAY_WORKING_IMAGE, sizeof pc_replay);
     std::memcpy(g_replay_file_loaded, block + SNAPSHOT_REPLAY_FILE_IMAGE, sizeof g_replay_file_loaded);
     ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
+    state.seek(SNAPSHOT_REPLAY_HEADER);
+    for (std::uint16_t& word : g_replay_header) word = state.u16le();
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (std::uint8_t* value : replay_state_values) *value = state.u8();
 }
 
 static_assert(SNAPSHOT_REPLAY_FILE_IMAGE == SNAPSHOT_REPLAY_WORKING_IMAGE + PC_REPLAY_BYTES);
-static_assert(SNAPSHOT_REPLAY_STATE == SNAPSHOT_REPLAY_FILE_IMAGE + CARD_REPLAY_FILE_BYTES);
+static_assert(SNAPSHOT_REPLAY_HEADER == SNAPSHOT_REPLAY_FILE_IMAGE + CARD_REPLAY_FILE_BYTES);
+static_assert(SNAPSHOT_REPLAY_STATE == SNAPSHOT_REPLAY_HEADER + 2 * REPLAY_HEADER_BYTES + 4,
+              "the saved header and the result menu's fade handle lie between");
 static_assert(SNAPSHOT_REPLAY_STATE + std::size(replay_state_values) <= SNAPSHOT_REPLAY_BYTES);
 
 std::size_t pc_snapshot_fixed_size() { return SNAPSHOT_FIXED_BYTES + pc_frame_regions_size(); }

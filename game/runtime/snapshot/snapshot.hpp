@@ -69,7 +69,8 @@ inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_END_LIMIT = 3200;
 // Replay block fields (offsets inside the block).
 inline constexpr std::size_t SNAPSHOT_REPLAY_WORKING_IMAGE = 0;       // pc_replay
 inline constexpr std::size_t SNAPSHOT_REPLAY_FILE_IMAGE = 131824;     // g_replay_file_loaded
-inline constexpr std::size_t SNAPSHOT_REPLAY_STATE = 264668;          // headers and state values
+inline constexpr std::size_t SNAPSHOT_REPLAY_HEADER = 264668;         // g_replay_header
+inline constexpr std::size_t SNAPSHOT_REPLAY_STATE = 264804;          // state values
 // The replay position's bound: the number of input bytes of a replay.
 inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
 

@@ -255,6 +255,15 @@ TEST_F(BootOrder, AGameStepRunsTheTasksThenClosesTheFrameThenStartsAPendingRepla
                                       {"replay_begin_pending"}}));
 }
 
+TEST_F(BootOrder, AGameStepReturnsThePendingReplayStartsResultAndAPausedStepZero) {
+    recorders::replay_begin_result = 0x5A17;
+    EXPECT_EQ(game_run_frame(), 0x5A17);
+    g_paused = 3;
+    recorders::log.clear();
+    EXPECT_EQ(game_run_frame(), 0);
+    EXPECT_EQ(recorders::count("replay_begin_pending"), 0);
+}
+
 TEST_F(BootOrder, WhilePausedOnlyThePauseMenuRunsBeforeTheFrameEnd) {
     g_paused = 3;
     game_run_frame();

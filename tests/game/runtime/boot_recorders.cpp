@@ -54,6 +54,7 @@ namespace recorders {
 std::vector<std::string> log;
 std::map<std::string, std::function<void()>> effects;
 TaskSlot started_task;
+int replay_begin_result;
 
 namespace {
 void record(const std::string& name) {
@@ -157,7 +158,6 @@ std::uint8_t g_bomb_panel_seen;
     X(frame_counters_advance)   \
     X(fades_update)             \
     X(sprite_lists_build)       \
-    X(replay_begin_pending)     \
     X(pc_arcade_address_init)   \
     X(pc_gs_game_reset)         \
     X(display_reset)            \
@@ -199,6 +199,10 @@ RECORDED_PLAY_ROUTINES(RECORDED_ROUTINE)
 // clang-format on
 
 // ---- Routines whose arguments or results matter ----
+int replay_begin_pending() {
+    recorders::record("replay_begin_pending");
+    return recorders::replay_begin_result;
+}
 void game_request_mode(int mode) {
     recorders::record("game_request_mode(" + std::to_string(mode) + ")");
 }
@@ -271,6 +275,7 @@ namespace recorders {
 void reset() {
     log.clear();
     effects.clear();
+    replay_begin_result = 0;
     g_game_mode = 0;
     g_stage = 0;
     g_stage_jump_state = 0;

@@ -14,6 +14,8 @@ namespace recorders {
 
 // The work record that the recorded task_start hands out in reg_a0.
 extern TaskSlot started_task;
+// What the recorded replay_begin_pending returns.
+extern int replay_begin_result;
 
 // Calls in order, by name. Routines with arguments that matter add them in brackets.
 extern std::vector<std::string> log;

@@ -49,6 +49,8 @@ const Listed block_globals[] = {
     {"g_replay_buffer_state", "replay block: state values"},
     {"g_replay_file_finalized", "replay block: state values"},
     {"g_simulation_active", "replay block: state values"},
+    {"g_replay_begin_pending", "replay block: state values"},
+    {"g_replay_header", "replay block: the header in effect"},
     {"gs_texture.cpp:(anonymous namespace)::images", "image store"},
     {"bgm.cpp:(anonymous namespace)::music",
      "music block: the tracks' records; the rest is the service's worker, lock, streams and disc handle"},
