@@ -1,9 +1,17 @@
 #include "game/menus/settings.hpp"
 
+#include "game/menus/disc_notice.hpp"
+#include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 
 std::uint8_t g_setting_coin_mode;
+std::uint8_t g_setting_continue;
+std::uint8_t g_setting_demo_sound;
 std::uint8_t g_setting_chute_type;
+std::uint8_t g_setting_difficulty;
+std::uint8_t g_setting_extend;
+std::uint8_t g_setting_ship_stock;
+std::uint8_t g_setting_rapid_fire;
 std::uint16_t g_setting_wallpaper;
 std::int32_t g_screen_mode = 3;
 std::uint8_t g_screen_wide;
@@ -23,9 +31,38 @@ namespace {
 // Pad button bits: square, cross, circle.
 constexpr std::uint8_t button_square = 7, button_cross = 6, button_circle = 5;
 constexpr std::uint16_t wallpaper_none = 5;
+
+// The cabinet's defaults of the operator settings.
+constexpr std::uint8_t coin_mode_free_play = 18;
+constexpr std::uint8_t g_default_setting_difficulty = 1;
+constexpr std::uint8_t g_default_setting_extend = 0;
+constexpr std::uint8_t g_default_setting_ship_stock = 0;
+constexpr std::uint8_t g_default_setting_rapid_fire = 1;
+constexpr std::uint8_t g_default_setting_continue = 1;
+constexpr std::uint8_t g_default_setting_demo_sound = 1;
+constexpr std::uint8_t g_default_setting_chute_type = 2;
+
+struct OperatorSetting {
+    const std::uint8_t* value;
+    std::uint8_t last;  // highest value in range
+};
+const OperatorSetting operator_settings[] = {
+    {&g_setting_coin_mode, 18}, {&g_setting_continue, 1},   {&g_setting_demo_sound, 1},
+    {&g_setting_chute_type, 2}, {&g_setting_difficulty, 3}, {&g_setting_extend, 3},
+    {&g_setting_ship_stock, 4}, {&g_setting_rapid_fire, 1},
+};
 }  // namespace
 
 void settings_reset() {
+    g_setting_coin_mode = coin_mode_free_play;
+    g_screen_wide = 0;
+    g_setting_continue = g_default_setting_continue;
+    g_setting_demo_sound = g_default_setting_demo_sound;
+    g_setting_chute_type = g_default_setting_chute_type;
+    g_setting_difficulty = g_default_setting_difficulty;
+    g_setting_extend = g_default_setting_extend;
+    g_setting_ship_stock = g_default_setting_ship_stock;
+    g_setting_rapid_fire = g_default_setting_rapid_fire;
     g_slowdown_setting = 1;
     g_setting_wallpaper = wallpaper_none;
     g_stage_map_enabled = 1;
@@ -38,6 +75,19 @@ void settings_reset() {
     g_bgm_alternate_set = 0;
     g_setting_hitbox_display = 0;
     g_setting_hitbox_bullets_shown = 0;
+    g_disc_notice_kind = 0;
+}
+
+void settings_validate() {
+    for (const OperatorSetting& setting : operator_settings) {
+        if (*setting.value > setting.last) {
+            reg_set_b(reg_d0, *setting.value);
+            cond_flag = 1;
+            return;
+        }
+    }
+    reg_set_b(reg_d0, g_setting_rapid_fire);
+    cond_flag = 0;
 }
 
 void screen_setting_apply() {}

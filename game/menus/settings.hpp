@@ -3,10 +3,24 @@
 
 #include <cstdint>
 
+// The operator settings of the cabinet, kept on the memory card and range-checked at boot
+// (settings_validate).
 // Coin setting 0-18: 18 free play, 17 coins, 9-16 credits with coins, the rest credits.
 extern std::uint8_t g_setting_coin_mode;
+// Continue offered after a game over, 0-1.
+extern std::uint8_t g_setting_continue;
+// The test mode's demo sound, 0 off, 1 on; read by nothing else.
+extern std::uint8_t g_setting_demo_sound;
 // Coin chutes 0-2; 1 means a chute per player.
 extern std::uint8_t g_setting_chute_type;
+// 0-3: easy, normal, hard, very hard.
+extern std::uint8_t g_setting_difficulty;
+// Extend scores 0-3, 3 no extend.
+extern std::uint8_t g_setting_extend;
+// Ships at the start 0-4: 3, 4, 5, 1, 2.
+extern std::uint8_t g_setting_ship_stock;
+// Rapid fire, 0-1.
+extern std::uint8_t g_setting_rapid_fire;
 // Wallpaper 0-5; 5 means none.
 extern std::uint16_t g_setting_wallpaper;
 // Screen mode taken from the screen settings: 3 or 2 turned, 5 unturned and narrowed, 0 straight
@@ -37,8 +51,13 @@ extern std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
 // The pad that drives the menus (0 pad 1, 1 pad 2), and in replay playback the pause.
 extern std::uint8_t g_menu_pad;
 
-// Sets the boot defaults of the settings known so far (among them g_slowdown_setting 1 and
-// wallpaper 5, none). The other settings and the settings snapshot arrive with the menus.
+// Sets the boot defaults of the settings kept here (among them free play, g_slowdown_setting 1
+// and wallpaper 5, none) and ends any loading notice.
 void settings_reset();
+// Range check of the eight operator settings, in this order: coin mode 0-18, continue 0-1, demo
+// sound 0-1, chute type 0-2, difficulty 0-3, extend 0-3, ship stock 0-4, rapid fire 0-1.
+// out: cond_flag 1 and reg_d0.b = the first value out of range; else cond_flag 0 and reg_d0.b =
+// the rapid fire value.
+void settings_validate();
 // Takes the screen setting into g_screen_mode. Changes nothing yet: no screen setting is kept.
 void screen_setting_apply();

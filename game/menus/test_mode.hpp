@@ -6,6 +6,7 @@
 // Set by the operator test mode.
 extern std::uint8_t g_test_mode_entered;
 
-// Boot: test mode timer and flag, and the settings' range check. Does nothing yet: no test mode
-// state is kept.
+// Boot, before the settings defaults are set: the operator settings' range check
+// (settings_validate), and settings_reset when one is out of range, so that settings a card load
+// took without a check never reach a second boot.
 void test_mode_init();
