@@ -1,11 +1,15 @@
 #include "game/play/arcade_sprites.hpp"
 
 #include "game/runtime/cd_io.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 
 std::uint8_t* g_stage_sprite_buf;
 alignas(16) std::uint8_t g_stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
 
-void arcade_sprite_init() { g_stage_sprite_buf = g_stage_sprite_area; }
+void arcade_sprite_init() {
+    g_stage_sprite_buf = g_stage_sprite_area;
+    picture_files_load();
+}
 
 void arcade_sprite_draw() {}
 

@@ -11,8 +11,8 @@ inline constexpr std::size_t STAGE_SPRITE_BUF_BYTES = 8935424;
 extern std::uint8_t* g_stage_sprite_buf;
 alignas(16) extern std::uint8_t g_stage_sprite_area[STAGE_SPRITE_BUF_BYTES];
 
-// Boot: reads and uploads the bullet, explosion and frame pictures. Reads nothing yet; sets the
-// stage sprite buffer pointer.
+// Boot: sets the stage sprite buffer pointer and reads the pictures that stay in memory with
+// their colour tables (picture_files_load). It reads no bullet, explosion or frame picture.
 void arcade_sprite_init();
 // Frame end: draws the merged sprite list. Draws nothing yet.
 void arcade_sprite_draw();

@@ -4,6 +4,7 @@
 // (snapshot_regions_video.cpp, snapshot_regions_text.cpp).
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/edition/white_fade.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/menus/pause.hpp"
@@ -71,8 +72,9 @@ constinit const FrameRegion pc_system_regions[] = {
 };
 
 // The frame counter, the display reset flag, the full-screen fade, the stage map progress, the
-// pad records and every pad word array, the glyph upload buffer, the splash and stage-map file
-// buffers and the background tile pixels.
+// pad records and every pad word array, the glyph upload buffer, the splash file buffer (in the
+// second edition followed by the white fade flag and the noise picture), the stage-map file
+// buffer and the background tile pixels.
 constinit const FrameRegion pc_stage_maps_regions[] = {
     frame_region(g_frame_counter), frame_region(g_display_reset_pending),
     frame_region(g_fade_state), frame_region(g_fade_alpha), frame_region(g_fade_step),
@@ -82,7 +84,11 @@ constinit const FrameRegion pc_stage_maps_regions[] = {
     frame_region(g_pad_fast_repeat_timer),
     frame_region(g_pad_dma_buf_0), frame_region(g_pad_dma_buf_1), frame_region(g_pad_dma_area),
     frame_link_region(g_pad_dma_buf),
-    frame_region(g_glyph_upload_buf), frame_region(g_splash_file_buf), frame_region(g_stage_map_file_buf),
+    frame_region(g_glyph_upload_buf), frame_region(g_splash_file_buf),
+#if EMBER_EDITION
+    frame_region(g_fade_white), frame_region(g_noise_file_buf),
+#endif
+    frame_region(g_stage_map_file_buf),
     frame_region(g_bg_tile_pixels),
     frame_region_end,
 };

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/white_fade.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
@@ -125,9 +126,19 @@ void wait_extra_fields() {
     }
 }
 
+// The fade box's colour level (red, green and blue alike) and the return to the dark box that
+// every fade start and reset makes; the second edition's white fade is the only other colour.
+#if EMBER_EDITION
+int fade_box_level() { return g_fade_white ? 255 : 1; }
+void fade_box_dark() { g_fade_white = 0; }
+#else
+int fade_box_level() { return 1; }
+void fade_box_dark() {}
+#endif
+
 void draw_fade_box() {
-    gfx_draw_color_box(0, 0, FADE_BOX_WIDTH, FADE_BOX_HEIGHT, FADE_BOX_DEPTH, g_fade_alpha, 1, 1,
-                       1);
+    const int level = fade_box_level();
+    gfx_draw_color_box(0, 0, FADE_BOX_WIDTH, FADE_BOX_HEIGHT, FADE_BOX_DEPTH, g_fade_alpha, level, level, level);
 }
 
 }  // namespace
@@ -149,6 +160,7 @@ void sys_start() {
     g_display_reset_pending = 0;
     g_menu_exit_code = 0;
     g_fade_state = fade_idle;
+    fade_box_dark();
     disc_files_locate();
     tex_load_common();
     font_init();
@@ -221,11 +233,18 @@ void sys_end_frame() {
 void fade_reset() {
     g_fade_state = fade_idle;
     g_fade_alpha = 0;
+    fade_box_dark();
 }
 
-void fade_start_in() { g_fade_state = fade_in_requested; }
+void fade_start_in() {
+    fade_box_dark();
+    g_fade_state = fade_in_requested;
+}
 
-void fade_start_out() { g_fade_state = fade_out_requested; }
+void fade_start_out() {
+    fade_box_dark();
+    g_fade_state = fade_out_requested;
+}
 
 void fade_update_and_draw() {
     switch (g_fade_state) {

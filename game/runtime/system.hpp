@@ -40,7 +40,8 @@ inline constexpr std::size_t BOOT_SCRATCH_BYTES = 36;
 extern std::uint8_t g_boot_scratch[BOOT_SCRATCH_BYTES];
 #endif
 
-// The fade box: flat, over the whole game picture, just off black.
+// The fade box: flat, over the whole game picture, just off black (white during the second
+// edition's white fade).
 inline constexpr int FADE_BOX_WIDTH = 450, FADE_BOX_HEIGHT = 224, FADE_BOX_DEPTH = 500;
 inline constexpr std::int16_t FADE_ALPHA_OPAQUE = 128;
 inline constexpr std::int16_t FADE_SPEED = 8;
@@ -54,9 +55,10 @@ void sys_begin_frame();
 // extra fields of processing slowdown.
 void sys_end_frame();
 
-// Fade off: state 0, alpha 0.
+// Fade off: state 0, alpha 0, the box dark again.
 void fade_reset();
-// Requests a fade-in (from dark) / a fade-out (to dark); it begins at the next frame end.
+// Requests a fade-in (from dark) / a fade-out (to dark); it begins at the next frame end. A fade
+// after a white one is dark from its first frame.
 void fade_start_in();
 void fade_start_out();
 // Steps the fade and draws its box; the last draw of every frame.

@@ -74,9 +74,12 @@ inline constexpr std::uint32_t GS_TEXT_CLUT_BLOCK = 0x37B0;
 inline constexpr std::uint32_t GS_DEFAULT_TEXT_CLUT_BLOCK = 0x3830;  // 16 entries
 inline constexpr std::uint32_t GS_DEFAULT_CLUT_BLOCK = 0x3832;       // 16 entries
 inline constexpr std::uint32_t GS_WAKU_CLUT_BLOCK = 0x3834;          // "\DATA\WAKU.8;1"
-inline constexpr std::uint32_t GS_SPLASH_CLUT_BLOCK = 0x3836;        // "\DATA\ZOLTE.8;1"
+inline constexpr std::uint32_t GS_SPLASH_CLUT_BLOCK = 0x3836;        // the splash buffer's picture
 inline constexpr std::uint32_t GS_STAGE_MAP_CLUT_BLOCK = 0x3838;     // "\DATA\MAP2.8;1"
 inline constexpr std::uint32_t GS_WHITE_CLUT_BLOCK = 0x383A;         // all white, 256 entries
+// ember-mode: "\DATA\NOIZU.8;1". Its table shares block 0x383C with the upper half of the white
+// table, entries 128-255, which no palette of 32 colours reaches.
+inline constexpr std::uint32_t GS_NOISE_CLUT_BLOCK = 0x383C;
 static_assert(GS_RENDER_TARGET_PAGE == 150 && GS_RENDER_TARGET_PAGE * GS_PAGE_BLOCKS ==
                                                   GS_RENDER_TARGET_BLOCK);
 static_assert(GS_SPRITE_CLUT_BLOCK == GS_BG_CLUT_BLOCK + 32 * GS_CLUT256_BLOCKS);

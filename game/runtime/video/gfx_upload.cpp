@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/edition.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/gfx.hpp"
@@ -23,12 +24,21 @@ alignas(16) std::uint8_t g_clut_storage[CLUT_STORAGE_BYTES];
 alignas(16) std::uint8_t g_load_buf[LOAD_BUF_BYTES];
 alignas(16) std::uint8_t g_splash_file_buf[SPLASH_FILE_BUF_BYTES];
 alignas(16) std::uint8_t g_stage_map_file_buf[STAGE_MAP_FILE_BUF_BYTES];
+#if EMBER_EDITION
+alignas(16) std::uint8_t g_noise_file_buf[NOISE_FILE_BUF_BYTES];
+#endif
 
 namespace {
 
 constexpr int strip_source_bytes = 131072;
 constexpr int strip_width = 1024;
 constexpr int common_texture_data_file = 10;
+// The second edition reads the speech scene's picture where play-mode reads the splash picture.
+constexpr std::size_t splash_data_file = edition::ember ? 14 : 12;
+constexpr std::size_t stage_map_data_file = 13;
+#if EMBER_EDITION
+constexpr std::size_t noise_data_file = 15;
+#endif
 constexpr std::uint32_t clut16_width = 8, clut16_height = 2, clut256_side = 16;
 constexpr std::uint16_t alpha_bit = 0x8000;
 
@@ -105,6 +115,32 @@ void tex_load_common() {
     if (cd_read_sync(g_load_buf, LOAD_BUF_BYTES, file.size, file.sector) != 0) return;
     tex_upload(TEX_UPLOAD_ROW_COMMON);
     std::puts("tex load end");
+}
+
+namespace {
+// One picture file read whole into buffer, then its colour table uploaded to block; false when
+// the run stopped.
+bool picture_file_load(std::uint8_t* buffer, std::size_t capacity, std::size_t data_file, std::uint32_t block) {
+    const DiscFileEntry& file = g_data_files[data_file];
+    if (cd_read_sync(buffer, capacity, file.size, file.sector) != 0) return false;
+    g_clut_upload_cbp = block;
+    clut_upload(buffer, 1, 1);
+    return true;
+}
+static_assert(PICTURE_FILE_TABLE_BYTES == clut256_side * clut256_side * 2, "the table is one 16 x 16 upload");
+}  // namespace
+
+void picture_files_load() {
+    if (!picture_file_load(g_splash_file_buf, sizeof g_splash_file_buf, splash_data_file, GS_SPLASH_CLUT_BLOCK)) {
+        return;
+    }
+    if (!picture_file_load(g_stage_map_file_buf, sizeof g_stage_map_file_buf, stage_map_data_file,
+                           GS_STAGE_MAP_CLUT_BLOCK)) {
+        return;
+    }
+#if EMBER_EDITION
+    picture_file_load(g_noise_file_buf, sizeof g_noise_file_buf, noise_data_file, GS_NOISE_CLUT_BLOCK);
+#endif
 }
 
 void splash_image_upload() {

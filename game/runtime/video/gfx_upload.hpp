@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "game/edition/edition.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "platform/gs/gs_texture.hpp"
 
@@ -51,9 +52,16 @@ alignas(16) extern std::uint8_t g_load_buf[LOAD_BUF_BYTES];
 // (a 4-bit picture's pixels begin 128 bytes in).
 inline constexpr std::size_t PICTURE_FILE_TABLE_BYTES = 512;
 inline constexpr std::size_t PICTURE_FILE_TABLE_BYTES_4BIT = 128;
-// "\DATA\ZOLTE.8;1", the 512 x 256 splash picture, kept whole.
+// The 512 x 256 splash picture, kept whole: "\DATA\ZOLTE.8;1" in play-mode; in ember-mode
+// "\DATA\KEL.8;1", the speech scene's picture, which no frame end draws.
 inline constexpr std::size_t SPLASH_FILE_BUF_BYTES = 133120;
 alignas(16) extern std::uint8_t g_splash_file_buf[SPLASH_FILE_BUF_BYTES];
+#if EMBER_EDITION
+// "\DATA\NOIZU.8;1", the noise picture that the speech scene draws over the splash buffer's:
+// a table, then 512 x 256 pixels, kept whole.
+inline constexpr std::size_t NOISE_FILE_BUF_BYTES = SPLASH_FILE_BUF_BYTES;
+alignas(16) extern std::uint8_t g_noise_file_buf[NOISE_FILE_BUF_BYTES];
+#endif
 // "\DATA\MAP2.8;1": one table, then one 48 x 416 picture per stage.
 inline constexpr std::size_t STAGE_MAP_FILE_BUF_BYTES = 131072;
 inline constexpr std::size_t STAGE_MAP_PICTURE_BYTES = 48 * 416;
@@ -83,6 +91,13 @@ void clut_upload(const void* tables, int kind, int count);
 // Boot: reads "\DATA\QMRC3_02.DAT;1" into g_load_buf, uploads it to block 0x1E40 with row 2 and
 // prints "tex load end".
 void tex_load_common();
+// Boot, from arcade_sprite_init: reads the pictures that stay in memory whole, each with a
+// blocking read, and uploads each one's colour table (its first 512 bytes, one 16 x 16 table)
+// right after it: the splash buffer's picture (data file 12, in ember-mode 14) to 0x3836, the
+// stage maps (data file 13) to 0x3838, and in ember-mode the noise picture (data file 15) to
+// 0x383C. A file larger than its buffer stops the run with a message naming it; nothing after it
+// is read.
+void picture_files_load();
 // The splash picture of g_splash_file_buf to the shared picture area (row 4).
 void splash_image_upload();
 // The current stage's map picture of g_stage_map_file_buf to the shared picture area (row 5);

@@ -11,6 +11,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/text_palettes.hpp"
+#include "game/edition/white_fade.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/pause.hpp"
@@ -633,6 +634,48 @@ TEST_F(BootOrder, AFadeInStartsOpaqueAndEndsTheFrameAfterReachingClear) {
     EXPECT_EQ(g_fade_state, 0);
     EXPECT_EQ(g_fade_alpha, 0);
 }
+
+#if EMBER_EDITION
+// The white fade-out reaches full white on the 17th frame, goes idle on the 18th and keeps the
+// screen white; any fade start or reset after it is dark at once.
+TEST_F(BootOrder, TheWhiteFadeWhitensTheScreenUntilTheNextFadeStartOrReset) {
+    fade_reset();
+    fade_white_start();
+    EXPECT_EQ(g_fade_white, 1);
+    std::vector<std::string> expected{""};
+    for (int alpha = 8; alpha <= 128; alpha += 8)
+        expected.push_back("white_fade_box(" + std::to_string(alpha) + ")");
+    EXPECT_EQ(fade_frames(17), expected);
+    EXPECT_EQ(g_fade_state, 3);
+    EXPECT_EQ(fade_frames(3), std::vector<std::string>(3, "white_fade_box(128)"));
+    EXPECT_EQ(g_fade_state, 0);
+    EXPECT_EQ(g_fade_alpha, 128);
+
+    struct Case {
+        const char* name;
+        void (*after)();
+        const char* first_frame;
+    };
+    const Case cases[] = {{"fade-in", fade_start_in, "fade_box(128)"},
+                          {"fade-out", fade_start_out, ""},
+                          {"reset", fade_reset, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fade_reset();
+        fade_white_start();
+        c.after();
+        EXPECT_EQ(g_fade_white, 0);
+        EXPECT_EQ(fade_frames(1), (std::vector<std::string>{c.first_frame}));
+        EXPECT_EQ(fade_frames(1).front().rfind("white", 0), std::string::npos);
+    }
+    g_fade_white = 1;
+    testing::internal::CaptureStdout();
+    sys_start();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_fade_white, 0) << "the system start clears it with the fade state";
+    fade_reset();
+}
+#endif
 
 TEST_F(BootOrder, TheFadeIsTheLastDrawOfTheFrame) {
     fade_start_in();

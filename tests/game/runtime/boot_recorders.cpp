@@ -254,9 +254,11 @@ void wallpaper_load(int image, const ArcadeColor* palette) {
 void wallpaper_draw(void*) { recorders::record("wallpaper_draw"); }
 void gfx_draw_color_box(int x, int y, int w, int h, int z, int alpha, int red, int green,
                         int blue) {
-    const bool fade_box =
-        x == 0 && y == 0 && w == 450 && h == 224 && z == 500 && red == 1 && green == 1 && blue == 1;
-    recorders::record(std::string(fade_box ? "fade_box(" : "box?(") + std::to_string(alpha) + ")");
+    const bool fade_place = x == 0 && y == 0 && w == 450 && h == 224 && z == 500;
+    const bool dark = red == 1 && green == 1 && blue == 1;
+    const bool white = red == 255 && green == 255 && blue == 255;
+    const char* name = !fade_place ? "box?(" : dark ? "fade_box(" : white ? "white_fade_box(" : "box?(";
+    recorders::record(name + std::to_string(alpha) + ")");
 }
 void label_draw(const RenderTarget* target, int x, int y, const char* text) {
     recorders::record(std::string("label_draw(") + (target == &g_render_target ? "" : "?,") +

@@ -292,6 +292,30 @@ TEST_F(StageAssets, AStageFileLargerThanItsAreaIsRefused) {
     for (std::size_t i = 0; i < BG_TILE_CODES; ++i) ASSERT_NE(g_bg_tile_offsets[i], 0x11111111) << "nothing was read";
 }
 
+// A picture file larger than its buffer stops the run at boot with a message naming it, before
+// anything is read into the buffer.
+TEST_F(StageAssets, APictureLargerThanItsBufferStopsTheBoot) {
+    std::vector<const char*> paths = {edition::ember ? "DATA/KEL.8;1" : "DATA/ZOLTE.8;1", "DATA/MAP2.8;1"};
+    if (edition::ember) paths.push_back("DATA/NOIZU.8;1");
+    for (const char* path : paths) {
+        SCOPED_TRACE(path);
+        iso::Image tree = *image_;
+        for (auto& f : tree.files) {
+            if (f.path == path) f.data.resize(SPLASH_FILE_BUF_BYTES + 1, 0x11);
+        }
+        std::memset(g_splash_file_buf, 0, sizeof g_splash_file_buf);
+        testing::internal::CaptureStdout();
+        mount(tree, "oversized picture.iso");
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(pc_mode_stopped());
+        EXPECT_NE(std::string(pc_mode_stop_message()).find(std::string(path).substr(5, 4)), std::string::npos)
+            << pc_mode_stop_message();
+        if (path == paths[0]) {
+            EXPECT_EQ(g_splash_file_buf[600], 0) << "nothing was read";
+        }
+    }
+}
+
 TEST_F(StageAssets, TileOffsetsAreCheckedAgainstTheTilePixelArea) {
     std::vector<std::uint8_t> out(BG_TILE_PIXEL_COUNT, 0xEE);
     const auto probe = [&](std::int32_t offset) {
@@ -312,14 +336,64 @@ TEST_F(StageAssets, TileOffsetsAreCheckedAgainstTheTilePixelArea) {
     EXPECT_EQ(out[0], 0xEE) << "a refused tile leaves the output alone";
 }
 
+// Each test starts from graphics memory without the boot's uploads of the mount.
 class Uploads : public StageAssets {
 protected:
     void SetUp() override {
         StageAssets::SetUp();
         ASSERT_TRUE(probe.ready()) << SDL_GetError();
+        probe.clear();
     }
     GsMemoryProbe probe;
 };
+
+// The boot's pictures stay in memory whole, each colour table at its block: the splash buffer
+// holds "\DATA\ZOLTE.8;1" in play-mode and "\DATA\KEL.8;1" in ember-mode, which also keeps the
+// noise picture with its table at 0x383C.
+TEST_F(Uploads, ArcadeSpriteInitKeepsThePicturesAndUploadsTheirTables) {
+    std::memset(g_splash_file_buf, 0, sizeof g_splash_file_buf);
+    std::memset(g_stage_map_file_buf, 0, sizeof g_stage_map_file_buf);
+    arcade_sprite_init();
+    ASSERT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+    const auto images = probe.images();
+
+    struct Picture {
+        const char* path;
+        const std::uint8_t* buffer;
+        std::size_t capacity;
+        std::uint32_t table_block;
+    };
+    std::vector<Picture> pictures = {
+        {edition::ember ? "\\DATA\\KEL.8;1" : "\\DATA\\ZOLTE.8;1", g_splash_file_buf, sizeof g_splash_file_buf, 0x3836},
+        {"\\DATA\\MAP2.8;1", g_stage_map_file_buf, sizeof g_stage_map_file_buf, 0x3838},
+    };
+#if EMBER_EDITION
+    std::memset(g_noise_file_buf, 0, sizeof g_noise_file_buf);
+    arcade_sprite_init();
+    pictures.push_back({"\\DATA\\NOIZU.8;1", g_noise_file_buf, sizeof g_noise_file_buf, 0x383C});
+    EXPECT_EQ(sizeof g_noise_file_buf, 133120u);
+#endif
+    for (const Picture& p : pictures) {
+        SCOPED_TRACE(p.path);
+        const auto bytes = file(p.path);
+        ASSERT_GT(bytes.size(), 512u);
+        ASSERT_LE(bytes.size(), p.capacity);
+        EXPECT_EQ(std::memcmp(p.buffer, bytes.data(), bytes.size()), 0) << "the whole file";
+        const auto it = images.find(p.table_block);
+        ASSERT_NE(it, images.end());
+        const GsImage& table = it->second;
+        EXPECT_EQ(table.psm, gs_psm_ct16);
+        EXPECT_EQ(table.last_w * 100 + table.last_h, 1616u);
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            ASSERT_EQ(table.color_at(i % 16, i / 16), bytes[2 * i] | bytes[2 * i + 1] << 8) << "entry " << i;
+        }
+    }
+    if (edition::ember) {
+        const auto splash = file("\\DATA\\ZOLTE.8;1");
+        EXPECT_NE(std::memcmp(g_splash_file_buf, splash.data(), splash.size()), 0) << "located, never read";
+    }
+    EXPECT_EQ(images.count(0x383C), edition::ember ? 1u : 0u);
+}
 
 // The common texture reaches block 0x1E40 as 1024 x 512 4-bit pixels, sent as two strips of 256
 // rows, the second from byte 131072 of the file.
