@@ -3,6 +3,7 @@
 #include "game/menus/disc_notice.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
+#include "game/runtime/video/render_target.hpp"
 
 std::uint8_t g_setting_coin_mode;
 std::uint8_t g_setting_continue;
@@ -88,6 +89,10 @@ void settings_validate() {
     }
     reg_set_b(reg_d0, g_setting_rapid_fire);
     cond_flag = 0;
+}
+
+bool settings_restore_valid(std::uint8_t menu_pad, std::int32_t screen_mode, std::uint8_t screen_wide) {
+    return menu_pad <= 1 && screen_settings_in_table(screen_mode, screen_wide);
 }
 
 void screen_setting_apply() {}

@@ -59,5 +59,8 @@ void settings_reset();
 // out: cond_flag 1 and reg_d0.b = the first value out of range; else cond_flag 0 and reg_d0.b =
 // the rapid fire value.
 void settings_validate();
+// Whether settings that a quick-state brings back select what exists: the menu pad 0 or 1 (it
+// indexes the pads' word arrays) and a screen mode and display shape of the video mode table.
+bool settings_restore_valid(std::uint8_t menu_pad, std::int32_t screen_mode, std::uint8_t screen_wide);
 // Takes the screen setting into g_screen_mode. Changes nothing yet: no screen setting is kept.
 void screen_setting_apply();

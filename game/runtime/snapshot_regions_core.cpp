@@ -123,5 +123,7 @@ bool pc_core_regions_check(const IncomingRegions& incoming) {
                                   pad_buffer == pc_arcade_address_encode(g_pad_dma_area);
     // State numbers that select a step of their routine, and the pausing pad's index.
     return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
-           incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1;
+           incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1 &&
+           settings_restore_valid(incoming.value(g_menu_pad), incoming.value(g_screen_mode),
+                                  incoming.value(g_screen_wide));
 }

@@ -23,6 +23,7 @@
 #include "platform/pad/pad.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/gfx.hpp"
+#include "game/runtime/video/render_target.hpp"
 #include "game/runtime/text/glyph_cache.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -62,8 +63,8 @@ constexpr std::uint8_t replay_playing = 2;
 
 
 // Screen modes: 0 and 1 draw straight into the display, 2 and 3 into the render target that is
-// then turned onto the display, 4 and above into the target drawn unturned.
-bool screen_mode_direct() { return g_screen_mode == 0 || g_screen_mode == 1; }
+// then turned onto the display, 4 and 5 into the target drawn unturned.
+bool screen_mode_direct() { return screen_mode_in_use() <= 1; }
 
 // ---- Start-button pause ----
 
@@ -203,11 +204,12 @@ void sys_end_frame() {
     disc_notice_draw();
     fade_update_and_draw();
 
-    if (g_screen_mode == 2 || g_screen_mode == 3) {
+    const std::int32_t mode = screen_mode_in_use();
+    if (mode == 2 || mode == 3) {
         framebuffer_begin_present(g_gif_buf);
         if (g_setting_wallpaper != 5) wallpaper_draw(g_gif_buf);
         render_target_present(&g_render_target, g_gif_buf);
-    } else if (g_screen_mode >= 4) {
+    } else if (mode >= 4) {
         render_target_present_wide(&g_render_target, g_gif_buf);
     }
 

@@ -38,7 +38,7 @@ void push(int x, int y, int code, int z, int extra, int brightness, int alpha) {
                                             s16(z), s16(alpha), s16(brightness)};
 }
 
-bool screen_direct() { return g_screen_mode == 0 || g_screen_mode == 1; }
+bool screen_direct() { return screen_mode_in_use() <= 1; }
 
 }  // namespace
 

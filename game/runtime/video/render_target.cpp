@@ -116,10 +116,7 @@ void render_fan_append(GifPacket* packet, const std::array<FanCorner, 4>& corner
 }
 
 std::size_t video_mode_row(std::int32_t screen_mode, std::uint8_t wide) {
-    if (screen_mode < 0 || static_cast<std::size_t>(screen_mode) >= VIDEO_MODES_PER_SHAPE ||
-        wide > 1) {
-        return 0;
-    }
+    if (!screen_settings_in_table(screen_mode, wide)) return 0;
     return static_cast<std::size_t>(screen_mode) + VIDEO_MODES_PER_SHAPE * wide;
 }
 
@@ -165,7 +162,7 @@ void framebuffer_begin_present(void* buffer) {
     p.ad(gs_frame_1, frame_display_buffer());
     p.ad(gs_xyoffset_1, gs_xyoffset_value(origin_x, origin_y));
     p.ad(gs_scissor_1, gs_scissor_value(0, w - 1, 0, 2 * game_height - 1));
-    p.ad(gs_tex1_1, g_screen_mode == 2 ? gs_tex1_nearest : gs_tex1_bilinear);
+    p.ad(gs_tex1_1, screen_mode_in_use() == 2 ? gs_tex1_nearest : gs_tex1_bilinear);
     p.ad(gs_test_1, gs_test_alpha_off);
     p.ad(gs_texflush, 0);
     clear_sprite(p, origin_x, origin_y, w, 2 * game_height, colour_clear_opaque);
@@ -195,7 +192,7 @@ void render_target_present_wide(const RenderTarget* target, void* buffer) {
     const int top = origin_y + 8, bottom = origin_y + game_height * 16 + 8;
     Packet p(buffer);
     p.ad_tag(7);
-    p.ad(gs_tex1_1, g_screen_mode == 4 ? gs_tex1_nearest : gs_tex1_bilinear);
+    p.ad(gs_tex1_1, screen_mode_in_use() == 4 ? gs_tex1_nearest : gs_tex1_bilinear);
     p.ad(gs_test_1, gs_test_alpha_off);
     p.ad(gs_texflush, 0);
     p.ad(gs_frame_1, frame_display_buffer());
@@ -218,7 +215,7 @@ void display_reset() {
     const std::uint32_t second_page = ((width + 63) / 64) * ((height + 31) / 32);
     g_gs_dbuff[0] = frame_register(0, width);
     g_gs_dbuff[1] = frame_register(second_page, width);
-    pc_gs_game_display(row.width, row.height, g_screen_wide != 0);
+    pc_gs_game_display(row.width, row.height, screen_wide_in_use() != 0);
     display_set_offset(g_display_offset_x, g_display_offset_y);
 }
 

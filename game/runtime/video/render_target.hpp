@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "game/game.hpp"
+#include "game/menus/settings.hpp"
 
 struct GifPacket;
 
@@ -77,3 +78,18 @@ void render_fan_append(GifPacket* packet, const std::array<FanCorner, 4>& corner
 
 // The index of the video mode row for a screen mode and display shape.
 std::size_t video_mode_row(std::int32_t screen_mode, std::uint8_t wide);
+
+// Whether a screen mode and a display shape name a row of the video mode table.
+constexpr bool screen_settings_in_table(std::int32_t screen_mode, std::uint8_t wide) {
+    return screen_mode >= 0 && static_cast<std::size_t>(screen_mode) < VIDEO_MODES_PER_SHAPE && wide <= 1;
+}
+// The screen mode and display shape the display is set up for: g_screen_mode and g_screen_wide,
+// or mode 0 of a 4:3 display when they lie outside the table, as display_reset takes them. Every
+// path that draws or presents by screen mode or shape reads these, so that such values draw as
+// mode 0 throughout, the same as the display they get.
+inline std::int32_t screen_mode_in_use() {
+    return screen_settings_in_table(g_screen_mode, g_screen_wide) ? g_screen_mode : 0;
+}
+inline std::uint8_t screen_wide_in_use() {
+    return screen_settings_in_table(g_screen_mode, g_screen_wide) ? g_screen_wide : 0;
+}

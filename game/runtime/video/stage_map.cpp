@@ -2,6 +2,7 @@
 
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
+#include "game/runtime/video/render_target.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/text/boxes.hpp"
 #include "game/runtime/video/gfx.hpp"
@@ -101,7 +102,8 @@ void stage_map_update() {
     }
     if (g_paused == 0) marker_pulse();
 
-    const bool turned = g_screen_mode == 2 || g_screen_mode == 3;
+    const std::int32_t mode = screen_mode_in_use();
+    const bool turned = mode == 2 || mode == 3;
     if (!turned || g_stage_map_alpha == 0 || !g_stage_map_enabled) return;
     // Stages past the scale table have no strip.
     if (g_stage >= STAGE_MAP_STAGES) return;

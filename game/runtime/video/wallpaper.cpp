@@ -84,7 +84,7 @@ void wallpaper_load(int image, const ArcadeColor* palette) {
 
 void wallpaper_draw(void* buffer) {
     const int origin_x = (2048 - g_screen_width / 2) * 16 + 8, origin_y = 1824 * 16;
-    const std::size_t shape = g_screen_wide != 0 ? 1 : 0;
+    const std::size_t shape = screen_wide_in_use() != 0 ? 1 : 0;
     GifPacket pk;
     sceGifPkInit(&pk, buffer);
     sceGifPkReset(&pk);

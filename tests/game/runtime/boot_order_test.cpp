@@ -412,6 +412,31 @@ TEST_F(BootOrder, TheFrameEndDrawsInItsFixedOrderThenPresentsByScreenMode) {
     }
 }
 
+// A screen mode or display shape outside the video mode table (a damaged save) sets the display
+// up as mode 0 of a 4:3 display, so the frame opens and closes as in mode 0 too.
+TEST_F(BootOrder, ScreenSettingsOutsideTheTableDrawAndPresentAsModeZero) {
+    const auto frame_calls = [](std::int32_t mode, std::uint8_t wide) {
+        recorders::log.clear();
+        g_screen_mode = mode;
+        g_screen_wide = wide;
+        g_setting_wallpaper = 0;
+        sys_begin_frame();
+        sys_end_frame();
+        return recorders::log;
+    };
+    const Calls mode_0 = frame_calls(0, 0);
+    struct Case {
+        std::int32_t mode;
+        std::uint8_t wide;
+    };
+    for (const Case c : {Case{6, 0}, Case{-1, 0}, Case{0x7FFFFFFF, 1}, Case{3, 2}, Case{5, 255}}) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " shape " << int(c.wide));
+        EXPECT_EQ(frame_calls(c.mode, c.wide), mode_0);
+    }
+    EXPECT_NE(frame_calls(3, 1), mode_0) << "a mode of the table draws by its row";
+    g_screen_wide = 0;
+}
+
 TEST_F(BootOrder, TheFrameEndCountsTheFrameAndKeepsTheFurthestScrollLine) {
     g_frame_counter = 41;
     g_slowdown_setting = 0;

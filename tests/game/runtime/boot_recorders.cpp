@@ -95,6 +95,7 @@ std::uint8_t* g_pad_dma_buf;
 std::uint8_t g_menu_exit_code;
 std::uint8_t g_display_reset_pending;
 std::int32_t g_screen_mode;
+std::uint8_t g_screen_wide;
 std::uint16_t g_setting_wallpaper;
 std::uint32_t g_pad_trigger[3];
 std::uint8_t g_menu_pad;
@@ -299,6 +300,7 @@ void reset() {
     g_menu_exit_code = 0;
     g_display_reset_pending = 0;
     g_screen_mode = 0;
+    g_screen_wide = 0;
     g_setting_wallpaper = 0;
     g_pad_trigger[0] = g_pad_trigger[1] = g_pad_trigger[2] = 0;
     g_menu_pad = 0;

@@ -207,6 +207,15 @@ TEST_F(GlyphQueue, LabelClipsToItsBandAndRestoresTheScissor) {
     ASSERT_TRUE(target.decode(g_gif_buf, 32));
     EXPECT_EQ(target.writes, (std::vector<GifWrite>{GifWrite::reg(
                                  0x40, 511u << 16 | std::uint64_t{255} << 48)}));
+
+    // A screen mode outside the table draws as mode 0, straight into the display (margin 0).
+    g_screen_mode = 9;
+    display_reset();
+    label_draw(&g_render_target, 2, 144, "REPLAY");
+    GifRecorder outside;
+    ASSERT_TRUE(outside.decode(g_gif_buf, 32));
+    EXPECT_EQ(outside.writes, (std::vector<GifWrite>{GifWrite::reg(
+                                  0x40, 1 | 447u << 16 | std::uint64_t{1} << 32 | std::uint64_t{223} << 48)}));
 }
 
 }  // namespace

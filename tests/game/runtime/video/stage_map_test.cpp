@@ -103,7 +103,12 @@ TEST_F(StageMap, DrawnOnlyInTheTurnedModesButStepsInAll) {
         EXPECT_EQ(g_stage_map_alpha, 8);
         EXPECT_EQ(g_stage_map_marker_level, 129);
     }
+    // A turned mode with a display shape outside the table is drawn as mode 0 of a 4:3 display.
     g_screen_mode = 3;
+    g_screen_wide = 2;
+    stage_map_show();
+    EXPECT_FALSE(update());
+    g_screen_wide = 0;
     g_stage_map_enabled = 0;
     stage_map_show();
     EXPECT_FALSE(update()) << "the player's setting turns it off";
