@@ -1,5 +1,6 @@
 // Gallery boot: the archive's table of contents, the files it needs and what it builds.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
@@ -64,10 +66,7 @@ protected:
     void TearDown() override {
         gallery_end_frames();
         pc_cdvd_unmount();
-        pc_gs_bind_gallery(nullptr);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        canvas_.reset();
     }
     // Builds the disc with the font cut to font_size bytes, mounts it and binds the drawing.
     void start(std::size_t font_size) {
@@ -78,16 +77,11 @@ protected:
         const std::string path = folder_.file("gallery.iso");
         ASSERT_TRUE(iso::save_file(path, iso::build_image(image)));
         ASSERT_TRUE(pc_cdvd_mount(path.c_str())) << SDL_GetError();
-        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
-        window_ = SDL_CreateWindow("gallery boot", 768, 576, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr);
-        renderer_ = SDL_CreateRenderer(window_, "software");
-        ASSERT_NE(renderer_, nullptr);
-        ASSERT_FALSE(pc_gs_bind_gallery(renderer_));
+        canvas_.emplace(768, 576, CanvasBinding::gallery);
+        ASSERT_TRUE(canvas_->ready()) << SDL_GetError();
     }
     TempFolder folder_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    std::optional<SoftwareCanvas> canvas_;
 };
 
 TEST_F(GalleryBoot, RefusesAFontOneByteShort) {

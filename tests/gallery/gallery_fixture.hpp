@@ -1,16 +1,18 @@
 #pragma once
 // A booted-looking gallery for tests: a zeroed work area in g_gallery, the item tables as the
-// boot builds them, and (on request) an SDL window and software renderer with the drawing bound
-// in its gallery form.
+// boot builds them, and (on request) a software canvas of the window's size with the drawing
+// bound in its gallery form.
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
 #include "platform/gs/gs.hpp"
+#include "tests/support/video_fixture.hpp"
 
 class GalleryWorkArea : public testing::Test {
 protected:
@@ -29,26 +31,16 @@ protected:
         w.help_shown = 1;
     }
     void TearDown() override {
-        if (renderer_) {
-            pc_gs_bind_gallery(nullptr);
-            SDL_DestroyRenderer(renderer_);
-            SDL_DestroyWindow(window_);
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        }
+        canvas_.reset();
         std::free(gallery::g_gallery);
         gallery::g_gallery = nullptr;
     }
-    // A hidden window with the software renderer, bound for the gallery.
+    // The software renderer on a 768 x 576 canvas, bound for the gallery.
     void bind_renderer() {
-        ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_VIDEO)) << SDL_GetError();
-        window_ = SDL_CreateWindow("gallery test", 768, 576, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(window_, nullptr) << SDL_GetError();
-        renderer_ = SDL_CreateRenderer(window_, "software");
-        ASSERT_NE(renderer_, nullptr) << SDL_GetError();
-        ASSERT_FALSE(pc_gs_bind_gallery(renderer_)) << SDL_GetError();
+        canvas_.emplace(768, 576, CanvasBinding::gallery);
+        ASSERT_TRUE(canvas_->ready()) << SDL_GetError();
     }
     gallery::GalleryWork& work() { return *gallery::g_gallery; }
 
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    std::optional<SoftwareCanvas> canvas_;
 };

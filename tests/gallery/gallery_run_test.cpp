@@ -22,6 +22,7 @@
 
 #include "tests/support/subprocess.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tests/support/xvfb.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/gallery_archive.hpp"
@@ -85,24 +86,20 @@ bool near(std::uint8_t a, std::uint8_t b) { return (a > b ? a - b : b - a) <= 3;
 // Reads the frame presented last and checks every probe; the canvas is 640 x 448 scaled into
 // the whole window.
 bool screen_shows(Player& p, const std::vector<Probe>& probes) {
-    SDL_Surface* raw = SDL_RenderReadPixels(p.renderer, nullptr);
-    if (!raw) return false;
-    SDL_Surface* shot = SDL_ConvertSurface(raw, SDL_PIXELFORMAT_RGBA32);
-    SDL_DestroySurface(raw);
-    if (!shot) return false;
+    const RgbaImage shot = read_rgba(p.renderer);
+    if (shot.pixels.empty()) return false;
     bool all = true;
     p.last_seen.clear();
     for (const Probe& probe : probes) {
-        const int x = probe.x * shot->w / 640;
-        const int y = probe.y * shot->h / 448;
-        const auto* px = static_cast<const std::uint8_t*>(shot->pixels) + y * shot->pitch + 4 * x;
+        const int x = probe.x * shot.width / 640;
+        const int y = probe.y * shot.height / 448;
+        const Rgba px = shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + x];
         char seen[96];
-        std::snprintf(seen, sizeof seen, "(%d,%d)=%d,%d,%d want %d,%d,%d; ", probe.x, probe.y, px[0], px[1], px[2],
+        std::snprintf(seen, sizeof seen, "(%d,%d)=%d,%d,%d want %d,%d,%d; ", probe.x, probe.y, px.r, px.g, px.b,
                       probe.rgb[0], probe.rgb[1], probe.rgb[2]);
         p.last_seen += seen;
-        if (!near(px[0], probe.rgb[0]) || !near(px[1], probe.rgb[1]) || !near(px[2], probe.rgb[2])) all = false;
+        if (!near(px.r, probe.rgb[0]) || !near(px.g, probe.rgb[1]) || !near(px.b, probe.rgb[2])) all = false;
     }
-    SDL_DestroySurface(shot);
     return all;
 }
 

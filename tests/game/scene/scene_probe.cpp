@@ -27,6 +27,8 @@
 #include "game/runtime/text/text_font.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
+#include "tests/support/game_video.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tools/headless_runner/png_writer.hpp"
 
 namespace scene {
@@ -38,17 +40,7 @@ ArcadeColor colour(Rgb5 c) {
 
 void queue_sprites() {
     g_quad_count = 0;
-    for (int i = 0; i < sprite_count; ++i) {
-        QuadQueueEntry* e = quad_queue_next();
-        quad_set_rect(*e, sprite_x[i], sprite_y[i], sprite_x[i] + sprite_size,
-                      sprite_y[i] + sprite_size, 0, 0, sprite_size, sprite_size);
-        e->z = 50;
-        e->tex = GS_BULLET_PICTURE_BLOCK;
-        e->clut = GS_SPRITE_CLUT_BLOCK;
-        e->mode = QUAD_MODE_PICTURE8;
-        e->alpha = QUAD_OPAQUE;
-        e->brightness = QUAD_OWN_COLOUR;
-    }
+    for (int i = 0; i < sprite_count; ++i) queue_bullet_sprite(sprite_x[i], sprite_y[i], sprite_size, 0, 0);
     quad_flush();
 }
 
@@ -58,12 +50,7 @@ bool prepare(const char* disc_path) {
     if (!pc_cdvd_mount(disc_path)) return false;
     disc_files_locate();
     arcade_sprite_init();
-    pc_gs_game_reset();
-    g_dma_gif = sceDmaGetChan(2);
-    g_screen_mode = 0;
-    g_screen_wide = 0;
-    display_reset();
-    render_target_init(&g_render_target, g_gif_buf, GS_RENDER_TARGET_BLOCK, 512, 256);
+    game_video_start(0);
     tex_load_common();
     font_init();
     // The font file, read whole as the boot's asynchronous read would leave it.
@@ -186,24 +173,20 @@ int main(int argc, char** argv) {
             status = 1;
             break;
         }
-        SDL_Surface* read = SDL_RenderReadPixels(renderer, nullptr);
-        SDL_Surface* rgba = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ABGR8888) : nullptr;
+        RgbaImage frame = read_rgba(renderer);
+        SDL_Surface* rgba = frame.pixels.empty() ? nullptr
+                                                 : SDL_CreateSurfaceFrom(frame.width, frame.height, SDL_PIXELFORMAT_ABGR8888,
+                                                                         frame.pixels.data(), frame.width * 4);
         const std::string base = std::string(argv[1]) + "/mode-" + std::to_string(mode);
         if (!rgba || !SDL_SaveBMP(rgba, (base + ".bmp").c_str())) {
             std::fprintf(stderr, "mode %d: read-back: %s\n", mode, SDL_GetError());
             status = 1;
         } else {
-            std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-            for (int y = 0; y < rgba->h; ++y) {
-                std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rgba->w * 4,
-                            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                            static_cast<std::size_t>(rgba->w) * 4);
-            }
-            png_write(base + ".png", pixels.data(), rgba->w, rgba->h);
-            std::printf("frame %d %dx%d\n", mode, rgba->w, rgba->h);
+            png_write(base + ".png", reinterpret_cast<const std::uint8_t*>(frame.pixels.data()), frame.width,
+                      frame.height);
+            std::printf("frame %d %dx%d\n", mode, frame.width, frame.height);
         }
         SDL_DestroySurface(rgba);
-        SDL_DestroySurface(read);
         SDL_RenderPresent(renderer);
     }
     pc_gs_bind_gallery(nullptr);

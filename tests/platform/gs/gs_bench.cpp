@@ -18,6 +18,7 @@
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_vocabulary.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace {
 
@@ -160,14 +161,12 @@ void upload(std::uint32_t block, int dbw, int psm, int w, int h, const void* pix
 
 void BM_GsHeavyFrameVersusBatchedFloor(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
-    SDL_InitSubSystem(SDL_INIT_VIDEO);
-    SDL_Surface* surface = SDL_CreateSurface(width, height, SDL_PIXELFORMAT_ABGR8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    if (!renderer) {
+    const SoftwareCanvas canvas(width, height, CanvasBinding::game);
+    SDL_Renderer* renderer = canvas.renderer();
+    if (!canvas.ready()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    pc_gs_bind_game(renderer);
     pc_gs_game_target(target_block, width, height);
 
     // Indexed pages and their colour tables, with recognisable content.
@@ -239,11 +238,6 @@ void BM_GsHeavyFrameVersusBatchedFloor(benchmark::State& state) {
     state.counters["floor_field_percent"] = floor_frame / field_seconds * 100.0;
     state.counters["ratio"] = gs_frame / floor_frame;
     state.counters["quads"] = static_cast<double>(layers[0].quads.size() + layers[1].quads.size() + layers[2].quads.size());
-
-    pc_gs_bind_gallery(nullptr);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroySurface(surface);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 BENCHMARK(BM_GsHeavyFrameVersusBatchedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -16,7 +16,7 @@
 #include "game/runtime/registers.hpp"
 #include "platform/gs/gs.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
-#include "tests/game/runtime/video/video_textures.hpp"
+#include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
 namespace {
@@ -25,9 +25,8 @@ class GlyphQueue : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(probe_.ready());
-        pc_gs_game_reset();
-        g_dma_gif = sceDmaGetChan(2);
-        render_target_init(&g_render_target, g_gif_buf, 0x12C0, 512, 256);
+        game_video_reset();
+        game_render_target_init();
         upload_video_textures();
         glyph_queue_clear();
         g_quad_count = 0;

@@ -35,6 +35,7 @@
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_vocabulary.hpp"
+#include "tests/support/game_video.hpp"
 
 namespace {
 
@@ -82,16 +83,7 @@ void prepare_scene() {
 void queue_sprites() {
     g_quad_count = 0;
     for (int i = 0; i < sprite_count; ++i) {
-        QuadQueueEntry* e = quad_queue_next();
-        const int x = (i * 97) % (448 - 16), y = (i * 61) % (224 - 16);
-        const int u = i % 32 * 16, v = i / 32 % 32 * 16;
-        quad_set_rect(*e, x, y, x + 16, y + 16, u, v, u + 16, v + 16);
-        e->z = 50;
-        e->tex = GS_BULLET_PICTURE_BLOCK;
-        e->clut = GS_SPRITE_CLUT_BLOCK;
-        e->mode = QUAD_MODE_PICTURE8;
-        e->alpha = QUAD_OPAQUE;
-        e->brightness = QUAD_OWN_COLOUR;
+        queue_bullet_sprite((i * 97) % (448 - 16), (i * 61) % (224 - 16), 16, i % 32 * 16, i / 32 % 32 * 16);
     }
     quad_flush();
 }
@@ -398,12 +390,7 @@ void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
         return;
     }
     pc_gs_bind_game(renderer);
-    pc_gs_game_reset();
-    g_dma_gif = sceDmaGetChan(2);
-    g_screen_mode = 3;
-    g_screen_wide = 0;
-    display_reset();
-    render_target_init(&g_render_target, g_gif_buf, GS_RENDER_TARGET_BLOCK, 512, 256);
+    game_video_start(3);
     prepare_scene();
     // Twice: the first fills the tile and glyph caches and converts the textures; the second is a
     // frame like every later one.

@@ -1,6 +1,6 @@
 #pragma once
-// Graphics memory as the game's uploads left it: binds the platform's drawing to a software
-// renderer so that image transfers are stored, and reads the image store back through its
+// Graphics memory as the game's uploads left it: the platform's drawing bound for the game to a
+// software canvas so that image transfers are stored, and the image store read back through its
 // snapshot form (one record per block address that holds an image).
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_texture.hpp"
+#include "tests/support/video_fixture.hpp"
 
 struct GsImage {
     std::uint32_t psm = 0;
@@ -29,22 +30,7 @@ struct GsImage {
 
 class GsMemoryProbe {
 public:
-    GsMemoryProbe() {
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-        surface_ = SDL_CreateSurface(64, 64, SDL_PIXELFORMAT_ABGR8888);
-        renderer_ = surface_ ? SDL_CreateSoftwareRenderer(surface_) : nullptr;
-        pc_gs_bind_game(renderer_);
-    }
-    ~GsMemoryProbe() {
-        pc_gs_bind_gallery(nullptr);
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        SDL_DestroySurface(surface_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    GsMemoryProbe(const GsMemoryProbe&) = delete;
-    GsMemoryProbe& operator=(const GsMemoryProbe&) = delete;
-
-    bool ready() const { return renderer_ != nullptr && pc_gs_ok(); }
+    bool ready() const { return canvas_.ready() && pc_gs_ok(); }
 
     // Every stored image by block address.
     std::map<std::uint32_t, GsImage> images() const {
@@ -91,9 +77,8 @@ public:
     }
 
     // Forgets every stored image (a fresh graphics memory).
-    void clear() { pc_gs_bind_game(renderer_); }
+    void clear() { pc_gs_bind_game(canvas_.renderer()); }
 
 private:
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    SoftwareCanvas canvas_{64, 64, CanvasBinding::game};
 };

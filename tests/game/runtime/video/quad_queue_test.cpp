@@ -19,7 +19,7 @@
 #include "game/runtime/video/tile_draw.hpp"
 #include "platform/gs/gs.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
-#include "tests/game/runtime/video/video_textures.hpp"
+#include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
 namespace {
@@ -40,8 +40,7 @@ class QuadQueue : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(probe_.ready());
-        pc_gs_game_reset();
-        g_dma_gif = sceDmaGetChan(2);
+        game_video_reset();
         upload_video_textures();
         g_quad_count = 0;
     }

@@ -14,7 +14,7 @@
 #include "game/runtime/system.hpp"
 #include "platform/gs/gs.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
-#include "tests/game/runtime/video/video_textures.hpp"
+#include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
 namespace {
@@ -23,8 +23,7 @@ class StageMap : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(probe_.ready());
-        pc_gs_game_reset();
-        g_dma_gif = sceDmaGetChan(2);
+        game_video_reset();
         upload_video_textures();
         saved_mode_ = g_screen_mode;
         g_screen_mode = 3;

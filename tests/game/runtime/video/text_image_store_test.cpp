@@ -12,7 +12,8 @@
 #include "game/runtime/text/text_font.hpp"
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_texture_local.hpp"
-#include "tests/platform/gs/gs_test_support.hpp"
+#include "tests/support/game_video.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tools/test_disc/font.hpp"
 
 namespace {
@@ -20,16 +21,14 @@ namespace {
 class TextImageStore : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(canvas_.renderer(), nullptr) << SDL_GetError();
-        pc_gs_bind_game(canvas_.renderer());
-        g_dma_gif = sceDmaGetChan(2);
+        ASSERT_TRUE(canvas_.ready()) << SDL_GetError();
+        game_video_reset();
         font_init();
         const std::vector<std::uint8_t> font = test_disc::font_file();
         std::memcpy(g_font_file_buf, font.data(), font.size());
         text_queue_clear_all();
     }
-    void TearDown() override { pc_gs_bind_gallery(nullptr); }
-    SoftwareCanvas canvas_;
+    SoftwareCanvas canvas_{256, 256, CanvasBinding::game};
 };
 
 TEST_F(TextImageStore, CachedGlyphTexelsMatchTheFontFile) {
