@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/support/subprocess.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/video_fixture.hpp"
+#include "tests/support/virtual_pads.hpp"
 #include "tests/support/xvfb.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/gallery_archive.hpp"
@@ -159,18 +161,9 @@ protected:
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
         player_.renderer = renderer_;
 
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = "album-mode test player";
-        desc.userdata = &player_;
-        desc.Update = play;
-        pad_id_ = SDL_AttachVirtualJoystick(&desc);
-        ASSERT_NE(pad_id_, 0u) << SDL_GetError();
-        player_.joystick = SDL_OpenJoystick(pad_id_);
-        ASSERT_NE(player_.joystick, nullptr);
+        pad_.emplace(VirtualPad::Options{.name = "album-mode test player", .update = play, .userdata = &player_});
+        ASSERT_TRUE(pad_->attached()) << SDL_GetError();
+        player_.joystick = pad_->joystick();
 
         module_ = SDL_LoadObject(ALBUM_MODE_MODULE);
         ASSERT_NE(module_, nullptr) << SDL_GetError();
@@ -179,8 +172,7 @@ protected:
     }
     void TearDown() override {
         if (module_) SDL_UnloadObject(module_);
-        if (player_.joystick) SDL_CloseJoystick(player_.joystick);
-        if (pad_id_) SDL_DetachVirtualJoystick(pad_id_);
+        pad_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (window_) SDL_DestroyWindow(window_);
         SDL_Quit();
@@ -198,7 +190,7 @@ protected:
     TempFolder folder_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_JoystickID pad_id_ = 0;
+    std::optional<VirtualPad> pad_;
     SDL_SharedObject* module_ = nullptr;
     RunMode run_mode_ = nullptr;
     Player player_;

@@ -1,5 +1,6 @@
 // Gallery input: the stick dead zone, the grid cursor's repeat timing, page turning, the item
 // that cannot be opened, and stepping through pictures in the viewer.
+#include <optional>
 #include <vector>
 
 #include <SDL3/SDL.h>
@@ -8,6 +9,7 @@
 #include "gallery/gallery_local.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
+#include "tests/support/virtual_pads.hpp"
 
 namespace {
 
@@ -200,30 +202,21 @@ protected:
     void SetUp() override {
         GalleryWorkArea::SetUp();
         ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = "gallery test pad";
-        id_ = SDL_AttachVirtualJoystick(&desc);
-        ASSERT_NE(id_, 0u) << SDL_GetError();
-        joystick_ = SDL_OpenJoystick(id_);
-        ASSERT_NE(joystick_, nullptr);
+        pad_.emplace(VirtualPad::Options{.name = "gallery test pad"});
+        ASSERT_TRUE(pad_->attached()) << SDL_GetError();
         pc_pad_open_connected();
         pad_init_system();
     }
     void TearDown() override {
         pc_pad_shutdown();
-        if (joystick_) SDL_CloseJoystick(joystick_);
-        SDL_DetachVirtualJoystick(id_);
+        pad_.reset();
         SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
         GalleryWorkArea::TearDown();
     }
     // Pushes the sticks by an offset from the centre, in the pad report's byte steps.
     void sticks(int left_x, int right_x) {
-        SDL_SetJoystickVirtualAxis(joystick_, SDL_GAMEPAD_AXIS_LEFTX, static_cast<Sint16>(left_x * 256));
-        SDL_SetJoystickVirtualAxis(joystick_, SDL_GAMEPAD_AXIS_RIGHTX, static_cast<Sint16>(right_x * 256));
+        pad_->set_axis(SDL_GAMEPAD_AXIS_LEFTX, static_cast<Sint16>(left_x * 256));
+        pad_->set_axis(SDL_GAMEPAD_AXIS_RIGHTX, static_cast<Sint16>(right_x * 256));
         SDL_UpdateJoysticks();
         // The connection steps take a few frames before the pad is read.
         for (int frame = 0; frame < 4; ++frame) {
@@ -232,8 +225,7 @@ protected:
         }
         pad_fold_analog();
     }
-    SDL_JoystickID id_ = 0;
-    SDL_Joystick* joystick_ = nullptr;
+    std::optional<VirtualPad> pad_;
 };
 
 TEST_F(GalleryStick, DeadZoneOf63AndTheFurtherStickWins) {

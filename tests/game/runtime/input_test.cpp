@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,19 +20,9 @@
 #include "game/runtime/registers.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/pad/pad.hpp"
+#include "tests/support/virtual_pads.hpp"
 
 namespace {
-
-struct VirtualPad {
-    SDL_JoystickID id = 0;
-    SDL_Joystick* joystick = nullptr;
-    std::vector<std::pair<Uint16, Uint16>> rumbles;
-};
-
-bool SDLCALL record_rumble(void* userdata, Uint16 low, Uint16 high) {
-    static_cast<VirtualPad*>(userdata)->rumbles.emplace_back(low, high);
-    return true;
-}
 
 class PadDriver : public ::testing::Test {
 protected:
@@ -57,27 +48,14 @@ protected:
     }
     void TearDown() override {
         pc_pad_shutdown();
-        for (VirtualPad& pad : pads) {
-            SDL_CloseJoystick(pad.joystick);
-            SDL_DetachVirtualJoystick(pad.id);
-        }
+        pads.clear();
         SDL_Quit();
     }
 
     // Attaches a gamepad before the mode starts; call before start().
     VirtualPad& attach(bool rumble) {
-        pads.reserve(4);
-        VirtualPad& pad = pads.emplace_back();
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.userdata = &pad;
-        if (rumble) desc.Rumble = record_rumble;
-        pad.id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(pad.id, 0u) << SDL_GetError();
-        pad.joystick = SDL_OpenJoystick(pad.id);
+        VirtualPad& pad = pads.emplace_back(VirtualPad::Options{.rumble = rumble});
+        EXPECT_TRUE(pad.attached()) << SDL_GetError();
         return pad;
     }
 
@@ -104,7 +82,7 @@ protected:
         ASSERT_EQ(g_pads[1].negotiation, pad_neg_ready);
     }
 
-    std::vector<VirtualPad> pads;
+    std::deque<VirtualPad> pads;
 };
 
 TEST_F(PadDriver, IdleWordsAndPorts) {
@@ -158,13 +136,11 @@ TEST_F(PadDriver, NegotiationOfAPadWithMotors) {
     EXPECT_EQ(std::memcmp(g_pad_act_align, align, 6), 0);
 
     // Port 1 loses its pad: no buttons, and the negotiation starts again.
-    SDL_SetJoystickVirtualButton(second.joystick, SDL_GAMEPAD_BUTTON_SOUTH, true);
+    second.set_button(SDL_GAMEPAD_BUTTON_SOUTH, true);
     frame();
     EXPECT_EQ(g_pads[0].kept_id, 0x73);
     EXPECT_EQ(g_pad_held[1], pad_button_cross);
-    SDL_CloseJoystick(second.joystick);
-    SDL_DetachVirtualJoystick(second.id);
-    pads.pop_back();
+    second.detach();
     SDL_Event event;
     SDL_PumpEvents();
     while (SDL_PollEvent(&event)) pc_pad_handle_event(&event);
@@ -352,9 +328,9 @@ TEST_F(PadDriver, SticksTurnIntoDirectionsAt64) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << std::hex << int(c.right_x) << " " << int(c.left_x) << " "
                                         << int(c.left_y));
-        SDL_SetJoystickVirtualAxis(pad.joystick, SDL_GAMEPAD_AXIS_RIGHTX, axis_for_byte(c.right_x));
-        SDL_SetJoystickVirtualAxis(pad.joystick, SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(c.left_x));
-        SDL_SetJoystickVirtualAxis(pad.joystick, SDL_GAMEPAD_AXIS_LEFTY, axis_for_byte(c.left_y));
+        pad.set_axis(SDL_GAMEPAD_AXIS_RIGHTX, axis_for_byte(c.right_x));
+        pad.set_axis(SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(c.left_x));
+        pad.set_axis(SDL_GAMEPAD_AXIS_LEFTY, axis_for_byte(c.left_y));
         frame();
         EXPECT_EQ(g_pads[0].analog_x, c.analog_x);
         EXPECT_EQ(g_pad_held[0], c.held);
@@ -373,12 +349,12 @@ TEST_F(PadDriver, MergedSticksTakePad2OnATie) {
     VirtualPad& two = attach(false);
     start();
     for (int f = 0; f < 3; ++f) frame();
-    SDL_SetJoystickVirtualAxis(one.joystick, SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0xC0));
-    SDL_SetJoystickVirtualAxis(two.joystick, SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0x40));
+    one.set_axis(SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0xC0));
+    two.set_axis(SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0x40));
     frame();
     EXPECT_EQ(g_pads[2].analog_x, -64);
     EXPECT_EQ(g_pad_held[2], pad_button_left);
-    SDL_SetJoystickVirtualAxis(one.joystick, SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0x00));
+    one.set_axis(SDL_GAMEPAD_AXIS_LEFTX, axis_for_byte(0x00));
     frame();
     EXPECT_EQ(g_pads[2].analog_x, -128);
 }
@@ -393,14 +369,14 @@ TEST_F(PadDriver, VibrationOfZeroFramesCountsAsOne) {
     EXPECT_EQ(g_pad_vib_timer_p1, 1);
     vibration_update();
     ASSERT_EQ(pad.rumbles.size(), 1u);
-    EXPECT_EQ(pad.rumbles[0], (std::pair<Uint16, Uint16>{200 * 257, 0}));
+    EXPECT_EQ(pad.rumbles[0].motors(), (std::pair<Uint16, Uint16>{200 * 257, 0}));
     EXPECT_EQ(g_pad_vib_state_p1, 2);
     vibration_update();
     EXPECT_EQ(g_pad_vib_state_p1, 3);
     vibration_update();
     EXPECT_EQ(g_pad_vib_state_p1, 0);
     ASSERT_EQ(pad.rumbles.size(), 2u);
-    EXPECT_EQ(pad.rumbles[1], (std::pair<Uint16, Uint16>{0, 0}));
+    EXPECT_EQ(pad.rumbles[1].motors(), (std::pair<Uint16, Uint16>{0, 0}));
     vibration_update();
     EXPECT_EQ(pad.rumbles.size(), 2u) << "idle sends nothing";
 }

@@ -5,34 +5,19 @@
 
 #include <cstdint>
 #include <cstring>
-#include <memory>
+#include <deque>
 #include <set>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include <SDL3/SDL.h>
 
+#include "tests/support/virtual_pads.hpp"
+
 namespace {
 
 std::set<int> g_keys_held;
 bool fake_key_held(int scancode) { return g_keys_held.count(scancode) != 0; }
-
-struct RumbleCall {
-    Uint16 low, high;
-    Uint64 ticks;
-};
-
-struct VirtualPad {
-    SDL_JoystickID id = 0;
-    SDL_Joystick* joystick = nullptr;  // our own handle, to set buttons and axes
-    std::vector<RumbleCall> rumbles;
-};
-
-bool SDLCALL record_rumble(void* userdata, Uint16 low, Uint16 high) {
-    static_cast<VirtualPad*>(userdata)->rumbles.push_back({low, high, SDL_GetTicks()});
-    return true;
-}
 
 class Pads : public ::testing::Test {
 protected:
@@ -44,7 +29,7 @@ protected:
     }
     void TearDown() override {
         pc_pad_shutdown();
-        while (!pads.empty()) detach(**pads.begin());
+        pads.clear();
         if (window) SDL_DestroyWindow(window);
         pc_key_held_install(nullptr);
         SDL_Quit();
@@ -59,28 +44,9 @@ protected:
     }
 
     VirtualPad& attach(bool rumble) {
-        auto* pad = new VirtualPad;
-        owned.emplace_back(pad);
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = "virtual pad";
-        desc.userdata = pad;
-        if (rumble) desc.Rumble = record_rumble;
-        pad->id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(pad->id, 0u) << SDL_GetError();
-        pad->joystick = SDL_OpenJoystick(pad->id);
-        EXPECT_NE(pad->joystick, nullptr) << SDL_GetError();
-        pads.insert(pad);
-        return *pad;
-    }
-    void detach(VirtualPad& pad) {
-        if (!pads.count(&pad)) return;
-        SDL_CloseJoystick(pad.joystick);
-        SDL_DetachVirtualJoystick(pad.id);
-        pads.erase(&pad);
+        VirtualPad& pad = pads.emplace_back(VirtualPad::Options{.rumble = rumble});
+        EXPECT_TRUE(pad.attached()) << SDL_GetError();
+        return pad;
     }
 
     // Lets SDL see the virtual devices' changes and hands every event to the pads.
@@ -89,12 +55,6 @@ protected:
         SDL_PumpEvents();
         SDL_Event event;
         while (SDL_PollEvent(&event)) pc_pad_handle_event(&event);
-    }
-    static void set_button(VirtualPad& pad, SDL_GamepadButton button, bool down) {
-        ASSERT_TRUE(SDL_SetJoystickVirtualButton(pad.joystick, button, down)) << SDL_GetError();
-    }
-    static void set_axis(VirtualPad& pad, SDL_GamepadAxis axis, Sint16 value) {
-        ASSERT_TRUE(SDL_SetJoystickVirtualAxis(pad.joystick, axis, value)) << SDL_GetError();
     }
 
     static void open_ports() {
@@ -110,12 +70,8 @@ protected:
         const PadData data = read(port);
         return static_cast<std::uint16_t>(~(data.buttons_high << 8 | data.buttons_low));
     }
-    // The gamepad that SDL reports behind the virtual device, as the pads opened it.
-    static SDL_Gamepad* gamepad_of(const VirtualPad& pad) { return SDL_GetGamepadFromID(pad.id); }
-
     SDL_Window* window = nullptr;
-    std::set<VirtualPad*> pads;
-    std::vector<std::unique_ptr<VirtualPad>> owned;
+    std::deque<VirtualPad> pads;
 };
 
 TEST_F(Pads, KeyboardAloneIsPort0AndPort1IsDisconnected) {
@@ -170,7 +126,7 @@ TEST_F(Pads, WithoutFocusTheKeyboardIsSilentButTheGamepadIsNot) {
     open_ports();
     ASSERT_EQ(SDL_GetKeyboardFocus(), nullptr);
     g_keys_held = {SDL_SCANCODE_Z, SDL_SCANCODE_RETURN};
-    set_button(pad, SDL_GAMEPAD_BUTTON_EAST, true);
+    pad.set_button(SDL_GAMEPAD_BUTTON_EAST, true);
     pump();
     pc_pad_capture();
     EXPECT_EQ(buttons(0), pad_button_circle);
@@ -194,14 +150,14 @@ TEST_F(Pads, GamepadButtonsAndKeyboardActTogether) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.button));
-        set_button(pad, c.button, true);
+        pad.set_button(c.button, true);
         pump();
         pc_pad_capture();
         EXPECT_EQ(buttons(0), c.bit);
-        set_button(pad, c.button, false);
+        pad.set_button(c.button, false);
     }
     g_keys_held = {SDL_SCANCODE_Z};
-    set_button(pad, SDL_GAMEPAD_BUTTON_EAST, true);
+    pad.set_button(SDL_GAMEPAD_BUTTON_EAST, true);
     pump();
     pc_pad_capture();
     EXPECT_EQ(buttons(0), pad_button_cross | pad_button_circle);
@@ -223,10 +179,10 @@ TEST_F(Pads, SticksAreTheHighByteOfTheOffsetAxis) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         // Each axis gets its own value so that a swapped axis shows.
-        set_axis(pad, SDL_GAMEPAD_AXIS_RIGHTX, c.value);
-        set_axis(pad, SDL_GAMEPAD_AXIS_RIGHTY, 0);
-        set_axis(pad, SDL_GAMEPAD_AXIS_LEFTX, -32768);
-        set_axis(pad, SDL_GAMEPAD_AXIS_LEFTY, c.value);
+        pad.set_axis(SDL_GAMEPAD_AXIS_RIGHTX, c.value);
+        pad.set_axis(SDL_GAMEPAD_AXIS_RIGHTY, 0);
+        pad.set_axis(SDL_GAMEPAD_AXIS_LEFTX, -32768);
+        pad.set_axis(SDL_GAMEPAD_AXIS_LEFTY, c.value);
         pump();
         pc_pad_capture();
         data = read(0);
@@ -251,7 +207,7 @@ TEST_F(Pads, TriggersCountAbove0x3FFF) {
     VirtualPad& pad = attach(false);
     pc_pad_open_connected();
     open_ports();
-    SDL_Gamepad* gamepad = gamepad_of(pad);
+    SDL_Gamepad* gamepad = pad.gamepad();
     ASSERT_NE(gamepad, nullptr);
     struct Case { SDL_GamepadAxis axis; Sint16 value; std::uint16_t bits; };
     const Case cases[] = {
@@ -261,9 +217,9 @@ TEST_F(Pads, TriggersCountAbove0x3FFF) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.axis) << " " << c.value);
-        set_trigger_exactly(pad.joystick, gamepad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0);
-        set_trigger_exactly(pad.joystick, gamepad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0);
-        set_trigger_exactly(pad.joystick, gamepad, c.axis, c.value);
+        set_trigger_exactly(pad.joystick(), gamepad, SDL_GAMEPAD_AXIS_LEFT_TRIGGER, 0);
+        set_trigger_exactly(pad.joystick(), gamepad, SDL_GAMEPAD_AXIS_RIGHT_TRIGGER, 0);
+        set_trigger_exactly(pad.joystick(), gamepad, c.axis, c.value);
         pump();
         pc_pad_capture();
         EXPECT_EQ(buttons(0), c.bits);
@@ -277,16 +233,16 @@ TEST_F(Pads, PortsAreAssignedPort0FirstAndFreedOnRemoval) {
     open_ports();
     VirtualPad& third = attach(false);
     pump();  // the added events: the third finds both ports taken and is ignored
-    set_button(first, SDL_GAMEPAD_BUTTON_SOUTH, true);
-    set_button(second, SDL_GAMEPAD_BUTTON_EAST, true);
-    set_button(third, SDL_GAMEPAD_BUTTON_WEST, true);
+    first.set_button(SDL_GAMEPAD_BUTTON_SOUTH, true);
+    second.set_button(SDL_GAMEPAD_BUTTON_EAST, true);
+    third.set_button(SDL_GAMEPAD_BUTTON_WEST, true);
     pump();
     pc_pad_capture();
     EXPECT_EQ(buttons(0), pad_button_cross);
     EXPECT_EQ(scePadGetState(1, 0), 6);
     EXPECT_EQ(buttons(1), pad_button_circle);
 
-    detach(first);
+    first.detach();
     pump();
     pc_pad_capture();
     EXPECT_EQ(buttons(0), 0) << "port 0 is free: the keyboard alone, and the ignored pad is not picked up";
@@ -294,12 +250,12 @@ TEST_F(Pads, PortsAreAssignedPort0FirstAndFreedOnRemoval) {
 
     VirtualPad& fourth = attach(false);
     pump();
-    set_button(fourth, SDL_GAMEPAD_BUTTON_NORTH, true);
+    fourth.set_button(SDL_GAMEPAD_BUTTON_NORTH, true);
     pump();
     pc_pad_capture();
     EXPECT_EQ(buttons(0), pad_button_triangle) << "the next gamepad plugged in goes to port 0";
 
-    detach(second);
+    second.detach();
     pump();
     pc_pad_capture();
     EXPECT_EQ(scePadGetState(1, 0), 0);
@@ -340,7 +296,7 @@ TEST_F(Pads, LibraryResultCodes) {
     EXPECT_EQ(scePadGetState(1, 0), 6);
     EXPECT_EQ(scePadInfoAct(1, 0, -1, 0), 0);
     EXPECT_EQ(scePadSetActAlign(1, 0, align), 0);
-    detach(rumbling);
+    rumbling.detach();
     pump();
     EXPECT_EQ(scePadGetState(0, 0), 6) << "the keyboard stays behind port 0";
     EXPECT_EQ(scePadInfoAct(0, 0, -1, 0), 0);
@@ -392,8 +348,8 @@ TEST_F(Pads, ScriptReplacesKeyboardAndGamepad) {
     pc_pad_open_connected();
     open_ports();
     g_keys_held = {SDL_SCANCODE_Z};
-    set_button(pad, SDL_GAMEPAD_BUTTON_EAST, true);
-    set_axis(pad, SDL_GAMEPAD_AXIS_LEFTX, 32767);
+    pad.set_button(SDL_GAMEPAD_BUTTON_EAST, true);
+    pad.set_axis(SDL_GAMEPAD_AXIS_LEFTX, 32767);
     pump();
 
     pc_pad_script(0, pad_button_start);
