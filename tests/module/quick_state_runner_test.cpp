@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 #include <SDL3/SDL.h>
 
-#include "tests/support/subprocess.hpp"
+#include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/headless_runner/runner_entry.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -51,12 +51,11 @@ protected:
                   const char* digests_or_boot = "--state-digests") {
         const std::string script = temp.file("script.txt");
         std::ofstream(script, std::ios::binary) << script_text;
-        std::vector<std::string> arguments = {HEADLESS_RUNNER_PROGRAM, "--edition", edition, "--disc", disc,
-                                              "--frames", std::to_string(frames), "--script", script,
-                                              "--quick-state", state, digests_or_boot};
+        const std::vector<std::string> arguments = {"--edition", edition, "--disc", disc,
+                                                    "--frames", std::to_string(frames), "--script", script,
+                                                    "--quick-state", state, digests_or_boot};
         RunnerRun result;
-        result.process = run_process(arguments, headless_child_environment(temp.path().string()),
-                                     temp.path().string(), guard_seconds);
+        result.process = run_headless_runner(arguments, temp.path().string(), temp.path().string(), guard_seconds);
         std::istringstream lines(result.process.out);
         std::string line;
         while (std::getline(lines, line)) {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.hpp"
+#include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -17,12 +17,10 @@
 namespace {
 
 void expect_refused(const TempFolder& temp, const std::string& disc, const std::string& reason) {
-    const std::vector<std::string> env = headless_child_environment(temp.path().string());
     for (const char* edition : {"play", "ember"}) {
         SCOPED_TRACE(edition);
-        const ProcessResult r = run_process(
-            {HEADLESS_RUNNER_PROGRAM, "--edition", edition, "--disc", disc, "--frames", "10"}, env,
-            temp.path().string(), 120);
+        const ProcessResult r = run_headless_runner({"--edition", edition, "--disc", disc, "--frames", "10"},
+                                                    temp.path().string(), temp.path().string(), 120);
         ASSERT_TRUE(r.started);
         EXPECT_FALSE(r.timed_out);
         EXPECT_EQ(r.exit_code, 1);

@@ -8,7 +8,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.hpp"
+#include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/headless_runner/png_writer.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -110,8 +110,8 @@ TEST(HeadlessRunnerPng, WritesThePresentedFrame) {
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string picture = temp.file("frame.png");
     const ProcessResult result =
-        run_process({HEADLESS_RUNNER_PROGRAM, "--edition", "play", "--disc", disc, "--frames", "5", "--png", picture},
-                    headless_child_environment(temp.path().string()), temp.path().string(), guard_seconds);
+        run_headless_runner({"--edition", "play", "--disc", disc, "--frames", "5", "--png", picture},
+                            temp.path().string(), temp.path().string(), guard_seconds);
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string bytes = read_file(picture);
@@ -123,10 +123,9 @@ TEST(HeadlessRunnerPng, WritesThePresentedFrame) {
     EXPECT_EQ(png.rgba[3], 255);
 
     // A picture that cannot be written ends the run with a message.
-    const ProcessResult bad = run_process(
-        {HEADLESS_RUNNER_PROGRAM, "--edition", "play", "--disc", disc, "--frames", "1", "--png",
-         temp.file("missing/frame.png")},
-        headless_child_environment(temp.path().string()), temp.path().string(), guard_seconds);
+    const ProcessResult bad = run_headless_runner(
+        {"--edition", "play", "--disc", disc, "--frames", "1", "--png", temp.file("missing/frame.png")},
+        temp.path().string(), temp.path().string(), guard_seconds);
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
 }

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/subprocess.hpp"
+#include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -34,22 +34,12 @@ protected:
         ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     }
 
-    std::vector<std::string> environment() const {
-        return headless_child_environment(temp.path().string());
-    }
-
-    RunResult run(std::vector<std::string> arguments, const std::vector<std::string>& extra_environment = {}) const {
-        arguments.insert(arguments.begin(), HEADLESS_RUNNER_PROGRAM);
-        std::vector<std::string> env = environment();
-        env.insert(env.end(), extra_environment.begin(), extra_environment.end());
+    RunResult run(const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& extra_environment = {}) const {
         RunResult result;
-        result.process = run_process(arguments, env, temp.path().string(), guard_seconds);
-        const std::string& out = result.process.out;
-        const std::size_t last = out.rfind('\n', out.empty() ? 0 : out.size() - 2);
-        const std::string line = out.substr(last == std::string::npos ? 0 : last + 1);
-        if (line.rfind("digest ", 0) == 0 && line.size() == 7 + 16 + 1 && line.back() == '\n') {
-            result.digest = line.substr(7, 16);
-        }
+        result.process = run_headless_runner(arguments, temp.path().string(), temp.path().string(), guard_seconds,
+                                             extra_environment);
+        result.digest = runner_digest(result.process.out);
         return result;
     }
 

@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/card/memory_card.hpp"
-#include "tests/support/subprocess.hpp"
+#include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/headless_runner/card_saves.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -90,18 +90,15 @@ protected:
     }
 
     // A run in a data folder of its own under the temporary folder.
-    SoakResult run(const std::string& data_folder, std::vector<std::string> arguments) const {
+    SoakResult run(const std::string& data_folder, const std::vector<std::string>& arguments) const {
         const fs::path home = temp.path() / data_folder;
         fs::create_directories(home);
-        const std::vector<std::string> env = headless_child_environment(home.string());
-        arguments.insert(arguments.begin(), HEADLESS_RUNNER_PROGRAM);
         SoakResult result;
-        result.process = run_process(arguments, env, temp.path().string(), guard_seconds);
+        result.process = run_headless_runner(arguments, home.string(), temp.path().string(), guard_seconds);
         const std::string out = "\n" + result.process.out;
         result.saves = value_of(out, "card-saves");
         result.peak_rss_kib = value_of(out, "peak-rss-kib");
-        const std::size_t last = out.rfind("\ndigest ");
-        if (last != std::string::npos && out.size() == last + 8 + 16 + 1) result.digest = out.substr(last + 8, 16);
+        result.digest = runner_digest(result.process.out);
         return result;
     }
 
