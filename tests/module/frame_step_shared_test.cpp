@@ -81,16 +81,6 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-const Calls clean_up_calls = {
-    "bgm_close",    "mc_close_storage", "gs_skip 0",           "sfx_shutdown",
-    "cdvd_unmount", "pad_shutdown",     "gs_bind_gallery none",
-};
-
-Calls tail(std::size_t count) {
-    count = std::min(count, g_fake.calls.size());
-    return Calls(g_fake.calls.end() - static_cast<std::ptrdiff_t>(count), g_fake.calls.end());
-}
-
 class SharedFrameStep : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -154,7 +144,7 @@ TEST_F(SharedFrameStep, TheModuleEntryRunsEveryPassThroughTheStep) {
         if (c.error) {
             EXPECT_STREQ(SDL_GetError(), c.error);
         }
-        EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+        EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
 
         ASSERT_EQ(g_passes.size(), 3u);
         for (std::size_t i = 0; i < g_passes.size(); ++i) {
@@ -205,7 +195,7 @@ TEST_F(SharedFrameStep, TheRunnerRunsEveryStepThroughTheStep) {
         EXPECT_EQ(seen.mode_index, 3);
         EXPECT_EQ(seen.hotkey, i == 1 ? SDL_SCANCODE_F2 : 0);
     }
-    EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+    EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
 }
 
 // The hosts are the only difference between the loops: the player's drains SDL's events and

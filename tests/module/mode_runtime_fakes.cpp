@@ -1,5 +1,7 @@
 #include "tests/module/mode_runtime_fakes.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,16 @@ void guard_against_a_stuck_run() {
 }
 
 }  // namespace
+
+const std::vector<std::string> clean_up_calls = {
+    "bgm_close",    "mc_close_storage", "gs_skip 0",           "sfx_shutdown",
+    "cdvd_unmount", "pad_shutdown",     "gs_bind_gallery none",
+};
+
+std::vector<std::string> last_calls(std::size_t count) {
+    count = std::min(count, g_fake.calls.size());
+    return {g_fake.calls.end() - static_cast<std::ptrdiff_t>(count), g_fake.calls.end()};
+}
 
 std::vector<std::string> calls_starting_with(std::initializer_list<std::string_view> prefixes) {
     std::vector<std::string> result;

@@ -3,6 +3,7 @@
 // platform services and a scriptable game. Linked into the frame-loop test instead of
 // platform_core and the game objects.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -48,6 +49,10 @@ extern FakeWorld g_fake;
 
 // The calls whose text starts with one of the prefixes, in order.
 std::vector<std::string> calls_starting_with(std::initializer_list<std::string_view> prefixes);
+// The last `count` calls (all of them when there are fewer).
+std::vector<std::string> last_calls(std::size_t count);
+// The clean-up that ends every run of pc_run_mode, however it ended, in its order.
+extern const std::vector<std::string> clean_up_calls;
 
 // Pushes a key press (or a repeat of a held key) onto SDL's event queue.
 void push_key_down(SDL_Scancode scancode, bool repeat = false);

@@ -32,16 +32,6 @@ const Calls start_up_calls = {
     "pad_open_connected", "cdvd_mount disc.iso", "sfx_load disc.iso", "sfx_open_device",
     "bgm_open disc.iso",  "gs_bind_game renderer", "boot_begin",
 };
-const Calls clean_up_calls = {
-    "bgm_close",    "mc_close_storage", "gs_skip 0",           "sfx_shutdown",
-    "cdvd_unmount", "pad_shutdown",     "gs_bind_gallery none",
-};
-
-Calls tail(std::size_t count) {
-    count = std::min(count, g_fake.calls.size());
-    return Calls(g_fake.calls.end() - static_cast<std::ptrdiff_t>(count), g_fake.calls.end());
-}
-
 struct LogLine {
     SDL_LogPriority priority;
     std::string text;
@@ -250,7 +240,7 @@ TEST_F(FrameLoop, ClosingTheWindowEndsTheRunWithNextModeZero) {
         EXPECT_EQ(next_mode, 0);
         EXPECT_EQ(g_fake.boot_frame_calls, c.boot_calls);
         EXPECT_EQ(g_fake.run_frame_calls, c.run_calls);
-        EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+        EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
         EXPECT_TRUE(calls_starting_with({"game_"}).empty()) << "a pending hotkey is dropped with the run";
         ASSERT_EQ(g_fake.pad_events.size(), 1u);
         EXPECT_EQ(g_fake.pad_events[0].type, SDL_EVENT_KEY_DOWN);
@@ -294,7 +284,7 @@ TEST_F(FrameLoop, AModeRequestIsReturnedAfterItsFrameHasBeenPresented) {
         EXPECT_EQ(presented_frames() - presented_before, frames) << "the requesting frame is presented too";
         presented_before = presented_frames();
         EXPECT_EQ(game_take_mode_request(), 0) << "the request was taken";
-        EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+        EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
     }
 }
 
@@ -309,7 +299,7 @@ TEST_F(FrameLoop, ADrawingFailureEndsTheRunWithoutPresentingThatFrame) {
     EXPECT_STREQ(SDL_GetError(), "fake drawing failed");
     EXPECT_EQ(g_fake.run_frame_calls, 2);
     EXPECT_EQ(presented_frames(), 2);  // the boot frame and the first run frame
-    EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+    EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
 }
 
 TEST_F(FrameLoop, AStopRequestedByTheGameEndsTheRunWithItsMessage) {
@@ -323,7 +313,7 @@ TEST_F(FrameLoop, AStopRequestedByTheGameEndsTheRunWithItsMessage) {
     EXPECT_STREQ(SDL_GetError(), "Could not find a file on the disc: \\DATA\\FONT.GF;1");
     EXPECT_EQ(g_fake.run_frame_calls, 2);
     EXPECT_EQ(presented_frames(), 2);  // the stopping frame is not presented
-    EXPECT_EQ(tail(clean_up_calls.size()), clean_up_calls);
+    EXPECT_EQ(last_calls(clean_up_calls.size()), clean_up_calls);
 
     // The next run starts with the flag lowered.
     reset_world();
