@@ -18,11 +18,11 @@
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_vocabulary.hpp"
+#include "tests/support/render_floor.hpp"
 #include "tests/support/video_fixture.hpp"
 
 namespace {
 
-constexpr double field_seconds = 0.016683;
 constexpr int width = 640;
 constexpr int height = 448;
 constexpr std::uint32_t target_block = 0x1000;
@@ -231,12 +231,7 @@ void BM_GsHeavyFrameVersusBatchedFloor(benchmark::State& state) {
         floor_time += t2 - t1;
     }
     if (!pc_gs_ok()) state.SkipWithError(SDL_GetError());
-    const double n = static_cast<double>(state.iterations());
-    const double gs_frame = gs_time.count() / n;
-    const double floor_frame = floor_time.count() / n;
-    state.counters["gs_field_percent"] = gs_frame / field_seconds * 100.0;
-    state.counters["floor_field_percent"] = floor_frame / field_seconds * 100.0;
-    state.counters["ratio"] = gs_frame / floor_frame;
+    report_against_floor(state, "gs", gs_time, floor_time);
     state.counters["quads"] = static_cast<double>(layers[0].quads.size() + layers[1].quads.size() + layers[2].quads.size());
 }
 BENCHMARK(BM_GsHeavyFrameVersusBatchedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -36,10 +36,10 @@
 #include "platform/gs/gs_state.hpp"
 #include "platform/gs/gs_vocabulary.hpp"
 #include "tests/support/game_video.hpp"
+#include "tests/support/render_floor.hpp"
 
 namespace {
 
-constexpr double field_seconds = 0.016683;
 constexpr int sprite_count = 498;
 constexpr char glyph_text[] = "PRESS START BUTTON TO PLAY AGAIN";
 
@@ -442,12 +442,7 @@ void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
     }
     if (!pc_gs_ok()) state.SkipWithError(SDL_GetError());
     if (!replayed) state.SkipWithError("a replayed call failed");
-    const double n = static_cast<double>(state.iterations());
-    const double game_frame_s = game_time.count() / n;
-    const double floor_frame_s = floor_time.count() / n;
-    state.counters["frame_field_percent"] = game_frame_s / field_seconds * 100.0;
-    state.counters["floor_field_percent"] = floor_frame_s / field_seconds * 100.0;
-    state.counters["ratio"] = game_frame_s / floor_frame_s;
+    report_against_floor(state, "frame", game_time, floor_time);
     state.counters["sdl_calls"] = static_cast<double>(recording.calls.size());
     state.counters["geometry_calls"] = static_cast<double>(geometry_calls);
     state.counters["triangles"] = static_cast<double>(triangles);
