@@ -1,7 +1,7 @@
 #pragma once
 // A booted-looking gallery for tests: a zeroed work area in g_gallery, the item tables as the
-// boot builds them, and (on request) a software canvas of the window's size with the drawing
-// bound in its gallery form.
+// boot builds them, and (on request) a software canvas of the window's size, 768 x 576, with the
+// drawing bound in its gallery form.
 
 #include <cstdlib>
 #include <cstring>

@@ -95,7 +95,7 @@ bool screen_shows(Player& p, const std::vector<Probe>& probes) {
     for (const Probe& probe : probes) {
         const int x = probe.x * shot.width / 640;
         const int y = probe.y * shot.height / 448;
-        const Rgba px = shot.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(shot.width) + x];
+        const Rgba px = shot.pixels[static_cast<std::size_t>(y * shot.width + x)];
         char seen[96];
         std::snprintf(seen, sizeof seen, "(%d,%d)=%d,%d,%d want %d,%d,%d; ", probe.x, probe.y, px.r, px.g, px.b,
                       probe.rgb[0], probe.rgb[1], probe.rgb[2]);
