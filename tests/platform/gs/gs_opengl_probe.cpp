@@ -10,6 +10,7 @@
 #include "platform/gs/gs.hpp"
 #include "platform/gs/gs_state.hpp"
 #include "tests/platform/gs/gs_packets.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace {
 
@@ -22,14 +23,10 @@ int fail(const char* what) {
 
 void print_probe(SDL_Renderer* renderer, const char* name, int x, int y) {
     const SDL_Rect rect{x, y, 1, 1};
-    SDL_Surface* read = SDL_RenderReadPixels(renderer, &rect);
-    SDL_Surface* rgba = read ? SDL_ConvertSurface(read, SDL_PIXELFORMAT_ABGR8888) : nullptr;
-    if (rgba) {
-        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels);
-        std::printf("probe %s %d %d %d %d\n", name, p[0], p[1], p[2], p[3]);
-    }
-    SDL_DestroySurface(rgba);
-    SDL_DestroySurface(read);
+    const RgbaImage read = read_rgba(renderer, &rect);
+    if (read.pixels.empty()) return;
+    const Rgba p = read.pixels[0];
+    std::printf("probe %s %d %d %d %d\n", name, p.r, p.g, p.b, p.a);
 }
 
 }  // namespace
