@@ -10,6 +10,11 @@
 
 namespace {
 
+// The snapshot stream grows by this much at a time: a few steps for a whole snapshot, where SDL's
+// default of 1 KiB would reallocate (and, under the sanitizers' allocator, copy) the stream
+// thousands of times per capture.
+constexpr Sint64 capture_chunk_bytes = 1 << 20;
+
 bool fail_capture() { return SDL_SetError("Could not capture gameplay snapshot"); }
 
 }  // namespace
@@ -33,8 +38,12 @@ SDL_IOStream* pc_snapshot_capture() {
     SDL_IOStream* stream = nullptr;
     if (!pc_snapshot_fixed_capture(fixed, fixed_size)) {
         fail_capture();
-    } else if (!(stream = SDL_IOFromDynamicMem())) {
+    } else if (!(stream = SDL_IOFromDynamicMem()) ||
+               !SDL_SetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_DYNAMIC_CHUNKSIZE_NUMBER,
+                                      capture_chunk_bytes)) {
         // SDL's message stands.
+        if (stream) SDL_CloseIO(stream);
+        stream = nullptr;
     } else if (SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
         fail_capture();
         SDL_CloseIO(stream);
