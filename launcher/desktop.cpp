@@ -23,16 +23,6 @@ char* preference_file_path(const char* name) {
     return path;
 }
 
-// True when the image opens and holds the boot file; otherwise sets SDL's error naming the path.
-bool disc_check(const char* path) {
-    DiscImage* image = disc_image_open(path);
-    DiscExtent extent{};
-    const bool found = image && disc_image_find(image, disc_boot_file, &extent);
-    if (image) disc_image_close(image);
-    if (!found) SDL_SetError("Could not open the Ilk-Ro-Van disc at %s", path);
-    return found;
-}
-
 std::size_t utf16_length(const char16_t* text) {
     std::size_t length = 0;
     while (text[length]) ++length;
@@ -112,9 +102,7 @@ char* disc_ask(SDL_Window* window, bool* cancelled) {
 
 // Chooses and checks the disc image, stores its location and runs the modes.
 int launcher_play(Launcher& launcher, const char* argument) {
-    char* disc_path_file = preference_file_path("disc-path");
-    char* stored = disc_path_file ? static_cast<char*>(SDL_LoadFile(disc_path_file, nullptr)) : nullptr;
-    SDL_free(disc_path_file);
+    char* stored = load_disc_location();
 
     if (!argument && stored && disc_check(stored)) {
         const bool played = run_modes(launcher.window, launcher.renderer, stored, launcher.first_mode);
@@ -151,6 +139,22 @@ int launcher_play(Launcher& launcher, const char* argument) {
 }
 
 }  // namespace
+
+char* load_disc_location() {
+    char* disc_path_file = preference_file_path("disc-path");
+    char* stored = disc_path_file ? static_cast<char*>(SDL_LoadFile(disc_path_file, nullptr)) : nullptr;
+    SDL_free(disc_path_file);
+    return stored;
+}
+
+bool disc_check(const char* path) {
+    DiscImage* image = disc_image_open(path);
+    DiscExtent extent{};
+    const bool found = image && disc_image_find(image, disc_boot_file, &extent);
+    if (image) disc_image_close(image);
+    if (!found) SDL_SetError("Could not open the Ilk-Ro-Van disc at %s", path);
+    return found;
+}
 
 int launcher_main(int argc, char* argv[], int first_mode) {
     if (argc == 2 && SDL_strcmp(argv[1], "--check-install") == 0) {

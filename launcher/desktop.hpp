@@ -54,6 +54,13 @@ int launcher_main(int argc, char* argv[], int first_mode);
 // checks that the first module loads and exports "pc_run_mode".
 bool run_modes(SDL_Window* window, SDL_Renderer* renderer, const char* disc_path, int first_mode);
 
+// The text of the preference file "disc-path" (SDL_malloc'd and NUL-terminated), or nullptr
+// when there is none. It is outside input: the launcher takes it only when disc_check accepts it.
+char* load_disc_location();
+// True when the image at path opens and holds the boot file; otherwise false, with SDL's error
+// naming the path.
+bool disc_check(const char* path);
+
 // Writes a preference file atomically: a temporary file beside it, then a rename over it. A
 // failure leaves no temporary file behind.
 bool save_preference(const char* path, const char* text);

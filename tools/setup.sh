@@ -15,6 +15,9 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache dpkg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xorriso xvfb xauth
+  # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and
+  # the symbolizer.
+  clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16
   libgl1-mesa-dri libgl-dev libegl-dev libgles-dev libegl1-mesa-dev libgbm-dev libdrm-dev
   libvulkan-dev
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything twice (plain, then with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; then cross-builds the Windows
-# package and runs its tests under wine.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; runs every fuzz target briefly;
+# then cross-builds the Windows package and runs its tests under wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
@@ -23,6 +23,11 @@ for variant in plain sanitize; do
   echo "== tests ($variant build) =="
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -LE long
 done
+
+# Every fuzz target for a few seconds (clang, libFuzzer and the sanitizers, two at a time); the
+# saved crash cases already ran as tests in both builds above.
+echo "== fuzz targets (smoke run) =="
+ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" ILKROVAN_FUZZ_PARALLEL=2 bash "$root/tools/fuzz.sh" all 3
 
 # The Windows package, cross-built with mingw-w64; its window-free tests run under wine.
 bash "$root/tools/windows_build.sh" --test "$root/build/test-windows"
