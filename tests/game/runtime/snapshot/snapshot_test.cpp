@@ -35,34 +35,12 @@
 #include "module/quick_state.hpp"
 #include "platform/state/quick_state_hooks.hpp"
 #include "platform/state/state_slot.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes capture_bytes() {
-    SDL_IOStream* stream = pc_snapshot_capture();
-    if (!stream) return {};
-    std::size_t size = 0;
-    const std::uint8_t* bytes = pc_snapshot_bytes(stream, &size);
-    Bytes copy(bytes, bytes + size);
-    SDL_CloseIO(stream);
-    return copy;
-}
-
-// Where a global's region lies in the payload.
-std::size_t payload_offset_of(const void* global) {
-    std::size_t offset = SNAPSHOT_REGIONS_OFFSET;
-    for (const FrameRegion* list : pc_frame_region_groups()) {
-        for (const FrameRegion* region = list; region->size != 0; ++region) {
-            if (region->address == global) return offset;
-            offset += region->size;
-        }
-    }
-    ADD_FAILURE() << "global not in any frame region list";
-    return 0;
-}
+using Bytes = SnapshotBytes;
 
 void put_u16(Bytes& bytes, std::size_t at, std::uint16_t value) {
     bytes[at] = static_cast<std::uint8_t>(value);
