@@ -1,0 +1,197 @@
+#include "game/play/random.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/runtime/registers.hpp"
+#include "tests/game/support/register_image.hpp"
+
+namespace {
+
+using test_support::RegisterImage;
+
+template <std::size_t N>
+bool is_permutation_of_range(const std::uint8_t* first) {
+    std::array<std::uint8_t, N> sorted{};
+    std::copy(first, first + N, sorted.begin());
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t i = 0; i < N; ++i) {
+        if (sorted[i] != i) return false;
+    }
+    return true;
+}
+
+TEST(RandomTables, HoldTheirInvariants) {
+    std::map<int, int> counts;
+    for (const std::int8_t v : rng_values) ++counts[v];
+    for (int v = -7; v <= 7; ++v) EXPECT_EQ(counts[v], v == 0 ? 32 : 16) << v;
+    EXPECT_EQ(counts.size(), 15u);
+    EXPECT_EQ(rng_signed_word_values, rng_values);
+
+    EXPECT_TRUE(is_permutation_of_range<256>(rng_unsigned_values.data()));
+    for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(rng_values_0_1[i], rng_unsigned_values[i] & 1) << i;
+    EXPECT_TRUE(is_permutation_of_range<64>(rng_masked_values.data()));
+    EXPECT_TRUE(is_permutation_of_range<64>(rng_masked_values.data() + 64));
+    for (const std::uint8_t v : rng_values_0_2) EXPECT_LE(v, 2);
+    for (const std::uint8_t v : rng_values_0_3) EXPECT_LE(v, 3);
+
+    for (std::size_t i = 0; i < 128; ++i) {
+        SCOPED_TRACE(i);
+        const int word = rng_word_values[i];
+        ASSERT_EQ(word % 1024, 0);
+        const int k = word / 1024;
+        EXPECT_GE(k, -6);
+        EXPECT_LE(k, 6);
+        // C++ division truncates toward zero, as the tables do.
+        EXPECT_EQ(rng_pair_values_small[i], k * 512 / 5);
+        EXPECT_EQ(rng_pair_values_medium[i], k * 256);
+        EXPECT_EQ(rng_pair_values_large[i], k * 1024 / 3);
+    }
+}
+
+TEST(RandomTables, SpotEntries) {
+    struct Entry { const char* table; std::size_t index; int value; };
+    auto at = [](const std::string& table, std::size_t i) -> int {
+        if (table == "values") return rng_values.at(i);
+        if (table == "unsigned") return rng_unsigned_values.at(i);
+        if (table == "masked") return rng_masked_values.at(i);
+        if (table == "0_2") return rng_values_0_2.at(i);
+        if (table == "0_3") return rng_values_0_3.at(i);
+        if (table == "word") return rng_word_values.at(i);
+        if (table == "small") return rng_pair_values_small.at(i);
+        if (table == "large") return rng_pair_values_large.at(i);
+        return -1000;
+    };
+    const Entry entries[] = {
+        {"values", 0, 7}, {"values", 7, -7}, {"values", 95, 5}, {"values", 143, 0},
+        {"values", 160, -4}, {"values", 255, -5},
+        {"unsigned", 0, 195}, {"unsigned", 16, 0}, {"unsigned", 79, 255}, {"unsigned", 118, 1},
+        {"unsigned", 201, 74}, {"unsigned", 255, 79},
+        {"masked", 0, 5}, {"masked", 63, 29}, {"masked", 64, 36}, {"masked", 73, 41},
+        {"masked", 127, 60},
+        {"0_2", 1, 2}, {"0_2", 63, 0}, {"0_2", 80, 2}, {"0_2", 127, 1},
+        {"0_3", 3, 3}, {"0_3", 11, 3}, {"0_3", 63, 0},
+        {"word", 0, 2048}, {"word", 111, 4096}, {"word", 127, -5120},
+        {"small", 0, 204}, {"small", 1, 409}, {"large", 127, -1706},
+    };
+    for (const Entry& e : entries) EXPECT_EQ(at(e.table, e.index), e.value) << e.table << " " << e.index;
+}
+
+class RandomDraws : public testing::Test {
+protected:
+    void SetUp() override { rng_cursor = 0; }
+    void TearDown() override { rng_cursor = 0; }
+};
+
+TEST_F(RandomDraws, FirstDrawsAfterAResetReadFromEntryOne) {
+    const std::uint16_t expected[] = {0x0004, 0x0000, 0x0003, 0x0005, 0x00FD};
+    for (const std::uint16_t value : expected) {
+        rng_next();
+        ASSERT_EQ(reg_w(reg_d0), value);
+    }
+    EXPECT_EQ(rng_cursor, 5);
+
+    rng_cursor = 0;
+    rng_next_unsigned();
+    EXPECT_EQ(reg_w(reg_d0), 16);
+}
+
+TEST_F(RandomDraws, TheCursorWrapsAfter256DrawsWithoutCarrying) {
+    for (int i = 0; i < 255; ++i) rng_next_bit();
+    ASSERT_EQ(rng_cursor, 0xFF);
+    rng_next();  // the 256th draw reads entry 0
+    EXPECT_EQ(reg_w(reg_d0), 0x0007);
+    EXPECT_EQ(rng_cursor, 0);
+}
+
+TEST_F(RandomDraws, EveryDrawAdvancesTheCursorByOne) {
+    using Draw = void (*)();
+    const Draw draws[] = {rng_next, rng_next_d1, rng_next_d5, rng_next_wide, rng_next_unsigned,
+                          rng_next_bit, rng_next_bit_d5, rng_next_masked, rng_next_0_to_2,
+                          rng_next_0_to_3, rng_next_0_to_3_d1, rng_next_word,
+                          rng_next_pair_small_d1, rng_next_pair_medium_d4, rng_next_pair_large_d1};
+    std::uint16_t cursor = 0xFE;
+    rng_cursor = cursor;
+    for (const Draw draw : draws) {
+        draw();
+        cursor = static_cast<std::uint16_t>((cursor + 1) & 0xFF);
+        ASSERT_EQ(rng_cursor, cursor);
+    }
+}
+
+// One row per draw: the cursor before it, and the result cells it changes with their values.
+struct DrawCase {
+    const char* name;
+    void (*draw)();
+    std::uint16_t cursor;
+    std::vector<std::pair<std::string, std::uint32_t>> results;
+};
+
+const std::uint32_t kD0 = 0xA5015A00u, kD1 = 0xA5025A01u, kD4 = 0xA5055A04u, kD5 = 0xA5065A05u;
+
+TEST_F(RandomDraws, EachDrawWritesOnlyItsResultCell) {
+    const DrawCase cases[] = {
+        // The word results keep the high word; entry 5 is -3.
+        {"rng_next", rng_next, 4, {{"reg_d0", (kD0 & 0xFFFF0000u) | 0x00FD}}},
+        {"rng_next_d1", rng_next_d1, 4, {{"reg_d1", (kD1 & 0xFFFF0000u) | 0x00FD}}},
+        {"rng_next_d5", rng_next_d5, 0, {{"reg_d5", (kD5 & 0xFFFF0000u) | 0x0004}}},
+        {"rng_next_wide", rng_next_wide, 4, {{"reg_d0", (kD0 & 0xFFFF0000u) | 0xFFFD}}},
+        {"rng_next_unsigned", rng_next_unsigned, 200, {{"reg_d0", (kD0 & 0xFFFF0000u) | 74}}},
+        {"rng_next_bit", rng_next_bit, 2, {{"reg_d0", (kD0 & 0xFFFF0000u) | 1}}},  // 233
+        {"rng_next_bit_d5", rng_next_bit_d5, 2, {{"reg_d5", (kD5 & 0xFFFF0000u) | 1}}},
+        // The whole-register results; cursor 200 reads entry 201 & 0x7F = 73.
+        {"rng_next_masked", rng_next_masked, 200, {{"reg_d0", 41}}},
+        {"rng_next_0_to_2", rng_next_0_to_2, 200, {{"reg_d0", 1}}},
+        {"rng_next_0_to_3", rng_next_0_to_3, 202, {{"reg_d0", 3}}},  // entry 203 & 0x3F = 11
+        {"rng_next_0_to_3_d1", rng_next_0_to_3_d1, 202, {{"reg_d1", 3}}},
+        {"rng_next_word", rng_next_word, 4, {{"reg_d0", 0x0000F400}}},  // k = -3
+        // Pair 0x42 & 0x3F = 2 holds k = 5, -3: first in the high word.
+        {"rng_next_pair_small_d1", rng_next_pair_small_d1, 0x41, {{"reg_d1", 0x0200FECD}}},
+        {"rng_next_pair_medium_d4", rng_next_pair_medium_d4, 0x41, {{"reg_d4", 0x0500FD00}}},
+        {"rng_next_pair_large_d1", rng_next_pair_large_d1, 0x41, {{"reg_d1", 0x06AAFC00}}},
+    };
+    for (const DrawCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::fill_register_sentinels();
+        ASSERT_EQ(reg_d0, kD0);
+        ASSERT_EQ(reg_d1, kD1);
+        ASSERT_EQ(reg_d4, kD4);
+        ASSERT_EQ(reg_d5, kD5);
+        rng_cursor = c.cursor;
+        const RegisterImage before = RegisterImage::capture();
+        c.draw();
+        const RegisterImage after = RegisterImage::capture();
+        std::vector<std::string> names;
+        for (const auto& [name, value] : c.results) {
+            names.push_back(name);
+            for (const auto& cell : test_support::data_cells) {
+                if (cell.name == name) {
+                    EXPECT_EQ(*cell.cell, value) << std::hex << name;
+                }
+            }
+        }
+        EXPECT_EQ(test_support::changed_cells(before, after), names);
+    }
+}
+
+TEST_F(RandomDraws, ARestoredCursorWithAHighByteStaysInsideTheTables) {
+    // A saved state may carry any 16-bit value; the position byte alone picks the entry.
+    rng_cursor = 0xFFFF;
+    rng_next_unsigned();
+    EXPECT_EQ(reg_w(reg_d0), 195);  // entry 0
+    EXPECT_EQ(rng_cursor, 0xFF00);
+    rng_next();
+    EXPECT_EQ(reg_w(reg_d0), 0x0004);  // entry 1, a zero-extended byte
+    rng_cursor = 0x8004;
+    rng_next_wide();
+    EXPECT_EQ(reg_w(reg_d0), 0xFFFD);
+}
+
+}  // namespace
