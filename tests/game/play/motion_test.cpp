@@ -281,6 +281,8 @@ TEST_F(Motion, Aiming) {
         {"up and left", 0x2000, 0x2000, 0x2000 + 30, 0x2000 - 100, 50, 200, 12},
         {"from 0x1700 below the field along +y", 0xE900, 0x1000, 0x3000, 0x1000, 0, 0, 14},
         {"from 0x1700 left of the field along +x", 0x3000, 0xE900, 0x3000, 0x1000, 16, 64, 0},
+        // 1.5 |dx| wraps to 0x0800 in 16 bits, which puts the target in the second octant.
+        {"1.5 |dx| past 0xFFFF", 0x1000, 0x0000, 0x2000, 0xB000, 5, 19, 6},
     };
     for (const AimCase& c : cases) {
         SCOPED_TRACE(c.name);
