@@ -46,8 +46,11 @@ void velocity_core(std::uint16_t fold_offset, std::uint16_t quadrant, unsigned s
     };
     reg_d2 = scale(u.y);
     reg_d3 = scale(u.x);
-    if (quadrant == 0x40 || quadrant == 0x80) reg_set_w(reg_d2, static_cast<std::uint16_t>(-reg_w(reg_d2)));
-    if (quadrant == 0x80 || quadrant == 0xC0) reg_set_w(reg_d3, static_cast<std::uint16_t>(-reg_w(reg_d3)));
+    const auto negate_low_word = [](std::uint32_t& cell) {
+        reg_set_w(cell, static_cast<std::uint16_t>(-reg_w(cell)));
+    };
+    if (quadrant == 0x40 || quadrant == 0x80) negate_low_word(reg_d2);
+    if (quadrant == 0x80 || quadrant == 0xC0) negate_low_word(reg_d3);
 }
 
 // Directions beyond the tables' ranges wrap by whole turns, as in-range ones do.
@@ -92,8 +95,8 @@ bool aim_ratio(Ratio& r) {
     const std::uint16_t y1 = reg_w(reg_d2), x1 = reg_w(reg_d3);
     const bool x_greater = x1 > x0;
     const bool y_greater = y1 > y0;
-    const std::uint16_t dx = x_greater ? static_cast<std::uint16_t>(x1 - x0) : static_cast<std::uint16_t>(x0 - x1);
-    const std::uint16_t dy = y_greater ? static_cast<std::uint16_t>(y1 - y0) : static_cast<std::uint16_t>(y0 - y1);
+    const auto dx = static_cast<std::uint16_t>(x_greater ? x1 - x0 : x0 - x1);
+    const auto dy = static_cast<std::uint16_t>(y_greater ? y1 - y0 : y0 - y1);
     const std::uint16_t dx15 = static_cast<std::uint16_t>(dx + (dx >> 1));
     unsigned pair = x_greater ? (y_greater ? 2 : 0) : (y_greater ? 6 : 4);
     const bool first = dx15 >= dy;
@@ -144,9 +147,8 @@ std::uint16_t abs_difference(std::uint16_t a, std::uint16_t b) {
 }
 
 bool in_window(const ShotLimit& limit, std::uint16_t c) {
-    const std::uint32_t sum = static_cast<std::uint16_t>(c - limit.low) +
-                              static_cast<std::uint32_t>(static_cast<std::uint16_t>(limit.neg_width));
-    return sum < 0x10000u;
+    const std::uint32_t from_low = static_cast<std::uint16_t>(c - limit.low);
+    return from_low + static_cast<std::uint16_t>(limit.neg_width) < 0x10000u;
 }
 
 void bounds_test(std::uint16_t x_margin, std::uint16_t x_limit, std::uint16_t y_margin,
@@ -357,8 +359,11 @@ void nearest_player_distance() {
 void nearest_player_by_x() {
     reg_a0 = player1();
     reg_a1 = player2();
-    const std::uint16_t first = in_play(reg_a0) ? abs_difference(obj_x(), arcade_word_read(reg_a0, REC_X)) : FAR;
-    const std::uint16_t second = in_play(reg_a1) ? abs_difference(obj_x(), arcade_word_read(reg_a1, REC_X)) : FAR;
+    const auto x_distance = [](const std::uint8_t* player) {
+        return in_play(player) ? abs_difference(obj_x(), arcade_word_read(player, REC_X)) : FAR;
+    };
+    const std::uint16_t first = x_distance(reg_a0);
+    const std::uint16_t second = x_distance(reg_a1);
     reg_set_w(reg_d0, first < second ? first : second);
     reg_set_w(reg_d1, first);
     cond_flag = 0;
@@ -426,7 +431,8 @@ void entity_move_by_p2_stick() {
 }
 
 void heli_x_limit_check() {
-    const std::uint8_t* player = (arcade_byte_read(reg_a5, SLOT_TARGET) & 1) != 0 ? player2() : player1();
+    const bool player2_targeted = (arcade_byte_read(reg_a5, SLOT_TARGET) & 1) != 0;
+    const std::uint8_t* player = player2_targeted ? player2() : player1();
     reg_set_w(reg_d0, arcade_word_read(player, REC_X));
     const bool player_right = reg_w(reg_d0) > 0x1BFF;
     cond_flag = player_right ? 1 : 0;

@@ -33,7 +33,9 @@ void place(std::uint8_t* record, std::uint16_t y, std::uint16_t x) {
     arcade_word_write(record, 2, y);
     arcade_word_write(record, 4, x);
 }
-void player_flags(std::uint8_t* player, std::uint16_t flags) { arcade_word_write(player, 0, flags); }
+void player_flags(std::uint8_t* player, std::uint16_t flags) {
+    arcade_word_write(player, 0, flags);
+}
 
 class Motion : public ::testing::Test {
 protected:
@@ -668,6 +670,12 @@ TEST_F(Motion, PlayerMasks) {
 }
 
 TEST_F(Motion, OctantCombines) {
+    for (unsigned octant = 0; octant < 8; ++octant) {
+        SCOPED_TRACE(octant);
+        const bool adds = octant == 0 || octant == 3 || octant == 5 || octant == 6;
+        EXPECT_EQ(direction_octant_combines[octant],
+                  adds ? direction_octant_add : direction_octant_subtract);
+    }
     reg_d0 = 48;
     reg_d1 = 0xFFFF0000u | 128;
     direction_octant_subtract();
