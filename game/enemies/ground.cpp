@@ -1,4 +1,5 @@
 #include "game/enemies/ground.hpp"
 
 std::uint16_t g_scroll_line;
+std::uint16_t g_side_scroll_x;
 std::uint8_t g_stage_load_finished;

@@ -11,7 +11,8 @@
 // loop, rank and its fractions, lives, play time, scroll line and step, the enemy signals, boss
 // presence, the ids of the running tasks, the player slots.
 constinit const FrameRegion pc_game_flow_regions[] = {
-    frame_region(g_game_mode), frame_region(g_stage), frame_region(g_stage_jump_state),
+    frame_region(g_game_mode), frame_region(g_stage), frame_region(g_stage_x4), frame_region(g_loop),
+    frame_region(g_stage_jump_state), frame_region(g_enemies_stopped), frame_region(g_side_scroll_x),
     frame_region(g_scroll_line), frame_region(g_stage_load_finished), frame_region(g_bomb_panel_seen),
     frame_region_end,
 };
