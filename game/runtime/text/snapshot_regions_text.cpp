@@ -67,13 +67,23 @@ bool deferred_next_valid() {
            (at - first) % sizeof(DeferredTextEntry) == 0;
 }
 
+// The deferred entries up to the end are cell links that the flush can unpack: 0 or inside the
+// module image (the flush itself skips any that names no text-layer cell).
+bool deferred_cells_valid() {
+    for (const DeferredTextEntry& entry : g_deferred_text.entries) {
+        if (entry.cell == DEFERRED_TEXT_END) return true;
+        if (entry.cell > pc_arcade_image_size) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The cache links, map entries and keys, the queue counts and the deferred text's next entry
-// index their arrays.
+// index their arrays; the deferred cells are links.
 bool pc_text_regions_valid() {
     return cache_valid(g_glyph_cache_storage, g_glyph_cache_map, GLYPH_CACHE_CELLS) &&
            cache_valid(g_glyph_cache_sub_storage, g_glyph_cache_sub_map, TILE_CACHE_CELLS) &&
            queue_count_valid(g_text_queue_count) && queue_count_valid(g_overlay_queue_count) &&
-           deferred_next_valid();
+           deferred_next_valid() && deferred_cells_valid();
 }
