@@ -72,14 +72,26 @@ bool deferred_next_valid(std::uint32_t next) {
            (at - first) % sizeof(DeferredTextEntry) == 0;
 }
 
+// The deferred entries up to the end are cell links that the flush can unpack: 0 or inside the
+// module image (the flush itself skips any that names no text-layer cell).
+bool deferred_cells_valid(const IncomingRegions& incoming) {
+    const std::uint8_t* entries = incoming.bytes_of(&g_deferred_text, sizeof g_deferred_text);
+    for (std::size_t i = 0; i < DEFERRED_TEXT_CAPACITY; ++i) {
+        const auto entry = IncomingRegions::element<DeferredTextEntry>(entries, i);
+        if (entry.cell == DEFERRED_TEXT_END) return true;
+        if (entry.cell > pc_arcade_image_size) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 // The cache links, map entries and keys, the queue counts and the deferred text's next entry
-// index their arrays.
+// index their arrays; the deferred cells are links.
 bool pc_text_regions_check(const IncomingRegions& incoming) {
     return cache_valid(incoming, g_glyph_cache_storage, g_glyph_cache_map, GLYPH_CACHE_CELLS) &&
            cache_valid(incoming, g_glyph_cache_sub_storage, g_glyph_cache_sub_map, TILE_CACHE_CELLS) &&
            queue_count_valid(incoming.value(g_text_queue_count)) &&
            queue_count_valid(incoming.value(g_overlay_queue_count)) &&
-           deferred_next_valid(incoming.value(g_deferred_text_next));
+           deferred_next_valid(incoming.value(g_deferred_text_next)) && deferred_cells_valid(incoming);
 }

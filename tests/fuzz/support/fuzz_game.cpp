@@ -1,5 +1,6 @@
 #include "tests/fuzz/support/fuzz_game.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -127,6 +128,36 @@ std::vector<std::uint8_t> fuzz_game_snapshot() {
 }
 
 std::size_t fuzz_game_fixed_size() { return pc_snapshot_fixed_size(); }
+
+std::vector<std::uint8_t> fuzz_game_patched(const std::vector<std::uint8_t>& base, FuzzBytes input) {
+    FuzzCursor cursor(input);
+    const std::size_t cut = std::min<std::size_t>(cursor.u32(), base.size());
+    std::vector<std::uint8_t> state(base.begin(), base.end() - static_cast<std::ptrdiff_t>(cut));
+    while (!cursor.empty()) {
+        const std::size_t at = cursor.u32() % (state.size() + 1);
+        const FuzzBytes bytes = cursor.take(cursor.u8());
+        if (at + bytes.size() > state.size()) state.resize(at + bytes.size());
+        std::copy(bytes.begin(), bytes.end(), state.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return state;
+}
+
+std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes target) {
+    std::vector<std::uint8_t> input{0, 0, 0, 0};
+    for (std::size_t at = 0; at < base.size() && at < target.size();) {
+        if (base[at] == target[at]) {
+            ++at;
+            continue;
+        }
+        const std::size_t length = std::min<std::size_t>(255, std::min(base.size(), target.size()) - at);
+        for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>(at >> (8 * i)));
+        input.push_back(static_cast<std::uint8_t>(length));
+        input.insert(input.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
+                     target.begin() + static_cast<std::ptrdiff_t>(at + length));
+        at += length;
+    }
+    return input;
+}
 
 void fuzz_game_write_state(const std::string& path, FuzzBytes payload) {
     std::vector<std::uint8_t> file(QUICK_STATE_HEADER_BYTES);

@@ -27,6 +27,16 @@ std::vector<std::uint8_t> fuzz_game_snapshot();
 // The length of the snapshot's fixed part; the graphics-memory image store follows it.
 std::size_t fuzz_game_fixed_size();
 
+// A state from a patch input, for targets that fuzz a part of the running game's snapshot: the
+// input is a 32-bit count of bytes cut from the end of base, then patches of a 32-bit offset
+// (taken modulo the cut length plus one), a length byte and that many bytes, a patch that runs
+// past the end making the state longer. The input stays small and names places in the layout,
+// not in one build: the links that it leaves alone are the running build's own, so a saved input
+// replays in any build of the same layout.
+std::vector<std::uint8_t> fuzz_game_patched(const std::vector<std::uint8_t>& base, FuzzBytes input);
+// The patch input that turns base into target (of the same length).
+std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes target);
+
 // Writes payload as a quick savestate of the running game at path: the header that the state
 // writer would give it (mode, build identity, length and CRC), then the payload.
 void fuzz_game_write_state(const std::string& path, FuzzBytes payload);

@@ -121,18 +121,12 @@ SDL_Renderer* fuzz_renderer() {
     return renderer;
 }
 
+// Left out of the coverage instrumentation, which would add a call per byte.
 #if defined(__clang__)
 #define FUZZ_UNTRACED __attribute__((no_sanitize("coverage")))
 #else
 #define FUZZ_UNTRACED
 #endif
-
-FUZZ_UNTRACED std::uint64_t fuzz_digest(const void* bytes, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(bytes);
-    std::uint64_t hash = 0xCBF29CE484222325u;
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 0x100000001B3u;
-    return hash;
-}
 
 bool fuzz_all_bytes(const void* bytes, std::size_t size, std::uint8_t value) {
     // Every byte equals the first when the range equals itself shifted by one.

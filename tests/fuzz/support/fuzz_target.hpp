@@ -65,13 +65,9 @@ std::vector<std::uint8_t> fuzz_read_file(const std::string& path);
 struct SDL_Renderer;
 SDL_Renderer* fuzz_renderer();
 
-// Checks over large areas; left out of the coverage instrumentation, which would add a call per
-// byte and tell the fuzzer nothing about the reader.
-// FNV-1a of a byte range, for "unchanged" checks of large state.
-std::uint64_t fuzz_digest(const void* bytes, std::size_t size);
-// Every byte equals value.
+// Checks over large areas, fast under the coverage instrumentation (which would otherwise add a
+// call per byte): every byte equals value; no byte is above limit.
 bool fuzz_all_bytes(const void* bytes, std::size_t size, std::uint8_t value);
-// No byte is above limit.
 bool fuzz_all_at_most(const void* bytes, std::size_t size, std::uint8_t limit);
 
 // Little-endian fields of a fuzz input, read from a cursor that yields zeros past the end.

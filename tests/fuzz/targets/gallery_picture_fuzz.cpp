@@ -3,7 +3,8 @@
 // read leaves it. The gallery's decoding then undoes the difference pass, unpacks the stream a
 // sixteenth at a time and uploads the BMP over several frames, or sets the work area's error
 // flag. The work area holds all of the gallery's buffers in one allocation, so the bytes past
-// the entry and past the decoded picture are poisoned: the decoder must read neither.
+// the read (whole sectors; the entry's last one filled with zeros, as the disc's padding) and
+// past the decoded picture are poisoned: the decoder must read neither.
 #include <cstdlib>
 #include <cstring>
 
@@ -54,8 +55,10 @@ void fuzz_one_input(FuzzBytes entry) {
     // The archive's table of contents keeps every entry within the entry buffer.
     if (entry.empty() || entry.size() > area_bytes) return;
     GalleryWork& w = *g_gallery;
+    const std::size_t sectors = (entry.size() + 2047) / 2048 * 2048;
     std::memcpy(w.entry_buffer, entry.data(), entry.size());
-    fuzz_poison(w.entry_buffer + entry.size(), area_bytes - entry.size());
+    std::memset(w.entry_buffer + entry.size(), 0, sectors - entry.size());
+    fuzz_poison(w.entry_buffer + sectors, area_bytes - sectors);
     g_cd_last_read_size = static_cast<std::uint32_t>(entry.size());
     w.error_flag = 0;
     w.sub_state = 0;

@@ -96,6 +96,10 @@ const Fault region_index_faults[] = {
      [](Bytes& b) {
          put_u32(b, payload_offset_of(&g_deferred_text_next), pc_arcade_address_encode(&g_frame_counter));
      }},
+    {"deferred text cell outside the module",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_deferred_text) + offsetof(DeferredTextEntry, cell), pc_arcade_image_size + 1);
+     }},
     {"sprite queue count past its room",
      [](Bytes& b) {
          const std::size_t room = sprite_queue_room(SpriteCategory{}) * SPRITE_ENTRY_BYTES;
