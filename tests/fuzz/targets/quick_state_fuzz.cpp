@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "module/quick_state.hpp"
 #include "tests/fuzz/support/fuzz_game.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
 
@@ -30,6 +31,7 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
     FUZZ_REQUIRE(fuzz_game_step(7), "the game plays on");
     const std::vector<std::uint8_t> later = fuzz_game_snapshot();
     seeds.add("later", fuzz_game_patch_between(running_fixed, FuzzBytes(later).first(running_fixed.size())));
+    FUZZ_REQUIRE(pc_snapshot_restore(running.data(), running.size()), "the running game's own snapshot restores");
     seeds.add("cut", std::vector<std::uint8_t>{0x10, 0, 0, 0});
 }
 
