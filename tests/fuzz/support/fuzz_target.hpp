@@ -34,8 +34,9 @@ private:
 };
 
 // Defined by each target. fuzz_setup runs once per process before anything else of the target;
-// fuzz_write_seeds only in the process that writes the corpus; fuzz_one_input once per input,
-// which must leave the process as fuzz_setup left it so that every input meets the same state.
+// fuzz_write_seeds when the corpus is written (a replay then goes on to the inputs in the same
+// process); fuzz_one_input once per input. The last two leave the process as fuzz_setup left
+// it, so that every input meets the same state.
 void fuzz_setup();
 void fuzz_write_seeds(FuzzSeeds& seeds);
 void fuzz_one_input(FuzzBytes input);

@@ -3,6 +3,7 @@
 // whole, leaving the table as it was, or appends its sounds, each a whole number of blocks with
 // its loop inside it, and leaves the sounds already there alone. (sound_load_fuzz.cpp takes the
 // bank through the loader and the mixer.)
+#include <string>
 #include <vector>
 
 #include "platform/sound/sfx.hpp"

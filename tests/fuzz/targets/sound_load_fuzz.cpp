@@ -2,6 +2,7 @@
 // six other banks. The loader either keeps no sound at all (a refused bank set) or all 56, which
 // the mixer plays, looped and not, sixteen voices at a time, without leaving their samples.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sound/sfx.hpp"
