@@ -2,6 +2,9 @@
 // the order given, as these globals arrive.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/enemies/enemies.hpp"
+#include "game/play/players.hpp"
+
 // The boss routine table links (move, attack, animation, phase: four link regions), the parts
 // flag, animation and phase storage, the boss work buffers (the move block sized by
 // BOSS_MOVE_BLOCK_WORDS).
@@ -11,6 +14,7 @@ constinit const FrameRegion pc_boss_regions[] = {
 
 // The enemy animation records.
 constinit const FrameRegion pc_enemy_anim_regions[] = {
+    frame_region(g_enemy_anims),
     frame_region_end,
 };
 
@@ -21,5 +25,6 @@ constinit const FrameRegion pc_shoulder_regions[] = {
 
 // Second-loop starting lives, a wreck work block.
 constinit const FrameRegion pc_wreck_regions[] = {
+    frame_region(g_loop2_starting_lives),
     frame_region_end,
 };

@@ -2,4 +2,6 @@
 
 void ivory_crown_title_init() {}
 
+std::uint16_t g_ivory_crown_single_loop;
+
 std::uint8_t ivory_crown_demo_input() { return 0; }

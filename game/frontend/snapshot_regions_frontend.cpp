@@ -3,6 +3,7 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/attract.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
 #include "game/frontend/select_screens.hpp"
 
 // The attract step and two start bytes.
@@ -15,6 +16,9 @@ constinit const FrameRegion pc_attract_regions[] = {
 // Crown round select).
 constinit const FrameRegion pc_ship_select_regions[] = {
     frame_region(g_select_screen_active),
+#if !EMBER_EDITION
+    frame_region(g_ivory_crown_single_loop),
+#endif
     frame_region_end,
 };
 

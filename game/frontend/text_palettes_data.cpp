@@ -6,3 +6,8 @@ ArcadeColor text_palette_1[16];
 ArcadeColor text_palette_2[16];
 ArcadeColor text_palette_3[16];
 ArcadeColor text_palette_4[16];
+ArcadeColor text_palette_5[16];
+ArcadeColor text_palette_6[16];
+ArcadeColor text_palette_7[16];
+ArcadeColor text_palette_8[16];
+ArcadeColor text_palette_11[16];

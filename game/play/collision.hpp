@@ -3,3 +3,9 @@
 
 // Zeroes the two collision state words. Clears nothing yet: no collision state is kept.
 void collision_reset();
+// One player's full collision pass (enemy bullets, items, pickups and enemy bodies against the
+// ship, then the player's shots, lasers and bomb against the enemies), and the pass of enemy
+// bullets alone. in: reg_a4 = the side's player record, reg_d0 = its credit bit (0x1000 player
+// 1, 0x0800 player 2). Test nothing yet: no pools are kept.
+void player_collisions();
+void player_bullet_collisions();

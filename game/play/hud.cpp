@@ -3,3 +3,6 @@
 std::uint8_t g_bomb_panel_seen;
 
 void hud_setup() {}
+
+void score_task() {}
+void score_panel_intro_begin() {}

@@ -3,7 +3,14 @@
 
 #include <array>
 
+#include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/play/game_task.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/objects_task.hpp"
+#include "game/play/players.hpp"
+#include "game/play/side_panel.hpp"
 #include "game/runtime/routine_table.hpp"
 
 TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
@@ -35,21 +42,21 @@ TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
 // program fault, and so is starting a type whose entry is empty. The routine-table test lists
 // the empty entries, so whoever fills one takes it off that list.
 constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
-    nullptr,  // 0 score_task
-    nullptr,  // 1 ground_task
-    nullptr,  // 2 player1_task
-    nullptr,  // 3 player2_task
-    nullptr,  // 4 player_panel_task
-    nullptr,  // 5 objects_task
+    score_task,
+    ground_task,
+    player1_task,
+    player2_task,
+    player_panel_task,
+    objects_task,
     nullptr,  // 6 stage_clear_task
     nullptr,  // 7 ending_task
     attract_task,
     nullptr,  // 9 ship_select_task
-    nullptr,  // 10 game_task
-    nullptr,  // 11 join_select_task
-    nullptr,  // 12 name_entry_task
-    nullptr,  // 13 continue_task
-    nullptr,  // 14 game_over_task
+    game_task,
+    join_select_task,
+    name_entry_task,
+    continue_task,
+    game_over_task,
     nullptr,  // 15 credits_task
     nullptr,  // 16 test_mode_task
     nullptr,  // 17 select_step2_task

@@ -14,6 +14,7 @@ std::uint8_t g_replay_buffer_state;
 std::uint8_t g_replay_file_finalized;
 std::uint8_t g_simulation_active;
 std::uint8_t g_replay_begin_pending;
+std::uint8_t g_replay_save_prompt_active;
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;

@@ -28,6 +28,12 @@ inline constexpr std::size_t REPLAY_HEADER_BYTES = 66;
 inline constexpr std::size_t REPLAY_HEADER_SIDE_WORDS_FIRST = 1, REPLAY_HEADER_SIDE_WORDS_END = 5;
 inline constexpr std::uint16_t REPLAY_SIDE_ABSENT = 255;
 extern std::uint16_t g_replay_header[REPLAY_HEADER_BYTES / 2];
+// The ship stock of a simulation run (D_006E5C06), the header word at byte 0x26: spare ships,
+// 20 for a stock that never runs out.
+inline constexpr std::size_t REPLAY_HEADER_SIM_SHIP_STOCK = 0x26;
+inline std::uint16_t replay_header_sim_ship_stock() {
+    return g_replay_header[REPLAY_HEADER_SIM_SHIP_STOCK / 2];
+}
 
 // 0 no replay, 1 recording, 2 playback.
 extern std::uint8_t g_replay_mode;
@@ -42,6 +48,9 @@ extern std::uint8_t g_simulation_active;
 // Set by the stage start while recording or playing back: the recording or playback begins at
 // the end of this frame.
 extern std::uint8_t g_replay_begin_pending;
+// 1 while the replay save prompt is up: play time, the MAXIMUM score and the hyper time stand
+// still meanwhile.
+extern std::uint8_t g_replay_save_prompt_active;
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();

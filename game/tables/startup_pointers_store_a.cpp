@@ -1,5 +1,7 @@
 #include "game/tables/pointer_tables.hpp"
 
+#include "game/play/game_task.hpp"
+#include "game/play/players.hpp"
 #include "game/tables/tables_local.hpp"
 
 namespace {
@@ -10,8 +12,10 @@ namespace {
 constexpr auto startup_fade_links = link_rows();
 // Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10).
 constexpr auto continue_links = link_rows();
-// Gameplay: player_starts (+0xC, +0x1C).
-constexpr auto player_start_links = link_rows();
+// Gameplay: player_starts (+0xC, +0x1C), each side's lives word.
+constexpr LinkTable player_starts_tbl = link_table(player_starts);
+constexpr auto player_start_links = link_rows(link_store(player_starts_tbl, 0xC, link_to(g_p1_lives)),
+                                              link_store(player_starts_tbl, 0x1C, link_to(g_p2_lives)));
 // Front end: debug_list_views (34 records, a link at +6 of each; the slot at +0x286 links
 // ivory_crown_pickups in the Ivory Crown edition: link_store_by_edition, under
 // #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28).

@@ -20,7 +20,7 @@ namespace {
 // Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
                                              &g_replay_file_finalized, &g_simulation_active,
-                                             &g_replay_begin_pending};
+                                             &g_replay_begin_pending, &g_replay_save_prompt_active};
 
 }  // namespace
 

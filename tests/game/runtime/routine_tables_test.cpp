@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/game_task.hpp"
+#include "game/play/objects_task.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -41,14 +43,17 @@ constexpr RoutineTableView routine_table(const char* name,
 
 // Type 18 has no routine by design; the others wait for the owners of those screens and
 // objects (task_types.cpp names the routine of each). Providing one takes its type off here.
-constexpr std::size_t task_types_without_routine[] = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
-                                                      12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+constexpr std::size_t task_types_without_routine[] = {6, 7, 9, 15, 16, 17, 18, 19, 20, 21};
+// Step 0 means "no step": the slot update never calls through it.
+constexpr std::size_t player_slot_steps_without_routine[] = {0};
 
 // Every routine table of the game, one line each.
 constexpr RoutineTableView routine_tables[] = {
     routine_table<task_routines>("task_routines", task_types_without_routine),
     routine_table<multiply_d1_routines>("multiply_d1_routines"),
     routine_table<multiply_d7_routines>("multiply_d7_routines"),
+    routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
+    routine_table<objects_frame_steps>("objects_frame_steps"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

@@ -50,6 +50,7 @@ const Listed block_globals[] = {
     {"g_replay_file_finalized", "replay block: state values"},
     {"g_simulation_active", "replay block: state values"},
     {"g_replay_begin_pending", "replay block: state values"},
+    {"g_replay_save_prompt_active", "replay block: state values"},
     {"g_replay_header", "replay block: the header in effect"},
     {"gs_texture.cpp:(anonymous namespace)::images", "image store"},
     {"bgm.cpp:(anonymous namespace)::music",
@@ -155,6 +156,12 @@ const Listed left_out[] = {
     {"text_palette_2", "fixed colour table"},
     {"text_palette_3", "fixed colour table"},
     {"text_palette_4", "fixed colour table"},
+    {"player_starts", "fixed start positions; its lives links are stored at boot"},
+    {"text_palette_5", "fixed colour table"},
+    {"text_palette_6", "fixed colour table"},
+    {"text_palette_7", "fixed colour table"},
+    {"text_palette_8", "fixed colour table"},
+    {"text_palette_11", "fixed colour table"},
 
     // Scratch: filled and used within one routine or one frame's drawing.
     {"g_load_buf", "read and uploaded in one call"},
@@ -182,6 +189,8 @@ const Listed left_out[] = {
 
     // Test and runner seams.
     {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
+    {"objects_task.cpp:(anonymous namespace)::g_objects_steps_override", "test seam"},
+    {"objects_task.cpp:(anonymous namespace)::g_objects_collisions_override", "test seam"},
     {"sound_rpc.cpp:(anonymous namespace)::command_function", "test seam: the sound command sink"},
     {"state_slot.cpp:(anonymous namespace)::write_bytes", "test seam: the state file's writer"},
     {"bgm.cpp:(anonymous namespace)::read_hook", "test seam"},

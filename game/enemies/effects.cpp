@@ -1,0 +1,10 @@
+#include "game/enemies/effects.hpp"
+
+void explosions_clear() {}
+void explosions_update() {}
+void debris_clear() {}
+void debris_update() {}
+void sparks_clear() {}
+void sparks_update() {}
+void wrecks_clear() {}
+void wrecks_update() {}

@@ -1,0 +1,3 @@
+#include "game/play/bombs.hpp"
+
+void bombs_update() {}

@@ -1,0 +1,4 @@
+#include "game/play/items.hpp"
+
+void items_clear() {}
+void items_update() {}

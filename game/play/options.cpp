@@ -1,0 +1,3 @@
+#include "game/play/options.hpp"
+
+void p1_options_update() {}

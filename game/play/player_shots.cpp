@@ -1,0 +1,3 @@
+#include "game/play/player_shots.hpp"
+
+void player_shots_update() {}

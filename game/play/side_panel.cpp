@@ -1,0 +1,7 @@
+#include "game/play/side_panel.hpp"
+
+void player_panel_task() {}
+void ship_palettes_load() {}
+void player_panel_show_step_8() {}
+void stage_palettes_load() {}
+void join_select_choices_init() {}
