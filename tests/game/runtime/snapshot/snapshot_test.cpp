@@ -12,6 +12,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/edition/edition.hpp"
+#include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -100,6 +101,12 @@ const Fault region_index_faults[] = {
      [](Bytes& b) {
          put_u32(b, payload_offset_of(&g_deferred_text) + offsetof(DeferredTextEntry, cell), pc_arcade_image_size + 1);
      }},
+    {"player slot step past the step table",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + sizeof(PlayerSlot) + offsetof(PlayerSlot, step), 10); }},
+    {"player slot naming the other side's task type",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + offsetof(PlayerSlot, task_type), 3); }},
+    {"player slot naming a task type without routine",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + sizeof(PlayerSlot) + offsetof(PlayerSlot, task_type), 18); }},
     {"sprite queue count past its room",
      [](Bytes& b) {
          const std::size_t room = sprite_queue_room(SpriteCategory{}) * SPRITE_ENTRY_BYTES;
