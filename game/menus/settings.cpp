@@ -26,6 +26,8 @@ std::uint8_t g_pad_vib_enabled;
 std::uint8_t g_pad_input_locked;
 std::uint8_t g_bgm_alternate_set;
 std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
+std::uint8_t g_setting_start_round, g_setting_loop_count, g_setting_replay_save;
+std::uint8_t g_no_enemy_bullets;
 std::uint8_t g_menu_pad;
 
 namespace {

@@ -48,6 +48,12 @@ extern std::uint8_t g_pad_input_locked;
 extern std::uint8_t g_bgm_alternate_set;
 // Debug settings "HIT DISP" and "HIT DISP T".
 extern std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
+// The debug start round (non-zero: no extends are given), the number of loops, and whether a
+// finished run may be offered for saving as a replay.
+extern std::uint8_t g_setting_start_round, g_setting_loop_count, g_setting_replay_save;
+// Non-zero while enemy bullets are switched off (the no-bullet game): every fire entry fires
+// nothing.
+extern std::uint8_t g_no_enemy_bullets;
 // The pad that drives the menus (0 pad 1, 1 pad 2), and in replay playback the pause.
 extern std::uint8_t g_menu_pad;
 

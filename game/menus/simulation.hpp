@@ -1,6 +1,20 @@
 #pragma once
 // Practice (simulation) runs.
 
+#include <cstddef>
+#include <cstdint>
+
+// The simulation settings; word +0x4E is the ship stock setting (20: the item drop of a loss
+// changes).
+inline constexpr std::size_t SIM_MENU_OPTIONS_BYTES = 128;
+extern std::uint8_t g_sim_menu_options[SIM_MENU_OPTIONS_BYTES];
+// The simulation's start rules: revival after a loss (0/1), hyper gauge at the start (0-500),
+// starting rank, hyper on/off, hyper time at the start; and the stage chosen on the stage select
+// page.
+extern std::uint16_t g_start_rule_death, g_start_hyper_gauge, g_start_rule_rank;
+extern std::uint8_t D_0028E2B0, D_0028E2A8;
+extern std::uint8_t g_stage_select_choice;
+
 // Fills the working and saved simulation options with their defaults. Fills nothing yet: no
 // simulation options are kept.
 void sim_rules_set_defaults();

@@ -51,6 +51,10 @@ extern std::uint8_t g_replay_begin_pending;
 // 1 while the replay save prompt is up: play time, the MAXIMUM score and the hyper time stand
 // still meanwhile.
 extern std::uint8_t g_replay_save_prompt_active;
+// 1 while a playback waits for its stored scroll position (the stage doors hold meanwhile).
+extern std::uint8_t g_replay_start_pending;
+// Cleared when the boss bonus tally ends.
+extern std::uint8_t g_replay_save_asked;
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();

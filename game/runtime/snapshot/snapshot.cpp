@@ -3,6 +3,7 @@
 #include <cstring>
 #include <span>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
@@ -20,7 +21,8 @@ namespace {
 // Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
                                              &g_replay_file_finalized, &g_simulation_active,
-                                             &g_replay_begin_pending, &g_replay_save_prompt_active};
+                                             &g_replay_begin_pending, &g_replay_save_prompt_active,
+                                             &g_replay_start_pending, &g_replay_save_asked};
 
 }  // namespace
 
@@ -48,7 +50,9 @@ void pc_player_state_capture(std::uint8_t* block) {
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
-    ByteWriter{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
+    ByteWriter writer{block, SNAPSHOT_PLAYER_BYTES};
+    writer.seek(SNAPSHOT_BOSS_HP_LINK).u32le(g_boss_hp ? pc_arcade_address_encode(g_boss_hp) : 0);
+    writer.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
 }
 
 bool pc_player_state_check(const std::uint8_t* block) {
@@ -64,7 +68,9 @@ void pc_player_state_apply(const std::uint8_t* block) {
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER2_TAIL, tail);
-    rng_cursor = ByteReader{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le();
+    ByteReader reader{block, SNAPSHOT_PLAYER_BYTES};
+    g_boss_hp = static_cast<std::uint16_t*>(pc_arcade_address_decode(reader.seek(SNAPSHOT_BOSS_HP_LINK).u32le()));
+    rng_cursor = reader.seek(SNAPSHOT_RNG_CURSOR).u16le();
 }
 
 void pc_replay_frame_capture(std::uint8_t* block) {
