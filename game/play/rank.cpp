@@ -119,8 +119,10 @@ PackedArcadeAddress pc_stage_base_ranks_link() {
 }
 
 bool pc_stage_base_ranks_link_check(PackedArcadeAddress link) {
-    return link == 0 || std::any_of(g_stage_base_ranks_by_difficulty.begin(), g_stage_base_ranks_by_difficulty.end(),
-                                    [link](const StageBaseRanks* row) { return pc_arcade_address_encode(row) == link; });
+    const auto& rows = g_stage_base_ranks_by_difficulty;
+    return link == 0 || std::any_of(rows.begin(), rows.end(), [link](const StageBaseRanks* row) {
+               return pc_arcade_address_encode(row) == link;
+           });
 }
 
 void pc_stage_base_ranks_link_apply(PackedArcadeAddress link) {
