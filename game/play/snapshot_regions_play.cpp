@@ -15,8 +15,8 @@
 #include "game/play/slowdown.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
-// loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll line and step, the enemy signals, boss
-// presence, the ids of the running tasks, the player slots.
+// loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
+// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots.
 constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p1_ship_type), frame_region(g_p1_power_style), frame_region(g_p2_ship_type),
     frame_region(g_p2_power_style), frame_region(g_two_player_game), frame_region(g_two_player_state),
