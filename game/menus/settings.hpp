@@ -56,9 +56,11 @@ extern std::uint8_t g_setting_start_round, g_setting_loop_count, g_setting_repla
 extern std::uint8_t g_no_enemy_bullets;
 // The pad that drives the menus (0 pad 1, 1 pad 2), and in replay playback the pause.
 extern std::uint8_t g_menu_pad;
+// The simulation's RANK start rule: the base rank of a practice run whose header turns it on.
+extern std::uint8_t g_start_rule_rank;
 
-// Sets the boot defaults of the settings kept here (among them free play, g_slowdown_setting 1
-// and wallpaper 5, none) and ends any loading notice.
+// Sets the boot defaults of the settings kept here (among them free play, g_slowdown_setting 1,
+// wallpaper 5, none, and the RANK start rule 2) and ends any loading notice.
 void settings_reset();
 // Range check of the eight operator settings, in this order: coin mode 0-18, continue 0-1, demo
 // sound 0-1, chute type 0-2, difficulty 0-3, extend 0-3, ship stock 0-4, rapid fire 0-1.

@@ -9,9 +9,8 @@
 inline constexpr std::size_t SIM_MENU_OPTIONS_BYTES = 128;
 extern std::uint8_t g_sim_menu_options[SIM_MENU_OPTIONS_BYTES];
 // The simulation's start rules: revival after a loss (0/1), hyper gauge at the start (0-500),
-// starting rank, hyper on/off, hyper time at the start; and the stage chosen on the stage select
-// page.
-extern std::uint16_t g_start_rule_death, g_start_hyper_gauge, g_start_rule_rank;
+// hyper on/off, hyper time at the start; and the stage chosen on the stage select page.
+extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
 extern std::uint8_t D_0028E2B0, D_0028E2A8;
 extern std::uint8_t g_stage_select_choice;
 

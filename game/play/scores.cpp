@@ -2,6 +2,9 @@
 
 #include "game/runtime/registers.hpp"
 
+std::uint16_t g_p1_hyper_active, g_p2_hyper_active;
+std::uint16_t g_p1_hyper_total, g_p2_hyper_total;
+
 void scores_reset() {}
 
 void rankings_set_defaults() {}

@@ -34,6 +34,10 @@ inline constexpr std::size_t REPLAY_HEADER_SIM_SHIP_STOCK = 0x26;
 inline std::uint16_t replay_header_sim_ship_stock() {
     return g_replay_header[REPLAY_HEADER_SIM_SHIP_STOCK / 2];
 }
+// The RANK rule of a simulation run (D_006E5C02), the header word at byte 0x22: non-zero, the run
+// starts its rank from g_start_rule_rank.
+inline constexpr std::size_t REPLAY_HEADER_SIM_RANK_SET = 0x22;
+inline std::uint16_t replay_header_sim_rank_set() { return g_replay_header[REPLAY_HEADER_SIM_RANK_SET / 2]; }
 
 // 0 no replay, 1 recording, 2 playback.
 extern std::uint8_t g_replay_mode;

@@ -42,6 +42,7 @@ const Listed block_globals[] = {
     {"g_player1", "player block: the record's tail from 0x62; the head belongs to the replay snapshot of "
                   "the run state at the block's start, which its owner fills in"},
     {"g_player2", "player block, as g_player1"},
+    {"g_stage_base_ranks", "player block: the base-rank link"},
     {"pc_replay", "replay block: the working replay image"},
     {"g_replay_file_loaded", "replay block: the replay file image"},
     {"g_replay_mode", "replay block: state values"},

@@ -15,6 +15,7 @@
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -314,6 +315,9 @@ TEST_F(GameSnapshot, RefusedSnapshotsChangeNothing) {
          [&](Bytes& b) { put_u32(b, player + SNAPSHOT_BOSS_HP_LINK, past_module); });
     with("base rank link outside the module",
          [&](Bytes& b) { put_u32(b, player + SNAPSHOT_BASE_RANKS_LINK, past_module); });
+    with("base rank link to another global", [&](Bytes& b) {
+        put_u32(b, player + SNAPSHOT_BASE_RANKS_LINK, pc_arcade_address_encode(&g_bullet_speed_bonus));
+    });
     with("task start queue count past the queue",
          [&](Bytes& b) { put_u16(b, SNAPSHOT_TASK_OFFSET + TASK_STATE_START_USED, 1680); });
     with("task stop queue count inside a request",
