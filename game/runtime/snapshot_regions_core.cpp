@@ -123,6 +123,10 @@ bool pc_core_regions_check(const IncomingRegions& incoming) {
                                   pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_1) ||
                                   pad_buffer == pc_arcade_address_encode(g_pad_dma_area);
     // State numbers that select a step of their routine, and the pausing pad's index.
+    const std::uint8_t* fades = incoming.bytes_of(g_bgm_fade_state, sizeof g_bgm_fade_state);
+    for (std::size_t i = 0; i < std::size(g_bgm_fade_state); ++i) {
+        if (!music_fade_slot_valid(IncomingRegions::element<MusicFadeSlot>(fades, i))) return false;
+    }
     return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
            incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1 &&
            settings_restore_valid(incoming.value(g_menu_pad), incoming.value(g_screen_mode),

@@ -28,6 +28,7 @@
 #include "game/runtime/video/render_target.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
@@ -101,6 +102,16 @@ const Fault region_index_faults[] = {
     {"deferred text cell outside the module",
      [](Bytes& b) {
          put_u32(b, payload_offset_of(&g_deferred_text) + offsetof(DeferredTextEntry, cell), pc_arcade_image_size + 1);
+     }},
+    {"music fade volume far out of its percent range",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + offsetof(MusicFadeSlot, mode), 3);
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + offsetof(MusicFadeSlot, volume), 0x3F000000);
+     }},
+    {"music fade frame count below zero",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + sizeof(MusicFadeSlot) + offsetof(MusicFadeSlot, frames),
+                 0x80000000u);
      }},
     {"player slot step past the step table",
      [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + sizeof(PlayerSlot) + offsetof(PlayerSlot, step), 10); }},
