@@ -89,7 +89,8 @@ std::uint8_t sprite_picture_pixel(int variant, std::uint32_t code, int x, int y)
     if (y == 0 || y == side - 1) return 31;
     if (x == 0) return 12;
     if (y == side - 2) return static_cast<std::uint8_t>(10 + variant);
-    return ((code >> (y - 1)) & 1) != 0 ? 20 : 4;
+    // Codes have 13 bits; the rows of a taller picture past them show clear bits.
+    return y - 1 < 13 && ((code >> (y - 1)) & 1) != 0 ? 20 : 4;
 }
 
 std::vector<std::uint8_t> sprite_picture(int variant, std::uint32_t code) {

@@ -66,7 +66,8 @@ std::vector<std::uint8_t> stage_tile_pixels(int stage, int code);
 // The sprite family's content. Every sprite picture is square: 16 x 16, except the codes placed
 // on a fixed texture page, whose pictures there (and in the sprite data) have the side of their
 // place. Pixel (x, y) of a picture of side n: 31 on rows 0 and n - 1, else 12 in column 0, else
-// 10 + variant on row n - 2, else 20 or 4 as bit y - 1 of the code is set or clear. The variant
+// 10 + variant on row n - 2, else 20 or 4 as bit y - 1 of the code is set or clear (clear
+// past the code's 13 bits). The variant
 // names the source: 0 the sprite data, 1 to 5 the stage stream of that stage, 6 the bullet page,
 // 7 the explosion page.
 inline constexpr int sprite_side = 16;

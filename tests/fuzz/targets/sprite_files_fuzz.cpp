@@ -47,6 +47,14 @@ ArcadeSpriteEntry entry(std::uint32_t code, std::size_t i) {
                              static_cast<std::uint16_t>(code), 0x0210};
 }
 
+// A code drawn from a fixed page at a known place, which takes none of the pixel data.
+bool on_fixed_page(std::uint32_t code) {
+    for (const FixedPageRange& range : g_fixed_page_ranges) {
+        if (code >= range.first && code <= range.last) return range.table[code - range.first].u >= 0;
+    }
+    return false;
+}
+
 }  // namespace
 
 void fuzz_setup() {
@@ -93,7 +101,7 @@ void fuzz_one_input(FuzzBytes input) {
         FUZZ_REQUIRE(code < g_sprite_image_count, "only a loaded record is taken");
         const SpriteImage& r = g_sprite_images[code];
         FUZZ_REQUIRE(r.width > 0 && r.height > 0, "a taken record has a size");
-        if (code <= SPRITE_LAST_DATA_CODE && r.width <= 496 && r.height <= 496 &&
+        if (code <= SPRITE_LAST_DATA_CODE && !on_fixed_page(static_cast<std::uint32_t>(code)) && r.width <= 496 && r.height <= 496 &&
             !packed_image_is_packed(g_sprite_pixels + r.offset, g_sprite_pixels_bytes - r.offset)) {
             FUZZ_REQUIRE(std::size_t{r.offset} + std::size_t(r.width) * std::size_t(r.height) <= g_sprite_pixels_bytes,
                          "a taken raw picture lies inside the pixel data");

@@ -97,7 +97,8 @@ void fuzz_one_input(FuzzBytes input) {
         return;
     }
     FUZZ_REQUIRE(!pc_mode_stopped() && g_loaded_stage == 0, "a well-formed stream unpacks");
-    FUZZ_REQUIRE(std::memcmp(g_stage_sprite_area, expected.data(), expected.size()) == 0, "the output is the tokens'");
+    FUZZ_REQUIRE(expected.empty() || std::memcmp(g_stage_sprite_area, expected.data(), expected.size()) == 0,
+                 "the output is the tokens'");
     FUZZ_REQUIRE(fuzz_all_bytes(g_stage_sprite_area + expected.size(), watched - expected.size(), untouched),
                  "nothing is written past the output");
     FUZZ_REQUIRE(static_cast<std::size_t>(unpack_steps) <= expected.size() / STAGE_SPRITE_UNPACK_CHUNK + 1,

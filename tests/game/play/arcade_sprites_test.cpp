@@ -18,8 +18,17 @@
 #include "game/runtime/video/quad_queue.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/game.hpp"
+#include "game/menus/settings.hpp"
+#include "game/runtime/main.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
+#include "platform/frame/vblank.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
 #include "tests/support/game_video.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -519,6 +528,122 @@ TEST_F(SpriteFiles, TheFramePictureDrawsFromThePictureArea) {
     for (std::uint32_t y = 0; y < 208; y += 7) {
         for (std::uint32_t x = 0; x < 320; x += 11) ASSERT_EQ(area.index_at(x, y), waku[512 + y * 320 + x]) << x << "," << y;
     }
+}
+
+// ---- A boot on the test disc, and a sprite on the screen ----
+
+// Sprite palette 3: bit rows red (set) and blue (clear), the border white, the marker column
+// green, the source row yellow; everything else transparent.
+constexpr std::uint32_t shown_code = 7000;  // a stage-1 picture
+constexpr int shown_x = 200, shown_y = 80, shown_side = 64, shown_palette = 3;
+ArcadeColor shown_colours[32];
+void shown_sprite_task() {
+    reg_d0 = shown_palette;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(shown_colours);
+    sprite_palette_load();
+    reg_d1 = static_cast<std::uint32_t>(shown_x * 64) << 16 | static_cast<std::uint32_t>(shown_y * 64);
+    reg_d2 = shown_code;
+    reg_d3 = (shown_side / 16) << 9 | shown_side;
+    reg_d4 = shown_palette;
+    sprite_draw_keep();
+}
+
+class SpriteBoot : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(canvas_.ready()) << SDL_GetError();
+        const std::string disc = folder_.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
+        pc_field_clock_install(&clock_);
+        pc_field_pacing_reset();
+        const auto colour = [](int r, int g, int b) { return static_cast<ArcadeColor>(0x8000 | r | g << 5 | b << 10); };
+        std::fill(std::begin(shown_colours), std::end(shown_colours), ArcadeColor{0});
+        shown_colours[20] = colour(31, 0, 0);
+        shown_colours[4] = colour(0, 0, 31);
+        shown_colours[31] = colour(31, 31, 31);
+        shown_colours[12] = colour(0, 31, 0);
+        shown_colours[11] = colour(31, 31, 0);
+        task_routine_override(8, shown_sprite_task);
+    }
+    void TearDown() override {
+        task_routine_override(8, nullptr);
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        pc_field_clock_install(nullptr);
+        pc_field_pacing_reset();
+    }
+    // Where game point (x, y) lands on the 768 x 576 canvas in screen mode 0: the 448 x 224
+    // display, each line drawn twice, scaled to the canvas.
+    static Rgba at(const SoftwareCanvas& canvas, double x, double y) {
+        return canvas.pixel(static_cast<int>((x + 1) * 768 / 448), static_cast<int>((2 * y + 2) * 576 / 448));
+    }
+    SoftwareCanvas canvas_{768, 576, CanvasBinding::game};
+    TempFolder folder_;
+    ManualClock clock_;
+};
+
+TEST_F(SpriteBoot, TheStageSpritesUnpackDuringTheBootAndASpriteShowsAtItsPlace) {
+    testing::internal::CaptureStdout();
+    game_boot_begin();
+    int boot_frames = 0;
+    int unpack_frames = 0;
+    for (bool booted = false; !booted && boot_frames < 200; ++boot_frames) {
+        if (g_stage_load_state == 5) ++unpack_frames;
+        booted = game_boot_frame();
+        sceCdSync(0);
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+    ASSERT_EQ(g_loaded_stage, 0);
+    EXPECT_GT(unpack_frames, 1) << "the stream is unpacked over several frames";
+    const std::vector<std::uint8_t> unpacked = test_disc::stage_sprites_unpacked(1);
+    ASSERT_EQ(std::memcmp(g_stage_sprite_area, unpacked.data(), unpacked.size()), 0);
+
+    g_screen_mode = 0;
+    g_screen_wide = 0;
+    display_reset();
+    for (int frame = 0; frame < 2; ++frame) game_run_frame();
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+
+    // Down the sprite's middle column: the picture's rows in order, from the sprite's top edge.
+    // The rows are compared as runs of one colour, so that the rasteriser's rounding of a
+    // stretched row's edges does not matter; its last row may fall past the bottom edge.
+    const auto colour_of = [](std::uint8_t index) {
+        const ArcadeColor c = shown_colours[index];
+        return Rgba{static_cast<std::uint8_t>((c & 31) * 255 / 31 & 0xF8), static_cast<std::uint8_t>((c >> 5 & 31) * 255 / 31 & 0xF8),
+                    static_cast<std::uint8_t>((c >> 10 & 31) * 255 / 31 & 0xF8), 255};
+    };
+    std::vector<Rgba> expected;
+    for (int row = 0; row < 16; ++row) {
+        const Rgba c = colour_of(test_disc::sprite_picture_pixel(1, shown_code, 8, row));
+        if (expected.empty() || !(expected.back() == c)) expected.push_back(c);
+    }
+    const int column = static_cast<int>((shown_x + shown_side / 2 + 1) * 768 / 448);
+    const int top = (2 * shown_y + 2) * 576 / 448, bottom = (2 * (shown_y + shown_side) + 2) * 576 / 448;
+    std::vector<Rgba> seen;
+    int first = -1, last = -1;
+    for (int y = 0; y < 576; ++y) {
+        Rgba p = canvas_.pixel(column, y);
+        p = Rgba{static_cast<std::uint8_t>(p.r & 0xF8), static_cast<std::uint8_t>(p.g & 0xF8), static_cast<std::uint8_t>(p.b & 0xF8), 255};
+        if (p.r + p.g + p.b == 0) continue;
+        if (first < 0) first = y;
+        last = y;
+        if (seen.empty() || !(seen.back() == p)) seen.push_back(p);
+    }
+    EXPECT_NEAR(first, top, 2);
+    EXPECT_NEAR(last, bottom, 2 + 576 * 2 * shown_side / 16 / 448);
+    ASSERT_GE(seen.size(), expected.size() - 1);
+    ASSERT_LE(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], expected[i]) << "colour run " << i;
+
+    // The marker column at the left edge, and nothing beside the sprite.
+    const Rgba marker = at(canvas_, shown_x + 1, shown_y + shown_side / 2);
+    EXPECT_GT(marker.g, 200);
+    EXPECT_LT(marker.r, 50);
+    const Rgba beside = at(canvas_, shown_x - 6, shown_y + shown_side / 2);
+    EXPECT_LT(beside.r + beside.g + beside.b, 30);
 }
 
 }  // namespace
