@@ -12,6 +12,7 @@
 
 #include "game/play/arcade_sprites.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/zoom.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/packed_image.hpp"
@@ -28,6 +29,9 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "platform/state/state_slot.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/support/video_fixture.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
 #include "tests/support/game_video.hpp"
@@ -338,6 +342,15 @@ TEST_F(SpriteDrawing, ZoomTable) {
     EXPECT_EQ(g_sprite_zoom_table[16], 10000);
     EXPECT_EQ(g_sprite_zoom_table[17], 10333);
     EXPECT_EQ(g_sprite_zoom_table[31], 14995);
+
+    // The arcade zoom table and port of the boot, which the drawing does not read.
+    std::fill(std::begin(g_arcade_zoom_table), std::end(g_arcade_zoom_table), std::uint16_t{0xEEEE});
+    reg_d0 = 0;
+    zoom_init();
+    EXPECT_EQ(reg_d0, 528u);
+    EXPECT_EQ(g_arcade_zoom_port, 528);
+    EXPECT_EQ(g_arcade_zoom_table[0], 0x5555);
+    EXPECT_EQ(g_arcade_zoom_table[31], 0);
 }
 
 TEST_F(SpriteDrawing, SectionMarksAreSkippedButTheirPicturesLoad) {
@@ -528,6 +541,59 @@ TEST_F(SpriteFiles, TheFramePictureDrawsFromThePictureArea) {
     for (std::uint32_t y = 0; y < 208; y += 7) {
         for (std::uint32_t x = 0; x < 320; x += 11) ASSERT_EQ(area.index_at(x, y), waku[512 + y * 320 + x]) << x << "," << y;
     }
+}
+
+// ---- The unpacker's cursors in a quick state ----
+
+// A quick state carries the cursors as links; one that points outside the stage sprite buffer,
+// or a set of them that is not whole or has the output ahead of the input, is refused and the
+// game is left as it was.
+TEST(StageSpriteState, CursorsOutsideTheBufferAreRefused) {
+    pc_arcade_address_init();
+    TempFolder temp;
+    const std::string path = temp.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'2000'BEEF'F00Dull;
+    g_stage_sprite_buf = g_stage_sprite_area;
+    g_unpack_src_start = g_unpack_src = g_stage_sprite_area + STAGE_SPRITE_PACKED_AT;
+    g_unpack_dst = g_stage_sprite_area + 100;
+    const SnapshotBytes good = capture_bytes();
+    ASSERT_FALSE(good.empty());
+    const auto link = [](const void* at) { return pc_arcade_address_encode(at); };
+    const std::uint32_t area = link(g_stage_sprite_area);
+    struct Case {
+        const char* name;
+        std::uint32_t start, src, dst;
+    };
+    const Case cases[] = {
+        {"input outside the buffer", link(g_stage_sprite_area + STAGE_SPRITE_PACKED_AT), link(g_sprite_image_area),
+         area},
+        {"output outside the buffer", area, area + 10, link(g_sprite_pixel_area)},
+        {"output ahead of the input", area + 10, area + 10, area + 11},
+        {"input before its start", area + 10, area + 9, area},
+        {"only some set", 0, area, area},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotBytes bytes = good;
+        std::memcpy(bytes.data() + payload_offset_of(&g_unpack_src_start), &c.start, 4);
+        std::memcpy(bytes.data() + payload_offset_of(&g_unpack_src), &c.src, 4);
+        std::memcpy(bytes.data() + payload_offset_of(&g_unpack_dst), &c.dst, 4);
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+        EXPECT_EQ(g_unpack_dst, g_stage_sprite_area + 100);
+    }
+    SnapshotBytes idle = good;
+    std::memset(idle.data() + payload_offset_of(&g_unpack_src_start), 0, 4);
+    std::memset(idle.data() + payload_offset_of(&g_unpack_src), 0, 4);
+    std::memset(idle.data() + payload_offset_of(&g_unpack_dst), 0, 4);
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, idle.data(), idle.size()));
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+    EXPECT_EQ(g_unpack_dst, nullptr);
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, good.data(), good.size()));
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+    EXPECT_EQ(g_unpack_dst, g_stage_sprite_area + 100);
+    EXPECT_EQ(g_unpack_src, g_stage_sprite_area + STAGE_SPRITE_PACKED_AT);
+    g_unpack_src_start = g_unpack_src = g_unpack_dst = nullptr;
 }
 
 // ---- A boot on the test disc, and a sprite on the screen ----
