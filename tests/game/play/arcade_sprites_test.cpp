@@ -287,6 +287,7 @@ TEST_F(SpriteDrawing, EachEntryBecomesItsQuad) {
         {"natural size", sprite(100, 50, 1, 1, 16, 16, 16, 3), 100, 50, 116, 66, 16, 16, 32, 32, pic, clut0 + 12,
          QUAD_MODE_PICTURE8},
         {"zoom 15 on 32", sprite(0, 0, 1, 2, 32, 15, 15), 0, 0, 31, 31, 16, 16, 32, 32, pic, clut0, QUAD_MODE_PICTURE8},
+        {"zoom 16 on 32", sprite(0, 0, 1, 2, 32, 16, 16), 0, 0, 32, 32, 16, 16, 32, 32, pic, clut0, QUAD_MODE_PICTURE8},
         {"zoom 17 on 32", sprite(0, 0, 1, 2, 32, 17, 17), 0, 0, 33, 33, 16, 16, 32, 32, pic, clut0, QUAD_MODE_PICTURE8},
         {"each axis its own zoom", sprite(0, 0, 1, 2, 32, 1, 31), 0, 0, 17, 48, 16, 16, 32, 32, pic, clut0,
          QUAD_MODE_PICTURE8},
