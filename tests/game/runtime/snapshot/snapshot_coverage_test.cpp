@@ -146,6 +146,12 @@ const Listed left_out[] = {
     {"g_sprite_image_count", "set by the boot's sprite load"},
     {"g_sprite_pixels", "the sprite pixels as the boot's sprite load leaves them"},
     {"g_sprite_pixels_bytes", "set by the boot's sprite load"},
+    {"g_sprite_image_area", "the sprite records, read at boot"},
+    {"g_sprite_pixel_area", "the sprite pixels, read at boot"},
+    {"g_sprite_image_ok", "the records' check, made when the boot's sprite load ends"},
+    {"g_frame_file_buf", "the card-message frame picture, read at boot"},
+    {"g_arcade_zoom_table", "set at boot; nothing reads it"},
+    {"g_arcade_zoom_port", "set at boot; nothing reads it"},
     {"g_menu_wallpapers_1", "the first menu wallpaper's palette, loaded at boot"},
     {"g_dma_gif", "the GIF DMA channel, taken at start-up"},
 
