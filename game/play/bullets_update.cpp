@@ -150,6 +150,10 @@ void bullets_update_loop() {
             bullet_slot_reset();
             continue;
         }
+        // Flag bit 7, which the records of types 16-18, 20, 21 and 35 carry, sends no bullet to
+        // the fade: those types run their own cases. The stage-2 boss relies on type 18's fuse
+        // starting its blast (enemy kind 53), and a fade would end with whatever pickup the
+        // record last held.
         if ((flags & BULLET_HIT_SHIP) != 0) {
             bullet_slot_reset();
         } else if ((flags & BULLET_FIRST_FRAME) != 0) {
