@@ -27,8 +27,8 @@ namespace {
 
 // Gameplay: "shot_para_tbl" (bullet_type_setup_routines), "shot_tbl" (bullet_type_records),
 // "bulljmp" (bullet_move_routines), "bull_n02tbl" (D_0024EBC0), "bull_n15tbl" (D_0024EDB0),
-// "bull_spdjmp" (D_0024EF30 + 0x180). bull_spdjmp's eight slots are never read; they link the
-// velocity routine whose octant steps they once named.
+// "bull_spdjmp" (D_0024EF30 + 0x180). bull_spdjmp's eight slots are stored and never read; each
+// links the bullet velocity routine, which has no octant entries of its own.
 constexpr LinkTable shot_para_tbl = link_table(bullet_type_setup_routines, "shot_para_tbl");
 constexpr LinkTable shot_tbl = link_table(bullet_type_records, "shot_tbl");
 constexpr LinkTable bulljmp = link_table(bullet_move_routines, "bulljmp");

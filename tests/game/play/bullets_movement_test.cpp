@@ -458,6 +458,32 @@ TEST_F(BulletMovement, StarsHitsAndTheCount) {
     }
 }
 
+#if EMBER_EDITION
+// ember-mode's type 36 leaves no star where every other bullet does.
+TEST_F(BulletMovement, Type36LeavesNoStar) {
+    fire_registers(-20, 36, 0, Y0, X0);
+    bullet_spawn256();
+    fire_registers(-20, 8, 0, Y0, X0);
+    bullet_spawn256();
+    run_frame(1);
+    g_boss_present = 0xC000;
+    run_frame(2);
+    EXPECT_EQ(g_pickup_calls.size(), 1u);
+    EXPECT_EQ(live_count(), 0u);
+    g_boss_present = 0;
+
+    bullets_clear();
+    fire_registers(-20, 36, 0, Y0, X0);
+    bullet_spawn256();
+    run_frame(1);
+    slot(0).flags |= BULLET_CANCELLED;
+    slot(0).pickup_kind = 4;
+    for (std::uint16_t f = 2; f <= 20; ++f) run_frame(f);
+    EXPECT_EQ(live_count(), 0u);
+    EXPECT_EQ(g_pickup_calls.size(), 1u) << "its fade ends without a star";
+}
+#endif
+
 // The field: x below 0x3800 and y below 0x7000 after the move, unsigned.
 TEST_F(BulletMovement, BulletsLeaveTheFieldAtItsBounds) {
     struct Row {
