@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
+
 // Boss presence, one 16-bit word whose two bytes are addressed separately. Bits 0-7 (byte 0):
 // 0x01 a boss is on stage, 0x04 the bonus tally counts hits, 0x08 the tally may run (0x02 and
 // 0x10 belong to the HUD). Bits 8-15 (byte 1): 0x05 when the boss starts, 0x12 once its
@@ -25,3 +27,16 @@ extern std::int16_t g_true_last_boss;
 extern std::uint16_t* g_boss_hp;
 extern std::uint32_t g_boss_hp_unit;
 extern std::uint32_t g_boss_score;
+
+#if EMBER_EDITION
+// The final boss's form: 2 from the start of its twin form, in which new enemy bullets are held
+// under g_twin_boss_bullet_speed_limit and, while g_twin_boss_bullets_halved is non-zero, each
+// twin's gated shots are thinned to every other one.
+extern std::uint8_t g_ember_boss_form;
+extern std::uint8_t g_twin_boss_bullet_speed_limit;
+extern std::uint8_t g_twin_boss_bullets_halved;
+// Gated shots counted for the first twin's shooter and for any other shooter.
+extern std::uint32_t g_twin_boss_first_bullets, g_twin_boss_second_bullets;
+// The 32-byte entity head that the first twin's fire routines pass as their shooter (reg_a6).
+extern std::uint8_t g_twin_boss_first_fire_point[32];
+#endif

@@ -1,5 +1,6 @@
 #include "game/menus/settings.hpp"
 
+#include "game/bosses/boss_state.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
@@ -82,6 +83,10 @@ void settings_reset() {
     g_setting_hitbox_display = 0;
     g_setting_hitbox_bullets_shown = 0;
     g_disc_notice_kind = 0;
+#if EMBER_EDITION
+    g_twin_boss_bullet_speed_limit = 42;
+    g_twin_boss_bullets_halved = 1;
+#endif
 }
 
 void settings_validate() {

@@ -1,4 +1,7 @@
 #include "game/play/pickups.hpp"
 
+#include "game/runtime/registers.hpp"
+
 void pickups_clear() {}
 void pickups_update() {}
+void pickup_spawn_here() { cond_flag = 1; }

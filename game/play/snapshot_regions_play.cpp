@@ -39,8 +39,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_enemy_signal_3), frame_region(g_enemy_signal_2), frame_region(g_enemy_signal_1),
     frame_region(g_enemy_signal_0), frame_region(g_stopped_and_blocked), frame_region(g_bullets_blocked),
     frame_region(g_enemies_stopped), frame_region(g_boss_present), frame_region(g_true_last_boss),
-    frame_region(g_player_shots_disabled), frame_region(g_bullet_limit_raised_1),
-    frame_region(g_gauge_task_handle), frame_region(g_player_panel1_task_handle),
+    frame_region(g_player_shots_disabled), frame_region(g_gauge_task_handle), frame_region(g_player_panel1_task_handle),
     frame_region(g_player_panel2_task_handle), frame_region(g_misc_task_handle),
     frame_region(g_ground_task_handle), frame_region(g_continue_pending_count),
     frame_region(g_game_flow_paused), frame_region(g_player_start_request),
@@ -48,6 +47,11 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_name_entry_player_pad), frame_region(D_0028E998), frame_region(D_0028E99C),
     frame_region(g_stage_jump_state), frame_region(g_side_scroll_x), frame_region(g_stage_load_finished),
     frame_region(g_bomb_panel_seen), frame_region(g_player_slots),
+#if EMBER_EDITION
+    frame_region(g_ember_boss_form), frame_region(g_twin_boss_bullet_speed_limit),
+    frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
+    frame_region(g_twin_boss_second_bullets), frame_region(g_twin_boss_first_fire_point),
+#endif
     frame_region_end,
 };
 

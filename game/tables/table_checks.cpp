@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/play/bullets_local.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/tables_local.hpp"
 
@@ -26,8 +27,69 @@ namespace {
 
 // Gameplay: "shot_para_tbl" (bullet_type_setup_routines), "shot_tbl" (bullet_type_records),
 // "bulljmp" (bullet_move_routines), "bull_n02tbl" (D_0024EBC0), "bull_n15tbl" (D_0024EDB0),
-// "bull_spdjmp" (D_0024EF30 + 0x180).
-constexpr auto bullet_links = link_rows();
+// "bull_spdjmp" (D_0024EF30 + 0x180). bull_spdjmp's eight slots are stored and never read; each
+// links the bullet velocity routine, which has no octant entries of its own.
+constexpr LinkTable shot_para_tbl = link_table(bullet_type_setup_routines, "shot_para_tbl");
+constexpr LinkTable shot_tbl = link_table(bullet_type_records, "shot_tbl");
+constexpr LinkTable bulljmp = link_table(bullet_move_routines, "bulljmp");
+constexpr LinkTable bull_n02tbl = link_table(D_0024EBC0, "bull_n02tbl");
+constexpr LinkTable bull_n15tbl = link_table(D_0024EDB0, "bull_n15tbl");
+constexpr LinkTable bull_spdjmp = link_table(D_0024EF30, "bull_spdjmp", BULLET_SPEED_JUMP_AT);
+constexpr std::array<Routine, BULLET_TYPE_COUNT> bullet_setups{
+    bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_03,
+    bullet_type_setup_03, bullet_type_setup_03, bullet_type_setup_03, bullet_type_setup_00,
+    bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_00,
+    bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_00,
+    bullet_type_setup_00, bullet_type_setup_17, bullet_type_setup_18, bullet_type_setup_19,
+    bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_19, bullet_type_setup_23,
+    bullet_type_setup_23, bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_27,
+    bullet_init_from_task, bullet_type_setup_00, bullet_type_setup_30, bullet_type_setup_31,
+    bullet_type_setup_32, bullet_type_setup_00, bullet_type_setup_00, bullet_type_setup_03,
+#if EMBER_EDITION
+    bullet_init_from_task,
+#endif
+};
+constexpr std::array<Routine, BULLET_TYPE_COUNT> bullet_first_frames{
+    bullet_move_type_00, bullet_move_type_01, bullet_move_type_02, bullet_move_type_03,
+    bullet_move_type_04, bullet_move_type_05, bullet_move_type_06, bullet_move_type_07,
+    bullet_move_type_08, bullet_move_type_09, bullet_move_type_10, bullet_move_type_11,
+    bullet_move_type_12, bullet_move_type_13, bullet_move_type_10, bullet_move_type_10,
+    bullet_move_type_16, bullet_move_type_17, bullet_move_type_18, bullet_move_type_19,
+    bullet_move_type_20, bullet_move_type_21, bullet_move_type_22, bullet_move_type_23,
+    bullet_move_type_24, bullet_move_type_25, bullet_move_type_26, bullet_move_type_27,
+    bullet_move_type_28, bullet_move_type_29, bullet_move_type_30, bullet_move_type_31,
+    bullet_move_type_32, bullet_move_type_33, bullet_move_type_34, bullet_move_type_35,
+#if EMBER_EDITION
+    bullet_type_24_setup,
+#endif
+};
+consteval auto make_bullet_links() {
+    std::array<LinkStore, 3 * BULLET_TYPE_COUNT + 2 * BULLET_LOOK_LISTS + BULLET_SPEED_JUMP_SLOTS> rows{};
+    std::size_t r = 0;
+    for (std::size_t t = 0; t < BULLET_TYPE_COUNT; ++t) {
+        rows[r++] = link_store_checked(shot_para_tbl, static_cast<std::uint32_t>(4 * t), link_to(bullet_setups[t]));
+    }
+    for (std::size_t t = 0; t < BULLET_TYPE_COUNT; ++t) {
+        rows[r++] = link_store_checked(shot_tbl, static_cast<std::uint32_t>(4 * t),
+                                       link_to(bullet_type_record_words, bullet_type_record_offset(t)));
+    }
+    for (std::size_t t = 0; t < BULLET_TYPE_COUNT; ++t) {
+        rows[r++] = link_store_checked(bulljmp, static_cast<std::uint32_t>(4 * t), link_to(bullet_first_frames[t]));
+    }
+    for (std::size_t i = 0; i < BULLET_LOOK_LISTS; ++i) {
+        rows[r++] = link_store_checked(bull_n02tbl, static_cast<std::uint32_t>(4 * i),
+                                       link_to(bullet_look_lists_n02, static_cast<std::uint32_t>(BULLET_LOOK_LIST_BYTES * i)));
+    }
+    for (std::size_t i = 0; i < BULLET_LOOK_LISTS; ++i) {
+        rows[r++] = link_store_checked(bull_n15tbl, static_cast<std::uint32_t>(4 * i),
+                                       link_to(bullet_look_lists_n15, static_cast<std::uint32_t>(BULLET_LOOK_LIST_BYTES * i)));
+    }
+    for (std::size_t i = 0; i < BULLET_SPEED_JUMP_SLOTS; ++i) {
+        rows[r++] = link_store_checked(bull_spdjmp, static_cast<std::uint32_t>(8 * i), link_to(bullet_velocity_from_dir256));
+    }
+    return rows;
+}
+constexpr auto bullet_links = make_bullet_links();
 // Enemies: "exp_tbl" (explosion_scripts), "exp_tbl_80" (explosion_scripts_b).
 constexpr auto explosion_links = link_rows();
 // Enemies: "hah_random_tbl" (debris_random_patterns).

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
 #include "game/runtime/multiply_routines.hpp"
@@ -54,6 +55,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<multiply_d7_routines>("multiply_d7_routines"),
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
     routine_table<objects_frame_steps>("objects_frame_steps"),
+    routine_table<bullet_case_routines>("bullet_case_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
