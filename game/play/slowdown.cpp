@@ -17,6 +17,10 @@ void slowdown_init() {
 
 void slowdown_reset() { g_slowdown_timer = 0; }
 
+#if !EMBER_EDITION
+void ivory_crown_shake_start() {}
+#endif
+
 void slowdown_update() {
     palette_banks_flush();
     layer_a_apply_scroll();

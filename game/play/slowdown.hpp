@@ -17,6 +17,11 @@ extern std::uint8_t g_slowdown_timer;
 extern std::int16_t g_boss_shake_x, g_boss_shake_y;
 #endif
 
+#if !EMBER_EDITION
+// Starts the Ivory Crown boss shake (the boss burst and the final boss's first form explosion).
+// The shake does not run yet: nothing starts.
+void ivory_crown_shake_start();
+#endif
 // Zeroes the slowdown state. Only the frame decision and the forced frames exist yet.
 void slowdown_init();
 // Zeroes the slowdown state but the frame decision. Only the forced frames exist yet.
