@@ -97,7 +97,7 @@ struct Debris {
     std::uint16_t frame_offset;    // 0x10  byte offset of the frame entry to show next
     std::uint16_t frame_restart;   // 0x12  where the offset goes after entry 0
     ArcadeLong frames;             // 0x14  packed: the frame list
-    std::uint16_t blink;           // 0x18  arcade byte +24: updates of blinking left
+    std::uint16_t blink;           // 0x18  the pattern's word; its low byte counts the blinking down
     std::uint16_t motion;          // 0x1A  arcade bytes +26 direction (256 steps), +27 speed
     std::uint16_t attribute;       // 0x1C  0x1E; arcade byte +29 bit 0x20 in the second half-turn
     std::int16_t variant;          // 0x1E  negative: a directed piece
@@ -141,10 +141,10 @@ struct Spark {
     std::uint16_t size;            // 0x0C
     std::uint16_t attribute;       // 0x0E
     std::uint16_t unused16;        // 0x10
-    std::uint16_t frame_timers;    // 0x12  arcade bytes +18 reload, +19 countdown
+    std::uint16_t frame_timers;    // 0x12  the setup's word: low byte reload, high byte countdown
     std::uint16_t frame_offset;    // 0x14  byte offset of the next frame entry, counting down by 4
     ArcadeLong frames;             // 0x16  packed: the frame list
-    std::uint16_t second_timers;   // 0x1A  arcade bytes +26 reload, +27 countdown
+    std::uint16_t second_timers;   // 0x1A  the setup's word: low byte reload, high byte countdown
     std::int16_t velocity_y, velocity_x;  // 0x1C  one 32-bit pair added to the position
     std::uint16_t unused32;        // 0x20
 };
