@@ -201,6 +201,7 @@ const Listed left_out[] = {
     {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_steps_override", "test seam"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_collisions_override", "test seam"},
+    {"g_hyper_item_spawn", "test seam: the item spawn of hyper items"},
     {"sound_rpc.cpp:(anonymous namespace)::command_function", "test seam: the sound command sink"},
     {"state_slot.cpp:(anonymous namespace)::write_bytes", "test seam: the state file's writer"},
     {"bgm.cpp:(anonymous namespace)::read_hook", "test seam"},
