@@ -7,6 +7,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/play/scoring_local.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/layers.hpp"
@@ -148,6 +149,28 @@ void caption_clear_shifted_body(const ScoreSide& s) {
     }
     if (g_boss_bar_flags & 0x10) text_block_clear(204, s.index == 0 ? 0 : 0x1600, 5, 5);
 }
+
+#if EMBER_EDITION
+// A second-round simulation start: both players' scores back to their copies, the continue cell
+// at digit 0, in place of the pending addition.
+void ember_scores_restore() {
+    const struct {
+        const ScoreSide& side;
+        std::uint32_t score;
+        std::uint16_t billions;
+    } copies[] = {{score_side_p1, g_replay_start_p1_score, g_replay_start_p1_score_billions},
+                  {score_side_p2, g_replay_start_p2_score, g_replay_start_p2_score_billions}};
+    for (const auto& c : copies) {
+        if (!record_in_play(c.side)) continue;
+        c.side.continue_cell.changed = 1;
+        cell_digit_set(c.side.continue_cell, 0);
+        c.side.score = c.score;
+        c.side.billions = c.billions;
+    }
+    g_score_check_billions = 0;
+    g_score_check_scratch = 0;
+}
+#endif
 
 void scores_side_reset(const ScoreSide& s) {
     s.score = 0;
@@ -303,14 +326,23 @@ void score_pending_apply_side() {
     auto& lives = *reinterpret_cast<std::int16_t*>(reg_a3);
     auto& billions = *reinterpret_cast<std::uint16_t*>(reg_a6);
     const ScoreSide& s = score_side(reg_w(reg_d7) == 0 ? 0 : 1);
-    if (pending == 0) return;
+    bool restored = false;
+#if EMBER_EDITION
+    if (ember_D_00290DBC != 0) {
+        ember_scores_restore();
+        restored = true;
+    }
+#endif
+    if (pending == 0 && !restored) return;
     if (lives < 0) {
         pending = 0;
         return;
     }
-    g_score_check_scratch = score;
-    g_score_check_billions = billions;
-    if (bcd_add_registers(&pending, &score)) {
+    if (!restored) {
+        g_score_check_scratch = score;
+        g_score_check_billions = billions;
+    }
+    if (!restored && bcd_add_registers(&pending, &score)) {
         ++billions;
         if (billions >= 10) {
             billions = 9;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/simulation.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
 namespace {
@@ -220,6 +221,29 @@ TEST_F(ScoringTest, LivesMarks) {
         if (c.marks != 0) EXPECT_EQ(g_deferred_text.entries[0].value, 0x062D0014u);
     }
 }
+
+#if EMBER_EDITION
+TEST_F(ScoringTest, ASecondRoundSimulationStartRestoresTheScoresOfThePlayersInPlay) {
+    g_p1_score = 0x777;
+    g_p2_score = 0x888;
+    g_p1_score_pending = 0x500;
+    g_replay_start_p1_score = 0x00123450;
+    g_replay_start_p1_score_billions = 1;
+    g_replay_start_p2_score = 0x999;
+    arcade_word_write(g_player2, 0, 0);  // only player 1 in play
+    g_extra_score_cells[0].value = arcade_long_make(static_cast<std::uint32_t>(SCORE_DIGIT_TILE + 4) << 16);
+    ember_D_00290DBC = 1;
+    score_pending_apply();
+    ember_D_00290DBC = 0;
+    EXPECT_EQ(g_p1_score, 0x00123450u);
+    EXPECT_EQ(g_p1_score_billions, 1);
+    EXPECT_EQ(g_p1_score_pending, 0u) << "the pending score is dropped";
+    EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
+    EXPECT_EQ(g_p2_score, 0x888u);
+    EXPECT_EQ(tile(g_p1_score_cells[0]), SCORE_DIGIT_TILE + 1) << "every cell rewritten";
+    EXPECT_EQ(g_high_score, 0x00123450u);
+}
+#endif
 
 TEST_F(ScoringTest, ResetZeroesTheStateAndSetsTheHyperCaption) {
     g_p1_score = 0x100;
