@@ -87,7 +87,7 @@ void cells_refresh_of(const ScoreSide& s) {
 // first; an address outside the layer goes to the discard cell.
 void cell_write(const ScoreCell& cell) {
     const std::uint32_t address = arcade_long_get(cell.address);
-    const std::uint32_t offset = address - TEXT_LAYER_ARCADE_ADDRESS;
+    const std::uint32_t offset = address - TEXT_LAYER_ADDRESS_BASE;
     const std::uint32_t value = arcade_long_get(cell.value);
     if (offset > TEXT_LAYER_LAST_LONG || (address & 1) != 0) {
         g_score_cell_discard = value;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
 #include "game/play/hyper.hpp"
 #include "game/runtime/arcade_long.hpp"
 
@@ -135,10 +136,12 @@ inline constexpr Bank90& g_p2_score_cells = g_score_cells.p2;
 // Player 1's continue-digit cell, then player 2's.
 extern std::array<ScoreCell, 2> g_extra_score_cells;
 
-// The text layer's arcade address and size, and the cells of the score displays.
-inline constexpr std::uint32_t TEXT_LAYER_ARCADE_ADDRESS = 0x2B4D50;
-inline constexpr std::uint32_t SCORE_CELLS_P1_ADDRESS = 0x2B4E28, SCORE_CELLS_P2_ADDRESS = 0x2B5F28;
-inline constexpr std::uint32_t SCORE_CONTINUE_P1_ADDRESS = 0x2B5728, SCORE_CONTINUE_P2_ADDRESS = 0x2B6828;
+// The cells of the score displays as text-layer address codes: the high digit of each bank, the
+// next digits one layer row (0x100 bytes) further each, and the continue digit in the tenth place.
+inline constexpr std::uint32_t SCORE_CELLS_P1_ADDRESS = TEXT_LAYER_ADDRESS_BASE + 0xD8;
+inline constexpr std::uint32_t SCORE_CELLS_P2_ADDRESS = TEXT_LAYER_ADDRESS_BASE + 0x11D8;
+inline constexpr std::uint32_t SCORE_CONTINUE_P1_ADDRESS = TEXT_LAYER_ADDRESS_BASE + 0x9D8;
+inline constexpr std::uint32_t SCORE_CONTINUE_P2_ADDRESS = TEXT_LAYER_ADDRESS_BASE + 0x1AD8;
 inline constexpr std::uint16_t SCORE_DIGIT_TILE = 0xC030;
 // Where a flushed cell goes whose address lies outside the text layer.
 extern std::uint32_t g_score_cell_discard;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/simulation.hpp"
+#include "game/play/slowdown.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
 namespace {
@@ -170,10 +171,10 @@ TEST_F(ScoringTest, TheHighScoreFollowsTheBestSide) {
 TEST_F(ScoringTest, TheFlushWritesFlaggedCellsIntoTheTextLayer) {
     apply_p1(0x5);
     g_extra_score_cells[1].changed = 1;
-    g_p2_score_cells[0].address = arcade_long_make(TEXT_LAYER_ARCADE_ADDRESS + 0x2000);
+    g_p2_score_cells[0].address = arcade_long_make(TEXT_LAYER_ADDRESS_BASE + 0x2000);
     g_p2_score_cells[0].value = arcade_long_make(0x12345678);
     g_p2_score_cells[0].changed = 1;
-    const std::size_t last = (SCORE_CELLS_P1_ADDRESS + 0x800 - TEXT_LAYER_ARCADE_ADDRESS) / 4;
+    const std::size_t last = (SCORE_CELLS_P1_ADDRESS + 0x800 - TEXT_LAYER_ADDRESS_BASE) / 4;
     g_text_layer[last] = 0xDEAD;
     g_score_task_active = 0;
     score_cells_flush();
@@ -182,10 +183,24 @@ TEST_F(ScoringTest, TheFlushWritesFlaggedCellsIntoTheTextLayer) {
     score_cells_flush();
     EXPECT_EQ(g_text_layer[last], static_cast<std::uint32_t>(SCORE_DIGIT_TILE + 5) << 16);
     EXPECT_EQ(g_p1_score_cells[8].changed, 0);
-    EXPECT_EQ(g_text_layer[(SCORE_CONTINUE_P2_ADDRESS - TEXT_LAYER_ARCADE_ADDRESS) / 4],
+    EXPECT_EQ(g_text_layer[(SCORE_CONTINUE_P2_ADDRESS - TEXT_LAYER_ADDRESS_BASE) / 4],
               static_cast<std::uint32_t>(SCORE_DIGIT_TILE) << 16);
     EXPECT_EQ(g_score_cell_discard, 0x12345678u) << "an address past the layer";
     g_score_task_active = 0;
+}
+
+TEST_F(ScoringTest, TheFrameFlushWritesTheScoreCellsAfterTheDeferredTexts) {
+    apply_p1(0x7);
+    const std::size_t cell = (SCORE_CELLS_P1_ADDRESS + 0x800 - TEXT_LAYER_ADDRESS_BASE) / 4;
+    reg_d0 = static_cast<std::uint32_t>(cell % 64 * 4);
+    reg_d1 = static_cast<std::uint32_t>(cell / 64 * 256);
+    reg_d2 = reg_d3 = 0;
+    reg_d4 = 0x11110000;
+    deferred_text_put();
+    g_score_task_active = 1;
+    slowdown_update();
+    g_score_task_active = 0;
+    EXPECT_EQ(g_text_layer[cell], static_cast<std::uint32_t>(SCORE_DIGIT_TILE + 7) << 16);
 }
 
 TEST_F(ScoringTest, ContinueDigitGrowsToNine) {
