@@ -158,7 +158,8 @@ void boss_hits_continue_body(const ScoreSide& s) {
     if (g_boss_hits == BOSS_HITS_HIDDEN) g_boss_hits = 0;
     s.laser_hyper_timer = static_cast<std::uint16_t>(s.laser_hyper_timer - 1);
     if (static_cast<std::int16_t>(s.laser_hyper_timer) < 0) {
-        s.hyper_gauge = static_cast<std::uint16_t>(s.hyper_gauge + (s.hyper_active != 0 ? BOSS_GAUGE_FEED_HYPER : BOSS_GAUGE_FEED));
+        const std::uint16_t feed = s.hyper_active != 0 ? BOSS_GAUGE_FEED_HYPER : BOSS_GAUGE_FEED;
+        s.hyper_gauge = static_cast<std::uint16_t>(s.hyper_gauge + feed);
         if (s.hyper_gauge >= HYPER_GAUGE_FULL) hyper_gauge_after_feed(s);
         s.laser_hyper_timer = LASER_GAUGE_RESTART;
     }
@@ -168,7 +169,8 @@ void boss_hits_continue_body(const ScoreSide& s) {
         if (s.hyper_active == 0) {
             n = 1;
             const auto l = static_cast<std::int16_t>(record_word(s, PR_LASER_POWER));
-            s.laser_hit_timer = static_cast<std::uint16_t>(record_word(s, PR_POWER_STYLE) == 2 ? 16 - l : 13 - l);
+            s.laser_hit_timer =
+                static_cast<std::uint16_t>(record_word(s, PR_POWER_STYLE) == 2 ? 16 - l : 13 - l);
         } else {
             n = hyper_count(s);
             s.laser_hit_timer = 0;
@@ -223,7 +225,8 @@ void boss_hits_display_reset() {
 
 void hud_boss_hits_update() {
     if ((boss_present_b1() & 0x04) == 0) return;
-    g_boss_hit_anim_count = static_cast<std::int16_t>(g_boss_hit_anim_count + (g_boss_hits == BOSS_HITS_HIDDEN ? -1 : 1));
+    const int step = g_boss_hits == BOSS_HITS_HIDDEN ? -1 : 1;
+    g_boss_hit_anim_count = static_cast<std::int16_t>(g_boss_hit_anim_count + step);
     if (boss_present_b1() & 0x40) {
         g_boss_hit_palette = PALETTE_COUNTING;
         g_boss_hit_decay_timer = 0;
@@ -271,9 +274,10 @@ void hud_boss_hits_draw() {
         }
         if (place != 0) short_axis = static_cast<std::uint16_t>(short_axis + 1088);
     }
-    const std::uint32_t label =
-        count < 27 ? hud_boss_hit_label_frames[static_cast<std::size_t>(std::clamp(13 - count / 2, 0, 13))] : 3639;
-    score_sprite_put(0x5BBF - 0x200, static_cast<std::uint16_t>(short_axis + 576), label, 0x420, g_boss_hit_palette);
+    const auto frame = static_cast<std::size_t>(std::clamp(13 - count / 2, 0, 13));
+    const std::uint32_t label = count < 27 ? hud_boss_hit_label_frames[frame] : 3639;
+    score_sprite_put(0x5BBF - 0x200, static_cast<std::uint16_t>(short_axis + 576), label, 0x420,
+                     g_boss_hit_palette);
     kept.restore();
 }
 

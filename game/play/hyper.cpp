@@ -105,7 +105,8 @@ void effect_draw_first_body(const ScoreSide& s) {
         ++s.effect_sprite;
         if (s.effect_sprite == EFFECT_END_SPRITE) s.effect_flag = 0;
     }
-    s.effect_delay = static_cast<std::uint16_t>((s.effect_delay & 0xFF00) | static_cast<std::uint8_t>(countdown));
+    s.effect_delay =
+        static_cast<std::uint16_t>((s.effect_delay & 0xFF00) | static_cast<std::uint8_t>(countdown));
 }
 
 void effect_draw_body(const ScoreSide& s) {
@@ -130,7 +131,8 @@ void hyper_start(const ScoreSide& s) {
     hyper_count_put_body(s);
     if (s.combo_timer != 0) s.combo_timer = g_max_combo_time;
     s.hyper_level = s.hyper_items;
-    s.hyper_total = std::min<std::uint16_t>(static_cast<std::uint16_t>(s.hyper_total + s.hyper_items), hyper_total_cap());
+    s.hyper_total =
+        std::min<std::uint16_t>(static_cast<std::uint16_t>(s.hyper_total + s.hyper_items), hyper_total_cap());
     s.hyper_items = 0;
 }
 
@@ -209,7 +211,9 @@ void gauge_draw_at_body(const ScoreSide& s) {
     kept.restore();
 }
 
-void gauge_draw_at_side(const ScoreSide& s) { (s.index == 0 ? hud_p1_hyper_gauge_draw_at : hud_p2_hyper_gauge_draw_at)(); }
+void gauge_draw_at_side(const ScoreSide& s) {
+    (s.index == 0 ? hud_p1_hyper_gauge_draw_at : hud_p2_hyper_gauge_draw_at)();
+}
 
 void gauge_draw_body(const ScoreSide& s) {
     const ScoringRegisters kept;
@@ -236,6 +240,10 @@ void gauge_plate_draw_body(const ScoreSide& s) {
     reg_d7 = 0;
     gauge_draw_at_side(s);
     kept.restore();
+}
+
+std::uint16_t gauge_with_bonus(std::uint16_t gauge) {
+    return std::min<std::uint16_t>(static_cast<std::uint16_t>(gauge + GAUGE_BONUS), GAUGE_BONUS_MAX);
 }
 
 }  // namespace
@@ -307,8 +315,8 @@ void hyper_count_put_body(const ScoreSide& s) {
         row = 204;
         column = s.index == 0 ? 0 : 0x1600;
     }
-    const std::uint32_t value = s.hyper_active != 0 ? HYPER_COUNT_TEXT_IN_HYPER
-                                                    : hyper_item_count_text[std::min<std::uint16_t>(s.hyper_items, HYPER_STOCKS_MAX)];
+    const std::uint16_t stocks = std::min<std::uint16_t>(s.hyper_items, HYPER_STOCKS_MAX);
+    const std::uint32_t value = s.hyper_active != 0 ? HYPER_COUNT_TEXT_IN_HYPER : hyper_item_count_text[stocks];
     text_block_put(row, column, 5, 2, value);
 }
 
@@ -328,12 +336,8 @@ void p2_hyper_gauge_check_full() {
 void p1_hyper_gauge_hold_full() { g_p1_hyper_gauge = HYPER_GAUGE_HELD; }
 void p2_hyper_gauge_hold_full() { g_p2_hyper_gauge = HYPER_GAUGE_HELD; }
 
-void p1_hyper_gauge_bonus_add() {
-    g_p1_hyper_gauge = std::min<std::uint16_t>(static_cast<std::uint16_t>(g_p1_hyper_gauge + GAUGE_BONUS), GAUGE_BONUS_MAX);
-}
-void p2_hyper_gauge_bonus_add() {
-    g_p2_hyper_gauge = std::min<std::uint16_t>(static_cast<std::uint16_t>(g_p2_hyper_gauge + GAUGE_BONUS), GAUGE_BONUS_MAX);
-}
+void p1_hyper_gauge_bonus_add() { g_p1_hyper_gauge = gauge_with_bonus(g_p1_hyper_gauge); }
+void p2_hyper_gauge_bonus_add() { g_p2_hyper_gauge = gauge_with_bonus(g_p2_hyper_gauge); }
 
 void p1_hyper_items_update() { items_update_body(score_side_p1); }
 void p2_hyper_items_update() { items_update_body(score_side_p2); }

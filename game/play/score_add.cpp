@@ -69,10 +69,12 @@ void laser_hit_of(const ScoreSide& s) { (s.index == 0 ? p1_laser_hit : p2_laser_
 // A kill of a side whose hyper runs: the chain step again per hyper level (once at level 0) with
 // value 0 and the chain points less their last digit, which adds a tenth of them each time.
 void hyper_repeat(const ScoreSide& s, std::uint32_t bits) {
+#if !EMBER_EDITION
     if (ivory_crown_active()) {
         ivory_crown_hyper_kill(s.index);
         return;
     }
+#endif
     const std::uint32_t kept = s.chain_points;
     const int repeats = std::max<int>(s.hyper_level, 1);
     for (int i = 0; i < repeats; ++i) {
@@ -147,7 +149,8 @@ void boss_hit_body(const ScoreSide& s) {
         if (s.hyper_active != 0)
             s.laser_hit_timer = static_cast<std::uint16_t>(6 - s.hyper_level);
         else
-            s.laser_hit_timer = static_cast<std::uint16_t>(record_word(s, PR_POWER_STYLE) == 2 ? t + 18 : t + 15);
+            s.laser_hit_timer =
+                static_cast<std::uint16_t>(record_word(s, PR_POWER_STYLE) == 2 ? t + 18 : t + 15);
         first_score_fold(s);
         bcd_hits_increment(s.hits);
         if (ivory_crown_active() && (bits & CREDIT_DOUBLE)) bcd_hits_increment(s.hits);
@@ -307,6 +310,7 @@ void p2_combo_timer_add() { combo_timer_add_body(score_side_p2); }
 void p1_boss_hit() { boss_hit_body(score_side_p1); }
 void p2_boss_hit() { boss_hit_body(score_side_p2); }
 
+#if !EMBER_EDITION
 void ivory_crown_hyper_kill(int side) {
     const ScoreSide& s = score_side(side);
     first_score_fold(s);
@@ -324,6 +328,7 @@ void ivory_crown_hyper_kill(int side) {
     }
     s.chain_points = kept;
 }
+#endif
 
 void p1_chain_reset() { chain_reset_body(score_side_p1); }
 void p2_chain_reset() { chain_reset_body(score_side_p2); }

@@ -47,7 +47,9 @@ void bank_build(Bank90& bank, std::uint32_t first_address) {
     }
 }
 
-std::uint32_t bank_address(const ScoreSide& s) { return s.index == 0 ? SCORE_CELLS_P1_ADDRESS : SCORE_CELLS_P2_ADDRESS; }
+std::uint32_t bank_address(const ScoreSide& s) {
+    return s.index == 0 ? SCORE_CELLS_P1_ADDRESS : SCORE_CELLS_P2_ADDRESS;
+}
 
 void cells_reset_body(const ScoreSide& s, bool keep_digit) {
     bank_build(s.cells, bank_address(s));
@@ -126,7 +128,9 @@ const ExtendTable& later_extends() {
     return extend_scores_later;
 }
 // A setting past the tables (a replay header's word) gives no extends.
-std::size_t extend_index(std::uint16_t offset) { return std::min<std::size_t>(offset / 4, EXTEND_SETTINGS - 1); }
+std::size_t extend_index(std::uint16_t offset) {
+    return std::min<std::size_t>(offset / 4, EXTEND_SETTINGS - 1);
+}
 
 void extend_score_set_body(const ScoreSide& s) {
     const ScoringRegisters kept;

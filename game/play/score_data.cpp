@@ -18,7 +18,8 @@ constexpr std::array<std::uint32_t, N> codes_falling(std::uint32_t first) {
 
 constexpr std::array<std::uint32_t, 6> count_texts() {
     std::array<std::uint32_t, 6> t{};
-    for (std::uint32_t stocks = 0; stocks < t.size(); ++stocks) t[stocks] = ((0x426 + 18 * stocks) << 16) | 0x000A;
+    for (std::uint32_t stocks = 0; stocks < t.size(); ++stocks)
+        t[stocks] = ((0x426 + 18 * stocks) << 16) | 0x000A;
     return t;
 }
 

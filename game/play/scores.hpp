@@ -102,8 +102,10 @@ void p2_combo_timer_add();
 // boss fight counts boss hits).
 void p1_boss_hit();
 void p2_boss_hit();
+#if !EMBER_EDITION
 // The Ivory Crown edition's hyper repetition of a kill; side 0 player 1, 1 player 2.
 void ivory_crown_hyper_kill(int side);
+#endif
 // Drop the side's chain. out: reg_d0 = 0.
 void p1_chain_reset();
 void p2_chain_reset();

@@ -80,7 +80,9 @@ inline std::uint8_t record_byte(const ScoreSide& s, std::size_t offset) {
 // The bomb header: bit 15 while a bomb runs, bit 7 player 2's, bit 0 a laser bomb.
 inline std::uint16_t bomb_header() { return g_bomb_entities[0]; }
 inline bool bomb_active() { return (bomb_header() & 0x8000) != 0; }
-inline bool bomb_is_sides(const ScoreSide& s) { return bomb_active() && (bomb_header() & 0x80) == s.bomb_owner; }
+inline bool bomb_is_sides(const ScoreSide& s) {
+    return bomb_active() && (bomb_header() & 0x80) == s.bomb_owner;
+}
 
 inline bool boss_on_stage() { return (boss_present_b0() & 0x01) != 0; }
 // A boss on stage with its HP bar up: the side texts move to the boss bar or stay away.

@@ -37,7 +37,8 @@ TEST_F(ScoringTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
          },
          {"reg_d0", "reg_d1"}},
         {"p1_hyper_items_update", p1_hyper_items_update, [] { g_p1_hyper_items_pending = 2; }, {"reg_d6"}},
-        {"p2_hyper_items_pending_take", p2_hyper_items_pending_take, [] { g_p2_hyper_gauge = 2399; }, {"reg_d6"}},
+        {"p2_hyper_items_pending_take", p2_hyper_items_pending_take, [] { g_p2_hyper_gauge = 2399; },
+         {"reg_d6"}},
         {"score_add_p2", score_add_p2, [] {}, {"reg_a0", "reg_a1", "reg_d2"}},
     };
     for (const auto& c : contracts) {
