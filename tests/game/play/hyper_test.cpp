@@ -64,8 +64,12 @@ TEST_F(ScoringTest, TheFullRule) {
         EXPECT_EQ(g_p1_hyper_gauge, c.gauge_after);
         EXPECT_EQ(g_p1_hyper_items_pending, c.pending_after);
         EXPECT_EQ(g_spawned_items, c.spawned);
-        if (c.d0 != 0) EXPECT_EQ(reg_d0, c.d0);
-        if (c.d1 != 0) EXPECT_EQ(reg_d1, c.d1);
+        if (c.d0 != 0) {
+            EXPECT_EQ(reg_d0, c.d0);
+        }
+        if (c.d1 != 0) {
+            EXPECT_EQ(reg_d1, c.d1);
+        }
         EXPECT_EQ(reg_d2, 0x2222u);
         EXPECT_EQ(reg_d6, 0x6666u);
     }

@@ -233,7 +233,9 @@ TEST_F(ScoringTest, LivesMarks) {
         EXPECT_EQ(deferred_count(false), 2 * c.marks);
         EXPECT_EQ(deferred_count(true), 2 * (6 - c.marks));
         EXPECT_EQ(reg_d5, 0x5555u);
-        if (c.marks != 0) EXPECT_EQ(g_deferred_text.entries[0].value, 0x062D0014u);
+        if (c.marks != 0) {
+            EXPECT_EQ(g_deferred_text.entries[0].value, 0x062D0014u);
+        }
     }
 }
 
@@ -259,6 +261,40 @@ TEST_F(ScoringTest, ASecondRoundSimulationStartRestoresTheScoresOfThePlayersInPl
     EXPECT_EQ(g_high_score, 0x00123450u);
 }
 #endif
+
+TEST_F(ScoringTest, SideCaptionsAndTheBossLayout) {
+    struct Case {
+        const char* name;
+        Routine routine;
+        std::uint16_t boss_present;
+        std::uint8_t bar_flags;
+        std::size_t put, cleared;
+    };
+    const Case cases[] = {
+        {"caption put", hud_p2_caption_put, 0, 0, 16, 0},
+        {"caption refresh", hud_p1_caption_refresh, 0, 0, 16, 0},
+        {"caption refresh, boss layout", hud_p1_caption_refresh, 0x0001, 0x10, 0, 0},
+        {"caption clear", hud_p1_caption_clear, 0x0001, 0, 0, 64},
+        {"shifted clear", hud_p2_caption_clear_shifted, 0, 0, 0, 64},
+        {"shifted clear, bar in place", hud_p2_caption_clear_shifted, 0x0001, 0x10, 0, 36},
+        {"shifted clear, bar moving", hud_p2_caption_clear_shifted, 0x0001, 0, 0, 0},
+        {"lives, bar moving", hud_p1_lives_put, 0x0001, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_boss_present = c.boss_present;
+        g_boss_bar_flags = c.bar_flags;
+        c.routine();
+        EXPECT_EQ(deferred_count(false), c.put);
+        EXPECT_EQ(deferred_count(true), c.cleared);
+        if (c.put != 0) {
+            const std::uint32_t caption = c.routine == hud_p2_caption_put ? 0x03EE000Au : 0x0404000Au;
+            EXPECT_EQ(g_deferred_text.entries[0].value, caption);
+        }
+    }
+    g_boss_bar_flags = 0;
+}
 
 TEST_F(ScoringTest, ResetZeroesTheStateAndSetsTheHyperCaption) {
     g_p1_score = 0x100;
