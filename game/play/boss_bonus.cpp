@@ -136,6 +136,15 @@ void bonus_pay() {
 
 }  // namespace
 
+void boss_hyper_gauge_tick(const ScoreSide& s) {
+    s.laser_hyper_timer = static_cast<std::uint16_t>(s.laser_hyper_timer - 1);
+    if (static_cast<std::int16_t>(s.laser_hyper_timer) >= 0) return;
+    const std::uint16_t feed = s.hyper_active != 0 ? BOSS_GAUGE_FEED_HYPER : BOSS_GAUGE_FEED;
+    s.hyper_gauge = static_cast<std::uint16_t>(s.hyper_gauge + feed);
+    if (s.hyper_gauge >= HYPER_GAUGE_FULL) hyper_gauge_after_feed(s);
+    s.laser_hyper_timer = LASER_GAUGE_RESTART;
+}
+
 void boss_hits_restart(const ScoreSide& s) {
     g_boss_hit_decay_timer = DECAY_AFTER_HIT;
     g_boss_hit_palette = PALETTE_COUNTING;
@@ -156,13 +165,7 @@ void boss_hit_late_phase_body(const ScoreSide& s) {
 void boss_hits_continue_body(const ScoreSide& s) {
     const std::uint32_t bits = reg_d1;
     if (g_boss_hits == BOSS_HITS_HIDDEN) g_boss_hits = 0;
-    s.laser_hyper_timer = static_cast<std::uint16_t>(s.laser_hyper_timer - 1);
-    if (static_cast<std::int16_t>(s.laser_hyper_timer) < 0) {
-        const std::uint16_t feed = s.hyper_active != 0 ? BOSS_GAUGE_FEED_HYPER : BOSS_GAUGE_FEED;
-        s.hyper_gauge = static_cast<std::uint16_t>(s.hyper_gauge + feed);
-        if (s.hyper_gauge >= HYPER_GAUGE_FULL) hyper_gauge_after_feed(s);
-        s.laser_hyper_timer = LASER_GAUGE_RESTART;
-    }
+    boss_hyper_gauge_tick(s);
     s.laser_hit_timer = static_cast<std::uint16_t>(s.laser_hit_timer - 1);
     if (static_cast<std::int16_t>(s.laser_hit_timer) < 0) {
         std::int32_t n;
@@ -188,6 +191,12 @@ void boss_hits_add_body(const ScoreSide& s) {
     boss_hits_score(s, reg_d3);
 }
 
+void p1_boss_hyper_gauge_tick() { boss_hyper_gauge_tick(score_side_p1); }
+void p2_boss_hyper_gauge_tick() { boss_hyper_gauge_tick(score_side_p2); }
+void p1_boss_hits_restart() { boss_hits_restart(score_side_p1); }
+void p2_boss_hits_restart() { boss_hits_restart(score_side_p2); }
+void p1_boss_hits_score() { boss_hits_score(score_side_p1, reg_d3); }
+void p2_boss_hits_score() { boss_hits_score(score_side_p2, reg_d3); }
 void p1_boss_hits_continue() { boss_hits_continue_body(score_side_p1); }
 void p2_boss_hits_continue() { boss_hits_continue_body(score_side_p2); }
 void p1_boss_hits_add() { boss_hits_add_body(score_side_p1); }

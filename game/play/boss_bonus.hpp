@@ -33,6 +33,14 @@ extern const std::uint32_t boss_hit_bonus_digits;
 // in: reg_d3 = hit value, reg_d1 = credit bits. Count boss hits while the side's laser touches.
 void p1_boss_hits_continue();
 void p2_boss_hits_continue();
+// The gauge feed of the boss count (every 9 calls); the start of a count; the pending add of the
+// hit value in reg_d3 with the counter back to its counting colour.
+void p1_boss_hyper_gauge_tick();
+void p2_boss_hyper_gauge_tick();
+void p1_boss_hits_restart();
+void p2_boss_hits_restart();
+void p1_boss_hits_score();
+void p2_boss_hits_score();
 // in: reg_d0 = hits to add, reg_d3 = value, reg_d1 = credit bits.
 void p1_boss_hits_add();
 void p2_boss_hits_add();

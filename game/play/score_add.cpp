@@ -137,13 +137,7 @@ void boss_hit_body(const ScoreSide& s) {
         s.laser_hit_timer = static_cast<std::uint16_t>(s.hyper_active != 0 ? t + 6 : t + 18);
         return;
     }
-    s.laser_hyper_timer = static_cast<std::uint16_t>(s.laser_hyper_timer - 1);
-    if (static_cast<std::int16_t>(s.laser_hyper_timer) < 0) {
-        s.hyper_gauge = static_cast<std::uint16_t>(
-            s.hyper_gauge + (ivory_crown_active() ? LASER_GAUGE_FEED_IVORY_CROWN : LASER_GAUGE_FEED));
-        if (s.hyper_gauge >= HYPER_GAUGE_FULL) hyper_gauge_after_feed(s);
-        s.laser_hyper_timer = LASER_GAUGE_RESTART;
-    }
+    laser_hyper_gauge_tick(s);
     s.laser_hit_timer = static_cast<std::uint16_t>(s.laser_hit_timer - 1);
     if (static_cast<std::int16_t>(s.laser_hit_timer) < 0) {
         if (s.hyper_active != 0)
@@ -166,6 +160,18 @@ void boss_hit_body(const ScoreSide& s) {
 }
 
 }  // namespace
+
+void laser_hyper_gauge_tick(const ScoreSide& s) {
+    s.laser_hyper_timer = static_cast<std::uint16_t>(s.laser_hyper_timer - 1);
+    if (static_cast<std::int16_t>(s.laser_hyper_timer) >= 0) return;
+    s.hyper_gauge = static_cast<std::uint16_t>(
+        s.hyper_gauge + (ivory_crown_active() ? LASER_GAUGE_FEED_IVORY_CROWN : LASER_GAUGE_FEED));
+    if (s.hyper_gauge >= HYPER_GAUGE_FULL) hyper_gauge_after_feed(s);
+    s.laser_hyper_timer = LASER_GAUGE_RESTART;
+}
+
+void p1_laser_hyper_gauge_tick() { laser_hyper_gauge_tick(score_side_p1); }
+void p2_laser_hyper_gauge_tick() { laser_hyper_gauge_tick(score_side_p2); }
 
 void score_cell_add(std::uint32_t& cell, std::uint32_t value) {
     g_score_scratch = value;

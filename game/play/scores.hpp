@@ -103,6 +103,9 @@ void p2_combo_timer_add();
 void p1_boss_hit();
 void p2_boss_hit();
 #if !EMBER_EDITION
+// The laser-contact step's gauge feed: a feed every 9 calls.
+void p1_laser_hyper_gauge_tick();
+void p2_laser_hyper_gauge_tick();
 // The Ivory Crown edition's hyper repetition of a kill; side 0 player 1, 1 player 2.
 void ivory_crown_hyper_kill(int side);
 #endif

@@ -101,6 +101,10 @@ void hyper_gauge_award(const ScoreSide& s);
 void hyper_gauge_after_feed(const ScoreSide& s);
 void hyper_items_release(const ScoreSide& s);
 void hyper_count_put_body(const ScoreSide& s);
+// The laser-contact gauge feeds: +16 (24 in the Ivory Crown edition) every 9 calls outside a boss
+// count, +4 (48 in hyper) while boss hits count.
+void laser_hyper_gauge_tick(const ScoreSide& s);
+void boss_hyper_gauge_tick(const ScoreSide& s);
 // The boss step of the laser contact and its sub-steps.
 void boss_hit_late_phase_body(const ScoreSide& s);
 void boss_hits_continue_body(const ScoreSide& s);
