@@ -54,7 +54,8 @@ extern Routine g_hyper_item_spawn;
 
 // The full rule after an outside gauge change: a gauge of 2400 or more becomes a hyper item, a
 // pending item with a hyper cancel, or is held at 2399. keeps: reg_d2, reg_d6, reg_a0, reg_a2.
-// out: reg_d0 = the item code after an award, the cancel kind after a cancel.
+// out: reg_d0 = the item code after an award; after a cancel reg_d0 = its kind (32 player 1, 48
+// player 2) and reg_d1 = its length in frames, the request of the bullet cancel.
 void p1_hyper_gauge_check_full();
 void p2_hyper_gauge_check_full();
 // Gauge = 2399.
