@@ -67,7 +67,7 @@ inline const ScoreSide& score_side(int side) { return side == 0 ? score_side_p1 
 
 // PlayerRecord fields that scoring reads (arcade offsets).
 inline constexpr std::size_t PR_FLAGS = 0, PR_POSITION = 2, PR_LASER_POWER = 34, PR_BOMB_STOCK = 37,
-                             PR_HELD = 25, PR_SHIP_TYPE = 88, PR_POWER_STYLE = 90;
+                             PR_SHIP_TYPE = 88, PR_POWER_STYLE = 90;
 inline std::uint16_t record_flags(const ScoreSide& s) { return arcade_word_read(s.record, PR_FLAGS); }
 inline bool record_in_play(const ScoreSide& s) { return (record_flags(s) & PLAYER_IN_PLAY) != 0; }
 inline std::uint16_t record_word(const ScoreSide& s, std::size_t offset) {
