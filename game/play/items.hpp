@@ -3,3 +3,5 @@
 
 void items_clear();
 void items_update();
+// in: reg_d0.w = item code, reg_d6.w = long-axis position. Spawns nothing yet: no item pool is kept.
+void item_spawn_at_y();

@@ -1,5 +1,6 @@
 #include "game/play/slowdown.hpp"
 
+#include "game/play/scores.hpp"
 #include "game/runtime/display_control.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
@@ -25,5 +26,6 @@ void slowdown_update() {
     palette_banks_flush();
     layer_a_apply_scroll();
     deferred_text_flush();
+    score_cells_flush();
     display_control_pulse_bit_3();
 }

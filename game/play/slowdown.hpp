@@ -28,5 +28,6 @@ void slowdown_init();
 void slowdown_reset();
 // Once per game step, paused or not, before the frame end: the frame's flush step, then the
 // slowdown decision. Runs the flush steps that exist (palette banks, layer A scroll, deferred
-// text, display-control pulse); no decision is made yet, so no slowdown field is ever added.
+// text, score cells, display-control pulse); no decision is made yet, so no slowdown field is
+// ever added.
 void slowdown_update();

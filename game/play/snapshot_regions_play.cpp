@@ -5,6 +5,8 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/boss_bonus.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
@@ -13,6 +15,7 @@
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/play/stage_clear.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
@@ -92,10 +95,46 @@ constinit const FrameRegion pc_slowdown_regions[] = {
     frame_region_end,
 };
 
-// Score cells, both ranking sets with names and texts, the rank insert buffers; the hyper state
-// of both sides.
+// Score cells, both ranking sets with names and texts, the rank insert buffers; the scores with
+// their pending adds and extends, the chain, the hyper state of both sides, the boss hits and
+// bonus, the HUD and boss bar words that scoring reads and clears.
 constinit const FrameRegion pc_score_cells_regions[] = {
-    frame_region(g_p1_hyper_active), frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_total),
-    frame_region(g_p2_hyper_total),
+    frame_region(g_score_cells), frame_region(g_extra_score_cells), frame_region(g_score_cell_discard),
+    frame_region(g_p1_score), frame_region(g_p2_score), frame_region(g_high_score),
+    frame_region(g_p1_score_billions), frame_region(g_p2_score_billions), frame_region(g_high_score_billions),
+    frame_region(g_p1_score_digits), frame_region(g_p2_score_digits), frame_region(g_high_score_digits),
+    frame_region(g_p1_score_pending), frame_region(g_p2_score_pending), frame_region(g_score_scratch),
+    frame_region(g_score_check_scratch), frame_region(g_score_check_billions),
+    frame_region(g_p1_extend_score), frame_region(g_p2_extend_score), frame_region(g_p1_extend_setting),
+    frame_region(g_p2_extend_setting),
+    frame_region(g_p1_hits), frame_region(g_p2_hits), frame_region(g_p1_max_hits), frame_region(g_p2_max_hits),
+    frame_region(g_p1_hits_shown), frame_region(g_p2_hits_shown), frame_region(g_p1_chain_points),
+    frame_region(g_p2_chain_points), frame_region(g_p1_chain_first_score), frame_region(g_p2_chain_first_score),
+    frame_region(g_p1_combo_timer), frame_region(g_p2_combo_timer), frame_region(g_p1_laser_hit_step),
+    frame_region(g_p2_laser_hit_step), frame_region(g_p1_laser_hit_timer), frame_region(g_p2_laser_hit_timer),
+    frame_region(g_p1_laser_hyper_timer), frame_region(g_p2_laser_hyper_timer),
+    frame_region(g_p1_hit10_display_timer), frame_region(g_p2_hit10_display_timer),
+    frame_region(g_p1_hit10_color_timer), frame_region(g_p2_hit10_color_timer),
+    frame_region(g_p1_hit10_anim_count), frame_region(g_p2_hit10_anim_count), frame_region(g_p1_combo_at_bomb),
+    frame_region(g_p2_combo_at_bomb), frame_region(g_p1_combo_decay), frame_region(g_p2_combo_decay),
+    frame_region(g_max_combo_time),
+    frame_region(g_p1_hyper_gauge), frame_region(g_p2_hyper_gauge), frame_region(g_p1_hyper_items),
+    frame_region(g_p2_hyper_items), frame_region(g_p1_hyper_items_pending), frame_region(g_p2_hyper_items_pending),
+    frame_region(g_p1_hyper_in_effect), frame_region(g_p2_hyper_in_effect), frame_region(g_p1_hyper_active),
+    frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_level), frame_region(g_p2_hyper_level),
+    frame_region(g_p1_hyper_total), frame_region(g_p2_hyper_total), frame_region(g_p1_hyper_time),
+    frame_region(g_p2_hyper_time), frame_region(g_p1_hyper_effect_flag), frame_region(g_p2_hyper_effect_flag),
+    frame_region(g_p1_hyper_effect_sprite), frame_region(g_p2_hyper_effect_sprite),
+    frame_region(g_p1_hyper_effect_delay), frame_region(g_p2_hyper_effect_delay),
+    frame_region(g_p1_hyper_effect_frame), frame_region(g_p2_hyper_effect_frame),
+    frame_region(g_p1_stage_start_timer), frame_region(g_p2_stage_start_timer), frame_region(g_boss_hyper_wait),
+    frame_region(g_boss_hits), frame_region(g_boss_hit_anim_count), frame_region(g_boss_hit_decay_timer),
+    frame_region(g_boss_hit_palette), frame_region(g_boss_near_death), frame_region(g_boss_hit_bonus),
+    frame_region(g_boss_hit_bonus_timer),
+    frame_region(g_score_task_active), frame_region(g_score_panel_intro), frame_region(g_p1_score_panel_flags),
+    frame_region(g_p2_score_panel_flags), frame_region(g_hyper_text_anim_frame),
+    frame_region(g_hyper_text_anim_delay), frame_region(g_boss_hp_bar_move_count), frame_region(g_boss_bar_flags),
+    frame_region(g_boss_hp_bar_flags), frame_region(g_lives_display_move_x), frame_region(g_lives_display_move_y),
+    frame_region(g_stage_clear_wait_timer), frame_region(g_bomb_entities),
     frame_region_end,
 };
