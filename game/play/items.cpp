@@ -2,3 +2,4 @@
 
 void items_clear() {}
 void items_update() {}
+void item_spawn() {}

@@ -3,3 +3,6 @@
 
 void pickups_clear();
 void pickups_update();
+// Clear the side's per-stage pickup counts at a ship loss. Nothing is counted yet.
+void p1_stage_counts_reset();
+void p2_stage_counts_reset();

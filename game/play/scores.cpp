@@ -2,6 +2,12 @@
 
 #include "game/runtime/registers.hpp"
 
+std::uint32_t g_p1_score_pending, g_p2_score_pending;
+std::uint32_t g_score_scratch;
+std::uint16_t g_p1_combo_timer, g_p2_combo_timer;
+std::uint16_t g_p1_combo_at_bomb, g_p2_combo_at_bomb;
+std::uint16_t g_p1_combo_decay, g_p2_combo_decay;
+
 void scores_reset() {}
 
 void rankings_set_defaults() {}

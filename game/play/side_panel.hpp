@@ -12,3 +12,10 @@ void player_panel_show_step_8();
 void stage_palettes_load();
 // Sets both join panels' choices to none.
 void join_select_choices_init();
+// Load sprite palette 6 from the first (spread bomb) or second (laser bomb) bomb colour table.
+// Loads nothing yet: the colour tables are not kept.
+void bomb_palette_load_first();
+void bomb_palette_load_second();
+// in: reg_a0 = colours, reg_d0.w = sprite palette number, reg_d1.w = colour count - 1. Copies the
+// colours into the sprite palette bank and marks it changed. Copies nothing yet.
+void palette_bank_load_for_maximum();

@@ -5,13 +5,21 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/options.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/saves/replay.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions, lives, play time, scroll line and step, the enemy signals, boss
@@ -46,6 +54,43 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_name_entry_player_pad), frame_region(D_0028E998), frame_region(D_0028E99C),
     frame_region(g_stage_jump_state), frame_region(g_side_scroll_x), frame_region(g_stage_load_finished),
     frame_region(g_bomb_panel_seen), frame_region(g_player_slots),
+    // The ships: records, option sets, shot, laser and bomb areas, the per-side words of the ship,
+    // its MAXIMUM and hyper state, and what the update reads of scoring, bullets and slowdown.
+    frame_region(g_player_records), frame_region(g_player_afterimages), frame_region(g_p1_options),
+    frame_region(g_p2_options), frame_region(D_0029E390), frame_region(D_0029EA50),
+    frame_region(g_player_shot_count), frame_region(g_p1_laser_entities), frame_region(g_p2_laser_entities),
+    frame_region(g_p1_laser_segments), frame_region(g_p2_laser_segments), frame_region(D_0029D730),
+    frame_region(D_0029D710), frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
+    frame_region(g_player_laser_count), frame_region(g_bomb_entities), frame_region(g_laser_bomb_impact_frame),
+    frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
+    frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer), frame_region(g_p1_missed),
+    frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),
+    frame_region(g_p1_stage_misses), frame_region(g_p2_stage_misses), frame_region(g_p1_stage_bomb_used),
+    frame_region(g_p2_stage_bomb_used), frame_region(g_p1_bombs_used), frame_region(g_p2_bombs_used),
+    frame_region(g_p1_weapon_level_data), frame_region(g_p1_option_level_data),
+    frame_region(g_p2_weapon_level_data), frame_region(g_p2_option_level_data),
+    frame_region(g_p1_maximum_level), frame_region(g_p2_maximum_level), frame_region(g_p1_maximum_anim_delay),
+    frame_region(g_p2_maximum_anim_delay), frame_region(g_p1_maximum_anim_delay_reset),
+    frame_region(g_p2_maximum_anim_delay_reset), frame_region(g_players_stage_clear),
+    frame_region(g_players_hidden), frame_region(g_p1_position_trail),
+    frame_region(g_p2_position_trail), frame_region(g_p1_hyper_ready_anim_delay),
+    frame_region(g_p2_hyper_ready_anim_delay), frame_region(g_p1_hyper_ready_sprite),
+    frame_region(g_p2_hyper_ready_sprite), frame_region(g_hyper_bullet_speed),
+#if EMBER_EDITION
+    frame_region(g_bullet_speed_bonus),
+#endif
+    frame_region(g_p1_hyper_gauge), frame_region(g_p2_hyper_gauge), frame_region(g_p1_hyper_items),
+    frame_region(g_p2_hyper_items), frame_region(g_p1_hyper_items_pending), frame_region(g_p2_hyper_items_pending),
+    frame_region(g_p1_hyper_in_effect), frame_region(g_p2_hyper_in_effect), frame_region(g_p1_hyper_active),
+    frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_level), frame_region(g_p2_hyper_level),
+    frame_region(g_p1_hyper_total), frame_region(g_p2_hyper_total), frame_region(g_p1_hyper_time),
+    frame_region(g_p2_hyper_time), frame_region(g_p1_hyper_effect_flag), frame_region(g_p2_hyper_effect_flag),
+    frame_region(g_p1_stage_start_timer), frame_region(g_p2_stage_start_timer),
+    frame_region(g_p1_score_pending), frame_region(g_p2_score_pending), frame_region(g_score_scratch),
+    frame_region(g_p1_combo_timer), frame_region(g_p2_combo_timer), frame_region(g_p1_combo_at_bomb),
+    frame_region(g_p2_combo_at_bomb), frame_region(g_p1_combo_decay), frame_region(g_p2_combo_decay),
+    frame_region(g_bullet_cancel), frame_region(g_bullet_cancel_kind), frame_region(g_slowdown_forced_frames),
+    frame_region(g_slowdown_loop2_allowed), frame_region(g_side_scroll_step), frame_region(g_replay_position),
     frame_region_end,
 };
 

@@ -15,6 +15,7 @@ std::uint8_t g_replay_file_finalized;
 std::uint8_t g_simulation_active;
 std::uint8_t g_replay_begin_pending;
 std::uint8_t g_replay_save_prompt_active;
+std::uint32_t g_replay_position;
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;
