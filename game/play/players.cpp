@@ -7,7 +7,10 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -238,6 +241,78 @@ void call_with_side(Routine routine, int side) {
     routine();
 }
 
+// The demo ship's powers: both power words and the level links moved on by the demo's power
+// word; the Ivory Crown edition's demo also starts with five hyper stocks for player 1.
+void attract_demo_power(const SideState& s) {
+    std::uint16_t power;
+#if EMBER_EDITION
+    power = D_0028E810;
+#else
+    if (!ivory_crown_active()) return;
+    ivory_crown_demo_power();
+    power = reg_w(reg_d0);
+#endif
+    std::uint8_t* const rec = s.record();
+    word_set(rec, pr::shot_power, power);
+    word_set(rec, pr::laser_power, power);
+    const std::size_t o = 4 * player_ship_index(rec);
+    arcade_long_set(s.weapon_level_data, arcade_long_read(player_weapon_tables.data(), o) + power);
+    arcade_long_set(s.option_level_data, arcade_long_read(player_weapon_tables.data(), o + 4) + power);
+    if constexpr (!edition::ember) {
+        for (int i = 0; i < 5; ++i) p1_hyper_item_take();
+    }
+    reg_a6 = rec;
+}
+
+// The hyper gauge and pending items of a start gauge setting g (500: 4 items, gauge 2399).
+void start_gauge_set(const SideState& s, std::uint16_t g) {
+    s.hyper_gauge = static_cast<std::uint16_t>((g % 100) * 24);
+    s.hyper_items_pending = static_cast<std::uint16_t>(g / 100);
+}
+
+// A practice run's hyper and power rules at a spawn.
+void simulation_hyper_rules(const SideState& s, bool missed) {
+    std::uint8_t* const rec = s.record();
+    if constexpr (!edition::ember) s.death_count = replay_header_word(REPLAY_HEADER_SIM_POWER_ITEMS);
+    word_set(rec, pr::shot_power, replay_header_word(REPLAY_HEADER_SIM_SHOT_LEVEL));
+    word_set(rec, pr::laser_power, replay_header_word(REPLAY_HEADER_SIM_LASER_LEVEL));
+    weapon_level_data_set(rec);
+    g_p1_hyper_items = g_p2_hyper_items = 0;
+    const std::uint16_t g = g_start_hyper_gauge;
+    const std::uint16_t stock = replay_header_word(REPLAY_HEADER_SIM_HYPER_STOCK);
+    if (D_0028E2B0 != 0) {
+        flags_or(rec, PLAYER_HYPER);
+        s.died_in_hyper = 1;
+        s.hyper_in_effect = 1;
+        s.hyper_active = 1;
+        s.hyper_level = stock == 0 ? 1 : stock;
+        start_gauge_set(s, g);
+        if (D_0028E2A8 != 0) s.hyper_time = static_cast<std::uint16_t>(D_0028E2A8 * 24);
+        s.combo_decay = 0;
+    } else {
+        for (std::uint16_t i = 0; i < stock; ++i) s.hyper_item_take();
+        if constexpr (edition::ember) {
+            if (missed) {
+                s.hyper_items_pending = 0;
+                s.hyper_gauge = g <= 99 ? static_cast<std::uint16_t>(g * 24) : 2399;
+            } else {
+                start_gauge_set(s, g);
+            }
+        } else if (missed || g_stage_select_choice != 5) {
+            start_gauge_set(s, g);
+            if (missed) (s.side == 0 ? p1_hyper_items_pending_take : p2_hyper_items_pending_take)();
+        } else {
+            if (s.hyper_items != 0) {
+                s.hyper_time = 0;
+                s.stage_start_timer = 120;
+            }
+            start_gauge_set(s, g);
+        }
+    }
+    s.hyper_total = replay_header_word(REPLAY_HEADER_SIM_HYPER_COUNT);
+    reg_a6 = rec;
+}
+
 void player_task_body(int side) {
     const SideState& s = side_state(side);
     reg_a6 = s.record();
@@ -313,6 +388,7 @@ void player_spawn() {
     call_with_side(player_slot_request_bomb_display, s.side);
     reg_a6 = rec;
     reg_a5 = task;
+    if (g_attract_demo != 0) attract_demo_power(s);
     if (g_game_mode == 2) {
         if (missed) {
             word_set(rec, pr::shot_power, 8);
@@ -322,6 +398,7 @@ void player_spawn() {
         }
         weapon_level_data_set(rec);
     }
+    if (g_simulation_active && (!missed || g_start_rule_death != 0)) simulation_hyper_rules(s, missed);
 
     std::uint8_t invincible = PLAYER_SPAWN_INVINCIBILITY;
     if (g_game_mode != 2 && g_simulation_active && !missed && g_stage != 0) invincible = 0;
@@ -742,7 +819,7 @@ void player_destroyed_begin() {
         }
     };
     const bool unlimited_simulation =
-        g_simulation_active && replay_header_sim_ship_stock() == SIMULATION_UNLIMITED_SHIPS;
+        g_simulation_active && g_sim_menu_options[SIM_MENU_SHIP_STOCK / 2] == SIMULATION_UNLIMITED_SHIPS;
     if constexpr (edition::ember) {
         const std::uint16_t items = replay_header_word(REPLAY_HEADER_SIM_POWER_ITEMS);
         if (g_simulation_active) {
@@ -955,26 +1032,19 @@ void player_displays_reset() {
         s.hyper_item_take();
     }
     flags_clear(rec, PLAYER_HYPER);
-    if constexpr (edition::ember) {
-        s.hyper_items_pending = 4;
-        s.hyper_gauge = 2399;
-        s.hyper_total = 15;
-        if (s.side == 0) g_p2_hyper_total = 15;
+    // One item short of the next stock.
+    s.hyper_items_pending = 4;
+    s.hyper_gauge = 2399;
+    s.hyper_total = 15;
 #if EMBER_EDITION
-        g_hyper_bullet_speed = 10;
-        g_bullet_speed_bonus = 2;
+    // The second edition also raises the other side's total and the bullet speeds to the top.
+    if (s.side == 0) g_p2_hyper_total = 15;
+    g_hyper_bullet_speed = 10;
+    g_bullet_speed_bonus = 2;
 #endif
-        const std::uint8_t capacity = start_capacity_of(rec);
-        byte_set(rec, pr::bomb_capacity, capacity);
-        byte_set(rec, pr::bomb_stock, capacity);
-    } else {
-        s.hyper_items_pending = 4;
-        s.hyper_gauge = 2399;
-        s.hyper_total = 15;
-        const std::uint8_t capacity = static_cast<std::uint8_t>(2 * start_capacity_of(rec));
-        byte_set(rec, pr::bomb_capacity, capacity);
-        byte_set(rec, pr::bomb_stock, capacity);
-    }
+    const std::uint8_t capacity = static_cast<std::uint8_t>(2 * start_capacity_of(rec));
+    byte_set(rec, pr::bomb_capacity, capacity);
+    byte_set(rec, pr::bomb_stock, capacity);
     flags_or(rec, PLAYER_MAXIMUM_SUSPENDED);
     flags_clear(rec, PLAYER_MAXIMUM_STARTED);
     word_set(s.maximum(), mr::value, 0);
@@ -987,7 +1057,7 @@ void player_spawn_power_setup() {
     const RegisterImage kept;
     std::uint8_t* const rec = reg_a6;
     const SideState& s = side_of_record(rec);
-    if (s.missed != 0) {
+    if (s.missed != 0 && g_start_rule_death == 0) {
         kept.restore();
         return;
     }

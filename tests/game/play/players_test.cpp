@@ -17,7 +17,10 @@
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
+#include "game/menus/simulation.hpp"
+#include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace {
 
@@ -501,6 +504,118 @@ TEST_F(Players, HyperBulletSpeedBonus) {
     EXPECT_EQ(g_hyper_bullet_speed, 10);
     g_p1_hyper_active = 0;
     g_p1_hyper_total = 0;
+}
+
+TEST_F(Players, EachLossCountsTheDropsUnlessTheSideContinuedOrHasNoSpareShip) {
+    struct Case {
+        const char* name;
+        std::uint16_t continued;
+        std::int16_t lives;
+        std::uint16_t deaths_after_two_losses;
+    };
+    for (const Case c : {Case{"spare ships", 0, 3, 2}, Case{"continued", 1, 3, 0}, Case{"last ship", 0, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        start_p1();
+        for (int loss = 0; loss < 2; ++loss) {
+            g_p1_continued = c.continued;
+            g_p1_lives = c.lives;
+            end_invincibility();
+            arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+            frame();
+            ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+            g_p1_lives = 1;  // the next ship comes whatever the case
+            for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        }
+        EXPECT_EQ(g_p1_death_count, c.deaths_after_two_losses);
+        g_p1_continued = 0;
+    }
+}
+
+TEST_F(Players, APracticeRunSpawnsWithItsBombAndMaximumSettings) {
+    struct Case {
+        std::uint16_t max_bombs, bomb_stock, style;
+        std::uint8_t capacity, stock;
+        std::uint16_t maximum_value;
+    };
+    const Case cases[] = {
+        {6, 8, 2, 3, 3, 0},   // max bomb setting 6: the style's capacity
+        {1, 8, 2, 2, 2, 0},   // m + 1 below twice the style's
+        {9, 1, 4, 4, 1, 0},   // at most twice the style's; a stock setting below the capacity
+        {3, 7, 2, 4, 4, 44},  // setting 7: full, and a running MAXIMUM of bomb count + 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.max_bombs << " " << c.bomb_stock);
+        g_replay_header[REPLAY_HEADER_SIM_MAX_BOMBS / 2] = c.max_bombs;
+        g_replay_header[REPLAY_HEADER_SIM_BOMB_STOCK / 2] = c.bomb_stock;
+        g_replay_header[REPLAY_HEADER_SIM_MAXIMUM_BOMBS / 2] = 1;
+        g_replay_header[REPLAY_HEADER_SIM_SHOT_LEVEL / 2] = 6;
+        g_replay_header[REPLAY_HEADER_SIM_HYPER_COUNT / 2] = 7;
+        g_simulation_active = 1;
+        start_p1(0, c.style);
+        g_simulation_active = 0;
+        EXPECT_EQ(b(pr::bomb_capacity), c.capacity);
+        EXPECT_EQ(b(pr::bomb_stock), c.stock);
+        EXPECT_EQ(arcade_word_read(maximum(), mr::value), c.maximum_value);
+        EXPECT_EQ(w(pr::shot_power), 6);
+        EXPECT_EQ(g_p1_hyper_total, 7);
+    }
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+}
+
+TEST_F(Players, TheSimulationGameGivesFullPower) {
+    g_game_mode = 2;
+    start_p1(2, 4);
+    g_game_mode = 0;
+    EXPECT_EQ(w(pr::shot_power), 8);
+    EXPECT_EQ(w(pr::laser_power), 8);
+    EXPECT_EQ(b(pr::bomb_capacity), 4);
+    EXPECT_EQ(b(pr::bomb_stock), 4);
+    EXPECT_TRUE(w(pr::flags) & PLAYER_MAXIMUM_SUSPENDED);
+    EXPECT_EQ(g_p1_hyper_items_pending, 4);
+    EXPECT_EQ(g_p1_hyper_gauge, 2399);
+    EXPECT_EQ(g_p1_hyper_total, 15);
+    EXPECT_EQ(g_p2_hyper_total, edition::ember ? 15 : 0);
+    EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 0);
+}
+
+// Routines that keep registers: the cells they may change besides their results.
+TEST_F(Players, RoutinesKeepTheRegistersTheyPromise) {
+    start_p1();
+    std::uint8_t task[80] = {};
+    struct Row {
+        const char* name;
+        Routine routine;
+        std::vector<std::string> may_change;
+    };
+    const std::vector<std::string> bank1{"reg_save_d0", "reg_save_d5", "reg_save_d6", "reg_save_d7",
+                                         "reg_save_a0", "reg_save_a1", "reg_save_a2", "reg_save_a6"};
+    const Row rows[] = {
+        {"p1_stage_clear_reward", p1_stage_clear_reward, {}},
+        {"p1_bomb_stock_draw", p1_bomb_stock_draw, {}},
+        {"bomb_stock_draw_for_task", bomb_stock_draw_for_task, {}},
+        {"p1_bomb_capacity_draw", p1_bomb_capacity_draw, {}},
+        {"p1_bomb_stock_draw_empty", p1_bomb_stock_draw_empty, {}},
+        {"player_displays_reset", player_displays_reset, {}},
+        {"player_spawn_power_setup", player_spawn_power_setup, {}},
+        {"ship_afterimage_update", ship_afterimage_update, {}},
+        {"shooter_drone_debug_print", shooter_drone_debug_print, {}},
+        {"p1_laser_clear", p1_laser_clear, bank1},
+        {"p1_afterimage_reset", p1_afterimage_reset, {}},
+    };
+    arcade_byte_write(p1(), pr::laser_firing, 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::fill_register_sentinels();
+        reg_a6 = p1();
+        reg_a5 = task;
+        const auto before = test_support::RegisterImage::capture();
+        row.routine();
+        const auto after = test_support::RegisterImage::capture();
+        for (const std::string& cell : test_support::changed_cells(before, after)) {
+            if (cell == "cond_flag") continue;
+            EXPECT_NE(std::find(row.may_change.begin(), row.may_change.end(), cell), row.may_change.end()) << cell;
+        }
+    }
 }
 
 }  // namespace
