@@ -692,6 +692,7 @@ void player_update() {
                 if (static_cast<std::int16_t>(x) <= static_cast<std::int16_t>(PLAYER_SHORT_MIN))
                     side_limit_reached(rec, x, PLAYER_SHORT_MIN);
             } else if (held & 0x08) {
+                flags_or(rec, PLAYER_MOVED_SIDEWAYS);
                 roll_toward(rec, 32);
                 if (static_cast<std::int16_t>(x) >= static_cast<std::int16_t>(PLAYER_SHORT_MAX))
                     side_limit_reached(rec, x, PLAYER_SHORT_MAX);

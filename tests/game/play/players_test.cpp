@@ -618,4 +618,19 @@ TEST_F(Players, RoutinesKeepTheRegistersTheyPromise) {
     }
 }
 
+TEST_F(Players, WithBothSidesInPlayAShipNotMovingSidewaysDriftsWithTheSideScroll) {
+    start_game(0, 2, 2, 2);
+    for (int i = 0; i < 8 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    ASSERT_EQ(g_two_player_game, 0);
+    auto* const p2 = reinterpret_cast<std::uint8_t*>(g_player2);
+    ASSERT_TRUE(arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY);
+    g_side_scroll_step = 0x10;
+    const std::uint16_t x1 = w(pr::pos_short), x2 = arcade_word_read(p2, pr::pos_short);
+    frame(UP, RIGHT);
+    g_side_scroll_step = 0;
+    EXPECT_EQ(w(pr::pos_short), x1 - 0x10) << "moving up only: drifts";
+    EXPECT_EQ(arcade_word_read(p2, pr::pos_short), x2 + arcade_word_read(p2, pr::moved_short))
+        << "moving sideways: no drift";
+}
+
 }  // namespace
