@@ -130,7 +130,8 @@ void bomb_item_take(const SideState& s) {
 
 void maximum_level_show(const SideState& s) {
     const std::array<std::uint16_t, 12>& texts = s.side == 0 ? p1_maximum_level_texts : p2_maximum_level_texts;
-    const std::size_t record = 2 * std::min<std::uint16_t>(s.maximum_level, 8);
+    // Levels are 0, 4 and 8; a record lies every 8 bytes.
+    const std::size_t record = 8 * std::min<std::size_t>(s.maximum_level / 4, 2);
     reg_a0 = static_cast<std::uint8_t*>(pc_arcade_address_decode(arcade_long_read(texts.data(), record)));
     reg_set_w(reg_d0, texts[record / 2 + 2]);
     reg_set_w(reg_d1, texts[record / 2 + 3]);

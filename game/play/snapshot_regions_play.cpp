@@ -20,6 +20,7 @@
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/saves/replay.hpp"
+#include "platform/host/arcade_address.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions, lives, play time, scroll line and step, the enemy signals, boss
@@ -97,7 +98,39 @@ constinit const FrameRegion pc_game_flow_regions[] = {
 // A stored player slot must hold a step that the slot update has a routine for, and as its
 // player task type its own side's type (or 0, as the game-state clear leaves it): the game task
 // calls that step and starts a task of that type.
+namespace {
+
+// A stored ship's links: the explosion cursor of a destroyed ship names one of the sequence's 38
+// entries (the update reads the entry after it), and each level link is 0 or names a word of its
+// level tables.
+bool player_links_fit(const IncomingRegions& incoming) {
+    const std::uint8_t* records = incoming.bytes_of(g_player_records, sizeof g_player_records);
+    const std::uint32_t sequence = pc_arcade_address_encode(D_00255EE0.data());
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::uint8_t* record = records + side * PLAYER_RECORD_BYTES;
+        if (!(arcade_word_read(record, pr::flags) & PLAYER_DESTROYED_FLAG)) continue;
+        const std::uint32_t cursor = arcade_long_read(record, pr::explosion_cursor);
+        if (cursor < sequence || cursor - sequence >= 4 * PLAYER_EXPLOSION_FRAMES || (cursor - sequence) % 4 != 0)
+            return false;
+    }
+    const auto level_link_fits = [](ArcadeLong link, const void* table, std::size_t bytes) {
+        const std::uint32_t value = arcade_long_get(link);
+        const std::uint32_t first = pc_arcade_address_encode(table);
+        return value == 0 || (value >= first && value - first < bytes && (value - first) % 2 == 0);
+    };
+    for (const ArcadeLong* link : {&g_p1_weapon_level_data, &g_p2_weapon_level_data}) {
+        if (!level_link_fits(incoming.value(*link), player_shot_levels, sizeof player_shot_levels)) return false;
+    }
+    for (const ArcadeLong* link : {&g_p1_option_level_data, &g_p2_option_level_data}) {
+        if (!level_link_fits(incoming.value(*link), player_laser_levels, sizeof player_laser_levels)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
+    if (!player_links_fit(incoming)) return false;
     const std::uint8_t* slots = incoming.bytes_of(g_player_slots, sizeof g_player_slots);
     for (std::size_t side = 0; side < PLAYER_SLOT_COUNT; ++side) {
         const auto slot = IncomingRegions::element<PlayerSlot>(slots, side);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <SDL3/SDL.h>
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
@@ -21,6 +22,10 @@
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
+#include "module/quick_state.hpp"
+#include "platform/state/state_slot.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -631,6 +636,44 @@ TEST_F(Players, WithBothSidesInPlayAShipNotMovingSidewaysDriftsWithTheSideScroll
     EXPECT_EQ(w(pr::pos_short), x1 - 0x10) << "moving up only: drifts";
     EXPECT_EQ(arcade_word_read(p2, pr::pos_short), x2 + arcade_word_read(p2, pr::moved_short))
         << "moving sideways: no drift";
+}
+
+TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
+    start_p1();
+    end_invincibility();
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();  // destroyed: the explosion cursor is live
+    ASSERT_TRUE(w(pr::flags) & PLAYER_DESTROYED_FLAG);
+    const SnapshotBytes good = capture_bytes();
+    TempFolder temp;
+    const std::string path = temp.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'2000'BEEF'F00Dull;
+    const std::uint32_t cursor = arcade_long_read(p1(), pr::explosion_cursor);
+    const std::uint32_t level = arcade_long_get(g_p1_weapon_level_data);
+    struct Case {
+        const char* name;
+        const void* global;
+        std::size_t offset;
+        std::uint32_t value;  // written high word first
+    };
+    const std::size_t p1_cursor = PLAYER_RECORD_BYTES + pr::explosion_cursor;
+    const Case cases[] = {
+        {"cursor on the end word", g_player_records, p1_cursor, cursor + 4 * PLAYER_EXPLOSION_FRAMES},
+        {"cursor between entries", g_player_records, p1_cursor, cursor + 2},
+        {"cursor past the image", g_player_records, p1_cursor, 0xFFFFFF00u},
+        {"level link past its tables", &g_p1_weapon_level_data, 0, level + 64},
+        {"level link at an odd byte", &g_p1_weapon_level_data, 0, level + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotBytes bytes = good;
+        arcade_long_write(bytes.data() + payload_offset_of(c.global) + c.offset, 0, c.value);
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+        EXPECT_EQ(arcade_long_read(p1(), pr::explosion_cursor), cursor);
+    }
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, good.data(), good.size()));
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
 }
 
 }  // namespace
