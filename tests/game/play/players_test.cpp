@@ -229,7 +229,9 @@ TEST_F(Players, ShadowOnEvenFramesOfTheFirstLoopShieldAndFlameOnOddOnes) {
             const bool odd = g_frame_mod2 != 0;
             frame();
             EXPECT_EQ(sprite_queue_used(SpriteCategory::player_shadows) != 0, c.shadows && !odd) << i;
-            if (g_sprite_player_shadows_used != 0) EXPECT_EQ(codes_in(SpriteCategory::player_shadows)[0], 2640 + 8);
+            if (g_sprite_player_shadows_used != 0) {
+                EXPECT_EQ(codes_in(SpriteCategory::player_shadows)[0], 2640 + 8);
+            }
             EXPECT_EQ(has_code_in(SpriteCategory::players, 2570, 2585), odd) << "shield";
             EXPECT_EQ(has_code_in(SpriteCategory::players, 753, 786), odd) << "flame";
             EXPECT_TRUE(has_code_in(SpriteCategory::players, 727, 727)) << "the ship every frame";
@@ -658,7 +660,8 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
     };
     const std::size_t p1_cursor = PLAYER_RECORD_BYTES + pr::explosion_cursor;
     const Case cases[] = {
-        {"cursor on the end word", g_player_records, p1_cursor, cursor + 4 * PLAYER_EXPLOSION_FRAMES},
+        {"cursor on the end word", g_player_records, p1_cursor,
+         cursor + static_cast<std::uint32_t>(4 * PLAYER_EXPLOSION_FRAMES)},
         {"cursor between entries", g_player_records, p1_cursor, cursor + 2},
         {"cursor past the image", g_player_records, p1_cursor, 0xFFFFFF00u},
         {"level link past its tables", &g_p1_weapon_level_data, 0, level + 64},
