@@ -1,5 +1,5 @@
 #pragma once
-// Bombs. None is dropped yet: no bomb state is kept.
+// Bombs. The bomb block is kept and the player update starts its header; no bomb runs yet.
 
 #include <cstddef>
 #include <cstdint>

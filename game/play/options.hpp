@@ -1,5 +1,5 @@
 #pragma once
-// Option pods of both sides. None flies yet: no option sets are kept.
+// Option pods of both sides. The option sets are kept; none flies yet.
 
 #include <cstddef>
 #include <cstdint>

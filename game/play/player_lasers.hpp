@@ -1,5 +1,5 @@
 #pragma once
-// The players' lasers and their impacts. Nothing is fired yet: no laser state is kept.
+// The players' lasers and their impacts. The laser areas are kept; nothing is fired yet.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #pragma once
-// The players' shots. Nothing flies yet: no shot pool is kept.
+// The players' shots. The shot pools are kept; nothing flies yet.
 
 #include <cstddef>
 #include <cstdint>

@@ -1033,11 +1033,12 @@ void player_displays_reset() {
         s.hyper_item_take();
     }
     flags_clear(rec, PLAYER_HYPER);
-    // One item short of the next stock.
+    // One item short of the next stock (the second edition's second round starts empty).
     s.hyper_items_pending = 4;
     s.hyper_gauge = 2399;
     s.hyper_total = 15;
 #if EMBER_EDITION
+    if (ember_D_00290DC0 != 0) s.hyper_items_pending = s.hyper_gauge = 0;
     // The second edition also raises the other side's total and the bullet speeds to the top.
     if (s.side == 0) g_p2_hyper_total = 15;
     g_hyper_bullet_speed = 10;

@@ -1,6 +1,8 @@
 #pragma once
 // Scores, score cells, extends, chain and rankings.
 
+#include <cstdint>
+
 // Zeroes both scores, the high score, pending scores, chain and hyper gauge. Clears nothing
 // yet: no score state is kept.
 void scores_reset();
@@ -30,8 +32,6 @@ void p2_chain_state_clear();
 // not. keeps: every other register. Never places yet.
 void p1_rank_entry_insert();
 void p2_rank_entry_insert();
-
-#include <cstdint>
 
 // Each side's pending score (8 packed BCD digits), added to its score by the score task; the
 // scratch word of a BCD add.

@@ -78,7 +78,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p2_hyper_ready_anim_delay), frame_region(g_p1_hyper_ready_sprite),
     frame_region(g_p2_hyper_ready_sprite), frame_region(g_hyper_bullet_speed),
 #if EMBER_EDITION
-    frame_region(g_bullet_speed_bonus),
+    frame_region(g_bullet_speed_bonus), frame_region(ember_D_00290DC0),
 #endif
     frame_region(g_p1_hyper_gauge), frame_region(g_p2_hyper_gauge), frame_region(g_p1_hyper_items),
     frame_region(g_p2_hyper_items), frame_region(g_p1_hyper_items_pending), frame_region(g_p2_hyper_items_pending),

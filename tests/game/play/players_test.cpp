@@ -583,6 +583,16 @@ TEST_F(Players, TheSimulationGameGivesFullPower) {
     EXPECT_EQ(g_p1_hyper_total, 15);
     EXPECT_EQ(g_p2_hyper_total, edition::ember ? 15 : 0);
     EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 0);
+#if EMBER_EDITION
+    ember_D_00290DC0 = 1;
+    g_game_mode = 2;
+    start_p1(2, 4);
+    g_game_mode = 0;
+    ember_D_00290DC0 = 0;
+    EXPECT_EQ(g_p1_hyper_items_pending, 0) << "the second round starts without pending items";
+    EXPECT_EQ(g_p1_hyper_gauge, 0);
+    EXPECT_EQ(g_p1_hyper_total, 15);
+#endif
 }
 
 // Routines that keep registers: the cells they may change besides their results.
