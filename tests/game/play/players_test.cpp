@@ -689,4 +689,89 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
     EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
 }
 
+// The explosion's bands: one piece each side of the ship, leaving 0x1000 free beside it; a ship
+// near an edge draws only the other piece.
+TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
+    struct Case {
+        std::uint16_t x;
+        std::vector<std::uint16_t> piece_shorts;  // pixels, in queue order
+    };
+    const Case cases[] = {
+        {0x0800, {0x1800 >> 6}},
+        {0x2C00, {0}},
+        {0x1C00, {0, 0x2C00 >> 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        start_p1();
+        end_invincibility();
+        arcade_word_write(p1(), pr::pos_short, c.x);
+        arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+        frame();
+        frames(24);  // explosion frame 24: the first with a band
+        std::vector<std::uint16_t> shorts;
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::players);
+        for (std::size_t i = 0; i < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++i) {
+            if (entries[i].code_low == 2616) shorts.push_back(entries[i].position_short & 0x3FF);
+        }
+        EXPECT_EQ(shorts, c.piece_shorts);
+        EXPECT_TRUE(has_code_in(SpriteCategory::players, 2604, 2604));
+    }
+}
+
+TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
+    start_p1();
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_RECOIL);
+    arcade_word_write(p1(), pr::barrier_reload, 0x0101);
+    arcade_word_write(p1(), pr::shield_frame, 12);
+    std::vector<std::uint16_t> barrier;
+    for (int i = 0; i < 8; ++i) {
+        frame();
+        const auto codes = codes_in(SpriteCategory::players);
+        for (const std::uint16_t code : codes) {
+            if (code >= 2321 && code <= 2324) barrier.push_back(code);
+        }
+        EXPECT_FALSE(has_code_in(SpriteCategory::players, 2570, 2585)) << "no shield while the barrier shows";
+    }
+    // +40 = 12, 8, 4, 0 in turn, each for two frames.
+    EXPECT_EQ(barrier, (std::vector<std::uint16_t>{2321, 2321, 2322, 2322, 2323, 2323, 2324, 2324}));
+}
+
+TEST_F(Players, HiddenShipsAndTheHitBoxDisplay) {
+    start_p1();
+    g_setting_hitbox_display = 1;
+    frames(2);
+    EXPECT_FALSE(has_code_in(SpriteCategory::players, 719, 752)) << "no ship sprite with the hit box display";
+    frame();
+    frame();
+    EXPECT_TRUE(has_code_in(SpriteCategory::players, 753, 786) || has_code_in(SpriteCategory::players, 2570, 2585));
+    g_setting_hitbox_display = 0;
+    g_players_hidden = 1;
+    frames(2);
+    EXPECT_EQ(g_sprite_players_used, 0);
+    EXPECT_EQ(g_sprite_player_shadows_used, 0);
+    g_players_hidden = 0;
+}
+
+TEST_F(Players, TheHyperReadyMarkRunsHoldsAndLoops) {
+    std::uint16_t delay = 257;
+    ArcadeLong code = arcade_long_make(3120);
+    std::vector<std::uint32_t> drawn;
+    for (int i = 0; i < 80; ++i) {
+        sprite_lists_reset();
+        reg_a0 = reinterpret_cast<std::uint8_t*>(&delay);
+        reg_a1 = reinterpret_cast<std::uint8_t*>(&code);
+        reg_d1 = 0x00810000;
+        hyper_ready_mark_draw();
+        drawn.push_back(sprite_queue_entries(SpriteCategory::hyper_ready)[0].code_low);
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{drawn.begin(), drawn.begin() + 5}),
+              (std::vector<std::uint32_t>{3120, 3121, 3121, 3122, 3122}));
+    EXPECT_EQ(std::count(drawn.begin(), drawn.begin() + 40, 3130u), 17) << "the hold at 3130";
+    const auto after_3136 = std::find(drawn.begin(), drawn.end(), 3136u);
+    ASSERT_NE(after_3136, drawn.end());
+    EXPECT_EQ(*std::find_if(after_3136, drawn.end(), [](std::uint32_t c) { return c != 3136; }), 3126u);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3136u);
+}
+
 }  // namespace
