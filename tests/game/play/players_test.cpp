@@ -60,6 +60,10 @@ protected:
         g_setting_hitbox_display = 0;
         g_scroll_line = 0;
         g_loop = 0;
+        // The hyper words belong to scoring, which a new game does not clear yet.
+        g_p1_hyper_items = g_p2_hyper_items = 0;
+        g_p1_hyper_total = g_p2_hyper_total = 0;
+        g_p1_hyper_active = g_p2_hyper_active = 0;
     }
     void TearDown() override {
 #if !EMBER_EDITION
@@ -772,6 +776,34 @@ TEST_F(Players, TheHyperReadyMarkRunsHoldsAndLoops) {
     ASSERT_NE(after_3136, drawn.end());
     EXPECT_EQ(*std::find_if(after_3136, drawn.end(), [](std::uint32_t c) { return c != 3136; }), 3126u);
     EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3136u);
+}
+
+TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
+    start_p1();
+    p1_hyper_item_take();
+    ASSERT_EQ(g_p1_hyper_items, 1);
+    EXPECT_EQ(g_p1_hyper_time, 2399);
+    EXPECT_EQ(g_p1_position_trail[30], w(pr::pos_long)) << "the first item puts the whole trail at the ship";
+    const std::uint16_t y = w(pr::pos_long), x = w(pr::pos_short);
+    frame();
+    ASSERT_EQ(g_sprite_hyper_display_used, SPRITE_ENTRY_BYTES) << "one stock: mark 1 only";
+    const SpriteEntry& mark = sprite_queue_entries(SpriteCategory::hyper_display)[0];
+    EXPECT_EQ(mark.position_long & 0x7FF, ((y - 0x400) >> 6) & 0x7FF);
+    EXPECT_EQ(mark.position_short & 0x3FF, ((x - 0x340) >> 6) & 0x3FF);
+    EXPECT_EQ(mark.size, 0x418);
+    for (int i = 0; i < 4; ++i) p1_hyper_item_take();
+    frame();
+    EXPECT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+    // Codes rise by one from mark 5 to mark 1 and stay within 2882-2898.
+    const auto codes = codes_in(SpriteCategory::hyper_display);
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+        EXPECT_TRUE(codes[i] == codes[i - 1] + 1 || (codes[i - 1] == 2898 && codes[i] == 2883)) << codes[i];
+    }
+    g_players_hidden = 1;
+    frame();
+    EXPECT_EQ(g_sprite_hyper_display_used, 0);
+    g_players_hidden = 0;
+    g_p1_hyper_items = 0;
 }
 
 }  // namespace
