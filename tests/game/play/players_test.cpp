@@ -2,6 +2,7 @@
 // sprite and hit box, shadow, shield and flame frames, the loss sequence and the powers it
 // carries, the bomb items and MAXIMUM, the bomb row.
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "game/play/hud.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/maximum.hpp"
+#include "game/play/player_draw.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -804,6 +807,49 @@ TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     EXPECT_EQ(g_sprite_hyper_display_used, 0);
     g_players_hidden = 0;
     g_p1_hyper_items = 0;
+}
+
+TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
+    start_p1();
+    std::uint8_t* const stored = pc_replay + 0x400 + 0x0C16;  // player 1's record in the replay snapshot
+    std::memset(stored, 0, 98);
+    arcade_word_write(stored, pr::flags, PLAYER_IN_PLAY);
+    arcade_word_write(stored, pr::pos_long, 0x2000);
+    arcade_word_write(stored, pr::ship_type, 2);
+    g_replay_mode = 2;
+    g_replay_position = 0;
+    g_players_hidden = 1;  // not looked at
+    sprite_lists_reset();
+    p1_draw();
+    EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+    EXPECT_EQ(arcade_long_read(stored, pr::sprite), 0u) << "the stored record's code is put back";
+    g_replay_position = 1;
+    sprite_lists_reset();
+    p1_draw();
+    EXPECT_EQ(g_sprite_players_used, 0) << "from the first recorded frame on, the live ship (hidden here)";
+    g_replay_mode = 0;
+    g_players_hidden = 0;
+    std::memset(stored, 0, 98);
+}
+
+TEST_F(Players, TheAttractDemoShipTakesTheDemosPower) {
+#if EMBER_EDITION
+    D_0028E810 = 6;
+#else
+    g_ivory_crown_active = 1;
+#endif
+    g_attract_demo = 1;
+    start_p1();
+    g_attract_demo = 0;
+#if EMBER_EDITION
+    D_0028E810 = 0;
+    EXPECT_EQ(w(pr::shot_power), 6);
+    EXPECT_EQ(w(pr::laser_power), 6);
+    EXPECT_EQ(g_p1_hyper_items, 0);
+#else
+    EXPECT_EQ(w(pr::shot_power), 0);  // no demo scripts yet: power 0
+    EXPECT_EQ(g_p1_hyper_items, 5);
+#endif
 }
 
 }  // namespace
