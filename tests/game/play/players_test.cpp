@@ -852,4 +852,65 @@ TEST_F(Players, TheAttractDemoShipTakesTheDemosPower) {
 #endif
 }
 
+TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
+    start_p1();
+    arcade_byte_write(p1(), pr::bomb_stock, 2);
+    p1_bomb_item_take();  // a running MAXIMUM
+    std::vector<std::uint16_t> levels, delays;
+    for (int stage = 0; stage < 3; ++stage) {
+        p1_next_stage_setup();
+        levels.push_back(g_p1_maximum_level);
+        delays.push_back(g_p1_maximum_anim_delay_reset);
+    }
+    EXPECT_EQ(levels, (std::vector<std::uint16_t>{4, 8, 8}));
+    EXPECT_EQ(delays, (std::vector<std::uint16_t>{1, 0, 0}));
+    // Suspended by a bomb: no level.
+    g_p1_maximum_level = 0;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_MAXIMUM_SUSPENDED);
+    p1_next_stage_setup();
+    EXPECT_EQ(g_p1_maximum_level, 0);
+}
+
+TEST_F(Players, TheStageClearExtraShip) {
+    struct Case {
+        const char* name;
+        std::uint8_t game_mode;
+        std::uint16_t loop;
+        bool ivory;
+        std::uint16_t misses, bomb_used, continued;
+        std::int16_t lives;
+        std::int16_t lives_after;
+    };
+    const Case cases[] = {
+        {"first loop", 0, 0, false, 0, 0, 0, 2, 2},
+        {"second loop, no loss", 0, 1, false, 0, 1, 0, 2, 3},
+        {"second loop, no bomb", 0, 1, false, 2, 0, 0, 2, 3},
+        {"second loop, loss and bomb", 0, 1, false, 2, 1, 0, 2, 2},
+        {"simulation game", 2, 0, false, 2, 1, 0, 2, 3},
+        {"at 20", 2, 0, false, 0, 0, 0, 20, 20},
+#if !EMBER_EDITION
+        {"Ivory Crown, last ship, no loss", 0, 1, true, 0, 1, 0, 0, 1},
+        {"Ivory Crown, spare ships", 0, 1, true, 0, 0, 0, 2, 2},
+        {"Ivory Crown, continued", 0, 1, true, 0, 0, 1, 0, 0},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game_mode = c.game_mode;
+        g_loop = c.loop;
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        g_p1_stage_misses = c.misses;
+        g_p1_stage_bomb_used = c.bomb_used;
+        g_p1_continued = c.continued;
+        g_p1_lives = c.lives;
+        p1_stage_clear_reward();
+        EXPECT_EQ(g_p1_lives, c.lives_after);
+    }
+    g_game_mode = 0;
+    g_loop = 0;
+    g_p1_continued = 0;
+}
+
 }  // namespace
