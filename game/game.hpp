@@ -45,3 +45,11 @@ bool pc_snapshot_fixed_apply(const std::uint8_t* fixed, std::size_t size);
 // screen mode or shape outside the table (from a damaged save) is taken as mode 0 of a 4:3
 // display. The host calls it after a restored snapshot, whose screen settings may differ.
 void display_reset();
+
+// The headless runner's way into a game before the front end can start one: game_test_start ends
+// whatever runs (tasks, fades, sounds), zeroes the frame counters and starts the game task at the
+// stage (0 to 4); once that task waits for the ships, game_test_ships_apply hands them over as
+// the ship select does (ship type 255: the side does not play) and returns true; before, it does
+// nothing and returns false.
+void game_test_start(int stage);
+bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);

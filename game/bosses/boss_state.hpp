@@ -20,3 +20,8 @@ inline void boss_present_b1_set(std::uint8_t value) {
 // Final-boss state: 1 when all forms come and form 1 starts, 2 at form 2 in the Ivory Crown
 // edition, -1 at form 3; 0 otherwise.
 extern std::int16_t g_true_last_boss;
+// The current boss's hit points (an ArcadeLong in its work area), null while no boss runs; hit
+// points per bar unit; the boss's score, packed BCD.
+extern std::uint16_t* g_boss_hp;
+extern std::uint32_t g_boss_hp_unit;
+extern std::uint32_t g_boss_score;

@@ -2,6 +2,7 @@
 // the order given, as these globals arrive.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/bosses/boss_state.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/players.hpp"
 
@@ -9,6 +10,7 @@
 // flag, animation and phase storage, the boss work buffers (the move block sized by
 // BOSS_MOVE_BLOCK_WORDS).
 constinit const FrameRegion pc_boss_regions[] = {
+    frame_region(g_boss_hp_unit), frame_region(g_boss_score),
     frame_region_end,
 };
 

@@ -3,6 +3,7 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/attract.hpp"
+#include "game/frontend/ending.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/frontend/select_screens.hpp"
 
@@ -27,6 +28,7 @@ constinit const FrameRegion pc_ship_select_regions[] = {
 
 // The stage clear screen state and counters, the game task id.
 constinit const FrameRegion pc_stage_clear_regions[] = {
+    frame_region(g_ending_started),
     frame_region_end,
 };
 

@@ -26,12 +26,16 @@ std::uint8_t g_pad_vib_enabled;
 std::uint8_t g_pad_input_locked;
 std::uint8_t g_bgm_alternate_set;
 std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
+std::uint8_t g_setting_start_round, g_setting_loop_count, g_setting_replay_save;
+std::uint8_t g_no_enemy_bullets;
 std::uint8_t g_menu_pad;
+std::uint8_t g_start_rule_rank;
 
 namespace {
 // Pad button bits: square, cross, circle.
 constexpr std::uint8_t button_square = 7, button_cross = 6, button_circle = 5;
 constexpr std::uint16_t wallpaper_none = 5;
+constexpr std::uint8_t g_default_start_rule_rank = 2;
 
 // The cabinet's defaults of the operator settings.
 constexpr std::uint8_t coin_mode_free_play = 18;
@@ -64,6 +68,7 @@ void settings_reset() {
     g_setting_extend = g_default_setting_extend;
     g_setting_ship_stock = g_default_setting_ship_stock;
     g_setting_rapid_fire = g_default_setting_rapid_fire;
+    g_start_rule_rank = g_default_start_rule_rank;
     g_slowdown_setting = 1;
     g_setting_wallpaper = wallpaper_none;
     g_stage_map_enabled = 1;

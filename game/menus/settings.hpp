@@ -48,11 +48,19 @@ extern std::uint8_t g_pad_input_locked;
 extern std::uint8_t g_bgm_alternate_set;
 // Debug settings "HIT DISP" and "HIT DISP T".
 extern std::uint8_t g_setting_hitbox_display, g_setting_hitbox_bullets_shown;
+// The debug start round (non-zero: no extends are given), the number of loops, and whether a
+// finished run may be offered for saving as a replay.
+extern std::uint8_t g_setting_start_round, g_setting_loop_count, g_setting_replay_save;
+// Non-zero while enemy bullets are switched off (the no-bullet game): every fire entry fires
+// nothing.
+extern std::uint8_t g_no_enemy_bullets;
 // The pad that drives the menus (0 pad 1, 1 pad 2), and in replay playback the pause.
 extern std::uint8_t g_menu_pad;
+// The simulation's RANK start rule: the base rank of a practice run whose header turns it on.
+extern std::uint8_t g_start_rule_rank;
 
-// Sets the boot defaults of the settings kept here (among them free play, g_slowdown_setting 1
-// and wallpaper 5, none) and ends any loading notice.
+// Sets the boot defaults of the settings kept here (among them free play, g_slowdown_setting 1,
+// wallpaper 5, none, and the RANK start rule 2) and ends any loading notice.
 void settings_reset();
 // Range check of the eight operator settings, in this order: coin mode 0-18, continue 0-1, demo
 // sound 0-1, chute type 0-2, difficulty 0-3, extend 0-3, ship stock 0-4, rapid fire 0-1.

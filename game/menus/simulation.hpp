@@ -4,16 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+// The simulation settings; word +0x4E is the ship stock setting (20: the item drop of a loss
+// changes).
+inline constexpr std::size_t SIM_MENU_OPTIONS_BYTES = 128;
+extern std::uint8_t g_sim_menu_options[SIM_MENU_OPTIONS_BYTES];
+// The simulation's start rules: revival after a loss (0/1), hyper gauge at the start (0-500),
+// hyper on/off, hyper time at the start; and the stage chosen on the stage select page.
+extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
+extern std::uint8_t D_0028E2B0, D_0028E2A8;
+extern std::uint8_t g_stage_select_choice;
+
 // Fills the working and saved simulation options with their defaults. Fills nothing yet: no
 // simulation options are kept.
 void sim_rules_set_defaults();
-
-// The simulation settings (128 bytes, 16-bit words; word +0x4E the ship stock setting, 20 a stock
-// that never runs out) and the start rules a practice run's ships read: the revival rule (0/1),
-// the hyper gauge start (0-500), the hyper rule (on/off), the hyper time start, and the stage
-// chosen on the stage select page. Nothing sets them yet.
-inline constexpr std::size_t SIM_MENU_OPTIONS_BYTES = 128;
-inline constexpr std::size_t SIM_MENU_SHIP_STOCK = 0x4E;
-extern std::uint16_t g_sim_menu_options[SIM_MENU_OPTIONS_BYTES / 2];
-extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
-extern std::uint8_t D_0028E2B0, D_0028E2A8, g_stage_select_choice;

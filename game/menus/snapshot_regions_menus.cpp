@@ -3,15 +3,19 @@
 // save and load steps. Entries of globals that do not exist yet go in at their place, in order.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include "game/menus/simulation.hpp"
+
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
-#include "game/menus/simulation.hpp"
+#include "game/menus/settings.hpp"
 #include "game/menus/test_mode.hpp"
 
 constinit const FrameRegion pc_menu_regions[] = {
+    frame_region(g_start_rule_rank),
     frame_region(g_menu_exit_code), frame_region(g_disc_notice_kind), frame_region(g_disc_notice_step),
     frame_region(disc_notice_draw_state), frame_region(disc_notice_draw_state_2), frame_region(g_test_mode_entered),
     frame_region(g_sim_menu_options), frame_region(g_start_rule_death), frame_region(g_start_hyper_gauge),
-    frame_region(D_0028E2B0), frame_region(D_0028E2A8), frame_region(g_stage_select_choice),
+    frame_region(D_0028E2B0), frame_region(D_0028E2A8),
+    frame_region(g_stage_select_choice),
     frame_region_end,
 };

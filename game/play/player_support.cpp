@@ -25,9 +25,6 @@ std::uint16_t g_p1_position_trail[32], g_p2_position_trail[32];
 std::uint16_t g_p1_hyper_ready_anim_delay, g_p2_hyper_ready_anim_delay;
 ArcadeLong g_p1_hyper_ready_sprite, g_p2_hyper_ready_sprite;
 std::uint16_t g_hyper_bullet_speed;
-#if EMBER_EDITION
-std::int16_t g_bullet_speed_bonus;
-#endif
 
 using namespace player_detail;
 

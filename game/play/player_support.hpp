@@ -20,10 +20,6 @@ extern std::uint16_t g_p1_hyper_ready_anim_delay, g_p2_hyper_ready_anim_delay;
 extern ArcadeLong g_p1_hyper_ready_sprite, g_p2_hyper_ready_sprite;
 // Added to the speed of every new enemy bullet.
 extern std::uint16_t g_hyper_bullet_speed;
-#if EMBER_EDITION
-// The difficulty's enemy-bullet speed bonus, also added to every new enemy bullet.
-extern std::int16_t g_bullet_speed_bonus;
-#endif
 
 // End the side's laser at once: its stop sound, header, impact and parts cleared. keeps: reg_d0,
 // reg_d5-reg_d7, reg_a0-reg_a2, reg_a6 (save bank 1).

@@ -22,6 +22,7 @@
 #include "game/play/motion.hpp"
 #include "game/play/options.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/player_draw.hpp"
 #include "game/play/player_lasers.hpp"
 #include "game/play/player_shots.hpp"
@@ -212,6 +213,9 @@ void weapon_level_data_set(std::uint8_t* record) {
 }
 
 namespace {
+
+// The simulation settings' ship stock word.
+constexpr std::size_t SIM_MENU_SHIP_STOCK = 0x4E;
 
 bool keeps_record(const std::uint8_t* task) { return arcade_byte_read(task, 7) != 0; }
 int task_side(const std::uint8_t* task) { return arcade_byte_read(task, 6) == 0 ? 0 : 1; }
@@ -820,7 +824,7 @@ void player_destroyed_begin() {
         }
     };
     const bool unlimited_simulation =
-        g_simulation_active && g_sim_menu_options[SIM_MENU_SHIP_STOCK / 2] == SIMULATION_UNLIMITED_SHIPS;
+        g_simulation_active && arcade_word_read(g_sim_menu_options, SIM_MENU_SHIP_STOCK) == SIMULATION_UNLIMITED_SHIPS;
     if constexpr (edition::ember) {
         const std::uint16_t items = replay_header_word(REPLAY_HEADER_SIM_POWER_ITEMS);
         if (g_simulation_active) {
@@ -945,9 +949,6 @@ void players_clear() {
     }
     g_p1_laser_stop_y = g_p2_laser_stop_y = 0;
     g_hyper_bullet_speed = 0;
-#if EMBER_EDITION
-    g_bullet_speed_bonus = 0;
-#endif
     g_laser_bomb_hit_entity = 0;
     g_bomb_afterglow_timer = 0;
     g_player_shot_count = 0;

@@ -7,6 +7,8 @@ std::uint32_t g_score_scratch;
 std::uint16_t g_p1_combo_timer, g_p2_combo_timer;
 std::uint16_t g_p1_combo_at_bomb, g_p2_combo_at_bomb;
 std::uint16_t g_p1_combo_decay, g_p2_combo_decay;
+std::uint16_t g_p1_hyper_active, g_p2_hyper_active;
+std::uint16_t g_p1_hyper_total, g_p2_hyper_total;
 
 void scores_reset() {}
 

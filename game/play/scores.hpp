@@ -3,6 +3,11 @@
 
 #include <cstdint>
 
+// Hyper state of each side that the rank reads: 1 while the side's hyper runs, and the hyper
+// stocks the side has used this game.
+extern std::uint16_t g_p1_hyper_active, g_p2_hyper_active;
+extern std::uint16_t g_p1_hyper_total, g_p2_hyper_total;
+
 // Zeroes both scores, the high score, pending scores, chain and hyper gauge. Clears nothing
 // yet: no score state is kept.
 void scores_reset();

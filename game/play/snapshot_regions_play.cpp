@@ -23,8 +23,8 @@
 #include "platform/host/arcade_address.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
-// loop, rank and its fractions, lives, play time, scroll line and step, the enemy signals, boss
-// presence, the ids of the running tasks, the player slots.
+// loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
+// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots.
 constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p1_ship_type), frame_region(g_p1_power_style), frame_region(g_p2_ship_type),
     frame_region(g_p2_power_style), frame_region(g_two_player_game), frame_region(g_two_player_state),
@@ -35,6 +35,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_rank_7_16), frame_region(g_rank_8_16), frame_region(g_rank_9_16),
     frame_region(g_rank_10_16), frame_region(g_rank_11_16), frame_region(g_rank_12_16),
     frame_region(g_rank_13_16), frame_region(g_rank_14_16), frame_region(g_rank_15_16),
+    frame_region(g_bullet_speed_bonus),
     frame_region(g_p1_lives), frame_region(g_p2_lives), frame_region(g_p1_past_first_ship),
     frame_region(g_p2_past_first_ship), frame_region(g_p1_continued), frame_region(g_p2_continued),
     frame_region(g_p1_death_count), frame_region(g_p2_death_count), frame_region(g_play_time),
@@ -78,13 +79,12 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p2_hyper_ready_anim_delay), frame_region(g_p1_hyper_ready_sprite),
     frame_region(g_p2_hyper_ready_sprite), frame_region(g_hyper_bullet_speed),
 #if EMBER_EDITION
-    frame_region(g_bullet_speed_bonus), frame_region(ember_D_00290DC0),
+    frame_region(ember_D_00290DC0),
 #endif
     frame_region(g_p1_hyper_gauge), frame_region(g_p2_hyper_gauge), frame_region(g_p1_hyper_items),
     frame_region(g_p2_hyper_items), frame_region(g_p1_hyper_items_pending), frame_region(g_p2_hyper_items_pending),
-    frame_region(g_p1_hyper_in_effect), frame_region(g_p2_hyper_in_effect), frame_region(g_p1_hyper_active),
-    frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_level), frame_region(g_p2_hyper_level),
-    frame_region(g_p1_hyper_total), frame_region(g_p2_hyper_total), frame_region(g_p1_hyper_time),
+    frame_region(g_p1_hyper_in_effect), frame_region(g_p2_hyper_in_effect), frame_region(g_p1_hyper_level),
+    frame_region(g_p2_hyper_level), frame_region(g_p1_hyper_time),
     frame_region(g_p2_hyper_time), frame_region(g_p1_hyper_effect_flag), frame_region(g_p2_hyper_effect_flag),
     frame_region(g_p1_stage_start_timer), frame_region(g_p2_stage_start_timer),
     frame_region(g_p1_score_pending), frame_region(g_p2_score_pending), frame_region(g_score_scratch),
@@ -164,7 +164,10 @@ constinit const FrameRegion pc_slowdown_regions[] = {
     frame_region_end,
 };
 
-// Score cells, both ranking sets with names and texts, the rank insert buffers.
+// Score cells, both ranking sets with names and texts, the rank insert buffers; the hyper state
+// of both sides.
 constinit const FrameRegion pc_score_cells_regions[] = {
+    frame_region(g_p1_hyper_active), frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_total),
+    frame_region(g_p2_hyper_total),
     frame_region_end,
 };

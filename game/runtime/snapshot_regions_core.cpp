@@ -46,7 +46,8 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_screen_wide), frame_region(g_display_offset_x), frame_region(g_display_offset_y),
     frame_region(g_stage_map_enabled), frame_region(g_pad_tate_rotate), frame_region(g_pad_vib_enabled),
     frame_region(g_pad_input_locked), frame_region(g_bgm_alternate_set), frame_region(g_setting_hitbox_display),
-    frame_region(g_setting_hitbox_bullets_shown), frame_region(g_menu_pad), frame_region(g_display_control),
+    frame_region(g_setting_hitbox_bullets_shown), frame_region(g_setting_start_round),
+    frame_region(g_setting_loop_count), frame_region(g_setting_replay_save), frame_region(g_no_enemy_bullets), frame_region(g_menu_pad), frame_region(g_display_control),
     frame_region(g_splash_visible),
     frame_region(g_paused), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
     frame_region(g_slowdown_setting), frame_region(g_slowdown_frame_state), frame_region(g_slowdown_timer),
@@ -122,6 +123,10 @@ bool pc_core_regions_check(const IncomingRegions& incoming) {
                                   pad_buffer == pc_arcade_address_encode(g_pad_dma_buf_1) ||
                                   pad_buffer == pc_arcade_address_encode(g_pad_dma_area);
     // State numbers that select a step of their routine, and the pausing pad's index.
+    const std::uint8_t* fades = incoming.bytes_of(g_bgm_fade_state, sizeof g_bgm_fade_state);
+    for (std::size_t i = 0; i < std::size(g_bgm_fade_state); ++i) {
+        if (!music_fade_slot_valid(IncomingRegions::element<MusicFadeSlot>(fades, i))) return false;
+    }
     return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
            incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1 &&
            settings_restore_valid(incoming.value(g_menu_pad), incoming.value(g_screen_mode),

@@ -209,6 +209,14 @@ void music_start_when_ready() {
     }
 }
 
+bool music_fade_slot_valid(const MusicFadeSlot& slot) {
+    const auto percent = [](std::int32_t value) { return value >= 0 && value <= 100; };
+    const auto bounded = [](std::int32_t value) { return value >= -100 * 100 && value <= 100 * 100; };
+    const bool mode_known = slot.mode == 0 || slot.mode == 2 || slot.mode == 3 || slot.mode == 4;
+    return mode_known && percent(slot.volume) && percent(slot.saved_volume) && percent(slot.target) &&
+           bounded(slot.accumulator) && bounded(slot.step) && slot.frames >= 0 && slot.frames <= fade_out_frames;
+}
+
 void sound_update_bgm_fade() {
     for (std::int32_t i = 0; i < 2; ++i) {
         MusicFadeSlot& slot = g_bgm_fade_state[i];

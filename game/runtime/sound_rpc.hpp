@@ -31,6 +31,10 @@ inline constexpr std::int32_t sound_volume_offset = 30;  // a stored volume is s
 extern std::int32_t g_se_volume;    // stored volume (0-255) of the last requested effect
 extern std::int32_t g_se_priority;  // channel of the last requested effect
 extern MusicFadeSlot g_bgm_fade_state[2];
+// Whether a stored fade slot is one the fade step can run: a known mode, volumes in percent, and
+// an accumulator, step and frame count no larger than a fade of the game's own makes, so that
+// no volume or sum leaves its range.
+bool music_fade_slot_valid(const MusicFadeSlot& slot);
 extern std::uint8_t g_music_started;  // 1 from a good music start until the track is resumed
 
 // Where the commands go: the platform's `pc_sound_command`, or a test's recorder.

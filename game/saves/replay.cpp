@@ -16,6 +16,8 @@ std::uint8_t g_simulation_active;
 std::uint8_t g_replay_begin_pending;
 std::uint8_t g_replay_save_prompt_active;
 std::uint32_t g_replay_position;
+std::uint8_t g_replay_start_pending;
+std::uint8_t g_replay_save_asked;
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;

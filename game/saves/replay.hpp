@@ -44,6 +44,10 @@ inline constexpr std::size_t REPLAY_HEADER_SIM_LASER_LEVEL = 0x10, REPLAY_HEADER
                              REPLAY_HEADER_SIM_MAXIMUM_BOMBS = 0x30, REPLAY_HEADER_SIM_HYPER_COUNT = 0x32,
                              REPLAY_HEADER_SIM_POWER_ITEMS = 0x34;
 inline std::uint16_t replay_header_word(std::size_t offset) { return g_replay_header[offset / 2]; }
+// The RANK rule of a simulation run (D_006E5C02), the header word at byte 0x22: non-zero, the run
+// starts its rank from g_start_rule_rank.
+inline constexpr std::size_t REPLAY_HEADER_SIM_RANK_SET = 0x22;
+inline std::uint16_t replay_header_sim_rank_set() { return g_replay_header[REPLAY_HEADER_SIM_RANK_SET / 2]; }
 
 // 0 no replay, 1 recording, 2 playback.
 extern std::uint8_t g_replay_mode;
@@ -63,6 +67,10 @@ extern std::uint8_t g_replay_begin_pending;
 extern std::uint8_t g_replay_save_prompt_active;
 // Frames played of the replay being recorded or played back.
 extern std::uint32_t g_replay_position;
+// 1 while a playback waits for its stored scroll position (the stage doors hold meanwhile).
+extern std::uint8_t g_replay_start_pending;
+// Cleared when the boss bonus tally ends.
+extern std::uint8_t g_replay_save_asked;
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();

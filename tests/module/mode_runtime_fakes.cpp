@@ -167,3 +167,7 @@ int game_run_frame() {
     sceGsSyncV(0);
     return 0;
 }
+
+// The runner's game start; the runner's own tests drive the real one.
+void game_test_start(int /*stage*/) { record("test_start"); }
+bool game_test_ships_apply(int, int, int, int) { return true; }

@@ -180,6 +180,27 @@ TEST_F(HeadlessRunner, AMalformedScriptLineIsRefusedByNumber) {
     }
 }
 
+// The game-start seam: the boot, then a game of one or two players from the ship choice.
+TEST_F(HeadlessRunner, AGameStartedFromTheShipChoiceRepeatsItsDigest) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto game = [&](const std::string& ships) {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--game", ships});
+        };
+        const RunResult one = game("0:0");
+        const RunResult again = game("0:0");
+        const RunResult two = game("0:0,1:1");
+        const RunResult attract = run_frames(e, "640");
+        for (const RunResult* r : {&one, &again, &two, &attract}) expect_success(*r);
+        EXPECT_NE(one.process.out.find("game started "), std::string::npos) << one.process.out;
+        EXPECT_EQ(attract.process.out.find("game started "), std::string::npos);
+        EXPECT_EQ(one.digest, again.digest);
+        EXPECT_EQ(one.process.out, again.process.out);
+        EXPECT_NE(one.digest, two.digest);
+        EXPECT_NE(one.digest, attract.digest);
+    }
+}
+
 TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     const std::string missing_disc = temp.file("missing.iso");
     const std::string missing_script = temp.file("missing.txt");
@@ -193,6 +214,12 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "ten"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--frames", "20"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--fast"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0,"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "256:0"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0,1:1,2:2"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0", "--stage", "5"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--stage", "1"},  // no game
     };
     for (const auto& arguments : cases) {
         std::string joined;

@@ -27,8 +27,8 @@ namespace {
 // replay (a replay header, then a tagged placeholder), a sound-effect bank, or the gallery's
 // picture archive (checked by the gallery's tests), or a picture or stage background in its real
 // format (checked by the graphics-memory and stage loader tests), or the kanji font (checked by
-// the text tests).
-enum class Content { boot, music, placeholder, replay, sound_bank, gallery, picture, font };
+// the text tests), or a sprite file (checked by the sprite renderer's tests).
+enum class Content { boot, music, placeholder, replay, sound_bank, gallery, picture, font, sprite };
 
 struct Expected {
     std::string path;        // console form
@@ -57,13 +57,13 @@ std::vector<Expected> expected_files() {
     }
     // The data file table, with the second edition's two pictures at its end.
     files.push_back({"\\DATA\\FONT.GF;1", 3145728, Content::font});
-    files.push_back({"\\SPRITE\\BULLET.DAT;1", 524288, Content::placeholder});
-    files.push_back({"\\SPRITE\\EXP.DAT;1", 524288, Content::placeholder});
-    files.push_back({"\\SPRITE\\SPDAT.PRS;1", 12713984, Content::placeholder});
-    files.push_back({"\\SPRITE\\SPHED.PRS;1", 65536, Content::placeholder});
+    files.push_back({"\\SPRITE\\BULLET.DAT;1", 524288, Content::sprite});
+    files.push_back({"\\SPRITE\\EXP.DAT;1", 524288, Content::sprite});
+    files.push_back({"\\SPRITE\\SPDAT.PRS;1", 12713984, Content::sprite});
+    files.push_back({"\\SPRITE\\SPHED.PRS;1", 65536, Content::sprite});
     // Stage sprites are read behind the unpacked ones: from byte 6146048 of an 8935424-byte buffer.
     for (int stage = 1; stage <= 5; ++stage)
-        files.push_back({numbered("\\SPRITE\\ST%dSP.PRS;1", stage), 8935424 - 6146048, Content::placeholder});
+        files.push_back({numbered("\\SPRITE\\ST%dSP.PRS;1", stage), 8935424 - 6146048, Content::sprite});
     files.push_back({"\\DATA\\QMRC3_02.DAT;1", 307200, Content::picture});
     files.push_back({"\\DATA\\WAKU.8;1", 0, Content::picture});
     files.push_back({"\\DATA\\ZOLTE.8;1", 133120, Content::picture});
@@ -208,6 +208,7 @@ TEST_F(TestDiscImage, PlaceholderFilesStartWithTheirTag) {
             case Content::gallery:
             case Content::picture:
             case Content::font:
+            case Content::sprite:
                 continue;
             case Content::placeholder:
                 break;

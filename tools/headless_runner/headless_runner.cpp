@@ -1,6 +1,7 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
+//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N]]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -30,6 +31,13 @@
 //                     for the frames after it.
 // --png FILE          after the last frame, writes the presented picture, read back from the
 //                     renderer (the window's 768 x 576), to FILE as an RGBA PNG.
+// --game P1SHIP:STYLE[,P2SHIP:STYLE]
+//                     a test seam until the front end starts games: at the end of the first frame
+//                     after the boot, whatever runs is ended and a game starts at stage --stage
+//                     (0 to 4, default 0); once its game task waits for the ships they are
+//                     handed over as the ship select does, ship type and power style of player 1
+//                     and of player 2 (no second pair: player 2 does not play; ship type 255:
+//                     that side does not play, and joins later), printing "game started FRAME".
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -85,7 +93,8 @@ void print_usage() {
     std::fprintf(stderr,
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
-                 "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n",
+                 "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N]]\n",
                  program_name);
 }
 
@@ -128,6 +137,10 @@ struct Options {
     bool state_digests = false;
     bool until_boot = false;
     std::string png;  // empty: no picture written
+    bool game = false;  // --game given
+    int game_ships[4] = {255, 0, 255, 0};
+    int stage = 0;
+    bool stage_given = false;
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -137,6 +150,23 @@ bool parse_decimal(std::string_view text, T& value) {
     if (text.empty()) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
     return error == std::errc{} && end == text.data() + text.size();
+}
+
+// "SHIP:STYLE" or "SHIP:STYLE,SHIP:STYLE", decimal numbers 0 to 255.
+bool parse_game(std::string_view text, int (&ships)[4]) {
+    for (int side = 0; side < 2 && !text.empty(); ++side) {
+        const std::size_t comma = text.find(',');
+        const std::string_view pair = text.substr(0, comma);
+        const std::size_t colon = pair.find(':');
+        if (colon == std::string_view::npos || !parse_decimal(pair.substr(0, colon), ships[2 * side]) ||
+            !parse_decimal(pair.substr(colon + 1), ships[2 * side + 1]) || ships[2 * side] > 255 ||
+            ships[2 * side + 1] > 255 || ships[2 * side] < 0 || ships[2 * side + 1] < 0) {
+            return false;
+        }
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (comma != std::string_view::npos && text.empty()) return false;
+    }
+    return text.empty();
 }
 
 std::optional<Options> parse_arguments(int argc, char** argv) {
@@ -201,6 +231,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             seen_quick_state = true;
             options.quick_state = value;
             bad = options.quick_state.empty();
+        } else if (name == "--game") {
+            repeated = options.game;
+            options.game = true;
+            bad = !parse_game(value, options.game_ships);
+        } else if (name == "--stage") {
+            repeated = options.stage_given;
+            options.stage_given = true;
+            bad = !parse_decimal(value, options.stage) || options.stage > 4;
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -220,6 +258,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.edition.empty() || options.disc.empty() || !options.frames_given) {
         std::fprintf(stderr, "%s: --edition, --disc and --frames are required\n", program_name);
+        return std::nullopt;
+    }
+    if (options.stage_given && !options.game) {
+        std::fprintf(stderr, "%s: --stage needs --game\n", program_name);
         return std::nullopt;
     }
     if (seen_script && options.random_pads) {
@@ -315,6 +357,8 @@ struct Runner {
     RunnerPressKeyFunction press_key = nullptr;
     RunnerKeyResultFunction key_result = nullptr;
     RunnerStateDigestFunction state_digest = nullptr;
+    RunnerStartGameFunction start_game = nullptr;
+    RunnerGameStartedFunction game_started = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -374,8 +418,10 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.press_key = reinterpret_cast<RunnerPressKeyFunction>(dlsym(runner.handle, "runner_press_key"));
     runner.key_result = reinterpret_cast<RunnerKeyResultFunction>(dlsym(runner.handle, "runner_key_result"));
     runner.state_digest = reinterpret_cast<RunnerStateDigestFunction>(dlsym(runner.handle, "runner_state_digest"));
+    runner.start_game = reinterpret_cast<RunnerStartGameFunction>(dlsym(runner.handle, "runner_start_game"));
+    runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
     runner.path = path;
-    if (!runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
+    if (!runner.start_game || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
@@ -412,6 +458,11 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     RandomPads random_pads(options.random_seed);
     // The card work goes through the module's calls: the storage that the game itself uses.
     CardSaves card_saves(*runner.card_calls(), options.card_save_every);
+    if (options.game) {
+        runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
+                          options.game_ships[3]);
+    }
+    bool game_started = false;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             if (script[next_change].key != 0) {
@@ -431,6 +482,10 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             std::fprintf(stderr, "%s: the game asked for mode %d at frame %u; the run ends there\n", program_name,
                          result, frame);
             break;
+        }
+        if (options.game && !game_started && runner.game_started()) {
+            game_started = true;
+            std::printf("game started %u\n", frame);
         }
         const int key = runner.key_result();
         if (key >= 0) {

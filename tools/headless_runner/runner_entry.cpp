@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "game/game.hpp"
 #include "module/frame_step.hpp"
 #include "module/mode_runtime.hpp"
 #include "module/quick_state.hpp"
@@ -36,6 +37,11 @@ constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcM
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
+// A game to start after the boot: none, waiting for the boot, waiting for the game task, started.
+enum class GameStart { none, after_boot, ships, started };
+constinit GameStart game_start = GameStart::none;
+constinit int game_stage, game_ships[4];
+
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
 char* quick_state_file_path;
@@ -57,10 +63,33 @@ RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, i
 
 RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_script(port, buttons); }
 
-RUNNER_EXPORT int runner_step() { return pc_frame_step(run); }
+RUNNER_EXPORT int runner_step() {
+    const int result = pc_frame_step(run);
+    if (result != 0 || !run.booted) return result;
+    if (game_start == GameStart::after_boot) {
+        game_test_start(game_stage);
+        game_start = GameStart::ships;
+    } else if (game_start == GameStart::ships &&
+               game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
+        game_start = GameStart::started;
+    }
+    return result;
+}
+
+RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p2_ship, int p2_style) {
+    game_stage = stage;
+    game_ships[0] = p1_ship;
+    game_ships[1] = p1_style;
+    game_ships[2] = p2_ship;
+    game_ships[3] = p2_style;
+    game_start = GameStart::after_boot;
+}
+
+RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::started; }
 
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
+    game_start = GameStart::none;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     run.renderer = nullptr;

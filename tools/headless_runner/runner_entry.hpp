@@ -53,6 +53,14 @@ RUNNER_EXPORT int runner_key_result();
 // states. False with SDL's error string set when the capture failed.
 RUNNER_EXPORT bool runner_state_digest(std::uint64_t* digest);
 
+// Starts a game in place of whatever the booted game shows, as the ship select would: at the end
+// of the first step after the boot, the game task at the stage (0 to 4); once it waits for the
+// ships, player 1's and player 2's ship type and power style (ship type 255: the side does not
+// play). Call before the first step.
+RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p2_ship, int p2_style);
+// True from the end of the step in which the ships were handed over.
+RUNNER_EXPORT bool runner_game_started();
+
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
 // are the module's: a runner that linked the platform services itself would have a second pair
@@ -80,3 +88,5 @@ using RunnerSetQuickStateFunction = void (*)(const char*, const char*);
 using RunnerPressKeyFunction = void (*)(int);
 using RunnerKeyResultFunction = int (*)();
 using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
+using RunnerStartGameFunction = void (*)(int, int, int, int, int);
+using RunnerGameStartedFunction = bool (*)();

@@ -63,4 +63,29 @@ std::vector<std::uint8_t> stage_tile_offsets_file(int stage);
 std::vector<std::uint8_t> stage_tile_file(int stage);
 std::vector<std::uint8_t> stage_tile_pixels(int stage, int code);
 
+// The sprite family's content. Every sprite picture is square: 16 x 16, except the codes placed
+// on a fixed texture page, whose pictures there (and in the sprite data) have the side of their
+// place. Pixel (x, y) of a picture of side n: 31 on rows 0 and n - 1, else 12 in column 0, else
+// 10 + variant on row n - 2, else 20 or 4 as bit y - 1 of the code is set or clear (clear
+// past the code's 13 bits). The variant
+// names the source: 0 the sprite data, 1 to 5 the stage stream of that stage, 6 the bullet page,
+// 7 the explosion page.
+inline constexpr int sprite_side = 16;
+inline constexpr int sprite_variant_bullets = 6;
+inline constexpr int sprite_variant_explosions = 7;
+int sprite_picture_side(std::uint32_t code);
+std::uint8_t sprite_picture_pixel(int variant, std::uint32_t code, int x, int y);
+std::vector<std::uint8_t> sprite_picture(int variant, std::uint32_t code);
+// "\SPRITE\SPHED.PRS;1": 8192 records (offset, width, height), little-endian; codes from 6494
+// on point into the unpacked stage sprites, 256 bytes apart in code order.
+std::vector<std::uint8_t> sprite_header_file();
+// "\SPRITE\SPDAT.PRS;1": the pictures of codes 0 to 6493, even codes packed, odd codes raw.
+std::vector<std::uint8_t> sprite_pixel_file();
+// "\SPRITE\BULLET.DAT;1" (false, 512 x 512) or "\SPRITE\EXP.DAT;1" (true, 1024 x 512): the
+// known places' pictures on index 0.
+std::vector<std::uint8_t> sprite_page_file(bool explosions);
+// Stage n's (1-5) packed sprite stream, and what it unpacks to.
+std::vector<std::uint8_t> stage_sprite_file(int stage);
+std::vector<std::uint8_t> stage_sprites_unpacked(int stage);
+
 }  // namespace test_disc

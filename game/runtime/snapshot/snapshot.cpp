@@ -3,8 +3,10 @@
 #include <cstring>
 #include <span>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -20,7 +22,8 @@ namespace {
 // Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
                                              &g_replay_file_finalized, &g_simulation_active,
-                                             &g_replay_begin_pending, &g_replay_save_prompt_active};
+                                             &g_replay_begin_pending, &g_replay_save_prompt_active,
+                                             &g_replay_start_pending, &g_replay_save_asked};
 
 }  // namespace
 
@@ -48,14 +51,17 @@ void pc_player_state_capture(std::uint8_t* block) {
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
-    ByteWriter{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
+    ByteWriter w{block, SNAPSHOT_PLAYER_BYTES};
+    w.seek(SNAPSHOT_BOSS_HP_LINK).u32le(g_boss_hp ? pc_arcade_address_encode(g_boss_hp) : 0);
+    w.seek(SNAPSHOT_BASE_RANKS_LINK).u32le(pc_stage_base_ranks_link());
+    w.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
 }
 
 bool pc_player_state_check(const std::uint8_t* block) {
     ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
     const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
     const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
-    return boss_hp_link <= pc_arcade_image_size && base_ranks_link <= pc_arcade_image_size;
+    return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link);
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
@@ -64,7 +70,10 @@ void pc_player_state_apply(const std::uint8_t* block) {
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER2_TAIL, tail);
-    rng_cursor = ByteReader{block, SNAPSHOT_PLAYER_BYTES}.seek(SNAPSHOT_RNG_CURSOR).u16le();
+    ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
+    g_boss_hp = static_cast<std::uint16_t*>(pc_arcade_address_decode(r.seek(SNAPSHOT_BOSS_HP_LINK).u32le()));
+    pc_stage_base_ranks_link_apply(r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le());
+    rng_cursor = r.seek(SNAPSHOT_RNG_CURSOR).u16le();
 }
 
 void pc_replay_frame_capture(std::uint8_t* block) {

@@ -212,6 +212,10 @@ void bg_layer_put() {
     if (index < BG_LAYER_CELLS) g_bg_layer[index] = reg_d4;
 }
 
+void bg_layer_clear() {
+    for (TileCell& cell : g_bg_layer) cell = 0;
+}
+
 void bg_layer_cell_address() {
     const std::uint16_t index = bg_index(reg_d0, reg_d1);
     TileCell* cell = &bg_layer_spare_cell;

@@ -25,9 +25,11 @@ constinit const FrameRegion pc_screen_regions[] = {
 };
 
 // The unpacked stage sprite buffer, then the unpacker's state, whose source start, source and
-// destination are link regions (frame_link_region); the unpacker keeps no state yet.
+// destination are link regions (frame_link_region).
 constinit const FrameRegion pc_stage_sprites_regions[] = {
     frame_region(g_stage_sprite_area),
+    frame_link_region(g_unpack_src_start), frame_link_region(g_unpack_src), frame_link_region(g_unpack_dst),
+    frame_region(g_unpack_step), frame_region(g_unpack_chunk_size),
     frame_region_end,
 };
 
@@ -132,11 +134,30 @@ bool sprite_queue_counts_valid(const IncomingRegions& incoming) {
     return true;
 }
 
+// A link that is 0 or lies inside the stage sprite buffer (its end included).
+bool links_stage_sprites(std::uint32_t packed) {
+    if (packed == 0) return true;
+    if (packed > pc_arcade_image_size) return false;
+    const auto* at = static_cast<const std::uint8_t*>(pc_arcade_address_decode(packed));
+    return at >= g_stage_sprite_area && at <= g_stage_sprite_area + STAGE_SPRITE_BUF_BYTES;
+}
+
+// The unpacker's cursors: all three inside the buffer, or none set.
+bool stage_unpack_links_valid(const IncomingRegions& incoming) {
+    const std::uint32_t start = incoming.packed_link(&g_unpack_src_start);
+    const std::uint32_t src = incoming.packed_link(&g_unpack_src);
+    const std::uint32_t dst = incoming.packed_link(&g_unpack_dst);
+    if (!links_stage_sprites(start) || !links_stage_sprites(src) || !links_stage_sprites(dst)) return false;
+    if (start == 0 || src == 0 || dst == 0) return start == 0 && src == 0 && dst == 0;
+    return start <= src && dst <= src;
+}
+
 }  // namespace
 
-// The video model's counts and links that index its arrays: the sprite queue byte counts and
-// the fade slots' and records' links.
+// The video model's counts and links that index its arrays: the sprite queue byte counts, the
+// fade slots' and records' links and the stage sprite unpacker's cursors.
 bool pc_video_regions_check(const IncomingRegions& incoming) {
+    if (!stage_unpack_links_valid(incoming)) return false;
     const std::uint8_t* slots = incoming.bytes_of(g_fade_slots, sizeof g_fade_slots);
     for (std::size_t i = 0; i < std::size(g_fade_slots); ++i) {
         const auto slot = IncomingRegions::element<FadeSlot>(slots, i);

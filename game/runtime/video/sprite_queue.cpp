@@ -314,6 +314,7 @@ void sprite_items_take_entry() { sprite_ops::take_entry<SpriteCategory::items>()
 void sprite_draw_with_items() { sprite_ops::regs<SpriteCategory::items>(); }
 void sprite_special_items_take_entry() { sprite_ops::take_entry<SpriteCategory::special_items>(); }
 void entity_draw_with_special_items() { sprite_ops::entity<SpriteCategory::special_items>(); }
+void entity_draw_with_special_items_keep() { sprite_ops::entity_keep<SpriteCategory::special_items>(); }
 void sprite_draw_with_special_items() { sprite_ops::regs<SpriteCategory::special_items>(); }
 void sprite_draw_with_special_items_keep() { sprite_ops::regs_keep<SpriteCategory::special_items>(); }
 void sprite_player_shadows_take_entry() { sprite_ops::take_entry<SpriteCategory::player_shadows>(); }
@@ -321,15 +322,19 @@ void sprite_draw_with_player_shadows() { sprite_ops::regs<SpriteCategory::player
 void sprite_draw_with_player_shadows_keep() { sprite_ops::regs_keep<SpriteCategory::player_shadows>(); }
 void sprite_players_take_entry() { sprite_ops::take_entry<SpriteCategory::players>(); }
 void entity_draw_with_players() { sprite_ops::entity<SpriteCategory::players>(); }
+void entity_draw_with_players_keep() { sprite_ops::entity_keep<SpriteCategory::players>(); }
 void sprite_draw_with_players() { sprite_ops::regs<SpriteCategory::players>(); }
 void sprite_draw_with_players_keep() { sprite_ops::regs_keep<SpriteCategory::players>(); }
 void sprite_options_take_entry() { sprite_ops::take_entry<SpriteCategory::options>(); }
 void entity_draw_with_options() { sprite_ops::entity<SpriteCategory::options>(); }
+void entity_draw_with_options_keep() { sprite_ops::entity_keep<SpriteCategory::options>(); }
 void sprite_player_shots_take_entry() { sprite_ops::take_entry<SpriteCategory::player_shots>(); }
 void entity_draw_with_player_shots() { sprite_ops::entity<SpriteCategory::player_shots>(); }
+void entity_draw_with_player_shots_keep() { sprite_ops::entity_keep<SpriteCategory::player_shots>(); }
 void entity_draw_with_player_shots_zoom() { sprite_ops::entity_zoom<SpriteCategory::player_shots>(); }
 void sprite_player_lasers_take_entry() { sprite_ops::take_entry<SpriteCategory::player_lasers>(); }
 void entity_draw_with_player_lasers() { sprite_ops::entity<SpriteCategory::player_lasers>(); }
+void entity_draw_with_player_lasers_keep() { sprite_ops::entity_keep<SpriteCategory::player_lasers>(); }
 void sprite_bullets_take_entry() { sprite_ops::take_entry<SpriteCategory::bullets>(); }
 void entity_draw_with_bullets() { sprite_ops::entity<SpriteCategory::bullets>(); }
 void entity_draw_with_bullets_keep() { sprite_ops::entity_keep<SpriteCategory::bullets>(); }

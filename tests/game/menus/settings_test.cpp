@@ -42,9 +42,11 @@ protected:
 TEST_F(Settings, ResetGivesTheCabinetDefaultsAndEndsTheNotice) {
     for (const Operator& o : operators) *o.value = 0xEE;
     g_disc_notice_kind = DISC_NOTICE_FULL_SCREEN;
+    g_start_rule_rank = 0xEE;
     settings_reset();
     for (const Operator& o : operators) EXPECT_EQ(*o.value, o.default_value) << o.name;
     EXPECT_EQ(g_setting_wallpaper, 5);
+    EXPECT_EQ(g_start_rule_rank, 2);
     EXPECT_EQ(g_disc_notice_kind, 0);
 }
 

@@ -233,8 +233,8 @@ TEST_F(Players, ShadowOnEvenFramesOfTheFirstLoopShieldAndFlameOnOddOnes) {
         start_p1(0, 2, c.stage);
         g_loop = c.loop;
         for (int i = 0; i < 6; ++i) {
-            const bool odd = g_frame_mod2 != 0;
             frame();
+            const bool odd = g_frame_mod2 != 0;  // as the frame's tasks saw it
             EXPECT_EQ(sprite_queue_used(SpriteCategory::player_shadows) != 0, c.shadows && !odd) << i;
             if (g_sprite_player_shadows_used != 0) {
                 EXPECT_EQ(codes_in(SpriteCategory::player_shadows)[0], 2640 + 8);
@@ -749,9 +749,12 @@ TEST_F(Players, HiddenShipsAndTheHitBoxDisplay) {
     g_setting_hitbox_display = 1;
     frames(2);
     EXPECT_FALSE(has_code_in(SpriteCategory::players, 719, 752)) << "no ship sprite with the hit box display";
-    frame();
-    frame();
-    EXPECT_TRUE(has_code_in(SpriteCategory::players, 753, 786) || has_code_in(SpriteCategory::players, 2570, 2585));
+    bool flame_seen = false;
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        flame_seen = flame_seen || has_code_in(SpriteCategory::players, 753, 786);
+    }
+    EXPECT_TRUE(flame_seen) << "the flame is still drawn";
     g_setting_hitbox_display = 0;
     g_players_hidden = 1;
     frames(2);

@@ -12,8 +12,10 @@
 #include <SDL3/SDL.h>
 
 #include "game/edition/edition.hpp"
+#include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -26,6 +28,7 @@
 #include "game/runtime/video/render_target.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
@@ -100,6 +103,22 @@ const Fault region_index_faults[] = {
      [](Bytes& b) {
          put_u32(b, payload_offset_of(&g_deferred_text) + offsetof(DeferredTextEntry, cell), pc_arcade_image_size + 1);
      }},
+    {"music fade volume far out of its percent range",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + offsetof(MusicFadeSlot, mode), 3);
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + offsetof(MusicFadeSlot, volume), 0x3F000000);
+     }},
+    {"music fade frame count below zero",
+     [](Bytes& b) {
+         put_u32(b, payload_offset_of(&g_bgm_fade_state) + sizeof(MusicFadeSlot) + offsetof(MusicFadeSlot, frames),
+                 0x80000000u);
+     }},
+    {"player slot step past the step table",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + sizeof(PlayerSlot) + offsetof(PlayerSlot, step), 10); }},
+    {"player slot naming the other side's task type",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + offsetof(PlayerSlot, task_type), 3); }},
+    {"player slot naming a task type without routine",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_player_slots) + sizeof(PlayerSlot) + offsetof(PlayerSlot, task_type), 18); }},
     {"sprite queue count past its room",
      [](Bytes& b) {
          const std::size_t room = sprite_queue_room(SpriteCategory{}) * SPRITE_ENTRY_BYTES;
@@ -307,6 +326,9 @@ TEST_F(GameSnapshot, RefusedSnapshotsChangeNothing) {
          [&](Bytes& b) { put_u32(b, player + SNAPSHOT_BOSS_HP_LINK, past_module); });
     with("base rank link outside the module",
          [&](Bytes& b) { put_u32(b, player + SNAPSHOT_BASE_RANKS_LINK, past_module); });
+    with("base rank link to another global", [&](Bytes& b) {
+        put_u32(b, player + SNAPSHOT_BASE_RANKS_LINK, pc_arcade_address_encode(&g_bullet_speed_bonus));
+    });
     with("task start queue count past the queue",
          [&](Bytes& b) { put_u16(b, SNAPSHOT_TASK_OFFSET + TASK_STATE_START_USED, 1680); });
     with("task stop queue count inside a request",

@@ -178,6 +178,11 @@ TEST_F(Layers, CellsOutsideTheLayersAreDropped) {
     reg_d0 = 0x10002;  // only the low half counts
     bg_layer_put();
     EXPECT_EQ(g_bg_layer[2 * 64 + 5], 0x12345678u);
+
+    bg_layer_clear();
+    EXPECT_EQ(g_bg_layer[0], 0u);
+    EXPECT_EQ(g_bg_layer[2 * 64 + 5], 0u);
+    EXPECT_EQ(g_bg_layer[4095], 0u);
 }
 
 // ---- Deferred list ----

@@ -185,6 +185,11 @@ TEST_F(SpriteEntries, KeepFormsKeepTheirRegisters) {
         {"sprite_draw_with_score_keep", sprite_draw_with_score_keep, all_d, all_a},
         {"entity_draw_layer4_keep", entity_draw_layer4_keep, {0, 1, 2, 3, 4, 5, 6, 7}, all_a},
         {"entity_draw_with_bombs_keep", entity_draw_with_bombs_keep, all_d, all_a},
+        {"entity_draw_with_players_keep", entity_draw_with_players_keep, all_d, all_a},
+        {"entity_draw_with_options_keep", entity_draw_with_options_keep, all_d, all_a},
+        {"entity_draw_with_player_shots_keep", entity_draw_with_player_shots_keep, all_d, all_a},
+        {"entity_draw_with_player_lasers_keep", entity_draw_with_player_lasers_keep, all_d, all_a},
+        {"entity_draw_with_special_items_keep", entity_draw_with_special_items_keep, all_d, all_a},
         {"sprite_draw_layer3_zoom_keep", sprite_draw_layer3_zoom_keep, {0, 1, 2, 3, 4, 5, 6, 7}, all_a},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,42 @@
+#include "game/game.hpp"
+
+#include <algorithm>
+
+#include "game/frontend/attract.hpp"
+#include "game/play/game_task.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+
+namespace {
+
+constexpr std::uint16_t TASK_GAME = 10;
+constexpr int STAGE_LAST = 4;
+
+}  // namespace
+
+void game_test_start(int stage) {
+    music_stop();
+    sound_stop_effects();
+    fades_reset();
+    task_reset_all();
+    frame_counters_reset();
+    g_attract_demo = 0;
+    g_game_flow_paused = 0;
+    reg_set_w(reg_d0, TASK_GAME);
+    task_start();
+    arcade_word_write(reg_a0, 4, static_cast<std::uint16_t>(std::clamp(stage, 0, STAGE_LAST)));
+}
+
+bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style) {
+    if (g_game_flow_paused == 0) return false;
+    reg_d0 = static_cast<std::uint32_t>(p1_ship);
+    reg_d1 = static_cast<std::uint32_t>(p1_style);
+    reg_d2 = static_cast<std::uint32_t>(p2_ship);
+    reg_d3 = static_cast<std::uint32_t>(p2_style);
+    reg_d4 = 1;
+    ship_select_apply();
+    return true;
+}
