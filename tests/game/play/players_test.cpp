@@ -22,6 +22,7 @@
 #include "game/play/scores.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
@@ -58,6 +59,8 @@ protected:
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
+        g_game_mode = 0;
+        g_stage_load_state = 0;
         g_setting_ship_stock = 0;
         g_setting_rapid_fire = 1;
         g_setting_hitbox_display = 0;

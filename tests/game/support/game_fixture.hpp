@@ -6,6 +6,7 @@
 // reads what that frame queued. The edition, simulation, replay and attract-demo words and the
 // replay header that a test sets before start_game are kept through the start.
 
+#include <algorithm>
 #include <cstdint>
 #include <iterator>
 
