@@ -7,12 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/enemies/ground.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/player_support.hpp"
 
-// Added to the speed of every new enemy bullet while a hyper runs.
-extern std::uint16_t g_hyper_bullet_speed;
-// 1/64 px the field's short axis moved this frame; subtracted from every playfield object's x.
-extern std::int16_t g_side_scroll_step;
 // in: reg_d0.w = enemy kind.  out: reg_a0 = the spawn request to fill from +18 on (the spare
 // when the queue is full).
 void spawn_request_add();

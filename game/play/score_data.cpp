@@ -55,7 +55,7 @@ const std::array<std::uint32_t, 14> hud_boss_hit_label_frames = codes_falling<14
 const std::uint32_t boss_hit_bonus_digits = 0x149F;
 
 constinit const ScoreSide score_side_p1{
-    0, CREDIT_P1, 0x00, HYPER_ITEM_CODE_P1, HYPER_CANCEL_KIND_P1, g_player1, g_p1_lives, g_p1_ship_type,
+    0, CREDIT_P1, 0x00, HYPER_ITEM_CODE_P1, HYPER_CANCEL_KIND_P1, g_player_records[1], g_p1_lives, g_p1_ship_type,
     g_p1_score, g_p1_score_billions, g_p1_score_digits, g_p1_score_pending, g_p1_extend_score,
     g_p1_extend_setting, g_p1_score_cells, g_extra_score_cells[0], g_p1_score_panel_flags, g_p1_hits,
     g_p1_max_hits, g_p1_hits_shown, g_p1_chain_points, g_p1_chain_first_score, g_p1_combo_timer,
@@ -65,7 +65,7 @@ constinit const ScoreSide score_side_p1{
     g_p1_hyper_total, g_p1_hyper_time, g_p1_hyper_effect_flag, g_p1_hyper_effect_sprite,
     g_p1_hyper_effect_delay, g_p1_hyper_effect_frame, g_p1_stage_start_timer};
 constinit const ScoreSide score_side_p2{
-    1, CREDIT_P2, 0x80, HYPER_ITEM_CODE_P2, HYPER_CANCEL_KIND_P2, g_player2, g_p2_lives, g_p2_ship_type,
+    1, CREDIT_P2, 0x80, HYPER_ITEM_CODE_P2, HYPER_CANCEL_KIND_P2, g_player_records[0], g_p2_lives, g_p2_ship_type,
     g_p2_score, g_p2_score_billions, g_p2_score_digits, g_p2_score_pending, g_p2_extend_score,
     g_p2_extend_setting, g_p2_score_cells, g_extra_score_cells[1], g_p2_score_panel_flags, g_p2_hits,
     g_p2_max_hits, g_p2_hits_shown, g_p2_chain_points, g_p2_chain_first_score, g_p2_combo_timer,

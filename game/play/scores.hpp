@@ -226,3 +226,13 @@ void rankings_set_defaults();
 // not. keeps: every other register. Never places yet.
 void p1_rank_entry_insert();
 void p2_rank_entry_insert();
+
+// Each side's pending score (8 packed BCD digits), added to its score by the score task; the
+// scratch word of a BCD add.
+extern std::uint32_t g_p1_score_pending, g_p2_score_pending;
+extern std::uint32_t g_score_scratch;
+// Each side's combo timer (the chain runs while it is non-zero), the mark that a bomb fell while
+// it ran, and the combo decay.
+extern std::uint16_t g_p1_combo_timer, g_p2_combo_timer;
+extern std::uint16_t g_p1_combo_at_bomb, g_p2_combo_at_bomb;
+extern std::uint16_t g_p1_combo_decay, g_p2_combo_decay;

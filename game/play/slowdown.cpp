@@ -7,6 +7,8 @@
 
 std::uint8_t g_slowdown_frame_state;
 std::uint8_t g_slowdown_timer;
+std::uint16_t g_slowdown_forced_frames;
+std::uint16_t g_slowdown_loop2_allowed;
 #if !EMBER_EDITION
 std::int16_t g_boss_shake_x, g_boss_shake_y;
 #endif

@@ -10,6 +10,10 @@
 extern std::uint8_t g_slowdown_frame_state;
 // Frames of forced slowdown left, set by big explosions and bosses; the frame end counts it down.
 extern std::uint8_t g_slowdown_timer;
+// Frames of slowdown asked for by a hyper start, and the permission of second-loop slowdown that
+// a bomb or a ship loss gives. Nothing reads them yet.
+extern std::uint16_t g_slowdown_forced_frames;
+extern std::uint16_t g_slowdown_loop2_allowed;
 #if !EMBER_EDITION
 // The Ivory Crown boss shake: screen offsets in pixels (x the short axis, y the long axis), each a
 // sign-extended byte of the shake table; 0 while no shake runs. The sprite list build adds them

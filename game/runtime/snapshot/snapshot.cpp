@@ -53,7 +53,7 @@ void pc_combat_apply(const std::uint8_t* block) {
 
 void pc_player_state_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_PLAYER_BYTES);
-    constexpr std::size_t tail = PLAYER_RECORD_BYTES - SNAPSHOT_PLAYER_RECORD_TAIL_FROM;
+    constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(block + SNAPSHOT_PLAYER1_TAIL, reinterpret_cast<const std::uint8_t*>(g_player1) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
@@ -72,7 +72,7 @@ bool pc_player_state_check(const std::uint8_t* block) {
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
-    constexpr std::size_t tail = PLAYER_RECORD_BYTES - SNAPSHOT_PLAYER_RECORD_TAIL_FROM;
+    constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player1) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
