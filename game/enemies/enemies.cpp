@@ -8,6 +8,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/players.hpp"
+#include "game/runtime/routine_table.hpp"
 #include "game/saves/replay.hpp"
 
 EnemySlot g_enemy_slots[ENEMY_SLOT_COUNT + 1];
@@ -22,8 +23,9 @@ StageEnemyCursor g_stage_enemy_cursor;
 
 namespace {
 
-// Set only by tests: replaces both stage tables.
+// Set only by tests: replaces both stage tables, and the routines of single kinds.
 const StageEnemyTables* g_stage_tables_override;
+const EnemyKindRoutines* g_kind_overrides[ENEMY_KIND_COUNT];
 
 EnemySlot& slot_at(std::uint8_t* address) { return *reinterpret_cast<EnemySlot*>(address); }
 std::uint8_t* bytes_of(void* record) { return static_cast<std::uint8_t*>(record); }
@@ -33,10 +35,15 @@ bool second_pool(const EnemySlot& slot) {
 }
 
 Routine kind_first_routine(std::uint8_t kind) {
-    return kind < 128 ? g_enemy_first_routines[kind] : g_enemy_first_routines_high[kind - 128];
+    if (g_kind_overrides[kind] != nullptr) return g_kind_overrides[kind]->first;
+    return kind < 128 ? routine_at(g_enemy_first_routines, kind) : routine_at(g_enemy_first_routines_high, kind - 128u);
 }
+// which: 0 the start routine, 1 the per-frame routine.
 Routine kind_routine(std::uint8_t kind, unsigned which) {
-    return kind < 128 ? g_enemy_routines[2u * kind + which] : g_enemy_routines_high[2u * (kind - 128) + which];
+    if (g_kind_overrides[kind] != nullptr)
+        return which == 0 ? g_kind_overrides[kind]->start : g_kind_overrides[kind]->frame;
+    return kind < 128 ? routine_at(g_enemy_routines, 2u * kind + which)
+                      : routine_at(g_enemy_routines_high, 2u * (kind - 128u) + which);
 }
 
 EnemyEntity* entities_end() { return g_enemy_entities + ENEMY_ENTITY_ALL; }
@@ -151,6 +158,7 @@ void request_queue(std::uint16_t flags) {
 }  // namespace
 
 void enemy_stage_tables_override(const StageEnemyTables* rows) { g_stage_tables_override = rows; }
+void enemy_kind_override(std::uint8_t kind, const EnemyKindRoutines* routines) { g_kind_overrides[kind] = routines; }
 
 void enemies_reset() {
     std::memset(g_enemy_slots, 0, sizeof g_enemy_slots);

@@ -268,6 +268,13 @@ void enemy_anim_init();
 // The sweep of released entities, then a step and draw of every live animation on odd frames.
 void enemy_anims_update();
 
+// Test seam: runs a kind number with the given routines instead of its own (nullptr puts them
+// back). Scenario tests use it for kinds of their own.
+struct EnemyKindRoutines {
+    Routine first, start, frame;
+};
+void enemy_kind_override(std::uint8_t kind, const EnemyKindRoutines* routines);
+
 // Test seam: replaces g_stage_enemies (rows 0-4) and g_stage_boss_start_enemies (rows 5-9) with
 // the ten rows given (nullptr puts the stage's own tables back).
 void enemy_stage_tables_override(const StageEnemyTables* rows);

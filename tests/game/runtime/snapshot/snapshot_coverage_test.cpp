@@ -278,6 +278,7 @@ const Listed left_out[] = {
     {"bullets_update.cpp:(anonymous namespace)::g_pickup_spawn_override", "test seam"},
     {"bullets_update.cpp:(anonymous namespace)::g_spawn_request_override", "test seam"},
     {"enemies.cpp:(anonymous namespace)::g_stage_tables_override", "test seam: synthetic stages"},
+    {"enemies.cpp:(anonymous namespace)::g_kind_overrides", "test seam: kinds of the scenario tests"},
     {"ground.cpp:(anonymous namespace)::g_ground_override", "test seam: synthetic stages"},
     {"ground.cpp:(anonymous namespace)::g_loader_override", "test seam: the stage loader"},
     {"scroll_events.cpp:(anonymous namespace)::g_scroll_override", "test seam: synthetic stages"},
