@@ -208,8 +208,10 @@ void enemy_anims_update() {
         const std::uint8_t flag_byte = entity_flag_byte(&entity);
         if (flag_byte >= 1 && flag_byte <= 0x7F) entity.flags = 0;
     }
+    // The count as the frame found it: records freed in the walk still count as handled.
+    const std::uint16_t live = g_enemy_anims.count;
     std::uint16_t handled = 0;
-    for (std::size_t i = 0; i < ANIM_COUNT && handled < g_enemy_anims.count; ++i) {
+    for (std::size_t i = 0; i < ANIM_COUNT && handled < live; ++i) {
         EnemyAnim& anim = g_enemy_anims.anims[i];
         if (anim.word0 == 0) continue;
         ++handled;
