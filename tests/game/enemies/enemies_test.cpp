@@ -36,7 +36,10 @@ std::size_t slot_index_of(const std::uint8_t* slot) {
 
 class Enemies : public ::testing::Test {
 protected:
-    void SetUp() override { g_extra_entities = 0; }
+    void SetUp() override {
+        pc_arcade_address_init();
+        g_extra_entities = 0;
+    }
     // A claim as the placements and requests make it.
     static bool claim(std::uint16_t kind, std::uint16_t flags, std::uint16_t d3 = 0) {
         reg_set_w(reg_d0, kind);
