@@ -157,6 +157,16 @@ void request_queue(std::uint16_t flags) {
 
 }  // namespace
 
+bool enemy_routine_known(Routine routine) {
+    if (routine == nullptr) return false;
+    for (const auto* table : {&g_enemy_routines, &g_enemy_routines_high})
+        for (const Routine known : *table)
+            if (known == routine) return true;
+    for (const EnemyKindRoutines* kind : g_kind_overrides)
+        if (kind != nullptr && (kind->start == routine || kind->frame == routine)) return true;
+    return false;
+}
+
 void enemy_stage_tables_override(const StageEnemyTables* rows) { g_stage_tables_override = rows; }
 void enemy_kind_override(std::uint8_t kind, const EnemyKindRoutines* routines) { g_kind_overrides[kind] = routines; }
 

@@ -268,6 +268,10 @@ void enemy_anim_init();
 // The sweep of released entities, then a step and draw of every live animation on odd frames.
 void enemy_anims_update();
 
+// Whether a routine is one that a slot may hold as its per-frame routine: a routine of the kind
+// tables (or of a kind the tests put in). A stored snapshot naming any other is refused.
+bool enemy_routine_known(Routine routine);
+
 // Test seam: runs a kind number with the given routines instead of its own (nullptr puts them
 // back). Scenario tests use it for kinds of their own.
 struct EnemyKindRoutines {

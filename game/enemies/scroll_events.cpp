@@ -75,6 +75,28 @@ const ScenerySetups* current_setups() {
 
 void scroll_events_override(const ScrollStageOverride* tables) { g_scroll_override = tables; }
 
+bool scenery_setups_known(const Routine* setups) {
+    for (const ScenerySetups& known : setup_tables())
+        if (known.routines == setups) return true;
+    return false;
+}
+
+bool scroll_delayed_routine_known(std::uint32_t packed) {
+    // The words each sound code takes after it.
+    constexpr std::size_t sound_words[] = {3, 0, 1};
+    for (const StageScrollEvents& lists : event_lists()) {
+        for (const std::uint16_t* list : {lists.plane1, lists.plane2}) {
+            if (list == nullptr) continue;
+            const auto* entry = static_cast<const std::uint16_t*>(pc_arcade_address_decode(long_of(list + 2)));
+            while (entry != nullptr && entry[0] < std::size(sound_words)) {
+                if (entry[0] == 0 && long_of(entry + 2) == packed) return true;
+                entry += 1 + sound_words[entry[0]];
+            }
+        }
+    }
+    return false;
+}
+
 void scroll_events_start() {
     std::memset(&g_scroll_events, 0, sizeof g_scroll_events);
     const std::size_t stage = g_stage_x4 / 4u;

@@ -120,6 +120,11 @@ void scenery_draw(Routine routine);
 // The record at reg_a6 gets flag byte 0 (frees a scenery object).
 void entity_release();
 
+// Whether a pointer is one of the stages' setup tables (what g_scenery.setups may hold).
+bool scenery_setups_known(const Routine* setups);
+// Whether a packed routine is one that a sound list of the stages can arm as the delayed call.
+bool scroll_delayed_routine_known(std::uint32_t packed);
+
 // Test seam: replaces the stages' event lists and setup tables (nullptr puts them back).
 struct ScrollStageOverride {
     std::array<StageScrollEvents, SCROLL_STAGES> lists;

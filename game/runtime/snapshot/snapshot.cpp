@@ -78,7 +78,8 @@ bool pc_combat_check(const std::uint8_t* block) {
     const std::uint16_t spawn_end = r.seek(SNAPSHOT_COMBAT_SPAWN_REQUEST_END).u16le();
     return r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le() <= pc_arcade_image_size &&
            spawn_end <= COMBAT_SPAWN_REQUEST_END_LIMIT && spawn_end % COMBAT_SPAWN_REQUEST_BYTES == 0 &&
-           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS) && effects_state_check(block);
+           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS) && effects_state_check(block) &&
+           pc_enemies_combat_check(block);
 }
 
 void pc_combat_apply(const std::uint8_t* block) {

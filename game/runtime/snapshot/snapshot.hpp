@@ -104,6 +104,8 @@ inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
 void pc_combat_capture(std::uint8_t* block);
 bool pc_combat_check(const std::uint8_t* block);
 void pc_combat_apply(const std::uint8_t* block);
+// The enemy part of pc_combat_check (snapshot_regions_enemies.cpp).
+bool pc_enemies_combat_check(const std::uint8_t* block);
 void pc_player_state_capture(std::uint8_t* block);
 bool pc_player_state_check(const std::uint8_t* block);
 void pc_player_state_apply(const std::uint8_t* block);

@@ -91,14 +91,13 @@ TEST_F(EnemyAnims, AThresholdEqualToTheHitPointsSpawns) {
 
 // The long form compares 32-bit signed thresholds with reg_d0, which it keeps.
 TEST_F(EnemyAnims, LongThresholdsCompareWithDZero) {
-    static std::uint16_t list[] = {0x0000, 0x3000, 0, 0, 0, 0, 0, 0, 0xFFFF};
+    // A two-word threshold, the six words of the entry, the end mark.
+    static std::uint16_t list[9];
     const std::uint32_t link = packed(g_code0_once);
-    list[7] = static_cast<std::uint16_t>(link >> 16);
-    list[8] = static_cast<std::uint16_t>(link);
-    static std::uint16_t terminated[10];
-    std::memcpy(terminated, list, sizeof list);
-    terminated[9] = 0xFFFF;
-    arcade_long_set(slot_->anim_cursor, packed(terminated));
+    const std::uint16_t words[9] = {0x0000, 0x3000, 0, 0, 0, 0, static_cast<std::uint16_t>(link >> 16),
+                                    static_cast<std::uint16_t>(link), 0xFFFF};
+    std::memcpy(list, words, sizeof words);
+    arcade_long_set(slot_->anim_cursor, packed(list));
     reg_d0 = 0x3001;
     enemy_anims_spawn_listed_long();
     EXPECT_EQ(g_enemy_anims.count, 0);
