@@ -162,6 +162,16 @@ inline constexpr std::size_t STAGE_COUNT = 5;
 extern const std::array<StageEnemyTables, STAGE_COUNT> g_stage_enemies;
 extern const std::array<StageEnemyTables, STAGE_COUNT> g_stage_boss_start_enemies;
 
+// The battleship's start data (arcade layout, 16-bit words): the four words its start routine
+// copies into its slot from +22 (+22 the on-screen word, bytes +24/+25 the hull's flash mask
+// 0x0F and colour 0x10, +26 the damage total 0x3000 as an ArcadeLong), then the two link slots
+// of its ground shot routines at +8 and +12, which the boot's stores fill and nothing reads. The
+// slots lie behind the copied words, so a store can never change the damage total.
+inline constexpr std::size_t BATTLESHIP_START_STATE_WORDS = 4;
+inline constexpr std::size_t BATTLESHIP_START_LINKS_AT = 2 * BATTLESHIP_START_STATE_WORDS;
+inline constexpr std::size_t BATTLESHIP_START_WORDS = BATTLESHIP_START_STATE_WORDS + 4;
+extern std::array<std::uint16_t, BATTLESHIP_START_WORDS> battleship_start_data;
+
 // The kind tables: native routines; kinds 128-255 in the _high tables at kind - 128.
 extern const std::array<Routine, 128> g_enemy_first_routines;
 extern const std::array<Routine, 256> g_enemy_routines;

@@ -9,6 +9,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/enemies/scroll_events.hpp"
+#include "game/tables/table_checks.hpp"
 
 namespace {
 
@@ -80,6 +81,14 @@ const std::array<StageEnemyTables, STAGE_COUNT> g_stage_boss_start_enemies{
     stage_row(g_stage3_boss_start_placements), stage_row(g_stage4_boss_start_placements),
     stage_row(g_stage5_boss_start_placements),
 };
+
+// ---- Kind start data ----
+
+constinit std::array<std::uint16_t, BATTLESHIP_START_WORDS> battleship_start_data = slot_placeholders_stamp(
+    std::array<std::uint16_t, BATTLESHIP_START_WORDS>{0x0000, 0x0F10, 0x0000, 0x3000},
+    {BATTLESHIP_START_LINKS_AT, 4, 2});
+static_assert(BATTLESHIP_START_LINKS_AT >= 2 * BATTLESHIP_START_STATE_WORDS,
+              "the link slots must not overlap the words the start routine copies");
 
 // ---- Ground ----
 

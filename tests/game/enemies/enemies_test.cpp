@@ -10,6 +10,7 @@
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -361,6 +362,27 @@ TEST_F(Enemies, TheBossStartListsAreTheEditionsOwn) {
         EXPECT_EQ(n, lengths[stage]) << stage;
     }
     EXPECT_EQ(g_stage_boss_start_enemies[4].placements[0].flags_kind, (176 << 8) | 0x80);
+}
+
+// The battleship's start words reach its slot whole, and the boot's stores into the data's link
+// slots land behind them.
+TEST_F(Enemies, TheBattleshipLinksLieBehindItsStartWords) {
+    EnemyScenario s;
+    EXPECT_EQ(battleship_start_data[4], 4);
+    EXPECT_EQ(battleship_start_data[6], 6) << "the slots ship their placeholders";
+    std::array<std::uint16_t, BATTLESHIP_START_WORDS> saved = battleship_start_data;
+    link_slot_store(battleship_start_data.data(), BATTLESHIP_START_LINKS_AT, &g_enemy_slots[0]);
+    link_slot_store(battleship_start_data.data(), BATTLESHIP_START_LINKS_AT + 4, &g_enemy_slots[1]);
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&g_enemy_slots[10]);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(battleship_start_data.data());
+    reg_set_w(reg_d0, BATTLESHIP_START_STATE_WORDS - 1);
+    enemy_set_task_state();
+    EXPECT_EQ(arcade_word_read(&g_enemy_slots[10], 22), 0);
+    EXPECT_EQ(arcade_byte_read(&g_enemy_slots[10], 24), 0x0F);
+    EXPECT_EQ(arcade_byte_read(&g_enemy_slots[10], 25), 0x10);
+    EXPECT_EQ(arcade_long_read(&g_enemy_slots[10], 26), 0x3000u) << "the damage total";
+    EXPECT_EQ(arcade_word_read(&g_enemy_slots[10], 30), 0) << "nothing past the four words";
+    battleship_start_data = saved;
 }
 
 }  // namespace

@@ -230,6 +230,7 @@ const Listed left_out[] = {
     {"wreck_setup_1", "fixed effect table; its frame-list links are stored at boot"},
     {"wreck_setup_2", "fixed effect table; its frame-list links are stored at boot"},
     {"wreck_setup_3", "fixed effect table; its frame-list links are stored at boot"},
+    {"battleship_start_data", "fixed start words; its link slots are stored at boot"},
     {"text_palette_5", "fixed colour table"},
     {"text_palette_6", "fixed colour table"},
     {"text_palette_7", "fixed colour table"},
