@@ -3,15 +3,18 @@
 #include "game/enemies/enemies.hpp"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/enemies/scroll_events.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace {
 
@@ -362,6 +365,46 @@ TEST_F(Enemies, TheBossStartListsAreTheEditionsOwn) {
         EXPECT_EQ(n, lengths[stage]) << stage;
     }
     EXPECT_EQ(g_stage_boss_start_enemies[4].placements[0].flags_kind, (176 << 8) | 0x80);
+}
+
+// Register contracts: each routine changes only its results (the scratch cells excepted).
+TEST_F(Enemies, RoutinesKeepTheCellsTheirCallersRelyOn) {
+    EnemyScenario s;
+    static std::uint16_t words[4] = {1, 2, 3, 4};
+    struct Row {
+        const char* name;
+        void (*prepare)();
+        Routine routine;
+        std::vector<std::string> changed;
+    };
+    const Row rows[] = {
+        {"enemy_slot_claim", [] { reg_d0 = 50; reg_d1 = 0; }, enemy_slot_claim, {"reg_d3", "reg_a0", "cond_flag"}},
+        {"enemy_request_start", [] { reg_d0 = 50; }, enemy_request_start, {"reg_a0"}},
+        {"spawn_request_add", [] { reg_d0 = 50; }, spawn_request_add, {"reg_a0"}},
+        {"enemy_request_start_flags", [] { reg_d0 = 50; reg_d1 = 0x8000; }, enemy_request_start_flags, {"reg_a0"}},
+        {"enemy_set_task_state",
+         [] {
+             reg_a5 = reinterpret_cast<std::uint8_t*>(&g_enemy_slots[12]);
+             reg_a0 = reinterpret_cast<std::uint8_t*>(words);
+             reg_d0 = 3;
+         },
+         enemy_set_task_state, {}},
+        {"scenery_start",
+         [] {
+             scenery_reset();
+             reg_d0 = 0;
+             reg_d1 = 0x70000000;
+         },
+         scenery_start, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::fill_register_sentinels();
+        row.prepare();
+        const auto before = test_support::RegisterImage::capture();
+        call_routine(row.routine);
+        EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), row.changed);
+    }
 }
 
 // The battleship's start words reach its slot whole, and the boot's stores into the data's link
