@@ -336,7 +336,7 @@ void stage_enemies_select() {
     arcade_long_set(g_stage_enemy_cursor.path_offsets, enemy_link_pack(row.path_offsets));
     arcade_long_set(g_stage_enemy_cursor.paths, enemy_link_pack(row.paths));
     g_spawn_request_end = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<StageEnemyTables*>(rows));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<StageEnemyTables*>(g_stage_enemies.data()));
     reg_a4 = bytes_of(&g_stage_enemy_cursor);
 }
 

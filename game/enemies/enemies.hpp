@@ -212,8 +212,9 @@ void enemies_remove_all();
 void enemies_run();
 
 // Spawn lists and requests.
-// Chooses the stage's row (g_stage_x4 / 4; the boss-start table in game mode 2) and sets the
-// cursor; g_spawn_request_end = 0.  out: reg_a0 = the table, reg_a4 = the cursor.
+// Chooses the stage's row (g_stage_x4 / 4; the boss-start table in game mode 2 and in a
+// simulation run started at the boss) and sets the cursor; g_spawn_request_end = 0.
+// out: reg_a0 = g_stage_enemies, reg_a4 = the cursor.
 void stage_enemies_select();
 // Starts the placements due at g_scroll_line, then drains the requests (last queued first).
 void enemies_start_due();
