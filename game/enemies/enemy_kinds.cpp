@@ -1,6 +1,6 @@
-// The kind tables: three routines per kind number. Kinds whose own routines the game does not
-// have yet run as the dummy kind (their spawn produces nothing); the numbers that no kind ever
-// used run as the null kind.
+// The kind tables: three routines per kind number. The numbers that no kind uses run as the null
+// kind; every other number runs as the dummy kind (its spawn produces nothing) until a kind's own
+// routines take its entries.
 #include <array>
 #include <cstddef>
 

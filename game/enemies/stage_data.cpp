@@ -155,8 +155,8 @@ constexpr std::uint16_t stage5_scroll_events[] = {
 #undef SCENERY
 constexpr std::uint16_t no_plane2_scroll_events[] = {0, 0, 0, 0, END};
 
-// The scenery objects' own routines are not part of the engine: until a stage's objects exist,
-// each entry of its table starts an object that stores no routine and is freed at its first run.
+// The scenery objects' own setups live apart from the runner; an entry that has none starts an
+// object that stores no routine, which the runner frees at its first run.
 void scenery_setup_empty() {}
 constexpr Routine stage1_scenery_setups[13] = {
     scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
