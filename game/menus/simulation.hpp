@@ -13,6 +13,9 @@ extern std::uint8_t g_sim_menu_options[SIM_MENU_OPTIONS_BYTES];
 extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
 extern std::uint8_t D_0028E2B0, D_0028E2A8;
 extern std::uint8_t g_stage_select_choice;
+// 1: the simulation run starts at the stage's boss (the ground fast-forwards to its boss line and
+// the boss-start spawn lists are used). Read by the ground task, the spawn lists and the scenery.
+extern std::uint8_t g_simulation_boss_start;
 
 #if EMBER_EDITION
 // 1 during the one frame in which a second-round simulation starts its ships: the pending-score

@@ -55,7 +55,9 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_game_flow_paused), frame_region(g_player_start_request),
     frame_region(g_game_flow_scroll_line), frame_region(g_name_entry_player),
     frame_region(g_name_entry_player_pad), frame_region(D_0028E998), frame_region(D_0028E99C),
-    frame_region(g_stage_jump_state), frame_region(g_side_scroll_x), frame_region(g_stage_load_finished),
+    frame_region(g_stage_jump_state), frame_region(g_ground_state), frame_region(g_stage_load_finished),
+    frame_region(g_scroll_line_offset), frame_region(g_ground_no_draw), frame_region(g_ground_load_frames),
+    frame_region(g_ground_fast_forward_failed),
     frame_region(g_bomb_panel_seen), frame_region(g_player_slots),
 #if EMBER_EDITION
     frame_region(g_ember_boss_form), frame_region(g_twin_boss_bullet_speed_limit),
@@ -88,7 +90,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(ember_D_00290DC0),
 #endif
     frame_region(g_slowdown_forced_frames),
-    frame_region(g_slowdown_loop2_allowed), frame_region(g_side_scroll_step),
+    frame_region(g_slowdown_loop2_allowed),
     frame_region(g_replay_position),
     frame_region_end,
 };

@@ -5,6 +5,8 @@
 
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/scroll_events.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -27,13 +29,47 @@ std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_ove
                                              &g_replay_begin_pending, &g_replay_save_prompt_active,
                                              &g_replay_start_pending, &g_replay_save_asked};
 
+// The combat block's plain ranges: a global and its place in the block.
+struct CombatRange {
+    void* global;
+    std::size_t size;
+    std::size_t offset;
+};
+const CombatRange combat_ranges[] = {
+    {&g_scroll_events, sizeof g_scroll_events, SNAPSHOT_COMBAT_SCROLL_EVENTS},
+    {g_scenery.objects, sizeof g_scenery.objects, SNAPSHOT_COMBAT_SCENERY},
+    {g_enemy_slots, sizeof g_enemy_slots, SNAPSHOT_COMBAT_ENEMY_SLOTS},
+    {g_enemy_entities, sizeof g_enemy_entities, SNAPSHOT_COMBAT_ENEMY_ENTITIES},
+    {g_spare_entities, sizeof g_spare_entities, SNAPSHOT_COMBAT_SPARE_ENTITIES},
+    {g_spawn_requests, sizeof g_spawn_requests, SNAPSHOT_COMBAT_SPAWN_REQUESTS},
+    {&g_spawn_request_spare, sizeof g_spawn_request_spare, SNAPSHOT_COMBAT_SPAWN_REQUEST_SPARE},
+    {&g_stage_enemy_cursor, sizeof g_stage_enemy_cursor, SNAPSHOT_COMBAT_ENEMY_CURSOR},
+    {&g_spawn_request_end, 2, SNAPSHOT_COMBAT_SPAWN_REQUEST_END},
+    {&g_enemy_count, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS},
+    {&g_enemy_count_second, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS + 2},
+    {&D_0028E7EC, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS + 4},
+    {&D_0028E7E0, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS + 6},
+    {&D_0028E7DC, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS + 8},
+    {&D_0028E7D8, 2, SNAPSHOT_COMBAT_ENEMY_COUNTERS + 10},
+};
+static_assert(sizeof g_scenery.objects == SNAPSHOT_COMBAT_SCENERY_LINK - SNAPSHOT_COMBAT_SCENERY);
+static_assert(sizeof g_enemy_slots == SNAPSHOT_COMBAT_ENEMY_ENTITIES - SNAPSHOT_COMBAT_ENEMY_SLOTS);
+static_assert(sizeof g_enemy_entities == SNAPSHOT_COMBAT_SPARE_ENTITIES - SNAPSHOT_COMBAT_ENEMY_ENTITIES);
+static_assert(sizeof g_spare_entities == SNAPSHOT_COMBAT_SPAWN_REQUESTS - SNAPSHOT_COMBAT_SPARE_ENTITIES);
+static_assert(sizeof g_spawn_requests == SNAPSHOT_COMBAT_SPAWN_REQUEST_SPARE - SNAPSHOT_COMBAT_SPAWN_REQUESTS);
+static_assert(SNAPSHOT_COMBAT_ENEMY_CURSOR + sizeof g_stage_enemy_cursor == SNAPSHOT_COMBAT_BULLETS);
+
 }  // namespace
 
 void pc_combat_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_COMBAT_BYTES);
     effects_state_capture(block);
-    // The enemy, bullet and effect arrays are added here at their offsets as they arrive; the
-    // scenery link is packed (pc_arcade_address_encode: a pointer outside the module is fatal).
+    for (const CombatRange& range : combat_ranges) std::memcpy(block + range.offset, range.global, range.size);
+    // The scenery link is packed: a pointer outside the module is fatal.
+    const std::uint32_t link = g_scenery.setups == nullptr
+                                   ? 0
+                                   : pc_arcade_address_encode(reinterpret_cast<const void*>(g_scenery.setups));
+    ByteWriter{block, SNAPSHOT_COMBAT_BYTES}.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le(link);
     std::memcpy(block + SNAPSHOT_COMBAT_BULLETS, &g_bullets, sizeof g_bullets);
 }
 
@@ -42,12 +78,15 @@ bool pc_combat_check(const std::uint8_t* block) {
     const std::uint16_t spawn_end = r.seek(SNAPSHOT_COMBAT_SPAWN_REQUEST_END).u16le();
     return r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le() <= pc_arcade_image_size &&
            spawn_end <= COMBAT_SPAWN_REQUEST_END_LIMIT && spawn_end % COMBAT_SPAWN_REQUEST_BYTES == 0 &&
-           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS) && effects_state_check(block);
+           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS) && effects_state_check(block) &&
+           pc_enemies_combat_check(block);
 }
 
 void pc_combat_apply(const std::uint8_t* block) {
     effects_state_apply(block);
-    // The arrays go back at their offsets as they arrive (the scenery link unpacked).
+    for (const CombatRange& range : combat_ranges) std::memcpy(range.global, block + range.offset, range.size);
+    ByteReader r{block, SNAPSHOT_COMBAT_BYTES};
+    g_scenery.setups = static_cast<const Routine*>(pc_arcade_address_decode(r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le()));
     std::memcpy(&g_bullets, block + SNAPSHOT_COMBAT_BULLETS, sizeof g_bullets);
 }
 

@@ -57,7 +57,15 @@ inline constexpr std::size_t SNAPSHOT_RNG_CURSOR = 0x5578;
 
 // Combat block fields (offsets inside the block). Everything behind the bullet block moves with
 // its size, which the edition sets.
+inline constexpr std::size_t SNAPSHOT_COMBAT_SCROLL_EVENTS = 0x0000;   // g_scroll_events, 64 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_SCENERY = 0x0040;         // the 8 scenery objects, 256 bytes
 inline constexpr std::size_t SNAPSHOT_COMBAT_SCENERY_LINK = 0x0140;  // packed, 0 for none
+inline constexpr std::size_t SNAPSHOT_COMBAT_ENEMY_SLOTS = 0x0144;     // 59 slots, 4720 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_ENEMY_ENTITIES = 0x13B4;  // both pools, 4800 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_SPARE_ENTITIES = 0x2674;  // 1600 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_SPAWN_REQUESTS = 0x2CB4;  // 40 requests, 3200 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_SPAWN_REQUEST_SPARE = 0x3934;  // 80 bytes
+inline constexpr std::size_t SNAPSHOT_COMBAT_ENEMY_CURSOR = 0x5E08;    // g_stage_enemy_cursor, 32 bytes
 inline constexpr std::size_t SNAPSHOT_COMBAT_BULLETS = 0x5E28;
 inline constexpr std::size_t SNAPSHOT_COMBAT_SPAWN_REQUEST_END = SNAPSHOT_COMBAT_BULLETS + BULLET_BLOCK_BYTES;
 static_assert(SNAPSHOT_COMBAT_SPAWN_REQUEST_END + 16 == SNAPSHOT_COMBAT_BYTES,
@@ -74,6 +82,9 @@ inline constexpr std::size_t SNAPSHOT_COMBAT_WRECK_COUNTS = 0x58E4;
 inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS = 0x58F4;
 inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS_COUNT = 0x5DF4;
 inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS_SPAWN_STATE = 0x5E04;
+// The enemy counters behind the request end, in this order: g_enemy_count, g_enemy_count_second,
+// D_0028E7EC, D_0028E7E0, D_0028E7DC, D_0028E7D8.
+inline constexpr std::size_t SNAPSHOT_COMBAT_ENEMY_COUNTERS = SNAPSHOT_COMBAT_SPAWN_REQUEST_END + 2;
 // The spawn-request queue's end offset: 40 requests of 80 bytes.
 inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_BYTES = 80;
 inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_END_LIMIT = 3200;
@@ -93,6 +104,8 @@ inline constexpr std::uint32_t REPLAY_INPUT_BYTES = 108000;
 void pc_combat_capture(std::uint8_t* block);
 bool pc_combat_check(const std::uint8_t* block);
 void pc_combat_apply(const std::uint8_t* block);
+// The enemy part of pc_combat_check (snapshot_regions_enemies.cpp).
+bool pc_enemies_combat_check(const std::uint8_t* block);
 void pc_player_state_capture(std::uint8_t* block);
 bool pc_player_state_check(const std::uint8_t* block);
 void pc_player_state_apply(const std::uint8_t* block);

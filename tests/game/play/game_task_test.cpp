@@ -241,9 +241,8 @@ TEST(GameTask, TheGroundStartsAtLine56OnlyForDemosOfTheFirstStage) {
         game.begin(c.stage);
         GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
         game.frame();
-        const TaskSlot* ground = GameStart::task(g_ground_task_handle);
-        ASSERT_NE(ground, nullptr) << c.name;
-        EXPECT_EQ(work_word(ground, 6), c.line) << c.name;
+        ASSERT_TRUE(GameStart::running(g_ground_task_handle)) << c.name;
+        EXPECT_EQ(g_scroll_line, c.line) << c.name << ": the ground starts from its work word +6";
         g_simulation_active = 0;
         g_replay_mode = 0;
         g_attract_demo = 0;
@@ -252,6 +251,7 @@ TEST(GameTask, TheGroundStartsAtLine56OnlyForDemosOfTheFirstStage) {
 
 TEST(GameTask, PlayTimeAndTheBulletBlockCountOnlyWhilePlayRuns) {
     GameStart game;
+    ground_stage_loader_override([] {});  // the load state stays as the test sets it
     game.begin();
     GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
     game.frames(10);
@@ -280,6 +280,7 @@ TEST(GameTask, PlayTimeAndTheBulletBlockCountOnlyWhilePlayRuns) {
     EXPECT_EQ(g_bullets_blocked, 0);
     game.frame();
     EXPECT_EQ(g_bullets_blocked, 0) << "stops at 0";
+    ground_stage_loader_override(nullptr);
 }
 
 TEST(GameTask, TheSecondLoopRaisesTheBulletLimit) {

@@ -24,6 +24,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/task.hpp"
+#include "platform/host/arcade_address.hpp"
 
 namespace {
 
@@ -85,6 +86,7 @@ void record_collisions(CollisionPass pass) { g_calls.emplace_back(std::string("c
 
 struct ObjectsTaskTest : testing::Test {
     void SetUp() override {
+        pc_arcade_address_init();  // the first call's enemy reset packs the stage's spawn-list links
         g_calls.clear();
         task_reset_all();
         objects_task_override(recorded_steps.data(), record_collisions);
@@ -121,13 +123,14 @@ TEST_F(ObjectsTaskTest, TheFirstFrameUpdatesNothingAndLaterFramesRunEveryStepThe
 }
 
 TEST_F(ObjectsTaskTest, TheFirstCallEmptiesTheEnemyAnimations) {
-    g_enemy_anims[0] = 0x55;
-    g_enemy_anims[ENEMY_ANIMS_BYTES - 1] = 0x55;
+    auto* anims = reinterpret_cast<std::uint8_t*>(&g_enemy_anims);
+    anims[0] = 0x55;
+    anims[ENEMY_ANIMS_BYTES - 1] = 0x55;
     reg_set_w(reg_d0, TASK_OBJECTS);
     task_start();
     frame();
-    EXPECT_EQ(g_enemy_anims[0], 0);
-    EXPECT_EQ(g_enemy_anims[ENEMY_ANIMS_BYTES - 1], 0);
+    EXPECT_EQ(anims[0], 0);
+    EXPECT_EQ(anims[ENEMY_ANIMS_BYTES - 1], 0);
 }
 
 struct PassCase {

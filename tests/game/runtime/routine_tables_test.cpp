@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_path.hpp"
+#include "game/enemies/scroll_events.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
@@ -60,6 +63,13 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<effect_draw_routines>("effect_draw_routines"),
     routine_table<debris_start_routines>("debris_start_routines"),
     routine_table<spark_velocity_routines>("spark_velocity_routines"),
+    routine_table<g_enemy_first_routines>("g_enemy_first_routines"),
+    routine_table<g_enemy_routines>("g_enemy_routines"),
+    routine_table<g_enemy_first_routines_high>("g_enemy_first_routines_high"),
+    routine_table<g_enemy_routines_high>("g_enemy_routines_high"),
+    routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
+    routine_table<scroll_event_routines>("scroll_event_routines"),
+    routine_table<scroll_sound_routines>("scroll_sound_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

@@ -50,6 +50,9 @@ public:
         sprite_lists_reset();
         deferred_text_reset();
         g_game_frame_ran = 1;
+        // No disc and no ground here: the ground task (which would wait for stage data that never
+        // comes) holds its place and does nothing; the ships need no ground.
+        task_routine_override(1, [] {});
         game.begin(stage);
         ASSERT_EQ(g_game_flow_paused, 1) << "the game task did not come to wait for the ship choice";
         test_support::GameStart::apply(p1_type, p1_style, p2_type, p2_style);

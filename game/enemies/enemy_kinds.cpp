@@ -1,0 +1,44 @@
+// The kind tables: three routines per kind number. The numbers that no kind uses run as the null
+// kind; every other number runs as the dummy kind (its spawn produces nothing) until a kind's own
+// routines take its entries.
+#include <array>
+#include <cstddef>
+
+#include "game/enemies/enemies.hpp"
+
+namespace {
+
+constexpr bool null_kind(std::size_t kind) { return (kind >= 167 && kind <= 175) || kind >= 177; }
+
+constexpr std::array<Routine, 128> first_routines(std::size_t base) {
+    std::array<Routine, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i)
+        table[i] = null_kind(base + i) ? enemy_pattern_count_0 : dummy_enemy_first;
+    return table;
+}
+constexpr std::array<Routine, 256> routines(std::size_t base) {
+    std::array<Routine, 256> table{};
+    for (std::size_t i = 0; i < 128; ++i) {
+        const bool null = null_kind(base + i);
+        table[2 * i] = null ? enemy_remove_entry_entry : dummy_enemy_main;
+        table[2 * i + 1] = null ? enemy_remove_entry : dummy_enemy_main_b;
+    }
+    return table;
+}
+
+}  // namespace
+
+const std::array<Routine, 128> g_enemy_first_routines = first_routines(0);
+const std::array<Routine, 256> g_enemy_routines = routines(0);
+const std::array<Routine, 128> g_enemy_first_routines_high = first_routines(128);
+const std::array<Routine, 256> g_enemy_routines_high = routines(128);
+
+// The null kind holds one entity until the next sweep and frees its slot in its start.
+void enemy_pattern_count_0() { enemy_set_entity_count(0); }
+void enemy_remove_entry_entry() { enemy_remove(); }
+void enemy_remove_entry() { enemy_remove(); }
+
+// The dummy kind removes itself in its start, so a placement of it produces nothing.
+void dummy_enemy_first() { enemy_set_entity_count(0); }
+void dummy_enemy_main() { enemy_remove(); }
+void dummy_enemy_main_b() { enemy_remove(); }

@@ -1,0 +1,112 @@
+// The enemy part of the gameplay snapshot's combat block: what a capture stores comes back whole,
+// and a block whose links the engine could not follow is refused.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_path.hpp"
+#include "game/enemies/scroll_events.hpp"
+#include "game/runtime/snapshot/snapshot.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+void mover_first() { enemy_set_entity_count(2); }
+void mover_start() { enemy_path_start(); }
+void mover_frame() { enemy_path_step(); }
+constexpr EnemyKindRoutines mover{mover_first, mover_start, mover_frame};
+constexpr std::uint8_t MOVER = 240;
+
+void not_a_kind() {}
+
+using Block = std::vector<std::uint8_t>;
+Block capture() {
+    Block b(SNAPSHOT_COMBAT_BYTES);
+    pc_combat_capture(b.data());
+    return b;
+}
+void put_u32(Block& b, std::size_t at, std::uint32_t v) {
+    b[at] = static_cast<std::uint8_t>(v >> 16);  // ArcadeLong: high word first, words native
+    b[at + 1] = static_cast<std::uint8_t>(v >> 24);
+    b[at + 2] = static_cast<std::uint8_t>(v);
+    b[at + 3] = static_cast<std::uint8_t>(v >> 8);
+}
+
+TEST(EnemySnapshot, TheCombatBlockComesBackWhole) {
+    EnemyScenario s;
+    s.kind(MOVER, mover);
+    s.place(MOVER, s.path({0x10, 0x00, 0x10, 0x00, 0xC0, 16, 0x00, 0}));
+    s.run(3);
+    scenery_reset();
+    s.request(MOVER, 0);
+    const Block stored = capture();
+    ASSERT_TRUE(pc_combat_check(stored.data()));
+    s.run(10);
+    enemies_reset();
+    ASSERT_NE(capture(), stored);
+    pc_combat_apply(stored.data());
+    EXPECT_EQ(capture(), stored);
+    EXPECT_EQ(g_spawn_request_end, 80);
+    EXPECT_NE(g_scenery.setups, nullptr);
+    const std::int16_t y = s.entity()->y;
+    s.run(1);
+    EXPECT_EQ(s.entity()->y, y + 179) << "the restored enemy runs on";
+}
+
+TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
+    EnemyScenario s;
+    s.kind(MOVER, mover);
+    s.place(MOVER, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    s.run(1);
+    scenery_reset();
+    const Block good = capture();
+    ASSERT_TRUE(pc_combat_check(good.data()));
+    const std::size_t slot = SNAPSHOT_COMBAT_ENEMY_SLOTS + 10 * sizeof(EnemySlot);
+    const std::uint32_t past = pc_arcade_image_size + 1;
+    const auto entity_link = [](std::size_t index) { return pc_arcade_address_encode(&g_enemy_entities[index]); };
+    struct Case {
+        std::string name;
+        std::function<void(Block&)> change;
+    };
+    const Case cases[] = {
+        {"slot routine outside the kinds",
+         [](Block& b) {
+             put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 10 * sizeof(EnemySlot) + 76,
+                     pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
+         }},
+        {"slot path past the module", [&](Block& b) { put_u32(b, slot + 18, past); }},
+        {"entities running past the pools", [&](Block& b) { put_u32(b, slot + 6, entity_link(148)); }},
+        {"entity link between two records",
+         [&](Block& b) { put_u32(b, slot + 6, entity_link(3) + 2); }},
+        {"spare slot link past the module",
+         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + ENEMY_SLOT_COUNT * sizeof(EnemySlot) + 68, past); }},
+        {"request path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 18, past); }},
+        {"event cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 2, past); }},
+        {"delayed call of no sound list",
+         [](Block& b) {
+             put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 60,
+                     pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
+         }},
+        {"scenery routine past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCENERY + 8, past); }},
+        {"scenery link to no setup table",
+         [](Block& b) {
+             const std::uint32_t v = pc_arcade_address_encode(g_enemy_slots);
+             std::memcpy(b.data() + SNAPSHOT_COMBAT_SCENERY_LINK, &v, 4);
+         }},
+        {"cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_CURSOR + 8, past); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Block bad = good;
+        c.change(bad);
+        EXPECT_FALSE(pc_combat_check(bad.data()));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The ground task on a synthetic stage: the load wait, the line and row clocks, the ring, line
+// holds, the side scroll and the boss-start fast-forward.
+#include "game/enemies/ground.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "tests/game/enemies/ground_rig.hpp"
+
+namespace {
+
+using test_support::GroundRig;
+using test_support::rig_cell;
+
+// The task waits for the load and a game frame before it fills the ring and runs.
+TEST(Ground, TheTaskWaitsForTheStageLoad) {
+    GroundRig rig;
+    rig.frame();
+    EXPECT_EQ(arcade_byte_read(rig.task(), GROUND_STATE_BITS), GROUND_STARTED | GROUND_AT_START);
+    EXPECT_EQ(rig.word(GROUND_SPEED_A), 32);
+    rig.frame();
+    EXPECT_EQ(g_stage_load_finished, 1);
+    rig.frame();
+    EXPECT_EQ(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_LOADED, 0) << "no game frame has run";
+    g_game_frame_ran = 1;
+    rig.frame();
+    EXPECT_NE(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_LOADED, 0);
+    EXPECT_EQ(g_stage_load_finished, 0);
+    EXPECT_EQ(rig.ring_row(), 15);
+    for (std::size_t ring = 0; ring < 15; ++ring) EXPECT_EQ(GroundRig::ring_cell(ring, 8), rig_cell(ring, 8));
+    rig.frame();
+    EXPECT_NE(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_RUNNING, 0);
+}
+
+// At speed 32 a line passes every 16 frames and a map row every 64; rows go round the 64-row
+// ring.
+TEST(Ground, SpeedThirtyTwoCountsLinesAndRows) {
+    GroundRig rig;
+    rig.start();
+    for (int f = 1; f <= 64 * 60; ++f) {
+        rig.frame();
+        if (f % 16 == 0 || f % 16 == 15) {
+            ASSERT_EQ(g_scroll_line, f / 16) << f;
+        }
+    }
+    // 60 rows put after the first 15: map rows 15 to 74 in ring rows 15 to 63, then 0 to 10.
+    EXPECT_EQ(rig.ring_row(), (15 + 60) % 64);
+    EXPECT_EQ(g_ground_map_row, rig.ring_row());
+    EXPECT_EQ(GroundRig::ring_cell(63, 0), rig_cell(63, 0));
+    EXPECT_EQ(GroundRig::ring_cell(0, 3), rig_cell(64, 3));
+    EXPECT_EQ(GroundRig::ring_cell(10, 8), rig_cell(74, 8));
+    EXPECT_EQ(GroundRig::ring_cell(11, 8), rig_cell(11, 8)) << "not yet overwritten";
+}
+
+// A start at a later line begins the map at that line's row; rows outside the map are put
+// empty.
+TEST(Ground, AStartLaterInTheMapBeginsAtItsRow) {
+    GroundRig rig;
+    rig.start(40);
+    EXPECT_EQ(g_scroll_line, 40);
+    EXPECT_EQ(GroundRig::ring_cell(0, 0), rig_cell(10, 0));
+    rig.stage().maps.fill(StageMap{nullptr, 0});
+    rig.frames(64);
+    EXPECT_EQ(GroundRig::ring_cell(15, 0), 0u);
+}
+
+// A held line stops the counter while the layers scroll and rows are put.
+TEST(Ground, AHeldLineStopsTheCounterOnly) {
+    GroundRig rig;
+    rig.start();
+    rig.frames(32);
+    EXPECT_EQ(g_scroll_line, 2);
+    g_ground_state.hold_request = 1;
+    rig.frames(128);
+    EXPECT_EQ(g_scroll_line, 2);
+    EXPECT_EQ(rig.ring_row(), 17);
+    scroll_line_release();
+    rig.frames(16);
+    EXPECT_EQ(g_scroll_line, 3);
+}
+
+// Speed requests take effect at the next step.
+TEST(Ground, SpeedRequestsTakeEffectAtTheNextStep) {
+    GroundRig rig;
+    rig.start();
+    reg_set_w(reg_d0, 512);
+    reg_set_w(reg_d1, 64);
+    ground_speeds_request();
+    EXPECT_EQ(rig.word(GROUND_SPEED_A), 32);
+    rig.frame();
+    EXPECT_EQ(rig.word(GROUND_SPEED_A), 512);
+    EXPECT_EQ(rig.word(GROUND_SPEED_B), 64);
+    EXPECT_EQ(g_scroll_line, 1);
+}
+
+// While the enemies are stopped the ground stands; the scenery still runs.
+TEST(Ground, StoppedEnemiesStopTheGroundButNotTheScenery) {
+    GroundRig rig;
+    rig.plane1({2, 0xFFFF, GroundRig::SCENERY, 0, 0x7000, 0x800});
+    rig.start();
+    rig.frames(40);
+    ASSERT_EQ(test_support::g_rig_setups_called.size(), 1u);
+    const int updates = test_support::g_rig_updates;
+    const std::uint16_t line = g_scroll_line;
+    g_enemies_stopped = 1;
+    rig.frames(20);
+    g_enemies_stopped = 0;
+    EXPECT_EQ(g_scroll_line, line);
+    EXPECT_EQ(test_support::g_rig_updates, updates + 20);
+}
+
+// Follow mode: one player in play and push mode off; the field centres on 0x1C00 and reaches
+// -2048 at 0x300 and +2048 at 0x3500.
+TEST(SideScroll, FollowModeTracksThePlayer) {
+    GroundRig rig;
+    rig.start();
+    g_player1[0] = PLAYER_IN_PLAY;
+    struct Case {
+        std::uint16_t x;
+        std::int16_t offset;
+    };
+    for (const Case c : {Case{0x1C00, 0}, Case{0x300, -2048}, Case{0x3500, 2048}, Case{0x1C00 + 400, 128}}) {
+        SCOPED_TRACE(c.x);
+        g_player1[2] = c.x;
+        for (int i = 0; i < 2; ++i) {
+            g_ground_state.push_mode = 0;
+            rig.frame();
+        }
+        EXPECT_EQ(static_cast<std::int16_t>(g_side_scroll_x), c.offset);
+    }
+}
+
+// Push mode: the stronger of two pushes the same way, the sum of opposite ones; a push toward an
+// edge a player stands on is refused; the step is whole pixels.
+TEST(SideScroll, PushesCombine) {
+    struct Case {
+        std::int16_t move1, move2;
+        std::uint16_t x1, x2;
+        std::int16_t push;
+    };
+    const Case cases[] = {
+        {64, 32, 0x1000, 0x2000, 24},     // 64/4 + 64/8 = 24 wins over 12
+        {64, -32, 0x1000, 0x2000, 12},    // 24 - 12
+        {-64, -128, 0x1000, 0x2000, -48},
+        {64, 0, 0x0300, 0x2000, 0},       // player 1 at the low edge: no push toward it
+        {-64, 0, 0x0300, 0x2000, -24},
+        {-64, 0, 0x3500, 0x2000, 0},      // at the high edge
+        {3, 0, 0x1000, 0x2000, 0},        // 3 >> 2 is 0: no push
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.move1 << " " << c.move2);
+        GroundRig rig;
+        rig.start();
+        g_player1[0] = g_player2[0] = PLAYER_IN_PLAY;
+        g_player1[2] = c.x1;
+        g_player2[2] = c.x2;
+        g_player1[46] = static_cast<std::uint16_t>(c.move1);
+        g_player2[46] = static_cast<std::uint16_t>(c.move2);
+        rig.frame();
+        EXPECT_EQ(static_cast<std::int16_t>(rig.word(GROUND_SIDE_WANTED)), c.push);
+        EXPECT_EQ(static_cast<std::int16_t>(g_side_scroll_x), c.push & ~63);
+        EXPECT_EQ(g_player1[46], 0);
+    }
+}
+
+// The step of the side scroll is the change in whole pixels, and the pass moves enemies by it.
+TEST(SideScroll, TheStepIsTheChangeInWholePixels) {
+    GroundRig rig;
+    rig.start();
+    g_player1[0] = PLAYER_IN_PLAY;
+    g_player1[2] = 0x1C00 - 400;
+    g_ground_state.push_mode = 0;
+    rig.frame();
+    EXPECT_EQ(static_cast<std::int16_t>(g_side_scroll_x), -128);
+    EXPECT_EQ(g_side_scroll_step, -128);
+    EXPECT_EQ(g_side_scroll_x_prev, 0);
+    g_ground_state.push_mode = 0;
+    rig.frame();
+    EXPECT_EQ(g_side_scroll_step, 0);
+}
+
+// The fast-forward of a boss start reaches each stage's boss line within the task's running
+// frame, with the stage's own events, and draws nothing it queued.
+TEST(Ground, TheBossStartReachesEveryBossLine) {
+    const std::uint16_t lines[] = {463, edition::ember ? 470 : 469, edition::ember ? 409 : 410,
+                                   edition::ember ? 710 : 709, 793};
+    for (std::uint16_t stage = 0; stage < 5; ++stage) {
+        SCOPED_TRACE(stage);
+        GroundRig rig;
+        scroll_events_override(nullptr);
+        rig.stage().boss_lines = ground_boss_lines;
+        g_stage = stage;
+        g_stage_x2 = static_cast<std::uint16_t>(2 * stage);
+        g_stage_x4 = static_cast<std::uint16_t>(4 * stage);
+        g_game_mode = 2;
+        g_sprite_layer3_used = 36;
+        rig.start();
+        EXPECT_EQ(g_scroll_line, lines[stage]);
+        EXPECT_EQ(g_ground_fast_forward_failed, 0);
+        EXPECT_EQ(g_ground_no_draw, 1);
+        EXPECT_EQ(g_sprite_layer3_used, 36);
+        rig.frame();
+        EXPECT_EQ(g_ground_no_draw, 0);
+        g_game_mode = 0;
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// A line that never moves on ends the fast-forward at its bound with an error, not a hang; the
+// stage-index-2 hold at line 228 is released once and the run goes on.
+TEST(Ground, TheFastForwardIsBounded) {
+    {
+        GroundRig rig;
+        rig.plane1({10, 0xFFFF, GroundRig::LINE_HOLD});
+        g_game_mode = 2;
+        rig.start();
+        EXPECT_EQ(g_ground_fast_forward_failed, 1);
+        EXPECT_EQ(g_scroll_line, 10);
+    }
+    for (const std::uint16_t stage : {std::uint16_t{2}, std::uint16_t{1}}) {
+        SCOPED_TRACE(stage);
+        GroundRig rig;
+        rig.plane1({228, 0xFFFF, GroundRig::LINE_HOLD});
+        rig.stage().boss_lines.fill(260);
+        g_stage = stage;
+        g_stage_x2 = static_cast<std::uint16_t>(2 * stage);
+        g_stage_x4 = static_cast<std::uint16_t>(4 * stage);
+        g_game_mode = 2;
+        rig.start();
+        EXPECT_EQ(g_ground_fast_forward_failed, stage == 2 ? 0 : 1);
+        EXPECT_EQ(g_scroll_line, stage == 2 ? 260 : 228);
+        g_game_mode = 0;
+        g_stage = g_stage_x2 = g_stage_x4 = 0;
+    }
+    g_game_mode = 0;
+}
+
+}  // namespace
