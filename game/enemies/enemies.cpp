@@ -1,6 +1,7 @@
 #include "game/enemies/enemies.hpp"
 
 std::uint8_t g_enemy_anims[ENEMY_ANIMS_BYTES];
+std::uint16_t g_enemy_count, g_enemy_count_second;
 
 void enemies_reset() {}
 void enemies_frame() {}

@@ -3,12 +3,15 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/bosses/boss_state.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
@@ -16,7 +19,8 @@
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
-// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots.
+// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots;
+// the slowdown's load-rule state and the load counts it reads.
 constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p1_ship_type), frame_region(g_p1_power_style), frame_region(g_p2_ship_type),
     frame_region(g_p2_power_style), frame_region(g_two_player_game), frame_region(g_two_player_state),
@@ -47,6 +51,10 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_name_entry_player_pad), frame_region(D_0028E998), frame_region(D_0028E99C),
     frame_region(g_stage_jump_state), frame_region(g_side_scroll_x), frame_region(g_stage_load_finished),
     frame_region(g_bomb_panel_seen), frame_region(g_player_slots),
+    frame_region(g_slowdown_forced_frames), frame_region(g_slowdown_loop2_allowed),
+    frame_region(g_slowdown_budget), frame_region(g_slowdown_boss_allowed), frame_region(g_slowdown_off),
+    frame_region(slowdown_init_state), frame_region(g_player_shot_count), frame_region(g_player_laser_count),
+    frame_region(g_enemy_count), frame_region(g_enemy_count_second),
 #if EMBER_EDITION
     frame_region(g_ember_boss_form), frame_region(g_twin_boss_bullet_speed_limit),
     frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
@@ -87,10 +95,19 @@ constinit const FrameRegion pc_pickups_regions[] = {
 // this group empty.
 constinit const FrameRegion pc_slowdown_regions[] = {
 #if !EMBER_EDITION
-    frame_region(g_boss_shake_y), frame_region(g_boss_shake_x),
+    frame_region(shake_frame), frame_region(burst_wait), frame_region(g_boss_shake_y), frame_region(g_boss_shake_x),
 #endif
     frame_region_end,
 };
+
+// A stored shake step must lie on the shake table (its ending pair at most), which the shake step
+// reads at step - 1.
+bool pc_slowdown_regions_check([[maybe_unused]] const IncomingRegions& incoming) {
+#if !EMBER_EDITION
+    if (incoming.value(shake_frame) > SHAKE_TABLE_SIZE) return false;
+#endif
+    return true;
+}
 
 // Score cells, both ranking sets with names and texts, the rank insert buffers; the hyper state
 // of both sides.

@@ -127,3 +127,4 @@ bool pc_core_regions_check(const IncomingRegions& incoming);
 bool pc_video_regions_check(const IncomingRegions& incoming);  // snapshot_regions_video.cpp
 bool pc_text_regions_check(const IncomingRegions& incoming);   // snapshot_regions_text.cpp
 bool pc_game_flow_regions_check(const IncomingRegions& incoming);  // snapshot_regions_play.cpp
+bool pc_slowdown_regions_check(const IncomingRegions& incoming);   // snapshot_regions_play.cpp

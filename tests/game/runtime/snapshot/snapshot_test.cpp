@@ -16,6 +16,7 @@
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -147,6 +148,10 @@ const Fault region_index_faults[] = {
          put_long(b, at + offsetof(FadeRecord, destination),
                   pc_arcade_address_encode(&g_palette_bank_b[BANK_COLORS - 16]));
      }},
+#if !EMBER_EDITION
+    {"boss shake step past the ending pair",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&shake_frame), SHAKE_TABLE_SIZE + 1); }},
+#endif
 };
 
 class GameSnapshot : public ::testing::Test {
