@@ -29,6 +29,7 @@ const BossRoutineTables* boss_move_table;
 
 namespace {
 
+// Every boss's five tables; a stored link or part routine outside them is refused on restore.
 constexpr std::array<const BossRoutineTables*, 0> known_tables{};
 
 constexpr std::uint16_t FLASH_VALUE_START = 0x1C00, FLASH_VALUE_STEP = 0x400;

@@ -95,8 +95,8 @@ extern const BossRoutineTables* boss_animation_table;
 extern const BossRoutineTables* boss_attack_table;
 extern const BossRoutineTables* boss_move_table;
 
-// The routine tables of every boss, for the quick state's check of the stored table links and
-// part routines. The bosses list theirs here.
+// The routine tables of every boss (known_tables in boss_slots.cpp, where each boss adds its
+// own), for the quick state's check of the stored table links and part routines.
 extern const std::span<const BossRoutineTables* const> g_boss_routine_tables;
 
 // in: reg_a0 movement, reg_a1 attack, reg_a2 part list, reg_a3 animation, reg_a4 phase tables
