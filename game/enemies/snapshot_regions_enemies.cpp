@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/scroll_events.hpp"
@@ -17,6 +18,10 @@
 // BOSS_MOVE_BLOCK_WORDS).
 constinit const FrameRegion pc_boss_regions[] = {
     frame_region(g_boss_hp_unit), frame_region(g_boss_score),
+    frame_link_region(boss_move_table), frame_link_region(boss_attack_table),
+    frame_link_region(boss_animation_table), frame_link_region(boss_phase_table), frame_region(boss_has_parts),
+    frame_region(boss_phase_storage), frame_region(boss_animation_storage), frame_region(D_00295E50),
+    frame_region(D_00295EA0), frame_region(D_002960B0), frame_region(boss_attack_start_buffer),
     frame_region_end,
 };
 

@@ -3,6 +3,7 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/bosses/boss_state.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/play/bombs.hpp"
@@ -26,7 +27,8 @@
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
-// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots.
+// line and step, the enemy signals, boss presence, the ids of the running tasks, the player slots;
+// the slowdown's load-rule state and the load counts it reads.
 constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p1_ship_type), frame_region(g_p1_power_style), frame_region(g_p2_ship_type),
     frame_region(g_p2_power_style), frame_region(g_two_player_game), frame_region(g_two_player_state),
@@ -59,6 +61,8 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_scroll_line_offset), frame_region(g_ground_no_draw), frame_region(g_ground_load_frames),
     frame_region(g_ground_fast_forward_failed),
     frame_region(g_bomb_panel_seen), frame_region(g_player_slots),
+    frame_region(g_slowdown_budget), frame_region(g_slowdown_boss_allowed), frame_region(g_slowdown_off),
+    frame_region(slowdown_init_state),
 #if EMBER_EDITION
     frame_region(g_ember_boss_form), frame_region(g_twin_boss_bullet_speed_limit),
     frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
@@ -159,10 +163,19 @@ constinit const FrameRegion pc_pickups_regions[] = {
 // this group empty.
 constinit const FrameRegion pc_slowdown_regions[] = {
 #if !EMBER_EDITION
-    frame_region(g_boss_shake_y), frame_region(g_boss_shake_x),
+    frame_region(shake_frame), frame_region(burst_wait), frame_region(g_boss_shake_y), frame_region(g_boss_shake_x),
 #endif
     frame_region_end,
 };
+
+// A stored shake step must lie on the shake table (its ending pair at most), which the shake step
+// reads at step - 1.
+bool pc_slowdown_regions_check([[maybe_unused]] const IncomingRegions& incoming) {
+#if !EMBER_EDITION
+    if (incoming.value(shake_frame) > SHAKE_TABLE_SIZE) return false;
+#endif
+    return true;
+}
 
 // Score cells, both ranking sets with names and texts, the rank insert buffers; the scores with
 // their pending adds and extends, the chain, the hyper state of both sides, the boss hits and

@@ -80,7 +80,8 @@ bool pc_frame_regions_check(const std::uint8_t* source, std::size_t size) {
     const IncomingRegions incoming(source);
     return links_inside && pc_core_regions_check(incoming) && pc_video_regions_check(incoming) &&
            pc_text_regions_check(incoming) && pc_game_flow_regions_check(incoming) &&
-           pc_enemy_regions_check(incoming);
+           pc_enemy_regions_check(incoming) &&
+           pc_slowdown_regions_check(incoming) && pc_boss_slots_regions_check(incoming);
 }
 
 void pc_frame_regions_apply(const std::uint8_t* source, std::size_t size) {

@@ -128,3 +128,5 @@ bool pc_video_regions_check(const IncomingRegions& incoming);  // snapshot_regio
 bool pc_text_regions_check(const IncomingRegions& incoming);   // snapshot_regions_text.cpp
 bool pc_game_flow_regions_check(const IncomingRegions& incoming);  // snapshot_regions_play.cpp
 bool pc_enemy_regions_check(const IncomingRegions& incoming);  // snapshot_regions_enemies.cpp
+bool pc_slowdown_regions_check(const IncomingRegions& incoming);   // snapshot_regions_play.cpp
+bool pc_boss_slots_regions_check(const IncomingRegions& incoming);  // boss_slots.cpp

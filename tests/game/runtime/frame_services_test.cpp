@@ -67,7 +67,7 @@ TEST(FrameCounters, InitClearsTheCountersAndTheRunState) {
     g_frame_mod2 = 1;
     rng_cursor = 7;
     g_select_screen_active = 1;
-    g_slowdown_timer = 60;
+    g_slowdown_forced_frames = 20;
     g_simulation_active = 1;
     g_replay_mode = 2;
     g_attract_demo = 1;
@@ -78,7 +78,7 @@ TEST(FrameCounters, InitClearsTheCountersAndTheRunState) {
     EXPECT_EQ(g_frame_mod2, 0);
     EXPECT_EQ(rng_cursor, 0);
     EXPECT_EQ(g_select_screen_active, 0);
-    EXPECT_EQ(g_slowdown_timer, 0);
+    EXPECT_EQ(g_slowdown_forced_frames, 0);
     EXPECT_EQ(g_simulation_active, 0);
     EXPECT_EQ(g_replay_mode, 0);
     EXPECT_EQ(g_attract_demo, 0);

@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 #include <SDL3/SDL.h>
 
+#include "game/bosses/boss_slots.hpp"
 #include "game/edition/edition.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -147,6 +149,21 @@ const Fault region_index_faults[] = {
          put_long(b, at + offsetof(FadeRecord, destination),
                   pc_arcade_address_encode(&g_palette_bank_b[BANK_COLORS - 16]));
      }},
+    {"boss routine table link to something else",
+     [](Bytes& b) { put_u32(b, payload_offset_of(&boss_attack_table), pc_arcade_address_encode(&g_frame_counter)); }},
+    {"boss part routine outside every boss table",
+     [](Bytes& b) {
+         const std::uint32_t packed = pc_arcade_address_encode(&g_frame_counter);
+         put_u16(b, payload_offset_of(&D_00295EA0) + sizeof(BossPart) + offsetof(BossPart, flags), BOSS_PART_PRESENT);
+         put_u16(b, payload_offset_of(&D_00295EA0) + sizeof(BossPart) + offsetof(BossPart, routine),
+                 static_cast<std::uint16_t>(packed >> 16));
+         put_u16(b, payload_offset_of(&D_00295EA0) + sizeof(BossPart) + offsetof(BossPart, routine) + 2,
+                 static_cast<std::uint16_t>(packed));
+     }},
+#if !EMBER_EDITION
+    {"boss shake step past the ending pair",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&shake_frame), SHAKE_TABLE_SIZE + 1); }},
+#endif
 };
 
 class GameSnapshot : public ::testing::Test {
