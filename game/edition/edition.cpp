@@ -2,6 +2,10 @@
 
 #include "game/game.hpp"
 
+#if EMBER_EDITION
+std::uint8_t ember_D_00290DC0;
+#endif
+
 void game_select_edition(int mode_index) {
 #if !EMBER_EDITION
     g_ivory_crown_active = mode_index == 4 ? 1 : 0;

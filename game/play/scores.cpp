@@ -4,10 +4,12 @@
 
 std::uint16_t g_p1_hyper_active, g_p2_hyper_active;
 std::uint16_t g_p1_hyper_total, g_p2_hyper_total;
+std::uint32_t g_p1_score, g_p2_score, g_high_score;
+std::uint16_t g_p1_score_billions, g_p2_score_billions, g_high_score_billions;
+std::uint16_t g_p1_score_digits, g_p2_score_digits, g_high_score_digits;
+std::uint16_t g_p1_max_hits, g_p2_max_hits;
 
 void scores_reset() {}
-
-void rankings_set_defaults() {}
 
 void score_cells_init() {}
 void p1_score_cells_reset() {}
@@ -26,5 +28,3 @@ void hud_p1_hyper_count_put() {}
 void hud_p2_hyper_count_put() {}
 void p1_chain_state_clear() {}
 void p2_chain_state_clear() {}
-void p1_rank_entry_insert() { cond_flag = 1; }
-void p2_rank_entry_insert() { cond_flag = 1; }

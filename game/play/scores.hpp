@@ -8,11 +8,17 @@
 extern std::uint16_t g_p1_hyper_active, g_p2_hyper_active;
 extern std::uint16_t g_p1_hyper_total, g_p2_hyper_total;
 
+// Eight low digits; the digit above them (0-9); the continue digit shown after the score (0-9, +1
+// at each join or continue).
+extern std::uint32_t g_p1_score, g_p2_score, g_high_score;
+extern std::uint16_t g_p1_score_billions, g_p2_score_billions, g_high_score_billions;
+extern std::uint16_t g_p1_score_digits, g_p2_score_digits, g_high_score_digits;
+// The highest hit counter reached this game (4 packed decimal digits).
+extern std::uint16_t g_p1_max_hits, g_p2_max_hits;
+
 // Zeroes both scores, the high score, pending scores, chain and hyper gauge. Clears nothing
 // yet: no score state is kept.
 void scores_reset();
-// Fills the ranking tables with the edition's defaults. Fills nothing yet: no rankings are kept.
-void rankings_set_defaults();
 
 // The per-side score services the game flow calls (player 1's, then player 2's twin). They keep
 // nothing yet: the score cells, extends, chain, hyper stock and rankings are not kept.
@@ -33,7 +39,3 @@ void hud_p1_hyper_count_put();
 void hud_p2_hyper_count_put();
 void p1_chain_state_clear();
 void p2_chain_state_clear();
-// Insert the side's finished game into the ranking. out: cond_flag 0 when it won a place, 1 when
-// not. keeps: every other register. Never places yet.
-void p1_rank_entry_insert();
-void p2_rank_entry_insert();

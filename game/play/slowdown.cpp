@@ -1,5 +1,6 @@
 #include "game/play/slowdown.hpp"
 
+#include "game/frontend/coins.hpp"
 #include "game/runtime/display_control.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
@@ -18,6 +19,8 @@ void slowdown_init() {
 void slowdown_reset() { g_slowdown_timer = 0; }
 
 void slowdown_update() {
+    coin_update();
+    coin_inputs_update();
     palette_banks_flush();
     layer_a_apply_scroll();
     deferred_text_flush();

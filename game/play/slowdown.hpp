@@ -22,6 +22,7 @@ void slowdown_init();
 // Zeroes the slowdown state but the frame decision. Only the forced frames exist yet.
 void slowdown_reset();
 // Once per game step, paused or not, before the frame end: the frame's flush step, then the
-// slowdown decision. Runs the flush steps that exist (palette banks, layer A scroll, deferred
-// text, display-control pulse); no decision is made yet, so no slowdown field is ever added.
+// slowdown decision. Runs the flush steps that exist (the coin switches and coin intake first,
+// so that coins count in paused frames too, then palette banks, layer A scroll, deferred text,
+// display-control pulse); no decision is made yet, so no slowdown field is ever added.
 void slowdown_update();

@@ -11,6 +11,7 @@
 #include "game/play/hud.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 
@@ -65,7 +66,11 @@ bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
         if (slot.step >= PLAYER_SLOT_STEP_COUNT) return false;
         if (slot.task_type != 0 && slot.task_type != 2 + side) return false;
     }
-    return true;
+    // The entry index picks a ranking row and its text row; the insert buffers name a live row.
+    const std::uint8_t entry = incoming.value(g_ranking_entry_index);
+    if (entry >= RANKING_ROWS && entry != RANKING_NO_ENTRY) return false;
+    return rank_insert_buffer_restore_valid(arcade_long_get(incoming.value(p1_rank_entry_insert_buffer).name)) &&
+           rank_insert_buffer_restore_valid(arcade_long_get(incoming.value(p2_rank_entry_insert_buffer).name));
 }
 
 // Collision hit bits and bounds, the player-hit flag.
@@ -97,5 +102,23 @@ constinit const FrameRegion pc_slowdown_regions[] = {
 constinit const FrameRegion pc_score_cells_regions[] = {
     frame_region(g_p1_hyper_active), frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_total),
     frame_region(g_p2_hyper_total),
+    frame_region(g_p1_score), frame_region(g_p2_score), frame_region(g_high_score),
+    frame_region(g_p1_score_billions), frame_region(g_p2_score_billions), frame_region(g_high_score_billions),
+    frame_region(g_p1_score_digits), frame_region(g_p2_score_digits), frame_region(g_high_score_digits),
+    frame_region(g_p1_max_hits), frame_region(g_p2_max_hits),
+    frame_region(g_ranking_ship_types), frame_region(g_ranking_power_styles), frame_region(g_ranking_loops),
+    frame_region(g_ranking_stages), frame_region(g_ranking_hits), frame_region(g_ranking_names),
+    frame_region(g_ranking_scores), frame_region(g_ranking_score_tops), frame_region(g_ranking_continues),
+    frame_region(g_stored_ranking_ship_types), frame_region(g_stored_ranking_power_styles),
+    frame_region(g_stored_ranking_loops), frame_region(g_stored_ranking_stages), frame_region(g_stored_ranking_hits),
+    frame_region(g_stored_ranking_names), frame_region(g_stored_ranking_scores),
+    frame_region(g_stored_ranking_score_tops), frame_region(g_stored_ranking_continues),
+    frame_region(g_ember_crown_ranking_ship_types), frame_region(g_ember_crown_ranking_power_styles),
+    frame_region(g_ember_crown_ranking_loops), frame_region(g_ember_crown_ranking_stages),
+    frame_region(g_ember_crown_ranking_hits), frame_region(g_ember_crown_ranking_names),
+    frame_region(g_ember_crown_ranking_scores), frame_region(g_ember_crown_ranking_score_tops),
+    frame_region(g_ember_crown_ranking_continues), frame_region(g_ember_crown_ranking_texts),
+    frame_region(g_stored_ranking_texts), frame_region(g_ranking_entry_index),
+    frame_region(p1_rank_entry_insert_buffer), frame_region(p2_rank_entry_insert_buffer),
     frame_region_end,
 };
