@@ -17,3 +17,9 @@ extern std::uint8_t g_stage_load_finished;
 void ground_task();
 // Puts the side scroll back to its start after a ship is lost. Nothing to reset yet.
 void side_scroll_reset();
+// Short-axis shift of this frame's side scroll, subtracted from every playfield object's short
+// axis. The side scroll does not run yet: it stays 0.
+extern std::uint16_t g_side_scroll_step;
+// A ship pushes against a short-axis field limit (reg_a6 = the ship): the side scroll follows.
+// Does nothing yet.
+void side_scroll_follow_at_limit();

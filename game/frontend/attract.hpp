@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
+
 // 1 while the attract demo plays: no pause, vibration or replay label then.
 extern std::uint16_t g_attract_demo;
 // The demo's start sequence, 0 to 4 (4: the demo plays); while the demo runs with 3 or less the
@@ -10,6 +12,11 @@ extern std::uint16_t g_attract_demo;
 extern std::uint8_t D_0028DF08;
 // Stage index of the attract demo (0, 1, 2).
 extern std::uint16_t g_attract_demo_stage;
+#if EMBER_EDITION
+// The power word of the demo being played (both powers of the demo ship); set by the demo's
+// start. Nothing sets it yet: it stays 0.
+extern std::uint16_t D_0028E810;
+#endif
 
 // Zeroes the attract demo state.
 void attract_demo_state_clear();

@@ -12,6 +12,9 @@ void ivory_crown_title_init();
 // The next byte of the scripted attract-demo input. No scripts exist yet: returns 0, the byte
 // of the demo's start wait and of a finished script.
 std::uint8_t ivory_crown_demo_input();
+// out: reg_d0 = the power word of the scripted demo ship of the current demo stage. No scripts
+// exist yet: 0.
+void ivory_crown_demo_power();
 // 1 when the ship select's round choice took the single-loop game, else 0.
 extern std::uint16_t g_ivory_crown_single_loop;
 #endif

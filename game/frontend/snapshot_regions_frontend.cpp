@@ -10,6 +10,9 @@
 // The attract step and two start bytes.
 constinit const FrameRegion pc_attract_regions[] = {
     frame_region(g_attract_demo), frame_region(D_0028DF08), frame_region(g_attract_demo_stage),
+#if EMBER_EDITION
+    frame_region(D_0028E810),
+#endif
     frame_region_end,
 };
 

@@ -7,8 +7,10 @@
 #include "game/menus/pause.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/rankings.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/video/render_target.hpp"
@@ -128,6 +130,7 @@ void settings_reset() {
     g_setting_start_round = 0;
     g_unlocked_options_shown = 0;
     g_stage_select_unlocked = 0;
+    g_stage_clear_wait_timer = 0;
     g_replay_save_asked = 0;
 
     // The autosave compares with this snapshot, which holds a stage-select count of 0: the first
@@ -141,6 +144,7 @@ void settings_reset() {
     g_stage_select_unlocked = STAGE_SELECT_STAGES;
     g_ranking_entry_index = RANKING_NO_ENTRY;
     g_pad_input_locked = 0;
+    g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
 #if EMBER_EDITION
     g_twin_boss_bullet_speed_limit = 42;
     g_twin_boss_bullets_halved = 1;

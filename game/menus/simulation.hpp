@@ -14,6 +14,15 @@ extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
 extern std::uint8_t D_0028E2B0, D_0028E2A8;
 extern std::uint8_t g_stage_select_choice;
 
+#if EMBER_EDITION
+// 1 during the one frame in which a second-round simulation starts its ships: the pending-score
+// step then puts both players' scores back to the copies taken when the simulation began.
+extern std::uint8_t ember_D_00290DBC;
+// Those copies: each player's eight low digits and high digit.
+extern std::uint32_t g_replay_start_p1_score, g_replay_start_p2_score;
+extern std::uint16_t g_replay_start_p1_score_billions, g_replay_start_p2_score_billions;
+#endif
+
 // Fills the working and saved simulation options with their defaults. Fills nothing yet: no
 // simulation options are kept.
 void sim_rules_set_defaults();

@@ -5,7 +5,6 @@
 
 #include "game/menus/simulation.hpp"
 
-#include "game/edition/edition.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/settings.hpp"
@@ -14,13 +13,13 @@
 constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_start_rule_rank),
     frame_region(g_menu_exit_code), frame_region(g_disc_notice_kind), frame_region(g_disc_notice_step),
-    frame_region(disc_notice_draw_state), frame_region(disc_notice_draw_state_2),
-#if EMBER_EDITION
-    frame_region(ember_D_00290DC0),
-#endif
-    frame_region(g_test_mode_entered),
+    frame_region(disc_notice_draw_state), frame_region(disc_notice_draw_state_2), frame_region(g_test_mode_entered),
     frame_region(g_sim_menu_options), frame_region(g_start_rule_death), frame_region(g_start_hyper_gauge),
     frame_region(D_0028E2B0), frame_region(D_0028E2A8),
     frame_region(g_stage_select_choice),
+#if EMBER_EDITION
+    frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
+    frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),
+#endif
     frame_region_end,
 };

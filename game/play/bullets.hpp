@@ -174,3 +174,9 @@ void bullet_cancel_to_pickup();
 // Test seam: the update calls these in place of pickup_spawn_here and spawn_request_add;
 // nullptr puts the game's own routine back.
 void bullets_neighbour_calls_for_test(Routine pickup_spawn_here, Routine spawn_request_add);
+
+// Cancel the bullets around a side's ship (a hyper start), or start the laser-bomb cancel.
+// Cancel nothing yet: no bullet pool is kept.
+void bullet_cancel_by_player1();
+void bullet_cancel_by_player2();
+void bullet_cancel_begin();

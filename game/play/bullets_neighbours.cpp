@@ -2,9 +2,6 @@
 
 #include "game/runtime/registers.hpp"
 
-std::uint16_t g_hyper_bullet_speed;
-std::uint16_t g_bomb_entities[BULLETS_BOMB_BLOCK_WORDS];
-std::int16_t g_side_scroll_step;
 
 namespace {
 // Takes the words of every request: no spawn request queue is kept here.

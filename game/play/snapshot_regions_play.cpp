@@ -5,15 +5,25 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/boss_bonus.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/options.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/play/stage_clear.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/host/arcade_address.hpp"
 
 // Ship types and power styles, two-player state, g_stage with its doubled and quadrupled forms,
 // loop, rank and its fractions with the difficulty's bullet speed bonus, lives, play time, scroll
@@ -53,13 +63,73 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
     frame_region(g_twin_boss_second_bullets), frame_region(g_twin_boss_first_fire_point),
 #endif
+    // The ships: records, option sets, shot, laser and bomb areas, the per-side words of the ship,
+    // its MAXIMUM and hyper state, and what the update reads of scoring, bullets and slowdown.
+    frame_region(g_player_records), frame_region(g_player_afterimages), frame_region(g_p1_options),
+    frame_region(g_p2_options), frame_region(D_0029E390), frame_region(D_0029EA50),
+    frame_region(g_player_shot_count), frame_region(g_p1_laser_entities), frame_region(g_p2_laser_entities),
+    frame_region(g_p1_laser_segments), frame_region(g_p2_laser_segments), frame_region(D_0029D730),
+    frame_region(D_0029D710), frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
+    frame_region(g_player_laser_count), frame_region(g_laser_bomb_impact_frame),
+    frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
+    frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer), frame_region(g_p1_missed),
+    frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),
+    frame_region(g_p1_stage_misses), frame_region(g_p2_stage_misses), frame_region(g_p1_stage_bomb_used),
+    frame_region(g_p2_stage_bomb_used), frame_region(g_p1_bombs_used), frame_region(g_p2_bombs_used),
+    frame_region(g_p1_weapon_level_data), frame_region(g_p1_option_level_data),
+    frame_region(g_p2_weapon_level_data), frame_region(g_p2_option_level_data),
+    frame_region(g_p1_maximum_level), frame_region(g_p2_maximum_level), frame_region(g_p1_maximum_anim_delay),
+    frame_region(g_p2_maximum_anim_delay), frame_region(g_p1_maximum_anim_delay_reset),
+    frame_region(g_p2_maximum_anim_delay_reset), frame_region(g_players_stage_clear),
+    frame_region(g_players_hidden), frame_region(g_p1_position_trail),
+    frame_region(g_p2_position_trail), frame_region(g_p1_hyper_ready_anim_delay),
+    frame_region(g_p2_hyper_ready_anim_delay), frame_region(g_p1_hyper_ready_sprite),
+    frame_region(g_p2_hyper_ready_sprite), frame_region(g_hyper_bullet_speed),
+#if EMBER_EDITION
+    frame_region(ember_D_00290DC0),
+#endif
+    frame_region(g_slowdown_forced_frames),
+    frame_region(g_slowdown_loop2_allowed), frame_region(g_side_scroll_step),
+    frame_region(g_replay_position),
     frame_region_end,
 };
 
 // A stored player slot must hold a step that the slot update has a routine for, and as its
 // player task type its own side's type (or 0, as the game-state clear leaves it): the game task
 // calls that step and starts a task of that type.
+namespace {
+
+// A stored ship's links: the explosion cursor of a destroyed ship names one of the sequence's 38
+// entries (the update reads the entry after it), and each level link is 0 or names a word of its
+// level tables.
+bool player_links_fit(const IncomingRegions& incoming) {
+    const std::uint8_t* records = incoming.bytes_of(g_player_records, sizeof g_player_records);
+    const std::uint32_t sequence = pc_arcade_address_encode(D_00255EE0.data());
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::uint8_t* record = records + side * PLAYER_RECORD_BYTES;
+        if (!(arcade_word_read(record, pr::flags) & PLAYER_DESTROYED_FLAG)) continue;
+        const std::uint32_t cursor = arcade_long_read(record, pr::explosion_cursor);
+        if (cursor < sequence || cursor - sequence >= 4 * PLAYER_EXPLOSION_FRAMES || (cursor - sequence) % 4 != 0)
+            return false;
+    }
+    const auto level_link_fits = [](ArcadeLong link, const void* table, std::size_t bytes) {
+        const std::uint32_t value = arcade_long_get(link);
+        const std::uint32_t first = pc_arcade_address_encode(table);
+        return value == 0 || (value >= first && value - first < bytes && (value - first) % 2 == 0);
+    };
+    for (const ArcadeLong* link : {&g_p1_weapon_level_data, &g_p2_weapon_level_data}) {
+        if (!level_link_fits(incoming.value(*link), player_shot_levels, sizeof player_shot_levels)) return false;
+    }
+    for (const ArcadeLong* link : {&g_p1_option_level_data, &g_p2_option_level_data}) {
+        if (!level_link_fits(incoming.value(*link), player_laser_levels, sizeof player_laser_levels)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
+    if (!player_links_fit(incoming)) return false;
     const std::uint8_t* slots = incoming.bytes_of(g_player_slots, sizeof g_player_slots);
     for (std::size_t side = 0; side < PLAYER_SLOT_COUNT; ++side) {
         const auto slot = IncomingRegions::element<PlayerSlot>(slots, side);
@@ -97,15 +167,47 @@ constinit const FrameRegion pc_slowdown_regions[] = {
     frame_region_end,
 };
 
-// Score cells, both ranking sets with names and texts, the rank insert buffers; the hyper state
-// of both sides.
+// Score cells, both ranking sets with names and texts, the rank insert buffers; the scores with
+// their pending adds and extends, the chain, the hyper state of both sides, the boss hits and
+// bonus, the HUD and boss bar words that scoring reads and clears.
 constinit const FrameRegion pc_score_cells_regions[] = {
-    frame_region(g_p1_hyper_active), frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_total),
-    frame_region(g_p2_hyper_total),
+    frame_region(g_score_cells), frame_region(g_extra_score_cells), frame_region(g_score_cell_discard),
     frame_region(g_p1_score), frame_region(g_p2_score), frame_region(g_high_score),
     frame_region(g_p1_score_billions), frame_region(g_p2_score_billions), frame_region(g_high_score_billions),
     frame_region(g_p1_score_digits), frame_region(g_p2_score_digits), frame_region(g_high_score_digits),
-    frame_region(g_p1_max_hits), frame_region(g_p2_max_hits),
+    frame_region(g_p1_score_pending), frame_region(g_p2_score_pending), frame_region(g_score_scratch),
+    frame_region(g_score_check_scratch), frame_region(g_score_check_billions),
+    frame_region(g_p1_extend_score), frame_region(g_p2_extend_score), frame_region(g_p1_extend_setting),
+    frame_region(g_p2_extend_setting),
+    frame_region(g_p1_hits), frame_region(g_p2_hits), frame_region(g_p1_max_hits), frame_region(g_p2_max_hits),
+    frame_region(g_p1_hits_shown), frame_region(g_p2_hits_shown), frame_region(g_p1_chain_points),
+    frame_region(g_p2_chain_points), frame_region(g_p1_chain_first_score), frame_region(g_p2_chain_first_score),
+    frame_region(g_p1_combo_timer), frame_region(g_p2_combo_timer), frame_region(g_p1_laser_hit_step),
+    frame_region(g_p2_laser_hit_step), frame_region(g_p1_laser_hit_timer), frame_region(g_p2_laser_hit_timer),
+    frame_region(g_p1_laser_hyper_timer), frame_region(g_p2_laser_hyper_timer),
+    frame_region(g_p1_hit10_display_timer), frame_region(g_p2_hit10_display_timer),
+    frame_region(g_p1_hit10_color_timer), frame_region(g_p2_hit10_color_timer),
+    frame_region(g_p1_hit10_anim_count), frame_region(g_p2_hit10_anim_count), frame_region(g_p1_combo_at_bomb),
+    frame_region(g_p2_combo_at_bomb), frame_region(g_p1_combo_decay), frame_region(g_p2_combo_decay),
+    frame_region(g_max_combo_time),
+    frame_region(g_p1_hyper_gauge), frame_region(g_p2_hyper_gauge), frame_region(g_p1_hyper_items),
+    frame_region(g_p2_hyper_items), frame_region(g_p1_hyper_items_pending), frame_region(g_p2_hyper_items_pending),
+    frame_region(g_p1_hyper_in_effect), frame_region(g_p2_hyper_in_effect), frame_region(g_p1_hyper_active),
+    frame_region(g_p2_hyper_active), frame_region(g_p1_hyper_level), frame_region(g_p2_hyper_level),
+    frame_region(g_p1_hyper_total), frame_region(g_p2_hyper_total), frame_region(g_p1_hyper_time),
+    frame_region(g_p2_hyper_time), frame_region(g_p1_hyper_effect_flag), frame_region(g_p2_hyper_effect_flag),
+    frame_region(g_p1_hyper_effect_sprite), frame_region(g_p2_hyper_effect_sprite),
+    frame_region(g_p1_hyper_effect_delay), frame_region(g_p2_hyper_effect_delay),
+    frame_region(g_p1_hyper_effect_frame), frame_region(g_p2_hyper_effect_frame),
+    frame_region(g_p1_stage_start_timer), frame_region(g_p2_stage_start_timer), frame_region(g_boss_hyper_wait),
+    frame_region(g_boss_hits), frame_region(g_boss_hit_anim_count), frame_region(g_boss_hit_decay_timer),
+    frame_region(g_boss_hit_palette), frame_region(g_boss_near_death), frame_region(g_boss_hit_bonus),
+    frame_region(g_boss_hit_bonus_timer),
+    frame_region(g_score_task_active), frame_region(g_score_panel_intro), frame_region(g_p1_score_panel_flags),
+    frame_region(g_p2_score_panel_flags), frame_region(g_hyper_text_anim_frame),
+    frame_region(g_hyper_text_anim_delay), frame_region(g_boss_hp_bar_move_count), frame_region(g_boss_bar_flags),
+    frame_region(g_boss_hp_bar_flags), frame_region(g_lives_display_move_x), frame_region(g_lives_display_move_y),
+    frame_region(g_stage_clear_wait_timer), frame_region(g_bomb_entities),
     frame_region(g_ranking_ship_types), frame_region(g_ranking_power_styles), frame_region(g_ranking_loops),
     frame_region(g_ranking_stages), frame_region(g_ranking_hits), frame_region(g_ranking_names),
     frame_region(g_ranking_scores), frame_region(g_ranking_score_tops), frame_region(g_ranking_continues),

@@ -28,8 +28,8 @@
 
 // The data registers, the scratch cells, the first save bank and the condition flag (the address
 // registers hold only pointers of the running frame and are left out); the frame counters and the
-// random cursor; the settings with the option pages' value buffers, the practice ranking, the
-// game file's buffer and the autosave's snapshot; pause with the input copy it puts back, slowdown, vibration and
+// random cursor; the settings with the option pages' value buffers, the practice ranking and the
+// autosave's step; pause with the input copy it puts back, slowdown, vibration and
 // stage loading; the arcade ports, coins and credits; the sound layer's stored effect volume and
 // channel, music fades and music start check.
 constinit const FrameRegion pc_system_regions[] = {
@@ -72,7 +72,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(menu_game_option_adjust_buffer), frame_region(menu_save_load_adjust_buffer),
     frame_region(menu_debug_option_adjust_buffer), frame_region(menu_arcade_adjust_buffer),
     frame_region(menu_system_option_adjust_buffer), frame_region(g_practice_ranking),
-    frame_region(g_mc_save_buf), frame_region(settings_snapshot), frame_region(g_autosave_step),
+    frame_region(g_autosave_step),
     frame_region(g_arcade_input_port), frame_region(g_arcade_coin_port),
     frame_region(g_credit_display_last_coins), frame_region(g_p2_credits), frame_region(g_credit_display_last),
     frame_region(g_coin_counts), frame_region(g_coin_meter_1_pending), frame_region(g_coin_meter_2_pending), frame_region(g_coin_meter_3_pending),

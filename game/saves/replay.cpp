@@ -15,6 +15,7 @@ std::uint8_t g_replay_file_finalized;
 std::uint8_t g_simulation_active;
 std::uint8_t g_replay_begin_pending;
 std::uint8_t g_replay_save_prompt_active;
+std::uint32_t g_replay_position;
 std::uint8_t g_replay_start_pending;
 std::uint8_t g_replay_save_asked;
 

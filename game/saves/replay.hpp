@@ -34,6 +34,16 @@ inline constexpr std::size_t REPLAY_HEADER_SIM_SHIP_STOCK = 0x26;
 inline std::uint16_t replay_header_sim_ship_stock() {
     return g_replay_header[REPLAY_HEADER_SIM_SHIP_STOCK / 2];
 }
+// The other simulation settings of the header (words, by byte offset), read by the ship spawn:
+// laser and shot level (D_006E5BF0, D_006E5BF2), maximum bomb and bomb stock setting (D_006E5BF4,
+// D_006E5BF6), hyper stock (D_006E5BFC), MAXIMUM level and bomb count (D_006E5C0E, D_006E5C10),
+// hyper count (D_006E5C12) and power-up item count (D_006E5C14).
+inline constexpr std::size_t REPLAY_HEADER_SIM_LASER_LEVEL = 0x10, REPLAY_HEADER_SIM_SHOT_LEVEL = 0x12,
+                             REPLAY_HEADER_SIM_MAX_BOMBS = 0x14, REPLAY_HEADER_SIM_BOMB_STOCK = 0x16,
+                             REPLAY_HEADER_SIM_HYPER_STOCK = 0x1C, REPLAY_HEADER_SIM_MAXIMUM_LEVEL = 0x2E,
+                             REPLAY_HEADER_SIM_MAXIMUM_BOMBS = 0x30, REPLAY_HEADER_SIM_HYPER_COUNT = 0x32,
+                             REPLAY_HEADER_SIM_POWER_ITEMS = 0x34;
+inline std::uint16_t replay_header_word(std::size_t offset) { return g_replay_header[offset / 2]; }
 // The RANK rule of a simulation run (D_006E5C02), the header word at byte 0x22: non-zero, the run
 // starts its rank from g_start_rule_rank.
 inline constexpr std::size_t REPLAY_HEADER_SIM_RANK_SET = 0x22;
@@ -55,6 +65,8 @@ extern std::uint8_t g_replay_begin_pending;
 // 1 while the replay save prompt is up: play time, the MAXIMUM score and the hyper time stand
 // still meanwhile.
 extern std::uint8_t g_replay_save_prompt_active;
+// Frames played of the replay being recorded or played back.
+extern std::uint32_t g_replay_position;
 // 1 while a playback waits for its stored scroll position (the stage doors hold meanwhile).
 extern std::uint8_t g_replay_start_pending;
 // Cleared when the boss bonus tally ends.

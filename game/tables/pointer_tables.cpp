@@ -1,6 +1,10 @@
 #include "game/tables/pointer_tables.hpp"
 
+#include <utility>
+
 #include "game/edition/edition.hpp"
+#include "game/play/player_tables.hpp"
+#include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/tables_local.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -96,9 +100,37 @@ constexpr auto player_shot_8_links = link_rows();
 // Gameplay: player_weapon_tables, player_laser_levels_5, the ship sprite, hit-box and shadow
 // tables, ship0_shot_lists_1 to _3, the 16 two-number ship0_shot_list_ tables, the shield and
 // exhaust sprite tables, D_0028C868, D_0028C880, D_00255D48, D_00255E08, D_00255EE0.
-constexpr auto player_tables_links = link_rows();
+constexpr LinkTable player_weapon_tables_tbl = link_table(player_weapon_tables);
+constexpr LinkTable player_explosion_tbl = link_table(D_00255EE0);
+template <std::size_t... K>
+consteval auto player_tables_rows(std::index_sequence<K...>) {
+    return link_rows(
+        link_store(player_weapon_tables_tbl, 0, link_to(player_shot_levels[0])),
+        link_store(player_weapon_tables_tbl, 4, link_to(player_laser_levels[0])),
+        link_store(player_weapon_tables_tbl, 8, link_to(player_shot_levels[1])),
+        link_store(player_weapon_tables_tbl, 12, link_to(player_laser_levels[1])),
+        link_store(player_weapon_tables_tbl, 16, link_to(player_shot_levels[2])),
+        link_store(player_weapon_tables_tbl, 20, link_to(player_laser_levels[2])),
+        link_store(player_weapon_tables_tbl, 24, link_to(player_shot_levels[3])),
+        link_store(player_weapon_tables_tbl, 28, link_to(player_laser_levels[3])),
+        link_store(player_weapon_tables_tbl, 32, link_to(player_shot_levels[4])),
+        link_store(player_weapon_tables_tbl, 36, link_to(player_laser_levels[4])),
+        link_store(player_weapon_tables_tbl, 40, link_to(player_shot_levels[5])),
+        link_store(player_weapon_tables_tbl, 44, link_to(player_laser_levels[5])),
+        link_store(player_explosion_tbl, 4 * K,
+                   link_to(player_explosion_lists, 2 * player_explosion::layout.starts[K]))...);
+}
+constexpr auto player_tables_links = player_tables_rows(std::make_index_sequence<PLAYER_EXPLOSION_FRAMES>{});
 // Gameplay: p1_maximum_level_texts, p2_maximum_level_texts, D_0028C5E8, D_0028C5F0.
-constexpr auto maximum_level_texts_links = link_rows();
+constexpr LinkTable p1_maximum_level_texts_tbl = link_table(p1_maximum_level_texts);
+constexpr LinkTable p2_maximum_level_texts_tbl = link_table(p2_maximum_level_texts);
+constexpr auto maximum_level_texts_links = link_rows(
+    link_store(p1_maximum_level_texts_tbl, 0, link_to(hit_count_high_palette)),
+    link_store(p1_maximum_level_texts_tbl, 8, link_to(D_00261E30)),
+    link_store(p1_maximum_level_texts_tbl, 16, link_to(D_00261E70)),
+    link_store(p2_maximum_level_texts_tbl, 0, link_to(hit_count_high_palette)),
+    link_store(p2_maximum_level_texts_tbl, 8, link_to(D_00261E30)),
+    link_store(p2_maximum_level_texts_tbl, 16, link_to(D_00261E70)));
 // Gameplay: the option power, strong and hyper templates and their second parts, the option
 // sprite lists, replay_targets_option_sprites_15 to _18, D_00256FD8 to D_002576C0.
 constexpr auto option_power_links = link_rows();

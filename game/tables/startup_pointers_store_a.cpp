@@ -2,6 +2,7 @@
 
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
+#include "game/play/side_panel.hpp"
 #include "game/tables/tables_local.hpp"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr auto continue_links = link_rows();
 constexpr LinkTable player_starts_tbl = link_table(player_starts);
 constexpr auto player_start_links = link_rows(link_store(player_starts_tbl, 0xC, link_to(g_p1_lives)),
                                               link_store(player_starts_tbl, 0x1C, link_to(g_p2_lives)));
+// Gameplay: the stage palette list D_0025F5F0, its four colour links.
+constexpr LinkTable stage_palette_list_tbl = link_table(D_0025F5F0);
+constexpr auto stage_palette_links = link_rows(link_store(stage_palette_list_tbl, 4, link_to(stage_sprite_palettes[0])),
+                                               link_store(stage_palette_list_tbl, 12, link_to(stage_sprite_palettes[1])),
+                                               link_store(stage_palette_list_tbl, 20, link_to(stage_sprite_palettes[2])),
+                                               link_store(stage_palette_list_tbl, 28, link_to(stage_sprite_palettes[3])));
 // Front end: debug_list_views (34 records, a link at +6 of each; the slot at +0x286 links
 // ivory_crown_pickups in the Ivory Crown edition: link_store_by_edition, under
 // #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28).
@@ -31,6 +38,7 @@ constexpr LinkStoreList lists[] = {
     {"startup_pointers_store_a: start-up and stage-clear fades", startup_fade_links},
     {"startup_pointers_store_a: continue", continue_links},
     {"startup_pointers_store_a: player starts", player_start_links},
+    {"startup_pointers_store_a: stage palette list", stage_palette_links},
     {"startup_pointers_store_a: debug views", debug_view_links},
     {"startup_pointers_store_a: ranking and settings-notice fades", screen_fade_links},
     {"startup_pointers_store_a: stage-2 and stage-3 bosses", boss_palette_links},

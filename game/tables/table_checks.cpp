@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/tables_local.hpp"
@@ -90,10 +91,32 @@ consteval auto make_bullet_links() {
     return rows;
 }
 constexpr auto bullet_links = make_bullet_links();
-// Enemies: "exp_tbl" (explosion_scripts), "exp_tbl_80" (explosion_scripts_b).
-constexpr auto explosion_links = link_rows();
-// Enemies: "hah_random_tbl" (debris_random_patterns).
-constexpr auto debris_links = link_rows();
+// Enemies: "exp_tbl" (explosion_scripts), "exp_tbl_80" (explosion_scripts_b), every entry's
+// frame list and then its timing list, entry by entry.
+constexpr LinkTable explosion_scripts_tbl = link_table(explosion_scripts, "exp_tbl");
+constexpr LinkTable explosion_scripts_b_tbl = link_table(explosion_scripts_b, "exp_tbl_80");
+consteval std::array<LinkStore, 2 * EXPLOSION_SCRIPT_LINKS> explosion_rows() {
+    std::array<LinkStore, 2 * EXPLOSION_SCRIPT_LINKS> rows{};
+    std::size_t at = 0;
+    for (const bool second : {false, true}) {
+        const LinkTable& table = second ? explosion_scripts_b_tbl : explosion_scripts_tbl;
+        for (std::uint32_t entry = 0; entry < EXPLOSION_SCRIPT_ENTRIES; ++entry) {
+            const std::size_t script = explosion_entry_script(second, entry);
+            const auto frames = static_cast<std::uint32_t>(2 * explosion_frame_list_start(script));
+            const auto timings = static_cast<std::uint32_t>(2 * explosion_timing_list_start(script));
+            rows[at++] = link_store_checked(table, 8 * entry, link_to(explosion_frame_lists, frames));
+            rows[at++] = link_store_checked(table, 8 * entry + 4, link_to(explosion_timing_lists, timings));
+        }
+    }
+    return rows;
+}
+constexpr auto explosion_links = explosion_rows();
+// Enemies: "hah_random_tbl" (debris_random_patterns), the frame lists that pattern 0 draws from.
+constexpr LinkTable debris_random_patterns_tbl = link_table(debris_random_patterns, "hah_random_tbl");
+constexpr auto debris_links = link_rows(link_store_checked(debris_random_patterns_tbl, 0, link_to(debris_pattern_0)),
+                                        link_store_checked(debris_random_patterns_tbl, 4, link_to(debris_pattern_2)),
+                                        link_store_checked(debris_random_patterns_tbl, 8, link_to(debris_pattern_3)),
+                                        link_store_checked(debris_random_patterns_tbl, 12, link_to(debris_pattern_4)));
 // Front end: "end_fadein_tbl" (ending_fade_in_table), "end_fadein_g_tbl0" to
 // "end_fadein_g_tbl4" (ending_fade_in_group_0 to _4).
 constexpr auto ending_links = link_rows();

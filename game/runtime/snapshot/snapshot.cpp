@@ -4,6 +4,7 @@
 #include <span>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -30,6 +31,7 @@ std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_ove
 
 void pc_combat_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_COMBAT_BYTES);
+    effects_state_capture(block);
     // The enemy, bullet and effect arrays are added here at their offsets as they arrive; the
     // scenery link is packed (pc_arcade_address_encode: a pointer outside the module is fatal).
     std::memcpy(block + SNAPSHOT_COMBAT_BULLETS, &g_bullets, sizeof g_bullets);
@@ -40,17 +42,18 @@ bool pc_combat_check(const std::uint8_t* block) {
     const std::uint16_t spawn_end = r.seek(SNAPSHOT_COMBAT_SPAWN_REQUEST_END).u16le();
     return r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le() <= pc_arcade_image_size &&
            spawn_end <= COMBAT_SPAWN_REQUEST_END_LIMIT && spawn_end % COMBAT_SPAWN_REQUEST_BYTES == 0 &&
-           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS);
+           bullets_block_check(block + SNAPSHOT_COMBAT_BULLETS) && effects_state_check(block);
 }
 
 void pc_combat_apply(const std::uint8_t* block) {
+    effects_state_apply(block);
     // The arrays go back at their offsets as they arrive (the scenery link unpacked).
     std::memcpy(&g_bullets, block + SNAPSHOT_COMBAT_BULLETS, sizeof g_bullets);
 }
 
 void pc_player_state_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_PLAYER_BYTES);
-    constexpr std::size_t tail = PLAYER_RECORD_BYTES - SNAPSHOT_PLAYER_RECORD_TAIL_FROM;
+    constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(block + SNAPSHOT_PLAYER1_TAIL, reinterpret_cast<const std::uint8_t*>(g_player1) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
@@ -69,7 +72,7 @@ bool pc_player_state_check(const std::uint8_t* block) {
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
-    constexpr std::size_t tail = PLAYER_RECORD_BYTES - SNAPSHOT_PLAYER_RECORD_TAIL_FROM;
+    constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player1) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,

@@ -62,6 +62,18 @@ inline constexpr std::size_t SNAPSHOT_COMBAT_BULLETS = 0x5E28;
 inline constexpr std::size_t SNAPSHOT_COMBAT_SPAWN_REQUEST_END = SNAPSHOT_COMBAT_BULLETS + BULLET_BLOCK_BYTES;
 static_assert(SNAPSHOT_COMBAT_SPAWN_REQUEST_END + 16 == SNAPSHOT_COMBAT_BYTES,
               "seven 16-bit counters and a zero word end the block");
+// The effect pools (the same place in both editions): the 80 explosions, the spare explosion
+// (its 56 bytes of 64), both spark halves and the spark count (2042 bytes of 2048), the wrecks,
+// the wreck count and the two crowding allowances (6 bytes of 16), the debris, the debris count
+// (2 bytes of 16) and the debris spawn word.
+inline constexpr std::size_t SNAPSHOT_COMBAT_EXPLOSIONS = 0x3984;
+inline constexpr std::size_t SNAPSHOT_COMBAT_EXPLOSION_SPARE = 0x4B04;
+inline constexpr std::size_t SNAPSHOT_COMBAT_SPARKS = 0x4B44;
+inline constexpr std::size_t SNAPSHOT_COMBAT_WRECKS = 0x5344;
+inline constexpr std::size_t SNAPSHOT_COMBAT_WRECK_COUNTS = 0x58E4;
+inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS = 0x58F4;
+inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS_COUNT = 0x5DF4;
+inline constexpr std::size_t SNAPSHOT_COMBAT_DEBRIS_SPAWN_STATE = 0x5E04;
 // The spawn-request queue's end offset: 40 requests of 80 bytes.
 inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_BYTES = 80;
 inline constexpr std::uint16_t COMBAT_SPAWN_REQUEST_END_LIMIT = 3200;

@@ -124,6 +124,8 @@ TEST(GameTask, TheIvoryCrownSecondLoopStartsWithTheKeptLives) {
 
 TEST(GameTask, ALossStartsTheNextShipUntilTheStockIsSpent) {
     GameStart game;
+    // The losses are the slot's requests alone: player 1's tasks hold their place.
+    task_routine_override(TASK_PLAYER1, [] {});
     g_setting_ship_stock = 4;  // one spare ship
     game.begin();
     GameStart::apply(2, 1, SIDE_NOT_PLAYING, 0);
@@ -165,6 +167,7 @@ TEST(GameTask, ALossStartsTheNextShipUntilTheStockIsSpent) {
 
 TEST(GameTask, ASimulationWithTheUnlimitedStockNeverRunsOut) {
     GameStart game;
+    task_routine_override(TASK_PLAYER1, [] {});
     g_simulation_active = 1;
     g_replay_header[REPLAY_HEADER_SIM_SHIP_STOCK / 2] = SIMULATION_UNLIMITED_SHIPS;
     game.begin();

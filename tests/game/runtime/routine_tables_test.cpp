@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
@@ -56,6 +57,9 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
+    routine_table<effect_draw_routines>("effect_draw_routines"),
+    routine_table<debris_start_routines>("debris_start_routines"),
+    routine_table<spark_velocity_routines>("spark_velocity_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

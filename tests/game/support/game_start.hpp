@@ -19,6 +19,7 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -30,7 +31,7 @@ inline constexpr std::uint16_t SIDE_NOT_PLAYING = 255;
 
 struct GameStart {
     // The state a game starts from: an empty scheduler, a cleared game, the first loop of the
-    // normal edition, no simulation, replay or demo, the default ship stock; the boot's link
+    // normal edition, no simulation, replay, demo or stage load, the default ship stock; the boot's link
     // stores made.
     GameStart() {
         pc_arcade_address_init();
@@ -42,6 +43,8 @@ struct GameStart {
         g_simulation_active = 0;
         g_replay_mode = 0;
         g_replay_save_prompt_active = 0;
+        g_stage_load_state = 0;
+        g_loop = 0;
         g_attract_demo = 0;
         g_setting_ship_stock = 0;
         g_p1_ship_type = g_p2_ship_type = SIDE_NOT_PLAYING;

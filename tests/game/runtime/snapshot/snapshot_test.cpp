@@ -179,7 +179,7 @@ protected:
         pc_replay[1234] = static_cast<std::uint8_t>(seed);
         g_replay_file_loaded[CARD_REPLAY_FILE_BYTES - 1] = static_cast<std::uint8_t>(seed * 3);
         g_replay_mode = static_cast<std::uint8_t>(seed % 3);
-        g_player1[PLAYER_RECORD_BYTES / 2 - 1] = static_cast<std::uint16_t>(0xBEE0 + seed);
+        g_player1[(SNAPSHOT_PLAYER_RECORD_TAIL_FROM + 12) / 2] = static_cast<std::uint16_t>(0xBEE0 + seed);
         g_task_last_id = 40 + seed;
     }
 };
@@ -232,7 +232,7 @@ TEST_F(GameSnapshot, CaptureRestoreCaptureIsByteEqual) {
     EXPECT_EQ(g_pad_dma_buf, g_pad_dma_buf_1);
     EXPECT_EQ(pc_replay[1234], 1);
     EXPECT_EQ(g_replay_mode, 1);
-    EXPECT_EQ(g_player1[PLAYER_RECORD_BYTES / 2 - 1], 0xBEE1);
+    EXPECT_EQ(g_player1[(SNAPSHOT_PLAYER_RECORD_TAIL_FROM + 12) / 2], 0xBEE1);
     EXPECT_EQ(g_task_last_id, 41u);
 }
 

@@ -1,0 +1,274 @@
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/players.hpp"
+#include "tests/game/enemies/effects_fixture.hpp"
+#include "tests/game/support/register_image.hpp"
+
+namespace effects_test {
+namespace {
+
+constexpr std::uint16_t VELOCITY_NONE = 4;
+
+class SparksTest : public EffectsTest {
+protected:
+    Source source{0x3000, 0x2000};
+    void SetUp() override {
+        EffectsTest::SetUp();
+        reg_a6 = source.bytes();
+        g_player1[17] = 0;
+        g_player2[17] = 0;
+    }
+    // One shot spark of shot setup 00 (the cursor's next low byte is 0).
+    void shot_spark(std::uint16_t code) {
+        rng_cursor = 0xFF;
+        reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+        reg_d0 = code;
+        sparks_spawn_for_shot();
+    }
+    // The codes each update drew, until the spark is released.
+    struct Life {
+        std::vector<std::uint16_t> codes;
+        int released_on = 0;
+    };
+    static Life run(const Spark& k) {
+        Life life;
+        for (int update = 1; update <= 100; ++update) {
+            next_frame();
+            sparks_update();
+            if (k.flags == 0) {
+                life.released_on = update;
+                EXPECT_EQ(g_sprite_sparks_used, 0);
+                return life;
+            }
+            EXPECT_EQ(g_sprite_sparks_used, SPRITE_ENTRY_BYTES);
+            life.codes.push_back(sprite_queue_entries(SpriteCategory::sparks)[0].code_low);
+        }
+        return life;
+    }
+};
+
+TEST_F(SparksTest, AShotSparkStepsEveryUpdateThroughItsCodesAndEndsOnTheThirtySixth) {
+    shot_spark(VELOCITY_NONE);
+    ASSERT_EQ(cond_flag, 0);
+    const Spark& k = g_sparks[0];
+    EXPECT_EQ(k.flags, 0x8000 | VELOCITY_NONE);
+    EXPECT_EQ(k.timer_mode, 12);
+    EXPECT_EQ(k.frame_offset, 140);
+    EXPECT_EQ(k.y, 0x3000 - 512);
+    EXPECT_EQ(k.x, 0x2000 - 256);
+    const Life life = run(k);
+    EXPECT_EQ(life.released_on, 36);
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t code = 5160; code <= 5194; ++code) expected.push_back(code);
+    EXPECT_EQ(life.codes, expected);
+    EXPECT_EQ(g_spark_count, 0);
+}
+
+TEST_F(SparksTest, ABombSparkStepsOnItsFirstUpdateThenEveryThirdAndEndsOnTheTwentySecond) {
+    source.words[1] = 0x6000;
+    rng_cursor = 0;
+    sparks_spawn_for_bomb();
+    ASSERT_EQ(cond_flag, 0);
+    const Spark& k = g_sparks[0];
+    EXPECT_EQ(k.timer_mode, 0);
+    EXPECT_EQ(k.frame_offset, 28);
+    EXPECT_EQ(k.attribute & 0xFF, 2) << "player 1's bomb";
+    const Life life = run(k);
+    EXPECT_EQ(life.released_on, 22);
+    std::vector<std::uint16_t> shown;
+    for (std::size_t i = 0; i < life.codes.size(); ++i) {
+        if (i == 0 || life.codes[i] != life.codes[i - 1]) {
+            EXPECT_EQ(i % 3, 0u) << "frames change on updates 1, 4, 7, ...";
+            shown.push_back(life.codes[i]);
+        }
+    }
+    EXPECT_EQ(shown.size(), 7u);
+}
+
+TEST_F(SparksTest, APlayer2BombThrowsIntoTheSecondHalfWithItsPalette) {
+    source.words[1] = 0x6000;
+    g_bomb_entities[0] = 0x8080;
+    sparks_spawn_for_bomb();
+    EXPECT_EQ(g_sparks[0].flags, 0);
+    EXPECT_EQ(g_sparks_second_half[0].flags, 0x8000);
+    EXPECT_EQ(g_sparks_second_half[0].attribute & 0xFF, 3);
+}
+
+TEST_F(SparksTest, EachHalfTakesFifteenWhileBothSidesPlayAndThirtyForOne) {
+    for (const std::uint16_t two_player_game : {0, 1}) {
+        SCOPED_TRACE(two_player_game);
+        sparks_clear();
+        g_two_player_game = two_player_game;
+        const int limit = two_player_game ? 30 : 15;
+        for (int i = 0; i < limit; ++i) {
+            sparks_spawn_for_laser_first_half();
+            ASSERT_EQ(cond_flag, 0) << i;
+        }
+        sparks_spawn_for_laser_first_half();
+        EXPECT_EQ(cond_flag, 1);
+        EXPECT_EQ(g_spark_count, limit);
+        EXPECT_EQ(g_sparks_second_half[0].flags, 0);
+        sparks_spawn_for_laser_second_half();
+        EXPECT_EQ(cond_flag, 0);
+        EXPECT_EQ(g_sparks_second_half[0].flags, 0x8000);
+    }
+}
+
+TEST_F(SparksTest, ATwoSparkRequestMeetingTheLastSlotPlacesOneAndSucceeds) {
+    g_two_player_game = 0;
+    for (int i = 0; i < 14; ++i) sparks_spawn_for_laser_first_half();
+    source.words[13] = 1;  // word +26 non-zero: the first half
+    sparks_spawn_for_laser();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_spark_count, 15);
+    EXPECT_EQ(g_sparks[14].flags, 0x8000);
+    EXPECT_EQ(g_sparks[15].flags, 0);
+    source.words[13] = 0;  // word +26 zero: the second half, both placed
+    sparks_spawn_for_laser();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_sparks_second_half[0].flags, 0x8000);
+    EXPECT_EQ(g_sparks_second_half[1].flags, 0x8000);
+}
+
+TEST_F(SparksTest, TheSecondLoopThrowsNoShotSparks) {
+    g_loop = 1;
+    rng_cursor = 7;
+    reg_save4_d0 = 0x5A5A5A5A;
+    shot_spark(VELOCITY_NONE);
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(g_spark_count, 0);
+    EXPECT_EQ(rng_cursor, 0xFF) << "no draw";
+    EXPECT_EQ(reg_save4_d0, 0x5A5A5A5Au) << "nothing saved";
+    sparks_spawn_for_laser_first_half();
+    EXPECT_EQ(g_spark_count, 1) << "lasers still do";
+}
+
+// The shot setup comes from the cursor's low byte after one step: 16 entries each, setup 07 32.
+TEST_F(SparksTest, TheShotSetupFollowsTheCursorsLowByte) {
+    struct Case {
+        std::uint16_t cursor_before;
+        std::uint16_t first_offset;
+    };
+    constexpr Case cases[] = {{0xFF, 140}, {15, 128}, {0x6F, 56}, {0x8E, 56}, {0x8F, 44},
+                              {0xEF, 32}, {0xFE, 32}, {0x0100 | 0x3F, 92}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor_before);
+        sparks_clear();
+        rng_cursor = c.cursor_before;
+        reg_a4 = reinterpret_cast<std::uint8_t*>(g_player2);
+        reg_d0 = VELOCITY_NONE;
+        sparks_spawn_for_shot();
+        EXPECT_EQ(g_sparks_second_half[0].frame_offset, c.first_offset);
+    }
+}
+
+TEST_F(SparksTest, TheSpawnsGiveBackEveryRegister) {
+    const Routine spawns[] = {sparks_spawn_for_laser, sparks_spawn_for_laser_first_half,
+                              sparks_spawn_for_laser_second_half, sparks_spawn_for_bomb};
+    for (const Routine spawn : spawns) {
+        sparks_clear();
+        std::uint32_t value = 0x10101010;
+        for (const auto& cell : test_support::data_cells) {
+            if (std::string_view(cell.name).starts_with("reg_save4")) continue;
+            *cell.cell = value += 0x01010101;
+        }
+        std::uint8_t scratch[8];
+        reg_a0 = scratch;
+        reg_a1 = scratch + 1;
+        reg_a5 = scratch + 5;
+        reg_a6 = source.bytes();
+        reg_d7 = 0;
+        const std::uint32_t d0 = reg_d0, d3 = reg_d3, d5 = reg_d5, d7 = reg_d7;
+        spawn();
+        EXPECT_EQ(cond_flag, 0);
+        EXPECT_EQ(reg_d0, d0);
+        EXPECT_EQ(reg_d3, d3);
+        EXPECT_EQ(reg_d5, d5);
+        EXPECT_EQ(reg_d7, d7);
+        EXPECT_EQ(reg_a0, scratch);
+        EXPECT_EQ(reg_a1, scratch + 1);
+        EXPECT_EQ(reg_a5, scratch + 5);
+        EXPECT_EQ(reg_a6, source.bytes());
+    }
+}
+
+TEST_F(SparksTest, TheSpreadSpanFollowsTheLaserPower) {
+    struct Case {
+        std::uint16_t power;
+        bool player2;
+    };
+    constexpr Case cases[] = {{0, false}, {8, false}, {8, true}};
+    std::vector<std::int16_t> spans;
+    for (const Case& c : cases) {
+        sparks_clear();
+        (c.player2 ? g_player2 : g_player1)[17] = c.power;
+        rng_cursor = 0;
+        if (c.player2)
+            sparks_spawn_for_laser_second_half();
+        else
+            sparks_spawn_for_laser_first_half();
+        const Spark& k = c.player2 ? g_sparks_second_half[0] : g_sparks[0];
+        spans.push_back(static_cast<std::int16_t>(k.x - (0x2000 - 256)));
+    }
+    // The same draws, so the same direction: the sideways move grows with the span (32 to 176).
+    EXPECT_NE(spans[0], spans[1]);
+    EXPECT_EQ(spans[1], spans[2]);
+}
+
+TEST_F(SparksTest, TheUpdateMovesByThePairAndReleasesAtTheFieldsEnds) {
+    struct Case {
+        std::int16_t y, x, vy, vx;
+        bool released;
+    };
+    constexpr Case cases[] = {
+        {0x6FFE, 0x2000, 1, 0, false}, {0x6FFF, 0x2000, 1, 0, true}, {0, 0x2000, -1, 0, true},
+        {1, 0x2000, -1, 0, false},     {0x3000, -1, 0, 1, false},    {0x3000, 0x4000, 0, 0x4000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.y << " " << c.x);
+        sparks_clear();
+        shot_spark(VELOCITY_NONE);
+        Spark& k = g_sparks[0];
+        k.y = c.y;
+        k.x = c.x;
+        k.velocity_y = c.vy;
+        k.velocity_x = c.vx;
+        next_frame();
+        sparks_update();
+        EXPECT_EQ(k.flags == 0, c.released);
+        EXPECT_EQ(g_sprite_sparks_used, c.released ? 0 : SPRITE_ENTRY_BYTES);
+        if (c.released) continue;
+        const std::uint32_t pair = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(c.y)) << 16) +
+                                   static_cast<std::uint16_t>(c.x) +
+                                   (static_cast<std::uint32_t>(static_cast<std::uint16_t>(c.vy)) << 16) +
+                                   static_cast<std::uint16_t>(c.vx);
+        EXPECT_EQ(k.y, static_cast<std::int16_t>(pair >> 16)) << "a carry out of x reaches y";
+        const SpriteEntry& s = sprite_queue_entries(SpriteCategory::sparks)[0];
+        const auto p = static_cast<std::int32_t>(pair) >> 6;
+        EXPECT_EQ(s.position_long, 0x8000 | ((p >> 16) & 0x7FF));
+        EXPECT_EQ(s.position_short, 0x8000 | (p & 0x3FF));
+        EXPECT_EQ(s.size, 520);
+        EXPECT_EQ(s.attribute & 0xDFFF, 30);
+    }
+}
+
+TEST_F(SparksTest, EverySparkOfBothHalvesIsDrawnIntoTheSparkQueueFromItsStart) {
+    for (int i = 0; i < 30; ++i) {
+        sparks_spawn_for_laser_first_half();
+        sparks_spawn_for_laser_second_half();
+    }
+    ASSERT_EQ(g_spark_count, 60);
+    next_frame();
+    g_sprite_sparks_used = 36;
+    sparks_update();
+    EXPECT_EQ(g_sprite_sparks_used, 60 * SPRITE_ENTRY_BYTES);
+}
+
+}  // namespace
+}  // namespace effects_test

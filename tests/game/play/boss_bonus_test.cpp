@@ -1,0 +1,209 @@
+// Boss hits and the boss bonus: the boss step of laser contact, the counter's decay, the tally's
+// schedule, the skip, the payment to every side in play and the tally's end.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/play/stage_clear.hpp"
+#include "game/runtime/input.hpp"
+#include "tests/game/play/scoring_fixture.hpp"
+
+namespace {
+
+// A defeated boss whose bonus tally may run and counts hits.
+void tally_setup(std::int16_t hits, std::uint32_t boss_score) {
+    g_boss_present = 0xCC0D;  // byte 1: counts hits, bonus step, defeated; byte 0: on stage, tally
+    g_boss_hits = hits;
+    g_boss_score = boss_score;
+}
+
+// Frames from a tally step at h hits left to the next step: one a frame down to 16 left, then
+// every 2 frames (16 to 13 left), 3 (12 to 9), 4 (8 to 5) and 5 (4 to 1).
+int frames_after_step_at(int h) {
+    if (h > 16) return 1;
+    if (h >= 13) return 2;
+    if (h >= 9) return 3;
+    if (h >= 5) return 4;
+    return 5;
+}
+
+TEST_F(ScoringTest, TheTallyScheduleOfFortyHits) {
+    tally_setup(40, 0x00012300);
+    std::vector<int> step_frames;
+    std::int16_t last = g_boss_hits;
+    for (int frame = 0; frame < 200 && g_boss_hits > 0; ++frame) {
+        hud_boss_hit_bonus();
+        if (g_boss_hits != last) step_frames.push_back(frame);
+        last = g_boss_hits;
+    }
+    ASSERT_EQ(step_frames.size(), 40u);
+    EXPECT_EQ(step_frames[0], 7) << "the first step once the timer of 7 has run out";
+    for (std::size_t i = 1; i < step_frames.size(); ++i) {
+        const int h = 40 - static_cast<int>(i - 1);
+        SCOPED_TRACE(h);
+        EXPECT_EQ(step_frames[i] - step_frames[i - 1], frames_after_step_at(h));
+    }
+    EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
+    // 0x123000 for the boss score and 40 x 5 x 0x123; paid on the frame the counter is hidden.
+    EXPECT_EQ(g_p1_score_pending, 0x14760u);
+    EXPECT_EQ(g_p2_score_pending, 0x14760u) << "both sides in play get the whole bonus";
+    EXPECT_EQ(g_boss_hit_bonus, 0u);
+}
+
+TEST_F(ScoringTest, TheTallyPaysMoreHitsAStepWhenManyAreLeft) {
+    struct Case {
+        std::int16_t hits;
+        int paid;
+    };
+    constexpr Case cases[] = {{49, 1}, {50, 2}, {100, 2}, {101, 3}, {151, 3}, {152, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hits);
+        SetUp();
+        tally_setup(c.hits, 0x100);
+        for (int frame = 0; frame < 8; ++frame) hud_boss_hit_bonus();
+        EXPECT_EQ(g_boss_hits, c.hits - c.paid);
+    }
+}
+
+TEST_F(ScoringTest, ASkipButtonPaysEverythingAtOnce) {
+    tally_setup(30, 0x00012300);
+    hud_boss_hit_bonus();
+    g_input_p1_held = 0x20;  // B
+    hud_boss_hit_bonus();
+    g_input_p1_held = 0;
+    EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
+    // (123000 + 30 x 615) / 10 in BCD
+    EXPECT_EQ(g_p1_score_pending, 0x14145u);
+    EXPECT_EQ(g_boss_hit_bonus, 0u);
+}
+
+TEST_F(ScoringTest, ABossWithoutHitsPaysItsScore) {
+    tally_setup(0, 0x00500000);
+    arcade_word_write(g_player2, 0, 0);  // player 2 out of play
+    hud_boss_hit_bonus();
+    EXPECT_EQ(g_p1_score_pending, 0x00500000u);
+    EXPECT_EQ(g_p2_score_pending, 0u);
+}
+
+TEST_F(ScoringTest, TheTallyEndsWithTheStageClearWait) {
+    struct Case {
+        std::uint16_t stage;
+        std::uint8_t simulation;
+        std::uint16_t wait;
+    };
+    constexpr Case cases[] = {{0, 0, 120}, {4, 0, 0}, {4, 1, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stage);
+        SetUp();
+        g_stage = c.stage;
+        g_simulation_active = c.simulation;
+        tally_setup(2, 0x100);
+        g_stage_clear_wait_timer = 999;
+        g_replay_save_asked = 1;
+        for (int frame = 0; frame < 100 && !(g_boss_present & 0x02); ++frame) hud_boss_hit_bonus();
+        EXPECT_TRUE(g_boss_present & 0x02);
+        EXPECT_EQ(g_stage_clear_wait_timer, c.wait);
+        EXPECT_EQ(g_boss_hits, 0);
+        EXPECT_EQ(g_replay_save_asked, 0);
+    }
+    g_simulation_active = 0;
+}
+
+TEST_F(ScoringTest, TheCounterStandsThenFallsBySideCount) {
+    struct Case {
+        std::uint16_t one_side;
+        int fall;
+    };
+    constexpr Case cases[] = {{0, 18}, {1, 10}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fall);
+        SetUp();
+        g_boss_present = 0x0401;
+        g_two_player_game = c.one_side;
+        g_boss_hits = 3;
+        g_boss_hit_decay_timer = 10;  // as a counted hit leaves it
+        std::vector<int> changes;
+        std::int16_t last = g_boss_hits;
+        for (int frame = 0; frame < 100; ++frame) {
+            hud_boss_hits_update();
+            if (g_boss_hits != last) changes.push_back(frame);
+            last = g_boss_hits;
+        }
+        ASSERT_GE(changes.size(), 4u);
+        EXPECT_EQ(changes[0], 9) << "stands for 10 frames";
+        EXPECT_EQ(changes[1] - changes[0], c.fall);
+        EXPECT_EQ(changes[2] - changes[1], c.fall) << "from 1 it becomes hidden";
+        EXPECT_EQ(g_boss_hits, 0) << "held at 0 once the hidden counter's label has slid out";
+        EXPECT_EQ(g_boss_hit_palette, 8);
+    }
+}
+
+TEST_F(ScoringTest, LaserContactOnTheBossCountsBossHits) {
+    g_boss_present = 0x0401;  // boss hits count
+    std::uint16_t entity[16] = {};
+    std::vector<int> counts;
+    std::int16_t last = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        reg_a6 = reinterpret_cast<std::uint8_t*>(entity);
+        reg_d1 = CREDIT_P1 | CREDIT_LASER;
+        score_add_no_chain();
+        if (g_boss_hits != last) counts.push_back(frame);
+        last = g_boss_hits;
+    }
+    // Frame 0 starts the count (timer 16 - 8), the first hit 9 calls later, then every 13 - 8 + 1.
+    ASSERT_GE(counts.size(), 3u);
+    EXPECT_EQ(counts[0], 9);
+    EXPECT_EQ(counts[1] - counts[0], 6);
+    EXPECT_EQ(g_p1_score_pending, 0x39u) << "every call after the start adds the hit value (BCD)";
+    EXPECT_EQ(g_p1_hits, 0) << "no chain while boss hits count";
+    EXPECT_EQ(g_boss_hit_decay_timer, 10);
+}
+
+TEST_F(ScoringTest, BossHitsInHyperCountTheLevelAndDoubleWithBit40) {
+    g_boss_present = 0x0401;
+    g_p1_hyper_active = 1;
+    g_p1_hyper_level = 2;
+    g_boss_hit_decay_timer = 5;
+    g_p1_laser_hit_timer = 0;
+    reg_d3 = 2;
+    reg_d1 = CREDIT_P1 | CREDIT_LASER | CREDIT_DOUBLE;
+    p1_boss_hits_continue();
+    EXPECT_EQ(g_boss_hits, 6);
+    p1_boss_hits_continue();
+    EXPECT_EQ(g_boss_hits, 12) << "a count every call in hyper";
+    g_boss_hits = 0x7FFE;
+    p1_boss_hits_continue();
+    EXPECT_EQ(g_boss_hits, 0x7FFF);
+}
+
+TEST_F(ScoringTest, PlayerOnesLaserBombOnANearlyBeatenBoss) {
+    g_boss_present = 0x0401;
+    g_bomb_entities[0] = 0x8001;  // player 1's laser bomb
+    g_boss_hit_decay_timer = 4;
+    g_boss_near_death = 0x0001;
+    std::uint16_t entity[16] = {};
+    reg_a6 = reinterpret_cast<std::uint8_t*>(entity);
+    reg_d1 = CREDIT_P1;
+    score_add_no_chain();
+    EXPECT_EQ(g_boss_hits, 1);
+    EXPECT_EQ(g_p1_score_pending, 2u) << "the pre-step's value, then the per-hit add";
+}
+
+TEST_F(ScoringTest, DisplayResetAndStateClear) {
+    boss_hits_display_reset();
+    EXPECT_EQ(g_boss_hits, -1);
+    EXPECT_EQ(g_boss_hit_anim_count, 23);
+    EXPECT_EQ(g_boss_hit_decay_timer, 23);
+    std::uint16_t hp[2] = {};
+    g_boss_hp = hp;
+    g_boss_hp_unit = 100;
+    g_boss_bar_flags = 0x90;
+    boss_hit_state_clear();
+    EXPECT_EQ(g_boss_hp, nullptr);
+    EXPECT_EQ(g_boss_hp_unit, 0u);
+    EXPECT_EQ(g_boss_bar_flags, 0);
+    EXPECT_EQ(g_boss_hits, 0);
+}
+
+}  // namespace

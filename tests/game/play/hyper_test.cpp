@@ -1,0 +1,319 @@
+// Hyper gauge and hyper mode: the full-gauge rule with pending items and cancels, the release of
+// pending items, the start, time and end of a hyper, the stock text and the gauge bars.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/frontend/select_screens.hpp"
+#include "game/runtime/system.hpp"
+#include "tests/game/play/scoring_fixture.hpp"
+
+namespace {
+
+std::vector<std::uint32_t> score_sprite_codes() {
+    std::vector<std::uint32_t> codes;
+    const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::score);
+    const std::size_t count = sprite_queue_used(SpriteCategory::score) / SPRITE_ENTRY_BYTES;
+    for (std::size_t i = 0; i < count; ++i)
+        codes.push_back((static_cast<std::uint32_t>(entries[i].code_high) << 16) | entries[i].code_low);
+    return codes;
+}
+
+std::vector<std::uint32_t> deferred_values() {
+    std::vector<std::uint32_t> values;
+    for (const auto& e : g_deferred_text.entries) {
+        if (e.cell == DEFERRED_TEXT_END) break;
+        values.push_back(e.value);
+    }
+    return values;
+}
+
+TEST_F(ScoringTest, TheFullRule) {
+    struct Case {
+        const char* name;
+        std::uint16_t stocks, pending, hyper, boss_wait, bomb_stock;
+        bool in_play;
+        std::uint16_t gauge_after, pending_after;
+        std::vector<SpawnedItem> spawned;
+        std::uint32_t d0, d1;  // the item code, or the cancel kind and its length
+    };
+    const std::vector<Case> cases = {
+        {"2 stocks: an item at once", 2, 0, 0, 0, 0, true, 0, 0, {{12, 0x7000}}, 12, 0},
+        {"5 stocks: held", 5, 0, 0, 0, 0, true, 2399, 0, {}, 0, 0},
+        {"4 pending: held", 0, 4, 1, 0, 0, true, 2399, 4, {}, 0, 0},
+        {"in hyper with 1 pending: a cancel of 46", 0, 1, 1, 0, 0, true, 0, 2, {}, 32, 46},
+        {"in hyper, out of play: pending only", 0, 1, 1, 0, 0, false, 0, 2, {}, 12, 0},
+        {"boss wait with a bomb: pending and a cancel", 0, 0, 0, 1, 1, true, 0, 1, {}, 32, 31},
+        {"boss wait without a bomb: an item at once", 0, 0, 0, 1, 0, true, 0, 0, {{12, 0x7000}}, 12, 0},
+        {"boss wait, out of play: pending", 0, 0, 0, 1, 0, false, 0, 1, {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_p1_hyper_gauge = 2395 + 8;
+        g_p1_hyper_items = c.stocks;
+        g_p1_hyper_items_pending = c.pending;
+        g_p1_hyper_active = c.hyper;
+        g_boss_hyper_wait = c.boss_wait;
+        arcade_byte_write(g_player1, 37, static_cast<std::uint8_t>(c.bomb_stock));
+        if (!c.in_play) arcade_word_write(g_player1, 0, 0);
+        reg_d2 = 0x2222;
+        reg_d6 = 0x6666;
+        p1_hyper_gauge_check_full();
+        EXPECT_EQ(g_p1_hyper_gauge, c.gauge_after);
+        EXPECT_EQ(g_p1_hyper_items_pending, c.pending_after);
+        EXPECT_EQ(g_spawned_items, c.spawned);
+        if (c.d0 != 0) {
+            EXPECT_EQ(reg_d0, c.d0);
+        }
+        if (c.d1 != 0) {
+            EXPECT_EQ(reg_d1, c.d1);
+        }
+        EXPECT_EQ(reg_d2, 0x2222u);
+        EXPECT_EQ(reg_d6, 0x6666u);
+    }
+}
+
+TEST_F(ScoringTest, PlayerTwosFullRuleUsesItsItemCodeAndCancelKind) {
+    g_p2_hyper_gauge = 2400;
+    p2_hyper_gauge_check_full();
+    EXPECT_EQ(g_spawned_items, (std::vector<SpawnedItem>{{20, 0x7000}}));
+    g_p2_hyper_gauge = 2400;
+    g_p2_hyper_active = 1;
+    g_p2_hyper_items_pending = 3;
+    p2_hyper_gauge_check_full();
+    EXPECT_EQ(reg_d0, 48u);
+    EXPECT_EQ(reg_d1, 76u);
+    EXPECT_EQ(g_p2_hyper_items_pending, 4);
+}
+
+TEST_F(ScoringTest, AKillThatFillsTheGaugeRunsTheAward) {
+    g_stage = 2;
+    g_p1_hyper_items = 3;
+    g_p1_hyper_gauge = 2395;
+    g_p1_combo_timer = 50;
+    kill(0x1);
+    EXPECT_EQ(g_p1_hyper_gauge, 0);
+    EXPECT_EQ(g_spawned_items, (std::vector<SpawnedItem>{{12, 0x7000}}));
+
+    SetUp();
+    g_p1_hyper_items = 5;
+    g_p1_hyper_gauge = 2398;
+    g_p1_combo_timer = 50;
+    kill(0x1);
+    EXPECT_EQ(g_p1_hyper_gauge, 2399);
+    EXPECT_TRUE(g_spawned_items.empty());
+}
+
+TEST_F(ScoringTest, HyperEndReleasesPendingItemsAndAFullGauge) {
+    g_p1_hyper_active = 1;
+    g_p1_hyper_items_pending = 2;
+    g_p1_hyper_gauge = 2399;
+    g_p1_hyper_time = 100;
+    g_p1_hyper_level = 2;
+    reg_d0 = 0x1234;
+    p1_hyper_end();
+    EXPECT_EQ(g_spawned_items, (std::vector<SpawnedItem>{{12, 0x7000}, {12, 0x7800}, {12, 0x8000}}));
+    EXPECT_EQ(g_p1_hyper_gauge, 0);
+    EXPECT_EQ(g_p1_hyper_items_pending, 0);
+    EXPECT_EQ(g_p1_hyper_active, 0);
+    EXPECT_EQ(g_p1_hyper_time, 0);
+    EXPECT_EQ(g_p1_hyper_level, 0);
+    EXPECT_EQ(g_p1_hyper_effect_frame, 72);
+    EXPECT_EQ(reg_d0, 0x1234u);
+    EXPECT_EQ(reg_w(reg_d6), 0x7000);
+}
+
+TEST_F(ScoringTest, ABossWaitHoldsPendingItems) {
+    struct Case {
+        const char* name;
+        bool in_play;
+        std::uint8_t bombs;
+        std::int16_t lives;
+        bool released;
+    };
+    constexpr Case cases[] = {
+        {"in play with a bomb: held", true, 1, 2, false},
+        {"in play without a bomb: released", true, 0, 2, true},
+        {"out of play with ships left: held", false, 0, 0, false},
+        {"out of ships: released", false, 0, -1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_boss_hyper_wait = 1;
+        g_p1_hyper_items_pending = 1;
+        g_p1_lives = c.lives;
+        arcade_byte_write(g_player1, 37, c.bombs);
+        if (!c.in_play) arcade_word_write(g_player1, 0, 0);
+        p1_hyper_items_update();
+        EXPECT_EQ(g_spawned_items.size(), c.released ? 1u : 0u);
+        p1_hyper_items_pending_take();
+        EXPECT_EQ(g_spawned_items.size(), 1u) << "the pending take ignores the wait";
+    }
+}
+
+TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
+    struct Case {
+        bool ivory_crown;
+        std::uint16_t total_after;
+    };
+    std::vector<Case> cases = {{false, 15}};
+#if !EMBER_EDITION
+    cases.push_back({true, 17});
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ivory_crown);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        g_p1_hyper_items = 3;
+        g_p1_hyper_total = 14;
+        g_p1_hyper_in_effect = 1;
+        g_p1_hyper_time = 2399;
+        g_p1_combo_timer = 5;
+        g_max_combo_time = 56;
+        hud_p1_hyper_update();
+        EXPECT_EQ(g_p1_hyper_active, 1);
+        EXPECT_EQ(g_p1_hyper_level, 3);
+        EXPECT_EQ(g_p1_hyper_items, 0);
+        EXPECT_EQ(g_p1_hyper_total, c.total_after);
+        EXPECT_EQ(g_p1_combo_timer, 56);
+        EXPECT_EQ(g_p1_hyper_effect_flag, 1);
+        const auto values = deferred_values();
+        ASSERT_EQ(values.size(), 18u) << "the stock text, 6 x 3 cells";
+        EXPECT_EQ(values[0], 0x0414000Au) << "in hyper";
+    }
+}
+
+TEST_F(ScoringTest, AHyperRequestWaitsWhileTheShipIsDestroyedOrHit) {
+    g_p1_hyper_items = 1;
+    g_p1_hyper_in_effect = 1;
+    for (std::uint16_t flag : {0x0100, 0x1000}) {
+        arcade_word_write(g_player1, 0, static_cast<std::uint16_t>(PLAYER_IN_PLAY | flag));
+        hud_p1_hyper_update();
+        EXPECT_EQ(g_p1_hyper_active, 0);
+    }
+}
+
+TEST_F(ScoringTest, HyperTimeLastsTwelveHundredGameFrames) {
+    g_p1_hyper_items = 1;
+    g_p1_hyper_in_effect = 1;
+    g_p1_hyper_time = 2399;
+    g_p1_stage_start_timer = 120;
+    int frames = 0;
+    for (int call = 0; call < 3000 && (call == 0 || g_p1_hyper_active != 0); ++call) {
+        // Every third call is a frame in which no game frame ran (pause, loading).
+        g_game_frame_ran = call % 3 == 2 ? 0 : 1;
+        if (g_game_frame_ran) ++frames;
+        hud_p1_hyper_update();
+    }
+    g_game_frame_ran = 0;
+    EXPECT_EQ(frames, 1200);
+    EXPECT_EQ(g_p1_hyper_active, 0);
+    EXPECT_EQ(g_p1_stage_start_timer, 10);
+}
+
+TEST_F(ScoringTest, HyperTimeStandsStillOnSelectScreensDefeatAndTheSavePrompt) {
+    g_p1_hyper_active = 1;
+    g_p1_hyper_time = 100;
+    g_game_frame_ran = 1;
+    g_select_screen_active = 1;
+    hud_p1_hyper_update();
+    g_select_screen_active = 0;
+    g_boss_present = 0x4001;
+    hud_p1_hyper_update();
+    g_boss_present = 0;
+    g_replay_save_prompt_active = 1;
+    hud_p1_hyper_update();
+    g_replay_save_prompt_active = 0;
+    EXPECT_EQ(g_p1_hyper_time, 100);
+    hud_p1_hyper_update();
+    g_game_frame_ran = 0;
+    EXPECT_EQ(g_p1_hyper_time, 98);
+}
+
+TEST_F(ScoringTest, TheStartEffectShowsItsFirstSpriteOnceAndTheRestTwice) {
+    p1_hyper_effect_start();
+    std::vector<std::uint32_t> shown;
+    while (g_p1_hyper_effect_flag != 0 && shown.size() < 100) {
+        shown.push_back(g_p1_hyper_effect_sprite);
+        sprite_lists_reset();
+        p1_hyper_effect_draw_first();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::hyper_display), SPRITE_ENTRY_BYTES);
+    }
+    ASSERT_EQ(shown.size(), 1u + 2u * (0xA03 - 0x9E9 + 1));
+    EXPECT_EQ(shown[0], 0x9E8u);
+    EXPECT_EQ(shown[1], 0x9E9u);
+    EXPECT_EQ(shown[2], 0x9E9u);
+    EXPECT_EQ(shown.back(), 0xA03u);
+    sprite_lists_reset();
+    arcade_word_write(g_player1, 0, 0);
+    p1_hyper_effect_start();
+    p1_hyper_effect_draw_first();
+    EXPECT_EQ(sprite_queue_used(SpriteCategory::hyper_display), 0) << "nothing drawn for a ship out of play";
+}
+
+TEST_F(ScoringTest, TheEndEffectShowsEighteenFrames) {
+    g_p1_hyper_effect_frame = 72;
+    int frames = 0;
+    while (g_p1_hyper_effect_frame != 0 && frames < 100) {
+        sprite_lists_reset();
+        p1_hyper_effect_draw();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::hyper_display), SPRITE_ENTRY_BYTES);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 18);
+}
+
+TEST_F(ScoringTest, StockTextByStocksAndInTheBossLayout) {
+    g_p1_hyper_items = 2;
+    hud_p1_hyper_count_put();
+    auto values = deferred_values();
+    ASSERT_EQ(values.size(), 18u);
+    EXPECT_EQ(values[0], ((0x426u + 36) << 16) | 0xA);
+    deferred_text_reset();
+    g_boss_present = 0x0001;  // boss layout, the bar not in place
+    hud_p1_hyper_count_put();
+    EXPECT_TRUE(deferred_values().empty());
+    g_boss_bar_flags = 0x10;
+    hud_p1_hyper_count_put();
+    EXPECT_EQ(deferred_values().size(), 18u);
+}
+
+TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
+    struct Case {
+        std::uint16_t time, gauge;
+        std::uint32_t time_frame, gauge_frame;
+    };
+    constexpr Case cases[] = {
+        {2399, 2399, 43, 31}, {55, 75, 1, 1}, {54, 74, 0, 0}, {1200, 1200, 22, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        SetUp();
+        g_p1_hyper_active = 1;
+        g_p1_hyper_time = c.time;
+        g_p1_hyper_gauge = c.gauge;
+        g_p1_hyper_items_pending = 1;
+        hud_p1_hyper_gauge_draw();
+        const auto codes = score_sprite_codes();
+        ASSERT_EQ(codes.size(), 3u);
+        EXPECT_EQ(codes[0], hyper_gauge_frames[c.time_frame]);
+        EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
+        EXPECT_EQ(codes[2], hyper_stock_frames_p1[c.gauge_frame]);
+    }
+}
+
+TEST_F(ScoringTest, GaugeBonusAndHold) {
+    g_p1_hyper_gauge = 2000;
+    p1_hyper_gauge_bonus_add();
+    EXPECT_EQ(g_p1_hyper_gauge, 2398);
+    g_p2_hyper_gauge = 100;
+    p2_hyper_gauge_bonus_add();
+    EXPECT_EQ(g_p2_hyper_gauge, 700);
+    p2_hyper_gauge_hold_full();
+    EXPECT_EQ(g_p2_hyper_gauge, 2399);
+}
+
+}  // namespace

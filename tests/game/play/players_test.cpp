@@ -1,0 +1,922 @@
+// The player ship in a frame-stepped game: spawn, invincibility, movement and limits, roll,
+// sprite and hit box, shadow, shield and flame frames, the loss sequence and the powers it
+// carries, the bomb items and MAXIMUM, the bomb row.
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <SDL3/SDL.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/maximum.hpp"
+#include "game/play/player_draw.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/menus/simulation.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/replay.hpp"
+#include "tests/game/support/game_fixture.hpp"
+#include "tests/game/support/register_image.hpp"
+#include "module/quick_state.hpp"
+#include "platform/state/state_slot.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
+#include "tests/support/temp_folder.hpp"
+
+namespace {
+
+constexpr ArcadeInputWord UP = 0x01, DOWN = 0x02, LEFT = 0x04, RIGHT = 0x08, SHOT = 0x10, BOMB = 0x20;
+
+std::uint8_t* p1() { return reinterpret_cast<std::uint8_t*>(g_player1); }
+std::uint16_t w(std::size_t offset) { return arcade_word_read(p1(), offset); }
+std::int16_t sw(std::size_t offset) { return static_cast<std::int16_t>(arcade_word_read(p1(), offset)); }
+std::uint8_t b(std::size_t offset) { return arcade_byte_read(p1(), offset); }
+std::uint8_t* maximum() { return player_maximum_record(0); }
+
+// The sprite codes queued this frame into a category.
+std::vector<std::uint16_t> codes_in(SpriteCategory category) {
+    std::vector<std::uint16_t> codes;
+    const SpriteEntry* entries = sprite_queue_entries(category);
+    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i) codes.push_back(entries[i].code_low);
+    return codes;
+}
+bool has_code_in(SpriteCategory category, std::uint16_t first, std::uint16_t last) {
+    const auto codes = codes_in(category);
+    return std::any_of(codes.begin(), codes.end(), [&](std::uint16_t c) { return c >= first && c <= last; });
+}
+
+class Players : public GameFixture {
+protected:
+    void SetUp() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        g_game_mode = 0;
+        g_stage_load_state = 0;
+        g_setting_ship_stock = 0;
+        g_setting_rapid_fire = 1;
+        g_setting_hitbox_display = 0;
+        g_scroll_line = 0;
+        g_loop = 0;
+        // The hyper words belong to scoring, which a new game does not clear yet.
+        g_p1_hyper_items = g_p2_hyper_items = 0;
+        g_p1_hyper_total = g_p2_hyper_total = 0;
+        g_p1_hyper_active = g_p2_hyper_active = 0;
+    }
+    void TearDown() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        g_loop = 0;
+        task_reset_all();
+    }
+    // A game with player 1 alone, run until the ship has spawned.
+    void start_p1(std::uint16_t type = 0, std::uint16_t style = 2, std::uint16_t stage = 0) {
+        start_game(type, style, NOT_PLAYING, NOT_PLAYING, stage);
+        for (int i = 0; i < 8 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY) << "player 1's ship never spawned";
+    }
+    void end_invincibility() {
+        arcade_byte_write(p1(), pr::invincible, 0);
+        frame();
+    }
+};
+
+TEST_F(Players, ASpawnedShipHasItsTemplateAndTables) {
+    start_p1(2, 4);
+    EXPECT_EQ(w(pr::pos_long), 0x1000);
+    EXPECT_EQ(w(pr::pos_short), 0x0E00);
+    EXPECT_EQ(sw(pr::offset_long), -1536);
+    EXPECT_EQ(sw(pr::offset_short), -1024);
+    EXPECT_EQ(w(pr::size), 0x0620);
+    EXPECT_EQ(w(pr::box_up), 0xC0);  // ship type 2's box
+    EXPECT_EQ(w(pr::box_down), 0x100);
+    EXPECT_EQ(w(pr::box_right), 192);
+    EXPECT_EQ(w(pr::box_left), 192);
+    EXPECT_EQ(arcade_long_read(p1(), pr::sprite), 744u);  // type 2 at roll 0
+    EXPECT_EQ(b(pr::speed), 18);
+    EXPECT_EQ(b(pr::normal_speed), 18);
+    EXPECT_EQ(b(pr::laser_speed), 15);
+    EXPECT_EQ(b(pr::volley_base), 1);
+    EXPECT_EQ(b(pr::volley_interval), 3);
+    EXPECT_EQ(b(pr::option_volley_base), 1);
+    EXPECT_EQ(b(pr::option_volley_interval), 4);
+    EXPECT_EQ(b(pr::bomb_capacity), 2);  // style 4 starts with two
+    EXPECT_EQ(b(pr::bomb_stock), 2);
+    EXPECT_EQ(b(pr::hyper_palette), 4);
+    EXPECT_EQ(b(pr::normal_palette), 2);
+    EXPECT_EQ(b(pr::side), 0);
+    EXPECT_EQ(w(pr::ship_type), 2);
+    EXPECT_EQ(w(pr::power_style), 4);
+    EXPECT_EQ(w(pr::shot_power), 0);
+    EXPECT_EQ(arcade_long_read(p1(), pr::maximum_mark), 3137u);
+    // The level links name the row's level tables at power 0.
+    const auto* shot_level = static_cast<const std::uint16_t*>(pc_arcade_address_decode(arcade_long_get(g_p1_weapon_level_data)));
+    EXPECT_EQ(shot_level, player_shot_levels[3]);
+}
+
+TEST_F(Players, InvincibilityLasts240FramesThatRan) {
+    start_p1();
+    ASSERT_EQ(b(pr::invincible), 240);  // set by the spawn; the updates count from the next frame
+    g_game_frame_ran = 0;
+    frames(10);
+    EXPECT_EQ(b(pr::invincible), 240) << "frames in which no game frame ran do not count";
+    g_game_frame_ran = 1;
+    frames(239);
+    EXPECT_EQ(b(pr::invincible), 1);
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();
+    EXPECT_EQ(b(pr::invincible), 0);
+    EXPECT_FALSE(w(pr::flags) & PLAYER_HIT) << "a hit during invincibility is dropped";
+    EXPECT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+    EXPECT_EQ(b(pr::colour + 1), 0);
+}
+
+TEST_F(Players, MovesByTheUnitVectorTimesSpeedWithinTheLimits) {
+    start_p1();
+    struct Case {
+        ArcadeInputWord held;
+        std::uint8_t direction;
+    };
+    for (const Case c : {Case{UP, 0x00}, Case{UP | RIGHT, 0x08}, Case{RIGHT, 0x10}, Case{DOWN | RIGHT, 0x18},
+                         Case{DOWN, 0x20}, Case{DOWN | LEFT, 0x28}, Case{LEFT, 0x30}, Case{UP | LEFT, 0x38}}) {
+        SCOPED_TRACE(c.held);
+        arcade_word_write(p1(), pr::pos_long, 0x3000);
+        arcade_word_write(p1(), pr::pos_short, 0x1C00);
+        reg_set_w(reg_d1, c.direction);
+        reg_set_w(reg_d0, 22);
+        velocity_from_direction();
+        const auto dy = static_cast<std::int16_t>(reg_d2), dx = static_cast<std::int16_t>(reg_d3);
+        frame(c.held);
+        EXPECT_EQ(b(pr::direction), c.direction);
+        EXPECT_EQ(sw(pr::pos_long), 0x3000 + dy);
+        EXPECT_EQ(sw(pr::pos_short), 0x1C00 + dx);
+        EXPECT_EQ(sw(pr::moved_long), dy);
+        EXPECT_EQ(sw(pr::moved_short), dx);
+    }
+    for (const ArcadeInputWord none : {ArcadeInputWord{0}, ArcadeInputWord(UP | DOWN), ArcadeInputWord(LEFT | RIGHT),
+                                       ArcadeInputWord(UP | DOWN | LEFT)}) {
+        frame(none);
+        EXPECT_EQ(b(pr::direction), 0xFF) << none;
+        EXPECT_EQ(w(pr::moved_long), 0);
+    }
+    // Against the limits: the ship is held there and +48/+50 keep the distance moved.
+    arcade_word_write(p1(), pr::pos_long, 0x6500 - 10);
+    frame(UP);
+    EXPECT_EQ(w(pr::pos_long), 0x6500);
+    EXPECT_EQ(sw(pr::moved_long), 10);
+    frames(100, UP | RIGHT);
+    EXPECT_EQ(w(pr::pos_long), 0x6500);
+    EXPECT_EQ(w(pr::pos_short), 0x3500);
+    EXPECT_EQ(w(pr::moved_short), 0);
+    frames(200, DOWN | LEFT);
+    EXPECT_EQ(w(pr::pos_long), 0x0800);
+    EXPECT_EQ(w(pr::pos_short), 0x0300);
+}
+
+TEST_F(Players, RollsThroughItsSequenceWithSpriteAndHitBox) {
+    start_p1();
+    // Left held: the roll steps by -4 on every third frame down to -32, the code and box follow.
+    std::vector<std::int16_t> rolls;
+    for (int i = 0; i < 30; ++i) {
+        frame(LEFT);
+        rolls.push_back(sw(pr::roll));
+        const int k = (sw(pr::roll) + 32) / 4;
+        EXPECT_EQ(arcade_long_read(p1(), pr::sprite), static_cast<std::uint32_t>(719 + k));
+        EXPECT_EQ(w(pr::box_right), k <= 8 ? 64 + 16 * k : 192);
+        EXPECT_EQ(w(pr::box_left), k >= 8 ? 192 - 16 * (k - 8) : 192);
+    }
+    EXPECT_EQ((std::vector<std::int16_t>{rolls.begin(), rolls.begin() + 7}),
+              (std::vector<std::int16_t>{-4, -4, -4, -8, -8, -8, -12}));
+    EXPECT_EQ(rolls.back(), -32);
+    EXPECT_EQ(w(pr::box_right), 64);
+    EXPECT_EQ(w(pr::box_left), 192);
+    // Released: back toward 0 by 4 a frame.
+    frame();
+    EXPECT_EQ(sw(pr::roll), -28);
+    frames(7);
+    EXPECT_EQ(sw(pr::roll), 0);
+    EXPECT_EQ(arcade_long_read(p1(), pr::sprite), 727u);
+    frames(30, RIGHT);
+    EXPECT_EQ(sw(pr::roll), 32);
+    EXPECT_EQ(arcade_long_read(p1(), pr::sprite), 735u);
+    EXPECT_EQ(w(pr::box_right), 192);
+    EXPECT_EQ(w(pr::box_left), 64);
+}
+
+#if !EMBER_EDITION
+TEST_F(Players, IvoryCrownHitBoxesAre64Smaller) {
+    g_ivory_crown_active = 1;
+    start_p1();
+    EXPECT_EQ(w(pr::box_right), 128);
+    EXPECT_EQ(w(pr::box_left), 128);
+    EXPECT_EQ(w(pr::box_up), 0x80);
+    EXPECT_EQ(w(pr::box_down), 0x100);
+    frames(30, LEFT);
+    EXPECT_EQ(w(pr::box_right), 0);
+    EXPECT_EQ(w(pr::box_left), 128);
+}
+#endif
+
+TEST_F(Players, ShadowOnEvenFramesOfTheFirstLoopShieldAndFlameOnOddOnes) {
+    struct Case {
+        std::uint16_t stage, loop;
+        bool shadows;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{1, 0, true}, Case{2, 0, false}, Case{0, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " loop " << c.loop);
+        start_p1(0, 2, c.stage);
+        g_loop = c.loop;
+        for (int i = 0; i < 6; ++i) {
+            frame();
+            const bool odd = g_frame_mod2 != 0;  // as the frame's tasks saw it
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::player_shadows) != 0, c.shadows && !odd) << i;
+            if (g_sprite_player_shadows_used != 0) {
+                EXPECT_EQ(codes_in(SpriteCategory::player_shadows)[0], 2640 + 8);
+            }
+            EXPECT_EQ(has_code_in(SpriteCategory::players, 2570, 2585), odd) << "shield";
+            EXPECT_EQ(has_code_in(SpriteCategory::players, 753, 786), odd) << "flame";
+            EXPECT_TRUE(has_code_in(SpriteCategory::players, 727, 727)) << "the ship every frame";
+        }
+        g_loop = 0;
+    }
+}
+
+TEST_F(Players, ALossPlays38ExplosionFramesWaits32AndHandsTheSideOver) {
+    start_p1(0, 2);
+    end_invincibility();
+    arcade_word_write(p1(), pr::shot_power, 6);
+    arcade_word_write(p1(), pr::laser_power, 4);
+    const std::int16_t lives = g_p1_lives;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();
+    ASSERT_EQ(w(pr::flags) & (PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG), PLAYER_DESTROYED_FLAG);
+    EXPECT_EQ(g_p1_missed, 1);
+    EXPECT_EQ(g_p1_past_first_ship, 1);
+    EXPECT_EQ(g_p1_stage_misses, 2);
+    int explosion_frames = has_code_in(SpriteCategory::players, 2586, 2635) ? 1 : 0;
+    int frames_until_next = 0;
+    bool saw_last_code = false;
+    while (!(w(pr::flags) & PLAYER_IN_PLAY) && frames_until_next < 200) {
+        frame();
+        ++frames_until_next;
+        if (has_code_in(SpriteCategory::players, 2586, 2635)) ++explosion_frames;
+        saw_last_code = saw_last_code || has_code_in(SpriteCategory::players, 2629, 2629);
+    }
+    EXPECT_EQ(explosion_frames, 38);
+    EXPECT_TRUE(saw_last_code);
+    // 37 more explosion frames, the 32-frame wait ending on the 33rd update, then the slot's step
+    // and the new task's first call.
+    EXPECT_GT(frames_until_next, 37 + 32);
+    EXPECT_LT(frames_until_next, 37 + 32 + 6);
+    EXPECT_EQ(g_p1_lives, lives - 1);
+    // Style 2 in the normal edition: shot power one step down, laser power 0, capacity + 1.
+    EXPECT_EQ(w(pr::shot_power), 4);
+    EXPECT_EQ(w(pr::laser_power), 0);
+    EXPECT_EQ(b(pr::bomb_capacity), 4);
+    EXPECT_EQ(b(pr::bomb_stock), 4);
+    EXPECT_EQ(b(pr::invincible), 240);
+}
+
+TEST_F(Players, ThePowersCarriedOverFollowTheStyleTable) {
+    struct Case {
+        const char* name;
+        std::uint16_t style, loop;
+        bool ivory;
+        std::uint16_t shot, laser, next_shot, next_laser;
+    };
+    const Case cases[] = {
+        {"style 2", 2, 0, false, 6, 4, 4, 0},
+        {"style 4", 4, 0, false, 6, 4, 0, 2},
+        {"style 2 at 0", 2, 0, false, 0, 0, 0, 0},
+#if !EMBER_EDITION
+        {"style 4, Ivory Crown first loop", 4, 0, true, 6, 4, 0, 2},
+        {"style 4, Ivory Crown second loop", 4, 1, true, 6, 4, 4, 2},
+        {"style 2, Ivory Crown second loop", 2, 1, true, 6, 4, 4, 2},
+        {"style 2, Ivory Crown second loop, no laser", 2, 1, true, 6, 0, 0, 0},
+        {"style 6, laser 0", 6, 0, true, 8, 0, 0, 0},
+        {"style 6", 6, 0, true, 8, 2, 6, 0},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        start_p1(0, c.style);
+        g_loop = c.loop;
+        end_invincibility();
+        arcade_word_write(p1(), pr::shot_power, c.shot);
+        arcade_word_write(p1(), pr::laser_power, c.laser);
+        arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+        frame();
+        ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+        for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        EXPECT_EQ(w(pr::shot_power), c.next_shot);
+        EXPECT_EQ(w(pr::laser_power), c.next_laser);
+        g_loop = 0;
+    }
+}
+
+TEST_F(Players, ALossInAHyperKeepsTheCapacityAndQuartersTheTotal) {
+    start_p1(0, 2);
+    end_invincibility();
+    g_p1_hyper_active = 1;
+    g_p1_hyper_total = 15;
+    g_p1_hyper_items = 2;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();
+    EXPECT_EQ(g_p1_died_in_hyper, 1);
+    EXPECT_EQ(g_p1_hyper_total, 3);
+    EXPECT_EQ(g_p1_hyper_items, 0);
+    ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+    for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    EXPECT_EQ(b(pr::bomb_capacity), 3);
+}
+
+TEST_F(Players, BombItemsBuildTheMaximumValue) {
+    start_p1(0, 2);
+    const std::uint16_t v = 22;
+    // Full stock, not suspended: the first item counts twice, the next ones once.
+    p1_bomb_item_take();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 2 * v);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 2);
+    EXPECT_EQ(arcade_long_read(maximum(), mr::value_bcd), 0x44u);
+    EXPECT_EQ(arcade_long_read(maximum(), mr::half_bcd), 0x22u);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter_bcd), 0x02);
+    p1_bomb_item_take();
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 3 * v);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 3);
+    // A bomb costs 2v and suspends; an item at full stock resumes with v and 1 only.
+    end_invincibility();
+    g_scroll_line = 4;
+    frame(BOMB);
+    g_scroll_line = 0;
+    EXPECT_EQ(b(pr::bomb_stock), 2);
+    EXPECT_TRUE(w(pr::flags) & PLAYER_MAXIMUM_SUSPENDED);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), v);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 1);
+    // The stock fills: v and 1, and the state runs again.
+    p1_bomb_item_take();
+    EXPECT_EQ(b(pr::bomb_stock), 3);
+    EXPECT_FALSE(w(pr::flags) & PLAYER_MAXIMUM_SUSPENDED);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 2 * v);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 2);
+    // The counter stops at 99, the value with it.
+    arcade_word_write(maximum(), mr::counter, 99);
+    arcade_word_write(maximum(), mr::value, 99 * v);
+    p1_bomb_item_take();
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 99);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 99 * v);
+}
+
+TEST_F(Players, MaximumAdds22PointsEveryThirdFrame) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        start_p1(0, 2);
+        g_loop = loop;
+        arcade_byte_write(p1(), pr::bomb_stock, 2);
+        p1_bomb_item_take();  // fills the stock: value 22, counter 1
+        ASSERT_EQ(arcade_word_read(maximum(), mr::value), 22);
+        g_p1_score_pending = 0;
+        std::vector<std::uint32_t> pending;
+        for (int i = 0; i < 9; ++i) {
+            frame();
+            pending.push_back(g_p1_score_pending);
+        }
+        // One add on every third frame (twice over in the second loop), in packed decimal.
+        std::vector<std::uint32_t> changes;
+        for (std::size_t i = 0; i < pending.size(); ++i)
+            if (pending[i] != (i == 0 ? 0 : pending[i - 1])) changes.push_back(i);
+        ASSERT_EQ(changes.size(), 3u);
+        EXPECT_EQ(changes[1] - changes[0], 3u);
+        EXPECT_EQ(changes[2] - changes[1], 3u);
+        EXPECT_EQ(pending[changes[0]], loop == 0 ? 0x22u : 0x44u);
+        EXPECT_EQ(pending[changes[2]], loop == 0 ? 0x66u : 0x132u) << std::hex << pending[changes[2]];
+        g_loop = 0;
+    }
+}
+
+TEST(BcdAdd, AddsEightPackedDigitsAndDropsTheTopCarry) {
+    struct Case {
+        std::uint32_t a, b, sum;
+    };
+    for (const Case c : {Case{0x22, 0x22, 0x44}, Case{0x99, 0x01, 0x100}, Case{0x00999999, 0x1, 0x01000000},
+                         Case{0x99999999, 0x2, 0x1}}) {
+        std::uint32_t d = c.a;
+        bcd_add(&d, &c.b);
+        EXPECT_EQ(d, c.sum) << std::hex << c.a << " + " << c.b;
+    }
+}
+
+// The deferred-text blocks of a bomb row: for each block its first cell's offset in the text
+// layer and its first value.
+struct Block {
+    std::size_t offset;
+    std::uint32_t value;
+    bool operator==(const Block&) const = default;
+};
+std::vector<Block> bomb_row_blocks() {
+    std::vector<Block> blocks;
+    const auto* layer = reinterpret_cast<const std::uint8_t*>(g_text_layer);
+    for (std::size_t i = 0; i < DEFERRED_TEXT_CAPACITY; ++i) {
+        const DeferredTextEntry& e = g_deferred_text.entries[i];
+        if (e.cell == DEFERRED_TEXT_END) break;
+        // A block begins with its first cell value; the others of the block count up from it.
+        if (!blocks.empty()) {
+            const std::uint32_t high = e.value >> 16;
+            const std::uint32_t first = blocks.back().value >> 16;
+            if (high > first && high < first + 6) continue;
+        }
+        const auto* cell = static_cast<const std::uint8_t*>(pc_arcade_address_decode(e.cell));
+        blocks.push_back({static_cast<std::size_t>(cell - layer), e.value});
+    }
+    return blocks;
+}
+
+TEST_F(Players, TheBombRowShowsStockFreeAndLockedPlaces) {
+    start_p1(0, 2);
+    constexpr std::uint32_t sheet = 0x02D8000A, stock = 0x02CC000A, free = 0x02C0000A, locked = 0x02C6000A,
+                            end = 0x02D2000A;
+    struct Case {
+        std::uint8_t capacity, stock_count;
+        std::vector<std::uint32_t> places;
+    };
+    const Case cases[] = {
+        {1, 1, {stock, locked, locked, locked, locked, locked}},
+        {1, 0, {free, locked, locked, locked, locked, locked}},
+        {6, 4, {stock, stock, stock, stock, free, free}},
+        {6, 6, {stock, stock, stock, stock, stock, stock}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "capacity " << int(c.capacity) << " stock " << int(c.stock_count));
+        arcade_byte_write(p1(), pr::bomb_capacity, c.capacity);
+        arcade_byte_write(p1(), pr::bomb_stock, c.stock_count);
+        deferred_text_reset();
+        reg_a6 = p1();
+        p1_bomb_stock_draw();
+        std::vector<Block> expected{{8, sheet}};
+        for (std::size_t i = 0; i < 6; ++i) expected.push_back({8 + 256 + 512 * i, c.places[i]});
+        expected.push_back({8 + 256 + 512 * 6, end});
+        EXPECT_EQ(bomb_row_blocks(), expected);
+    }
+    // Player 2's row runs toward lower columns from its own start.
+    arcade_byte_write(reinterpret_cast<std::uint8_t*>(g_player2), pr::bomb_capacity, 1);
+    arcade_byte_write(reinterpret_cast<std::uint8_t*>(g_player2), pr::bomb_stock, 1);
+    deferred_text_reset();
+    reg_a6 = reinterpret_cast<std::uint8_t*>(g_player2);
+    p2_bomb_stock_draw();
+    const std::vector<Block> blocks = bomb_row_blocks();
+    ASSERT_EQ(blocks.size(), 8u);
+    EXPECT_EQ(blocks[0], (Block{8 + 6912, 0x02D8008A}));
+    EXPECT_EQ(blocks[1], (Block{8 + 6400, stock}));
+    EXPECT_EQ(blocks[2], (Block{8 + 5888, locked}));
+    EXPECT_EQ(blocks[7], (Block{8 + 3328, end}));
+}
+
+TEST_F(Players, TheSpawnRequestsTheBombPanelThroughTheSlot) {
+    start_p1(0, 4);
+    frame();
+    EXPECT_EQ(g_bomb_panel_seen, 1);
+}
+
+TEST_F(Players, APowerUpRaisesLaserThenShotAndIsRefusedAtFull) {
+    start_p1(0, 2);
+    const std::uint32_t first = arcade_long_get(g_p1_weapon_level_data);
+    p1_power_up();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(w(pr::shot_power), 2);
+    EXPECT_EQ(w(pr::laser_power), 2);
+    EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), first + 2);
+    for (int i = 0; i < 3; ++i) p1_power_up();
+    EXPECT_EQ(w(pr::shot_power), 8);
+    EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), first + 8);
+    p1_power_up();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(reg_d0, 16u);
+    EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), first + 8);
+}
+
+TEST_F(Players, HyperBulletSpeedBonus) {
+    start_p1();
+    g_p1_hyper_total = g_p2_hyper_total = 0;
+    hyper_bullet_speed_update();
+    EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 0);
+    g_loop = 1;
+    hyper_bullet_speed_update();
+    EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 1);
+    g_loop = 0;
+    g_p1_hyper_total = 200;  // a total past the table reads its last step
+    g_p1_hyper_active = 1;
+    hyper_bullet_speed_update();
+    EXPECT_EQ(g_hyper_bullet_speed, 10);
+    g_p1_hyper_active = 0;
+    g_p1_hyper_total = 0;
+}
+
+TEST_F(Players, EachLossCountsTheDropsUnlessTheSideContinuedOrHasNoSpareShip) {
+    struct Case {
+        const char* name;
+        std::uint16_t continued;
+        std::int16_t lives;
+        std::uint16_t deaths_after_two_losses;
+    };
+    for (const Case c : {Case{"spare ships", 0, 3, 2}, Case{"continued", 1, 3, 0}, Case{"last ship", 0, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        start_p1();
+        for (int loss = 0; loss < 2; ++loss) {
+            g_p1_continued = c.continued;
+            g_p1_lives = c.lives;
+            end_invincibility();
+            arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+            frame();
+            ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+            g_p1_lives = 1;  // the next ship comes whatever the case
+            for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        }
+        EXPECT_EQ(g_p1_death_count, c.deaths_after_two_losses);
+        g_p1_continued = 0;
+    }
+}
+
+TEST_F(Players, APracticeRunSpawnsWithItsBombAndMaximumSettings) {
+    struct Case {
+        std::uint16_t max_bombs, bomb_stock, style;
+        std::uint8_t capacity, stock;
+        std::uint16_t maximum_value;
+    };
+    const Case cases[] = {
+        {6, 8, 2, 3, 3, 0},   // max bomb setting 6: the style's capacity
+        {1, 8, 2, 2, 2, 0},   // m + 1 below twice the style's
+        {9, 1, 4, 4, 1, 0},   // at most twice the style's; a stock setting below the capacity
+        {3, 7, 2, 4, 4, 44},  // setting 7: full, and a running MAXIMUM of bomb count + 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.max_bombs << " " << c.bomb_stock);
+        g_replay_header[REPLAY_HEADER_SIM_MAX_BOMBS / 2] = c.max_bombs;
+        g_replay_header[REPLAY_HEADER_SIM_BOMB_STOCK / 2] = c.bomb_stock;
+        g_replay_header[REPLAY_HEADER_SIM_MAXIMUM_BOMBS / 2] = 1;
+        g_replay_header[REPLAY_HEADER_SIM_SHOT_LEVEL / 2] = 6;
+        g_replay_header[REPLAY_HEADER_SIM_HYPER_COUNT / 2] = 7;
+        g_simulation_active = 1;
+        start_p1(0, c.style);
+        g_simulation_active = 0;
+        EXPECT_EQ(b(pr::bomb_capacity), c.capacity);
+        EXPECT_EQ(b(pr::bomb_stock), c.stock);
+        EXPECT_EQ(arcade_word_read(maximum(), mr::value), c.maximum_value);
+        EXPECT_EQ(w(pr::shot_power), 6);
+        EXPECT_EQ(g_p1_hyper_total, 7);
+    }
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+}
+
+TEST_F(Players, TheSimulationGameGivesFullPower) {
+    g_game_mode = 2;
+    start_p1(2, 4);
+    g_game_mode = 0;
+    EXPECT_EQ(w(pr::shot_power), 8);
+    EXPECT_EQ(w(pr::laser_power), 8);
+    EXPECT_EQ(b(pr::bomb_capacity), 4);
+    EXPECT_EQ(b(pr::bomb_stock), 4);
+    EXPECT_TRUE(w(pr::flags) & PLAYER_MAXIMUM_SUSPENDED);
+    EXPECT_EQ(g_p1_hyper_items_pending, 4);
+    EXPECT_EQ(g_p1_hyper_gauge, 2399);
+    EXPECT_EQ(g_p1_hyper_total, 15);
+    EXPECT_EQ(g_p2_hyper_total, edition::ember ? 15 : 0);
+    EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 0);
+#if EMBER_EDITION
+    ember_D_00290DC0 = 1;
+    g_game_mode = 2;
+    start_p1(2, 4);
+    g_game_mode = 0;
+    ember_D_00290DC0 = 0;
+    EXPECT_EQ(g_p1_hyper_items_pending, 0) << "the second round starts without pending items";
+    EXPECT_EQ(g_p1_hyper_gauge, 0);
+    EXPECT_EQ(g_p1_hyper_total, 15);
+#endif
+}
+
+// Routines that keep registers: the cells they may change besides their results.
+TEST_F(Players, RoutinesKeepTheRegistersTheyPromise) {
+    start_p1();
+    std::uint8_t task[80] = {};
+    struct Row {
+        const char* name;
+        Routine routine;
+        std::vector<std::string> may_change;
+    };
+    const std::vector<std::string> bank1{"reg_save_d0", "reg_save_d5", "reg_save_d6", "reg_save_d7",
+                                         "reg_save_a0", "reg_save_a1", "reg_save_a2", "reg_save_a6"};
+    const Row rows[] = {
+        {"p1_stage_clear_reward", p1_stage_clear_reward, {}},
+        {"p1_bomb_stock_draw", p1_bomb_stock_draw, {}},
+        {"bomb_stock_draw_for_task", bomb_stock_draw_for_task, {}},
+        {"p1_bomb_capacity_draw", p1_bomb_capacity_draw, {}},
+        {"p1_bomb_stock_draw_empty", p1_bomb_stock_draw_empty, {}},
+        {"player_displays_reset", player_displays_reset, {}},
+        {"player_spawn_power_setup", player_spawn_power_setup, {}},
+        {"ship_afterimage_update", ship_afterimage_update, {}},
+        {"shooter_drone_debug_print", shooter_drone_debug_print, {}},
+        {"p1_laser_clear", p1_laser_clear, bank1},
+        {"p1_afterimage_reset", p1_afterimage_reset, {}},
+    };
+    arcade_byte_write(p1(), pr::laser_firing, 1);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_support::fill_register_sentinels();
+        reg_a6 = p1();
+        reg_a5 = task;
+        const auto before = test_support::RegisterImage::capture();
+        row.routine();
+        const auto after = test_support::RegisterImage::capture();
+        for (const std::string& cell : test_support::changed_cells(before, after)) {
+            if (cell == "cond_flag") continue;
+            EXPECT_NE(std::find(row.may_change.begin(), row.may_change.end(), cell), row.may_change.end()) << cell;
+        }
+    }
+}
+
+TEST_F(Players, WithBothSidesInPlayAShipNotMovingSidewaysDriftsWithTheSideScroll) {
+    start_game(0, 2, 2, 2);
+    for (int i = 0; i < 8 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    ASSERT_EQ(g_two_player_game, 0);
+    auto* const p2 = reinterpret_cast<std::uint8_t*>(g_player2);
+    ASSERT_TRUE(arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY);
+    g_side_scroll_step = 0x10;
+    const std::uint16_t x1 = w(pr::pos_short), x2 = arcade_word_read(p2, pr::pos_short);
+    frame(UP, RIGHT);
+    g_side_scroll_step = 0;
+    EXPECT_EQ(w(pr::pos_short), x1 - 0x10) << "moving up only: drifts";
+    EXPECT_EQ(arcade_word_read(p2, pr::pos_short), x2 + arcade_word_read(p2, pr::moved_short))
+        << "moving sideways: no drift";
+}
+
+TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
+    start_p1();
+    end_invincibility();
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();  // destroyed: the explosion cursor is live
+    ASSERT_TRUE(w(pr::flags) & PLAYER_DESTROYED_FLAG);
+    const SnapshotBytes good = capture_bytes();
+    TempFolder temp;
+    const std::string path = temp.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'2000'BEEF'F00Dull;
+    const std::uint32_t cursor = arcade_long_read(p1(), pr::explosion_cursor);
+    const std::uint32_t level = arcade_long_get(g_p1_weapon_level_data);
+    struct Case {
+        const char* name;
+        const void* global;
+        std::size_t offset;
+        std::uint32_t value;  // written high word first
+    };
+    const std::size_t p1_cursor = PLAYER_RECORD_BYTES + pr::explosion_cursor;
+    const Case cases[] = {
+        {"cursor on the end word", g_player_records, p1_cursor,
+         cursor + static_cast<std::uint32_t>(4 * PLAYER_EXPLOSION_FRAMES)},
+        {"cursor between entries", g_player_records, p1_cursor, cursor + 2},
+        {"cursor past the image", g_player_records, p1_cursor, 0xFFFFFF00u},
+        {"level link past its tables", &g_p1_weapon_level_data, 0, level + 64},
+        {"level link at an odd byte", &g_p1_weapon_level_data, 0, level + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotBytes bytes = good;
+        arcade_long_write(bytes.data() + payload_offset_of(c.global) + c.offset, 0, c.value);
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+        EXPECT_EQ(arcade_long_read(p1(), pr::explosion_cursor), cursor);
+    }
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, good.data(), good.size()));
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+}
+
+// The explosion's bands: one piece each side of the ship, leaving 0x1000 free beside it; a ship
+// near an edge draws only the other piece.
+TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
+    struct Case {
+        std::uint16_t x;
+        std::vector<std::uint16_t> piece_shorts;  // pixels, in queue order
+    };
+    const Case cases[] = {
+        {0x0800, {0x1800 >> 6}},
+        {0x2C00, {0}},
+        {0x1C00, {0, 0x2C00 >> 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        start_p1();
+        end_invincibility();
+        arcade_word_write(p1(), pr::pos_short, c.x);
+        arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+        frame();
+        frames(24);  // explosion frame 24: the first with a band
+        std::vector<std::uint16_t> shorts;
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::players);
+        for (std::size_t i = 0; i < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++i) {
+            if (entries[i].code_low == 2616) shorts.push_back(entries[i].position_short & 0x3FF);
+        }
+        EXPECT_EQ(shorts, c.piece_shorts);
+        EXPECT_TRUE(has_code_in(SpriteCategory::players, 2604, 2604));
+    }
+}
+
+TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
+    start_p1();
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_RECOIL);
+    arcade_word_write(p1(), pr::barrier_reload, 0x0101);
+    arcade_word_write(p1(), pr::shield_frame, 12);
+    std::vector<std::uint16_t> barrier;
+    for (int i = 0; i < 8; ++i) {
+        frame();
+        const auto codes = codes_in(SpriteCategory::players);
+        for (const std::uint16_t code : codes) {
+            if (code >= 2321 && code <= 2324) barrier.push_back(code);
+        }
+        EXPECT_FALSE(has_code_in(SpriteCategory::players, 2570, 2585)) << "no shield while the barrier shows";
+    }
+    // +40 = 12, 8, 4, 0 in turn, each for two frames.
+    EXPECT_EQ(barrier, (std::vector<std::uint16_t>{2321, 2321, 2322, 2322, 2323, 2323, 2324, 2324}));
+}
+
+TEST_F(Players, HiddenShipsAndTheHitBoxDisplay) {
+    start_p1();
+    g_setting_hitbox_display = 1;
+    frames(2);
+    EXPECT_FALSE(has_code_in(SpriteCategory::players, 719, 752)) << "no ship sprite with the hit box display";
+    bool flame_seen = false;
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        flame_seen = flame_seen || has_code_in(SpriteCategory::players, 753, 786);
+    }
+    EXPECT_TRUE(flame_seen) << "the flame is still drawn";
+    g_setting_hitbox_display = 0;
+    g_players_hidden = 1;
+    frames(2);
+    EXPECT_EQ(g_sprite_players_used, 0);
+    EXPECT_EQ(g_sprite_player_shadows_used, 0);
+    g_players_hidden = 0;
+}
+
+TEST_F(Players, TheHyperReadyMarkRunsHoldsAndLoops) {
+    std::uint16_t delay = 257;
+    ArcadeLong code = arcade_long_make(3120);
+    std::vector<std::uint32_t> drawn;
+    for (int i = 0; i < 80; ++i) {
+        sprite_lists_reset();
+        reg_a0 = reinterpret_cast<std::uint8_t*>(&delay);
+        reg_a1 = reinterpret_cast<std::uint8_t*>(&code);
+        reg_d1 = 0x00810000;
+        hyper_ready_mark_draw();
+        drawn.push_back(sprite_queue_entries(SpriteCategory::hyper_ready)[0].code_low);
+    }
+    EXPECT_EQ((std::vector<std::uint32_t>{drawn.begin(), drawn.begin() + 5}),
+              (std::vector<std::uint32_t>{3120, 3121, 3121, 3122, 3122}));
+    EXPECT_EQ(std::count(drawn.begin(), drawn.begin() + 40, 3130u), 17) << "the hold at 3130";
+    const auto after_3136 = std::find(drawn.begin(), drawn.end(), 3136u);
+    ASSERT_NE(after_3136, drawn.end());
+    EXPECT_EQ(*std::find_if(after_3136, drawn.end(), [](std::uint32_t c) { return c != 3136; }), 3126u);
+    EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3136u);
+}
+
+TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
+    start_p1();
+    p1_hyper_item_take();
+    ASSERT_EQ(g_p1_hyper_items, 1);
+    EXPECT_EQ(g_p1_hyper_time, 2399);
+    EXPECT_EQ(g_p1_position_trail[30], w(pr::pos_long)) << "the first item puts the whole trail at the ship";
+    const std::uint16_t y = w(pr::pos_long), x = w(pr::pos_short);
+    frame();
+    ASSERT_EQ(g_sprite_hyper_display_used, SPRITE_ENTRY_BYTES) << "one stock: mark 1 only";
+    const SpriteEntry& mark = sprite_queue_entries(SpriteCategory::hyper_display)[0];
+    EXPECT_EQ(mark.position_long & 0x7FF, ((y - 0x400) >> 6) & 0x7FF);
+    EXPECT_EQ(mark.position_short & 0x3FF, ((x - 0x340) >> 6) & 0x3FF);
+    EXPECT_EQ(mark.size, 0x418);
+    for (int i = 0; i < 4; ++i) p1_hyper_item_take();
+    frame();
+    EXPECT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+    // Codes rise by one from mark 5 to mark 1 and stay within 2882-2898.
+    const auto codes = codes_in(SpriteCategory::hyper_display);
+    for (std::size_t i = 1; i < codes.size(); ++i) {
+        EXPECT_TRUE(codes[i] == codes[i - 1] + 1 || (codes[i - 1] == 2898 && codes[i] == 2883)) << codes[i];
+    }
+    g_players_hidden = 1;
+    frame();
+    EXPECT_EQ(g_sprite_hyper_display_used, 0);
+    g_players_hidden = 0;
+    g_p1_hyper_items = 0;
+}
+
+TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
+    start_p1();
+    std::uint8_t* const stored = pc_replay + 0x400 + 0x0C16;  // player 1's record in the replay snapshot
+    std::memset(stored, 0, 98);
+    arcade_word_write(stored, pr::flags, PLAYER_IN_PLAY);
+    arcade_word_write(stored, pr::pos_long, 0x2000);
+    arcade_word_write(stored, pr::ship_type, 2);
+    g_replay_mode = 2;
+    g_replay_position = 0;
+    g_players_hidden = 1;  // not looked at
+    sprite_lists_reset();
+    p1_draw();
+    EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+    EXPECT_EQ(arcade_long_read(stored, pr::sprite), 0u) << "the stored record's code is put back";
+    g_replay_position = 1;
+    sprite_lists_reset();
+    p1_draw();
+    EXPECT_EQ(g_sprite_players_used, 0) << "from the first recorded frame on, the live ship (hidden here)";
+    g_replay_mode = 0;
+    g_players_hidden = 0;
+    std::memset(stored, 0, 98);
+}
+
+TEST_F(Players, TheAttractDemoShipTakesTheDemosPower) {
+#if EMBER_EDITION
+    D_0028E810 = 6;
+#else
+    g_ivory_crown_active = 1;
+#endif
+    g_attract_demo = 1;
+    start_p1();
+    g_attract_demo = 0;
+#if EMBER_EDITION
+    D_0028E810 = 0;
+    EXPECT_EQ(w(pr::shot_power), 6);
+    EXPECT_EQ(w(pr::laser_power), 6);
+    EXPECT_EQ(g_p1_hyper_items, 0);
+#else
+    EXPECT_EQ(w(pr::shot_power), 0);  // no demo scripts yet: power 0
+    EXPECT_EQ(g_p1_hyper_items, 5);
+#endif
+}
+
+TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
+    start_p1();
+    arcade_byte_write(p1(), pr::bomb_stock, 2);
+    p1_bomb_item_take();  // a running MAXIMUM
+    std::vector<std::uint16_t> levels, delays;
+    for (int stage = 0; stage < 3; ++stage) {
+        p1_next_stage_setup();
+        levels.push_back(g_p1_maximum_level);
+        delays.push_back(g_p1_maximum_anim_delay_reset);
+    }
+    EXPECT_EQ(levels, (std::vector<std::uint16_t>{4, 8, 8}));
+    EXPECT_EQ(delays, (std::vector<std::uint16_t>{1, 0, 0}));
+    // Suspended by a bomb: no level.
+    g_p1_maximum_level = 0;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_MAXIMUM_SUSPENDED);
+    p1_next_stage_setup();
+    EXPECT_EQ(g_p1_maximum_level, 0);
+}
+
+TEST_F(Players, TheStageClearExtraShip) {
+    struct Case {
+        const char* name;
+        std::uint8_t game_mode;
+        std::uint16_t loop;
+        bool ivory;
+        std::uint16_t misses, bomb_used, continued;
+        std::int16_t lives;
+        std::int16_t lives_after;
+    };
+    const Case cases[] = {
+        {"first loop", 0, 0, false, 0, 0, 0, 2, 2},
+        {"second loop, no loss", 0, 1, false, 0, 1, 0, 2, 3},
+        {"second loop, no bomb", 0, 1, false, 2, 0, 0, 2, 3},
+        {"second loop, loss and bomb", 0, 1, false, 2, 1, 0, 2, 2},
+        {"simulation game", 2, 0, false, 2, 1, 0, 2, 3},
+        {"at 20", 2, 0, false, 0, 0, 0, 20, 20},
+#if !EMBER_EDITION
+        {"Ivory Crown, last ship, no loss", 0, 1, true, 0, 1, 0, 0, 1},
+        {"Ivory Crown, spare ships", 0, 1, true, 0, 0, 0, 2, 2},
+        {"Ivory Crown, continued", 0, 1, true, 0, 0, 1, 0, 0},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_game_mode = c.game_mode;
+        g_loop = c.loop;
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        g_p1_stage_misses = c.misses;
+        g_p1_stage_bomb_used = c.bomb_used;
+        g_p1_continued = c.continued;
+        g_p1_lives = c.lives;
+        p1_stage_clear_reward();
+        EXPECT_EQ(g_p1_lives, c.lives_after);
+    }
+    g_game_mode = 0;
+    g_loop = 0;
+    g_p1_continued = 0;
+}
+
+}  // namespace
