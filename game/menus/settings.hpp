@@ -23,8 +23,8 @@ extern std::uint8_t g_setting_ship_stock;
 extern std::uint8_t g_setting_rapid_fire;
 // Wallpaper 0-5; 5 means none.
 extern std::uint16_t g_setting_wallpaper;
-// LEVER SET: 0 horizontal monitor (YOKO), 1 vertical (TATE); taken every frame from the display
-// page's buffer.
+// LEVER SET: 0 horizontal monitor (YOKO), 1 vertical (TATE); taken from the display page's buffer
+// by screen_setting_apply.
 extern std::uint8_t g_setting_screen_mode;
 // MONITOR MODE: 0-3 with the horizontal lever (YOKO ANTI, YOKO, TATE HOSEI, TATE), 0-1 with the
 // vertical one (TATE HOSEI, TATE).
@@ -99,8 +99,8 @@ void settings_validate();
 // Whether settings that a quick-state brings back select what exists: the menu pad 0 or 1 (it
 // indexes the pads' word arrays) and a screen mode and display shape of the video mode table.
 bool settings_restore_valid(std::uint8_t menu_pad, std::int32_t screen_mode, std::uint8_t screen_wide);
-// Every frame: the display page's lever into g_setting_screen_mode, a monitor mode out of the
-// lever's range back to 0, and from both the screen mode for the renderer (horizontal lever: 3,
+// At a display reset and in settings_reset: the display page's lever into g_setting_screen_mode,
+// a monitor mode out of the lever's range back to 0, and from both the screen mode for the renderer (horizontal lever: 3,
 // 2, 5, 0 by monitor mode; vertical: 5, 0) and the pad rotation (monitor modes 2 and 3 of the
 // horizontal lever).
 void screen_setting_apply();
