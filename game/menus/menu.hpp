@@ -9,6 +9,9 @@
 extern std::uint8_t g_menu_exit_code;
 // The first menu wallpaper's 32-colour palette.
 extern ArcadeColor g_menu_wallpapers_1[32];
+// The 32-colour palettes of wallpapers 2 to 5.
+extern const ArcadeColor g_menu_wallpapers_3[32], g_menu_wallpapers_5[32], g_menu_wallpapers_7[32],
+    g_menu_wallpapers_9[32];
 
 // Frame-end draws of the menu pages, the post-game notice and the result menu. Draw nothing yet.
 void menu_draw();

@@ -15,6 +15,7 @@
 #include "game/play/pickups.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/side_panel.hpp"

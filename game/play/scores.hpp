@@ -1,5 +1,5 @@
 #pragma once
-// Scores, score cells, extends, chain and rankings.
+// Scores, score cells, extends and chain; the rankings are in rankings.hpp.
 //
 // Every score is packed BCD: one decimal digit per 4 bits, the most significant in the top nibble,
 // so a kill value of 0x19 is nineteen units. Each side's score is a group of globals (eight low
@@ -218,14 +218,6 @@ void hud_p2_caption_clear_shifted();
 // Zeroes the whole scoring state: scores, high score, pending scores, extends, score cells (their
 // addresses too: score_cells_init rebuilds them), chain, hyper, boss hits and the HUD's state.
 void scores_reset();
-
-// ---- Rankings ----
-// Fills the ranking tables with the edition's defaults. Fills nothing yet: no rankings are kept.
-void rankings_set_defaults();
-// Insert the side's finished game into the ranking. out: cond_flag 0 when it won a place, 1 when
-// not. keeps: every other register. Never places yet.
-void p1_rank_entry_insert();
-void p2_rank_entry_insert();
 
 // Each side's pending score (8 packed BCD digits), added to its score by the score task; the
 // scratch word of a BCD add.

@@ -4,6 +4,7 @@
 
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/frontend/coins.hpp"
 #if !EMBER_EDITION
 #include "game/frontend/ivory_crown_front.hpp"
 #endif
@@ -206,6 +207,8 @@ void ivory_crown_shake_stop() { shake_frame = 0; }
 #endif
 
 void frame_layers_flush() {
+    coin_update();
+    coin_inputs_update();
     palette_banks_flush();
     layer_a_apply_scroll();
     deferred_text_flush();

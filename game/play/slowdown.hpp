@@ -77,7 +77,8 @@ void ivory_crown_shake_step();
 // Stops the shake (stage clear begin).
 void ivory_crown_shake_stop();
 #endif
-// The frame's flush alone: palette banks, layer A scroll, deferred text, display-control pulse.
+// The frame's flush alone: the coin switches and coin intake (so that coins count in paused
+// frames too), palette banks, layer A scroll, deferred text, score cells, display-control pulse.
 void frame_layers_flush();
 // Once per game step, paused or not, before the frame end: the frame's flush, then, unless the
 // pause menu is up, the slowdown decision into g_slowdown_frame_state.

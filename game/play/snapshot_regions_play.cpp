@@ -19,6 +19,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
@@ -141,7 +142,11 @@ bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
         if (slot.step >= PLAYER_SLOT_STEP_COUNT) return false;
         if (slot.task_type != 0 && slot.task_type != 2 + side) return false;
     }
-    return true;
+    // The entry index picks a ranking row and its text row; the insert buffers name a live row.
+    const std::uint8_t entry = incoming.value(g_ranking_entry_index);
+    if (entry >= RANKING_ROWS && entry != RANKING_NO_ENTRY) return false;
+    return rank_insert_buffer_restore_valid(arcade_long_get(incoming.value(p1_rank_entry_insert_buffer).name)) &&
+           rank_insert_buffer_restore_valid(arcade_long_get(incoming.value(p2_rank_entry_insert_buffer).name));
 }
 
 // Collision hit bits and bounds, the player-hit flag.
@@ -218,5 +223,19 @@ constinit const FrameRegion pc_score_cells_regions[] = {
     frame_region(g_hyper_text_anim_delay), frame_region(g_boss_hp_bar_move_count), frame_region(g_boss_bar_flags),
     frame_region(g_boss_hp_bar_flags), frame_region(g_lives_display_move_x), frame_region(g_lives_display_move_y),
     frame_region(g_stage_clear_wait_timer), frame_region(g_bomb_entities),
+    frame_region(g_ranking_ship_types), frame_region(g_ranking_power_styles), frame_region(g_ranking_loops),
+    frame_region(g_ranking_stages), frame_region(g_ranking_hits), frame_region(g_ranking_names),
+    frame_region(g_ranking_scores), frame_region(g_ranking_score_tops), frame_region(g_ranking_continues),
+    frame_region(g_stored_ranking_ship_types), frame_region(g_stored_ranking_power_styles),
+    frame_region(g_stored_ranking_loops), frame_region(g_stored_ranking_stages), frame_region(g_stored_ranking_hits),
+    frame_region(g_stored_ranking_names), frame_region(g_stored_ranking_scores),
+    frame_region(g_stored_ranking_score_tops), frame_region(g_stored_ranking_continues),
+    frame_region(g_ember_crown_ranking_ship_types), frame_region(g_ember_crown_ranking_power_styles),
+    frame_region(g_ember_crown_ranking_loops), frame_region(g_ember_crown_ranking_stages),
+    frame_region(g_ember_crown_ranking_hits), frame_region(g_ember_crown_ranking_names),
+    frame_region(g_ember_crown_ranking_scores), frame_region(g_ember_crown_ranking_score_tops),
+    frame_region(g_ember_crown_ranking_continues), frame_region(g_ember_crown_ranking_texts),
+    frame_region(g_stored_ranking_texts), frame_region(g_ranking_entry_index),
+    frame_region(p1_rank_entry_insert_buffer), frame_region(p2_rank_entry_insert_buffer),
     frame_region_end,
 };

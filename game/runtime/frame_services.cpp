@@ -50,7 +50,7 @@ struct CoinSide {
     std::uint8_t* coins;
 };
 const CoinSide coin_side_p1{&g_credit_display_last_coins, &g_credit_display_last};
-const CoinSide coin_side_p2{&D_0028E1DA, &g_coin_counts};
+const CoinSide coin_side_p2{&g_p2_credits, &g_coin_counts};
 
 template <const CoinSide& S>
 void coins_decrement_body() {
@@ -79,7 +79,7 @@ void p2_coins_decrement() { coins_decrement_body<coin_side_p2>(); }
 void p1_credits_subtract() { credits_subtract_body<coin_side_p1>(); }
 void p2_credits_subtract() { credits_subtract_body<coin_side_p2>(); }
 
-void coin_counters_pulse() { D_0028E1FC = D_0028E200 = D_0028E204 = D_0028E208 = 1; }
+void coin_counters_pulse() { g_coin_meter_1_pending = g_coin_meter_2_pending = g_coin_meter_3_pending = g_coin_meter_4_pending = 1; }
 
 #if !EMBER_EDITION
 namespace {

@@ -8,6 +8,7 @@
 #include "game/frontend/coins.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/menus/pause.hpp"
+#include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
@@ -20,13 +21,15 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/save_block.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/text/text_font.hpp"
 #include "platform/host/arcade_address.hpp"
 
 // The data registers, the scratch cells, the first save bank and the condition flag (the address
 // registers hold only pointers of the running frame and are left out); the frame counters and the
-// random cursor; the settings; pause with the input copy it puts back, slowdown, vibration and
+// random cursor; the settings with the option pages' value buffers, the practice ranking and the
+// autosave's step; pause with the input copy it puts back, slowdown, vibration and
 // stage loading; the arcade ports, coins and credits; the sound layer's stored effect volume and
 // channel, music fades and music start check.
 constinit const FrameRegion pc_system_regions[] = {
@@ -63,10 +66,21 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_stage_load_state), frame_region(g_loaded_stage),
     frame_region(g_p1_btn_map_a), frame_region(g_p1_btn_map_b), frame_region(g_p1_btn_map_c),
     frame_region(g_p2_btn_map_a), frame_region(g_p2_btn_map_b), frame_region(g_p2_btn_map_c),
+    frame_region(g_p1_btn_map_d), frame_region(g_p2_btn_map_d), frame_region(g_setting_screen_mode),
+    frame_region(g_setting_screen_variant), frame_region(g_setting_autosave), frame_region(g_unlocked_options),
+    frame_region(g_unlocked_options_shown), frame_region(g_stage_select_unlocked),
+    frame_region(menu_game_option_adjust_buffer), frame_region(menu_save_load_adjust_buffer),
+    frame_region(menu_debug_option_adjust_buffer), frame_region(menu_arcade_adjust_buffer),
+    frame_region(menu_system_option_adjust_buffer), frame_region(g_practice_ranking),
+    frame_region(g_autosave_step),
     frame_region(g_arcade_input_port), frame_region(g_arcade_coin_port),
-    frame_region(g_credit_display_last_coins), frame_region(D_0028E1DA), frame_region(g_credit_display_last),
-    frame_region(g_coin_counts), frame_region(D_0028E1FC), frame_region(D_0028E200), frame_region(D_0028E204),
-    frame_region(D_0028E208),
+    frame_region(g_credit_display_last_coins), frame_region(g_p2_credits), frame_region(g_credit_display_last),
+    frame_region(g_coin_counts), frame_region(g_coin_meter_1_pending), frame_region(g_coin_meter_2_pending), frame_region(g_coin_meter_3_pending),
+    frame_region(g_coin_meter_4_pending), frame_region(g_coin_slot_1), frame_region(g_coin_slot_2),
+    frame_region(g_p1_coin_price), frame_region(g_p2_coin_price), frame_region(g_coins_per_credit),
+    frame_region(g_credits_per_coin), frame_region(g_p1_coins_shown), frame_region(g_p1_credits_shown),
+    frame_region(g_p2_coins_shown), frame_region(g_p2_credits_shown), frame_region(g_coin_meter_state),
+    frame_region(g_coin_meter_timer), frame_region(coin_inputs_update_state),
     frame_region(g_se_volume), frame_region(g_se_priority), frame_region(g_bgm_fade_state),
     frame_region(g_music_started),
     frame_region_end,
@@ -130,5 +144,14 @@ bool pc_core_regions_check(const IncomingRegions& incoming) {
     return pad_buffer_known && incoming.value(g_cd_async_state) <= 3 && incoming.value(g_cd_async_busy) <= 1 &&
            incoming.value(g_fade_state) <= 3 && incoming.value(g_pause_player) <= 1 &&
            settings_restore_valid(incoming.value(g_menu_pad), incoming.value(g_screen_mode),
-                                  incoming.value(g_screen_wide));
+                                  incoming.value(g_screen_wide)) &&
+           screen_settings_restore_valid(incoming.value(g_setting_screen_mode),
+                                         incoming.value(g_setting_screen_variant)) &&
+           screen_settings_restore_valid(
+               IncomingRegions::element<std::uint8_t>(
+                   incoming.bytes_of(menu_system_option_adjust_buffer, MENU_VALUE_ROWS), SYSTEM_ROW_LEVER),
+               0) &&
+           incoming.value(g_setting_coin_mode) < COIN_MODE_COUNT &&
+           coin_state_restore_valid(incoming.value(g_coin_slot_1).state, incoming.value(g_coin_slot_2).state,
+                                    incoming.value(g_coin_meter_state));
 }

@@ -21,6 +21,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/players.hpp"
+#include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/zoom.hpp"

@@ -29,8 +29,8 @@ std::uint16_t g_attract_demo;
 std::uint16_t g_attract_demo_stage;
 std::uint8_t g_test_mode_entered;
 std::uint16_t rng_cursor;
-std::uint8_t g_credit_display_last_coins, D_0028E1DA, g_credit_display_last, g_coin_counts;
-std::uint8_t D_0028E1FC, D_0028E200, D_0028E204, D_0028E208;
+std::uint8_t g_credit_display_last_coins, g_p2_credits, g_credit_display_last, g_coin_counts;
+std::uint8_t g_coin_meter_1_pending, g_coin_meter_2_pending, g_coin_meter_3_pending, g_coin_meter_4_pending;
 std::uint8_t g_setting_coin_mode, g_setting_chute_type;
 
 // What the state looked like when the neighbour was called: which of the later clears had run.

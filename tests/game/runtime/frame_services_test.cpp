@@ -139,8 +139,8 @@ TEST(Credits, DecrementReturnsTheCountAsFoundAndStaysAtZero) {
         std::uint8_t* other;
     };
     for (const Side& side :
-         {Side{"p1", p1_coins_decrement, &g_credit_display_last_coins, &D_0028E1DA},
-          Side{"p2", p2_coins_decrement, &D_0028E1DA, &g_credit_display_last_coins}}) {
+         {Side{"p1", p1_coins_decrement, &g_credit_display_last_coins, &g_p2_credits},
+          Side{"p2", p2_coins_decrement, &g_p2_credits, &g_credit_display_last_coins}}) {
         for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{3, 2}, Case{255, 254}}) {
             SCOPED_TRACE(testing::Message() << side.name << " count " << int(c.count));
             *side.credits = c.count;
@@ -159,12 +159,12 @@ TEST(Credits, DecrementReturnsTheCountAsFoundAndStaysAtZero) {
 }
 
 TEST(Credits, TheOutputTestPulsesAllFourCoinMeters) {
-    D_0028E1FC = D_0028E200 = D_0028E204 = D_0028E208 = 0;
+    g_coin_meter_1_pending = g_coin_meter_2_pending = g_coin_meter_3_pending = g_coin_meter_4_pending = 0;
     coin_counters_pulse();
-    EXPECT_EQ(D_0028E1FC, 1);
-    EXPECT_EQ(D_0028E200, 1);
-    EXPECT_EQ(D_0028E204, 1);
-    EXPECT_EQ(D_0028E208, 1);
+    EXPECT_EQ(g_coin_meter_1_pending, 1);
+    EXPECT_EQ(g_coin_meter_2_pending, 1);
+    EXPECT_EQ(g_coin_meter_3_pending, 1);
+    EXPECT_EQ(g_coin_meter_4_pending, 1);
 }
 
 // ---- Display control ----

@@ -1,7 +1,7 @@
 // Quick-state values of the replay header and begin step, the loading notice, the operator
-// settings and the second edition's white fade and noise picture: each comes back whole, and a
-// restored setting that would select outside what it indexes is refused with the game left as it
-// was.
+// settings, coins, rankings and the second edition's white fade and noise picture: each comes
+// back whole, and a restored setting that would select outside what it indexes is refused with the
+// game left as it was.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,8 +12,11 @@
 #include <SDL3/SDL.h>
 
 #include "game/edition/white_fade.hpp"
+#include "game/frontend/coins.hpp"
 #include "game/menus/disc_notice.hpp"
+#include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
+#include "game/play/rankings.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 #include "game/runtime/task.hpp"
@@ -99,7 +102,9 @@ TEST_F(RestoredValues, TheNewStateComesBackWhole) {
 }
 
 // The menu pad indexes the pads' word arrays; the screen mode and the display shape the video
-// mode table.
+// mode table; the coin mode the coin tables and the coin states their steps; the lever and
+// monitor mode the screen tables; the ranking entry a ranking row, and an insert buffer's name
+// link a live row.
 TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
     const Bytes good = capture_bytes();
     g_menu_pad = 1;
@@ -111,6 +116,7 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
         const char* name;
         const void* global;
         std::vector<std::uint8_t> bytes;  // little-endian
+        std::size_t within = 0;           // byte offset inside the global
     };
     const Case cases[] = {
         {"menu pad 2", &g_menu_pad, {2}},
@@ -118,11 +124,20 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
         {"screen mode 6", &g_screen_mode, {6, 0, 0, 0}},
         {"screen mode -1", &g_screen_mode, {0xFF, 0xFF, 0xFF, 0xFF}},
         {"display shape 2", &g_screen_wide, {2}},
+        {"coin mode 19", &g_setting_coin_mode, {19}},
+        {"coin slot state 3", &g_coin_slot_2, {3}, offsetof(CoinSlot, state)},
+        {"meter state 3", &g_coin_meter_state, {3}},
+        {"lever 2", &g_setting_screen_mode, {2}},
+        {"monitor mode 4", &g_setting_screen_variant, {4}},
+        {"display page lever 2", &menu_system_option_adjust_buffer, {2}, SYSTEM_ROW_LEVER},
+        {"ranking entry 5", &g_ranking_entry_index, {5}},
+        {"insert buffer name outside the rows", &p2_rank_entry_insert_buffer, {0, 0, 1, 0},
+         offsetof(RankInsertBuffer, name)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
-        std::memcpy(bytes.data() + payload_offset_of(c.global), c.bytes.data(), c.bytes.size());
+        std::memcpy(bytes.data() + payload_offset_of(c.global) + c.within, c.bytes.data(), c.bytes.size());
         write_state(bytes);
         EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
         EXPECT_STREQ(SDL_GetError(), "Could not restore gameplay snapshot");

@@ -178,6 +178,11 @@ const Listed left_out[] = {
     {"g_menu_wallpapers_1", "the first menu wallpaper's palette, loaded at boot"},
     {"g_dma_gif", "the GIF DMA channel, taken at start-up"},
 
+    // What the memory card holds, not the game's state: a quick state is served only while the card
+    // is idle, and after a restore the autosave compares the restored settings with the card's.
+    {"g_mc_save_buf", "the game file's buffer, filled by a card load and written by a card save"},
+    {"settings_snapshot", "the autosave's copy of the settings and rankings the card holds"},
+
     // Tables the game reads and never writes; writable data because they keep the arcade layout.
     {"g_task_table", "the task types' priorities"},
     {"g_default_palette", "fixed colour table"},
