@@ -10,6 +10,8 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
+#include "game/play/rankings.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "tests/game/support/game_start.hpp"
 
@@ -163,6 +165,27 @@ TEST(GameTask, ALossStartsTheNextShipUntilTheStockIsSpent) {
     EXPECT_TRUE(GameStart::running(g_player_slots[0].join_task));
     EXPECT_EQ(work_byte(GameStart::task(g_player_slots[0].continue_task), 6), 0);
     EXPECT_EQ(g_name_entry_player, 0) << "no ranking place won";
+}
+
+TEST(GameTask, LosingTheLastShipWithARankingPlaceOwesANameEntryButNotInTheDemo) {
+    for (const std::uint16_t demo : {0, 1}) {
+        SCOPED_TRACE(demo);
+        GameStart game;
+        task_routine_override(TASK_PLAYER1, [] {});
+        rankings_set_defaults();
+        g_setting_ship_stock = 3;  // no spare ship
+        g_attract_demo = demo;
+        game.begin();
+        GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
+        game.frame();
+        g_p1_score = 0x99999999;  // above every default entry
+        lose_ship(0);
+        game.frames(2);  // out of ships, then the ranking insert
+        EXPECT_EQ(g_name_entry_player & 1, demo == 0 ? 1 : 0);
+        g_attract_demo = 0;
+        g_p1_score = 0;
+        g_name_entry_player = 0;
+    }
 }
 
 TEST(GameTask, ASimulationWithTheUnlimitedStockNeverRunsOut) {
