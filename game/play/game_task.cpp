@@ -92,21 +92,6 @@ const TextPaletteLoad game_text_palettes[] = {
     {8, text_palette_8}, {11, text_palette_11},
 };
 
-// The register file as a routine found it, for the routines that keep every register.
-struct SavedRegisters {
-    std::uint32_t d[8];
-    std::uint8_t* a[7];
-    SavedRegisters()
-        : d{reg_d0, reg_d1, reg_d2, reg_d3, reg_d4, reg_d5, reg_d6, reg_d7},
-          a{reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6} {}
-    void restore() const {
-        reg_d0 = d[0], reg_d1 = d[1], reg_d2 = d[2], reg_d3 = d[3];
-        reg_d4 = d[4], reg_d5 = d[5], reg_d6 = d[6], reg_d7 = d[7];
-        reg_a0 = a[0], reg_a1 = a[1], reg_a2 = a[2], reg_a3 = a[3];
-        reg_a4 = a[4], reg_a5 = a[5], reg_a6 = a[6];
-    }
-};
-
 // The side of a slot, read as the byte it is.
 int slot_side(const PlayerSlot& slot) { return (slot.side & 0xFF) == 0 ? 0 : 1; }
 PlayerSlot& slot_of_side(int side) { return g_player_slots[side == 0 ? 0 : 1]; }
@@ -312,7 +297,7 @@ void player_slot_request() {
 }
 
 void player_join() {
-    const SavedRegisters saved;
+    const RegisterImage saved;
     const int side = reg_w(reg_d2) == 0 ? 0 : 1;
     (side == 0 ? g_p1_ship_type : g_p2_ship_type) = reg_w(reg_d0);
     (side == 0 ? g_p1_power_style : g_p2_power_style) = reg_w(reg_d1);
@@ -322,7 +307,7 @@ void player_join() {
 
 void ship_select_apply() {
     if (g_game_flow_paused == 0) return;
-    const SavedRegisters saved;
+    const RegisterImage saved;
     g_game_flow_paused = 0;
     D_0028E998 = -1;
     D_0028E99C = -1;
@@ -374,7 +359,7 @@ void game_tasks_start() {
 }
 
 void game_ships_start() {
-    const SavedRegisters saved;
+    const RegisterImage saved;
     const std::uint32_t positions[PLAYER_SLOT_COUNT] = {saved.d[0], saved.d[1]};
     for (int side = 0; side < 2; ++side) {
         if (static_cast<std::int32_t>(positions[side]) < 0) continue;
@@ -433,7 +418,7 @@ void player_slot_out_of_ships() {
 }
 
 void player_slot_join_step() {
-    const SavedRegisters saved;
+    const RegisterImage saved;
     join_side(slot_side(current_slot()));
     saved.restore();
 }

@@ -100,7 +100,7 @@ void bomb_item_take(const SideState& s) {
         byte_set(rec, pr::bomb_stock, static_cast<std::uint8_t>(k + 1));
         if (k + 1 < c) {
             if (s.hyper_items == 0) {
-                const RegisterImage kept;
+                const ShipRegisterImage kept;
                 block_put(s.side == 0 ? P1_FIRST_PLACE + PLACE_STEP * k : P2_FIRST_PLACE - PLACE_STEP * k, 2,
                           PLACE_STOCK);
                 kept.restore();
@@ -178,7 +178,7 @@ void maximum_mark_draw(const SideState& s) {
 
 void bomb_panel_draw(const SideState& s) {
     g_bomb_panel_seen = 1;
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     std::uint8_t* const rec = s.record();
     bomb_row_draw(s.side, byte(rec, pr::bomb_stock), byte(rec, pr::bomb_capacity));
     if (s.hyper_items != 0 || maximum_running(rec, s)) capacity_label_draw(s.side, byte(rec, pr::bomb_capacity));
@@ -217,7 +217,7 @@ void maximum_score_add(std::uint8_t* record) {
 }
 
 void bomb_stock_draw_side(int side, std::uint8_t* record) {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     bomb_row_draw(side, byte(record, pr::bomb_stock), byte(record, pr::bomb_capacity));
     kept.restore();
 }
@@ -262,23 +262,23 @@ void p2_bomb_stock_draw() { bomb_stock_draw_side(1, reg_a6); }
 void bomb_stock_draw_for_task() { bomb_stock_draw_side(arcade_byte_read(reg_a5, 6) == 0 ? 0 : 1, reg_a6); }
 
 void p1_bomb_stock_draw_empty() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     bomb_row_draw(0, 0, 0);
     kept.restore();
 }
 void p2_bomb_stock_draw_empty() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     bomb_row_draw(1, 0, 0);
     kept.restore();
 }
 
 void p1_bomb_capacity_draw() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     capacity_label_draw(0, byte(side_state(0).record(), pr::bomb_capacity));
     kept.restore();
 }
 void p2_bomb_capacity_draw() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     capacity_label_draw(1, byte(side_state(1).record(), pr::bomb_capacity));
     kept.restore();
 }

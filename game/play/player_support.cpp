@@ -363,7 +363,7 @@ void boss_kill_counter_clamp() {
 void ship_afterimage_update() {
     std::uint8_t* const rec = reg_a6;
     if (byte(rec, pr::laser_firing) == 0) return;
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     std::uint16_t *sprites, *positions;
     afterimages_of(byte(rec, pr::side) == 0 ? 0 : 1, sprites, positions);
     const std::uint32_t ship = (static_cast<std::uint32_t>(word(rec, pr::pos_long)) << 16) | word(rec, pr::pos_short);

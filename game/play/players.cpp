@@ -961,7 +961,7 @@ void players_clear() {
 namespace {
 
 void stage_clear_reward(const SideState& s) {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     bool reward;
     if (g_game_mode == 2) {
         reward = true;
@@ -1020,7 +1020,7 @@ void hyper_ready_displays_reset() {
 // ---- Simulation ----
 
 void player_displays_reset() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     std::uint8_t* const rec = reg_a6;
     const SideState& s = side_of_record(rec);
     maximum_display_reset(s);
@@ -1057,7 +1057,7 @@ void player_displays_reset() {
 }
 
 void player_spawn_power_setup() {
-    const RegisterImage kept;
+    const ShipRegisterImage kept;
     std::uint8_t* const rec = reg_a6;
     const SideState& s = side_of_record(rec);
     if (s.missed != 0 && g_start_rule_death == 0) {

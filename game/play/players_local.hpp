@@ -12,16 +12,11 @@
 
 namespace player_detail {
 
-// The data and address cells and the scratch cells, for routines that keep every register.
-struct RegisterImage {
-    std::uint32_t d[8]{reg_d0, reg_d1, reg_d2, reg_d3, reg_d4, reg_d5, reg_d6, reg_d7};
-    std::uint8_t* a[7]{reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6};
+// The data and address cells and, for the ship's routines, the scratch cells too.
+struct ShipRegisterImage : ::RegisterImage {
     std::uint32_t t[8]{reg_tmp, reg_tmp1, reg_tmp2, reg_tmp3, reg_tmp4, reg_tmp5, reg_tmp6, reg_tmp7};
     void restore() const {
-        reg_d0 = d[0], reg_d1 = d[1], reg_d2 = d[2], reg_d3 = d[3];
-        reg_d4 = d[4], reg_d5 = d[5], reg_d6 = d[6], reg_d7 = d[7];
-        reg_a0 = a[0], reg_a1 = a[1], reg_a2 = a[2], reg_a3 = a[3];
-        reg_a4 = a[4], reg_a5 = a[5], reg_a6 = a[6];
+        ::RegisterImage::restore();
         reg_tmp = t[0], reg_tmp1 = t[1], reg_tmp2 = t[2], reg_tmp3 = t[3];
         reg_tmp4 = t[4], reg_tmp5 = t[5], reg_tmp6 = t[6], reg_tmp7 = t[7];
     }

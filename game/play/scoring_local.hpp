@@ -113,20 +113,8 @@ void boss_hits_restart(const ScoreSide& s);
 // The lives marks of a side.
 void lives_put_body(const ScoreSide& s);
 
-// The register file as a routine found it, for the routines that keep every register.
-struct ScoringRegisters {
-    std::uint32_t d[8];
-    std::uint8_t* a[7];
-    ScoringRegisters()
-        : d{reg_d0, reg_d1, reg_d2, reg_d3, reg_d4, reg_d5, reg_d6, reg_d7},
-          a{reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6} {}
-    void restore() const {
-        reg_d0 = d[0], reg_d1 = d[1], reg_d2 = d[2], reg_d3 = d[3];
-        reg_d4 = d[4], reg_d5 = d[5], reg_d6 = d[6], reg_d7 = d[7];
-        reg_a0 = a[0], reg_a1 = a[1], reg_a2 = a[2], reg_a3 = a[3];
-        reg_a4 = a[4], reg_a5 = a[5], reg_a6 = a[6];
-    }
-};
+// The register file as a routine found it (game/runtime/registers.hpp).
+using ScoringRegisters = RegisterImage;
 
 // A sprite of the score queue or the hyper display queue at (long, short) with the two attribute
 // words; every register kept.

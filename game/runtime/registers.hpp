@@ -105,6 +105,19 @@ inline bool reg_loop_next(std::uint32_t& counter) {
     return static_cast<std::int16_t>(reg_w(counter)) >= 0;
 }
 
+// The data and address cells as a routine found them, for the routines that keep every register:
+//   const RegisterImage kept;  ...  kept.restore();
+struct RegisterImage {
+    std::uint32_t d[8]{reg_d0, reg_d1, reg_d2, reg_d3, reg_d4, reg_d5, reg_d6, reg_d7};
+    std::uint8_t* a[7]{reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6};
+    void restore() const {
+        reg_d0 = d[0], reg_d1 = d[1], reg_d2 = d[2], reg_d3 = d[3];
+        reg_d4 = d[4], reg_d5 = d[5], reg_d6 = d[6], reg_d7 = d[7];
+        reg_a0 = a[0], reg_a1 = a[1], reg_a2 = a[2], reg_a3 = a[3];
+        reg_a4 = a[4], reg_a5 = a[5], reg_a6 = a[6];
+    }
+};
+
 // A computed call: routine tables, task callbacks and decoded routine links all go through it.
 inline void call_routine(Routine target) {
     reg_call_target = target;

@@ -23,10 +23,10 @@ TEST(BinaryToBcd, PacksEveryDecimalDigit) {
         SCOPED_TRACE(c.value);
         test_support::fill_register_sentinels();
         reg_set_w(reg_d0, c.value);  // the high word must not count
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         binary_to_bcd();
         EXPECT_EQ(reg_d2, c.bcd);
-        EXPECT_EQ(test_support::changed_cells(before, RegisterImage::capture()),
+        EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()),
                   std::vector<std::string>{"reg_d2"});
     }
 }
@@ -43,11 +43,11 @@ TEST(BcdToBinary, AddsTheFourDigitsAtFaceValue) {
         SCOPED_TRACE(c.bcd);
         test_support::fill_register_sentinels();
         reg_set_w(reg_d0, c.bcd);
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         bcd_to_binary();
         EXPECT_EQ(reg_d2, c.value);
         EXPECT_EQ(reg_tmp, c.digits);
-        EXPECT_EQ(test_support::changed_cells(before, RegisterImage::capture()),
+        EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()),
                   (std::vector<std::string>{"reg_d2", "reg_tmp"}));
     }
 }

@@ -878,9 +878,9 @@ TEST_F(Motion, RegisterContracts) {
         reg_a6 = g_object;
         reg_a5 = g_slot;
         c.prepare();
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.call();
-        EXPECT_EQ(test_support::changed_cells(before, RegisterImage::capture()), c.results);
+        EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), c.results);
     }
 }
 

@@ -165,7 +165,7 @@ TEST_F(RandomDraws, EachDrawWritesOnlyItsResultCell) {
         ASSERT_EQ(reg_d4, kD4);
         ASSERT_EQ(reg_d5, kD5);
         rng_cursor = c.cursor;
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.draw();
         const RegisterImage after = RegisterImage::capture();
         std::vector<std::string> names;

@@ -189,10 +189,10 @@ TEST_F(Rank, UsesOnlyItsScratchRegisters) {
     const std::vector<std::string> difficulty_scratch{"reg_d0", "reg_a0"};
     const auto changed_outside = [](void (*routine)(), const std::vector<std::string>& scratch) {
         fill_register_sentinels();
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         routine();
         std::vector<std::string> outside;
-        for (const std::string& name : changed_cells(before, RegisterImage::capture())) {
+        for (const std::string& name : changed_cells(before, test_support::RegisterImage::capture())) {
             if (std::find(scratch.begin(), scratch.end(), name) == scratch.end()) outside.push_back(name);
         }
         return outside;

@@ -46,9 +46,9 @@ TEST_F(ScoringTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
         SetUp();
         c.state();
         fill_register_sentinels();
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.routine();
-        for (const std::string& name : changed_cells(before, RegisterImage::capture()))
+        for (const std::string& name : changed_cells(before, test_support::RegisterImage::capture()))
             EXPECT_TRUE(c.results.contains(name)) << name;
     }
 }

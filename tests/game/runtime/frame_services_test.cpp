@@ -56,9 +56,9 @@ TEST(FrameCounters, ModFourIsOneAfterTheFirstAdvanceFromAReset) {
 TEST(FrameCounters, AdvanceAndResetKeepEveryRegister) {
     for (auto* routine : {frame_counters_advance, frame_counters_reset, coin_counters_pulse}) {
         fill_register_sentinels();
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         routine();
-        EXPECT_TRUE(changed_cells(before, RegisterImage::capture()).empty());
+        EXPECT_TRUE(changed_cells(before, test_support::RegisterImage::capture()).empty());
     }
 }
 
@@ -117,12 +117,12 @@ TEST(Credits, SubtractOnEightBitsAndStopAtZero) {
             fill_register_sentinels();
             reg_d0 = 0xFFFFFF00u | c.amount;
             reg_d1 = 0xA1B2C3D4;
-            const RegisterImage before = RegisterImage::capture();
+            const test_support::RegisterImage before = test_support::RegisterImage::capture();
             side.routine();
             EXPECT_EQ(*side.coins, c.count_after);
             EXPECT_EQ(*side.other, 99);
             EXPECT_EQ(reg_d1, c.d1_after);
-            const Names changed = changed_cells(before, RegisterImage::capture());
+            const Names changed = changed_cells(before, test_support::RegisterImage::capture());
             EXPECT_EQ(changed, c.d1_after == 0xA1B2C3D4 ? Names{} : Names{"reg_d1"});
         }
     }
@@ -147,12 +147,12 @@ TEST(Credits, DecrementReturnsTheCountAsFoundAndStaysAtZero) {
             *side.other = 42;
             fill_register_sentinels();
             reg_d0 = 0x1234567F;
-            const RegisterImage before = RegisterImage::capture();
+            const test_support::RegisterImage before = test_support::RegisterImage::capture();
             side.routine();
             EXPECT_EQ(*side.credits, c.count_after);
             EXPECT_EQ(*side.other, 42);
             EXPECT_EQ(reg_d0, 0x12345600u | c.count);
-            const Names changed = changed_cells(before, RegisterImage::capture());
+            const Names changed = changed_cells(before, test_support::RegisterImage::capture());
             EXPECT_EQ(changed, Names{"reg_d0"});
         }
     }
@@ -203,12 +203,12 @@ TEST(DisplayControl, BitsAndTheMaskLeftInDZero) {
         fill_register_sentinels();
         reg_d0 = 0xAAAA5555;
         reg_d1 = 0x11112222;
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.routine();
         EXPECT_EQ(g_display_control, c.after);
         EXPECT_EQ(reg_d0, c.d0);
         EXPECT_EQ(reg_d1, c.d1);
-        EXPECT_EQ(changed_cells(before, RegisterImage::capture()), c.changed);
+        EXPECT_EQ(changed_cells(before, test_support::RegisterImage::capture()), c.changed);
     }
 }
 

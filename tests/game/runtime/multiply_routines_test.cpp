@@ -45,7 +45,7 @@ TEST_F(MultiplyRoutines, EveryEntryMultipliesTheLowWordByItsFactor) {
             SCOPED_TRACE(testing::Message() << t.table << "[" << i << "]");
             test_support::fill_register_sentinels();
             *t.cell = 0xBEEF0001;
-            const RegisterImage before = RegisterImage::capture();
+            const test_support::RegisterImage before = test_support::RegisterImage::capture();
             call_routine((*t.routines)[i]);
             const std::uint32_t factor = factor_of_entry(i, t.entry_56_multiplies);
             EXPECT_EQ(*t.cell, 0xBEEF0000u | factor);
@@ -58,7 +58,7 @@ TEST_F(MultiplyRoutines, EveryEntryMultipliesTheLowWordByItsFactor) {
                 expected.push_back("reg_d0");
             }
             if (factor != 1) expected.push_back(t.cell_name);
-            EXPECT_EQ(changed_cells(before, RegisterImage::capture()), expected);
+            EXPECT_EQ(changed_cells(before, test_support::RegisterImage::capture()), expected);
         }
     }
 }

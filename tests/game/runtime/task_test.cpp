@@ -372,9 +372,9 @@ TEST_F(TaskTest, RegisterContracts) {
         SCOPED_TRACE(c.routine);
         test_support::fill_register_sentinels();
         c.prepare();
-        const RegisterImage before = RegisterImage::capture();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.call();
-        EXPECT_EQ(test_support::changed_cells(before, RegisterImage::capture()), c.results);
+        EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), c.results);
     }
 }
 
