@@ -18,6 +18,8 @@ std::uint8_t g_replay_save_prompt_active;
 std::uint32_t g_replay_position;
 std::uint8_t g_replay_start_pending;
 std::uint8_t g_replay_save_asked;
+std::uint8_t g_session_date[8];
+std::uint8_t g_session_stage_reached;
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;
