@@ -97,8 +97,6 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_slowdown_forced_frames),
     frame_region(g_slowdown_loop2_allowed),
     frame_region(g_replay_position),
-    frame_region(g_session_date),
-    frame_region(g_session_stage_reached),
     frame_region_end,
 };
 
