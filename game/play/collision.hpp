@@ -53,7 +53,7 @@ void shots_bounds_get();
 // g_collision_bounds.  keeps: every cell.
 void bomb_bounds_get();
 // The beam of the laser header reg_a1 against the first and the second entity pool: damage, hit
-// bits and the stop position (+16, unbiased at the end). Called by the pass once the beam has
-// been seen live.  changes: reg_d0-reg_d2.
+// bits and the stop position (+16, unbiased at the end); the first goes on with the second.
+// Called by the pass once the beam has been seen live.  keeps: every cell.
 void laser_vs_enemies();
 void laser_vs_enemies_second();

@@ -7,6 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace {
 
@@ -638,6 +642,70 @@ TEST_F(CollisionTest, TheObjectsTaskRunsEachSidesPassWithItsOwnRecords) {
         EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | credit);
         EXPECT_EQ(flags_of(shot(3 - side, 0)), 0x8000);
         EXPECT_EQ(hp_of(entity(1)), 100 - 5) << "part 30 doubled by the hyper, halved for two sides";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Register contracts: every cell filled with a sentinel, the routine's inputs set, the routine
+// run, and the changed cells compared with its results.
+
+TEST_F(CollisionTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
+    struct Contract {
+        const char* name;
+        Routine routine;
+        std::function<void()> inputs;
+        std::set<std::string> results;
+    };
+    const auto ship_and_edges = [] {
+        reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+        reg_d0 = 0x2100;
+        reg_d1 = 0x1F00;
+        reg_d2 = 0x1080;
+        reg_d3 = 0x0F80;
+    };
+    const Contract contracts[] = {
+        {"bullet_hits_player_check (a hit)", bullet_hits_player_check,
+         [&] {
+             ship_and_edges();
+             reg_a6 = reinterpret_cast<std::uint8_t*>(&g_bullets.bullets[0]) + 2;
+         },
+         {"reg_a6", "cond_flag"}},
+        {"bullet_hits_player_check (a miss)", bullet_hits_player_check,
+         [&] {
+             ship_and_edges();
+             reg_a6 = reinterpret_cast<std::uint8_t*>(&g_bullets.bullets[1]) + 2;
+         },
+         {"reg_a6", "cond_flag"}},
+        {"player_vs_bullets", player_vs_bullets, [] { reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1); },
+         {"reg_d0", "reg_d1", "reg_d2", "reg_d3", "reg_d7", "reg_a6", "cond_flag"}},
+        {"shots_bounds_get", shots_bounds_get,
+         [] {
+             reg_a0 = shot(1, 0);
+             reg_set_w(reg_d7, COLLISION_BIAS);
+         },
+         {}},
+        {"bomb_bounds_get", bomb_bounds_get, [] { reg_set_w(reg_d6, COLLISION_BIAS); }, {}},
+        {"laser_vs_enemies", laser_vs_enemies, [] { reg_a1 = reinterpret_cast<std::uint8_t*>(header(1)); }, {}},
+        {"laser_vs_enemies_second", laser_vs_enemies_second,
+         [] { reg_a1 = reinterpret_cast<std::uint8_t*>(header(1)); }, {}},
+    };
+    for (const auto& c : contracts) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1);
+        g_bullets.bullets[0] = EnemyBullet{0x8000, 0x2000, 0x1000};
+        put(shot(1, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 10);
+        put(bomb_part(1), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
+        put(entity(0), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 500);
+        put(entity(100), LIVE_HITTABLE, 0x4000, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        test_support::fill_register_sentinels();
+        c.inputs();
+        const test_support::RegisterImage before = test_support::RegisterImage::capture();
+        c.routine();
+        for (const std::string& name : changed_cells(before, test_support::RegisterImage::capture()))
+            EXPECT_TRUE(c.results.contains(name)) << name;
     }
 }
 
