@@ -37,8 +37,7 @@ void player_bullet_collisions();
 
 // The ship reg_a4 against the enemy bullets within the search limit; at most one bullet hits.
 // out: reg_d0.w = long high edge, reg_d1.w = long low, reg_d2.w = short high, reg_d3.w = short
-// low (unbiased), cond_flag 1 when a bullet hit; reg_a6 past the last bullet tested (+4).
-// changes: reg_d7, reg_a6.
+// low (unbiased), cond_flag 1 when a bullet hit.  changes: reg_d7, reg_a6.
 void player_vs_bullets();
 // One bullet. in: reg_a6 = the bullet's long-axis word (+2), reg_a4 = the ship, reg_d0-reg_d3 =
 // the ship's edges. A bullet hits when its point lies within the edges and it is neither

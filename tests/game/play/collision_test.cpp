@@ -400,6 +400,21 @@ TEST_F(CollisionTest, TheBeamIsTestedFromThePassAfterTheOneThatFirstSeesIt) {
     EXPECT_EQ(header(1)[0], 0x8201) << "bit 12 cleared, bit 0 left";
 }
 
+TEST_F(CollisionTest, TheBeamReachesItsLengthAndAQuarterCellMore) {
+    // Beam from 0x2000, length 0x1000: its far edge is 0x3400.
+    const std::pair<std::uint16_t, std::int16_t> rows[] = {{0x3800, 400}, {0x3801, 500}};
+    for (const auto& [y, hp_after] : rows) {
+        SCOPED_TRACE(y);
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1, 0x1000);
+        put(entity(0), LIVE_HITTABLE, y, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(0)), hp_after);
+    }
+}
+
 TEST_F(CollisionTest, TheNearerOfTwoEntitiesStopsTheBeam) {
     struct Row {
         const char* name;
