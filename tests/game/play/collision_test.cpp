@@ -400,8 +400,8 @@ TEST_F(CollisionTest, TheBeamIsTestedFromThePassAfterTheOneThatFirstSeesIt) {
     EXPECT_EQ(header(1)[0], 0x8201) << "bit 12 cleared, bit 0 left";
 }
 
-TEST_F(CollisionTest, TheBeamReachesItsLengthAndAQuarterCellMore) {
-    // Beam from 0x2000, length 0x1000: its far edge is 0x3400.
+TEST_F(CollisionTest, TheBeamReachesItsLengthAnd0x400Beyond) {
+    // Beam from 0x2000, length 0x1000: its far edge is 0x2000 + 0x1000 + 0x400.
     const std::pair<std::uint16_t, std::int16_t> rows[] = {{0x3800, 400}, {0x3801, 500}};
     for (const auto& [y, hp_after] : rows) {
         SCOPED_TRACE(y);
