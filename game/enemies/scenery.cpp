@@ -272,31 +272,31 @@ void stage2_scenery_05_update() {
     sprite_draw_layer4();
 }
 
-namespace {
-
-constexpr std::array<Routine, 13> stage1_scenery_setups{
+const std::array<Routine, 13> stage1_scenery_setups{
     stage1_scenery_00_setup, stage1_scenery_01_setup, stage1_scenery_02_setup, stage1_scenery_03_setup,
     stage1_scenery_04_setup, stage1_scenery_05_setup, stage1_scenery_06_setup, stage1_scenery_07_setup,
     stage1_scenery_08_setup, stage1_scenery_09_setup, stage1_scenery_10_setup, stage1_scenery_11_setup,
     stage1_scenery_12_setup,
 };
-constexpr std::array<Routine, 8> stage2_scenery_setups{
+const std::array<Routine, 8> stage2_scenery_setups{
     stage2_scenery_00_setup, stage2_scenery_01_setup, stage2_scenery_02_setup, stage2_scenery_03_setup,
     stage2_scenery_02_setup_alt, stage2_scenery_03_setup_alt, stage2_scenery_04_setup, stage2_scenery_05_setup,
 };
-constexpr std::array<Routine, 14> stage3_scenery_setups{
+const std::array<Routine, 14> stage3_scenery_setups{
     stage3_scenery_00_setup, stage3_scenery_01_setup, stage3_scenery_02_setup, stage3_scenery_03_setup,
     stage3_scenery_04_setup, stage3_scenery_05_setup, stage3_scenery_06_setup, stage3_scenery_07_setup,
     stage3_scenery_08_setup, stage3_scenery_09_setup, stage3_scenery_10_setup, stage3_scenery_11_setup,
     stage3_scenery_12_setup, stage3_scenery_13_setup,
 };
-constexpr std::array<Routine, 7> stage4_scenery_setups{
+const std::array<Routine, 7> stage4_scenery_setups{
     stage4_scenery_00_setup, stage4_scenery_01_setup, stage4_scenery_02_setup, stage4_scenery_03_setup,
     stage4_scenery_04_setup, stage4_scenery_05_setup, stage4_scenery_00_setup_alt,
 };
-constexpr std::array<Routine, 4> stage5_scenery_setups{
+const std::array<Routine, 4> stage5_scenery_setups{
     stage5_scenery_00_setup, stage5_scenery_01_setup, stage5_scenery_02_setup, stage5_scenery_03_setup,
 };
+
+namespace {
 
 // Every update routine an object may hold.
 constexpr Routine scenery_updates[] = {

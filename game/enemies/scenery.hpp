@@ -25,6 +25,14 @@ extern const std::array<SceneryFramePair, STAGE2_SCENERY_05_FRAMES> g_stage2_sce
 // The frame offset its setup writes (entry 31, 8 bytes an entry).
 inline constexpr std::int16_t STAGE2_SCENERY_05_FIRST_OFFSET = 8 * (STAGE2_SCENERY_05_FRAMES - 1);
 
+// The setup tables of the five stages (the scenery events' entry numbers index them); the runner
+// reaches them through stage_scenery_setups.
+extern const std::array<Routine, 13> stage1_scenery_setups;
+extern const std::array<Routine, 8> stage2_scenery_setups;
+extern const std::array<Routine, 14> stage3_scenery_setups;
+extern const std::array<Routine, 7> stage4_scenery_setups;
+extern const std::array<Routine, 4> stage5_scenery_setups;
+
 // Whether a routine is one that an object may hold as its update routine (a stored state naming
 // any other is refused); stage2_scenery_05_update also needs a frame offset of at most
 // STAGE2_SCENERY_05_FIRST_OFFSET.

@@ -107,9 +107,7 @@ void explosion_test_spawn_set(std::uint8_t set) {
 }
 
 void explosion_test_markers_draw(std::uint8_t set) {
-    // A set from a stored state is 0 or 1 only if the state was written by the game; the label
-    // table has two links.
-    const std::uint32_t link = arcade_long_read(g_explosion_test_labels.data(), 4 * (set & 1));
+    const std::uint32_t link = arcade_long_read(g_explosion_test_labels.data(), 4 * set);
     const auto* label = static_cast<const std::uint16_t*>(pc_arcade_address_decode(link));
     const std::uint32_t label_code = (static_cast<std::uint32_t>(label[0]) << 16) | label[1];
     reg_set_w(reg_d3, MARKER_SIZE);
@@ -143,7 +141,8 @@ void explosion_test_first() { enemy_set_entity_count(0); }
 void explosion_test_setup() { test_object_start(test_template, explosion_test_start); }
 void explosion_test_main() {
     input_get_p2_pressed();
-    std::uint8_t set = arcade_byte_read(reg_a5, SLOT_SET);
+    // Sets 0 and 1 only: kinds past the second set would name no script.
+    std::uint8_t set = arcade_byte_read(reg_a5, SLOT_SET) & 1;
     if ((reg_w(reg_d0) & (INPUT_UP | INPUT_DOWN)) != 0) {
         set = static_cast<std::uint8_t>(set ^ 1);
         arcade_byte_write(reg_a5, SLOT_SET, set);

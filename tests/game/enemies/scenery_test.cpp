@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace {
 
@@ -160,6 +162,24 @@ TEST_F(SceneryTest, EveryEntryDrawsUntilItFallsBelowItsThreshold) {
         EXPECT_FALSE(in_use(o)) << "below its threshold";
         EXPECT_EQ(o.y, static_cast<std::int16_t>(e.threshold - 32)) << "released before it moves";
         EXPECT_EQ(used_of(e.layer), 0) << "and not drawn";
+    }
+}
+
+// The runner relies on the setups to keep its registers: only the scratch cell changes.
+TEST_F(SceneryTest, SetupsChangeOnlyTheScratchCell) {
+    for (std::size_t stage = 0; stage < SCROLL_STAGES; ++stage) {
+        for (std::size_t entry = 0; entry < stage_scenery_setups[stage].count; ++entry) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage + 1 << " entry " << entry);
+            SceneryObject& o = g_scenery.objects[3];
+            o = SceneryObject{};
+            test_support::fill_register_sentinels();
+            reg_a6 = reinterpret_cast<std::uint8_t*>(&o);
+            const auto before = test_support::RegisterImage::capture();
+            call_routine(stage_scenery_setups[stage].routines[entry]);
+            EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()),
+                      std::vector<std::string>{"reg_tmp"});
+            EXPECT_EQ(reg_tmp, arcade_long_get(o.routine));
+        }
     }
 }
 
