@@ -18,8 +18,14 @@ extern std::uint16_t g_attract_demo_stage;
 extern std::uint16_t D_0028E810;
 #endif
 
+// A developer word, 0 at load; nothing in the game writes it. The developer test objects read it
+// to choose what they spawn.
+extern std::uint16_t g_debug_number;
+
 // Zeroes the attract demo state.
 void attract_demo_state_clear();
+// reg_d0.w = g_debug_number; the high half of reg_d0 is kept.
+void debug_number_get();
 // Task routine of type 8, started by the boot with work word 17. Does nothing yet: no attract
 // screens exist.
 void attract_task();
