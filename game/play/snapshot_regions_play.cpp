@@ -76,7 +76,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_player_shot_count), frame_region(g_p1_laser_entities), frame_region(g_p2_laser_entities),
     frame_region(g_p1_laser_segments), frame_region(g_p2_laser_segments), frame_region(D_0029D730),
     frame_region(D_0029D710), frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
-    frame_region(g_player_laser_count), frame_region(g_laser_bomb_impact_frame),
+    frame_region(g_player_laser_count), frame_region(g_hyper_hit_scratch), frame_region(g_laser_bomb_impact_frame),
     frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
     frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer), frame_region(g_p1_missed),
     frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),

@@ -14,6 +14,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/player_lasers.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -70,6 +71,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
     routine_table<scroll_event_routines>("scroll_event_routines"),
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
+    routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
+    routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
