@@ -400,4 +400,71 @@ TEST_F(Lasers, ShadowsComeOnEvenFramesOfTheFirstLoopOutsideTheThirdStage) {
     g_loop = 0;
 }
 
+TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtTheStopLine) {
+    start_game(0, 2, 2, 2);
+    auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+    auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
+    auto* p2_impact = reinterpret_cast<std::uint8_t*>(D_0029D710);
+    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
+    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
+    frames(6, SHOT, SHOT);
+    // Segment codes: kind a's list (player 1, ship type 0) and kind b's (player 2, ship type 2).
+    const std::uint16_t a_first = arcade_long_read(laser_segment_frames[0].data(), 0);
+    const std::uint16_t b_first = arcade_long_read(laser_segment_frames[1].data(), 0);
+    for (int i = 0; i < 4; ++i) {
+        frame(SHOT, SHOT);
+        bool a_seen = false, b_seen = false;
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::player_lasers);
+        for (std::size_t e = 0; e < queued(SpriteCategory::player_lasers); ++e) {
+            a_seen = a_seen || (entries[e].code_low >= a_first && entries[e].code_low < a_first + 10);
+            b_seen = b_seen || (entries[e].code_low >= b_first && entries[e].code_low < b_first + 10);
+        }
+        EXPECT_EQ(a_seen, g_frame_mod2 == 0) << "player 1's segments on even frames";
+        EXPECT_EQ(b_seen, g_frame_mod2 != 0) << "player 2's segments on odd frames";
+    }
+    const std::uint16_t stop = static_cast<std::uint16_t>(w(p2_header, lh::base_long) + 0x1400);
+    w_set(p2_header, lh::flags, w(p2_header, lh::flags) | LASER_STRUCK);
+    w_set(p2_header, lh::stop, stop);
+    frame(SHOT, SHOT);
+    ASSERT_TRUE(w(p2_impact, li::flags) & 0x8000);
+    EXPECT_EQ(g_p2_laser_stop_y, stop);
+    EXPECT_EQ(w(p2_impact, li::pos_long), stop) << "player 2's impact at the stop line itself";
+    EXPECT_EQ(w(impact(), li::flags), 0) << "player 1's beam runs on";
+}
+
+TEST_F(Lasers, GlowsFollowTheirRules) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    std::uint8_t* ship_glow = part(LASER_SHIP_GLOW_SLOT);
+    std::uint8_t* option_glow = part(LASER_OPTION_GLOW_SLOT);
+    // The ship glow animates on player 1's even frames only: 20, 16, ... 0, 20.
+    std::vector<std::uint16_t> offsets;
+    for (int i = 0; i < 8; ++i) {
+        frame(SHOT);
+        offsets.push_back(w(ship_glow, lp::frame));
+        EXPECT_EQ(w(ship_glow, lp::pos_long), w(p1(), pr::pos_long));
+    }
+    std::vector<std::uint16_t> changes;
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+        if (offsets[i] != offsets[i - 1]) changes.push_back(offsets[i]);
+    EXPECT_EQ(changes.size(), 3u) << "half rate";
+    // The option glow: the power's frame set, restarted when the power changes.
+    EXPECT_EQ(w(option_glow, lp::glow_link), 0);
+    const auto set_of = [](std::uint16_t power) {
+        return arcade_long_read(laser_option_glow_frame_sets[0][power / 2].data(), 0);
+    };
+    EXPECT_EQ(arcade_long_read(option_glow, lp::glow_frames), set_of(0));
+    w_set(p1(), pr::laser_power, 4);
+    frame(SHOT);
+    EXPECT_EQ(w(option_glow, lp::glow_link), 4);
+    EXPECT_EQ(arcade_long_read(option_glow, lp::glow_frames), set_of(4));
+    EXPECT_EQ(w(option_glow, lp::frame), 4) << "restarted at 8 and shown once";
+    EXPECT_EQ(w(option_glow, lp::pos_long), w(opts(), os::pos_long));
+}
+
 }  // namespace
