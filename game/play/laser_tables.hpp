@@ -115,3 +115,39 @@ extern const std::array<std::int16_t, 66> option_aim_table;
 extern const std::array<std::uint16_t, 20> option_offsets;
 // The laser-bomb shake: (speed, direction) by shake index 0, 4, 8.
 extern const std::array<std::uint16_t, 6> D_0025F5A8;
+
+// ---- Option shots ----
+// ShotTemplate (19 words; the gun frame list link at byte 10, the flight frame list link at 30).
+inline constexpr std::size_t SHOT_TEMPLATE_WORDS = 19, SHOT_GUN_SLOT = 10, SHOT_FLIGHT_SLOT = 30;
+using OptionShotTemplate = std::array<std::uint16_t, SHOT_TEMPLATE_WORDS>;
+using OptionShotPair = std::array<std::uint16_t, 2 * SHOT_TEMPLATE_WORDS>;
+// Wide template (17 words): kind, placement table link (byte 2), offsets, gun frame list link
+// (byte 10), size, hit box, damage, direction and speed, colour, spare, table offset.
+inline constexpr std::size_t WIDE_TEMPLATE_WORDS = 17, WIDE_PLACEMENTS_SLOT = 2, WIDE_GUN_SLOT = 10;
+using WideTemplate = std::array<std::uint16_t, WIDE_TEMPLATE_WORDS>;
+// Templates by entry (0 ship type 0, 1 its hyper, 2 ship type 2, 3 its hyper) and shot power:
+// index 5 x entry + power / 2. Lists 1 and 2 (style 2), list 3 (style 4, wide), list 4 (style 6,
+// mirrored pairs).
+inline constexpr std::size_t OPTION_SHOT_TEMPLATES = 20;
+extern std::array<OptionShotTemplate, OPTION_SHOT_TEMPLATES> option_shot_list_1_templates,
+    option_shot_list_2_templates;
+extern std::array<WideTemplate, OPTION_SHOT_TEMPLATES> option_shot_list_3_templates;
+extern std::array<OptionShotPair, OPTION_SHOT_TEMPLATES> option_shot_list_4_templates;
+// The links: option_shot_lists_1 to _4 (four links by entry) lead to option_shot_list_L_E (five
+// links by shot power).
+extern std::array<std::array<std::uint16_t, 8>, 4> option_shot_lists;
+extern std::array<std::array<std::array<std::uint16_t, 10>, 4>, 4> option_shot_list_entries;
+// Placement tables of the wide shots (17 links by even aim angle 0 to 32) and their records (long
+// offset, short offset, flight frame list link at byte 4): shot power 0-2, 4-6 and 8, then the
+// hyper tables of ship type 0 and 2.
+inline constexpr std::size_t WIDE_PLACEMENT_TABLES = 5, WIDE_PLACEMENTS = 17;
+extern std::array<std::array<std::uint16_t, 2 * WIDE_PLACEMENTS>, WIDE_PLACEMENT_TABLES> wide_option_placements;
+extern std::array<std::array<std::array<std::uint16_t, 4>, WIDE_PLACEMENTS>, WIDE_PLACEMENT_TABLES>
+    wide_option_placement_records;
+// Frame lists: the gun frames (three) and flight frames (four) by shot kind 2, 3, 6, 7, and the
+// wide shots' flight frames by placement.
+extern const std::array<std::array<std::uint16_t, 6>, 4> option_shot_gun_frames;
+extern const std::array<std::array<std::uint16_t, 8>, 4> option_shot_flight_frames;
+extern const std::array<std::array<std::uint16_t, 8>, WIDE_PLACEMENTS> wide_option_flight_frames;
+// The option level during a hyper, by ship type / 2.
+extern const std::array<std::uint8_t, 2> D_0028D960;

@@ -161,4 +161,79 @@ consteval std::array<LinkStore, TABLE_ROWS> table_rows() {
     return r;
 }
 
+// ---- Option shots: the lists and their entry tables (option_shot_lists_init), then the
+// templates' frame and placement links and the wide shots' placements.
+inline constexpr auto shot_lists_tbl = element_tables(option_shot_lists);
+inline constexpr auto shot_entries_1_tbl = element_tables(option_shot_list_entries[0]);
+inline constexpr auto shot_entries_2_tbl = element_tables(option_shot_list_entries[1]);
+inline constexpr auto shot_entries_3_tbl = element_tables(option_shot_list_entries[2]);
+inline constexpr auto shot_entries_4_tbl = element_tables(option_shot_list_entries[3]);
+inline constexpr auto shot_list_1_tbl = element_tables(option_shot_list_1_templates);
+inline constexpr auto shot_list_2_tbl = element_tables(option_shot_list_2_templates);
+inline constexpr auto shot_list_3_tbl = element_tables(option_shot_list_3_templates);
+inline constexpr auto shot_list_4_tbl = element_tables(option_shot_list_4_templates);
+inline constexpr auto placements_tbl = element_tables(wide_option_placements);
+inline constexpr std::array<std::array<LinkTable, WIDE_PLACEMENTS>, WIDE_PLACEMENT_TABLES> placement_records_tbl = {
+    element_tables(wide_option_placement_records[0]), element_tables(wide_option_placement_records[1]),
+    element_tables(wide_option_placement_records[2]), element_tables(wide_option_placement_records[3]),
+    element_tables(wide_option_placement_records[4])};
+
+// The frame lists of entry e's shot kind (entries 0-3 are kinds 2, 6, 3, 7; the lists run 2, 3,
+// 6, 7).
+inline constexpr std::size_t shot_frames_of_entry[4] = {0, 2, 1, 3};
+// The placement table of a wide template: by shot power out of hyper, by ship type in hyper.
+consteval std::size_t placement_table_of(std::size_t entry, std::size_t power_index) {
+    if (entry == 1) return 3;
+    if (entry == 3) return 4;
+    return power_index < 2 ? 0 : power_index < 4 ? 1 : 2;
+}
+
+// Lists 16 and entry tables 80; templates 2 x 20, 2 x 20, 4 x 20, wide 2 x 20; placement tables
+// 5 x 17 and records 5 x 17.
+inline constexpr std::size_t SHOT_ROWS = 16 + 80 + 40 + 40 + 80 + 40 + 85 + 85;
+
+consteval std::array<LinkStore, SHOT_ROWS> shot_rows() {
+    std::array<LinkStore, SHOT_ROWS> r{};
+    std::size_t n = 0;
+    const std::array<LinkTable, 4>* entries_tbl[4] = {&shot_entries_1_tbl, &shot_entries_2_tbl, &shot_entries_3_tbl,
+                                                      &shot_entries_4_tbl};
+    for (std::size_t l = 0; l < 4; ++l)
+        for (std::size_t e = 0; e < 4; ++e)
+            r[n++] = link_store(shot_lists_tbl[l], static_cast<std::uint32_t>(4 * e), link_to(option_shot_list_entries[l][e]));
+    for (std::size_t l = 0; l < 4; ++l)
+        for (std::size_t e = 0; e < 4; ++e)
+            for (std::size_t p = 0; p < 5; ++p) {
+                const auto slot = static_cast<std::uint32_t>(4 * p);
+                const std::size_t i = 5 * e + p;
+                const LinkTable& t = (*entries_tbl[l])[e];
+                if (l == 0) r[n++] = link_store(t, slot, link_to(option_shot_list_1_templates[i]));
+                if (l == 1) r[n++] = link_store(t, slot, link_to(option_shot_list_2_templates[i]));
+                if (l == 2) r[n++] = link_store(t, slot, link_to(option_shot_list_3_templates[i]));
+                if (l == 3) r[n++] = link_store(t, slot, link_to(option_shot_list_4_templates[i]));
+            }
+    for (std::size_t i = 0; i < OPTION_SHOT_TEMPLATES; ++i) {
+        const std::size_t e = i / 5, f = shot_frames_of_entry[e];
+        for (const std::array<LinkTable, OPTION_SHOT_TEMPLATES>* list : {&shot_list_1_tbl, &shot_list_2_tbl}) {
+            r[n++] = link_store((*list)[i], SHOT_GUN_SLOT, link_to(option_shot_gun_frames[f]));
+            r[n++] = link_store((*list)[i], SHOT_FLIGHT_SLOT, link_to(option_shot_flight_frames[f]));
+        }
+        for (std::uint32_t half : {0u, static_cast<std::uint32_t>(2 * SHOT_TEMPLATE_WORDS)}) {
+            r[n++] = link_store(shot_list_4_tbl[i], half + SHOT_GUN_SLOT, link_to(option_shot_gun_frames[f]));
+            r[n++] = link_store(shot_list_4_tbl[i], half + SHOT_FLIGHT_SLOT, link_to(option_shot_flight_frames[f]));
+        }
+        r[n++] = link_store(shot_list_3_tbl[i], WIDE_PLACEMENTS_SLOT,
+                            link_to(wide_option_placements[placement_table_of(e, i % 5)]));
+        r[n++] = link_store(shot_list_3_tbl[i], WIDE_GUN_SLOT, link_to(option_shot_gun_frames[f]));
+    }
+    for (std::size_t t = 0; t < WIDE_PLACEMENT_TABLES; ++t)
+        for (std::size_t a = 0; a < WIDE_PLACEMENTS; ++a) {
+            r[n++] = link_store(placements_tbl[t], static_cast<std::uint32_t>(4 * a),
+                                link_to(wide_option_placement_records[t][a]));
+            r[n++] = link_store(placement_records_tbl[t][a], 4,
+                                t < 3 ? link_to(wide_option_flight_frames[a]) : link_to(option_shot_flight_frames[t == 3 ? 2 : 3]));
+        }
+    if (n != SHOT_ROWS) throw "option shot rows miscounted";
+    return r;
+}
+
 }  // namespace option_links
