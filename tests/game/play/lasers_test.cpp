@@ -467,4 +467,15 @@ TEST_F(Lasers, GlowsFollowTheirRules) {
     EXPECT_EQ(w(option_glow, lp::pos_long), w(opts(), os::pos_long));
 }
 
+// A part kind past the 20 of the routine tables is a program fault, not a jump through nothing.
+TEST(LasersDeathTest, APartKindPastTheTableStopsWithItsFault) {
+    EXPECT_DEATH(
+        {
+            g_player1[0] = PLAYER_IN_PLAY;
+            g_p1_laser_entities[0] = 0x8000 | LASER_PART_KINDS;
+            player_lasers_update();
+        },
+        "Laser part kind past its table: 20");
+}
+
 }  // namespace
