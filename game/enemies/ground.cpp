@@ -9,9 +9,13 @@
 #include "game/frontend/attract.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/frame_services.hpp"
@@ -117,6 +121,49 @@ bool boss_start_run() {
 
 bool in_play(const std::uint16_t* player) { return (player[0] & PLAYER_IN_PLAY) != 0; }
 
+// A second-loop game starts its first stage with a held hyper item's time spent and the stage
+// start timer at 120; a practice run starts with no stage start timer (the ember build keeps the
+// second loop's timers, the other keeps them for the stage-select choice 5).
+constexpr std::uint16_t LOOP2_STAGE_START_FRAMES = 120;
+constexpr std::uint8_t STAGE_SELECT_KEEP_TIMERS = 5;
+
+void stage_start_timers_set() {
+    if (g_simulation_active != 0) {
+        const bool keep = edition::ember ? g_loop != 0 : g_stage_select_choice == STAGE_SELECT_KEEP_TIMERS;
+        if (!keep) g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
+        return;
+    }
+    if (g_loop == 0) {
+        g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
+        return;
+    }
+    if (g_stage != 0) return;
+    if (in_play(g_player1) && g_p1_hyper_items != 0) {
+        g_p1_hyper_time = 0;
+        g_p1_stage_start_timer = LOOP2_STAGE_START_FRAMES;
+    } else if (in_play(g_player2) && g_p2_hyper_items != 0) {
+        g_p2_hyper_time = 0;
+        g_p2_stage_start_timer = LOOP2_STAGE_START_FRAMES;
+    }
+}
+
+// While a side that has not continued plays, the stage reached is noted for the stage select and
+// becomes the part number of the replay's session id.
+void session_stage_note() {
+    const bool fresh = (in_play(g_player1) && g_p1_score_digits == 0) || (in_play(g_player2) && g_p2_score_digits == 0);
+    if (!fresh) return;
+    g_session_stage_reached =
+        static_cast<std::uint8_t>(g_setting_start_round != 0 ? g_stage + 5 : g_loop * 5 + g_stage);
+    g_session_date[SESSION_DATE_PART] = g_session_stage_reached;
+}
+
+// A stage start timer of 60 frames or less runs down with the ground; its end takes the side's
+// hyper start effect away. Longer timers are counted elsewhere.
+void stage_start_timer_step(std::uint16_t& timer, std::uint16_t& effect_flag) {
+    if (timer == 0 || timer > 60) return;
+    if (--timer == 0) effect_flag = 0;
+}
+
 // The 30 sprite-queue counts kept across the fast-forward (every queue but the extra one).
 std::uint16_t* const fast_forward_counts[] = {
     &g_sprite_ship_select_used, &g_sprite_stage_clear1_used, &g_sprite_stage_clear2_used,
@@ -201,6 +248,9 @@ void ground_start() {
 }
 
 void ground_wait_stage_load() {
+    // A playback waiting for its start position holds the load until the panel intro has run.
+    if (g_stage_load_state == 6 && g_replay_mode == 2 && g_replay_start_pending != 0 && g_score_panel_intro != 0)
+        return;
     call_routine(g_loader_override != nullptr ? g_loader_override : stage_load_step);
     ++g_ground_load_frames;
     if (g_stage_load_finished == 0) {
@@ -221,6 +271,9 @@ void ground_wait_stage_load() {
     disc_notice_end();
     difficulty_apply();
     stage_map_show();
+    stage_start_timers_set();
+    if (g_simulation_active != 0 || g_replay_mode == 2) return;
+    session_stage_note();
 }
 
 void ground_rows_fill() {
@@ -236,6 +289,8 @@ void ground_rows_fill() {
 
 void ground_step() {
     if (g_enemies_stopped == 0) {
+        stage_start_timer_step(g_p1_stage_start_timer, g_p1_hyper_effect_flag);
+        stage_start_timer_step(g_p2_stage_start_timer, g_p2_hyper_effect_flag);
         if (g_ground_state.speed_request != 0) {
             task_word_set(GROUND_SPEED_A, g_ground_state.speed_a_request);
             task_word_set(GROUND_SPEED_B, g_ground_state.speed_b_request);

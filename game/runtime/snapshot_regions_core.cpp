@@ -21,6 +21,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/text/text_font.hpp"
@@ -69,6 +70,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_p1_btn_map_d), frame_region(g_p2_btn_map_d), frame_region(g_setting_screen_mode),
     frame_region(g_setting_screen_variant), frame_region(g_setting_autosave), frame_region(g_unlocked_options),
     frame_region(g_unlocked_options_shown), frame_region(g_stage_select_unlocked),
+    frame_region(g_session_date), frame_region(g_session_stage_reached),
     frame_region(menu_game_option_adjust_buffer), frame_region(menu_save_load_adjust_buffer),
     frame_region(menu_debug_option_adjust_buffer), frame_region(menu_arcade_adjust_buffer),
     frame_region(menu_system_option_adjust_buffer), frame_region(g_practice_ranking),

@@ -71,6 +71,15 @@ extern std::uint32_t g_replay_position;
 extern std::uint8_t g_replay_start_pending;
 // Cleared when the boss bonus tally ends.
 extern std::uint8_t g_replay_save_asked;
+// The game's start date (bytes 0-4 month, day, hour, minute, second; byte 5 the part number, the
+// loop x 5 + stage where the current part began; bytes 6-7 zero): a saved replay's session id.
+inline constexpr std::size_t SESSION_DATE_PART = 5;
+extern std::uint8_t g_session_date[8];
+// The furthest stage (loop x 5 + stage) a game that has not continued reached; it opens stages
+// of the stage select.
+extern std::uint8_t g_session_stage_reached;
+// The session id of the replay loaded last; byte 5 is its part number.
+extern std::uint8_t pc_loaded_replay_id[8];
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();

@@ -133,15 +133,19 @@ public:
 
     // Starts the ground task at `line`, lets the stage load and runs until the task is running.
     void start(std::uint16_t line = 0) {
-        TaskSlot& task = rig_storage().ground;
-        task = TaskSlot{};
-        task.type = TASK_TYPE_BUSY | 1;
-        arcade_word_write(&task, GROUND_START_LINE, line);
+        restart(line);
         frame();                   // start
         frame();                   // load done
         g_game_frame_ran = 1;
         frame();                   // rows filled
         frame();                   // running (or fast-forwarded)
+    }
+    // A fresh ground task at `line`, not yet run.
+    void restart(std::uint16_t line = 0) {
+        TaskSlot& task = rig_storage().ground;
+        task = TaskSlot{};
+        task.type = TASK_TYPE_BUSY | 1;
+        arcade_word_write(&task, GROUND_START_LINE, line);
     }
     // One ground task frame.
     void frame() {

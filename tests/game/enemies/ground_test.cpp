@@ -5,8 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/saves/replay.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
@@ -19,6 +25,7 @@ using test_support::rig_cell;
 // The task waits for the load and a game frame before it fills the ring and runs.
 TEST(Ground, TheTaskWaitsForTheStageLoad) {
     GroundRig rig;
+    rig.restart();
     rig.frame();
     EXPECT_EQ(arcade_byte_read(rig.task(), GROUND_STATE_BITS), GROUND_STARTED | GROUND_AT_START);
     EXPECT_EQ(rig.word(GROUND_SPEED_A), 32);
@@ -237,6 +244,153 @@ TEST(Ground, TheFastForwardIsBounded) {
         g_stage = g_stage_x2 = g_stage_x4 = 0;
     }
     g_game_mode = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct StageStartCase {
+    const char* name;
+    std::uint8_t loop, stage, simulation, select_choice;
+    bool p1_plays, p2_plays;
+    std::uint16_t p1_items, p2_items;
+    // Expected after the load: both sides' stage start timers and hyper times.
+    std::uint16_t p1_timer, p2_timer, p1_time, p2_time;
+};
+
+// Timers and hyper times start at 7 and 500 so that both "set" and "left" show.
+constexpr std::uint16_t OLD_TIMER = 7, OLD_TIME = 500;
+
+// The stage start timers as a stage finishes loading: cleared in the first loop, a held hyper
+// item spent at the second loop's first stage (player 1 first), cleared in a practice run
+// unless the edition keeps them.
+TEST(Ground, TheLoadSetsTheStageStartTimers) {
+    const bool ember = edition::ember;
+    const StageStartCase cases[] = {
+        {"first loop", 0, 0, 0, 0, true, true, 1, 1, 0, 0, OLD_TIME, OLD_TIME},
+        {"second loop, player 1 holds items", 1, 0, 0, 0, true, true, 1, 1, 120, OLD_TIMER, 0, OLD_TIME},
+        {"second loop, only player 2 holds", 1, 0, 0, 0, true, true, 0, 2, OLD_TIMER, 120, OLD_TIME, 0},
+        {"second loop, player 1 out", 1, 0, 0, 0, false, true, 1, 1, OLD_TIMER, 120, OLD_TIME, 0},
+        {"second loop, no items", 1, 0, 0, 0, true, true, 0, 0, OLD_TIMER, OLD_TIMER, OLD_TIME, OLD_TIME},
+        {"second loop, later stage", 1, 2, 0, 0, true, true, 1, 1, OLD_TIMER, OLD_TIMER, OLD_TIME, OLD_TIME},
+        {"practice, first loop", 0, 0, 1, 0, true, true, 1, 1, 0, 0, OLD_TIME, OLD_TIME},
+        {"practice, second loop", 1, 0, 1, 0, true, true, 1, 1, ember ? OLD_TIMER : std::uint16_t{0},
+         ember ? OLD_TIMER : std::uint16_t{0}, OLD_TIME, OLD_TIME},
+        {"practice, choice 5", 0, 0, 1, 5, true, true, 1, 1, ember ? std::uint16_t{0} : OLD_TIMER,
+         ember ? std::uint16_t{0} : OLD_TIMER, OLD_TIME, OLD_TIME},
+    };
+    for (const StageStartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroundRig rig;
+        g_loop = c.loop;
+        g_stage = c.stage;
+        g_simulation_active = c.simulation;
+        g_stage_select_choice = c.select_choice;
+        if (c.p1_plays) g_player1[0] |= PLAYER_IN_PLAY;
+        if (c.p2_plays) g_player2[0] |= PLAYER_IN_PLAY;
+        g_p1_hyper_items = c.p1_items;
+        g_p2_hyper_items = c.p2_items;
+        g_p1_stage_start_timer = g_p2_stage_start_timer = OLD_TIMER;
+        g_p1_hyper_time = g_p2_hyper_time = OLD_TIME;
+        rig.restart();
+        rig.frames(2);
+        g_game_frame_ran = 1;
+        rig.frame();
+        EXPECT_EQ(g_p1_stage_start_timer, c.p1_timer);
+        EXPECT_EQ(g_p2_stage_start_timer, c.p2_timer);
+        EXPECT_EQ(g_p1_hyper_time, c.p1_time);
+        EXPECT_EQ(g_p2_hyper_time, c.p2_time);
+        g_simulation_active = 0;
+        g_stage_select_choice = 0;
+    }
+}
+
+// A fresh game (a side in play that has not continued) notes the stage reached as the replay's
+// part number; a continued game, a playback and a practice run do not.
+TEST(Ground, TheLoadNotesTheStageReached) {
+    struct Case {
+        const char* name;
+        std::uint8_t loop, stage, start_round, replay_mode, simulation;
+        std::uint16_t p1_digits;
+        std::uint8_t reached;
+    } const cases[] = {
+        {"fresh game", 1, 3, 0, 0, 0, 0, 8},
+        {"start round set", 1, 3, 1, 0, 0, 0, 8},
+        {"start round, first loop", 0, 2, 1, 0, 0, 0, 7},
+        {"first loop", 0, 2, 0, 0, 0, 0, 2},
+        {"continued", 0, 2, 0, 0, 0, 1, 0xEE},
+        {"playback", 0, 2, 0, 2, 0, 0, 0xEE},
+        {"practice", 0, 2, 0, 0, 1, 0, 0xEE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroundRig rig;
+        g_loop = c.loop;
+        g_stage = c.stage;
+        g_setting_start_round = c.start_round;
+        g_replay_mode = c.replay_mode;
+        g_simulation_active = c.simulation;
+        g_player1[0] |= PLAYER_IN_PLAY;
+        g_p1_score_digits = c.p1_digits;
+        g_session_stage_reached = 0xEE;
+        g_session_date[SESSION_DATE_PART] = 0xEE;
+        rig.restart();
+        rig.frames(2);
+        g_game_frame_ran = 1;
+        rig.frame();
+        EXPECT_EQ(g_session_stage_reached, c.reached);
+        EXPECT_EQ(g_session_date[SESSION_DATE_PART], c.reached);
+        g_setting_start_round = 0;
+        g_replay_mode = 0;
+        g_simulation_active = 0;
+        g_p1_score_digits = 0;
+    }
+}
+
+// Short stage start timers run down with the ground and end the hyper start effect; long ones
+// and stopped enemies leave them.
+TEST(Ground, ShortStageStartTimersRunDownWithTheGround) {
+    GroundRig rig;
+    rig.start();
+    g_p1_stage_start_timer = 2;
+    g_p2_stage_start_timer = 61;
+    g_p1_hyper_effect_flag = g_p2_hyper_effect_flag = 1;
+    rig.frame();
+    EXPECT_EQ(g_p1_stage_start_timer, 1);
+    EXPECT_EQ(g_p1_hyper_effect_flag, 1);
+    g_enemies_stopped = 1;
+    rig.frame();
+    EXPECT_EQ(g_p1_stage_start_timer, 1) << "a stopped ground counts nothing";
+    g_enemies_stopped = 0;
+    rig.frame();
+    EXPECT_EQ(g_p1_stage_start_timer, 0);
+    EXPECT_EQ(g_p1_hyper_effect_flag, 0);
+    rig.frame();
+    EXPECT_EQ(g_p1_stage_start_timer, 0);
+    EXPECT_EQ(g_p2_stage_start_timer, 61);
+    EXPECT_EQ(g_p2_hyper_effect_flag, 1);
+}
+
+// A playback waiting for its start position does not load while the panel intro runs.
+TEST(Ground, APendingPlaybackStartHoldsTheLoad) {
+    GroundRig rig;
+    rig.restart();
+    rig.frame();
+    g_stage_load_state = 6;
+    g_replay_mode = 2;
+    g_replay_start_pending = 1;
+    g_score_panel_intro = 1;
+    g_loaded_stage = 0xFF;
+    g_stage = 0;
+    rig.frames(3);
+    EXPECT_EQ(g_stage_load_finished, 0);
+    EXPECT_EQ(g_loaded_stage, 0xFF);
+    g_score_panel_intro = 0;
+    rig.frame();
+    EXPECT_EQ(g_loaded_stage, 0);
+    g_replay_mode = 0;
+    g_replay_start_pending = 0;
 }
 
 }  // namespace
