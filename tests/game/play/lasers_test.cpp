@@ -233,6 +233,25 @@ TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
     EXPECT_LE(w(header(), lh::length), length);
 }
 
+TEST_F(Lasers, WithEverySegmentSlotTakenTheBeamGrowsWithoutANewSegment) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    frames(3, SHOT);
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot) {
+        w_set(part(slot), lp::flags, 0x8000);
+        w_set(part(slot), lp::pos_long, 0x2000);
+    }
+    const std::uint16_t length = w(header(), lh::length);
+    frame(SHOT);
+    EXPECT_EQ(live_segments(), LASER_SEGMENT_SLOTS) << "the 29 moved on; none was added";
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot)
+        EXPECT_EQ(w(part(slot), lp::pos_long), 0x2000 + 0x800 + w(p1(), pr::moved_long)) << slot;
+    EXPECT_EQ(w(header(), lh::length), length + 0x800) << "the beam's hit box grows all the same";
+}
+
 TEST_F(Lasers, AStopLineStopsTheBeamLightsTheImpactLingersAndResumesWithANewFront) {
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
