@@ -254,7 +254,6 @@ void option_glow_body() {
 }  // namespace
 
 // ---- The part routines ----
-// clang-format off
 void p1_laser_segment_a() { segment_body<0>(); }
 void p1_laser_segment_b() { segment_body<0>(); }
 void p1_laser_segment_strong() { segment_body<0>(); }
@@ -295,7 +294,6 @@ void p2_laser_option_glow_a() { option_glow_body<1>(); }
 void p2_laser_option_glow_b() { option_glow_body<1>(); }
 void p2_laser_option_glow_strong() { option_glow_body<1>(); }
 void p2_laser_option_glow_hyper() { option_glow_body<1>(); }
-// clang-format on
 
 constexpr std::array<Routine, LASER_PART_KINDS> p1_laser_part_routines{{
     p1_laser_segment_a, p1_laser_front_a, p1_laser_muzzle_a, p1_laser_ship_glow_a, p1_laser_option_glow_a,
