@@ -15,6 +15,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/player_lasers.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -76,6 +77,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<stage3_scenery_setups>("stage3_scenery_setups"),
     routine_table<stage4_scenery_setups>("stage4_scenery_setups"),
     routine_table<stage5_scenery_setups>("stage5_scenery_setups"),
+    routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
+    routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
