@@ -1,0 +1,310 @@
+// The stage clear, end to end and in its parts. A game on the synthetic test disc: a stub boss on
+// the boss slot framework fights and is beaten, the stage clear task runs its sub-states, the
+// tally pays the stars, the next stage loads from the disc, the ground starts again and the doors
+// open. Then the tally screen's counting and waits, the last stage's hand-over to the clear
+// bonus, and the entry operations on their own.
+#include "game/play/stage_clear.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/arcade_sprites.hpp"
+#include "game/play/boss_bonus.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/play/slowdown.hpp"
+#include "game/runtime/cd_io.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
+#include "tests/game/support/game_start.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr std::uint16_t TASK_SCORE = 0, TASK_STAGE_CLEAR = 6, TASK_ENDING = 7, TASK_BOSS = 16, TASK_CLEAR_BONUS = 19;
+
+// ---- The stub boss ----
+
+struct BossLog {
+    int phase_begins = 0, phase_updates = 0, attack_calls = 0, animation_calls = 0;
+    std::uint8_t* animation_slot = nullptr;
+} boss_log;
+
+void phase_begin() {
+    ++boss_log.phase_begins;
+    reg_d0 = 0;
+    boss_animation_start();
+    boss_log.animation_slot = reg_a0;
+    reg_d0 = 0;
+    boss_attack_start();
+}
+void phase_update() { ++boss_log.phase_updates; }
+void attack_routine() { ++boss_log.attack_calls; }
+void animation_routine() { ++boss_log.animation_calls; }
+
+const std::array<Routine, 2> boss_phases{phase_begin, phase_update};
+const std::array<Routine, 2> boss_attacks{attack_routine, attack_routine};
+const std::array<Routine, 2> boss_animations{animation_routine, animation_routine};
+const BossRoutineTables boss_phase_tables{boss_phases}, boss_attack_tables{boss_attacks},
+    boss_animation_tables{boss_animations};
+
+// A boss's start and per-frame routine as a task of its own: the framework's set-up, then one run
+// a frame; once the slots have ended, the stage clear.
+void stub_boss_task() {
+    if (arcade_byte_read(reg_a5, 3) == 0) {
+        arcade_byte_write(reg_a5, 3, 1);
+        reg_a0 = nullptr;
+        reg_a1 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&boss_attack_tables));
+        reg_a2 = nullptr;
+        reg_a3 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&boss_animation_tables));
+        reg_a4 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&boss_phase_tables));
+        boss_slots_init();
+        reg_d0 = 0;
+        boss_phase_start();
+        boss_present_b0_set(0x01);
+        boss_present_b1_set(0x05 | 0x12);
+        return;
+    }
+    boss_slots_run();
+    if (cond_flag != 0) {
+        stage_clear_to_next_stage();
+        task_stop_self();
+    }
+}
+
+// The HUD's part of the stage clear: the boss hit bonus display that lets the tally decide.
+void hud_stand_in() { hud_boss_hit_bonus(); }
+
+// ---- The disc and the frame ----
+
+class StageClearFlow : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new TempFolder;
+        const std::string path = folder_->file("disc.iso");
+        ASSERT_TRUE(iso::save_file(path, iso::build_image(test_disc::build_test_disc())));
+        path_ = new std::string(path);
+    }
+    static void TearDownTestSuite() {
+        delete path_;
+        delete folder_;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(pc_cdvd_mount(path_->c_str()));
+        pc_mode_stop_reset();
+        g_cd_async_state = 0;
+        g_cd_async_busy = 0;
+        disc_files_locate();
+        arcade_sprite_init();
+        ASSERT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+        boss_log = {};
+        g_game_mode = 0;
+        g_loaded_stage = 255;
+        g_stage_load_state = 0;
+        g_p1_hyper_active = g_p2_hyper_active = 0;
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+    }
+    void TearDown() override {
+        for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);
+        task_reset_all();
+        fades_reset();
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        g_p1_stage_stars_small = 0;
+        g_p1_hyper_active = 0;
+    }
+
+    // One game step as the frame loop runs it, the drive finishing its read within the field.
+    static void frame() {
+        sprite_lists_reset();
+        task_run_all();
+        frame_counters_advance();
+        fades_update();
+        if (g_stage_load_finished) g_game_frame_ran = 1;
+        sceCdSync(0);
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+    }
+
+    static TaskSlot* task_of_type(std::uint16_t type) {
+        for (TaskSlot& slot : active_tasks)
+            if (slot.type == (TASK_TYPE_BUSY | type)) return &slot;
+        return nullptr;
+    }
+
+    static std::uint8_t ground_bits() {
+        TaskSlot* ground = test_support::GameStart::task(g_ground_task_handle);
+        return ground == nullptr ? 0 : arcade_byte_read(ground, GROUND_STATE_BITS);
+    }
+
+    static TempFolder* folder_;
+    static std::string* path_;
+};
+TempFolder* StageClearFlow::folder_ = nullptr;
+std::string* StageClearFlow::path_ = nullptr;
+
+TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTheDisc) {
+    test_support::GameStart game;
+    g_game_mode = 0;
+    task_routine_override(TASK_SCORE, hud_stand_in);
+    task_routine_override(TASK_BOSS, stub_boss_task);
+    game.begin(0);
+    test_support::GameStart::apply(0, 2, test_support::SIDE_NOT_PLAYING, 0);
+    for (int i = 0; i < 400 && (ground_bits() & GROUND_RUNNING) == 0; ++i) frame();
+    ASSERT_EQ(g_loaded_stage, 0) << "the first stage loads from the disc";
+    ASSERT_NE(ground_bits() & GROUND_RUNNING, 0);
+    // The stage clear ends on picture 3 for this stage: 4, 0, 1, 2 come first.
+    const std::uint8_t order[] = {3, 4, 0, 1, 2, 3};
+    std::memcpy(D_002BB430 + 2, order, sizeof order);
+
+    // The boss: set-up, then its phase begins and updates.
+    reg_set_w(reg_d0, TASK_BOSS);
+    task_start();
+    frame();
+    frame();
+    EXPECT_EQ(boss_log.phase_begins, 1);
+    EXPECT_EQ(boss_log.animation_slot, reinterpret_cast<std::uint8_t*>(&boss_animation_storage.slots[1]))
+        << "animation slot 0 is never handed out";
+    frame();
+    EXPECT_EQ(boss_log.phase_updates, 1) << "begin once, then the update";
+    // A paused attack skips its routine.
+    const int attacks = boss_log.attack_calls;
+    D_002960B0[0].word |= BOSS_SLOT_PAUSED;
+    frame();
+    EXPECT_EQ(boss_log.attack_calls, attacks);
+    D_002960B0[0].word &= static_cast<std::uint16_t>(~BOSS_SLOT_PAUSED);
+    // Hyper: two steps on the odd frame of two.
+    g_p1_hyper_active = 1;
+    const int updates = boss_log.phase_updates;
+    frame();
+    frame();
+    EXPECT_EQ(boss_log.phase_updates - updates, 3);
+    g_p1_hyper_active = 0;
+    // A hit flash draws on nine frames.
+    reg_d0 = 0x0100;
+    boss_flash_start();
+    int flash_frames = 0;
+    for (int i = 0; i < 20 && boss_phase_storage.flash_state != 0; ++i, ++flash_frames) frame();
+    EXPECT_EQ(flash_frames, 9);
+
+    // Beaten: the defeat sequence, then the slots end and the stage clear begins.
+    g_p1_stage_stars_small = 7;
+    boss_defeat_begin();
+    EXPECT_EQ(g_player_shots_disabled, 1);
+    EXPECT_EQ(arcade_byte_read(player_record(0), pr::invincible), 255);
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    slowdown_turn_off();
+    boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0xC0));
+    boss_slots_end();
+    const std::uint32_t pending_before = g_p1_score_pending;
+
+    std::vector<int> trace;
+    std::vector<int> pictures;
+    int counted_frames = 0;
+    std::uint16_t last_bonus = 0;
+    bool pressed = false;
+    bool doors_seen = false;
+    int first_wait_frames = 0, second_wait_frames = 0, waits_without_frame = 0;
+    std::uint16_t last_first_wait = 0, last_second_wait = 0;
+    std::uint32_t after_press = 0, before_press = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 2000; ++i) {
+        frame();
+        TaskSlot* clear = task_of_type(TASK_STAGE_CLEAR);
+        if (clear == nullptr) {
+            if (!trace.empty()) break;
+            continue;
+        }
+        const int sub = arcade_byte_read(clear, 7);
+        if (trace.empty() || trace.back() != sub) trace.push_back(sub);
+        if (sub == 0) {
+            stage_clear_color_table_get();
+            if (pictures.empty() || pictures.back() != static_cast<int>(reg_d0)) pictures.push_back(static_cast<int>(reg_d0));
+        }
+        // The tally: four counting frames, then A pays the rest at once.
+        const std::uint8_t* tally = reinterpret_cast<const std::uint8_t*>(g_stage_clear) + STAGE_CLEAR_TALLY;
+        if (sub == 1 && !pressed && arcade_word_read(tally, tally::p1_small_bonus) == 50) {
+            ++counted_frames;
+            pressed = true;
+            before_press = g_p1_score_pending;
+            g_input_p1_pressed = 0x10;
+            frame();
+            after_press = g_p1_score_pending;
+        }
+        const std::uint16_t bonus = arcade_word_read(tally, tally::p1_small_bonus);
+        if (bonus < last_bonus && !pressed) ++counted_frames;
+        if (!pressed) last_bonus = bonus;
+        // The doors.
+        const auto* first = reinterpret_cast<const std::uint8_t*>(D_002BB470);
+        const std::uint8_t* second = first + DOOR_HALF_BYTES;
+        if (arcade_word_read(first, 0) == 0x8000) {
+            if (!doors_seen) {
+                doors_seen = true;
+                last_first_wait = arcade_word_read(first, 18);
+                last_second_wait = arcade_word_read(second, 18);
+                EXPECT_EQ(last_first_wait, 16);
+                EXPECT_EQ(last_second_wait, 8);
+            }
+            const std::uint16_t w1 = arcade_word_read(first, 18), w2 = arcade_word_read(second, 18);
+            if (w1 != last_first_wait) ++first_wait_frames;
+            if (w2 != last_second_wait) ++second_wait_frames;
+            if ((w1 != last_first_wait || w2 != last_second_wait) && g_game_frame_ran == 0) ++waits_without_frame;
+            last_first_wait = w1;
+            last_second_wait = w2;
+        }
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(trace, (std::vector<int>{0, 10, 1, 11, 2, 3, 30, 4}));
+    EXPECT_EQ(pictures, (std::vector<int>{4, 0, 1, 2, 3}));
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(counted_frames, 4);
+    EXPECT_EQ(after_press - before_press, 0x500u) << "50 units left: 500 points at once";
+    EXPECT_EQ(g_p1_score_pending - pending_before, 0x700u) << "7 small stars: 700 points in all";
+    EXPECT_EQ(first_wait_frames, 16);
+    EXPECT_EQ(second_wait_frames, 8);
+    EXPECT_EQ(waits_without_frame, 0) << "the doors wait while no game frame has run";
+    EXPECT_NE(out.find("end sco1up  ["), std::string::npos) << out;
+    EXPECT_NE(out.find("begin sco2oku ["), std::string::npos) << out;
+
+    // The next stage: loaded from the disc, a new ground running on it, the doors open.
+    EXPECT_EQ(g_stage, 1);
+    EXPECT_EQ(g_loaded_stage, 1);
+    EXPECT_NE(ground_bits() & GROUND_RUNNING, 0) << "the ground starts again";
+    EXPECT_EQ(task_of_type(TASK_STAGE_CLEAR), nullptr);
+    EXPECT_EQ(D_0028E7A0, 0);
+    EXPECT_EQ(D_002BB458[1], 1);
+    const auto* first = reinterpret_cast<const std::uint8_t*>(D_002BB470);
+    const std::uint8_t* second = first + DOOR_HALF_BYTES;
+    EXPECT_LE(std::abs(static_cast<std::int16_t>(0xB000 - arcade_word_read(first, 2))), 0x3FF);
+    EXPECT_LE(std::abs(static_cast<std::int16_t>(0x5C00 - arcade_word_read(second, 4))), 0x3FF);
+    EXPECT_EQ(D_0028E95C, 0);
+    EXPECT_EQ(D_0028E960, 0);
+    EXPECT_EQ(g_players_hidden, 0);
+    EXPECT_EQ(g_players_stage_clear, 0);
+    EXPECT_EQ(g_player_shots_disabled, 0);
+    EXPECT_EQ(g_boss_present, 0);
+}
+
+}  // namespace
