@@ -307,4 +307,181 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
     EXPECT_EQ(g_boss_present, 0);
 }
 
+// ---- The tally screen and the stage clear's entry operations ----
+
+class Tally : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        task_reset_all();
+        for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);
+        players_clear();
+        stage_clear_state_clear();
+        fades_reset();
+        sprite_lists_reset();
+        g_boss_present = 0;
+        g_boss_hits = 0;
+        g_replay_mode = 0;
+        g_simulation_active = 0;
+        g_game_mode = 0;
+        g_stage_clear_wait_timer = 0;
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+        g_p1_score_pending = g_p2_score_pending = 0;
+        arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
+        slot = {};
+        slot.type = TASK_TYPE_BUSY | TASK_STAGE_CLEAR;
+        arcade_byte_write(&slot, 7, 1);
+    }
+    void TearDown() override {
+        for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);
+        task_reset_all();
+        fades_reset();
+        players_clear();
+        stage_clear_state_clear();
+        g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 0;
+        g_boss_present = 0;
+        g_boss_hits = 0;
+        g_replay_mode = 0;
+        g_stage = 0;
+    }
+    std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(g_stage_clear) + STAGE_CLEAR_TALLY; }
+    void step() {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        reg_a6 = record();
+        stage_clear_screen_update();
+    }
+    // Steps until the flag is set in the record; the steps taken.
+    int until_flag(std::uint8_t flag) {
+        int steps = 0;
+        while ((arcade_byte_read(record(), tally::flags) & flag) == 0 && steps < 500) {
+            step();
+            ++steps;
+        }
+        return steps;
+    }
+    TaskSlot slot{};
+};
+
+TEST_F(Tally, WaitsBeforeAndAfterTheCount) {
+    struct Case {
+        const char* name;
+        std::uint16_t p1_small, p2_large;
+        std::int16_t boss_hits;
+        std::uint16_t wait_before, wait_after;
+    };
+    const Case cases[] = {
+        {"no stars on either side", 0, 0, 0, 4, 1},
+        {"stars of a side not in play still count as stars", 0, 3, 0, 24, 1},
+        {"stars, boss hit", 2, 0, 5, 24, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_clear_state_clear();
+        g_p1_stage_stars_small = c.p1_small;
+        g_p2_stage_stars_large = c.p2_large;
+        g_boss_hits = c.boss_hits;
+        until_flag(0x02);
+        EXPECT_EQ(arcade_word_read(record(), tally::p2_large_bonus), 0) << "player 2 does not play";
+        EXPECT_EQ(boss_present_b0() & 0x08, 0x08) << "the panels are in: the boss bonus may run";
+        // The frame that sets the bonuses waits too; the count (or, with nothing to count, its
+        // end) comes on the frame after the wait.
+        int waited = 1;
+        for (;;) {
+            const std::uint16_t left = arcade_word_read(record(), tally::p1_small_bonus);
+            step();
+            if (arcade_word_read(record(), tally::p1_small_bonus) != left ||
+                (arcade_byte_read(record(), tally::flags) & 0x08) != 0)
+                break;
+            ++waited;
+        }
+        EXPECT_EQ(waited, c.wait_before);
+        until_flag(0x08);
+        int waited_after = 0;
+        while (arcade_word_read(record(), tally::bonus_anim) == 0 && waited_after < 100) {
+            step();
+            ++waited_after;
+        }
+        EXPECT_EQ(waited_after - 1, c.wait_after) << "then the bonus sprite's first step";
+    }
+}
+
+TEST_F(Tally, EachStarCountsInStepsOfFiftyPoints) {
+    g_p1_stage_stars_small = 2;
+    g_p1_stage_stars_large = 1;
+    until_flag(0x02);
+    EXPECT_EQ(arcade_word_read(record(), tally::p1_small), 0x2);
+    EXPECT_EQ(arcade_word_read(record(), tally::p1_small_bonus), 20);
+    EXPECT_EQ(arcade_word_read(record(), tally::p1_large_bonus), 20);
+    until_flag(0x08);
+    EXPECT_EQ(g_p1_score_pending, 0x400u) << "a small star is 100 points, a large one 200";
+    EXPECT_EQ(g_p2_score_pending, 0u);
+}
+
+TEST_F(Tally, TheLastStageHandsOverToTheClearBonus) {
+    task_routine_override(TASK_CLEAR_BONUS, [] {});
+    g_stage = 4;
+    arcade_word_write(&slot, 4, 0);
+    boss_present_b0_set(0x02);
+    for (int i = 0; i < 200 && arcade_byte_read(&slot, 7) == 1; ++i) step();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 21);
+    EXPECT_EQ(g_stage_clear_screen_shown, 1);
+    // The play-mode tally keeps the stage; the second edition sets it to the word (0).
+    EXPECT_EQ(g_stage, edition::ember ? 0 : 4) << "stage index 5 is never set";
+    task_run_all();
+    EXPECT_EQ(test_support::GameStart::count_of_type(TASK_CLEAR_BONUS), 1);
+    const int steps_before = arcade_byte_read(&slot, 7);
+    step();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), steps_before) << "decided once";
+    EXPECT_EQ(test_support::GameStart::count_of_type(TASK_CLEAR_BONUS), 1);
+}
+
+TEST_F(Tally, APlaybackThatShowedNoTallyEndsAtSubStateThree) {
+    g_replay_mode = 2;
+    g_stage = 1;
+    arcade_byte_write(&slot, 3, 1);
+    arcade_byte_write(&slot, 7, 2);
+    arcade_word_write(&slot, 4, 2);
+    const ArcadeLong ground = g_ground_task_handle;
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage_clear_task();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 3);
+    EXPECT_EQ(g_stage, 1) << "no stage set";
+    stage_clear_task();
+    EXPECT_EQ(arcade_byte_read(&slot, 3), 2) << "the task ends";
+    EXPECT_EQ(arcade_long_get(g_ground_task_handle), arcade_long_get(ground)) << "no new ground";
+}
+
+TEST_F(Tally, EntryOperations) {
+    // The next stage word: g_stage + 1, and 0 after the last stage.
+    task_routine_override(TASK_STAGE_CLEAR, [] {});
+    for (std::uint16_t stage : {0, 3, 4}) {
+        SCOPED_TRACE(stage);
+        task_reset_all();
+        g_stage = stage;
+        stage_clear_to_next_stage();
+        task_run_all();
+        TaskSlot* clear = nullptr;
+        for (TaskSlot& s : active_tasks)
+            if (s.type == (TASK_TYPE_BUSY | TASK_STAGE_CLEAR)) clear = &s;
+        ASSERT_NE(clear, nullptr);
+        EXPECT_EQ(arcade_word_read(clear, 4), stage == 4 ? 0 : stage + 1);
+    }
+    // The begin: the fly-out of a ship in play, the boss bar's leave.
+    players_clear();
+    arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
+    arcade_word_write(player_record(1), pr::flags, 0x0100 | 0x0080);
+    g_boss_present = 0x1201;
+    stage_clear_begin();
+    EXPECT_NE(arcade_word_read(player_record(0), pr::flags) & 0x2000, 0);
+    EXPECT_EQ(arcade_word_read(player_record(1), pr::flags) & 0x2000, 0) << "destroyed with bit 7: no fly-out";
+    EXPECT_EQ(g_boss_present, 0x0A01);
+    EXPECT_EQ(g_players_stage_clear, 1);
+    D_0028E95C = 1;
+    stage_clear_running_check();
+    EXPECT_EQ(cond_flag, 1);
+    stage_clear_state_clear();
+    stage_clear_running_check();
+    EXPECT_EQ(cond_flag, 0);
+}
+
 }  // namespace
