@@ -16,6 +16,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_start.hpp"
@@ -55,6 +56,9 @@ protected:
         g_replay_mode = 0;
         g_p1_score_pending = g_p2_score_pending = 0;
         g_game_mode = 0;
+        // The stage in memory: the second edition's clear bonus would otherwise load it.
+        g_stage = 4;
+        g_loaded_stage = 4;
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif

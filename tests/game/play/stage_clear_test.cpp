@@ -221,6 +221,7 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
 
     std::vector<int> trace;
     std::vector<int> pictures;
+    std::vector<int> picture_sprites;  // per frame of the cycle: clear pictures queued
     int counted_frames = 0;
     std::uint16_t last_bonus = 0;
     bool pressed = false;
@@ -240,7 +241,15 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
         if (trace.empty() || trace.back() != sub) trace.push_back(sub);
         if (sub == 0) {
             stage_clear_color_table_get();
-            if (pictures.empty() || pictures.back() != static_cast<int>(reg_d0)) pictures.push_back(static_cast<int>(reg_d0));
+            const int picture = static_cast<int>(reg_d0);
+            if (pictures.empty() || pictures.back() != picture) pictures.push_back(picture);
+            // The frame drew a picture of the sprite data, zoomed, with the bullets.
+            const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::bullets);
+            const int count = sprite_queue_used(SpriteCategory::bullets) / SPRITE_ENTRY_BYTES;
+            int clear_pictures = 0;
+            for (int e = 0; e < count; ++e)
+                if (entries[e].code_low >= 0x14B5 && entries[e].code_low <= 0x14B9) ++clear_pictures;
+            picture_sprites.push_back(clear_pictures);
         }
         // The tally: four counting frames, then A pays the rest at once.
         const std::uint8_t* tally = reinterpret_cast<const std::uint8_t*>(g_stage_clear) + STAGE_CLEAR_TALLY;
@@ -278,6 +287,11 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
 
     EXPECT_EQ(trace, (std::vector<int>{0, 10, 1, 11, 2, 3, 30, 4}));
     EXPECT_EQ(pictures, (std::vector<int>{4, 0, 1, 2, 3}));
+    ASSERT_FALSE(picture_sprites.empty());
+    EXPECT_EQ(picture_sprites.front(), 0) << "the begin frame draws nothing";
+    EXPECT_EQ(std::vector<int>(picture_sprites.begin() + 1, picture_sprites.end()),
+              std::vector<int>(picture_sprites.size() - 1, 1))
+        << "then one picture a frame";
     EXPECT_TRUE(pressed);
     EXPECT_EQ(counted_frames, 4);
     EXPECT_EQ(after_press - before_press, 0x500u) << "50 units left: 500 points at once";
