@@ -471,14 +471,12 @@ void enemies_remove_all_entry() { enemies_remove_all(); }
 
 void stage_clear_running_check() { cond_flag = D_0028E95C != 0 ? 1 : 0; }
 
+// The ships' fly-out and hiding are left alone: the stage clear's begin calls this while the
+// ships fly out of the stage just cleared.
 void stage_clear_state_clear() {
     std::memset(g_stage_clear, 0, sizeof g_stage_clear);
     D_0028E95C = D_0028E958 = D_0028E960 = 0;
     D_0028E950 = D_0028E954 = 0;
-    g_players_stage_clear = 0;
-    g_players_hidden = 0;
-    g_stage_clear_screen_shown = 0;
-    g_stage_clear_wait_timer = 0;
 }
 
 void next_stage_begin() {

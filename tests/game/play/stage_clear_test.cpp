@@ -222,6 +222,7 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
     std::vector<int> trace;
     std::vector<int> pictures;
     std::vector<int> picture_sprites;  // per frame of the cycle: clear pictures queued
+    int frames_without_fly_out = 0;
     int counted_frames = 0;
     std::uint16_t last_bonus = 0;
     bool pressed = false;
@@ -240,6 +241,7 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
         const int sub = arcade_byte_read(clear, 7);
         if (trace.empty() || trace.back() != sub) trace.push_back(sub);
         if (sub == 0) {
+            if (g_players_stage_clear == 0) ++frames_without_fly_out;
             stage_clear_color_table_get();
             const int picture = static_cast<int>(reg_d0);
             if (pictures.empty() || pictures.back() != picture) pictures.push_back(picture);
@@ -292,6 +294,7 @@ TEST_F(StageClearFlow, ABeatenBossLeadsThroughTheTallyToTheNextStageLoadedFromTh
     EXPECT_EQ(std::vector<int>(picture_sprites.begin() + 1, picture_sprites.end()),
               std::vector<int>(picture_sprites.size() - 1, 1))
         << "then one picture a frame";
+    EXPECT_EQ(frames_without_fly_out, 0) << "the ships fly out while the pictures cycle";
     EXPECT_TRUE(pressed);
     EXPECT_EQ(counted_frames, 4);
     EXPECT_EQ(after_press - before_press, 0x500u) << "50 units left: 500 points at once";
@@ -331,6 +334,7 @@ protected:
         for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);
         players_clear();
         stage_clear_state_clear();
+        g_stage_clear_screen_shown = 0;
         fades_reset();
         sprite_lists_reset();
         g_boss_present = 0;
