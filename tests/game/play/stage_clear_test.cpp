@@ -502,4 +502,41 @@ TEST_F(Tally, EntryOperations) {
     EXPECT_EQ(cond_flag, 0);
 }
 
+#if EMBER_EDITION
+TEST_F(Tally, GameModeTwoRunsTheClearBonusBetweenStagesAndGivesTheLivesBack) {
+    task_routine_override(TASK_CLEAR_BONUS, [] {});
+    g_game_mode = 2;
+    g_stage = 1;
+    g_p1_lives = 3;
+    g_p1_hyper_gauge = 300;
+    g_p1_hyper_total = 7;
+    const auto run = [this] {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        stage_clear_task();
+    };
+    arcade_word_write(&slot, 4, 2);
+    run();  // the begin: the lives kept
+    EXPECT_EQ(ember_D_00290434, 3);
+    arcade_byte_write(&slot, 7, 1);
+    boss_present_b0_set(0x02);
+    for (int i = 0; i < 300 && arcade_byte_read(&slot, 7) == 1; ++i) run();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 22);
+    EXPECT_EQ(g_stage, 2) << "the stage is set at once";
+    EXPECT_EQ(g_p1_hyper_gauge, 0);
+    EXPECT_EQ(g_p1_hyper_total, 0);
+    task_run_all();
+    EXPECT_EQ(test_support::GameStart::count_of_type(TASK_CLEAR_BONUS), 1);
+    // The clear bonus counts the lives into score, then hands back.
+    g_p1_lives = 0;
+    run();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 22) << "waits for the hand-back";
+    ember_D_00290568 = 1;
+    run();
+    EXPECT_EQ(ember_D_00290568, 0);
+    EXPECT_EQ(g_p1_lives, 3) << "the lives as the stage clear began";
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 11);
+    g_game_mode = 0;
+}
+#endif
+
 }  // namespace
