@@ -9,6 +9,11 @@
 //
 // stage_doors.cpp holds the doors and the clear pictures, clear_bonus.cpp the clear bonus and the
 // staff roll, stage_clear_data.cpp their tables.
+//
+// The entry points that other flows call between their own steps (the doors' and pictures'
+// operations, the checks, boss_defeat_begin, stage_clear_begin, stage_clear_to_next_stage) keep
+// every register but their results and the scratch cells reg_tmp to reg_tmp7; the task callbacks
+// change registers freely.
 
 #include <array>
 #include <cstddef>

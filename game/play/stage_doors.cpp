@@ -210,6 +210,7 @@ void stage_doors_open_update() {
 }
 
 void stage_clear_color_orders_shuffle() {
+    const RegisterImage kept;
     for (std::size_t record = 0; record < CLEAR_PICTURES; ++record) {
         std::uint8_t picture;
         bool taken;
@@ -228,6 +229,7 @@ void stage_clear_color_orders_shuffle() {
             D_002BB430[record * 8 + ORDER_FINAL - back] =
                 static_cast<std::uint8_t>((final_picture - back + 5 * 2) % 5);
     }
+    kept.restore();
 }
 
 void stage_clear_colors_reset() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace {
 
@@ -213,6 +215,50 @@ TEST_F(ClearPictures, FivePicturesOfEightFramesThenAHoldEndingOnTheStagesPicture
     sprite_lists_reset();
     stage_clear_colors_apply();
     EXPECT_EQ(sprite_queue_used(SpriteCategory::layer1), 0);
+}
+
+// The routines the stage flows call between their own steps keep the registers, the save banks
+// and the address scratch cell, but for their results.
+TEST_F(StageDoors, RegisterContracts) {
+    struct Row {
+        const char* name;
+        void (*routine)();
+        void (*prepare)();
+        std::vector<std::string> changed;
+    };
+    const Row rows[] = {
+        {"stage_doors_update, opening", stage_doors_update, [] { stage_doors_open_request(); }, {}},
+        {"stage_doors_update, idle", stage_doors_update, [] {}, {}},
+        {"stage_doors_open_requested_check", stage_doors_open_requested_check, [] {}, {"cond_flag"}},
+        {"stage_clear_colors_apply, cycling", stage_clear_colors_apply, [] { D_0028E784 = 0; }, {}},
+        {"stage_clear_colors_apply, finished", stage_clear_colors_apply, [] { D_0028E784 = 1; }, {}},
+        {"stage_clear_colors_update", stage_clear_colors_update, [] { stage_clear_colors_reset(); }, {}},
+        {"stage_clear_color_table_get", stage_clear_color_table_get, [] {}, {"reg_d0", "reg_a0", "cond_flag"}},
+        {"stage_clear_running_check", stage_clear_running_check, [] {}, {"cond_flag"}},
+        {"stage_clear_color_orders_shuffle", stage_clear_color_orders_shuffle, [] {}, {}},
+        {"stage_clear_begin", stage_clear_begin, [] {}, {}},
+        {"boss_defeat_begin", boss_defeat_begin, [] {}, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        stage_doors_clear();
+        sprite_lists_reset();
+        row.prepare();
+        test_support::fill_register_sentinels();
+        // cond_flag's sentinel is 1: a routine that reports 0 shows as a change.
+        cond_flag = 1;
+        const auto before = test_support::RegisterImage::capture();
+        row.routine();
+        const auto after = test_support::RegisterImage::capture();
+        std::vector<std::string> changed = test_support::changed_cells(before, after);
+        // The scratch cells are the callees' (the motion and zoom routines use them).
+        std::erase_if(changed, [](const std::string& name) { return name.starts_with("reg_tmp"); });
+        // A check that reports 1 leaves the sentinel as it was.
+        std::vector<std::string> expected = row.changed;
+        if (cond_flag == 1) std::erase(expected, std::string("cond_flag"));
+        EXPECT_EQ(changed, expected);
+    }
+    stage_clear_state_clear();
 }
 
 }  // namespace
