@@ -435,6 +435,41 @@ TEST_F(Tally, EachStarCountsInStepsOfFiftyPoints) {
     EXPECT_EQ(g_p2_score_pending, 0u);
 }
 
+TEST_F(Tally, ASkipPaysTheRestAtOnceAndAPlaybackReadsTheMenuPad) {
+    struct Case {
+        const char* name;
+        std::uint8_t replay_mode, menu_pad;
+        ArcadeInputWord p1_pressed, p2_pressed;
+        bool p1_skips, p2_skips;
+    };
+    const Case cases[] = {
+        {"player 1 presses A", 0, 0, 0x10, 0, true, false},
+        {"player 2 presses C", 0, 0, 0, 0x40, false, true},
+        {"a direction is no skip", 0, 0, 0x01, 0x08, false, false},
+        {"playback: pad 2 skips for both", 2, 1, 0, 0x20, true, true},
+        {"playback: pad 1 is not read when the menu pad is 2", 2, 1, 0x10, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_clear_state_clear();
+        g_p1_score_pending = g_p2_score_pending = 0;
+        arcade_word_write(player_record(1), pr::flags, PLAYER_IN_PLAY);
+        g_p1_stage_stars_small = 7;
+        g_p2_stage_stars_large = 3;
+        g_replay_mode = c.replay_mode;
+        g_menu_pad = c.menu_pad;
+        until_flag(0x02);
+        while (arcade_word_read(record(), tally::wait) != 0) step();
+        g_input_p1_pressed = c.p1_pressed;
+        g_input_p2_pressed = c.p2_pressed;
+        step();
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+        EXPECT_EQ(g_p1_score_pending, c.p1_skips ? 0x700u : 0x50u);
+        EXPECT_EQ(g_p2_score_pending, c.p2_skips ? 0x600u : 0x50u) << "credit bit 0x08";
+    }
+    g_menu_pad = 0;
+}
+
 TEST_F(Tally, TheLastStageHandsOverToTheClearBonus) {
     task_routine_override(TASK_CLEAR_BONUS, [] {});
     g_stage = 4;
