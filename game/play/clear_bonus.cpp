@@ -277,8 +277,8 @@ void clear_bonus_task() {
             return;
         }
 #endif
-        // The replay save prompt for the recorded run belongs here; no save prompt exists yet,
-        // so the run is never offered.
+        // The replay save prompt for the recorded run (replay_save_wanted_check,
+        // replay_file_finalize) has no entry in this module: the run is never offered.
         closing_fade_start();
         return;
     }
@@ -286,7 +286,8 @@ void clear_bonus_task() {
     reg_d0 = arcade_long_read(record(), FADE_HANDLE);
     fade_release();
     if (g_replay_mode == 2) {
-        // A playback's run ends in the replay code's result or next-part screen, not built yet.
+        // A playback's run ends in the replay code's result or next-part screen
+        // (replay_start_result, replay_start_run_end), which this module does not have.
         task_free_now();
         return;
     }
@@ -296,8 +297,9 @@ void clear_bonus_task() {
 
 void credits_task_begin() {
     arcade_byte_write(reg_a5, ROLL_PHASE, 1);
-    // The roll itself, its script and the colours of its characters belong to the front end,
-    // which is not built yet: nothing rolls and the hold starts at once.
+    // The roll itself, its script and the colours of its characters (credits_roll_begin,
+    // credits_roll_update, settings_notice_fade_palettes_at_18) are the front end's, which this
+    // module does not have: nothing rolls and the hold starts at once.
     arcade_word_write(reg_a5, ROLL_FADING, 0);
     arcade_word_write(reg_a5, ROLL_HOLD, ROLL_HOLD_FRAMES);
     if (g_loop == 0) {

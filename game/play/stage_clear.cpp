@@ -325,8 +325,9 @@ void tally_decide(std::uint8_t* r) {
     } else if (!stage_loaded()) {
         stage_load_step();
     }
-    // The replay save prompt for the recorded run belongs here; no save prompt exists yet, so
-    // the run is never offered and the tally goes on once the stage is loaded.
+    // The replay save prompt for the recorded run (replay_save_wanted_check, replay_file_finalize)
+    // has no entry in this module: the run is never offered and the tally goes on once the stage
+    // is loaded.
     if (stage_loaded()) tally_next(D_002698B0);
 }
 #else
@@ -500,8 +501,8 @@ void next_stage_begin() {
 }
 
 void stage_clear_to_replay() {
-    // The game screen's teardown belongs to the menus and is not built yet; the replay task's
-    // result screen is asked for as the stage end's last act.
+    // The menus' game_screen_teardown, which comes first here, has no entry in this module; the
+    // replay task's result screen is asked for as the stage end's last act.
     start_task(TASK_REPLAY);
     arcade_byte_write(reg_a0, 5, 1);
 }
@@ -578,12 +579,13 @@ void stage_clear_screen_update() {
     }
     if (static_cast<std::int16_t>(tw(r, tally::slide_step)) >= 0) {
         tally_slide_step(r);
-        // The panels' frame is the front end's drawing (tally_frame_animate), not built yet.
+        // The panels' frame is the front end's drawing (tally_frame_animate), which this module
+        // does not have: nothing is drawn for it.
         return;
     }
     if ((flags & 0x02) == 0) tally_bonuses_set(r);
-    // The frame and the players' counts are drawn by the front end (tally_frame_animate,
-    // tally_players_draw), not built yet.
+    // The frame and the players' counts are the front end's drawing (tally_frame_animate,
+    // tally_players_draw), which this module does not have.
     if (tw(r, tally::wait) != 0) {
         tw_set(r, tally::wait, static_cast<std::uint16_t>(tw(r, tally::wait) - 1));
         return;
@@ -707,8 +709,8 @@ void stage_clear_task() {
             break;
         case SUB_CLEAR_OBJECTS:
             if (playback_without_tally()) {
-                // The replay run's end (the next chained part) belongs to the replay code, not
-                // built yet; the stage clear ends here.
+                // The replay run's end (replay_start_run_end, the next chained part) has no
+                // entry in this module; the stage clear ends here.
                 phase_set(PHASE_END);
                 return;
             }
