@@ -2,6 +2,7 @@
 // releases the hyper items a side is still owed) and the clear pictures (five pictures cycled,
 // zoomed, while a stage clear begins, ending on the picture the game's shuffle gave the stage).
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "game/play/game_flow.hpp"

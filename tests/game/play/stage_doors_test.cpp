@@ -4,6 +4,7 @@
 // hold, the zoomed and the plain drawing).
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
