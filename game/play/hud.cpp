@@ -68,6 +68,7 @@ const HudPanelSide panel_p2{score_side_p2, 0x2800, 0x1FC0, -1, 8, 0x3400, 0x4009
 void text_sheet_put(std::uint16_t row, std::uint16_t column, std::uint16_t width_less_1,
                     std::uint16_t height_less_1, std::uint32_t value, std::uint16_t sheet_width) {
     const ScoringRegisters kept;
+    const std::uint32_t tmp5 = reg_tmp5;
     reg_d0 = row;
     reg_d1 = column;
     reg_d3 = width_less_1;
@@ -75,6 +76,7 @@ void text_sheet_put(std::uint16_t row, std::uint16_t column, std::uint16_t width
     reg_d4 = value;
     reg_d5 = sheet_width;
     deferred_text_put_sheet();
+    reg_tmp5 = tmp5;
     kept.restore();
 }
 

@@ -310,6 +310,7 @@ void join_select_choice_from_game() {
 
 void join_select_choices_init() {
     const RegisterImage kept;
+    const std::uint8_t flag = cond_flag;
     std::uint8_t* const records[2] = {join_select_p1_table_at_8, join_select_p2_table_at_8};
     const std::uint16_t ship_types[2] = {reg_w(reg_d0), reg_w(reg_d1)};
     const std::uint16_t power_styles[2] = {reg_w(reg_d2), reg_w(reg_d3)};
@@ -321,6 +322,7 @@ void join_select_choices_init() {
         records[side][0] = static_cast<std::uint8_t>(doll);
         records[side][1] = static_cast<std::uint8_t>(ship);
     }
+    cond_flag = flag;
     kept.restore();
 }
 
