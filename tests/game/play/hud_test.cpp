@@ -15,6 +15,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
+#include "tests/game/support/game_start.hpp"
 
 namespace {
 
@@ -604,6 +605,31 @@ TEST_F(BossBar, ASideWithoutLivesGetsNoPlateGaugeOrRow) {
         EXPECT_TRUE(has_code(sprites, lives_sprites_p1[0]));
         EXPECT_FALSE(has_code(sprites, hyper_stock_frames_p2[0]));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A game started as the front end starts one: the score task runs the intro and then the
+// panels, each side's panel task shows its start message, and the join choices follow the ships.
+TEST(HudInAGame, TheScoreAndPanelTasksRunWithTheGame) {
+    test_support::GameStart game;
+    game.begin();
+    game.frame();  // the ship choice comes at least a frame later: the panel tasks have begun
+    game.apply(2, 4, test_support::SIDE_NOT_PLAYING, 0);
+    EXPECT_EQ(join_select_p1_table_at_8[0], 1);
+    EXPECT_EQ(D_0029BF41, 1);
+    EXPECT_EQ(join_select_p2_table_at_8[0], 255);
+    game.frames(3);
+    EXPECT_EQ(g_score_task_active, 1);
+    EXPECT_EQ(g_score_panel_intro, 1);
+    game.frames(90);
+    EXPECT_EQ(g_score_panel_intro, 0);
+    const TaskSlot* panel = test_support::GameStart::task(g_player_panel1_task_handle);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(arcade_word_read(panel, 4), 8) << "player 1's start message";
+    EXPECT_EQ(arcade_byte_read(panel, 2), 1);
 }
 
 }  // namespace
