@@ -420,10 +420,18 @@ protected:
         std::uint8_t flags;
         std::int16_t count;
         std::vector<Sprite> sprites;
+        std::uint16_t move_x, move_y;
+        bool bar_text, lives_text;  // the bar frame text and player 1's lives marks on the bar
     };
     Step step() {
         hud_frame();
-        return {g_boss_bar_flags, static_cast<std::int16_t>(g_boss_hp_bar_move_count), score_sprites()};
+        return {g_boss_bar_flags,
+                static_cast<std::int16_t>(g_boss_hp_bar_move_count),
+                score_sprites(),
+                g_lives_display_move_x,
+                g_lives_display_move_y,
+                cell_written(212, 0, 0x03B6000A),
+                cell_written(192, 0, lives_text_p1[0])};
     }
     std::uint16_t hp_[2]{};
 };
@@ -456,6 +464,22 @@ TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
                   sprite(3234, static_cast<std::uint16_t>(0x6780 + 64 * c), 0, 0x2E0, 9));
         EXPECT_FALSE(has_code(steps[static_cast<std::size_t>(k)].sprites, 0xE65));
     }
+    // The ship and stock rows: move x falls from 8 by one a frame after the set-up; move y from
+    // 8 once the bar's count is 12 or less. Player 1's first mark sits 512 / 256 before the row.
+    for (std::size_t k = 0; k < 92; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(steps[k].move_x, k < 3 ? 7 : std::max(0, 9 - static_cast<int>(k)));
+        EXPECT_EQ(steps[k].move_y, k < 78 ? 8 : std::max(0, 8 - (static_cast<int>(k) - 77)));
+    }
+    // Step 5 draws with move x 5, left by step 4.
+    EXPECT_EQ(*find_code(steps[5].sprites, lives_sprites_p1[0]),
+              sprite(lives_sprites_p1[0], 0x5F80 - 64 * 8 - 512, 128 * 5 + 256 - 256, 0x208, 0));
+    EXPECT_EQ(*find_code(steps[5].sprites, lives_sprites_p2[0]),
+              sprite(lives_sprites_p2[0], 0x5F80 - 64 * 8 - 512, 0x3700 - 128 * 5 - 256, 0x208, 1));
+    EXPECT_FALSE(steps[90].bar_text);
+    EXPECT_TRUE(steps[91].bar_text);
+    EXPECT_TRUE(steps[91].lives_text) << "the lives marks move onto the bar as text";
+    EXPECT_FALSE(steps[92].lives_text) << "once";
     EXPECT_EQ(steps[91].flags, 0x1F);
     EXPECT_EQ(steps[91].count, -30);
     EXPECT_EQ(g_lives_display_move_x, 0);
@@ -547,10 +571,20 @@ TEST_F(BossBar, LeavingSlidesTheBarOutAndThePanelsBackAfterTheTally) {
     g_p1_hit10_display_timer = 99;
     std::vector<std::uint8_t> flags;
     std::vector<std::vector<Sprite>> sprites;
+    std::vector<std::uint16_t> move_x, move_y;
     for (int frame = 0; frame < 3 + 55 + 70; ++frame) {
         hud_frame();
         flags.push_back(g_boss_hp_bar_flags);
         sprites.push_back(score_sprites());
+        move_x.push_back(g_lives_display_move_x);
+        move_y.push_back(g_lives_display_move_y);
+    }
+    // The rows: move y falls from 8 a frame at a time; move x stays at 16 until the panels'
+    // count is 16 or less (frame 106), then falls to 0.
+    for (std::size_t k = 0; k < move_x.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(move_y[k], k < 3 ? 7 : std::max(0, 9 - static_cast<int>(k)));
+        EXPECT_EQ(move_x[k], k < 106 ? 16 : std::max(0, 16 - (static_cast<int>(k) - 105)));
     }
     EXPECT_EQ(flags[0], 0x02);
     EXPECT_EQ(flags[1], 0x06);
