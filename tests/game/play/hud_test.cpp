@@ -373,6 +373,34 @@ TEST_F(Hud, TheIntroSlidesThePanelsInThenPutsTheTexts) {
     EXPECT_FALSE(cell_written(212, 0x1400, 0x054F000A));
 }
 
+TEST_F(Hud, TheLivesRowPutsItsMarksTowardTheSidesInside) {
+    struct Case {
+        const char* name;
+        Routine routine;
+        std::uint32_t marks_less_1;
+        std::uint16_t column;
+        int step;
+        std::uint32_t value;
+        int marks;
+    };
+    g_p2_ship_type = 2;
+    const Case cases[] = {{"player 1, three marks", hud_p1_lives_row_draw, 2, 512, 0x100, lives_text_p1[0], 3},
+                          {"player 2 of ship type 2, two marks", hud_p2_lives_row_draw, 1, 0x1900, -0x100, lives_text_p2[1], 2},
+                          {"none", hud_p1_lives_row_draw, 0xFFFF, 512, 0x100, lives_text_p1[0], 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        deferred_text_reset();
+        reg_d7 = c.marks_less_1;
+        reg_d0 = 188;
+        reg_d1 = c.column;
+        c.routine();
+        EXPECT_EQ(deferred_values().size(), static_cast<std::size_t>(2 * c.marks));
+        for (int i = 0; i < c.marks; ++i)
+            EXPECT_TRUE(cell_written(188, static_cast<std::uint16_t>(c.column + i * c.step), c.value)) << i;
+        EXPECT_EQ(reg_d7, c.marks_less_1);
+    }
+}
+
 TEST_F(Hud, TheIntroLengthDependsOnTheRun) {
     struct Case {
         const char* name;
