@@ -10,7 +10,6 @@
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
-#include "game/play/hud.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/slowdown.hpp"
@@ -202,9 +201,6 @@ void ground_start() {
 }
 
 void ground_wait_stage_load() {
-    // A playback's start waits for the panel intro before the stage may finish loading.
-    if (g_stage_load_state == 6 && g_replay_mode == 2 && g_replay_start_pending != 0 && g_score_panel_intro != 0)
-        return;
     call_routine(g_loader_override != nullptr ? g_loader_override : stage_load_step);
     ++g_ground_load_frames;
     if (g_stage_load_finished == 0) {

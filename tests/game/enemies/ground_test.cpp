@@ -6,11 +6,9 @@
 
 #include "game/edition/edition.hpp"
 #include "game/play/game_flow.hpp"
-#include "game/play/hud.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
-#include "game/saves/replay.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
 
 namespace {
@@ -36,32 +34,6 @@ TEST(Ground, TheTaskWaitsForTheStageLoad) {
     for (std::size_t ring = 0; ring < 15; ++ring) EXPECT_EQ(GroundRig::ring_cell(ring, 8), rig_cell(ring, 8));
     rig.frame();
     EXPECT_NE(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_RUNNING, 0);
-}
-
-// A playback whose start is pending holds the load while the panel intro plays.
-TEST(Ground, APendingPlaybackStartWaitsForThePanelIntro) {
-    GroundRig rig;
-    arcade_byte_write(rig.task(), GROUND_STATE_BITS, 0);  // a new ground task
-    g_game_frame_ran = 0;
-    g_stage_load_finished = 0;
-    g_loaded_stage = 255;
-    rig.frame();
-    g_stage_load_state = 6;
-    g_replay_mode = 2;
-    g_replay_start_pending = 1;
-    g_score_panel_intro = 1;
-    const std::uint16_t frames = g_ground_load_frames;
-    rig.frame();
-    rig.frame();
-    EXPECT_EQ(g_ground_load_frames, frames);
-    EXPECT_EQ(g_stage_load_finished, 0);
-    g_score_panel_intro = 0;
-    rig.frame();
-    EXPECT_EQ(g_ground_load_frames, frames + 1);
-    EXPECT_EQ(g_stage_load_finished, 1);
-    g_stage_load_state = 0;
-    g_replay_mode = 0;
-    g_replay_start_pending = 0;
 }
 
 // At speed 32 a line passes every 16 frames and a map row every 64; rows go round the 64-row
