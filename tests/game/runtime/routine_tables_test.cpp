@@ -16,6 +16,7 @@
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
 #include "game/play/player_lasers.hpp"
+#include "game/play/side_panel.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -60,6 +61,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<multiply_d1_routines>("multiply_d1_routines"),
     routine_table<multiply_d7_routines>("multiply_d7_routines"),
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
+    routine_table<player_panel_steps>("player_panel_steps"),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
