@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
 namespace {
@@ -298,6 +300,57 @@ TEST_F(Pickups, TheCountResetsClearTheirTallies) {
     EXPECT_EQ(g_p1_stage_stars_small, 5);
     bee_counts_reset();
     EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_bee_value_step, 0);
+}
+
+// A stored section whose pickup or item records hold a link or course offset the walk cannot
+// follow is refused; the section as captured is taken.
+TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
+    std::uint8_t* ground = spawn(3, 0x3000, 0x1000);
+    std::uint8_t* homing = spawn(9, 0x3000, 0x1400);
+    std::uint8_t* bee = spawn(PICKUP_KIND_FLYING_BEE, 0x3000, 0x1800);
+    Source source{0x3000, 0x1000};
+    reg_a6 = source.bytes();
+    reg_d0 = ITEM_EXTEND;
+    item_spawn();
+    std::uint8_t* extend = reg_a0 - 32;
+    arcade_word_write(extend, it::flags, static_cast<std::uint16_t>(arcade_word_read(extend, it::flags) | ITEM_TAKEN_P1));
+    frame_set(1);
+    items_update();
+    ASSERT_NE(arcade_word_read(extend, it::flags) & ITEM_APPLIED, 0);
+
+    std::vector<std::uint8_t> section(pc_frame_regions_size());
+    ASSERT_TRUE(pc_frame_regions_capture(section.data(), section.size()));
+    ASSERT_TRUE(pc_frame_regions_check(section.data(), section.size()));
+    const IncomingRegions incoming(section.data());
+    const auto at = [&](const void* global) {
+        return const_cast<std::uint8_t*>(incoming.bytes_of(global, 4)) - section.data();
+    };
+    struct Fault {
+        const char* name;
+        std::ptrdiff_t offset;
+        std::uint32_t value;
+        bool is_long;
+    };
+    const Fault faults[] = {
+        {"a draw link to another routine", at(ground) + static_cast<std::ptrdiff_t>(sp::draw),
+         pc_arcade_address_encode(reinterpret_cast<const void*>(pickups_update)), true},
+        {"a homing target that is no ship", at(homing) + static_cast<std::ptrdiff_t>(sp::target),
+         pc_arcade_address_encode(&g_bullet_count), true},
+        {"a course offset between entries", at(bee) + static_cast<std::ptrdiff_t>(sp::course_frames), 0x0107, false},
+        {"a course offset past the course", at(bee) + static_cast<std::ptrdiff_t>(sp::course_frames), 0x019C, false},
+        {"a taken animation that is none", at(extend) + static_cast<std::ptrdiff_t>(it::taken),
+         pc_arcade_address_encode(&g_item_count), true},
+        {"a taken frame past the animation", at(extend) + static_cast<std::ptrdiff_t>(it::taken_frame), 0x78, false},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::uint8_t> bad = section;
+        if (f.is_long)
+            arcade_long_write(bad.data() + f.offset, 0, f.value);
+        else
+            arcade_word_write(bad.data() + f.offset, 0, static_cast<std::uint16_t>(f.value));
+        EXPECT_FALSE(pc_frame_regions_check(bad.data(), bad.size()));
+    }
 }
 
 }  // namespace
