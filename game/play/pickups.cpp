@@ -240,8 +240,8 @@ void ground_star(const StarSize& size) {
 }
 
 // The aim of a homing star: at its target, or in the Ivory Crown edition at a fixed point.
-std::uint8_t homing_aim(std::uint8_t* r, std::uint8_t* target, [[maybe_unused]] bool player1,
-                        [[maybe_unused]] const StarSize& size) {
+// out: the Direction256.
+std::uint8_t homing_aim(std::uint8_t* target, [[maybe_unused]] bool player1, [[maybe_unused]] const StarSize& size) {
 #if !EMBER_EDITION
     if (ivory_crown_active()) {
         reg_set_w(reg_d2, player1 ? 12 : 11);
@@ -252,7 +252,6 @@ std::uint8_t homing_aim(std::uint8_t* r, std::uint8_t* target, [[maybe_unused]] 
 #endif
     reg_a0 = target;
     direction256_to_entity();
-    (void)r;
     return reg_b(reg_d1);
 }
 
@@ -278,7 +277,7 @@ void homing_star(const StarSize& size, bool player1) {
     auto* target = static_cast<std::uint8_t*>(pc_arcade_address_decode(l(r, sp::target)));
     // pickup_home_on_target
     if (b(r, sp::first_aim) == 0) {
-        homing_velocity(r, homing_aim(r, target, player1, size));
+        homing_velocity(r, homing_aim(target, player1, size));
         b_set(r, sp::first_aim, 1);
     }
     if ((g_frame_mod8 & b(r, sp::speed)) == 0) {
@@ -286,7 +285,7 @@ void homing_star(const StarSize& size, bool player1) {
             record_free(r);
             return;
         }
-        const std::uint8_t direction = homing_aim(r, target, player1, size);
+        const std::uint8_t direction = homing_aim(target, player1, size);
         if (direction != b(r, sp::direction)) homing_velocity(r, direction);
     }
     w_set(r, sp::y, static_cast<std::uint16_t>(w(r, sp::y) + w(r, sp::vy)));
@@ -500,9 +499,9 @@ void pickup_bounds_check() {
 
 void pickup_collected_begin() {
     std::uint8_t* r = reg_a6;
-    // Both words come from the collection, which writes a set of 0 to 2 and an index of 0 to 9.
-    const std::size_t set = std::min<std::size_t>(w(r, sp::value_set) / 4u, std::size(display_layouts) - 1);
-    const std::size_t index = std::min<std::size_t>(w(r, sp::value_index), pickup_collection_sprites[0].size() - 1);
+    // The collection has just written both words: a set of 0 to 2 and an index of 0 to 9.
+    const std::size_t set = w(r, sp::value_set) / 4u;
+    const std::size_t index = w(r, sp::value_index);
     w_set(r, sp::flags, static_cast<std::uint16_t>(w(r, sp::flags) & 0xF8DF));
     w_set(r, sp::y, static_cast<std::uint16_t>(w(r, sp::y) + DISPLAY_LIFT));
     const DisplayLayout& layout = display_layouts[set];

@@ -179,25 +179,69 @@ TEST_F(Pickups, GroundStarsRideTheScrollAndLeaveTheFieldBounds) {
     EXPECT_EQ(word(r, sp::flags), 0);
 }
 
-// The crowding rule: at 52 live pickups neighbouring air stars of the walk take turns; at 51 all
-// are drawn in every frame.
+// The crowding rule: at 52 live pickups (60 in the Ivory Crown edition) neighbouring air stars of
+// the walk take turns; below it all are drawn in every frame.
 TEST_F(Pickups, CrowdedAirStarsAreDrawnInAlternateFrames) {
-    for (std::uint16_t live : {51, 52}) {
-        SCOPED_TRACE(live);
+    struct Case {
+        std::uint16_t live;
+        bool ivory_crown;
+        std::size_t drawn_each_frame;
+    };
+    const Case cases[] = {
+        {51, false, 51},
+        {52, false, 26},
+#if !EMBER_EDITION
+        {59, true, 59},
+        {60, true, 30},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.live);
         SetUp();
-        for (std::uint16_t i = 0; i < live; ++i) spawn(0, 0x6000, static_cast<std::uint16_t>(0x0800 + 0x80 * i));
-        ASSERT_EQ(g_bullet_count, live);
+        ivory_crown_set(c.ivory_crown);
+        for (std::uint16_t i = 0; i < c.live; ++i) spawn(0, 0x6000, static_cast<std::uint16_t>(0x0800 + 0x80 * i));
+        ASSERT_EQ(g_bullet_count, c.live);
         walk(2);
-        const std::size_t even = special_items_drawn();
+        EXPECT_EQ(special_items_drawn(), c.drawn_each_frame);
         walk(3);
-        const std::size_t odd = special_items_drawn();
-        if (live == 51) {
-            EXPECT_EQ(even, 51u);
-            EXPECT_EQ(odd, 51u);
-        } else {
-            EXPECT_EQ(even, 26u);
-            EXPECT_EQ(odd, 26u);
+        EXPECT_EQ(special_items_drawn(), c.drawn_each_frame);
+    }
+}
+
+// Homing stars: from 35 live pickups (40 in the Ivory Crown edition) a star more than 0x5FF from
+// its target on the short axis is drawn in alternate frames, a nearer one in every frame.
+TEST_F(Pickups, CrowdedHomingStarsFarFromTheirTargetTakeTurns) {
+    struct Case {
+        std::uint16_t live;
+        bool ivory_crown;
+        std::uint16_t x;
+        std::size_t drawn_in_two_frames;
+    };
+    const Case cases[] = {
+        {34, false, 0x2000, 68},
+        {35, false, 0x2000, 35},
+        {35, false, 0x1500, 70},
+#if !EMBER_EDITION
+        {39, true, 0x2000, 78},
+        {40, true, 0x2000, 40},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.live << " at " << std::hex << c.x);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        for (std::uint16_t i = 0; i < c.live; ++i) {
+            std::uint8_t* r = spawn(8, 0x3000, c.x);
+            arcade_byte_write(r, sp::speed, 0x0F);  // no re-aim in the frames below
+            arcade_word_write(r, sp::vy, 0);
+            arcade_word_write(r, sp::vx, 0);
+            arcade_byte_write(r, sp::first_aim, 1);
         }
+        walk(1);
+        std::size_t drawn = special_items_drawn();
+        walk(2);
+        drawn += special_items_drawn();
+        EXPECT_EQ(drawn, c.drawn_in_two_frames);
     }
 }
 
