@@ -83,7 +83,8 @@ void sprite_at(CoordPair at, std::uint32_t code, std::uint16_t size) {
 }
 
 CoordPair pair_plus(CoordPair p, std::int16_t dy, std::int16_t dx) {
-    return coord_pair_make(static_cast<std::uint16_t>(coord_pair_y(p) + dy), static_cast<std::uint16_t>(coord_pair_x(p) + dx));
+    return coord_pair_make(static_cast<std::uint16_t>(coord_pair_y(p) + dy),
+                           static_cast<std::uint16_t>(coord_pair_x(p) + dx));
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ void taken_common(std::uint8_t* r, std::uint32_t score, std::uint16_t mark, cons
     const auto scrolled = static_cast<std::uint16_t>(w(r, it::x) + g_side_scroll_step);
     b_set(r, it::direction, scrolled < 0x1C00 ? 16 : 48);
     rng_next();
-    b_set(r, it::speed, static_cast<std::uint8_t>((std::abs(static_cast<int>(static_cast<std::int8_t>(reg_b(reg_d0)))) & 6) + 7));
+    const int drawn = std::abs(static_cast<int>(static_cast<std::int8_t>(reg_b(reg_d0))));
+    b_set(r, it::speed, static_cast<std::uint8_t>((drawn & 6) + 7));
 }
 
 // Movement and bounds: false when the item left the field and was freed.
@@ -284,7 +285,8 @@ void taken_animation(std::uint8_t* r) {
     const auto* animation = static_cast<const std::uint8_t*>(pc_arcade_address_decode(arcade_long_read(r, it::taken)));
     const std::uint16_t frame = w(r, it::taken_frame);
     const CoordPair offset = coord_pair_make(w(animation, 0), w(animation, 2));
-    draw_sprite(coord_pair_add(position(r), offset), arcade_long_read(animation, 8 + frame), w(animation, 4), PALETTE_TAKEN);
+    draw_sprite(coord_pair_add(position(r), offset), arcade_long_read(animation, 8 + frame), w(animation, 4),
+                PALETTE_TAKEN);
     reg_a6 = r;
     entity_velocity();
     const auto counter = static_cast<std::uint8_t>(b(r, it::delay_counter) - 1);
