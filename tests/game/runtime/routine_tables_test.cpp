@@ -64,6 +64,10 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
+    routine_table<pickup_spawn_init_table>("pickup_spawn_init_table"),
+    routine_table<pickups_update_loop_table>("pickups_update_loop_table"),
+    routine_table<entity_draw_layer_routines>("entity_draw_layer_routines", pickup_draw_layers_without_routine),
+    routine_table<item_kind_routines>("item_kind_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
     routine_table<debris_start_routines>("debris_start_routines"),
     routine_table<spark_velocity_routines>("spark_velocity_routines"),
@@ -74,10 +78,6 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
     routine_table<scroll_event_routines>("scroll_event_routines"),
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
-    routine_table<pickup_spawn_init_table>("pickup_spawn_init_table"),
-    routine_table<pickups_update_loop_table>("pickups_update_loop_table"),
-    routine_table<entity_draw_layer_routines>("entity_draw_layer_routines", pickup_draw_layers_without_routine),
-    routine_table<item_kind_routines>("item_kind_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
