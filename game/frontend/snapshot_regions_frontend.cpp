@@ -6,6 +6,7 @@
 #include "game/frontend/ending.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/frontend/select_screens.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/stage_clear.hpp"
 
 // The attract step and two start bytes.

@@ -410,7 +410,3 @@ bool bullets_block_check(const std::uint8_t* block) {
     return true;
 }
 
-
-void bullet_cancel_by_player1() {}
-void bullet_cancel_by_player2() {}
-void bullet_cancel_begin() {}

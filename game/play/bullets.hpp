@@ -156,8 +156,10 @@ void bullet_slot_reset();
 // frames, fades, moves, sprites, movement cases), the queues' counts and the boss slowdown test.
 // changes: reg_a0, reg_a4, reg_a6, reg_d0-reg_d7, reg_tmp.
 void bullets_update();
-// Applies the running bullet cancel to the pool; the first step of bullets_update. No cancel is
-// applied by this build: nothing changes.
+// Applies the running bullet cancel to the records within the search limit; the first step of
+// bullets_update. Kind -1: every live bullet is marked cancelled with no pickup, and fades. Kind 0
+// or more: every live bullet becomes a pickup of kind value / 4 (a full pickup pool leaves none;
+// in ember-mode a type-36 bullet leaves none) and is freed.
 void bullets_cancel_update();
 // in: reg_d1.b = Direction256, reg_d0.w = speed.  out: reg_d2 = y velocity, reg_d3 = x velocity
 // (velocity_from_dir256).
@@ -175,8 +177,30 @@ void bullet_cancel_to_pickup();
 // nullptr puts the game's own routine back.
 void bullets_neighbour_calls_for_test(Routine pickup_spawn_here, Routine spawn_request_add);
 
-// Cancel the bullets around a side's ship (a hyper start), or start the laser-bomb cancel.
-// Cancel nothing yet: no bullet pool is kept.
+// The bullet cancel (bullet_cancel.cpp). A request sets g_bullet_cancel and g_bullet_cancel_kind;
+// bullets_cancel_update applies them in each bullet update while the timer runs, and the player
+// support's bullets_hold_timer_tick ends the cancel. Every request first asks whether a hyper
+// cancel (kind 32 to 60 with the timer running) is under way and is refused then: out: cond_flag
+// 1 when refused (nothing changed), else 0.
+// The plain cancel (timer 1, kind -1: the bullets fade and leave nothing). keeps: every register.
+void bullet_cancel_begin();
+void bullet_cancel_on_boss_hit();
+// The plain cancel, then, unless a stage boss's fight is on (g_boss_present_b1 bit 0x02), the
+// credit sweep: 0x23 (Ivory Crown edition 0x46) per live bullet of the whole pool to the sides in
+// play / player 1 alone / player 2 alone / the credit bits of reg_d1.b (0x10 player 1, 0x08
+// player 2). The sweep keeps every register through save bank 1.
+void bullet_cancel_for_alive_players();
 void bullet_cancel_by_player1();
 void bullet_cancel_by_player2();
-void bullet_cancel_begin();
+void bullet_cancel_with_flags();
+// As bullet_cancel_with_flags, with kind 0: the live bullets become kind-0 stars at once.
+void bullet_cancel_with_flags_plain();
+// out: cond_flag 1 while a hyper cancel runs, else 0.
+void bullet_cancel_hyper_active();
+// The steps the starters share: the sides-in-play credit (returns at once during a stage boss's
+// fight), the same without that test, the sweep with the credit bits of reg_d1.b, and the empty
+// routine through which the starters end when they do not sweep.
+void bullet_cancel_credit_players();
+void bullet_cancel_credit_alive();
+void bullets_cancel_sweep();
+void bullet_cancel_skip();

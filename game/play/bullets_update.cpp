@@ -202,8 +202,6 @@ void bullets_update() {
     boss_slowdown_test();
 }
 
-void bullets_cancel_update() {}
-
 void bullet_velocity_from_dir256() { velocity_from_dir256(); }
 
 void bullet_sprite_to_second_queue() {

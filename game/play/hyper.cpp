@@ -49,9 +49,9 @@ std::uint16_t hyper_total_cap() {
     return ivory_crown_active() ? HYPER_TOTAL_CAP_IVORY_CROWN : HYPER_TOTAL_CAP;
 }
 
-// The request of the hyper cancel, which turns every live bullet into score pickups: its kind and
-// its length, which grows with the items already pending. out: reg_d0 = the kind, reg_d1 = the
-// length in frames.
+// The hyper cancel, which turns every live bullet into score pickups of the side's kind for a
+// time that grows with the items already pending; it overwrites any cancel under way.
+// out: reg_d0 = the kind, reg_d1 = the length in frames.
 void hyper_cancel_start(const ScoreSide& s, std::uint16_t pending_before) {
     reg_d1 = D_00255740[std::min<std::uint16_t>(pending_before, HYPER_PENDING_MAX)];
     reg_d0 = s.cancel_kind;

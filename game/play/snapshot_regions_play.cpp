@@ -14,7 +14,9 @@
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/items.hpp"
 #include "game/play/options.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/player_lasers.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/player_support.hpp"
@@ -161,13 +163,38 @@ constinit const FrameRegion pc_collision_regions[] = {
 
 // The items and the item count.
 constinit const FrameRegion pc_items_regions[] = {
+    frame_region(g_item_block), frame_region(g_item_count), frame_region(g_item_test_cursor),
     frame_region_end,
 };
 
-// The score pickups (and, in play-mode, the Ivory Crown pickups).
+// The item links and path offsets must be ones the walk can follow.
+bool pc_items_regions_check(const IncomingRegions& incoming) {
+    const auto* records = reinterpret_cast<const Item*>(incoming.bytes_of(&g_item_block, sizeof g_item_block));
+    return items_records_check(records, ITEM_RECORDS);
+}
+
+// The score pickups (and, in play-mode, the Ivory Crown pickups), their count, the stage tallies
+// and the bee counts.
 constinit const FrameRegion pc_pickups_regions[] = {
+    frame_region(g_pickups),
+#if !EMBER_EDITION
+    frame_region(ivory_crown_pickups),
+#endif
+    frame_region(g_bullet_count), frame_region(g_stage_bees_collected), frame_region(g_bee_value_step),
     frame_region_end,
 };
+
+// The pickup links and course offsets must be ones the walk can follow, in both pools.
+bool pc_pickups_regions_check(const IncomingRegions& incoming) {
+    const auto* normal = reinterpret_cast<const ScorePickup*>(incoming.bytes_of(g_pickups, sizeof g_pickups));
+    if (!pickups_records_check(normal, PICKUP_SLOTS)) return false;
+#if !EMBER_EDITION
+    const auto* ivory = reinterpret_cast<const ScorePickup*>(
+        incoming.bytes_of(ivory_crown_pickups, sizeof ivory_crown_pickups));
+    if (!pickups_records_check(ivory, IVORY_CROWN_PICKUP_SLOTS)) return false;
+#endif
+    return true;
+}
 
 // Boss shake frame and burst wait, then the boss shake offsets y and x. The second edition keeps
 // this group empty.

@@ -41,8 +41,6 @@ std::uint8_t g_stage_clear_screen_shown;
 std::int16_t ember_D_00290434, ember_D_00290438;
 std::uint8_t ember_D_00290568;
 #endif
-std::uint16_t g_p1_stage_stars_small, g_p1_stage_stars_large;
-std::uint16_t g_p2_stage_stars_small, g_p2_stage_stars_large;
 
 namespace {
 
@@ -425,11 +423,6 @@ bool fade_done() {
 }
 
 bool playback_without_tally() { return replay_playback() && g_stage_clear_screen_shown == 0; }
-
-void stage_counts_reset() {
-    p1_stage_counts_reset();
-    p2_stage_counts_reset();
-}
 
 }  // namespace
 

@@ -126,9 +126,7 @@ void stage_clear_screen_update();
 void stage_clear_task();
 void stage_clear_task_begin();
 
-// The tally's star counts of each side (0-999), counted by the score pickups and read here.
-extern std::uint16_t g_p1_stage_stars_small, g_p1_stage_stars_large;
-extern std::uint16_t g_p2_stage_stars_small, g_p2_stage_stars_large;
+// The tally's star counts of each side (g_p1_stage_stars_small ...) are the score pickups' (pickups.hpp).
 
 // ---- Stage doors and clear pictures (stage_doors.cpp) ----
 

@@ -130,3 +130,5 @@ bool pc_game_flow_regions_check(const IncomingRegions& incoming);  // snapshot_r
 bool pc_enemy_regions_check(const IncomingRegions& incoming);  // snapshot_regions_enemies.cpp
 bool pc_slowdown_regions_check(const IncomingRegions& incoming);   // snapshot_regions_play.cpp
 bool pc_boss_slots_regions_check(const IncomingRegions& incoming);  // boss_slots.cpp
+bool pc_items_regions_check(const IncomingRegions& incoming);     // snapshot_regions_play.cpp
+bool pc_pickups_regions_check(const IncomingRegions& incoming);   // snapshot_regions_play.cpp

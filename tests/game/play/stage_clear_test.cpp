@@ -20,6 +20,7 @@
 #include "game/menus/settings.hpp"
 #include "game/play/arcade_sprites.hpp"
 #include "game/play/boss_bonus.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"

@@ -14,9 +14,11 @@
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
+#include "game/play/items.hpp"
 #include "game/play/objects_task.hpp"
 #include "game/play/player_lasers.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/play/pickups.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -54,6 +56,8 @@ constexpr RoutineTableView routine_table(const char* name,
 constexpr std::size_t task_types_without_routine[] = {7, 9, 16, 17, 18, 20, 21};
 // Step 0 means "no step": the slot update never calls through it.
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
+// Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.
+constexpr std::size_t pickup_draw_layers_without_routine[] = {6, 7};
 
 // Every routine table of the game, one line each.
 constexpr RoutineTableView routine_tables[] = {
@@ -64,6 +68,10 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<player_panel_steps>("player_panel_steps"),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
+    routine_table<pickup_spawn_init_table>("pickup_spawn_init_table"),
+    routine_table<pickups_update_loop_table>("pickups_update_loop_table"),
+    routine_table<entity_draw_layer_routines>("entity_draw_layer_routines", pickup_draw_layers_without_routine),
+    routine_table<item_kind_routines>("item_kind_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
     routine_table<debris_start_routines>("debris_start_routines"),
     routine_table<spark_velocity_routines>("spark_velocity_routines"),

@@ -1,0 +1,225 @@
+// Bees: the tenth bee of a stage doubles the value and raises it for the game, unless the side
+// missed; the chain or the boss hit count multiplies the value and feeds the gauge; the step
+// saturates at the tables' end; the flying bee's course and drift; the multiplier and marker.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/play/game_util.hpp"
+#include "tests/game/play/pickups_fixture.hpp"
+
+namespace {
+
+class Bees : public PickupsTest {
+protected:
+    // A flying bee touched by the side, collected in one walk; returns the record.
+    static std::uint8_t* collect(std::uint16_t touch = PICKUP_TOUCHED_P1) {
+        std::uint8_t* r = spawn(PICKUP_KIND_FLYING_BEE, 0x3000, 0x1800);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(arcade_word_read(r, sp::flags) | touch));
+        walk(1);
+        return r;
+    }
+    static std::uint16_t flags(const std::uint8_t* r) { return arcade_word_read(r, sp::flags); }
+};
+
+TEST_F(Bees, TheTenthBeeOfAStageIsDoubledWithoutAMiss) {
+    struct Case {
+        const char* name;
+        std::uint16_t collected_before, misses, step;
+        bool doubled;
+        std::uint16_t step_after;
+        std::uint32_t paid;
+    };
+    const Case cases[] = {
+        {"the ninth", 8, 0, 8, false, 8, 0x300},
+        {"the tenth", 9, 0, 8, true, 12, 0x600},
+        {"the tenth after a miss", 9, 2, 8, false, 8, 0x300},
+        {"the eleventh", 10, 0, 8, false, 8, 0x300},
+        {"step 32 doubles in binary: 0x900 pays 0x1200", 9, 0, 32, true, 36, 0x1200},
+        {"steps past the values pay 0", 9, 0, 44, true, 48, 0},
+        {"the step stops at 60", 9, 0, 60, true, 60, 0},
+        {"a step past 60 reads the last entry", 3, 0, 200, false, 200, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_stage_bees_collected = c.collected_before;
+        g_p1_stage_misses = c.misses;
+        g_bee_value_step = c.step;
+        std::uint8_t* r = collect();
+        EXPECT_EQ(g_stage_bees_collected, c.collected_before + 1);
+        EXPECT_EQ((flags(r) & PICKUP_DOUBLED) != 0, c.doubled);
+        EXPECT_EQ(g_bee_value_step, c.step_after);
+        EXPECT_EQ(g_p1_score_pending, c.paid);
+        EXPECT_NE(flags(r) & PICKUP_BEE_COLLECTED, 0);
+    }
+}
+
+// Bee value 0x300 (step 8): a chain of 12 pays 0x300 x 12 = 0x3600 and shows 12; no chain pays
+// once and shows 1.
+TEST_F(Bees, TheChainMultipliesTheValueAndFeedsTheGauge) {
+    struct Case {
+        const char* name;
+        std::uint16_t hits, combo_timer, hyper;
+        bool boss_fight;
+        std::int16_t boss_hits;
+        std::uint16_t boss_timer;
+        std::uint32_t count;  // decimal
+        std::uint16_t multiplier, gauge;
+    };
+    const Case cases[] = {
+        {"a chain of 12", 0x12, 30, 0, false, 0, 0, 12, 0x12, 0},
+        {"a chain of 45 feeds 2 x 72", 0x45, 30, 0, false, 0, 0, 45, 0x45, 144},
+        {"no chain running", 0x12, 0, 0, false, 0, 0, 1, 1, 0},
+        {"in the side's hyper: no feed, the multiplier holds", 0x45, 30, 1, false, 0, 0, 45, 0x45, 0},
+        {"a boss fight counts its hits", 0x99, 30, 0, true, 21, 5, 21, 0x21, 72},
+        {"a boss fight with the counter hidden pays once", 0x99, 30, 0, true, -1, 5, 1, 1, 0},
+        {"a chain of 250 feeds at most 200's worth", 0x250, 30, 0, false, 0, 0, 250, 0x250, 720},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_bee_value_step = 8;
+        g_p1_hits = c.hits;
+        g_p1_combo_timer = c.combo_timer;
+        g_p1_hyper_active = c.hyper;
+        if (c.boss_fight) boss_present_b1_set(0x12);
+        g_boss_hits = c.boss_hits;
+        g_boss_hit_decay_timer = c.boss_timer;
+        std::uint8_t* r = collect();
+        std::uint32_t paid = 0;  // the packed BCD pending score in decimal
+        for (std::uint32_t digits = g_p1_score_pending, scale = 1; digits != 0; digits >>= 4, scale *= 10)
+            paid += (digits & 0xF) * scale;
+        EXPECT_EQ(paid, c.count * 300) << "the value times the count";
+        EXPECT_EQ(arcade_word_read(r, sp::multiplier), c.multiplier);
+        EXPECT_EQ(g_p1_hyper_gauge, c.gauge);
+    }
+    SetUp();
+    g_bee_value_step = 8;
+    g_p1_hits = 0x12;
+    g_p1_combo_timer = 30;
+    collect();
+    EXPECT_EQ(g_p1_score_pending, 0x3600u);
+}
+
+TEST_F(Bees, ALostShipRestartsTheCountOfTheStagesBees) {
+    g_stage_bees_collected = 9;
+    p1_stage_counts_reset();
+    EXPECT_EQ(g_stage_bees_collected, 0);
+    g_stage_bees_collected = 9;
+    p2_stage_counts_reset();
+    EXPECT_EQ(g_stage_bees_collected, 0);
+}
+
+// A flying bee starts at course entry 150 (4 frames of dx 32) and drifts 0x60 down a frame on
+// top of it; the wing beats one frame in three.
+TEST_F(Bees, FlyingBeesFollowTheCourseAndDriftDown) {
+    std::uint8_t* r = spawn(PICKUP_KIND_FLYING_BEE, 0x4000, 0x1800);
+    std::vector<std::uint32_t> codes;
+    std::uint16_t y = 0x4000, x = 0x1800;
+    std::uint16_t next = COURSE_START;
+    int frames_left = 1;
+    std::int16_t dy = 0, dx = 0;
+    for (std::uint16_t f = 1; f <= 40; ++f) {
+        walk(f);
+        if (--frames_left == 0) {
+            const CourseEntry& e = D_00269490[next / COURSE_ENTRY_BYTES];
+            frames_left = e.frames, next = e.next, dy = e.dy, dx = e.dx;
+        }
+        y = static_cast<std::uint16_t>(y - 0x60 + dy);
+        x = static_cast<std::uint16_t>(x + dx);
+        ASSERT_EQ(arcade_word_read(r, sp::y), y) << f;
+        ASSERT_EQ(arcade_word_read(r, sp::x), x) << f;
+        codes.push_back(arcade_long_read(r, sp::code));
+        EXPECT_EQ(special_items_drawn(), 1u);
+    }
+    EXPECT_EQ(std::vector<std::uint32_t>(codes.begin(), codes.begin() + 6),
+              (std::vector<std::uint32_t>{3006, 3005, 3005, 3006, 3005, 3005}));
+}
+
+TEST_F(Bees, TheCourseIsAClosedLoopOf136Frames) {
+    std::uint8_t offset = COURSE_START;
+    int frames = 0;
+    for (std::size_t i = 0; i < COURSE_ENTRIES; ++i) {
+        ASSERT_TRUE(course_offset_valid(offset));
+        frames += D_00269490[offset / COURSE_ENTRY_BYTES].frames;
+        offset = D_00269490[offset / COURSE_ENTRY_BYTES].next;
+    }
+    EXPECT_EQ(offset, COURSE_START);
+    EXPECT_EQ(frames, 136);
+}
+
+TEST_F(Bees, GroundBeesRideTheScrollAndDrawThroughTheirLayer) {
+    std::uint8_t* r = spawn(PICKUP_KIND_GROUND_BEE, 0x4000, 0x1800, 4);
+    g_layer_b_shift = 0x0000FF80;
+    walk(1);
+    EXPECT_EQ(arcade_word_read(r, sp::y), 0x3F80);
+    EXPECT_EQ(sprite_queue_used(SpriteCategory::layer4), SPRITE_ENTRY_BYTES);
+}
+
+// The multiplier 12 during the hold: the sign, one two-digit sprite "12", and on the first stage
+// of the first loop the stage mark; a doubled bee adds the marker, which cycles 16, 12, .. 0.
+TEST_F(Bees, TheCollectedBeeShowsItsMultiplierAndADoubledBeeBlinks) {
+    g_stage_bees_collected = 9;
+    g_p1_hits = 0x12;
+    g_p1_combo_timer = 30;
+    std::uint8_t* r = collect();
+    ASSERT_NE(flags(r) & PICKUP_DOUBLED, 0);
+    std::vector<std::uint32_t> hold_codes;
+    std::vector<std::uint16_t> attributes;
+    for (std::uint16_t f = 2; f <= 20; ++f) {
+        walk(f);
+        attributes.push_back(arcade_word_read(r, sp::attribute));
+        if (arcade_byte_read(r, sp::step_counter) > 2) {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::special_items);
+            hold_codes.clear();
+            for (std::size_t i = 0; i < special_items_drawn(); ++i) hold_codes.push_back(e[i].code_low);
+        }
+    }
+    // Sign, "12", the first stage's mark, the marker.
+    ASSERT_EQ(hold_codes.size(), 4u);
+    EXPECT_EQ(hold_codes[0], 4576u);
+    EXPECT_EQ(hold_codes[1], 4166u + 10 + 2);
+    EXPECT_EQ(hold_codes[2], 4577u);
+    EXPECT_GE(hold_codes[3], 4571u);
+    EXPECT_LE(hold_codes[3], 4575u);
+    EXPECT_NE(attributes[0], attributes[1]) << "the doubled bee's value blinks";
+}
+
+TEST_F(Bees, ASingleDigitMultiplierIsDrawnHalfACellLeft) {
+    g_p1_hits = 0x7;
+    g_p1_combo_timer = 30;
+    g_stage = 1;
+    std::uint8_t* r = collect();
+    for (std::uint16_t f = 2; f <= 20; ++f) walk(f);
+    ASSERT_GT(arcade_byte_read(r, sp::step_counter), 2);
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::special_items);
+    ASSERT_EQ(special_items_drawn(), 2u) << "the sign and one digit; no stage mark after the first stage";
+    EXPECT_EQ(e[1].code_low, 4156u + 7);
+}
+
+#if !EMBER_EDITION
+TEST_F(Bees, InTheIvoryCrownEditionAnEleventhBeeFindsNoSlot) {
+    ivory_crown_set(true);
+    for (int i = 0; i < 10; ++i) {
+        Source source{0x3000, static_cast<std::uint16_t>(0x1000 + 0x100 * i)};
+        reg_a6 = source.bytes();
+        reg_d0 = 4 * PICKUP_KIND_FLYING_BEE;
+        reg_d2 = 0;
+        bee_pickup_spawn();
+        ASSERT_EQ(cond_flag, 0);
+    }
+    Source source{0x3000, 0x1000};
+    reg_a6 = source.bytes();
+    std::uint8_t cell;
+    reg_a0 = &cell;
+    bee_pickup_spawn();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(reg_a0, &cell);
+    EXPECT_EQ(g_bullet_count, 10);
+    EXPECT_EQ(ivory_crown_pickups[0].flags, 0) << "the star slots stay free";
+}
+#endif
+
+}  // namespace

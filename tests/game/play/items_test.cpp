@@ -1,0 +1,250 @@
+// Items: the pools and their refusal when full, the walk over exactly the live records, the
+// power-up's bounce, the bomb item's circle, the hyper items' path, their turn into a score
+// pickup and their owner's take, the extend, and the taken and refused takes with their scores.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/runtime/video/sprite_entry.hpp"
+#include "tests/game/play/pickups_fixture.hpp"
+
+namespace {
+
+class Items : public PickupsTest {
+protected:
+    static std::uint8_t* spawn_item(std::uint16_t code, std::uint16_t y, std::uint16_t x) {
+        Source source{y, x};
+        reg_a6 = source.bytes();
+        reg_d0 = code;
+        item_spawn();
+        if (cond_flag) return nullptr;
+        return reg_a0 - 32;
+    }
+    static std::uint16_t word(const std::uint8_t* r, std::size_t off) { return arcade_word_read(r, off); }
+    static void touch(std::uint8_t* r, std::uint16_t bit) {
+        arcade_word_write(r, it::flags, static_cast<std::uint16_t>(word(r, it::flags) | bit));
+    }
+    static void run(std::uint16_t frame) {
+        frame_set(frame);
+        sprite_lists_reset();
+        items_update();
+    }
+    static std::size_t items_drawn() { return g_sprite_items_used / SPRITE_ENTRY_BYTES; }
+};
+
+TEST_F(Items, ANinthPowerUpIsRefused) {
+    for (int i = 0; i < 8; ++i) ASSERT_NE(spawn_item(ITEM_POWER_UP, 0x3000, 0x1000), nullptr);
+    reg_d1 = 0x1111;
+    EXPECT_EQ(spawn_item(ITEM_POWER_UP, 0x3000, 0x1000), nullptr);
+    EXPECT_EQ(reg_d2, 0x0000FFFFu);
+    EXPECT_EQ(reg_d0, ITEM_POWER_UP);
+    EXPECT_EQ(reg_d1, 0x1111u);
+    EXPECT_EQ(g_item_count, 8);
+    EXPECT_NE(spawn_item(ITEM_BOMB, 0x3000, 0x1000), nullptr) << "each code has its own pool";
+}
+
+TEST_F(Items, TheCodesFillTheirPools) {
+    struct Case {
+        std::uint16_t code;
+        const Item* pool;
+        std::uint16_t box_short;
+    };
+    const Case cases[] = {{ITEM_POWER_UP, g_items, 1280},         {ITEM_MAX_POWER_UP, g_items_max_powerup, 1792},
+                          {ITEM_BOMB, g_items_bomb, 1280},        {ITEM_HYPER_P1, g_items_hyper_p1, 1280},
+                          {ITEM_HYPER_P2, g_items_hyper_p2, 1280}, {ITEM_EXTEND, g_item_extend, 1280},
+                          {24, g_item_extend, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        SetUp();
+        std::uint8_t* r = spawn_item(c.code, 0x3000, 0x1000);
+        EXPECT_EQ(r, reinterpret_cast<const std::uint8_t*>(c.pool));
+        EXPECT_EQ(word(r, it::flags), 0x8000 + c.code);
+        EXPECT_EQ(word(r, it::y), 0x3000);
+        EXPECT_EQ(word(r, 20), c.box_short);
+        reg_d0 = c.code;
+        item_pool_for_kind();
+        EXPECT_EQ(reg_a0, reinterpret_cast<const std::uint8_t*>(c.pool));
+    }
+}
+
+TEST_F(Items, TheWalkHandlesExactlyTheLiveRecords) {
+    spawn_item(ITEM_POWER_UP, 0x3000, 0x1000);
+    std::uint8_t* second = spawn_item(ITEM_POWER_UP, 0x3000, 0x1400);
+    std::uint8_t* extend = spawn_item(ITEM_EXTEND, 0x3000, 0x1800);
+    reg_a6 = second;
+    item_release();
+    EXPECT_EQ(g_item_count, 2);
+    run(1);
+    EXPECT_EQ(items_drawn(), 2u);
+    EXPECT_NE(word(extend, it::flags) & ITEM_STARTED, 0) << "the last record, past the free one, ran";
+    g_item_count = 1;  // the walk ends after this many live records
+    run(2);
+    EXPECT_EQ(items_drawn(), 1u);
+}
+
+TEST_F(Items, AKindPastTheRoutineTableFreesTheItem) {
+    std::uint8_t* r = spawn_item(32, 0x3000, 0x1000);
+    ASSERT_NE(r, nullptr);
+    run(1);
+    EXPECT_EQ(word(r, it::flags), 0);
+    EXPECT_EQ(g_item_count, 0);
+}
+
+// A normal take pays 10 points and shows the taken animation for 30 frames of 2; a refused take
+// pays 1000 and shows 17.
+TEST_F(Items, TakenItemsPay10PointsAndRefusedOnes1000) {
+    struct Case {
+        const char* name;
+        std::uint16_t code, touch, laser_power;
+        std::uint32_t p1, p2;
+        bool refused;
+        int frames;
+    };
+    const Case cases[] = {
+        {"a power-up below full power", ITEM_POWER_UP, ITEM_TAKEN_P1, 6, 0x10, 0, false, 60},
+        {"a power-up at full power", ITEM_POWER_UP, ITEM_TAKEN_P1, 8, 0x1000, 0, true, 34},
+        {"a maximum power-up at full power", ITEM_MAX_POWER_UP, ITEM_TAKEN_P2, 8, 0, 0x1000, true, 34},
+        {"a bomb", ITEM_BOMB, ITEM_TAKEN_P2, 8, 0, 0x10, false, 60},
+        {"an extend", ITEM_EXTEND, ITEM_TAKEN_P1, 8, 0x10, 0, false, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (std::uint16_t* rec : {g_player1, g_player2}) {
+            arcade_word_write(rec, 32, 8);
+            arcade_word_write(rec, 34, c.laser_power);
+        }
+        std::uint8_t* r = spawn_item(c.code, 0x3000, 0x1000);
+        run(1);
+        touch(r, c.touch);
+        run(2);
+        EXPECT_EQ(g_p1_score_pending, c.p1);
+        EXPECT_EQ(g_p2_score_pending, c.p2);
+        EXPECT_EQ(word(r, it::flags) >> 8, 0x80);
+        EXPECT_EQ((word(r, it::flags) & ITEM_REFUSED) != 0, c.refused);
+        int frames = 0;
+        for (std::uint16_t f = 3; word(r, it::flags) != 0 && f < 200; ++f) {
+            run(f);
+            frames += items_drawn() == 1;
+            if (items_drawn() == 1) {
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::items)[0].attribute, 29);
+            }
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(g_item_count, 0);
+    }
+    EXPECT_EQ(g_p1_lives, 3) << "the extend gave a ship";
+}
+
+// The bounce: at the -4 edge moving toward -4 the power-up is put back at 0x0300 and turns.
+TEST_F(Items, PowerUpsBounceOffTheEdgesWhileTheirTimeRuns) {
+    std::uint8_t* r = spawn_item(ITEM_POWER_UP, 0x3000, 0x0200);
+    run(1);
+    arcade_byte_write(r, it::direction, 48);  // toward -4
+    arcade_word_write(r, it::x, 0x0200);
+    run(2);
+    const int direction = arcade_byte_read(r, it::direction);
+    EXPECT_GE(direction, 24 - 7);
+    EXPECT_LE(direction, 24 + 7) << "turned toward 24 above the middle of the field";
+    EXPECT_GT(word(r, it::x), 0x0300 - 0x100) << "put back at the edge and moving off it";
+    EXPECT_EQ(word(r, it::timer), 0x0700 - 2);
+
+    arcade_word_write(r, it::timer, 0);
+    arcade_byte_write(r, it::direction, 48);
+    arcade_word_write(r, it::x, 0x0200);
+    run(3);
+    EXPECT_EQ(arcade_byte_read(r, it::direction), 48) << "after its time it flies straight on";
+}
+
+// The bomb item heads for (0x4600, 0x1C00), circles it with quarter turns after 7, 28, 36 frames.
+TEST_F(Items, TheBombItemCirclesItsPoint) {
+    std::uint8_t* r = spawn_item(ITEM_BOMB, 0x4400, 0x1C00);
+    std::vector<int> turns;
+    int previous = -1, circling_from = 0;
+    for (std::uint16_t f = 1; f < 120; ++f) {
+        run(f);
+        if ((word(r, it::flags) & ITEM_CIRCLING) && circling_from == 0) circling_from = f;
+        const int direction = arcade_byte_read(r, it::direction);
+        if (circling_from != 0 && previous >= 0 && direction != previous) turns.push_back(f - circling_from);
+        previous = direction;
+    }
+    ASSERT_NE(circling_from, 0);
+    EXPECT_EQ(arcade_byte_read(r, it::speed), 10);
+    ASSERT_GE(turns.size(), 3u);
+    EXPECT_EQ(turns[0], 7);
+    EXPECT_EQ(turns[1] - turns[0], 28);
+    EXPECT_EQ(turns[2] - turns[1], 36);
+}
+
+TEST_F(Items, HyperItemsFromTheTopStartAtTheirSidesPlaceAndTakeSuccessivePaths) {
+    std::vector<std::uint8_t*> records;
+    for (std::uint16_t code : {ITEM_HYPER_P1, ITEM_HYPER_P2, ITEM_HYPER_P1}) {
+        reg_d0 = code;
+        reg_d6 = 0x7000;
+        const std::uint16_t cursor = g_item_test_cursor;
+        item_spawn_at_y();
+        ASSERT_EQ(cond_flag, 0);
+        records.push_back(reg_a0 - 32);
+        EXPECT_EQ(word(records.back(), it::path), cursor);
+    }
+    EXPECT_EQ(g_item_test_cursor, 36);
+    run(1);
+    // Each first update moves by its path entry after being placed.
+    EXPECT_EQ(word(records[0], it::x), 0x1400 + D_00269490[0].dx);
+    EXPECT_EQ(word(records[1], it::x), 0x2400 + D_00269490[2].dx);
+    EXPECT_EQ(word(records[0], it::y), 0x7000 - 0x40 + D_00269490[0].dy);
+    g_item_test_cursor = 150;
+    reg_d0 = ITEM_HYPER_P2;
+    item_spawn_at_y();
+    EXPECT_EQ(g_item_test_cursor, 6);
+}
+
+TEST_F(Items, HyperItemsBelongToTheirSide) {
+    std::uint8_t* r = spawn_item(ITEM_HYPER_P1, 0x3000, 0x1000);
+    run(1);
+    touch(r, ITEM_TAKEN_P2);
+    run(2);
+    EXPECT_EQ(word(r, it::flags) & ITEM_APPLIED, 0) << "player 2 passes through it";
+    EXPECT_EQ(g_p1_hyper_items, 0);
+    touch(r, ITEM_TAKEN_P1);
+    run(3);
+    EXPECT_NE(word(r, it::flags) & ITEM_APPLIED, 0);
+    EXPECT_EQ(g_p1_hyper_items, 1);
+    EXPECT_EQ(g_p1_score_pending, 0x10u);
+}
+
+TEST_F(Items, AHyperItemTheSideCannotUseBecomesAScorePickup) {
+    struct Case {
+        const char* name;
+        std::uint16_t hyper_active, stocks;
+    };
+    const Case cases[] = {{"during the side's hyper", 1, 0}, {"with 5 stocks held", 0, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_p2_hyper_active = c.hyper_active;
+        g_p2_hyper_items = c.stocks;
+        std::uint8_t* r = spawn_item(ITEM_HYPER_P2, 0x3000, 0x2000);
+        run(1);
+        EXPECT_EQ(word(r, it::flags), 0);
+        EXPECT_EQ(g_item_count, 0);
+        ASSERT_EQ(g_bullet_count, 1);
+        EXPECT_EQ((g_pickups[0].flags & PICKUP_KIND_MASK) >> 2, 7) << "a huge star";
+        EXPECT_EQ(arcade_long_read(&g_pickups[0], sp::draw),
+                  pc_arcade_address_encode(reinterpret_cast<const void*>(entity_draw_layer5)))
+            << "at draw layer 5";
+    }
+}
+
+TEST_F(Items, TheExtendStaysOnTheGround) {
+    std::uint8_t* r = spawn_item(ITEM_EXTEND, 0x3000, 0x1000);
+    g_layer_b_shift = 0x0000FF00;
+    run(1);
+    EXPECT_EQ(word(r, it::y), 0x2F00);
+    g_enemies_stopped = 1;
+    run(2);
+    EXPECT_EQ(word(r, it::y), 0x2F00);
+}
+
+}  // namespace

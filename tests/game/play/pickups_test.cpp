@@ -1,0 +1,400 @@
+// Score pickups: the spawn entries (offset carry, field drop, full pool, kinds and draw layers
+// past their tables), the kinds' start motions, air stars' fall, ground stars on the scroll,
+// homing stars, the crowding draw rules, collection with its tallies and the value display.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/play/pickups_fixture.hpp"
+
+namespace {
+
+using Pickups = PickupsTest;
+
+std::uint16_t word(const std::uint8_t* r, std::size_t off) { return arcade_word_read(r, off); }
+std::uint32_t code(const std::uint8_t* r) { return arcade_long_read(r, sp::code); }
+
+TEST_F(Pickups, TheOffsetIsAddedAsOneLongAndTheSpawnKeepsItsCallersRegisters) {
+    Source source{0x2000, 0x1000};
+    std::uint8_t cell;
+    reg_a0 = &cell;
+    reg_a1 = &cell + 1;
+    reg_d7 = 0x1234ABCD;
+    reg_a6 = source.bytes();
+    reg_d0 = 0;
+    reg_d1 = 0x0000FF00;
+    pickup_spawn_plain();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_pickups[0].y, 0x2001) << "the carry out of the x half";
+    EXPECT_EQ(g_pickups[0].x, 0x0F00);
+    EXPECT_EQ(reg_a0, &cell);
+    EXPECT_EQ(reg_a1, &cell + 1);
+    EXPECT_EQ(reg_d7, 0x1234ABCDu);
+    EXPECT_EQ(g_bullet_count, 1);
+}
+
+TEST_F(Pickups, SpawnsThatMakeNoPickup) {
+    struct Case {
+        const char* name;
+        std::uint16_t kind_x4, y, x;
+        std::uint16_t live_before;
+        std::uint8_t cond;
+    };
+    const Case cases[] = {
+        {"below the field", 0, 0xF700, 0x1000, 0, 0},
+        {"right of the field", 0, 0x2000, 0x4600, 0, 0},
+        {"a kind past the table", 80, 0x2000, 0x1000, 0, 0},
+        {"a kind code not a multiple of 4", 2, 0x2000, 0x1000, 0, 0},
+        {"70 live pickups", 0, 0x2000, 0x1000, 70, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (std::size_t i = 0; i < c.live_before; ++i) g_pickups[i].flags = PICKUP_LIVE;
+        g_bullet_count = c.live_before;
+        Source source{c.y, c.x};
+        std::uint8_t cell;
+        reg_a0 = &cell;
+        reg_d7 = 0x77;
+        reg_a6 = source.bytes();
+        reg_d0 = c.kind_x4;
+        pickup_spawn_here();
+        EXPECT_EQ(cond_flag, c.cond);
+        EXPECT_EQ(g_bullet_count, c.live_before);
+        EXPECT_EQ(live_pickups(), c.live_before);
+        EXPECT_EQ(reg_a0, &cell);
+        EXPECT_EQ(reg_d7, 0x77u);
+    }
+}
+
+#if !EMBER_EDITION
+TEST_F(Pickups, IvoryCrownSpawnsNeverUseTheBeeSlots) {
+    ivory_crown_set(true);
+    for (std::size_t i = 0; i < PICKUP_SPAWN_SLOTS; ++i) ivory_crown_pickups[i].flags = PICKUP_LIVE;
+    g_bullet_count = PICKUP_SPAWN_SLOTS;
+    Source source{0x2000, 0x1000};
+    reg_a6 = source.bytes();
+    reg_d0 = 0;
+    pickup_spawn_here();
+    EXPECT_EQ(cond_flag, 1);
+    reg_d0 = 4 * PICKUP_KIND_FLYING_BEE;
+    reg_d2 = 0;
+    bee_pickup_spawn();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_NE(ivory_crown_pickups[PICKUP_SPAWN_SLOTS].flags, 0);
+    EXPECT_EQ(g_pickups[0].flags, 0) << "the normal pool is not used in this edition";
+}
+#endif
+
+// A ground star's draw-layer index chooses its queue; 6 and 7 and indices past the table draw
+// nothing.
+TEST_F(Pickups, GroundStarsDrawThroughTheirLayerAndUnknownLayersSkipTheDraw) {
+    struct Case {
+        std::uint16_t layer;
+        SpriteCategory queue;
+        bool drawn;
+    };
+    const Case cases[] = {{0, SpriteCategory::layer1, true},  {1, SpriteCategory::layer1, true},
+                          {3, SpriteCategory::layer3, true},  {5, SpriteCategory::layer5, true},
+                          {6, SpriteCategory::layer1, false}, {64, SpriteCategory::layer1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layer);
+        SetUp();
+        std::uint8_t* r = spawn(2, 0x3000, 0x1000, c.layer);
+        ASSERT_NE(r, nullptr);
+        walk(1);
+        EXPECT_EQ(sprite_queue_used(c.queue), c.drawn ? SPRITE_ENTRY_BYTES : 0);
+        EXPECT_EQ(word(r, sp::flags) & PICKUP_LIVE, PICKUP_LIVE);
+    }
+}
+
+TEST_F(Pickups, AnInvalidKindInTheWalkFreesTheRecord) {
+    g_pickups[3].flags = PICKUP_LIVE | (25 << 2);
+    g_pickups[3].y = 0x2000;
+    g_bullet_count = 1;
+    walk(0);
+    EXPECT_EQ(g_pickups[3].flags, 0);
+    EXPECT_EQ(g_pickups[3].y, 0);
+    EXPECT_EQ(g_bullet_count, 0);
+}
+
+// The start motions: straight down at speed 4 plus a jitter; kind 4 and 17-19 end as 0 and 5-7.
+TEST_F(Pickups, StartMotionsAndTheKindsTheyBecome) {
+    struct Case {
+        std::uint16_t kind, becomes;
+        bool spread;
+    };
+    const Case cases[] = {{0, 0, false}, {4, 0, true}, {5, 5, true}, {17, 5, false}, {18, 6, false}, {19, 7, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUp();
+        std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        EXPECT_EQ((word(r, sp::flags) & PICKUP_KIND_MASK) >> 2, c.becomes);
+        const int direction = arcade_byte_read(r, sp::direction);
+        EXPECT_GE(direction, 30);
+        EXPECT_LE(direction, 34);
+        const int speed = arcade_byte_read(r, sp::speed);
+        // Spread: 4 + 0..3, then 5 more after the velocity. Scatter: 4 + 0..1.
+        EXPECT_GE(speed, c.spread ? 9 : 4);
+        EXPECT_LE(speed, c.spread ? 12 : 5);
+        EXPECT_LT(static_cast<std::int16_t>(word(r, sp::vy)), 0) << "heading down the field";
+    }
+}
+
+TEST_F(Pickups, AirStarsFallFasterEveryEighthFrameExceptWhileEnemiesAreStopped) {
+    std::uint8_t* r = spawn(0, 0x5000, 0x1000);
+    const std::uint8_t speed = arcade_byte_read(r, sp::speed);
+    for (std::uint16_t f = 1; f <= 16; ++f) walk(f);
+    EXPECT_EQ(arcade_byte_read(r, sp::speed), speed + 2);
+    g_enemies_stopped = 1;
+    const std::uint16_t y = word(r, sp::y);
+    for (std::uint16_t f = 17; f <= 24; ++f) walk(f);
+    EXPECT_EQ(arcade_byte_read(r, sp::speed), speed + 2);
+    EXPECT_LT(word(r, sp::y), y) << "it still moves";
+}
+
+TEST_F(Pickups, AirStarsAreFreedBelowTheirSizesLimit) {
+    std::uint8_t* small = spawn(0, 0x0040, 0x1000);
+    std::uint8_t* huge = spawn(7, 0x0040, 0x1800);
+    for (std::uint16_t f = 1; f <= 4; ++f) walk(f);
+    EXPECT_EQ(word(small, sp::flags), 0);
+    EXPECT_NE(word(huge, sp::flags), 0) << "a huge star goes down to -1536";
+    EXPECT_EQ(g_bullet_count, 1);
+}
+
+TEST_F(Pickups, GroundStarsRideTheScrollAndLeaveTheFieldBounds) {
+    std::uint8_t* r = spawn(3, 0x7F00, 0x1000);
+    g_layer_b_shift = 0x0000FFC0;  // the ground moves 0x40 down the field
+    walk(1);
+    EXPECT_EQ(word(r, sp::y), 0x7EC0);
+    g_enemies_stopped = 1;
+    walk(2);
+    EXPECT_EQ(word(r, sp::y), 0x7EC0);
+    g_enemies_stopped = 0;
+    g_side_scroll_x = 0x6000;
+    walk(3);
+    EXPECT_EQ(word(r, sp::flags), 0);
+}
+
+// The crowding rule: at 52 live pickups (60 in the Ivory Crown edition) neighbouring air stars of
+// the walk take turns; below it all are drawn in every frame.
+TEST_F(Pickups, CrowdedAirStarsAreDrawnInAlternateFrames) {
+    struct Case {
+        std::uint16_t live;
+        bool ivory_crown;
+        std::size_t drawn_each_frame;
+    };
+    const Case cases[] = {
+        {51, false, 51},
+        {52, false, 26},
+#if !EMBER_EDITION
+        {59, true, 59},
+        {60, true, 30},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.live);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        for (std::uint16_t i = 0; i < c.live; ++i) spawn(0, 0x6000, static_cast<std::uint16_t>(0x0800 + 0x80 * i));
+        ASSERT_EQ(g_bullet_count, c.live);
+        walk(2);
+        EXPECT_EQ(special_items_drawn(), c.drawn_each_frame);
+        walk(3);
+        EXPECT_EQ(special_items_drawn(), c.drawn_each_frame);
+    }
+}
+
+// Homing stars: from 35 live pickups (40 in the Ivory Crown edition) a star more than 0x5FF from
+// its target on the short axis is drawn in alternate frames, a nearer one in every frame.
+TEST_F(Pickups, CrowdedHomingStarsFarFromTheirTargetTakeTurns) {
+    struct Case {
+        std::uint16_t live;
+        bool ivory_crown;
+        std::uint16_t x;
+        std::size_t drawn_in_two_frames;
+    };
+    const Case cases[] = {
+        {34, false, 0x2000, 68},
+        {35, false, 0x2000, 35},
+        {35, false, 0x1500, 70},
+#if !EMBER_EDITION
+        {39, true, 0x2000, 78},
+        {40, true, 0x2000, 40},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.live << " at " << std::hex << c.x);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        for (std::uint16_t i = 0; i < c.live; ++i) {
+            std::uint8_t* r = spawn(8, 0x3000, c.x);
+            arcade_byte_write(r, sp::speed, 0x0F);  // no re-aim in the frames below
+            arcade_word_write(r, sp::vy, 0);
+            arcade_word_write(r, sp::vx, 0);
+            arcade_byte_write(r, sp::first_aim, 1);
+        }
+        walk(1);
+        std::size_t drawn = special_items_drawn();
+        walk(2);
+        drawn += special_items_drawn();
+        EXPECT_EQ(drawn, c.drawn_in_two_frames);
+    }
+}
+
+TEST_F(Pickups, CollectingStarsPaysTalliesCappedAt999) {
+    struct Case {
+        const char* name;
+        std::uint16_t kind;
+        std::uint16_t touch;
+        std::uint16_t tally_before;
+        std::uint16_t p1_small, p1_large, p2_small;
+        std::uint32_t p1_paid, p2_paid;
+    };
+    const Case cases[] = {
+        {"small air star by player 1", 0, PICKUP_TOUCHED_P1, 0, 1, 0, 0, 0x50, 0},
+        {"huge air star by player 2", 7, PICKUP_TOUCHED_P2, 0, 0, 0, 8, 0, 0x1000},
+        {"large ground star", 3, PICKUP_TOUCHED_P1, 0, 0, 2, 0, 0x1000, 0},
+        {"touched by both: player 1 counts, both paid", 6, PICKUP_TOUCHED_P1 | PICKUP_TOUCHED_P2, 0, 4, 0, 0, 0x500,
+         0x500},
+        {"the tally stops at 999", 7, PICKUP_TOUCHED_P1, 995, 999, 995, 0, 0x1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_p1_stage_stars_small = g_p1_stage_stars_large = c.tally_before;
+        std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | c.touch));
+        walk(1);
+        EXPECT_EQ(g_p1_stage_stars_small, c.p1_small);
+        EXPECT_EQ(g_p1_stage_stars_large, c.p1_large);
+        EXPECT_EQ(g_p2_stage_stars_small, c.p2_small);
+        EXPECT_EQ(g_p1_score_pending, c.p1_paid);
+        EXPECT_EQ(g_p2_score_pending, c.p2_paid);
+        EXPECT_EQ(word(r, sp::flags) & 0xFF, 0x84) << "the value display runs";
+        EXPECT_EQ(word(r, sp::y), 0x3600);
+    }
+}
+
+// The display of a small star's value (set 0, index 5: codes 3876 to 3883): 7 growing steps two
+// frames apart, the largest frame held 40 frames, 7 shrinking steps, then freed.
+TEST_F(Pickups, TheValueDisplayGrowsHoldsAndShrinks) {
+    std::uint8_t* r = spawn(0, 0x3000, 0x1000);
+    arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P1));
+    walk(1);
+    ASSERT_EQ(code(r), 3876u);
+    EXPECT_EQ(word(r, sp::size), 0x0420);
+    std::vector<std::uint32_t> codes;
+    std::uint16_t frame = 2;
+    while (word(r, sp::flags) != 0 && frame < 200) {
+        walk(frame++);
+        if (word(r, sp::flags) != 0) {
+            codes.push_back(code(r));
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer5), SPRITE_ENTRY_BYTES);
+        } else {
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer5), 0) << "not drawn when freed";
+        }
+    }
+    std::vector<std::uint32_t> expected;
+    expected.push_back(3876);
+    for (std::uint32_t step = 1; step <= 6; ++step) expected.insert(expected.end(), 2, 3876 + step);
+    expected.insert(expected.end(), 40, 3883);
+    for (std::uint32_t step = 1; step <= 7; ++step) expected.insert(expected.end(), 2, 3883 - step);
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(g_bullet_count, 0);
+}
+
+TEST_F(Pickups, HomingStarsPayTheirOwnSideAndIgnoreTheOther) {
+    std::uint8_t* r = spawn(10, 0x3000, 0x1000);  // player 1's large homing star
+    arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P2));
+    walk(1);
+    EXPECT_NE(word(r, sp::flags), 0) << "player 2 passes through it";
+    EXPECT_EQ(g_p2_score_pending, 0u);
+    arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P1));
+    walk(2);
+    EXPECT_EQ(word(r, sp::flags), 0) << "collected and freed at once";
+    EXPECT_EQ(g_p1_score_pending, 0x500u);
+    EXPECT_EQ(g_p2_score_pending, 0x500u) << "the earlier touch pays player 2 as well";
+    EXPECT_EQ(g_p1_stage_stars_small, 4);
+}
+
+TEST_F(Pickups, AHomingStarWhoseTargetLeftPlayGoesAtItsNextReaim) {
+    std::uint8_t* r = spawn(12, 0x3000, 0x1000);  // player 2's small homing star
+    arcade_byte_write(r, sp::speed, 7);            // re-aim on frames whose mod8 AND 7 is 0
+    walk(1);
+    EXPECT_NE(word(r, sp::flags), 0);
+    arcade_word_write(g_player2, 0, 0);
+    walk(3);
+    EXPECT_NE(word(r, sp::flags), 0) << "no re-aim in this frame";
+    walk(8);
+    EXPECT_EQ(word(r, sp::flags), 0);
+    EXPECT_EQ(special_items_drawn(), 0u);
+    EXPECT_EQ(g_p2_score_pending, 0u);
+}
+
+TEST_F(Pickups, TheCountResetsClearTheirTallies) {
+    g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 5;
+    g_stage_bees_collected = 7;
+    g_bee_value_step = 12;
+    p2_stage_counts_reset();
+    EXPECT_EQ(g_p2_stage_stars_small + g_p2_stage_stars_large + g_stage_bees_collected, 0);
+    EXPECT_EQ(g_p1_stage_stars_small, 5);
+    bee_counts_reset();
+    EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_bee_value_step, 0);
+}
+
+// A stored section whose pickup or item records hold a link or course offset the walk cannot
+// follow is refused; the section as captured is taken.
+TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
+    std::uint8_t* ground = spawn(3, 0x3000, 0x1000);
+    std::uint8_t* homing = spawn(9, 0x3000, 0x1400);
+    std::uint8_t* bee = spawn(PICKUP_KIND_FLYING_BEE, 0x3000, 0x1800);
+    Source source{0x3000, 0x1000};
+    reg_a6 = source.bytes();
+    reg_d0 = ITEM_EXTEND;
+    item_spawn();
+    std::uint8_t* extend = reg_a0 - 32;
+    arcade_word_write(extend, it::flags, static_cast<std::uint16_t>(arcade_word_read(extend, it::flags) | ITEM_TAKEN_P1));
+    frame_set(1);
+    items_update();
+    ASSERT_NE(arcade_word_read(extend, it::flags) & ITEM_APPLIED, 0);
+
+    std::vector<std::uint8_t> section(pc_frame_regions_size());
+    ASSERT_TRUE(pc_frame_regions_capture(section.data(), section.size()));
+    ASSERT_TRUE(pc_frame_regions_check(section.data(), section.size()));
+    const IncomingRegions incoming(section.data());
+    const auto at = [&](const void* global) {
+        return const_cast<std::uint8_t*>(incoming.bytes_of(global, 4)) - section.data();
+    };
+    struct Fault {
+        const char* name;
+        std::ptrdiff_t offset;
+        std::uint32_t value;
+        bool is_long;
+    };
+    const Fault faults[] = {
+        {"a draw link to another routine", at(ground) + static_cast<std::ptrdiff_t>(sp::draw),
+         pc_arcade_address_encode(reinterpret_cast<const void*>(pickups_update)), true},
+        {"a homing target that is no ship", at(homing) + static_cast<std::ptrdiff_t>(sp::target),
+         pc_arcade_address_encode(&g_bullet_count), true},
+        {"a course offset between entries", at(bee) + static_cast<std::ptrdiff_t>(sp::course_frames), 0x0107, false},
+        {"a course offset past the course", at(bee) + static_cast<std::ptrdiff_t>(sp::course_frames), 0x019C, false},
+        {"a taken animation that is none", at(extend) + static_cast<std::ptrdiff_t>(it::taken),
+         pc_arcade_address_encode(&g_item_count), true},
+        {"a taken frame past the animation", at(extend) + static_cast<std::ptrdiff_t>(it::taken_frame), 0x78, false},
+    };
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.name);
+        std::vector<std::uint8_t> bad = section;
+        if (f.is_long)
+            arcade_long_write(bad.data() + f.offset, 0, f.value);
+        else
+            arcade_word_write(bad.data() + f.offset, 0, static_cast<std::uint16_t>(f.value));
+        EXPECT_FALSE(pc_frame_regions_check(bad.data(), bad.size()));
+    }
+}
+
+}  // namespace
