@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/small_tanks.hpp"
 #include "game/enemies/test_objects.hpp"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr KindRow kind_rows[] = {
     {1, item_test_count_0, item_test_begin, item_test_update},
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
+    {16, small_tank_a_first, small_tank_a_start, small_tank_a},
+    {17, small_tank_b_first, small_tank_b_start, small_tank_b},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
 };
 

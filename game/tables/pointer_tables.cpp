@@ -4,6 +4,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/small_tanks.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
@@ -154,7 +155,26 @@ constexpr auto explosion_test_labels_links =
               link_store(explosion_test_labels_tbl, 4, link_to(g_explosion_test_labels_at_2)));
 // Enemies: small_tank_draw_routines, small_tank_a_state, small_tank_b_state,
 // large_tank_entities, hatch_gunner_entities.
-constexpr auto small_tank_links = link_rows();
+constexpr LinkTable small_tank_draw_tbl = link_table(small_tank_draw_routines);
+constexpr LinkTable small_tank_a_state_tbl = link_table(small_tank_a_state);
+constexpr LinkTable small_tank_b_state_tbl = link_table(small_tank_b_state);
+constexpr auto small_tank_links = link_rows(
+    link_store(small_tank_draw_tbl, 0x00, link_to(entity_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x04, link_to(sprite_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x08, link_to(entity_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x0C, link_to(sprite_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x10, link_to(entity_draw_layer2)),
+    link_store(small_tank_draw_tbl, 0x14, link_to(sprite_draw_layer2)),
+    link_store(small_tank_draw_tbl, 0x18, link_to(entity_draw_layer3)),
+    link_store(small_tank_draw_tbl, 0x1C, link_to(sprite_draw_layer3)),
+    link_store(small_tank_draw_tbl, 0x20, link_to(entity_draw_layer4)),
+    link_store(small_tank_draw_tbl, 0x24, link_to(sprite_draw_layer4)),
+    link_store(small_tank_draw_tbl, 0x28, link_to(entity_draw_layer5)),
+    link_store(small_tank_draw_tbl, 0x2C, link_to(sprite_draw_layer5)),
+    link_store(small_tank_a_state_tbl, 0x14, link_to(entity_draw_layer1)),
+    link_store(small_tank_a_state_tbl, 0x18, link_to(sprite_draw_layer1)),
+    link_store(small_tank_b_state_tbl, 0x14, link_to(entity_draw_layer1)),
+    link_store(small_tank_b_state_tbl, 0x18, link_to(sprite_draw_layer1)));
 // Bosses: stage1_midboss_entities +0x1E6, stage1_midboss_fade_script.
 constexpr auto stage1_midboss_links = link_rows();
 // Bosses: D_00265B60 +0xB6, D_00265F60 +6, D_00266330 +6.

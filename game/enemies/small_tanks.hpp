@@ -1,0 +1,52 @@
+#pragma once
+// The ground tanks: small tanks a (kind 16) and b (kind 17), which turn a turret toward the
+// player and fire when the zone check lets them, and die in two steps (turret, then a smoking
+// hull); and the large tank (kind 26).
+//
+// Kind routines: reg_a5 = the slot, reg_a6 = the first entity (enemies.hpp).
+//
+// Each small tank has a draw layer index L (entity byte +30, set by the path's draw-layer
+// command) and an explosion layer index E (entity byte +31, the path user byte; 0 takes L). The
+// start keeps 2 x E in byte +31. Both are data of the stage's paths: every lookup here takes an
+// index above 5 as 5, the last layer.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+inline constexpr std::size_t SMALL_TANK_LAYERS = 6;
+inline constexpr std::size_t SMALL_TANK_STATE_WORDS = 16;
+
+// Twelve packed links stored at boot: per layer index 0-5 the entity draw and the sprite draw of
+// sprite layers 1, 1, 2, 3, 4, 5.
+extern std::array<std::uint16_t, 4 * SMALL_TANK_LAYERS> small_tank_draw_routines;
+// The kind state copied into the slot from +22; words 10-13 hold the layer-1 draw links (stored
+// at boot), which the start replaces with those of the tank's layer.
+extern std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_a_state;
+extern std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_b_state;
+
+// Draw codes of the effects by layer index: wrecks by L, the final and the turret explosions by E.
+extern const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_wrecks;
+extern const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_destroyed_explosions;
+extern const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_damaged_explosions;
+
+// Muzzle offsets (long, short) per even turret direction.
+struct TankOffset {
+    std::int16_t y, x;
+};
+extern const std::array<TankOffset, 32> small_tank_a_muzzles;
+extern const std::array<TankOffset, 32> small_tank_b_muzzles;
+
+void small_tank_a_first();
+void small_tank_a_start();
+void small_tank_a();
+void small_tank_b_first();
+void small_tank_b_start();
+void small_tank_b();
+
+// reg_a5 slot, reg_a6 entity: slot words 10-13 = the draw pair of layer L, entity byte +31 =
+// 2 x E.
+void small_tank_set_draw_routines();
+// reg_a5 slot, reg_d1 = position pair: the next smoke frame (0-3) drawn with the slot's sprite
+// draw, code 0x13D8 + frame, size 0x0410, palette 30.
+void small_tank_smoke();

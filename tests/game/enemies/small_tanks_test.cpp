@@ -1,0 +1,263 @@
+// The small tanks a and b placed through a spawn list on a still path: their turret, their
+// volleys and fire countdowns, their two-step death and the one-blast-a-frame rule of tanks b.
+#include "game/enemies/small_tanks.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemy_utils.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t SMALL_TANK_A = 16, SMALL_TANK_B = 17;
+constexpr std::size_t FIRE_COUNT = 40, TURRET_DIRECTION = 51, DAMAGED = 32;
+constexpr std::int16_t TANK_Y = 0x5000, TANK_X = 0x1C00;
+
+void boot_links() {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(small_tank_draw_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
+        pointer_tables_init();
+}
+
+// A bullet made: its type, direction, origin and frame.
+struct Shot {
+    std::uint16_t type;
+    std::uint8_t direction;
+    int frame;
+};
+
+// Records every bullet that appears in the pool (nothing moves or frees them here).
+void record_bullets(EnemyScenario& s, std::vector<Shot>& shots, std::vector<bool>& seen) {
+    s.add_probe([&shots, &seen](EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const EnemyBullet& b = g_bullets.bullets[i];
+            const bool live = (b.flags & BULLET_LIVE) != 0;
+            if (live && !seen[i]) shots.push_back({static_cast<std::uint16_t>(b.flags & BULLET_TYPE_MASK), b.direction, frame});
+            seen[i] = live;
+        }
+    });
+}
+
+std::vector<const Explosion*> explosions_of(std::uint16_t kind) {
+    std::vector<const Explosion*> found;
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i)
+        if (g_explosions[i].kind != 0 && (g_explosions[i].kind & 0xFF) == kind) found.push_back(&g_explosions[i]);
+    return found;
+}
+int live_wrecks() {
+    int n = 0;
+    for (std::size_t i = 0; i < WRECK_COUNT; ++i) n += (g_wrecks[i].flags & 0x8000) != 0;
+    return n;
+}
+
+// The entities of every live enemy of `kind`.
+std::vector<EnemyEntity*> tanks_of_kind(std::uint8_t kind) {
+    std::vector<EnemyEntity*> found;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) {
+        EnemySlot& slot = g_enemy_slots[i];
+        if (slot.in_use == 0 || arcade_byte_read(&slot, SLOT_KIND) != kind) continue;
+        found.push_back(static_cast<EnemyEntity*>(pc_arcade_address_decode(arcade_long_get(slot.first_entity))));
+    }
+    return found;
+}
+void hit(EnemyEntity* e, std::int16_t amount) {
+    e->hp = static_cast<std::int16_t>(e->hp - amount);
+    e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+}
+
+// Player 1 a quarter turn from the turret of the followed tank, far enough to be fired at.
+void player_beside_turret(EnemyScenario& sc) {
+    const std::uint8_t turret = arcade_byte_read(sc.slot(), TURRET_DIRECTION);
+    const double angle = ((turret + 16) & 63) * (2 * M_PI / 64);
+    sc.player1(static_cast<std::uint16_t>(TANK_Y + 0x200 + std::lround(0x2800 * std::cos(angle))),
+               static_cast<std::uint16_t>(TANK_X + std::lround(0x2800 * std::sin(angle))));
+}
+
+class SmallTanks : public testing::Test {
+protected:
+    void SetUp() override {
+        boot_links();
+        explosions_clear();
+        wrecks_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+        seen_.assign(BULLET_POOL_SIZE, false);
+    }
+    void TearDown() override { g_enemy_signal_0 = 0; }
+    static void stage(std::uint16_t index) {
+        g_stage = index;
+        g_stage_x2 = static_cast<std::uint16_t>(2 * index);
+        g_stage_x4 = static_cast<std::uint16_t>(4 * index);
+    }
+    // A path that starts at (y, x) and stands still for good.
+    static std::uint16_t still_path(EnemyScenario& s, std::int16_t y = TANK_Y, std::int16_t x = TANK_X) {
+        const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
+        return s.path({static_cast<std::uint8_t>(uy >> 8), static_cast<std::uint8_t>(uy), static_cast<std::uint8_t>(ux >> 8),
+                       static_cast<std::uint8_t>(ux), 0x40, 0x00});
+    }
+    std::vector<Shot> shots_;
+    std::vector<bool> seen_;
+};
+
+// A player straight ahead along the long axis: the turret (direction 0 from the path) is lined
+// up, the first attempt starts a volley of stage index / 2 + 3 shots 7 frames apart; once begun
+// it goes on (the turret turning away) although the player has moved to where the turret cannot
+// line up, and after it no new volley starts.
+TEST_F(SmallTanks, VolleyOnceBegunFollowsAtSevenFrameSteps) {
+    EnemyScenario s;
+    s.place(SMALL_TANK_A, still_path(s)).player1(TANK_Y + 0x2800, TANK_X);
+    record_bullets(s, shots_, seen_);
+    s.add_probe([](EnemyScenario& sc, int) {
+        if (g_bullets.bullets[0].flags != 0) player_beside_turret(sc);
+    });
+    s.run(400);
+    ASSERT_EQ(shots_.size(), 3u);
+    EXPECT_EQ(shots_[0].type, 12);
+    EXPECT_EQ(shots_[0].frame, 80);  // the first countdown of 80, counted down to 0
+    EXPECT_EQ(shots_[0].direction, 0);
+    EXPECT_NE(shots_[2].direction, 0);
+    EXPECT_EQ(shots_[1].frame - shots_[0].frame, 7);
+    EXPECT_EQ(shots_[2].frame - shots_[1].frame, 7);
+    EXPECT_EQ(s.removal_frame(), 0);
+}
+
+// The same tank with the player kept a quarter turn from the turret fires nothing; the turret
+// keeps turning after it.
+TEST_F(SmallTanks, UnalignedTurretFiresNoVolley) {
+    EnemyScenario s;
+    s.place(SMALL_TANK_A, still_path(s)).player1(TANK_Y + 0x2800, TANK_X);
+    record_bullets(s, shots_, seen_);
+    std::vector<std::uint8_t> turrets;
+    s.add_probe([&turrets](EnemyScenario& sc, int) {
+        turrets.push_back(arcade_byte_read(sc.slot(), TURRET_DIRECTION));
+        player_beside_turret(sc);
+    });
+    s.run(400);
+    EXPECT_TRUE(shots_.empty());
+    EXPECT_GT((turrets.back() - turrets.front()) & 63, 0);
+}
+
+// The first kill destroys the turret: hull hit points, a turret blast, per-hit scores from now
+// on, smoke and no fire; the second kill leaves the hull's blast and a wreck.
+TEST_F(SmallTanks, FirstKillLeavesASmokingHull) {
+    EnemyScenario s;
+    s.place(SMALL_TANK_A, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).damage(10, 0, 193).damage(300, 0, 225);
+    record_bullets(s, shots_, seen_);
+    s.run(10);
+    EnemyEntity* e = s.entity();
+    EXPECT_EQ(e->hp, 224);
+    EXPECT_EQ(e->flags & 0x0200, 0);
+    EXPECT_NE(arcade_byte_read(s.slot(), DAMAGED) & 0x80, 0);
+    const auto turret_blasts = explosions_of(3);
+    ASSERT_EQ(turret_blasts.size(), 1u);
+    EXPECT_EQ(turret_blasts[0]->draw_code, 4);
+    EXPECT_EQ(turret_blasts[0]->debris, 0);
+    s.run(289);
+    EXPECT_TRUE(shots_.empty());
+    EXPECT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(live_wrecks(), 0);
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 300);
+    EXPECT_EQ(explosions_of(4).size(), 1u);
+    EXPECT_EQ(live_wrecks(), 1);
+}
+
+// On stage index 1 a live hatch gunner (g_enemy_signal_0) silences both tanks; their fire
+// countdowns keep being reloaded by the refused attempts. Without it the same tanks fire.
+TEST_F(SmallTanks, LiveGunnerSilencesTanksOnStageIndexOne) {
+    for (const std::uint16_t gunners : {1, 0}) {
+        for (const std::uint8_t kind : {SMALL_TANK_A, SMALL_TANK_B}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int{kind} << " gunners " << gunners);
+            bullets_clear();
+            shots_.clear();
+            seen_.assign(BULLET_POOL_SIZE, false);
+            EnemyScenario s;
+            stage(1);
+            s.place(kind, still_path(s)).player1(TANK_Y + 0x2800, TANK_X);
+            g_enemy_signal_0 = gunners;
+            record_bullets(s, shots_, seen_);
+            std::vector<std::uint8_t> counts;
+            s.add_probe([&counts](EnemyScenario& sc, int) { counts.push_back(arcade_byte_read(sc.slot(), FIRE_COUNT)); });
+            s.run(400);
+            EXPECT_EQ(shots_.empty(), gunners != 0);
+            int reloads = 0;
+            for (std::size_t i = 1; i < counts.size(); ++i) reloads += counts[i] > counts[i - 1];
+            EXPECT_GE(reloads, 2);
+            stage(0);
+        }
+    }
+}
+
+// Two tanks b killed in one frame: each makes its blast, but only the first throws debris, and
+// only the first leaves a wreck; their turrets, killed together before, made one blast.
+TEST_F(SmallTanks, TwoTanksBKilledInOneFrame) {
+    EnemyScenario s;
+    const std::uint16_t left = still_path(s, TANK_Y, 0x1000), right = still_path(s, TANK_Y, 0x2800);
+    s.place(SMALL_TANK_B, left).place(SMALL_TANK_B, right).player1(TANK_Y + 0x2800, TANK_X);
+    s.run(2);
+    auto tanks = tanks_of_kind(SMALL_TANK_B);
+    ASSERT_EQ(tanks.size(), 2u);
+    for (EnemyEntity* e : tanks) hit(e, 57);
+    s.run(1);
+    EXPECT_EQ(explosions_of(3).size(), 1u);
+    EXPECT_EQ(tanks_of_kind(SMALL_TANK_B).size(), 2u);
+    for (EnemyEntity* e : tanks) hit(e, 113);
+    s.run(1);
+    EXPECT_TRUE(tanks_of_kind(SMALL_TANK_B).empty());
+    const auto blasts = explosions_of(7);
+    ASSERT_EQ(blasts.size(), 2u);
+    EXPECT_EQ((blasts[0]->debris == 0) + (blasts[1]->debris == 0), 1);
+    EXPECT_EQ(live_wrecks(), 1);
+    EXPECT_EQ(D_0028E7E0, 0);
+    EXPECT_EQ(D_0028E7DC, 0);
+}
+
+// Outside its window after having been inside it, a tank leaves without blast or wreck.
+TEST_F(SmallTanks, LeavingTheScreenLeavesNothing) {
+    EnemyScenario s;
+    const std::uint16_t path = s.path({0x50, 0x00, 0x1C, 0x00, 0xC0, 0x40, 0x20, 0x00});  // speed, towards -long
+    s.place(SMALL_TANK_B, path);
+    s.run(400);
+    EXPECT_GT(s.removal_frame(), 0);
+    EXPECT_EQ(live_wrecks(), 0);
+    EXPECT_TRUE(explosions_of(7).empty());
+}
+
+// Path data choose the layers: a draw layer or user byte out of range takes layer 5's entries.
+TEST_F(SmallTanks, LayerIndicesFromThePathAreBounded) {
+    EnemySlot slot{};
+    EnemyEntity e{};
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&e);
+    struct Case {
+        std::uint8_t layer, user, doubled;
+        std::size_t pair;
+    };
+    constexpr Case cases[] = {{0, 0, 0, 0}, {3, 0, 6, 3}, {2, 4, 8, 2}, {9, 0, 10, 5}, {1, 200, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.layer} << " " << int{c.user});
+        arcade_byte_write(&e, ENTITY_LAYER, c.layer);
+        arcade_byte_write(&e, ENTITY_OWN, c.user);
+        small_tank_set_draw_routines();
+        EXPECT_EQ(arcade_byte_read(&e, ENTITY_OWN), c.doubled);
+        EXPECT_EQ(arcade_long_read(&slot, 42), arcade_long_read(small_tank_draw_routines.data(), 8 * c.pair));
+        EXPECT_EQ(arcade_long_read(&slot, 46), arcade_long_read(small_tank_draw_routines.data(), 8 * c.pair + 4));
+    }
+}
+
+}  // namespace
