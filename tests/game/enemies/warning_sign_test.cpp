@@ -1,0 +1,70 @@
+// The warning sign placed through a spawn list: its life, its frames, its sounds and its place.
+#include "game/enemies/warning_sign.hpp"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/ground.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t WARNING_SIGN = 49;
+
+std::vector<SoundCommand> commands_of(Routine routine) {
+    SoundCommandRecorder r;
+    r.install();
+    routine();
+    SoundCommandRecorder::uninstall();
+    return r.take();
+}
+
+// The voice at the start, then a warning sound on the first frame and every 65 frames: four of
+// the five fit in the 209 frames the sign lives; the frames run 0 to 36, 32 to 36 six more times
+// and 32 to 69, two frames each.
+TEST(WarningSign, LivesTwoHundredNineFramesWithVoiceAndFourSounds) {
+    const auto voice = commands_of(voice_warning);
+    const auto sound = commands_of(sfx_warning);
+    ASSERT_FALSE(voice.empty());
+    ASSERT_FALSE(sound.empty());
+    EnemyScenario s;
+    s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00}));
+    g_side_scroll_x = 0x0400;
+    std::vector<std::uint16_t> codes;
+    s.add_probe([&codes](EnemyScenario& sc, int) {
+        if (sc.removal_frame() == 0) {
+            EXPECT_EQ(sc.entity()->x, 0x1C00);
+            EXPECT_EQ(sc.entity()->hit_up | sc.entity()->hit_down | sc.entity()->hit_left | sc.entity()->hit_right, 0);
+            codes.push_back(static_cast<std::uint16_t>(arcade_long_read(sc.entity(), 10) - 0x0E98));
+        }
+    });
+    s.run(260);
+    EXPECT_EQ(s.removal_frame(), 209);
+    std::vector<int> voice_frames, sound_frames;
+    for (std::size_t f = 0; f < s.sounds().size(); ++f) {
+        const auto& cmds = s.sounds()[f];
+        for (std::size_t i = 0; i + voice.size() <= cmds.size(); ++i)
+            if (std::equal(voice.begin(), voice.end(), cmds.begin() + static_cast<std::ptrdiff_t>(i)))
+                voice_frames.push_back(static_cast<int>(f + 1));
+        for (std::size_t i = 0; i + sound.size() <= cmds.size(); ++i)
+            if (std::equal(sound.begin(), sound.end(), cmds.begin() + static_cast<std::ptrdiff_t>(i)))
+                sound_frames.push_back(static_cast<int>(f + 1));
+    }
+    EXPECT_EQ(voice_frames, std::vector<int>({1}));
+    EXPECT_EQ(sound_frames, std::vector<int>({1, 66, 131, 196}));
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t e = 0; e <= 36; ++e) expected.insert(expected.end(), {e, e});
+    for (int r = 0; r < 6; ++r)
+        for (std::uint16_t e = 32; e <= 36; ++e) expected.insert(expected.end(), {e, e});
+    for (std::uint16_t e = 32; e <= 68; ++e) expected.insert(expected.end(), {e, e});
+    // Frame 209 shows entry 69 and removes the sign.
+    EXPECT_EQ(codes, expected);
+    g_side_scroll_x = 0;
+}
+
+}  // namespace
