@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
@@ -24,6 +25,7 @@ constexpr KindRow kind_rows[] = {
     {3, debris_test_first, debris_test_setup, debris_test_main},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
+    {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
 };

@@ -1,0 +1,149 @@
+// The hatch gunner placed through a spawn list: its live count in g_enemy_signal_0 on every way
+// out, its hatch burst and its fan.
+#include "game/enemies/hatch_gunner.hpp"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t HATCH_GUNNER = 27;
+constexpr std::uint8_t PATH_END = 0x8A;
+
+void boot_links() {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+}
+
+class HatchGunner : public testing::Test {
+protected:
+    void SetUp() override {
+        boot_links();
+        explosions_clear();
+        wrecks_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+    }
+    void TearDown() override {
+        g_enemy_signal_0 = 0;
+        g_bullets_blocked = 0;
+    }
+    // Frames holding new bullets of `type`, and how many.
+    static void record(EnemyScenario& s, std::map<int, int>& frames, std::uint16_t type) {
+        auto seen = std::make_shared<std::vector<bool>>(BULLET_POOL_SIZE, false);
+        s.add_probe([&frames, type, seen](EnemyScenario&, int frame) {
+            for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+                const EnemyBullet& b = g_bullets.bullets[i];
+                const bool live = (b.flags & BULLET_LIVE) != 0;
+                if (live && !(*seen)[i] && (b.flags & BULLET_TYPE_MASK) == type) ++frames[frame];
+                (*seen)[i] = live;
+            }
+        });
+    }
+};
+
+std::vector<std::uint16_t> counts(const EnemyScenario& s) {
+    std::vector<std::uint16_t> values;
+    for (const auto& signal : s.signals())
+        if (std::string(signal.name) == "g_enemy_signal_0") values.push_back(signal.value);
+    return values;
+}
+
+// Two gunners count 2; one whose path ends and one that drives out of its window take it back
+// to 0, one each.
+TEST_F(HatchGunner, TwoGunnersCountTwoThenZero) {
+    EnemyScenario s;
+    const auto ends = s.path({0x40, 0x00, 0x10, 0x00, 0x40, 30, PATH_END});
+    const auto leaves = s.path({0x40, 0x00, 0x20, 0x00, 0xC0, 0x40, 0x20, 0x00});  // fast, towards -long
+    s.place(HATCH_GUNNER, ends).place(HATCH_GUNNER, leaves).player1(0x7000, 0x1800);
+    s.run(300);
+    EXPECT_EQ(counts(s), std::vector<std::uint16_t>({2, 1, 0}));
+    EXPECT_EQ(g_enemy_signal_0, 0);
+}
+
+// A path that ends at once gives the count back in the same frame; a gunner that leaves after
+// something else set the word to 0 leaves it at 0.
+TEST_F(HatchGunner, CountNeverLeaksNorWraps) {
+    {
+        EnemyScenario s;
+        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, PATH_END}));
+        s.run(3);
+        EXPECT_EQ(g_enemy_signal_0, 0);
+        EXPECT_EQ(s.removal_frame(), 1);
+    }
+    {
+        EnemyScenario s;
+        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0xC0, 0x40, 0x20, 0x00}));
+        s.run(1);
+        EXPECT_EQ(g_enemy_signal_0, 1);
+        g_enemy_signal_0 = 0;  // as the stage-2 mid-boss does when it dies
+        s.run(300);
+        EXPECT_GT(s.removal_frame(), 0);
+        EXPECT_EQ(g_enemy_signal_0, 0);
+    }
+}
+
+// Destroyed: the count drops, three blasts, a wreck under it.
+TEST_F(HatchGunner, DestroyedReleasesItsCount) {
+    EnemyScenario s;
+    s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800).damage(20, 0, 3585);
+    s.run(20);
+    EXPECT_EQ(s.removal_frame(), 20);
+    EXPECT_EQ(g_enemy_signal_0, 0);
+    int blasts = 0;
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) blasts += g_explosions[i].kind != 0;
+    EXPECT_EQ(blasts, 3);
+}
+
+// The hatch opens after the closed time, fires 12 pairs a pair interval + 1 apart and closes; the
+// fan of 8 comes every 97 frames. Blocked bullets keep the hatch shut and the fan quiet.
+TEST_F(HatchGunner, HatchBurstAndFan) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        bullets_clear();
+        std::map<int, int> pairs, fans;
+        EnemyScenario s;
+        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800);
+        g_bullets_blocked = blocked ? 1 : 0;
+        record(s, pairs, 19);
+        record(s, fans, 4);
+        s.run(200);
+        if (blocked) {
+            EXPECT_TRUE(pairs.empty());
+            EXPECT_TRUE(fans.empty());
+            EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
+            continue;
+        }
+        ASSERT_EQ(pairs.size(), 12u);
+        int previous = 0;
+        for (const auto& [frame, n] : pairs) {
+            EXPECT_EQ(n, 2);
+            if (previous != 0) EXPECT_EQ(frame - previous, 5);
+            previous = frame;
+        }
+        EXPECT_EQ(pairs.begin()->first, 96);
+        ASSERT_EQ(fans.size(), 2u);
+        EXPECT_EQ(fans.begin()->first, 97);
+        EXPECT_EQ(std::next(fans.begin())->first, 194);
+        EXPECT_EQ(fans.begin()->second, 8);
+    }
+}
+
+}  // namespace
