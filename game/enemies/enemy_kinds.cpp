@@ -7,6 +7,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/small_tanks.hpp"
+#include "game/enemies/spawners.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
 
@@ -26,8 +27,13 @@ constexpr KindRow kind_rows[] = {
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
+    {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
+    {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
+    {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
+    {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
