@@ -8,6 +8,7 @@
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
+#include "game/enemies/stage2_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
 
@@ -33,6 +34,11 @@ constexpr KindRow kind_rows[] = {
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
+    {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
+    {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},
+    {147, stage2_gymnasium_first, stage2_gymnasium_start, stage2_gymnasium},
+    {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };
 

@@ -1,0 +1,320 @@
+#include "game/enemies/stage2_installations.hpp"
+
+#include <cstddef>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/random.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
+
+namespace {
+
+constexpr std::array<HangarFrame, 32> make_hangar_frames() {
+    std::array<HangarFrame, 32> t{};
+    for (std::uint16_t i = 0; i < 32; ++i) {
+        if (i >= 16)
+            t[i] = {{0, static_cast<std::uint16_t>(0x1BB7 + 31 - i)}, {0, static_cast<std::uint16_t>(0x1BC7 + 31 - i)}};
+        else
+            t[i] = {{0, 0x1BC6}, {0, static_cast<std::uint16_t>(0x1BD7 + 15 - i)}};
+    }
+    return t;
+}
+
+constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
+
+// Full templates: flags, sprite offsets, code, size, hit box, hit points, motion, palette, layer.
+constexpr std::uint16_t blooming_base_entities[14] = {0xA000, N(-0x1000), N(-0xB00), 0, 0x1BA1, 0x1058, 0xC00,
+                                                      0xC00,  0xC00,      0xC00,      32767, 0x1000, 0, 0};
+constexpr std::uint16_t long_warehouse_entities[14] = {0xA000, N(-0x1200), N(-0x800), 0, 0x1BA2, 0x1240, 0x1200,
+                                                       0x1200, 0x600,      0x600,      3584, 0x1000, 0, 0};
+constexpr std::uint16_t square_warehouse_entities[14] = {0xA000, N(-0x1400), N(-0x600), 0, 0x1BA5, 0x1430, 0x1400,
+                                                         0x1400, 0x600,      0x600,      3584, 0x1000, 0, 0};
+constexpr std::uint16_t gymnasium_entities[14] = {0xA000, N(-0x1400), N(-0x800), 0, 0x1BB6, 0x1440, 0x1400,
+                                                  0x1000, 0x800,      0x800,      3584, 0x1000, 0, 0};
+constexpr std::uint16_t boss_hangar_entities[14] = {0x8000, N(-0x200), N(-0x2400), 0, 0x1BB7, 0x2720, 0,
+                                                    0,      0,         0,          0, 0x1000, 0x1500, 0};
+
+constexpr std::uint16_t blooming_base_state[6] = {0x0004, 0x7EFF, 0, 1, 1, 0};
+constexpr std::uint16_t long_warehouse_state[2] = {12, 0};
+constexpr std::uint16_t square_warehouse_state[2] = {18, 0};
+constexpr std::uint16_t boss_hangar_state[6] = {0, 0, 0x0202, 248, 0, 0x1BC7};
+
+// Normal palette and flash mask by stage index (normal high).
+constexpr std::uint16_t PLAIN_PALETTE = 0x100F;
+
+constexpr std::uint8_t BLINK_PALETTE = 25;
+constexpr std::uint16_t HIT_BITS = 0x5C00, DYING_FLAGS = 0x8080, DYING = 0x0080;
+constexpr std::size_t ON_SCREEN = 22, DYING_COUNT = 23, E_PALETTE = 29, E_ATTRIBUTE = 28;
+
+EnemyEntity& entity() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
+std::uint8_t sbyte(std::size_t offset) { return arcade_byte_read(reg_a5, offset); }
+void sbyte_set(std::size_t offset, std::uint8_t v) { arcade_byte_write(reg_a5, offset, v); }
+std::uint32_t pair(int y, int x) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+}
+
+bool start_common(const std::uint16_t* templates, const std::uint16_t* state, std::uint16_t words) {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(templates));
+    enemy_init_entities();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(state));
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(words - 1));
+    enemy_set_task_state();
+    enemy_path_start();
+    return enemy_move_end_requested == 0;
+}
+// The palette pair into the state word at `at` (normal high, flash low) and the entity.
+void set_palettes(std::size_t at, std::uint16_t stage_1_pair) {
+    const std::uint16_t p = g_stage == 1 ? stage_1_pair : PLAIN_PALETTE;
+    arcade_word_write(reg_a5, at, p);
+    arcade_byte_write(reg_a6, E_PALETTE, static_cast<std::uint8_t>(p >> 8));
+}
+
+// Inside the window sets the on-screen flag; outside once it was set removes the enemy (true).
+bool left_window(std::uint16_t add, std::uint16_t limit) {
+    if (static_cast<std::uint16_t>(entity().y + add) < limit) {
+        sbyte_set(ON_SCREEN, 1);
+        return false;
+    }
+    if (sbyte(ON_SCREEN) == 0) return false;
+    enemy_remove();
+    return true;
+}
+
+// The large tank's hit pattern. Returns true when the hit points are negative after a hit.
+bool hits(std::size_t palettes, std::uint16_t blink_limit) {
+    const std::uint8_t normal = sbyte(palettes), flash = sbyte(palettes + 1);
+    if ((entity().flags & HIT_BITS) != 0) {
+        reg_d1 = (entity().flags >> 8) & 0x5C;
+        entity().flags = static_cast<std::uint16_t>(entity().flags & ~HIT_BITS);
+        score_add_no_chain();
+        if (entity().hp < 0) return true;
+        const std::uint8_t current = arcade_byte_read(reg_a6, E_PALETTE);
+        arcade_byte_write(reg_a6, E_PALETTE, static_cast<std::uint8_t>((current == BLINK_PALETTE ? normal : current) ^ flash));
+        return false;
+    }
+    const bool blink = static_cast<std::uint16_t>(entity().hp) <= blink_limit && g_damage_blink_counter == 0;
+    arcade_byte_write(reg_a6, E_PALETTE, blink ? BLINK_PALETTE : normal);
+    return false;
+}
+
+void die(std::size_t palettes, std::uint32_t score) {
+    reg_d1 = (entity().flags >> 8) & 0x5C;
+    sfx_explosion_ground_large();
+    reg_d0 = score;
+    score_add();
+    entity().flags = DYING_FLAGS;
+    arcade_byte_write(reg_a6, E_PALETTE, sbyte(palettes));
+}
+
+struct Blast {
+    std::uint16_t kind;
+    std::int16_t debris;
+    std::uint16_t parameter, delay;
+    int dy, dx;
+    bool mirrored;
+};
+void blast(const Blast& b) {
+    reg_set_w(reg_d0, b.kind);
+    explosion_spawn();
+    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+    x.y = entity().y;
+    x.x = entity().x;
+    x.ground = 1;
+    x.debris = b.debris;
+    x.debris_variant = b.parameter;
+    x.delay = b.delay;
+    if (b.mirrored) arcade_byte_write(&x, 29, 0x40);
+    arcade_long_write(&x, offsetof(Explosion, start_offset), pair(b.dy, b.dx));
+    enemy_variant_timer_a_set();
+}
+
+// ---- Warehouses and gymnasium ----
+
+struct Building {
+    std::uint16_t window_add, window_limit;
+    std::uint32_t score;
+    std::array<Blast, 3> blasts;
+    std::size_t blast_count;
+    void (*pickups)();
+};
+
+void long_warehouse_pickups() {
+    static constexpr std::int16_t offsets[7][2] = {{0xC00, 0x100}, {0x800, -0x100}, {0x400, 0x100}, {0, -0x100},
+                                                   {-0x400, 0x100}, {-0x800, -0x100}, {-0xC00, 0x100}};
+    for (const auto& o : offsets) {
+        reg_set_w(reg_d0, 8);
+        reg_d1 = pair(o[0], o[1]);
+        pickup_spawn_plain();
+    }
+}
+void variant_pickup(int dy, int dx) {
+    reg_set_w(reg_d0, 12);
+    reg_d1 = pair(dy, dx);
+    reg_d2 = arcade_byte_read(reg_a6, ENTITY_LAYER);
+    pickup_spawn_variant();
+}
+// The mirrored building leaves its pickup on the other side.
+void square_warehouse_pickup() {
+    variant_pickup(-0x100, (arcade_byte_read(reg_a6, E_ATTRIBUTE) & 0x40) != 0 ? 0x200 : -0x200);
+}
+void gymnasium_pickup() { variant_pickup(-0x540, -0x5C0); }
+
+const Building long_warehouse{0x1200, 0x9400, 0x13,
+                              {{{5, 1, 0, 6, 0xA00, 0x80, false}, {5, 2, 0x400, 3, -0x400, -0x80, true}, {5, 1, 0, 0, -0x1200, 0x80, false}}},
+                              3, long_warehouse_pickups};
+const Building square_warehouse{0x1400, 0x9800, 0x14, {{{13, 1, 0x400, 3, 0, 0, false}, {5, 1, 0, 0, -0xE00, 0x80, false}}},
+                                2, square_warehouse_pickup};
+const Building gymnasium{0x1400, 0x9800, 0x15,
+                         {{{0x85, 1, 0, 2, 0xC00, -0x180, true}, {13, 2, 0x400, 1, -0x600, -0x100, false}, {0x85, 1, 0, 0, -0x1200, 0, false}}},
+                         3, gymnasium_pickup};
+
+void building_frame(const Building& b) {
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (left_window(b.window_add, b.window_limit)) return;
+    if ((entity().flags & DYING) != 0) {
+        const std::uint8_t count = sbyte(DYING_COUNT);
+        if (count == 0) {
+            b.pickups();
+            enemy_remove();
+            return;
+        }
+        sbyte_set(DYING_COUNT, static_cast<std::uint8_t>(count - 1));
+    } else if (hits(24, 895)) {
+        die(24, b.score);
+        for (std::size_t i = 0; i < b.blast_count; ++i) blast(b.blasts[i]);
+    }
+    enemy_variant_offset_a_get();
+}
+
+// ---- Blooming base ----
+
+constexpr std::size_t BB_THRESHOLD = 24, BB_PALETTES = 26, BB_ARMOURED = 28, BB_PER_STEP = 30, BB_OVERKILL = 32;
+
+}  // namespace
+
+const std::array<HangarFrame, 32> stage2_boss_hangar_table = make_hangar_frames();
+const std::array<std::int16_t, 4> stage2_blooming_base_table{0x480, 0x600, 0x740, 0x8C0};
+
+void stage2_long_warehouse_first() { enemy_set_entity_count(0); }
+void stage2_long_warehouse_start() {
+    if (start_common(long_warehouse_entities, long_warehouse_state, 2)) set_palettes(24, 0x110E);
+}
+void stage2_long_warehouse() { building_frame(long_warehouse); }
+void stage2_square_warehouse_first() { enemy_set_entity_count(0); }
+void stage2_square_warehouse_start() {
+    if (start_common(square_warehouse_entities, square_warehouse_state, 2)) set_palettes(24, 0x120D);
+}
+void stage2_square_warehouse() { building_frame(square_warehouse); }
+void stage2_gymnasium_first() { enemy_set_entity_count(0); }
+void stage2_gymnasium_start() {
+    if (start_common(gymnasium_entities, square_warehouse_state, 2)) set_palettes(24, 0x140B);
+}
+void stage2_gymnasium() { building_frame(gymnasium); }
+
+void stage2_blooming_base_first() { enemy_set_entity_count(0); }
+void stage2_blooming_base_start() {
+    if (!start_common(blooming_base_entities, blooming_base_state, 6)) return;
+    set_palettes(BB_PALETTES, 0x110E);
+    if (g_loop != 0) arcade_word_write(reg_a5, BB_PER_STEP, 0);
+}
+
+void stage2_blooming_base() {
+    if ((entity().flags & DYING) != 0) {
+        const std::uint8_t count = sbyte(DYING_COUNT);
+        if (count == 0) {
+            enemy_remove();
+            return;
+        }
+        sbyte_set(DYING_COUNT, static_cast<std::uint8_t>(count - 1));
+        entity_draw_layer1();
+        return;
+    }
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (left_window(0x1000, 0x9000)) return;
+    if (arcade_word_read(reg_a5, BB_ARMOURED) != 0) {
+        if (entity().y <= 0x3BFF) {
+            arcade_word_write(reg_a5, BB_ARMOURED, 0);
+            if (arcade_word_read(reg_a5, BB_OVERKILL) != 0) {
+                entity().hp = 1024;
+                arcade_word_write(reg_a5, BB_THRESHOLD, 768);
+            } else if (static_cast<std::uint16_t>(entity().hp) > 4095) {
+                entity().hp = 4096;
+                arcade_word_write(reg_a5, BB_THRESHOLD, 3840);
+            }
+        } else if (entity().hp < 0) {
+            entity().hp = 32767;
+            arcade_word_write(reg_a5, BB_THRESHOLD, 0x7EFF);
+            arcade_word_write(reg_a5, BB_PER_STEP, static_cast<std::uint16_t>(arcade_word_read(reg_a5, BB_PER_STEP) + 1));
+            arcade_word_write(reg_a5, BB_OVERKILL, 1);
+        }
+    }
+    if (hits(BB_PALETTES, 1023)) {
+        die(BB_PALETTES, 0x32);
+        sbyte_set(DYING_COUNT, 4);
+        blast({13, 2, 0, 4, -0x600, 0x600, false});
+        blast({13, 2, 0x400, 2, -0x600, -0x600, false});
+        blast({0x85, 2, 0, 0, -0x200, 0, false});
+    } else if (static_cast<std::uint16_t>(entity().hp) < arcade_word_read(reg_a5, BB_THRESHOLD)) {
+        const std::uint16_t count = arcade_word_read(reg_a5, BB_PER_STEP);
+        for (std::uint32_t i = 0; i <= count; ++i) {
+            rng_next_0_to_3();
+            reg_d1 = pair(0x8C0, stage2_blooming_base_table[reg_d0 & 3]);
+            reg_set_w(reg_d0, 16);
+            pickup_spawn_plain();
+        }
+        arcade_word_write(reg_a5, BB_THRESHOLD, static_cast<std::uint16_t>(arcade_word_read(reg_a5, BB_THRESHOLD) - 256));
+    }
+    entity_draw_layer1();
+}
+
+// ---- Boss hangar ----
+
+namespace {
+constexpr std::size_t HANGAR_COUNT = 26, HANGAR_INTERVAL = 27, HANGAR_OFFSET = 28, HANGAR_HATCH = 30;
+constexpr std::uint16_t HANGAR_OPENS = 504, HANGAR_SHOWN_UNTIL = 537, HANGAR_LAST = 558;
+}  // namespace
+
+void stage2_boss_hangar_first() { enemy_set_entity_count(0); }
+void stage2_boss_hangar_start() { start_common(boss_hangar_entities, boss_hangar_state, 6); }
+
+void stage2_boss_hangar() {
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (g_scroll_line > HANGAR_LAST) {
+        enemy_remove();
+        return;
+    }
+    if (g_scroll_line < HANGAR_OPENS) {
+        entity_draw_layer4();
+    } else {
+        const auto offset = static_cast<std::int16_t>(arcade_word_read(reg_a5, HANGAR_OFFSET));
+        if (offset >= 0) {
+            const std::uint8_t count = sbyte(HANGAR_COUNT);
+            if (count != 0) {
+                sbyte_set(HANGAR_COUNT, static_cast<std::uint8_t>(count - 1));
+            } else {
+                sbyte_set(HANGAR_COUNT, sbyte(HANGAR_INTERVAL));
+                const HangarFrame& f = stage2_boss_hangar_table[static_cast<std::size_t>(offset / 8) & 31];
+                arcade_long_write(reg_a6, 10, arcade_long_get(f.hangar));
+                arcade_long_write(reg_a5, HANGAR_HATCH, arcade_long_get(f.hatch));
+                arcade_word_write(reg_a5, HANGAR_OFFSET, static_cast<std::uint16_t>(offset - 8));
+            }
+        }
+        if (g_scroll_line <= HANGAR_SHOWN_UNTIL) entity_draw_layer4();
+    }
+    reg_d1 = pair(entity().y + 0x4C00, entity().x) - 0x01FF2400u;
+    reg_d2 = arcade_long_read(reg_a5, HANGAR_HATCH);
+    reg_d3 = 0x2320;
+    reg_d4 = entity().colour;
+    sprite_draw_layer4();
+}

@@ -1,0 +1,130 @@
+// The stage-2 installations placed through a spawn list: the hangar's frames from line 504, the
+// square warehouse's pickup side, the blooming base's overkill while armoured.
+#include "game/enemies/stage2_installations.hpp"
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemy_utils.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, BOSS_HANGAR = 152;
+
+class Stage2Installations : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        if (arcade_long_read(entity_draw_by_layer_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
+            pointer_tables_init();
+        explosions_clear();
+        wrecks_clear();
+        pickups_clear();
+        rank_clear();
+        sprite_lists_reset();
+    }
+    void TearDown() override { g_loop = 0; }
+    static std::vector<const ScorePickup*> live_pickups() {
+        std::vector<const ScorePickup*> found;
+        for (const ScorePickup& p : g_pickups)
+            if ((p.flags & PICKUP_LIVE) != 0) found.push_back(&p);
+        return found;
+    }
+};
+
+// Before line 504 the closed hangar stands; from 504 its 32 frames follow every 3 frames (the
+// first on the third frame, the last on the 96th: the frame offset steps from 248 to -8), ending
+// on the open hangar and the last hatch; past line 558 it is gone.
+TEST_F(Stage2Installations, HangarFramesFromLine504) {
+    EnemyScenario s;
+    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.run(4);
+    EXPECT_EQ(arcade_long_read(s.entity(), 10), 0x1BB7u);
+    g_scroll_line = 504;
+    std::vector<int> changes;
+    std::uint16_t offset = arcade_word_read(s.slot(), 28);
+    EXPECT_EQ(offset, 248);
+    for (int f = 1; f <= 120; ++f) {
+        s.run(1);
+        const std::uint16_t o = arcade_word_read(s.slot(), 28);
+        if (o != offset) changes.push_back(f);
+        offset = o;
+    }
+    const std::uint32_t code = arcade_long_read(s.entity(), 10), hatch = arcade_long_read(s.slot(), 30);
+    EXPECT_EQ(offset, static_cast<std::uint16_t>(-8));
+    ASSERT_EQ(changes.size(), 32u);
+    EXPECT_EQ(changes.front(), 3);
+    EXPECT_EQ(changes.back(), 96);
+    EXPECT_EQ(code, 0x1BC6u);
+    EXPECT_EQ(hatch, 0x1BE6u);
+    g_scroll_line = 558;
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 0);
+    g_scroll_line = 559;
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), s.frame());
+}
+
+// The square warehouse dies for 19 frames, then leaves its pickup on the side its mirrored bit
+// names.
+TEST_F(Stage2Installations, SquareWarehousePickupSideFollowsItsMirror) {
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        pickups_clear();
+        EnemyScenario s;
+        s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+        s.run(1);
+        if (mirrored) arcade_byte_write(s.entity(), 28, 0x40);
+        s.run(4);
+        EXPECT_EQ(s.entity()->flags, 0x8080);
+        s.run(18);
+        EXPECT_EQ(s.removal_frame(), 0);
+        EXPECT_TRUE(live_pickups().empty());
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), 24);
+        const auto pickups = live_pickups();
+        ASSERT_EQ(pickups.size(), 1u);
+        EXPECT_EQ(pickups[0]->x, mirrored ? 0x1C00 + 0x200 : 0x1C00 - 0x200);
+        // The offset is added as one 32-bit pair: -0x200 on the short axis carries into the long one.
+        EXPECT_EQ(pickups[0]->y, 0x5000 - 0x100 + (mirrored ? 0 : 1));
+    }
+}
+
+// Two overkills while armoured: it cannot die, and once the armour ends (long at most 0x3BFF) it
+// has 1024 hit points and sprays four pickups per step (three in the second loop).
+TEST_F(Stage2Installations, BloomingBaseOverkilledTwiceWhileArmoured) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        pickups_clear();
+        EnemyScenario s;
+        g_loop = loop;
+        // From long 0x4000 towards lower long: the armour ends within the first ten frames.
+        s.place(BLOOMING_BASE, s.path({0x40, 0x00, 0x1C, 0x00, 0xC0, 0x10, 0x20, 0x00}))
+            .damage(2, 0, 32767).damage(2, 0, 32767).damage(3, 0, 32767).damage(3, 0, 32767);
+        s.run(3);
+        EXPECT_EQ(s.entity()->hp, 32767);
+        EXPECT_EQ(s.removal_frame(), 0);
+        s.run(10);
+        EXPECT_EQ(s.entity()->hp, 1024);
+        EXPECT_EQ(arcade_word_read(s.slot(), 24), 768);
+        EXPECT_TRUE(live_pickups().empty());
+        s.damage(14, 0, 300);
+        s.run(1);
+        EXPECT_EQ(live_pickups().size(), loop == 0 ? 4u : 3u);
+        EXPECT_EQ(arcade_word_read(s.slot(), 24), 512);
+    }
+}
+
+}  // namespace
