@@ -27,6 +27,7 @@ constexpr KindRow kind_rows[] = {
     {3, debris_test_first, debris_test_setup, debris_test_main},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
+    {26, large_tank_first, large_tank_start, large_tank},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
     {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},

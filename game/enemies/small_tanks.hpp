@@ -44,6 +44,12 @@ void small_tank_b_first();
 void small_tank_b_start();
 void small_tank_b();
 
+void large_tank_first();
+void large_tank_start();
+void large_tank();
+// The large tank's body sprites by tread frame index / 4.
+extern const std::array<std::uint16_t, 4> large_tank_part_sprites;
+
 // reg_a5 slot, reg_a6 entity: slot words 10-13 = the draw pair of layer L, entity byte +31 =
 // 2 x E.
 void small_tank_set_draw_routines();

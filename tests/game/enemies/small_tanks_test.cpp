@@ -3,6 +3,7 @@
 #include "game/enemies/small_tanks.hpp"
 
 #include <cmath>
+#include <map>
 #include <cstring>
 #include <vector>
 
@@ -258,6 +259,74 @@ TEST_F(SmallTanks, LayerIndicesFromThePathAreBounded) {
         EXPECT_EQ(arcade_long_read(&slot, 42), arcade_long_read(small_tank_draw_routines.data(), 8 * c.pair));
         EXPECT_EQ(arcade_long_read(&slot, 46), arcade_long_read(small_tank_draw_routines.data(), 8 * c.pair + 4));
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::uint8_t LARGE_TANK = 26;
+
+// At 1983 hit points the large tank shows palette 25 on frames without a hit while the blink
+// counter is 0; a hit on such a frame flashes from the normal palette; at 1984 it does not blink.
+TEST_F(SmallTanks, LargeTankBlinksAt1983) {
+    struct Case {
+        std::int16_t damage;
+        std::uint8_t palette;
+    };
+    for (const Case c : {Case{7936 - 1984, 0x15}, Case{7936 - 1983, 25}}) {
+        SCOPED_TRACE(c.damage);
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).damage(3, 0, c.damage).damage(6, 0, 1);
+        g_damage_blink_counter = 0;
+        s.run(4);
+        EXPECT_EQ(arcade_byte_read(s.entity(), 29), c.palette);
+        s.run(2);
+        EXPECT_EQ(arcade_byte_read(s.entity(), 29), 0x15 ^ 0x0A);
+        g_damage_blink_counter = 1;
+        s.run(1);
+        EXPECT_EQ(arcade_byte_read(s.entity(), 29), 0x15);
+        g_damage_blink_counter = 0;
+    }
+}
+
+// Driving out of its window after having been inside, the large tank leaves no blast and no
+// wreck; killed, it leaves its blasts and wreck.
+TEST_F(SmallTanks, LargeTankLeavesNothingWhenItDrivesOff) {
+    {
+        EnemyScenario s;
+        s.place(LARGE_TANK, s.path({0x50, 0x00, 0x1C, 0x00, 0xC0, 0x40, 0x20, 0x00}));
+        s.run(300);
+        EXPECT_GT(s.removal_frame(), 0);
+        EXPECT_TRUE(explosions_of(13).empty());
+        EXPECT_TRUE(explosions_of(5).empty());
+        EXPECT_EQ(live_wrecks(), 0);
+    }
+    {
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s)).damage(3, 0, 7937);
+        s.run(3);
+        EXPECT_EQ(s.removal_frame(), 3);
+        EXPECT_EQ(explosions_of(13).size(), 1u);
+        EXPECT_EQ(explosions_of(5).size(), 2u);
+        EXPECT_EQ(live_wrecks(), 1);
+    }
+}
+
+// The main gun fires fans of 7 in series of 4, the side guns pairs: both only with somebody to
+// aim at; the first side volley starts on frame 96 and its first pair follows 5 frames later.
+TEST_F(SmallTanks, LargeTankGuns) {
+    EnemyScenario s;
+    s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X);
+    record_bullets(s, shots_, seen_);
+    s.run(200);
+    std::map<int, int> fans, pairs;
+    for (const Shot& sh : shots_) ++(sh.type == 5 ? fans : pairs)[sh.frame];
+    ASSERT_FALSE(fans.empty());
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(fans.begin()->second, 7);
+    EXPECT_EQ(pairs.begin()->second, 2);
+    EXPECT_EQ(pairs.begin()->first, 96 + 5);
 }
 
 }  // namespace

@@ -1,0 +1,271 @@
+#include "game/enemies/small_tanks.hpp"
+
+#include <cstddef>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_path.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/random.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
+#include "platform/host/arcade_address.hpp"
+
+const std::array<std::uint16_t, 4> large_tank_part_sprites{0x18DD, 0x18DC, 0x18DB, 0x18DA};
+
+namespace {
+
+constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
+
+// Body, then the tread entity (word 3 tread step countdown high and interval low, word 4 tread
+// frame index, word 11 bob counter). The damage-animation list that follows them in the arcade
+// data needs the burning animation records this program does not have yet; until they exist the
+// list is its end mark alone.
+constexpr std::uint16_t large_tank_entities[2 * 14 + 1] = {
+    0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, 0x0010, 0, 0,
+    0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0xFFFF};
+constexpr std::size_t ANIM_LIST_AT = 2 * 14;
+constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, 0x4030, 0x0303, 0, 0, 0, 0, 0x0404, 0, 0x6060, 0x000B, 0};
+// Normal palette (high) and flash mask by stage index.
+constexpr std::array<std::uint16_t, 5> large_tank_palettes{0x150A, 0x150A, 0x150A, 0x150A, 0x0A15};
+
+// Arcade byte offsets in the slot.
+constexpr std::size_t ON_SCREEN = 22, PALETTES = 28, NORMAL = 28, FLASH = 29, MAIN_COUNT = 30, SERIES_PAUSE = 31,
+                      FAN_COUNTER = 32, FANS_PER = 33, TURN_COUNT = 34, TURN_INTERVAL = 35, TURRET_SPRITE = 36,
+                      TURRET = 40, SIDE_INTERVAL = 42, FAN_INTERVAL = 43, SIDE_COUNT = 46, PAIRS_LEFT = 48,
+                      VOLLEY_LENGTH = 49, GUN_1 = 50, GUN_2 = 51;
+// Tread entity.
+constexpr std::size_t TREAD_COUNT = 6, TREAD_INTERVAL = 7, TREAD_INDEX = 8, BOB = 22;
+constexpr std::uint16_t HIT_BITS = 0x5C00;
+constexpr std::uint8_t BLINK_PALETTE = 25;
+constexpr std::uint16_t BLINK_BELOW = 1983;
+
+EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
+std::uint8_t* tread() { return reg_a6 + sizeof(EnemyEntity); }
+std::uint8_t byte(std::size_t offset) { return arcade_byte_read(reg_a5, offset); }
+void byte_set(std::size_t offset, std::uint8_t v) { arcade_byte_write(reg_a5, offset, v); }
+std::uint32_t pair(int y, int x) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+}
+std::uint32_t pair_of(const CoordOffset& o) { return pair(o.y, o.x); }
+// Counted down first; true on reaching 0.
+bool reaches_zero(std::size_t offset) {
+    const auto v = static_cast<std::uint8_t>(byte(offset) - 1);
+    byte_set(offset, v);
+    return v == 0;
+}
+
+void set_turret_sprite() {
+    const std::uint16_t turret = arcade_word_read(reg_a5, TURRET);
+    arcade_long_write(reg_a5, TURRET_SPRITE, arcade_long_get(g_direction_sprites_a[(turret & 0x3E) / 2]));
+}
+
+void blast(std::uint16_t kind, std::uint16_t parameter, std::uint32_t offset) {
+    reg_set_w(reg_d0, kind);
+    explosion_spawn();
+    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+    x.y = body().y;
+    x.x = body().x;
+    x.ground = 1;
+    x.draw_code = 16;
+    x.debris = 0;
+    x.debris_variant = parameter;
+    arcade_long_write(&x, offsetof(Explosion, start_offset), offset);
+}
+
+void destroyed(std::uint32_t credit) {
+    reg_d0 = ivory_crown_active() ? 0x350 : 0x550;
+    reg_d1 = credit;
+    score_add();
+    sfx_explosion_ground_large();
+    reg_d0 = 12;
+    reg_set_b(reg_d1, 0);
+    reg_d2 = pair(-0x800, 0);
+    wreck_spawn_a();
+    if (g_stage == 4 && g_scroll_line <= 687) {
+        reg_d0 = 12;
+        reg_set_b(reg_d1, 0);
+        reg_d2 = pair(0x800, 0);
+        wreck_spawn_a();
+    }
+    blast(13, 0, pair(0x400, 0));
+    blast(5, 0x400, pair(-0x800, 0x600));
+    blast(5, 0x400, pair(-0xA00, -0x600));
+    enemy_remove();
+}
+
+void treads() {
+    body().sprite_dy = -0x1000;
+    const std::uint8_t motion = arcade_byte_read(reg_a6, ENTITY_DIRECTION);
+    if (motion >= 0x40) return;
+    const auto bob = static_cast<std::uint16_t>(arcade_word_read(tread(), BOB) + 0x20);
+    arcade_word_write(tread(), BOB, bob);
+    body().sprite_dy = static_cast<std::int16_t>(body().sprite_dy + (bob & 0x40));
+    const std::uint8_t count = arcade_byte_read(tread(), TREAD_COUNT);
+    if (count != 0) {
+        arcade_byte_write(tread(), TREAD_COUNT, static_cast<std::uint8_t>(count - 1));
+        return;
+    }
+    arcade_byte_write(tread(), TREAD_COUNT, arcade_byte_read(tread(), TREAD_INTERVAL));
+    const std::uint16_t index = arcade_word_read(tread(), TREAD_INDEX);
+    const auto next = static_cast<std::uint16_t>((motion == 0 ? index + 4 : index + 12) & 12);
+    arcade_word_write(tread(), TREAD_INDEX, next);
+    arcade_long_write(reg_a6, 10, large_tank_part_sprites[next / 4]);
+}
+
+void fire_fan() {
+    const std::uint16_t turret = arcade_word_read(reg_a5, TURRET);
+    rng_next_d5();
+    const auto base = static_cast<std::uint8_t>(turret * 4 + static_cast<std::int8_t>(reg_b(reg_d5)));
+    const std::uint32_t muzzle = pair_of(g_direction_offsets_540[(turret / 2) & 31]) + pair(0xB00, 0);
+    for (unsigned k = 0; k < 7; ++k) {
+        const auto d = static_cast<std::uint8_t>(base - 36 + 12 * k);
+        reg_d0 = 5;
+        reg_d1 = d;
+        reg_d2 = pair(body().y, body().x);
+        reg_d3 = muzzle + pair_of(g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4]);
+        bullet_fire256_double();
+    }
+}
+
+// Returns false when nobody is in play (the frame goes on to the drawing).
+bool turret_and_main_gun() {
+    if (byte(TURN_COUNT) == 0) {
+        byte_set(TURN_COUNT, byte(TURN_INTERVAL));
+        if (byte(FAN_COUNTER) == byte(FANS_PER)) {
+            target_player_get();
+            if (cond_flag != 0) return false;
+            reg_set_w(reg_d2, arcade_word_read(reg_a0, 2));
+            reg_set_w(reg_d3, arcade_word_read(reg_a0, 4));
+            reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y + 0xB00));
+            reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x));
+            direction_between();
+            reg_d0 = arcade_word_read(reg_a5, TURRET);
+            direction_turn_toward();
+            arcade_word_write(reg_a5, TURRET, reg_w(reg_d0));
+            set_turret_sprite();
+        }
+    } else {
+        byte_set(TURN_COUNT, static_cast<std::uint8_t>(byte(TURN_COUNT) - 1));
+    }
+    if (body().y <= 0xFFF || !reaches_zero(MAIN_COUNT)) return true;
+    byte_set(MAIN_COUNT, byte(FAN_INTERVAL));
+    fire_fan();
+    if (byte(FAN_COUNTER) != 0) {
+        byte_set(FAN_COUNTER, static_cast<std::uint8_t>(byte(FAN_COUNTER) - 1));
+    } else {
+        byte_set(FAN_COUNTER, byte(FANS_PER));
+        byte_set(MAIN_COUNT, byte(SERIES_PAUSE));
+    }
+    return true;
+}
+
+void side_guns() {
+    if (byte(PAIRS_LEFT) == 0) {
+        if (!reaches_zero(SIDE_COUNT)) return;
+        byte_set(GUN_1, 128);
+        byte_set(GUN_2, 128);
+        byte_set(SIDE_COUNT, byte(SIDE_INTERVAL));
+        byte_set(PAIRS_LEFT, 11);
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y - 0x600));
+        reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x + 0x680));
+        aim256_at_player();
+        if (cond_flag != 0) return;
+        byte_set(GUN_1, reg_b(reg_d1));
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y - 0x600));
+        reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x - 0x680));
+        aim256_at_player();
+        byte_set(GUN_2, reg_b(reg_d1));
+        return;
+    }
+    if (byte(SIDE_COUNT) != 0) {
+        byte_set(SIDE_COUNT, static_cast<std::uint8_t>(byte(SIDE_COUNT) - 1));
+        return;
+    }
+    byte_set(SIDE_COUNT, byte(SIDE_INTERVAL));
+    for (const auto& [gun, offset] : {std::pair{GUN_1, pair(-0x600, 0x680)}, std::pair{GUN_2, pair(-0x601, -0x680)}}) {
+        rng_next();
+        const auto spread = static_cast<std::int8_t>(static_cast<std::int8_t>(reg_b(reg_d0)) >> 2);
+        reg_d0 = 0x00020000u | 0x16u;
+        reg_d1 = static_cast<std::uint8_t>(byte(gun) + spread);
+        reg_d2 = pair(body().y, body().x);
+        reg_d3 = offset;
+        bullet_fire256_fast();
+    }
+    byte_set(PAIRS_LEFT, static_cast<std::uint8_t>(byte(PAIRS_LEFT) - 1));
+}
+
+}  // namespace
+
+void large_tank_first() { enemy_set_entity_count(1); }
+
+void large_tank_start() {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_entities));
+    enemy_init_entities();
+    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
+                    pc_arcade_address_encode(large_tank_entities + ANIM_LIST_AT));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_state));
+    reg_set_w(reg_d0, 14);
+    enemy_set_task_state();
+    if (g_stage >= 2) {
+        byte_set(FAN_INTERVAL, 6);
+        byte_set(SIDE_INTERVAL, 3);
+    }
+    enemy_path_start();
+    if (enemy_move_end_requested != 0) return;
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y + 0xB00));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x));
+    aim_at_player();
+    const std::uint16_t turret = cond_flag == 0 ? reg_w(reg_d1) : arcade_byte_read(reg_a6, ENTITY_DIRECTION);
+    arcade_word_write(reg_a5, TURRET, turret);
+    set_turret_sprite();
+    arcade_long_write(reg_a6, 10, large_tank_part_sprites[(arcade_word_read(tread(), TREAD_INDEX) / 4) & 3]);
+    arcade_word_write(reg_a5, PALETTES, large_tank_palettes[g_stage < 5 ? g_stage : 4]);
+}
+
+void large_tank() {
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (static_cast<std::uint16_t>(body().y + 0x1000) < 0x9200) {
+        byte_set(ON_SCREEN, 1);
+    } else if (byte(ON_SCREEN) != 0) {
+        enemy_remove();
+        return;
+    }
+    if ((body().flags & HIT_BITS) != 0) {
+        const std::uint32_t credit = (body().flags >> 8) & 0x5C;
+        body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
+        reg_d1 = credit;
+        score_add_no_chain();
+        const std::uint8_t current = arcade_byte_read(reg_a6, 29);
+        const std::uint8_t base = current == BLINK_PALETTE ? byte(NORMAL) : current;
+        if (body().hp < 0) {
+            destroyed(credit);
+            return;
+        }
+        arcade_byte_write(reg_a6, 29, static_cast<std::uint8_t>(base ^ byte(FLASH)));
+    } else {
+        const bool blink = static_cast<std::uint16_t>(body().hp) <= BLINK_BELOW && g_damage_blink_counter == 0;
+        arcade_byte_write(reg_a6, 29, blink ? BLINK_PALETTE : byte(NORMAL));
+    }
+    enemy_anims_spawn_listed();
+    if (g_enemies_stopped == 0) {
+        treads();
+        if (g_bullets_blocked == 0) turret_and_main_gun();
+    }
+    entity_draw_layer1();
+    reg_d1 = pair(body().y + 0x500, body().x - 0x400);
+    reg_d2 = arcade_long_read(reg_a5, TURRET_SPRITE);
+    reg_d3 = 0x0620;
+    reg_d4 = body().colour;
+    sprite_draw_layer1();
+    if (g_enemies_stopped == 0 && g_bullets_blocked == 0 && body().y > 0xFFF) side_guns();
+}
