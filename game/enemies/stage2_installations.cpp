@@ -6,14 +6,20 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/fire_checks.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/random.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "platform/host/arcade_address.hpp"
 
 namespace {
 
@@ -317,4 +323,162 @@ void stage2_boss_hangar() {
     reg_d3 = 0x2320;
     reg_d4 = entity().colour;
     sprite_draw_layer4();
+}
+
+// ---- Sliding gun ----
+
+namespace {
+
+constexpr std::array<SlidingGunFrame, 16> make_sliding_frames() {
+    std::array<SlidingGunFrame, 16> t{};
+    for (std::uint16_t i = 0; i < 16; ++i)
+        t[i] = {{0, static_cast<std::uint16_t>(0x1BA6 + i)}, static_cast<std::uint16_t>(0x600 + 0x40 * i), 0};
+    return t;
+}
+
+constexpr std::uint16_t sliding_gun_entities[14] = {0xA000, N(-0x800), N(-0x800), 0, 0x1BA6, 0x0840, 0x800,
+                                                    0xA00,  0x600,     0x600,     1536, 0x1000, 0, 0};
+constexpr std::uint16_t sliding_gun_state[10] = {0x0006, 0, 0, 96 << 8, 0x0404, 0, 0x0001, 0, 0, 0};
+constexpr std::size_t SG_INTERVAL = 23, SG_STATE = 24, SG_PALETTES = 26, SG_COUNT = 28, SG_SHOTS = 30, SG_PER = 31,
+                      SG_OFFSET = 32, SG_STEP = 34, SG_STEP_INTERVAL = 35, SG_LINK = 36, SG_MUZZLE = 40;
+constexpr std::uint16_t SG_HIDDEN = 0, SG_OUT = 1, SG_FIRING = 2;
+
+void sliding_show_frame() {
+    const SlidingGunFrame& f = D_00262D80[(arcade_word_read(reg_a5, SG_OFFSET) / 8) & 15];
+    arcade_long_write(reg_a6, 10, arcade_long_get(f.code));
+    auto* word = static_cast<std::uint8_t*>(pc_arcade_address_decode(arcade_long_read(reg_a5, SG_LINK)));
+    arcade_word_write(word, 0, f.extent);
+}
+
+bool count_down(std::size_t offset) {
+    const std::uint8_t v = sbyte(offset);
+    if (v == 0) return true;
+    sbyte_set(offset, static_cast<std::uint8_t>(v - 1));
+    return false;
+}
+
+// One step of the slide every step interval + 1 frames: frame offset by `delta`. Returns the
+// offset before the step, or -1 when no step was due.
+int sliding_step(int delta) {
+    if (!count_down(SG_STEP)) return -1;
+    sbyte_set(SG_STEP, sbyte(SG_STEP_INTERVAL));
+    const std::uint16_t before = arcade_word_read(reg_a5, SG_OFFSET);
+    arcade_word_write(reg_a5, SG_OFFSET, static_cast<std::uint16_t>(before + delta));
+    sliding_show_frame();
+    return before;
+}
+
+void sliding_fire() {
+    if (!count_down(SG_COUNT)) return;
+    sbyte_set(SG_COUNT, sbyte(SG_INTERVAL));
+    // Refused near a player: no shot, and the shot is not counted.
+    enemy_fire_distance_check();
+    if (cond_flag != 0) return;
+    const auto muzzle = static_cast<std::int16_t>(arcade_word_read(reg_a5, SG_MUZZLE));
+    target_player_get();
+    if (cond_flag == 0) {
+        reg_set_w(reg_d2, arcade_word_read(reg_a0, 2));
+        reg_set_w(reg_d3, arcade_word_read(reg_a0, 4));
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(entity().y + 0x300));
+        reg_set_w(reg_d1, static_cast<std::uint16_t>(entity().x + muzzle));
+        direction256_between();
+        const std::uint8_t direction = reg_b(reg_d1);
+        reg_d0 = 0x00010000u | 12u;
+        reg_d1 = direction;
+        reg_d2 = pair(entity().y, entity().x);
+        reg_d3 = pair(0x300, muzzle);
+        reg_d4 = pc_arcade_address_encode(reg_a6);
+        bullet_fire256_2way();
+    }
+    if (!count_down(SG_SHOTS)) return;
+    sbyte_set(SG_COUNT, 16);
+    arcade_word_write(reg_a5, SG_STATE, 3);
+    sbyte_set(SG_SHOTS, sbyte(SG_PER));
+}
+
+}  // namespace
+
+const std::array<SlidingGunFrame, 16> D_00262D80 = make_sliding_frames();
+
+void stage2_sliding_gun_first() { enemy_set_entity_count(0); }
+
+void stage2_sliding_gun_start() {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(sliding_gun_entities));
+    enemy_init_entities();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(sliding_gun_state));
+    reg_set_w(reg_d0, 9);
+    enemy_set_task_state();
+    if (ivory_crown_active()) {
+        sbyte_set(SG_SHOTS, 2);
+        sbyte_set(SG_PER, 2);
+    }
+    if (g_stage >= 2) sbyte_set(SG_INTERVAL, 2);
+    sbyte_set(SG_COUNT, static_cast<std::uint8_t>(96 - g_rank_6_16));
+    enemy_path_start();
+    if (enemy_move_end_requested != 0) return;
+    set_palettes(SG_PALETTES, 0x130C);
+    if (g_stage != 1) {
+        arcade_word_write(reg_a5, SG_PALETTES, 0x120D);
+        arcade_byte_write(reg_a6, E_PALETTE, 0x12);
+    }
+    std::size_t resized = offsetof(EnemyEntity, hit_left);
+    if (arcade_byte_read(reg_a6, ENTITY_OWN) != 0) {
+        arcade_byte_write(reg_a6, ENTITY_OWN, 0);
+        arcade_byte_write(reg_a6, E_ATTRIBUTE, static_cast<std::uint8_t>(arcade_byte_read(reg_a6, E_ATTRIBUTE) | 0x40));
+        resized = offsetof(EnemyEntity, hit_right);
+        arcade_word_write(reg_a5, SG_MUZZLE, 0);
+    }
+    arcade_long_write(reg_a5, SG_LINK, pc_arcade_address_encode(reg_a6 + resized));
+    arcade_word_write(reg_a6, resized, D_00262D80[(arcade_word_read(reg_a5, SG_OFFSET) / 8) & 15].extent);
+}
+
+void stage2_sliding_gun() {
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (left_window(0xA00, 0x8400)) return;
+    if (hits(SG_PALETTES, 383)) {
+        reg_d1 = (entity().flags >> 8) & 0x5C;
+        sfx_explosion_ground_medium();
+        reg_d0 = 0x34;
+        score_add();
+        reg_set_w(reg_d0, 8);
+        reg_d2 = arcade_byte_read(reg_a6, ENTITY_LAYER);
+        pickup_spawn_variant_here();
+        reg_set_w(reg_d0, 12);
+        explosion_spawn();
+        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+        x.y = entity().y;
+        x.x = entity().x;
+        x.ground = 1;
+        x.debris = 1;
+        x.debris_variant = 0;
+        arcade_long_write(&x, offsetof(Explosion, start_offset), pair(-0x300, 0));
+        enemy_variant_timer_a_set();
+        enemy_remove();
+        return;
+    }
+    if (g_enemies_stopped == 0 && g_bullets_blocked == 0 && entity().y > 0x2BFF) {
+        switch (arcade_word_read(reg_a5, SG_STATE)) {
+        case SG_HIDDEN:
+            if (count_down(SG_COUNT)) {
+                sbyte_set(SG_COUNT, 16);
+                arcade_word_write(reg_a5, SG_STATE, SG_OUT);
+            }
+            break;
+        case SG_OUT:
+            if (sliding_step(8) == 112) arcade_word_write(reg_a5, SG_STATE, SG_FIRING);
+            break;
+        case SG_FIRING:
+            sliding_fire();
+            break;
+        default:
+            if (!count_down(SG_COUNT)) break;
+            if (sliding_step(-8) == 8) {
+                sbyte_set(SG_COUNT, static_cast<std::uint8_t>(64 - g_rank_4_16));
+                arcade_word_write(reg_a5, SG_STATE, SG_HIDDEN);
+            }
+            break;
+        }
+    }
+    enemy_variant_offset_a_get();
 }

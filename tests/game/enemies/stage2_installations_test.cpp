@@ -9,6 +9,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -20,7 +21,7 @@ namespace {
 
 using test_support::EnemyScenario;
 
-constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, BOSS_HANGAR = 152;
+constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, SLIDING_GUN = 148, BOSS_HANGAR = 152;
 
 class Stage2Installations : public testing::Test {
 protected:
@@ -124,6 +125,38 @@ TEST_F(Stage2Installations, BloomingBaseOverkilledTwiceWhileArmoured) {
         s.run(1);
         EXPECT_EQ(live_pickups().size(), loop == 0 ? 4u : 3u);
         EXPECT_EQ(arcade_word_read(s.slot(), 24), 512);
+    }
+}
+
+// The sliding gun slides out and fires 5 shots a cycle at a distant player; with a player within
+// the stage's distance threshold every attempt is refused and not counted.
+TEST_F(Stage2Installations, SlidingGunSkipsShotsNearAPlayer) {
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near);
+        bullets_clear();
+        EnemyScenario s;
+        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(near ? 0x5000 + 0x800 : 0x7800, 0x1C00);
+        std::vector<int> shot_frames;
+        std::vector<bool> seen(BULLET_POOL_SIZE, false);
+        s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
+            for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+                const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
+                if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
+                seen[i] = live;
+            }
+        });
+        s.run(172);  // out from frame 97 to 126, shots from 143 every 7 frames
+        EXPECT_EQ(arcade_word_read(s.slot(), 32), 120);  // slid fully out
+        if (near) {
+            EXPECT_TRUE(shot_frames.empty());
+            EXPECT_EQ(arcade_byte_read(s.slot(), 30), 4);
+            EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);  // still firing, nothing counted
+        } else {
+            ASSERT_EQ(shot_frames.size(), 5u);
+            EXPECT_EQ(shot_frames[0], 143);
+            EXPECT_EQ(shot_frames[4], 171);
+            EXPECT_EQ(arcade_word_read(s.slot(), 24), 3);  // sliding back in
+        }
     }
 }
 
