@@ -1,5 +1,6 @@
-// A synthetic section of the ground kinds: small tanks a and b, a hatch gunner, a spawner that
-// streams tanks b, the formation fire timer and the warning sign, with players in place and hits
+// A synthetic section of the ground kinds: small tanks a and b, the large tank, a hatch gunner, a
+// spawner that streams tanks b, the formation fire timer, the warning sign and stage-2
+// installations, with players in place and hits
 // on the way. Two runs from the same start give one digest of the pools, bullets, effects and
 // signal words.
 #include <cstdint>
@@ -68,6 +69,10 @@ SectionRun play() {
     s.place(33, stream, 0, 4, 1);
     s.place(166, any, 0, 4, 1);
     s.place(49, any, 0, 4, 1);
+    s.place(26, crawl, 0, 6, 1);
+    s.place(148, still, 0, 8, 1);
+    s.place(144, crawl, 0, 10, 1);
+    s.place(146, still, 0, 2, 1);
     rng_cursor = 0;
     SectionRun r{0, 0, 0};
     for (int frame = 1; frame <= 600; ++frame) {
