@@ -40,6 +40,7 @@ constexpr KindRow kind_rows[] = {
     {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},
     {147, stage2_gymnasium_first, stage2_gymnasium_start, stage2_gymnasium},
     {148, stage2_sliding_gun_first, stage2_sliding_gun_start, stage2_sliding_gun},
+    {150, stage2_wrecker_gun_first, stage2_wrecker_gun_start, stage2_wrecker_gun},
     {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };

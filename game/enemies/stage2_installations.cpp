@@ -9,6 +9,7 @@
 #include "game/enemies/fire_checks.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/edition/edition.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
@@ -476,6 +477,199 @@ void stage2_sliding_gun() {
             if (sliding_step(-8) == 8) {
                 sbyte_set(SG_COUNT, static_cast<std::uint8_t>(64 - g_rank_4_16));
                 arcade_word_write(reg_a5, SG_STATE, SG_HIDDEN);
+            }
+            break;
+        }
+    }
+    enemy_variant_offset_a_get();
+}
+
+// ---- Wrecker gun ----
+
+namespace {
+
+constexpr std::uint16_t wrecker_gun_entities[14] = {0xA000, N(-0x1A00), N(-0x1000), 0, 0x1BE7, 0x1A80, 0x1400,
+                                                    0x1400, 0x600,      0x600,      1536, 0x1000, 0, 0};
+constexpr std::uint16_t wrecker_gun_state[12] = {0x0006, 0, 0x120D, 152 << 8, 0x0606, 0, 0x0001, 530, 0, 100, 24, 0};
+constexpr std::size_t WG_INTERVAL = 23, WG_STATE = 24, WG_PALETTES = 26, WG_COUNT = 28, WG_LEFT = 30, WG_PER = 31,
+                      WG_OFFSET = 32, WG_STEP = 34, WG_STEP_INTERVAL = 35, WG_ARMOUR = 36, WG_CANCEL = 40,
+                      WG_WRECK = 42, WG_CREDIT = 44;
+constexpr std::uint16_t WG_HIDDEN = 0, WG_RISING = 1, WG_FIRING = 2;
+
+void wrecker_show_frame() {
+    const auto i = static_cast<std::uint16_t>((arcade_word_read(reg_a5, WG_OFFSET) / 8) & 15);
+    arcade_long_write(reg_a6, 10, 0x1BE7u + i);
+    entity().hit_right = entity().hit_left = static_cast<std::int16_t>(0x600 + 0x40 * i);
+}
+
+// A step every step interval + 1 frames; returns the new offset, or -1 when none was due.
+int wrecker_step(int delta) {
+    if (!count_down(WG_STEP)) return -1;
+    sbyte_set(WG_STEP, sbyte(WG_STEP_INTERVAL));
+    const auto now = static_cast<std::uint16_t>(arcade_word_read(reg_a5, WG_OFFSET) + delta);
+    arcade_word_write(reg_a5, WG_OFFSET, now);
+    wrecker_show_frame();
+    return now;
+}
+
+void wrecker_volley() {
+    reg_set_w(reg_d2, arcade_word_read(reg_a0, 2));
+    reg_set_w(reg_d3, arcade_word_read(reg_a0, 4));
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(entity().y + 0xA00));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(entity().x));
+    direction256_between();
+    const std::uint8_t aim = reg_b(reg_d1);
+    const bool odd = (sbyte(WG_LEFT) & 1) != 0;
+    const int shots = odd ? 6 : 7;
+    const int first = ivory_crown_active() ? (odd ? 50 : 60) : (odd ? 40 : 48);
+    const int step = ivory_crown_active() ? 20 : 16;
+    for (int k = 0; k < shots; ++k) {
+        const auto d = static_cast<std::uint8_t>(aim - first + step * k);
+        reg_d0 = 11;
+        reg_d1 = d;
+        reg_d2 = pair(entity().y, entity().x);
+        const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
+        reg_d3 = pair(0xA00, 0) + pair(o.y, o.x);
+        bullet_fire256();
+    }
+}
+
+// The wreck cancels bullets for its first 100 frames and takes the wreck sprite after 24; it
+// stays until it scrolls out of its window.
+void wrecker_dying(bool step_path) {
+    const std::uint16_t cancel = arcade_word_read(reg_a5, WG_CANCEL);
+    if (cancel != 0) {
+        reg_d1 = arcade_word_read(reg_a5, WG_CREDIT);
+        bullet_cancel_with_flags();
+        arcade_word_write(reg_a5, WG_CANCEL, static_cast<std::uint16_t>(cancel - 1));
+    }
+    std::uint16_t wreck = arcade_word_read(reg_a5, WG_WRECK);
+    if (wreck != 0) arcade_word_write(reg_a5, WG_WRECK, --wreck);
+    if (wreck == 0) arcade_long_write(reg_a6, 10, 0x1BF7);
+    if (step_path) {
+        enemy_path_step();
+        if (enemy_move_end_requested != 0) return;
+    }
+    if (static_cast<std::uint16_t>(entity().y + 0x1800) >= 0xA000) {
+        enemy_remove();
+        return;
+    }
+    enemy_variant_offset_a_get();
+}
+
+struct WreckerBlast {
+    std::uint16_t kind, parameter, delay;
+    int dy, dx;
+    bool mirrored;
+    std::uint8_t speed, direction;
+};
+constexpr WreckerBlast wrecker_blasts[9] = {
+    {0x85, 0x400, 0, 0, 0, false, 7, 0},          {0x85, 0x400, 2, -0x400, 0x800, false, 7, 64},
+    {0x85, 0x400, 4, -0xE00, 0, false, 8, 128},    {0x85, 0x400, 6, -0x400, -0x800, false, 7, 192},
+    {0x85, 0, 8, 0x600, -0xA00, true, 4, 208},     {13, 0x400, 10, 0x200, 0x600, false, 4, 48},
+    {0x85, 0, 12, -0x1000, 0xA00, false, 4, 80},   {13, 0x400, 14, -0x1000, -0x600, false, 4, 176},
+    {13, 0x400, 16, -0xC00, 0, false, 0, 0},
+};
+
+void wrecker_destroyed() {
+    const std::uint32_t credit = (entity().flags >> 8) & 0x5C;
+    arcade_word_write(reg_a5, WG_CREDIT, static_cast<std::uint16_t>(credit));
+    reg_d0 = 0x256;
+    reg_d1 = credit;
+    score_add();
+    sfx_explosion_ground_large();
+    entity().flags = DYING_FLAGS;
+    arcade_byte_write(reg_a6, E_PALETTE, sbyte(WG_PALETTES));
+    for (const WreckerBlast& b : wrecker_blasts) {
+        reg_set_w(reg_d0, b.kind);
+        explosion_spawn();
+        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+        x.y = entity().y;
+        x.x = entity().x;
+        x.ground = 1;
+        x.draw_code = 12;
+        x.debris = 0;
+        x.debris_variant = b.parameter;
+        x.delay = b.delay;
+        arcade_byte_write(&x, 26, b.direction);
+        arcade_byte_write(&x, 27, b.speed);
+        if (b.mirrored) arcade_byte_write(&x, 29, 0x40);
+        arcade_long_write(&x, offsetof(Explosion, start_offset), pair(b.dy, b.dx));
+    }
+}
+
+}  // namespace
+
+void stage2_wrecker_gun_first() { enemy_set_entity_count(0); }
+
+void stage2_wrecker_gun_start() {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(wrecker_gun_entities));
+    enemy_init_entities();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(wrecker_gun_state));
+    reg_set_w(reg_d0, 11);
+    enemy_set_task_state();
+    enemy_path_start();
+    if (enemy_move_end_requested != 0) return;
+    arcade_byte_write(reg_a6, E_PALETTE, 0x12);
+    if (ivory_crown_active()) {
+        sbyte_set(WG_LEFT, 5);
+        sbyte_set(WG_PER, 5);
+    }
+    if (g_stage >= 2) sbyte_set(WG_INTERVAL, 2);
+    sbyte_set(WG_COUNT, static_cast<std::uint8_t>(152 - g_rank_1_16));
+}
+
+void stage2_wrecker_gun() {
+    if ((entity().flags & DYING) != 0) {
+        wrecker_dying(true);
+        return;
+    }
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    if (left_window(0x1800, 0xA000)) return;
+    const auto armour = static_cast<std::int16_t>(arcade_word_read(reg_a5, WG_ARMOUR));
+    if (armour >= 0) {
+        entity().hp = 32767;
+        const auto next = static_cast<std::int16_t>(armour - ((g_bomb_entities[0] & 0x8000) != 0 ? 2 : 1));
+        arcade_word_write(reg_a5, WG_ARMOUR, static_cast<std::uint16_t>(next));
+        if (next < 0) entity().hp = 1536;
+    }
+    if (hits(WG_PALETTES, 383)) {
+        wrecker_destroyed();
+        wrecker_dying(false);
+        return;
+    }
+    if (g_enemies_stopped == 0) {
+        switch (arcade_word_read(reg_a5, WG_STATE)) {
+        case WG_HIDDEN:
+            if (entity().y > 0xFFF && count_down(WG_COUNT)) {
+                arcade_word_write(reg_a5, WG_STATE, WG_RISING);
+                sbyte_set(WG_COUNT, static_cast<std::uint8_t>(24 - g_rank_1_16));
+            }
+            break;
+        case WG_RISING:
+            if (wrecker_step(8) == 120) arcade_word_write(reg_a5, WG_STATE, WG_FIRING);
+            break;
+        case WG_FIRING:
+            if (!count_down(WG_COUNT)) break;
+            sbyte_set(WG_COUNT, sbyte(WG_INTERVAL));
+            if (entity().y > 0xFFF) {
+                target_player_get();
+                if (cond_flag == 0) wrecker_volley();
+            }
+            // Counted whether fired or not, so the cycle keeps time.
+            if (count_down(WG_LEFT)) {
+                sbyte_set(WG_LEFT, sbyte(WG_PER));
+                sbyte_set(WG_COUNT, static_cast<std::uint8_t>(24 - g_rank_1_16));
+                arcade_word_write(reg_a5, WG_STATE, 3);
+            }
+            break;
+        default:
+            if (!count_down(WG_COUNT)) break;
+            if (wrecker_step(-8) == 0) {
+                enemy_switch_target_player();
+                sbyte_set(WG_COUNT, static_cast<std::uint8_t>(32 - g_rank_2_16));
+                arcade_word_write(reg_a5, WG_STATE, WG_HIDDEN);
             }
             break;
         }

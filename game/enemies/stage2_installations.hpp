@@ -1,7 +1,7 @@
 #pragma once
 // The ground installations of the second stage's approach to its boss: the blooming base (kind
-// 144), the long and square warehouses and the gymnasium (145-147), the sliding gun (148) and
-// the boss hangar (152).
+// 144), the long and square warehouses and the gymnasium (145-147), the sliding gun (148), the
+// wrecker gun (150) and the boss hangar (152).
 // Kind routines: reg_a5 = the slot, reg_a6 = the single entity (enemies.hpp).
 
 #include <array>
@@ -42,6 +42,9 @@ void stage2_gymnasium();
 void stage2_sliding_gun_first();
 void stage2_sliding_gun_start();
 void stage2_sliding_gun();
+void stage2_wrecker_gun_first();
+void stage2_wrecker_gun_start();
+void stage2_wrecker_gun();
 void stage2_boss_hangar_first();
 void stage2_boss_hangar_start();
 void stage2_boss_hangar();

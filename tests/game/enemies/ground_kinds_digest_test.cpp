@@ -73,6 +73,7 @@ SectionRun play() {
     s.place(148, still, 0, 8, 1);
     s.place(144, crawl, 0, 10, 1);
     s.place(146, still, 0, 2, 1);
+    s.place(150, still, 0, 12, 1);
     rng_cursor = 0;
     SectionRun r{0, 0, 0};
     for (int frame = 1; frame <= 600; ++frame) {

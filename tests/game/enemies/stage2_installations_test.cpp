@@ -9,6 +9,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
@@ -21,7 +22,8 @@ namespace {
 
 using test_support::EnemyScenario;
 
-constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, SLIDING_GUN = 148, BOSS_HANGAR = 152;
+constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, SLIDING_GUN = 148, WRECKER_GUN = 150,
+                         BOSS_HANGAR = 152;
 
 class Stage2Installations : public testing::Test {
 protected:
@@ -158,6 +160,57 @@ TEST_F(Stage2Installations, SlidingGunSkipsShotsNearAPlayer) {
             EXPECT_EQ(arcade_word_read(s.slot(), 24), 3);  // sliding back in
         }
     }
+}
+
+// The armour runs 530 steps, two a frame while a bomb is active; then the gun has 1536 hit points.
+TEST_F(Stage2Installations, BombShortensWreckerGunArmour) {
+    for (const bool bomb : {false, true}) {
+        SCOPED_TRACE(bomb);
+        EnemyScenario s;
+        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        g_bomb_entities[0] = bomb ? 0x8000 : 0;
+        s.run(10);
+        EXPECT_EQ(arcade_word_read(s.slot(), 36), bomb ? 510 : 520);
+        EXPECT_EQ(s.entity()->hp, 32767);
+        s.run(bomb ? 256 : 521);
+        EXPECT_EQ(s.entity()->hp, 1536);
+        g_bomb_entities[0] = 0;
+    }
+}
+
+// The wrecker gun's cycle keeps the same time with nobody in play (its volleys are counted
+// unfired); with a player it fires 7 volleys alternating 7 and 6 shots.
+TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
+    std::vector<int> sinking_frame;
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player);
+        bullets_clear();
+        EnemyScenario s;
+        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        if (player) s.player1(0x7800, 0x1C00);
+        std::vector<int> volleys;
+        std::vector<bool> seen(BULLET_POOL_SIZE, false);
+        int sinking = 0;
+        s.add_probe([&](EnemyScenario& sc, int frame) {
+            int fresh = 0;
+            for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+                const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
+                fresh += live && !seen[i];
+                seen[i] = live;
+            }
+            if (fresh != 0) volleys.push_back(fresh);
+            if (sinking == 0 && arcade_word_read(sc.slot(), 24) == 3) sinking = frame;
+        });
+        s.run(260);
+        sinking_frame.push_back(sinking);
+        if (player) {
+            EXPECT_EQ(volleys, std::vector<int>({7, 6, 7, 6, 7, 6, 7}));
+        } else {
+            EXPECT_TRUE(volleys.empty());
+        }
+    }
+    EXPECT_GT(sinking_frame[0], 0);
+    EXPECT_EQ(sinking_frame[0], sinking_frame[1]);
 }
 
 }  // namespace
