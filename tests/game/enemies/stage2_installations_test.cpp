@@ -213,4 +213,30 @@ TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
     EXPECT_EQ(sinking_frame[0], sinking_frame[1]);
 }
 
+// Killed after its armour, the wrecker gun stays as a wreck: nine blasts, bullets cancelled for
+// 100 frames, the wreck sprite from its 24th dying frame, removed once out of its window.
+TEST_F(Stage2Installations, WreckerGunWreck) {
+    EnemyScenario s;
+    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.run(532);
+    ASSERT_EQ(s.entity()->hp, 1536);
+    s.damage(533, 0, 1537);
+    s.run(1);
+    EXPECT_EQ(s.entity()->flags, 0x8080);
+    int blasts = 0;
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) blasts += g_explosions[i].kind != 0;
+    EXPECT_EQ(blasts, 9);
+    EXPECT_EQ(arcade_word_read(s.slot(), 40), 99);
+    s.run(22);
+    EXPECT_NE(arcade_long_read(s.entity(), 10), 0x1BF7u);
+    s.run(1);
+    EXPECT_EQ(arcade_long_read(s.entity(), 10), 0x1BF7u);
+    s.run(100);
+    EXPECT_EQ(arcade_word_read(s.slot(), 40), 0);
+    EXPECT_EQ(s.removal_frame(), 0);
+    s.entity()->y = static_cast<std::int16_t>(0xA000 - 0x1800);  // scrolled out of its window
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), s.frame());
+}
+
 }  // namespace
