@@ -66,7 +66,7 @@ enum : std::uint8_t {
 };
 
 // D_0028E960's low byte.
-constexpr std::uint16_t FLAG_BEGUN = 0x01, FLAG_TALLY = 0x02, FLAG_FADE = 0x08;
+constexpr std::uint16_t FLAG_BEGUN = 0x01, FLAG_TALLY = 0x02, FLAG_FADE = STAGE_CLEAR_BOSS_LAYOUT;
 
 constexpr std::uint16_t PICTURE_PALETTE = 23;
 constexpr std::uint16_t HALF_BRIGHTNESS = 16;
