@@ -17,6 +17,7 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_sim_menu_options), frame_region(g_start_rule_death), frame_region(g_start_hyper_gauge),
     frame_region(D_0028E2B0), frame_region(D_0028E2A8),
     frame_region(g_stage_select_choice), frame_region(g_simulation_boss_start),
+    frame_region(g_menu_task_phase), frame_region(g_menu_alpha_b), frame_region(g_menu_notice_step),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

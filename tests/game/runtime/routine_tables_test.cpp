@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/scroll_events.hpp"
@@ -70,6 +71,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
     routine_table<scroll_event_routines>("scroll_event_routines"),
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
+    routine_table<attract_step_routines>("attract_step_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
