@@ -53,7 +53,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_setting_hitbox_bullets_shown), frame_region(g_setting_start_round),
     frame_region(g_setting_loop_count), frame_region(g_setting_replay_save), frame_region(g_no_enemy_bullets), frame_region(g_menu_pad), frame_region(g_display_control),
     frame_region(g_splash_visible),
-    frame_region(g_paused), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
+    frame_region(g_paused), frame_region(g_pause_loop_choice), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
     frame_region(g_slowdown_setting), frame_region(g_slowdown_frame_state), frame_region(g_slowdown_timer),
     frame_region(g_game_frame_ran), frame_region(sys_init_state),
 #if !EMBER_EDITION
