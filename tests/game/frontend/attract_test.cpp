@@ -30,6 +30,7 @@
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
@@ -288,5 +289,40 @@ TEST_F(Attract, ACoinModeTitleBlinksTheMissingCoins) {
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE) << "a coin-mode title never times out";
 }
 #endif
+
+// The title as the software renderer presents it, with colours of the test's own in the notice's
+// palettes (the game's are not given): the panel in background palette 0, the title sprites in
+// sprite palette 0 (piece 1, in palette 1, lies under piece 0 and does not show).
+TEST_F(Attract, TheTitleScreenshotShowsThePanelAndTheTitleSprites) {
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    const auto fill = [](std::uint16_t* palette, std::uint16_t colour) { std::fill(palette, palette + 32, colour); };
+    std::uint16_t kept_panel[32], kept_0[32], kept_1[32];
+    std::copy_n(settings_notice_bank_a_palette, 32, kept_panel);
+    std::copy_n(settings_notice_fade_palettes_at_4, 32, kept_0);
+    std::copy_n(settings_notice_fade_palettes_at_11, 32, kept_1);
+    constexpr std::uint16_t blue = 0x7C00, red = 0x001F, green = 0x03E0;
+    fill(settings_notice_bank_a_palette, blue);
+    fill(settings_notice_fade_palettes_at_4, red);
+    fill(settings_notice_fade_palettes_at_11, green);
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const bool reached = title_shown();
+    for (int i = 0; i < 4 && reached; ++i) frame();
+    const RgbaImage picture = read_rgba(canvas.renderer());
+    std::copy_n(kept_panel, 32, settings_notice_bank_a_palette);
+    std::copy_n(kept_0, 32, settings_notice_fade_palettes_at_4);
+    std::copy_n(kept_1, 32, settings_notice_fade_palettes_at_11);
+    ASSERT_TRUE(reached);
+    ASSERT_EQ(picture.pixels.size(), 768u * 576u);
+    std::size_t blues = 0, reds = 0, blacks = 0;
+    for (const Rgba& p : picture.pixels) {
+        blues += p.b > 200 && p.r < 40 && p.g < 40;
+        reds += p.r > 200 && p.g < 40 && p.b < 40;
+        blacks += p.r < 16 && p.g < 16 && p.b < 16;
+    }
+    EXPECT_GT(blues, 10000u) << "the title panel";
+    EXPECT_GT(reds, 100u) << "the title sprites of palette 0";
+    EXPECT_GT(blacks, 10000u) << "around them the screen stays black";
+}
 
 }  // namespace
