@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/frontend/attract.hpp"
@@ -11,6 +12,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/screen_clears.hpp"
+#include "game/frontend/title_screens.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
@@ -24,7 +26,9 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/saves/clock.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -407,6 +411,79 @@ TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
     g_credit_display_last = g_coin_counts = 0;
     menu_game_option_adjust_buffer[1] = 1;
     g_setting_difficulty = 1;
+}
+
+// The attract's ranking counts its 240 frames from the end of the stage preload, however long
+// the fade-in had shown it before.
+TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
+    pc_arcade_address_init();
+    startup_pointers_store_a();
+    fades_reset();
+    g_ranking_opened_from_menu = 0;
+    ranking_screen_begin();
+    int frames = 0;
+    const auto step = [&] {
+        sprite_lists_reset();
+        ranking_screen_update();
+        fades_update();
+        ++frames;
+        return cond_flag;
+    };
+    while (g_ranking_screen_state == 0 && frames < 100) step();
+    ASSERT_EQ(g_ranking_screen_state, 1);
+    for (int i = 0; i < 100; ++i) step();
+    ranking_screen_time_reset();  // the preload ends
+    int counted = 0;
+    while (g_ranking_screen_state == 1 && counted < 1000) {
+        step();
+        ++counted;
+    }
+    EXPECT_EQ(counted, 240);
+    int fading = 0;
+    while (step() != 0 && fading < 100) ++fading;
+    EXPECT_GT(fading, 0) << "it fades to black before it finishes";
+    EXPECT_LT(fading, 100);
+    fades_reset();
+    sprite_lists_reset();
+}
+
+// The notice's lines: RANK at row 13, the extend lines at rows 15 and 14 (16 and 15 in the Ivory
+// Crown edition, which adds the rapid-fire line at row 11).
+TEST(SettingsNotice, PrintsItsLinesAtTheEditionsRows) {
+    pc_arcade_address_init();
+    const auto line = [](int row) {
+        std::string text;
+        for (int c = 0; c < 28; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    g_setting_difficulty = 3;
+    g_setting_extend = 3;
+    g_setting_rapid_fire = 1;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    settings_notice_begin();
+    EXPECT_EQ(line(13), "      RANK: VERY HARD       ");
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES);
+#if !EMBER_EDITION
+    EXPECT_EQ(line(15), "          NO EXTEND         ");
+    EXPECT_EQ(line(14), std::string(28, ' '));
+    EXPECT_EQ(line(11), std::string(28, '\0')) << "no rapid-fire line";
+    g_ivory_crown_active = 1;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    settings_notice_begin();
+    EXPECT_EQ(line(16), "          NO EXTEND         ");
+    EXPECT_EQ(line(15), std::string(28, ' '));
+    EXPECT_EQ(line(11), "     C BUTTON FULL-AUTO     ");
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES_IVORY);
+    g_ivory_crown_active = 0;
+#else
+    EXPECT_EQ(line(15), "          NO EXTEND         ");
+#endif
+    // The panel: cell (column c, row r) holds tile 0x0C00 + 92 - 7c + r.
+    EXPECT_EQ(g_bg_layer[0] >> 16, 0x0C00u + 92);
+    EXPECT_EQ(g_bg_layer[64 * 6 + 13] >> 16, 0x0C00u + 92 - 91 + 6);
+    g_setting_difficulty = 1;
+    g_setting_extend = 0;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
 }
 
 }  // namespace
