@@ -92,9 +92,10 @@ TEST_F(HeadlessRunner, SixHundredFramesTwiceGiveTheSameDigestAfterTheBootLines) 
     }
 }
 
-// The attract cycle of a free-play boot, once round to its demo: the card check, caution,
-// ranking, logo, splash and title. The console clock is the runner's fixed one, so the run
-// repeats to the digest. The four runs are long: they run side by side, each in a home of its own.
+// The attract cycle of a free-play boot into its logo: the card check, the caution text and the
+// ranking over the stage preload (the whole cycle's steps and times are the game tests'). The
+// console clock is the runner's fixed one, so the run repeats to the digest. The four runs are
+// long: they run side by side, each in a home of its own.
 TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
     std::vector<std::future<RunResult>> runs;
     for (int i = 0; i < 4; ++i) {
@@ -103,7 +104,7 @@ TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
         std::filesystem::create_directories(home);
         runs.push_back(std::async(std::launch::async, [this, &e, home] {
             RunResult r;
-            r.process = run_headless_runner({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "1800"},
+            r.process = run_headless_runner({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "720"},
                                             home, home, guard_seconds);
             r.digest = runner_digest(r.process.out);
             return r;
@@ -120,7 +121,7 @@ TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
         EXPECT_EQ(first.digest, second.digest);
         EXPECT_EQ(first.process.out, second.process.out);
         std::size_t at = 0;
-        for (const char* line : {"-----[0]---\n", "demo end\n", "digest "}) {
+        for (const char* line : {"-----[0]---\n", "digest "}) {
             const std::size_t found = first.process.out.find(line, at);
             ASSERT_NE(found, std::string::npos) << line << " in\n" << first.process.out;
             at = found + 1;
