@@ -44,7 +44,7 @@ inline constexpr std::size_t CAUTION_TIMER = 300;
 
 // The title panel: 14 columns of 7 background cells.
 inline constexpr std::size_t NOTICE_PANEL_COLUMNS = 14, NOTICE_PANEL_ROWS = 7;
-extern const TileCell settings_notice_panel_cells[NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS];
+extern const std::array<TileCell, NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS> settings_notice_panel_cells;
 inline constexpr std::uint32_t NOTICE_PANEL_TILE_BASE = 0x0C00;
 
 // The glyph lines: position pair (long axis high) and sprite code of each glyph, 59 entries, then
@@ -55,7 +55,7 @@ struct NoticeGlyph {
 };
 inline constexpr std::size_t NOTICE_GLYPHS = 59;
 inline constexpr std::uint32_t NOTICE_GLYPHS_END = 0xFFFFFFFF;
-extern const NoticeGlyph settings_notice_sprites[NOTICE_GLYPHS + 1];
+extern const std::array<NoticeGlyph, NOTICE_GLYPHS + 1> settings_notice_sprites;
 
 // Palettes of 32 colours: background palette 0 (the panel) and sprite palettes 0, 1, 2; the Ivory
 // Crown edition overwrites three of them at boot. The logo's two sources: sprite palette 0 and

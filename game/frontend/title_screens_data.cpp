@@ -44,7 +44,6 @@ constexpr std::array<TileCell, NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS> panel_c
     }
     return cells;
 }
-constexpr auto panel = panel_cells();
 
 // Three lines along the short axis from 0x0100 in steps of 0x0200: 19 glyphs at long axis
 // 0x0F00, 25 at 0x0C00, 15 at 0x0900, each line centred on the 27 steps.
@@ -64,7 +63,6 @@ constexpr std::array<NoticeGlyph, NOTICE_GLYPHS + 1> glyph_lines() {
     glyphs[n] = {NOTICE_GLYPHS_END, NOTICE_GLYPHS_END};
     return glyphs;
 }
-constexpr auto glyphs = glyph_lines();
 
 constexpr std::uint16_t sprite_area = 0, background_area = 8, palette_bytes = 64, last_colour = 31;
 constexpr std::size_t fade_in_range_words = 7;
@@ -106,19 +104,8 @@ constexpr std::uint16_t notice_speed = 6, logo_speed = 3;
 
 }  // namespace
 
-const TileCell settings_notice_panel_cells[NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS] = {
-#define ROW7(c) panel[7 * c], panel[7 * c + 1], panel[7 * c + 2], panel[7 * c + 3], panel[7 * c + 4], panel[7 * c + 5], panel[7 * c + 6]
-    ROW7(0), ROW7(1), ROW7(2),  ROW7(3),  ROW7(4),  ROW7(5),  ROW7(6),
-    ROW7(7), ROW7(8), ROW7(9), ROW7(10), ROW7(11), ROW7(12), ROW7(13),
-#undef ROW7
-};
-
-const NoticeGlyph settings_notice_sprites[NOTICE_GLYPHS + 1] = {
-#define G4(n) glyphs[n], glyphs[n + 1], glyphs[n + 2], glyphs[n + 3]
-    G4(0),  G4(4),  G4(8),  G4(12), G4(16), G4(20), G4(24), G4(28),
-    G4(32), G4(36), G4(40), G4(44), G4(48), G4(52), G4(56),
-#undef G4
-};
+const std::array<TileCell, NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS> settings_notice_panel_cells = panel_cells();
+const std::array<NoticeGlyph, NOTICE_GLYPHS + 1> settings_notice_sprites = glyph_lines();
 
 std::uint16_t settings_notice_bank_a_palette[32];
 std::uint16_t settings_notice_fade_palettes_at_4[32];
