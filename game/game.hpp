@@ -52,4 +52,6 @@ void display_reset();
 // the ship select does (ship type 255: the side does not play) and returns true; before, it does
 // nothing and returns false.
 void game_test_start(int stage);
+// As game_test_start in the simulation game (game mode 2), whose stages start at their bosses.
+void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);

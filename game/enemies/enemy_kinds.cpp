@@ -5,15 +5,30 @@
 #include <cstddef>
 
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/test_objects.hpp"
 
 namespace {
 
 constexpr bool null_kind(std::size_t kind) { return (kind >= 167 && kind <= 175) || kind >= 177; }
 
+// The kinds that have their own routines: number, first, start, per-frame.
+struct KindRow {
+    std::size_t kind;
+    Routine first, start, frame;
+};
+constexpr KindRow kind_rows[] = {
+    {1, item_test_count_0, item_test_begin, item_test_update},
+    {2, explosion_test_first, explosion_test_setup, explosion_test_main},
+    {3, debris_test_first, debris_test_setup, debris_test_main},
+    {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+};
+
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
     std::array<Routine, 128> table{};
     for (std::size_t i = 0; i < table.size(); ++i)
         table[i] = null_kind(base + i) ? enemy_pattern_count_0 : dummy_enemy_first;
+    for (const KindRow& row : kind_rows)
+        if (row.kind >= base && row.kind < base + 128) table[row.kind - base] = row.first;
     return table;
 }
 constexpr std::array<Routine, 256> routines(std::size_t base) {
@@ -22,6 +37,11 @@ constexpr std::array<Routine, 256> routines(std::size_t base) {
         const bool null = null_kind(base + i);
         table[2 * i] = null ? enemy_remove_entry_entry : dummy_enemy_main;
         table[2 * i + 1] = null ? enemy_remove_entry : dummy_enemy_main_b;
+    }
+    for (const KindRow& row : kind_rows) {
+        if (row.kind < base || row.kind >= base + 128) continue;
+        table[2 * (row.kind - base)] = row.start;
+        table[2 * (row.kind - base) + 1] = row.frame;
     }
     return table;
 }

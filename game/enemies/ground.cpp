@@ -339,6 +339,9 @@ void ground_step() {
     }
     std::uint8_t* const ground = task();
     scenery_run();
+#if !EMBER_EDITION
+    if (ivory_crown_active()) ivory_crown_shake_step();
+#endif
     reg_a5 = ground;
 }
 

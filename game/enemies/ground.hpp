@@ -98,7 +98,8 @@ void ground_task();
 void ground_start();
 void ground_wait_stage_load();
 // One frame of the ground: speeds, side scroll, scroll events, line and row counting, the
-// layers; then the scenery (also while the enemies are stopped).
+// layers; then the scenery and, in the Ivory Crown edition, the boss shake step (both also while
+// the enemies are stopped).
 void ground_step();
 // Fills ring rows 0-14 from the map cursor, then ring row 15.
 void ground_rows_fill();

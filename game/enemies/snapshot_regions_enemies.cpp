@@ -7,6 +7,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/scenery.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
@@ -92,8 +93,20 @@ bool pc_enemies_combat_check(const std::uint8_t* block) {
     }
     const std::uint32_t delayed = long_at(events, offsetof(ScrollEventState, delayed_routine));
     if (delayed != 0 && !scroll_delayed_routine_known(delayed)) return false;
-    for (std::size_t i = 0; i < SCENERY_COUNT; ++i)
-        if (!link_inside(long_at(block + SNAPSHOT_COMBAT_SCENERY + i * sizeof(SceneryObject), 8))) return false;
+    // A scenery object in use runs one of the scenery updates; the two-part object's frame offset
+    // indexes its frame table.
+    for (std::size_t i = 0; i < SCENERY_COUNT; ++i) {
+        const std::uint8_t* object = block + SNAPSHOT_COMBAT_SCENERY + i * sizeof(SceneryObject);
+        const std::uint32_t routine = long_at(object, offsetof(SceneryObject, routine));
+        if (!link_inside(routine)) return false;
+        if (entity_flag_byte(object) == 0) continue;
+        const auto update = reinterpret_cast<Routine>(pc_arcade_address_decode(routine));
+        if (routine == 0 || !scenery_update_known(update)) return false;
+        if (update == stage2_scenery_05_update &&
+            static_cast<std::int16_t>(arcade_word_read(object, offsetof(SceneryObject, frame_offset))) >
+                STAGE2_SCENERY_05_FIRST_OFFSET)
+            return false;
+    }
     ByteReader r{block, SNAPSHOT_COMBAT_BYTES};
     const std::uint32_t setups = r.seek(SNAPSHOT_COMBAT_SCENERY_LINK).u32le();
     if (setups != 0 &&

@@ -1,8 +1,8 @@
 // The stage content tables of the enemy engine and the ground: spawn lists, path offset tables and
 // path blocks, ground maps and their palettes, scroll-event lists with their palette and sound
-// lists, and the scenery setup tables. Only what the game's own rules give is filled in: the
-// boss-start spawn lists, the boss lines of the fast-forward, the opening events of stage 1 and
-// the scenery placements of every stage. The rest of the content (the stage spawn lists, paths,
+// lists. Only what the game's own rules give is filled in: the boss-start spawn lists, the boss
+// lines of the fast-forward, the opening events of stage 1 and the scenery placements of every
+// stage (the scenery setups themselves are in scenery.cpp). The rest of the content (the stage spawn lists, paths,
 // maps, palettes, the other scroll events) comes from no source the program may use and stays
 // empty: no spawns, no paths, empty map rows, black palettes.
 #include "game/edition/edition.hpp"
@@ -155,31 +155,6 @@ constexpr std::uint16_t stage5_scroll_events[] = {
 #undef SCENERY
 constexpr std::uint16_t no_plane2_scroll_events[] = {0, 0, 0, 0, END};
 
-// The scenery objects' own setups live apart from the runner; an entry that has none starts an
-// object that stores no routine, which the runner frees at its first run.
-void scenery_setup_empty() {}
-constexpr Routine stage1_scenery_setups[13] = {
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-};
-constexpr Routine stage2_scenery_setups[8] = {
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-};
-constexpr Routine stage3_scenery_setups[14] = {
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-};
-constexpr Routine stage4_scenery_setups[7] = {
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-};
-constexpr Routine stage5_scenery_setups[4] = {
-    scenery_setup_empty, scenery_setup_empty, scenery_setup_empty, scenery_setup_empty,
-};
-
 }  // namespace
 
 const std::array<StageScrollEvents, SCROLL_STAGES> stage_scroll_event_lists{{
@@ -188,12 +163,4 @@ const std::array<StageScrollEvents, SCROLL_STAGES> stage_scroll_event_lists{{
     {stage3_scroll_events, no_plane2_scroll_events},
     {stage4_scroll_events, no_plane2_scroll_events},
     {stage5_scroll_events, no_plane2_scroll_events},
-}};
-
-const std::array<ScenerySetups, SCROLL_STAGES> stage_scenery_setups{{
-    {stage1_scenery_setups, std::size(stage1_scenery_setups)},
-    {stage2_scenery_setups, std::size(stage2_scenery_setups)},
-    {stage3_scenery_setups, std::size(stage3_scenery_setups)},
-    {stage4_scenery_setups, std::size(stage4_scenery_setups)},
-    {stage5_scenery_setups, std::size(stage5_scenery_setups)},
 }};

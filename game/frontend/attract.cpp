@@ -47,6 +47,7 @@ std::uint16_t g_attract_demo_stage;
 #if EMBER_EDITION
 std::uint16_t D_0028E810;
 #endif
+std::uint16_t g_debug_number;
 
 std::uint16_t g_attract_step;
 std::uint8_t g_attract_start_mask;
@@ -755,3 +756,5 @@ const std::array<Routine, ATTRACT_STEP_COUNT> attract_step_routines{{
     attract_step_autosave,
     attract_step_mode2_start,
 }};
+
+void debug_number_get() { reg_set_w(reg_d0, g_debug_number); }

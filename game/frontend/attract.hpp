@@ -30,6 +30,12 @@ extern std::uint16_t g_attract_demo_stage;
 extern std::uint16_t D_0028E810;
 #endif
 
+// A developer word, 0 at load; nothing in the game writes it. The developer test objects read it
+// to choose what they spawn.
+extern std::uint16_t g_debug_number;
+// reg_d0.w = g_debug_number; the high half of reg_d0 is kept.
+void debug_number_get();
+
 // The current step, 0-19: the index into attract_step_routines.
 extern std::uint16_t g_attract_step;
 // Sides starting a game: bit value 1 player 1, 2 player 2. The ship select reads it.

@@ -1,7 +1,7 @@
 #include "game/menus/pause.hpp"
 
 std::uint8_t g_paused;
-std::uint8_t g_pause_loop_choice;
+std::uint8_t g_pause_stage_choice, g_pause_loop_choice;
 
 void pause_update() {}
 

@@ -1,8 +1,12 @@
 #include "game/menus/settings.hpp"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/bosses/boss_state.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/menus/disc_notice.hpp"
+#include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/simulation.hpp"
@@ -15,6 +19,7 @@
 #include "game/runtime/system.hpp"
 #include "game/runtime/video/render_target.hpp"
 #include "game/runtime/video/stage_map.hpp"
+#include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 
@@ -104,6 +109,7 @@ void settings_reset() {
     g_slowdown_setting = 1;
     g_stage_jump_state = stage_jump_none;
     g_unlocked_options = UNLOCKED_OPTIONS_DEFAULT;
+    g_pause_stage_choice = 1;
     g_stage_map_enabled = 1;
 
     g_setting_autosave = 0;
@@ -119,6 +125,7 @@ void settings_reset() {
     g_disc_notice_kind = 0;
     g_paused = 0;
     g_replay_file_finalized = 0;
+    g_pause_loop_choice = 0;
     g_setting_loop_count = 0;
     g_no_enemy_bullets = 0;
     g_slowdown_timer = 0;
@@ -129,7 +136,10 @@ void settings_reset() {
     g_setting_hitbox_bullets_shown = 0;
     g_setting_start_round = 0;
     g_unlocked_options_shown = 0;
+    g_mc_frame_visible = 0;
+    g_session_stage_reached = 0;
     g_stage_select_unlocked = 0;
+    g_autosave_unread_flag = 0;
     g_stage_clear_wait_timer = 0;
     g_replay_save_asked = 0;
 
@@ -141,10 +151,12 @@ void settings_reset() {
     stage_map_reset();
     menu_item_values_clear();
 
+    std::fill(std::begin(pc_loaded_replay_id), std::end(pc_loaded_replay_id), std::uint8_t{0});
     g_stage_select_unlocked = STAGE_SELECT_STAGES;
     g_ranking_entry_index = RANKING_NO_ENTRY;
     g_pad_input_locked = 0;
     g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
+    g_menu_notice_step = 0;
 #if EMBER_EDITION
     g_twin_boss_bullet_speed_limit = 42;
     g_twin_boss_bullets_halved = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/frontend/attract.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
@@ -14,6 +15,7 @@ namespace {
 
 constexpr std::uint16_t TASK_GAME = 10;
 constexpr int STAGE_LAST = 4;
+constexpr std::uint8_t GAME_MODE_SIMULATION = 2;
 
 }  // namespace
 
@@ -28,6 +30,11 @@ void game_test_start(int stage) {
     reg_set_w(reg_d0, TASK_GAME);
     task_start();
     arcade_word_write(reg_a0, 4, static_cast<std::uint16_t>(std::clamp(stage, 0, STAGE_LAST)));
+}
+
+void game_test_boss_start(int stage) {
+    g_game_mode = GAME_MODE_SIMULATION;
+    game_test_start(stage);
 }
 
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style) {

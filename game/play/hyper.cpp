@@ -7,7 +7,9 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/select_screens.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/items.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/scoring_local.hpp"
 #include "game/runtime/system.hpp"
 #include "game/saves/replay.hpp"
@@ -53,6 +55,8 @@ std::uint16_t hyper_total_cap() {
 void hyper_cancel_start(const ScoreSide& s, std::uint16_t pending_before) {
     reg_d1 = D_00255740[std::min<std::uint16_t>(pending_before, HYPER_PENDING_MAX)];
     reg_d0 = s.cancel_kind;
+    g_bullet_cancel = static_cast<std::uint16_t>(reg_d1);
+    g_bullet_cancel_kind = static_cast<std::int16_t>(s.cancel_kind);
 }
 
 void pending_add_with_cancel(const ScoreSide& s) {
@@ -118,6 +122,7 @@ void effect_draw_body(const ScoreSide& s) {
 
 void hyper_end_body(const ScoreSide& s) {
     if (s.hyper_active != 0) s.effect_frame = EFFECT_END_FRAME;
+    call_routine(s.index == 0 ? p1_laser_release : p2_laser_release);
     s.hyper_active = 0;
     s.hyper_time = 0;
     s.hyper_level = 0;
@@ -135,6 +140,7 @@ void hyper_start(const ScoreSide& s) {
     s.hyper_total =
         std::min<std::uint16_t>(static_cast<std::uint16_t>(s.hyper_total + s.hyper_items), hyper_total_cap());
     s.hyper_items = 0;
+    call_routine(s.index == 0 ? p1_invincible_start : p2_invincible_start);
 }
 
 void hud_hyper_update_body(const ScoreSide& s) {

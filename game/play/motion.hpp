@@ -6,7 +6,11 @@
 // record at reg_a6 (word +2 = y, +4 = x, byte +26 = direction, byte +27 = speed). A word result
 // changes only the low half of its cell; cells not named as results keep their values.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+
+#include "game/runtime/arcade_long.hpp"
 
 // A position in 1/64 of a sprite position unit; y grows toward the top of the screen, x to the
 // right. The long axis is finer than the short one by about 1.5.
@@ -61,6 +65,23 @@ struct CoordOffset {
 extern const CoordOffset g_direction64_offsets_432[64];
 extern const CoordOffset g_direction64_offsets_2CC[64];
 extern const CoordOffset g_direction64_offsets_166[64];
+// The stage-1 mid-boss's copy of the x 2 table, the same values.
+extern const CoordOffset stage1_midboss_direction64_offsets_166[64];
+// Turret pictures and muzzle offsets of the enemy and boss kinds, one entry per two steps of a
+// Direction64 (callers index them by (direction AND 0x3E) / 2 unless they say otherwise): seven
+// runs of 32 sprite codes (0x1566 + i, 0x1586 + i, 0x15A6 + i, 0x15C6 + i, 0x15E6 + i,
+// 0x1606 + i, 0x1627 + i), muzzle offsets at four distances (long axis first), and the two
+// muzzles of a twin gun.
+inline constexpr std::size_t DIRECTION_SPRITES = 32;
+extern const std::array<ArcadeLong, DIRECTION_SPRITES> g_direction_sprites_a, g_direction_sprites_b,
+    g_direction_sprites_c, g_direction_sprites_d, g_direction_sprites_e, g_direction_sprites_f,
+    g_direction_sprites_g;
+extern const CoordOffset g_direction_offsets_400[DIRECTION_SPRITES], g_direction_offsets_500[DIRECTION_SPRITES],
+    g_direction_offsets_540[DIRECTION_SPRITES], g_direction_offsets_600[DIRECTION_SPRITES];
+struct TwinOffset {
+    CoordOffset muzzles[2];
+};
+extern const TwinOffset g_direction_twin_offsets_840[DIRECTION_SPRITES];
 // Direction64 of the four stick bits (0 up, 1 down, 2 left, 3 right); 0xFF for none.
 extern const std::uint8_t g_stick_directions[16];
 // Firing windows, one (negated width, low bound) pair per stage, read at byte offset g_stage_x4.

@@ -99,6 +99,7 @@ constexpr std::array<CoordOffset, 64> offsets2 = make_offsets(2);
 const CoordOffset g_direction64_offsets_432[64] = {O64(offsets6)};
 const CoordOffset g_direction64_offsets_2CC[64] = {O64(offsets4)};
 const CoordOffset g_direction64_offsets_166[64] = {O64(offsets2)};
+const CoordOffset stage1_midboss_direction64_offsets_166[64] = {O64(offsets2)};
 #undef O64
 #undef O8
 

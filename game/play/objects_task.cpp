@@ -9,6 +9,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/items.hpp"
 #include "game/play/maximum.hpp"
 #include "game/play/options.hpp"
@@ -71,8 +72,15 @@ bool bullets_between_full_passes() {
 void run_collisions(CollisionPass pass) {
     if (pass == CollisionPass::none) return;
     const bool p1 = pass == CollisionPass::p1_full || pass == CollisionPass::p1_bullets;
+    auto* const lasers = reinterpret_cast<std::uint8_t*>(p1 ? g_p1_laser_entities : g_p2_laser_entities);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(p1 ? D_0029E390 : D_0029EA50);
+    reg_a1 = reinterpret_cast<std::uint8_t*>(p1 ? g_p1_laser_segments : g_p2_laser_segments);
+    reg_a2 = lasers + 27 * LASER_PART_BYTES;
+    reg_a3 = lasers + 30 * LASER_PART_BYTES;
     reg_a4 = reinterpret_cast<std::uint8_t*>(p1 ? g_player1 : g_player2);
     reg_d0 = p1 ? P1_CREDIT : P2_CREDIT;
+    reg_d1 = p1 ? g_p1_hyper_active : g_p2_hyper_active;
+    reg_d2 = p1 ? g_p1_hyper_level : g_p2_hyper_level;
     if (pass == CollisionPass::p1_full || pass == CollisionPass::p2_full)
         player_collisions();
     else

@@ -9,6 +9,7 @@
 #include "game/play/bombs.hpp"
 #include "game/play/boss_bonus.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
@@ -97,8 +98,6 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_slowdown_forced_frames),
     frame_region(g_slowdown_loop2_allowed),
     frame_region(g_replay_position),
-    frame_region(g_session_date),
-    frame_region(g_session_stage_reached),
     frame_region_end,
 };
 
@@ -153,6 +152,9 @@ bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
 
 // Collision hit bits and bounds, the player-hit flag.
 constinit const FrameRegion pc_collision_regions[] = {
+    frame_region(g_collision_hit_bits), frame_region(g_hyper_hit_scratch), frame_region(g_hyper_level_hit_scratch),
+    frame_region(g_collision_bounds), frame_region(g_player_was_hit), frame_region(g_collision_state),
+    frame_region(g_laser_bomb_hit_position),
     frame_region_end,
 };
 

@@ -22,6 +22,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_screens.hpp"
+#include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/text/text_font.hpp"
@@ -53,7 +54,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_setting_hitbox_bullets_shown), frame_region(g_setting_start_round),
     frame_region(g_setting_loop_count), frame_region(g_setting_replay_save), frame_region(g_no_enemy_bullets), frame_region(g_menu_pad), frame_region(g_display_control),
     frame_region(g_splash_visible),
-    frame_region(g_paused), frame_region(g_pause_loop_choice), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
+    frame_region(g_paused), frame_region(g_pause_lock_timer), frame_region(g_pause_player), frame_region(g_input_copy),
     frame_region(g_slowdown_setting), frame_region(g_slowdown_frame_state), frame_region(g_slowdown_timer),
     frame_region(g_game_frame_ran), frame_region(sys_init_state),
 #if !EMBER_EDITION
@@ -70,12 +71,12 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(g_p1_btn_map_d), frame_region(g_p2_btn_map_d), frame_region(g_setting_screen_mode),
     frame_region(g_setting_screen_variant), frame_region(g_setting_autosave), frame_region(g_unlocked_options),
     frame_region(g_unlocked_options_shown), frame_region(g_stage_select_unlocked),
+    frame_region(g_session_date), frame_region(g_session_stage_reached),
     frame_region(menu_game_option_adjust_buffer), frame_region(menu_save_load_adjust_buffer),
     frame_region(menu_debug_option_adjust_buffer), frame_region(menu_arcade_adjust_buffer),
     frame_region(menu_system_option_adjust_buffer), frame_region(g_practice_ranking),
     frame_region(g_autosave_step),
     frame_region(g_mc_operation_done), frame_region(g_mc_startup_flags), frame_region(g_mc_file_loaded),
-    frame_region(g_autosave_unread_flag),
     frame_region(g_arcade_input_port), frame_region(g_arcade_coin_port),
     frame_region(g_credit_display_last_coins), frame_region(g_p2_credits), frame_region(g_credit_display_last),
     frame_region(g_coin_counts), frame_region(g_coin_meter_1_pending), frame_region(g_coin_meter_2_pending), frame_region(g_coin_meter_3_pending),

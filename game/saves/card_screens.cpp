@@ -5,6 +5,7 @@
 std::uint8_t g_mc_operation_done;
 std::uint8_t g_mc_startup_flags;
 std::uint32_t g_mc_file_loaded[4];
+std::uint8_t g_mc_frame_visible;
 std::uint32_t g_autosave_unread_flag;
 
 void mc_init() {}

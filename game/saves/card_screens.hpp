@@ -1,7 +1,14 @@
 #pragma once
 // The memory-card screens and messages.
 
+#include <cstdint>
+
 #include "game/edition/edition.hpp"
+
+// 1 from the start to the end of a card operation: its message frame is drawn.
+extern std::uint8_t g_mc_frame_visible;
+// Set while an unlock the autosave has not stored yet is pending.
+extern std::uint32_t g_autosave_unread_flag;
 
 // Last step of the system start-up: loads the card icons and resets the card screens. Does
 // nothing yet: no card screens exist.
@@ -24,8 +31,6 @@ extern std::uint8_t g_mc_startup_flags;
 // Per card file: set when the automatic load read it with a right checksum (only entry 0, the
 // game file).
 extern std::uint32_t g_mc_file_loaded[4];
-// Set while an autosave has something the player has not been told.
-extern std::uint32_t g_autosave_unread_flag;
 
 // Drivers of the boot's card check and automatic load. No card flow exists yet: each reports its
 // operation ended at once, with no card found and nothing loaded.

@@ -20,6 +20,7 @@ std::uint8_t g_replay_start_pending;
 std::uint8_t g_replay_save_asked;
 std::uint8_t g_session_date[8];
 std::uint8_t g_session_stage_reached;
+std::uint8_t pc_loaded_replay_id[8];
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;

@@ -78,6 +78,8 @@ extern std::uint8_t g_session_date[8];
 // The furthest stage (loop x 5 + stage) a game that has not continued reached; it opens stages
 // of the stage select.
 extern std::uint8_t g_session_stage_reached;
+// The session id of the replay loaded last; byte 5 is its part number.
+extern std::uint8_t pc_loaded_replay_id[8];
 
 // Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
 void replay_slot_infos_clear();

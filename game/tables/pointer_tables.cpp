@@ -3,9 +3,12 @@
 #include <utility>
 
 #include "game/edition/edition.hpp"
+#include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/test_objects.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
 #include "game/tables/tables_local.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -143,7 +146,10 @@ constexpr auto option_shot_lists_links = link_rows();
 // D_002589B0, D_00257C10.
 constexpr auto ground_enemy_links = link_rows();
 // Enemies: g_explosion_test_labels +0, +4.
-constexpr auto explosion_test_labels_links = link_rows();
+constexpr LinkTable explosion_test_labels_tbl = link_table(g_explosion_test_labels);
+constexpr auto explosion_test_labels_links =
+    link_rows(link_store(explosion_test_labels_tbl, 0, link_to(g_explosion_test_labels_at_0)),
+              link_store(explosion_test_labels_tbl, 4, link_to(g_explosion_test_labels_at_2)));
 // Enemies: small_tank_draw_routines, small_tank_a_state, small_tank_b_state,
 // large_tank_entities, hatch_gunner_entities.
 constexpr auto small_tank_links = link_rows();
@@ -154,7 +160,40 @@ constexpr auto stage5_group_links = link_rows();
 // Gameplay: entity_draw_by_layer_routines, sprite_draw_by_layer_routines (two arcade tables
 // each, at +0 and +0x20); enemies: D_0025A0B0, D_0025A160, D_0025A230, D_0025A2C0, D_0025A3B0,
 // D_0025A4B0, D_0025A5A0, D_0025AD90, D_0025AE50.
-constexpr auto part_7_links = link_rows();
+constexpr LinkTable entity_draw_by_layer_tbl = link_table(entity_draw_by_layer_routines);
+constexpr LinkTable sprite_draw_by_layer_tbl = link_table(sprite_draw_by_layer_routines);
+constexpr LinkTable zoomed_draw_by_layer_tbl = link_table(D_0025AE50);
+constexpr auto part_7_links = link_rows(
+    link_store(entity_draw_by_layer_tbl, 0x00, link_to(entity_draw_layer1)),
+    link_store(entity_draw_by_layer_tbl, 0x04, link_to(entity_draw_layer1)),
+    link_store(entity_draw_by_layer_tbl, 0x08, link_to(entity_draw_layer2)),
+    link_store(entity_draw_by_layer_tbl, 0x0C, link_to(entity_draw_layer3)),
+    link_store(entity_draw_by_layer_tbl, 0x10, link_to(entity_draw_layer4)),
+    link_store(entity_draw_by_layer_tbl, 0x14, link_to(entity_draw_layer5)),
+    link_store(entity_draw_by_layer_tbl, 0x20, link_to(entity_draw_layer1_keep)),
+    link_store(entity_draw_by_layer_tbl, 0x24, link_to(entity_draw_layer1_keep)),
+    link_store(entity_draw_by_layer_tbl, 0x28, link_to(entity_draw_layer2_keep)),
+    link_store(entity_draw_by_layer_tbl, 0x2C, link_to(entity_draw_layer3_keep)),
+    link_store(entity_draw_by_layer_tbl, 0x30, link_to(entity_draw_layer4_keep)),
+    link_store(entity_draw_by_layer_tbl, 0x34, link_to(entity_draw_layer5_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x00, link_to(sprite_draw_layer1)),
+    link_store(sprite_draw_by_layer_tbl, 0x04, link_to(sprite_draw_layer1)),
+    link_store(sprite_draw_by_layer_tbl, 0x08, link_to(sprite_draw_layer2)),
+    link_store(sprite_draw_by_layer_tbl, 0x0C, link_to(sprite_draw_layer3)),
+    link_store(sprite_draw_by_layer_tbl, 0x10, link_to(sprite_draw_layer4)),
+    link_store(sprite_draw_by_layer_tbl, 0x14, link_to(sprite_draw_layer5)),
+    link_store(sprite_draw_by_layer_tbl, 0x20, link_to(sprite_draw_layer1_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x24, link_to(sprite_draw_layer1_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x28, link_to(sprite_draw_layer2_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x2C, link_to(sprite_draw_layer3_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x30, link_to(sprite_draw_layer4_keep)),
+    link_store(sprite_draw_by_layer_tbl, 0x34, link_to(sprite_draw_layer5_keep)),
+    link_store(zoomed_draw_by_layer_tbl, 0x00, link_to(entity_draw_layer1_zoom)),
+    link_store(zoomed_draw_by_layer_tbl, 0x04, link_to(entity_draw_layer1_zoom)),
+    link_store(zoomed_draw_by_layer_tbl, 0x08, link_to(entity_draw_layer2_zoom)),
+    link_store(zoomed_draw_by_layer_tbl, 0x0C, link_to(entity_draw_layer3_zoom)),
+    link_store(zoomed_draw_by_layer_tbl, 0x10, link_to(entity_draw_layer4_zoom)),
+    link_store(zoomed_draw_by_layer_tbl, 0x14, link_to(entity_draw_layer5_zoom)));
 // Enemies: D_00263030, D_002630D0, D_00263290.
 constexpr auto part_8_links = link_rows();
 // Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,

@@ -172,4 +172,5 @@ int game_run_frame() {
 
 // The runner's game start; the runner's own tests drive the real one.
 void game_test_start(int /*stage*/) { record("test_start"); }
+void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }

@@ -240,6 +240,32 @@ TEST_F(HeadlessRunner, AGameStartedFromTheShipChoiceRepeatsItsDigest) {
     }
 }
 
+// The boss start: the simulation game's own fast-forward to the stage's boss. The ember edition
+// plays every game that way, so there it equals the plain game start of the same ship.
+TEST_F(HeadlessRunner, ABossStartRepeatsItsDigest) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto boss = [&](const char* stage) {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--boss-start",
+                        stage});
+        };
+        const RunResult at_boss = boss("2");
+        const RunResult again = boss("2");
+        const RunResult other_stage = boss("3");
+        const RunResult plain =
+            run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--game", "0:2", "--stage", "2"});
+        for (const RunResult* r : {&at_boss, &again, &other_stage, &plain}) expect_success(*r);
+        EXPECT_NE(at_boss.process.out.find("game started "), std::string::npos) << at_boss.process.out;
+        EXPECT_EQ(at_boss.digest, again.digest);
+        EXPECT_NE(at_boss.digest, other_stage.digest);
+        if (std::string(e.edition) == "ember") {
+            EXPECT_EQ(at_boss.digest, plain.digest);
+        } else {
+            EXPECT_NE(at_boss.digest, plain.digest);
+        }
+    }
+}
+
 TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     const std::string missing_disc = temp.file("missing.iso");
     const std::string missing_script = temp.file("missing.txt");
@@ -259,6 +285,9 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0,1:1,2:2"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0", "--stage", "5"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--stage", "1"},  // no game
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "5"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--game", "0:0"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--boss-start", "2"},
     };
     for (const auto& arguments : cases) {
         std::string joined;

@@ -39,6 +39,9 @@
 //                     handed over as the ship select does, ship type and power style of player 1
 //                     and of player 2 (no second pair: player 2 does not play; ship type 255:
 //                     that side does not play, and joins later), printing "game started FRAME".
+// --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
+//                     stage N's boss (0 to 4), as the simulation game (game mode 2) does: the
+//                     stage loads and the ground runs on to the boss line with nothing drawn.
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -95,7 +98,7 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
-                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N]]\n",
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] | --boss-start N]\n",
                  program_name);
 }
 
@@ -142,6 +145,7 @@ struct Options {
     int game_ships[4] = {255, 0, 255, 0};
     int stage = 0;
     bool stage_given = false;
+    bool boss_start = false;  // --boss-start given: the stage is its value
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -240,6 +244,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.stage_given;
             options.stage_given = true;
             bad = !parse_decimal(value, options.stage) || options.stage > 4;
+        } else if (name == "--boss-start") {
+            repeated = options.boss_start;
+            options.boss_start = true;
+            bad = !parse_decimal(value, options.stage) || options.stage > 4;
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -259,6 +267,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.edition.empty() || options.disc.empty() || !options.frames_given) {
         std::fprintf(stderr, "%s: --edition, --disc and --frames are required\n", program_name);
+        return std::nullopt;
+    }
+    if (options.boss_start && (options.game || options.stage_given)) {
+        std::fprintf(stderr, "%s: --boss-start excludes --game and --stage\n", program_name);
         return std::nullopt;
     }
     if (options.stage_given && !options.game) {
@@ -359,6 +371,7 @@ struct Runner {
     RunnerKeyResultFunction key_result = nullptr;
     RunnerStateDigestFunction state_digest = nullptr;
     RunnerStartGameFunction start_game = nullptr;
+    RunnerStartBossFunction start_boss = nullptr;
     RunnerGameStartedFunction game_started = nullptr;
     std::string path;  // the runner module's file
 };
@@ -420,9 +433,10 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.key_result = reinterpret_cast<RunnerKeyResultFunction>(dlsym(runner.handle, "runner_key_result"));
     runner.state_digest = reinterpret_cast<RunnerStateDigestFunction>(dlsym(runner.handle, "runner_state_digest"));
     runner.start_game = reinterpret_cast<RunnerStartGameFunction>(dlsym(runner.handle, "runner_start_game"));
+    runner.start_boss = reinterpret_cast<RunnerStartBossFunction>(dlsym(runner.handle, "runner_start_boss"));
     runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
     runner.path = path;
-    if (!runner.start_game || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
+    if (!runner.start_game || !runner.start_boss || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
@@ -463,6 +477,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
                           options.game_ships[3]);
     }
+    if (options.boss_start) runner.start_boss(options.stage);
     bool game_started = false;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
@@ -484,7 +499,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                          result, frame);
             break;
         }
-        if (options.game && !game_started && runner.game_started()) {
+        if ((options.game || options.boss_start) && !game_started && runner.game_started()) {
             game_started = true;
             std::printf("game started %u\n", frame);
         }

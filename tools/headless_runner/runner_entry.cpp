@@ -48,6 +48,7 @@ constinit FrameRun run;
 enum class GameStart { none, after_boot, ships, started };
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
+constinit bool game_at_boss;
 
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
@@ -76,7 +77,12 @@ RUNNER_EXPORT int runner_step() {
     const int result = pc_frame_step(run);
     if (result != 0 || !run.booted) return result;
     if (game_start == GameStart::after_boot) {
-        game_test_start(game_stage);
+        if (game_at_boss) {
+            game_test_boss_start(game_stage);
+            game_at_boss = false;  // the runner's own state leaves the module digest as it was
+        } else {
+            game_test_start(game_stage);
+        }
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
@@ -91,7 +97,13 @@ RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p
     game_ships[1] = p1_style;
     game_ships[2] = p2_ship;
     game_ships[3] = p2_style;
+    game_at_boss = false;
     game_start = GameStart::after_boot;
+}
+
+RUNNER_EXPORT void runner_start_boss(int stage) {
+    runner_start_game(stage, RUNNER_BOSS_SHIP, RUNNER_BOSS_STYLE, 255, 0);
+    game_at_boss = true;
 }
 
 RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::started; }
@@ -99,6 +111,7 @@ RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::start
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
     game_start = GameStart::none;
+    game_at_boss = false;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);

@@ -58,6 +58,10 @@ RUNNER_EXPORT bool runner_state_digest(std::uint64_t* digest);
 // ships, player 1's and player 2's ship type and power style (ship type 255: the side does not
 // play). Call before the first step.
 RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p2_ship, int p2_style);
+// As runner_start_game with player 1 alone (ship type 0, power style 2) in the simulation game,
+// whose stages start at their bosses (the ground fast-forwards to the stage's boss line).
+inline constexpr int RUNNER_BOSS_SHIP = 0, RUNNER_BOSS_STYLE = 2;
+RUNNER_EXPORT void runner_start_boss(int stage);
 // True from the end of the step in which the ships were handed over.
 RUNNER_EXPORT bool runner_game_started();
 
@@ -89,4 +93,5 @@ using RunnerPressKeyFunction = void (*)(int);
 using RunnerKeyResultFunction = int (*)();
 using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
 using RunnerStartGameFunction = void (*)(int, int, int, int, int);
+using RunnerStartBossFunction = void (*)(int);
 using RunnerGameStartedFunction = bool (*)();

@@ -395,7 +395,8 @@ TEST_F(Enemies, RoutinesKeepTheCellsTheirCallersRelyOn) {
              reg_d0 = 0;
              reg_d1 = 0x70000000;
          },
-         scenery_start, {}},
+         // The setup it calls uses the scratch cell for the update's packed address.
+         scenery_start, {"reg_tmp"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -9,6 +9,7 @@
 
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/scenery.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -100,7 +101,31 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
              std::memcpy(b.data() + SNAPSHOT_COMBAT_SCENERY_LINK, &v, 4);
          }},
         {"cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_CURSOR + 8, past); }},
+        {"scenery object running no scenery update",
+         [](Block& b) {
+             b[SNAPSHOT_COMBAT_SCENERY + 1] = 0x80;
+             put_u32(b, SNAPSHOT_COMBAT_SCENERY + 8, pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
+         }},
+        {"scenery object in use without an update",
+         [](Block& b) { b[SNAPSHOT_COMBAT_SCENERY + 1] = 0x80; }},
+        {"two-part scenery frame past its table",
+         [](Block& b) {
+             b[SNAPSHOT_COMBAT_SCENERY + 1] = 0x80;
+             put_u32(b, SNAPSHOT_COMBAT_SCENERY + 8,
+                     pc_arcade_address_encode(reinterpret_cast<const void*>(stage2_scenery_05_update)));
+             b[SNAPSHOT_COMBAT_SCENERY + 6] = 0;
+             b[SNAPSHOT_COMBAT_SCENERY + 7] = 1;  // 256
+         }},
     };
+    // A two-part object on its first frame, and one whose animation has run out, are taken.
+    for (const std::int16_t offset : {std::int16_t{248}, std::int16_t{-8}}) {
+        Block live = good;
+        live[SNAPSHOT_COMBAT_SCENERY + 1] = 0x80;
+        put_u32(live, SNAPSHOT_COMBAT_SCENERY + 8,
+                pc_arcade_address_encode(reinterpret_cast<const void*>(stage2_scenery_05_update)));
+        std::memcpy(live.data() + SNAPSHOT_COMBAT_SCENERY + 6, &offset, 2);
+        EXPECT_TRUE(pc_combat_check(live.data())) << offset;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Block bad = good;

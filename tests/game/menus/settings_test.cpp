@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/disc_notice.hpp"
+#include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
@@ -16,6 +17,8 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/video/render_target.hpp"
+#include "game/saves/card_screens.hpp"
+#include "game/saves/replay.hpp"
 
 namespace {
 
@@ -140,6 +143,13 @@ TEST_F(Settings, ResetGivesEveryBootValue) {
         {"start round", &g_setting_start_round, 1, 0},
         {"hit display", &g_setting_hitbox_display, 1, 0},
         {"paused", &g_paused, 1, 0},
+        {"pause stage choice", &g_pause_stage_choice, 1, 1},
+        {"pause loop choice", &g_pause_loop_choice, 1, 0},
+        {"card frame", &g_mc_frame_visible, 1, 0},
+        {"stage reached", &g_session_stage_reached, 1, 0},
+        {"unlock unread", &g_autosave_unread_flag, 4, 0},
+        {"loaded replay id", &pc_loaded_replay_id[5], 1, 0},
+        {"notice step", &g_menu_notice_step, 4, 0},
         {"page 1 difficulty", &menu_game_option_adjust_buffer[1], 1, 1},
         {"page 15 wallpaper", &menu_system_option_adjust_buffer[SYSTEM_ROW_WALLPAPER], 1, 5},
         {"page 15 map", &menu_system_option_adjust_buffer[SYSTEM_ROW_MAP], 1, 1},

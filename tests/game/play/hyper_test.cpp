@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/frontend/select_screens.hpp"
+#include "game/play/bullets.hpp"
 #include "game/runtime/system.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
@@ -85,6 +86,8 @@ TEST_F(ScoringTest, PlayerTwosFullRuleUsesItsItemCodeAndCancelKind) {
     p2_hyper_gauge_check_full();
     EXPECT_EQ(reg_d0, 48u);
     EXPECT_EQ(reg_d1, 76u);
+    EXPECT_EQ(g_bullet_cancel, 76) << "the cancel is requested";
+    EXPECT_EQ(g_bullet_cancel_kind, 48);
     EXPECT_EQ(g_p2_hyper_items_pending, 4);
 }
 
@@ -112,8 +115,10 @@ TEST_F(ScoringTest, HyperEndReleasesPendingItemsAndAFullGauge) {
     g_p1_hyper_gauge = 2399;
     g_p1_hyper_time = 100;
     g_p1_hyper_level = 2;
+    arcade_word_write(g_player1, pr::flags, static_cast<std::uint16_t>(PLAYER_IN_PLAY | PLAYER_HYPER));
     reg_d0 = 0x1234;
     p1_hyper_end();
+    EXPECT_EQ(arcade_word_read(g_player1, pr::flags), PLAYER_IN_PLAY) << "the laser is released with the hyper flag";
     EXPECT_EQ(g_spawned_items, (std::vector<SpawnedItem>{{12, 0x7000}, {12, 0x7800}, {12, 0x8000}}));
     EXPECT_EQ(g_p1_hyper_gauge, 0);
     EXPECT_EQ(g_p1_hyper_items_pending, 0);
@@ -173,6 +178,7 @@ TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
         g_p1_hyper_time = 2399;
         g_p1_combo_timer = 5;
         g_max_combo_time = 56;
+        arcade_byte_write(g_player1, pr::invincible, 0);
         hud_p1_hyper_update();
         EXPECT_EQ(g_p1_hyper_active, 1);
         EXPECT_EQ(g_p1_hyper_level, 3);
@@ -180,6 +186,7 @@ TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
         EXPECT_EQ(g_p1_hyper_total, c.total_after);
         EXPECT_EQ(g_p1_combo_timer, 56);
         EXPECT_EQ(g_p1_hyper_effect_flag, 1);
+        EXPECT_EQ(arcade_byte_read(g_player1, pr::invincible), 80) << "the start makes the ship invincible";
         const auto values = deferred_values();
         ASSERT_EQ(values.size(), 18u) << "the stock text, 6 x 3 cells";
         EXPECT_EQ(values[0], 0x0414000Au) << "in hyper";

@@ -137,6 +137,45 @@ TEST_F(Motion, OffsetTablesAreTheSignedVelocityTimesSixFourAndTwo) {
     }
 }
 
+// The turret pictures run on from their first codes (the last run one further than the run
+// before it); the muzzle offsets are mirror images across the long axis, which catches a wrong
+// entry in either half.
+TEST_F(Motion, DirectionSpritesAndMuzzleOffsets) {
+    const struct {
+        const std::array<ArcadeLong, DIRECTION_SPRITES>* table;
+        std::uint32_t first;
+    } sprites[] = {{&g_direction_sprites_a, 0x1566}, {&g_direction_sprites_b, 0x1586}, {&g_direction_sprites_c, 0x15A6},
+                   {&g_direction_sprites_d, 0x15C6}, {&g_direction_sprites_e, 0x15E6}, {&g_direction_sprites_f, 0x1606},
+                   {&g_direction_sprites_g, 0x1627}};
+    for (const auto& run : sprites)
+        for (std::uint32_t i = 0; i < DIRECTION_SPRITES; ++i) EXPECT_EQ(arcade_long_get((*run.table)[i]), run.first + i);
+
+    for (const CoordOffset* table : {g_direction_offsets_400, g_direction_offsets_500, g_direction_offsets_540,
+                                     g_direction_offsets_600}) {
+        EXPECT_EQ(table[0].x, 0);
+        EXPECT_EQ(table[16].x, 0);
+        for (std::size_t i = 1; i < 16; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(table[32 - i].y, table[i].y);
+            EXPECT_EQ(table[32 - i].x, -table[i].x);
+        }
+    }
+    EXPECT_EQ(g_direction_offsets_540[9].y, 64);
+    EXPECT_EQ(g_direction_offsets_600[8].x, 1344);
+    for (std::size_t i = 1; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        for (std::size_t m = 0; m < 2; ++m) {
+            EXPECT_EQ(g_direction_twin_offsets_840[32 - i].muzzles[m].y, g_direction_twin_offsets_840[i].muzzles[m].y);
+            EXPECT_EQ(g_direction_twin_offsets_840[32 - i].muzzles[m].x, -g_direction_twin_offsets_840[i].muzzles[m].x);
+        }
+    }
+    EXPECT_EQ(g_direction_twin_offsets_840[16].muzzles[0].x, 448);
+    for (std::size_t d = 0; d < 64; ++d) {
+        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].y, g_direction64_offsets_166[d].y);
+        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].x, g_direction64_offsets_166[d].x);
+    }
+}
+
 TEST_F(Motion, StickDirections) {
     const std::uint8_t expected[16] = {0xFF, 0,    32,   0xFF, 48,   56,   40,   0xFF,
                                        16,   8,    24,   0xFF, 0xFF, 0xFF, 0xFF, 0xFF};

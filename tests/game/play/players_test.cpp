@@ -622,7 +622,8 @@ TEST_F(Players, RoutinesKeepTheRegistersTheyPromise) {
         {"bomb_stock_draw_for_task", bomb_stock_draw_for_task, {}},
         {"p1_bomb_capacity_draw", p1_bomb_capacity_draw, {}},
         {"p1_bomb_stock_draw_empty", p1_bomb_stock_draw_empty, {}},
-        {"player_displays_reset", player_displays_reset, {}},
+        // It ends the side's hyper, whose laser release keeps its registers in save bank 1.
+        {"player_displays_reset", player_displays_reset, bank1},
         {"player_spawn_power_setup", player_spawn_power_setup, {}},
         {"ship_afterimage_update", ship_afterimage_update, {}},
         {"shooter_drone_debug_print", shooter_drone_debug_print, {}},

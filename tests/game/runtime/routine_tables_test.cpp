@@ -11,6 +11,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/scenery.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
@@ -71,6 +72,11 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
     routine_table<scroll_event_routines>("scroll_event_routines"),
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
+    routine_table<stage1_scenery_setups>("stage1_scenery_setups"),
+    routine_table<stage2_scenery_setups>("stage2_scenery_setups"),
+    routine_table<stage3_scenery_setups>("stage3_scenery_setups"),
+    routine_table<stage4_scenery_setups>("stage4_scenery_setups"),
+    routine_table<stage5_scenery_setups>("stage5_scenery_setups"),
     routine_table<attract_step_routines>("attract_step_routines"),
 };
 

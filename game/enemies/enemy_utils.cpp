@@ -1,0 +1,96 @@
+#include "game/enemies/enemy_utils.hpp"
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/enemies_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/tables/table_checks.hpp"
+
+// The links ship their placeholders; the boot's link stores fill them.
+constinit std::array<std::uint16_t, DRAW_BY_LAYER_WORDS> entity_draw_by_layer_routines = slot_placeholders_stamp(
+    slot_placeholders_stamp(std::array<std::uint16_t, DRAW_BY_LAYER_WORDS>{}, {0, 4, DRAW_LAYERS}),
+    {DRAW_BY_LAYER_KEEP_AT, 4, DRAW_LAYERS});
+constinit std::array<std::uint16_t, DRAW_BY_LAYER_WORDS> sprite_draw_by_layer_routines = slot_placeholders_stamp(
+    slot_placeholders_stamp(std::array<std::uint16_t, DRAW_BY_LAYER_WORDS>{}, {0, 4, DRAW_LAYERS}),
+    {DRAW_BY_LAYER_KEEP_AT, 4, DRAW_LAYERS});
+constinit std::array<std::uint16_t, 2 * DRAW_LAYERS> D_0025AE50 =
+    slot_placeholders_stamp(std::array<std::uint16_t, 2 * DRAW_LAYERS>{}, {0, 4, DRAW_LAYERS});
+
+const std::array<std::int16_t, DRAW_LAYERS> D_0025AEA8{0, 0, 4, 8, 12, 16};
+const std::array<std::int16_t, DRAW_LAYERS> D_0025AEB8{0, 0, 4, 8, 12, 16};
+const std::array<std::int16_t, DRAW_LAYERS> D_0025AEC8{4, 4, 8, 12, 16, 16};
+
+namespace {
+
+constexpr std::size_t SLOT_SEEN = 23;  // the helicopter has been on the field
+
+Routine layer_routine(const std::array<std::uint16_t, DRAW_BY_LAYER_WORDS>& table) {
+    const std::uint32_t link = arcade_long_read(table.data(), 4 * enemy_draw_layer_index());
+    return reinterpret_cast<Routine>(pc_arcade_address_decode(link));
+}
+
+}  // namespace
+
+std::size_t enemy_draw_layer_index() {
+    const std::uint8_t layer = arcade_byte_read(reg_a6, ENTITY_LAYER);
+    return layer < DRAW_LAYERS ? layer : DRAW_LAYERS - 1;
+}
+
+void enemy_variant_offset_a_get() { call_routine(layer_routine(entity_draw_by_layer_routines)); }
+
+void enemy_variant_offset_b_get() {
+    call_routine(reinterpret_cast<Routine>(
+        pc_arcade_address_decode(arcade_long_read(D_0025AE50.data(), 4 * enemy_draw_layer_index()))));
+}
+
+void enemy_variant_offset_c_get() { call_routine(layer_routine(sprite_draw_by_layer_routines)); }
+
+void enemy_variant_word_get() {
+    const auto code = static_cast<std::uint16_t>(D_0025AEA8[enemy_draw_layer_index()]);
+    reg_set_w(reg_d1, code);
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(code * 2));
+}
+
+void enemy_variant_timer_a_set() {
+    arcade_word_write(reg_a0, 30, static_cast<std::uint16_t>(D_0025AEB8[enemy_draw_layer_index()]));
+}
+
+void enemy_variant_timer_b_set() {
+    arcade_word_write(reg_a0, 30, static_cast<std::uint16_t>(D_0025AEC8[enemy_draw_layer_index()]));
+}
+
+void enemy_variant_get() {
+    const auto word = static_cast<std::uint16_t>(arcade_byte_read(reg_a6, ENTITY_LAYER) |
+                                                 (arcade_byte_read(reg_a6, ENTITY_OWN) << 8));
+    reg_set_w(reg_d2, word);
+}
+
+void boss_level_get_from_58() {
+    reg_d0 = 88;
+    boss_level_get();
+}
+
+void boss_level_get_from_78() {
+    reg_d0 = 120;
+    boss_level_get();
+    reg_d0 = 4;
+}
+
+void enemy_switch_target_player() {
+    arcade_byte_write(reg_a5, SLOT_TARGET, static_cast<std::uint8_t>(arcade_byte_read(reg_a5, SLOT_TARGET) ^ 1));
+}
+
+void heli_bounds_check() {
+    entity_check_bounds();
+    if (cond_flag == 0) {
+        arcade_byte_write(reg_a5, SLOT_SEEN, 1);
+        return;
+    }
+    if (arcade_byte_read(reg_a5, SLOT_SEEN) != 0) {
+        enemy_remove();
+        cond_flag = 1;
+        return;
+    }
+    cond_flag = 0;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// Small routines many enemy kinds share: draws and draw codes chosen by an entity's draw layer,
+// the boss level, the target switch and the helicopters' field check. Each runs inside a kind's
+// start or per-frame routine: reg_a5 = the enemy slot, reg_a6 = the current entity.
+//
+// The draw layer: byte +30 of an entity (through the arcade byte accessors, as the path code
+// writes it), 0 to 5. Layers 0 and 1 both draw on sprite layer 1. The lookups below read the
+// layer byte alone and take a value above 5 as 5, so an entity whose own byte (+31) is set, or
+// whose layer byte is out of range, still draws on a layer of the table.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "game/runtime/registers.hpp"
+
+inline constexpr std::size_t DRAW_LAYERS = 6;
+
+// Link tables of the layer draws (packed links as ArcadeLong, 16-bit words), filled at boot:
+// entries 0-5 the entity draws of layers 1, 1, 2, 3, 4, 5; from +0x20 six links to their keep
+// twins, which the lookups here do not use.
+inline constexpr std::size_t DRAW_BY_LAYER_KEEP_AT = 0x20;
+inline constexpr std::size_t DRAW_BY_LAYER_WORDS = (DRAW_BY_LAYER_KEEP_AT + 4 * DRAW_LAYERS) / 2;
+extern std::array<std::uint16_t, DRAW_BY_LAYER_WORDS> entity_draw_by_layer_routines;
+// The same with the sprite draws from registers.
+extern std::array<std::uint16_t, DRAW_BY_LAYER_WORDS> sprite_draw_by_layer_routines;
+// Six links to the zoomed entity draws of layers 1, 1, 2, 3, 4, 5.
+extern std::array<std::uint16_t, 2 * DRAW_LAYERS> D_0025AE50;
+// Draw codes (0, 4, ..., 16 for entity_draw_layer1 to _layer5) by draw layer: the same layer
+// (D_0025AEA8, D_0025AEB8) or one nearer the front (D_0025AEC8).
+extern const std::array<std::int16_t, DRAW_LAYERS> D_0025AEA8;
+extern const std::array<std::int16_t, DRAW_LAYERS> D_0025AEB8;
+extern const std::array<std::int16_t, DRAW_LAYERS> D_0025AEC8;
+
+// The table index of the entity at reg_a6: its draw-layer byte, above 5 taken as 5.
+std::size_t enemy_draw_layer_index();
+
+// Continue into the entity draw (a), the zoomed entity draw (b, zoom in reg_d6) or the sprite
+// draw from registers (c, reg_d1-reg_d4 as the caller left them) of reg_a6's draw layer.
+void enemy_variant_offset_a_get();
+void enemy_variant_offset_b_get();
+void enemy_variant_offset_c_get();
+// reg_d1.w = D_0025AEA8[layer], reg_d0.w = that word x 2.
+void enemy_variant_word_get();
+// Word +30 of the record at reg_a0 (a just-spawned explosion or bullet) = D_0025AEB8[layer] (a)
+// or D_0025AEC8[layer] (b), the layer that of reg_a6.
+void enemy_variant_timer_a_set();
+void enemy_variant_timer_b_set();
+// reg_d2.w = the whole draw-layer word of reg_a6 (byte +30 low, byte +31 high).
+void enemy_variant_get();
+// reg_d0 = 88 (then 120), boss_level_get: reg_d2.w = g_rank / 22 (/ 30). The second leaves
+// reg_d0 = 4.
+void boss_level_get_from_58();
+void boss_level_get_from_78();
+// Slot reg_a5's target side (byte +2) XOR 1.
+void enemy_switch_target_player();
+// Helicopters: entity_check_bounds on reg_a6. On the field: slot byte +23 = 1 (seen), cond_flag
+// 0. Off the field once seen: enemy_remove, cond_flag 1; not yet seen: cond_flag 0.
+void heli_bounds_check();

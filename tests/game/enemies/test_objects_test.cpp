@@ -1,0 +1,288 @@
+// The developer test objects (kinds 1, 2, 3 and 127) placed through a spawn list and driven by
+// scripted player-2 input, and the shared enemy routines of the draw layer, the boss level, the
+// target switch and the helicopters' field check.
+#include "game/enemies/test_objects.hpp"
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemy_utils.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/play/items.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint16_t UP = 0x01, RIGHT = 0x08, BUTTON_B = 0x20, BUTTON_C = 0x40;
+
+// The boot's link stores, once per process (a second run would report every checked slot).
+void boot_links() {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(entity_draw_by_layer_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
+        pointer_tables_init();
+}
+
+std::vector<SpriteEntry> queued(SpriteCategory category, std::uint16_t used) {
+    std::vector<SpriteEntry> entries(used / sizeof(SpriteEntry));
+    std::memcpy(entries.data(), g_sprite_queues + sprite_queue_offset(category), used);
+    return entries;
+}
+std::uint32_t code_of(const SpriteEntry& e) { return (static_cast<std::uint32_t>(e.code_high) << 16) | e.code_low; }
+
+// Item spawns the item test asked for: item code, the entity's position, frame.
+struct ItemSpawn {
+    std::uint16_t code;
+    std::int16_t y, x;
+};
+std::vector<ItemSpawn> g_item_spawns;
+void record_item_spawn() {
+    const auto& e = *reinterpret_cast<const EnemyEntity*>(reg_a6);
+    g_item_spawns.push_back({reg_w(reg_d0), e.y, e.x});
+}
+
+class TestObjects : public testing::Test {
+protected:
+    void SetUp() override {
+        boot_links();
+        explosions_clear();
+        debris_clear();
+        sprite_lists_reset();
+        g_debug_number = 0;
+        g_input_p2_held = g_input_p2_pressed = 0;
+        g_item_spawns.clear();
+        g_item_test_spawn = record_item_spawn;
+        g_layer_b_shift = 0;
+    }
+    void TearDown() override {
+        g_item_test_spawn = item_spawn;
+        g_debug_number = 0;
+        g_input_p2_held = g_input_p2_pressed = 0;
+    }
+    // One frame with player 2 holding `held` and newly pressing `pressed`.
+    static void frame(EnemyScenario& s, std::uint16_t held, std::uint16_t pressed = 0) {
+        g_input_p2_held = held;
+        g_input_p2_pressed = pressed;
+        sprite_lists_reset();
+        s.run(1);
+    }
+    EnemyScenario s_;
+    const std::uint16_t path_ = s_.path({0x00});
+};
+
+// Kind 1 starts at the field's centre and drops an item of code 4 x the debug number on a newly
+// pressed C, once its four-frame start delay has run; numbers above 4 drop nothing. The entity
+// is drawn on sprite layer 1 every frame.
+TEST_F(TestObjects, TheItemTestDropsItemsOfTheDebugNumber) {
+    s_.place(1, path_);
+    g_debug_number = 3;
+    for (int f = 1; f <= 4; ++f) frame(s_, 0, BUTTON_C);
+    EXPECT_TRUE(g_item_spawns.empty()) << "the start delay";
+    ASSERT_NE(s_.entity(), nullptr);
+    EXPECT_EQ(s_.entity()->y, 0x3800);
+    EXPECT_EQ(s_.entity()->x, 0x1C00);
+    frame(s_, 0, BUTTON_C);
+    ASSERT_EQ(g_item_spawns.size(), 1u);
+    EXPECT_EQ(g_item_spawns[0].code, 12);
+    EXPECT_EQ(g_item_spawns[0].y, 0x3800);
+    frame(s_, BUTTON_C, 0);
+    EXPECT_EQ(g_item_spawns.size(), 1u) << "held, not newly pressed";
+    frame(s_, 0, BUTTON_B);
+    EXPECT_EQ(g_item_spawns.size(), 1u) << "another button";
+    g_debug_number = 5;
+    frame(s_, 0, BUTTON_C);
+    EXPECT_EQ(g_item_spawns.size(), 1u) << "no item code for 5";
+    g_debug_number = 0;
+    frame(s_, 0, BUTTON_C);
+    ASSERT_EQ(g_item_spawns.size(), 2u);
+    EXPECT_EQ(g_item_spawns[1].code, 0);
+    const auto layer1 = queued(SpriteCategory::layer1, g_sprite_layer1_used);
+    ASSERT_EQ(layer1.size(), 1u);
+    EXPECT_EQ(code_of(layer1[0]), 235u);
+    EXPECT_EQ(layer1[0].size, 0x0210);
+}
+
+// Kind 3 throws three pieces of debris pattern n (variant byte 4 x n) per press after its start
+// delay; with debug number 5 or more nothing is thrown.
+TEST_F(TestObjects, TheDebrisTestThrowsThreePiecesOfThePattern) {
+    s_.place(3, path_);
+    g_debug_number = 2;
+    for (int f = 1; f <= 4; ++f) frame(s_, 0, BUTTON_C);
+    EXPECT_EQ(g_debris_count, 0);
+    frame(s_, 0, BUTTON_C);
+    EXPECT_EQ(g_debris_count, 3);
+    int live = 0;
+    for (const Debris& d : g_debris) live += d.flags != 0;
+    EXPECT_EQ(live, 3);
+    EXPECT_EQ(debris_spawn_state, 0x00020800u) << "three pieces, variant word 2 x 1024";
+    g_debug_number = 5;
+    frame(s_, 0, BUTTON_C);
+    EXPECT_EQ(g_debris_count, 3);
+}
+
+// Kind 2 spawns its set of nine explosions 17 frames after its start and every 113 frames after,
+// at the nine places with draw code 16; up or down switches the set, and button B held chooses
+// the second script table. Every frame it draws 18 marker sprites on layer 5.
+TEST_F(TestObjects, TheExplosionTestShowsSetsOfNine) {
+    s_.place(2, path_);
+    auto live_kinds = [] {
+        std::vector<std::uint16_t> kinds;
+        for (const Explosion& e : g_explosion_pool.records)
+            if (e.kind != 0) kinds.push_back(static_cast<std::uint16_t>(e.kind & 0xFF));
+        return kinds;
+    };
+    for (int f = 1; f <= 16; ++f) frame(s_, 0);
+    EXPECT_TRUE(live_kinds().empty());
+    frame(s_, 0);
+    const std::vector<std::uint16_t> first{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(live_kinds(), first);
+    const Explosion& e0 = g_explosions[0];
+    EXPECT_EQ(e0.y, 23040);
+    EXPECT_EQ(e0.x, 2560);
+    EXPECT_EQ(g_explosions[8].y, 7680);
+    EXPECT_EQ(g_explosions[8].x, 11776);
+    EXPECT_EQ(e0.draw_code, 16);
+    const auto markers = queued(SpriteCategory::layer5, g_sprite_layer5_used);
+    ASSERT_EQ(markers.size(), 18u);
+    EXPECT_EQ(code_of(markers[0]), 43u);
+    EXPECT_EQ(markers[0].size, 0x0208);
+    EXPECT_EQ(markers[0].position_long, static_cast<std::uint16_t>((((23040 - 768) >> 6) & 0x7FF) | 0x8000));
+
+    frame(s_, 0, UP);  // frame 18: the set switches
+    explosions_clear();
+    for (int f = 19; f <= 129; ++f) frame(s_, BUTTON_B);
+    EXPECT_TRUE(live_kinds().empty());
+    frame(s_, BUTTON_B);  // frame 130
+    const std::vector<std::uint16_t> second{0x89, 0x8A, 0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x90, 0x91};
+    EXPECT_EQ(live_kinds(), second);
+}
+
+// Kind 127 turns to player 2's stick (64 when none is held) and is drawn into the bullets queue
+// with its own attribute word.
+TEST_F(TestObjects, TheMapCellMarkerFollowsTheStickIntoTheBulletsQueue) {
+    s_.place(127, path_);
+    frame(s_, RIGHT);
+    ASSERT_NE(s_.entity(), nullptr);
+    EXPECT_EQ(arcade_byte_read(s_.entity(), ENTITY_DIRECTION), g_stick_directions[RIGHT]);
+    frame(s_, 0);
+    EXPECT_EQ(arcade_byte_read(s_.entity(), ENTITY_DIRECTION), 64);
+    const auto bullets = queued(SpriteCategory::bullets, g_sprite_bullets_used);
+    ASSERT_EQ(bullets.size(), 1u);
+    EXPECT_EQ(code_of(bullets[0]), 235u);
+    EXPECT_EQ(bullets[0].attribute, 0x0800);
+}
+
+// ---- Shared routines ----
+
+// The layer draws and draw codes by draw layer; layers 0 and 1 share sprite layer 1, and a layer
+// byte past the table (or a kind's own byte beside it) draws as layer 5.
+TEST(EnemyUtils, TheDrawLayerChoosesDrawsAndDrawCodes) {
+    boot_links();
+    struct Case {
+        std::uint8_t layer, own;
+        std::int16_t word, timer_a, timer_b;
+        std::uint16_t* used;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 4, &g_sprite_layer1_used},   {1, 0, 0, 0, 4, &g_sprite_layer1_used},
+        {2, 0, 4, 4, 8, &g_sprite_layer2_used},   {3, 0, 8, 8, 12, &g_sprite_layer3_used},
+        {4, 0, 12, 12, 16, &g_sprite_layer4_used}, {5, 0, 16, 16, 16, &g_sprite_layer5_used},
+        {9, 0, 16, 16, 16, &g_sprite_layer5_used}, {2, 7, 4, 4, 8, &g_sprite_layer2_used},
+    };
+    EnemyEntity entity{};
+    entity.flags = ENTITY_LIVE;
+    Explosion record{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.layer) << "/" << int(c.own));
+        arcade_byte_write(&entity, ENTITY_LAYER, c.layer);
+        arcade_byte_write(&entity, ENTITY_OWN, c.own);
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&entity);
+        for (const Routine draw : {enemy_variant_offset_a_get, enemy_variant_offset_c_get}) {
+            sprite_lists_reset();
+            reg_d1 = 0x10001000;
+            reg_d2 = 235;
+            reg_d3 = 0x0210;
+            reg_d4 = 0;
+            reg_a6 = reinterpret_cast<std::uint8_t*>(&entity);
+            draw();
+            EXPECT_EQ(*c.used, sizeof(SpriteEntry));
+        }
+        sprite_lists_reset();
+        reg_d6 = 0x40004000;
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&entity);
+        enemy_variant_offset_b_get();
+        EXPECT_EQ(*c.used, sizeof(SpriteEntry)) << "zoomed";
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&entity);
+        enemy_variant_word_get();
+        EXPECT_EQ(reg_w(reg_d1), c.word);
+        EXPECT_EQ(reg_w(reg_d0), 2 * c.word);
+        reg_a0 = reinterpret_cast<std::uint8_t*>(&record);
+        enemy_variant_timer_a_set();
+        EXPECT_EQ(record.draw_code, c.timer_a);
+        enemy_variant_timer_b_set();
+        EXPECT_EQ(record.draw_code, c.timer_b);
+        enemy_variant_get();
+        EXPECT_EQ(reg_w(reg_d2), c.layer | (c.own << 8)) << "the whole word";
+    }
+    sprite_lists_reset();
+}
+
+TEST(EnemyUtils, BossLevelTargetSwitchAndHelicopterBounds) {
+    EnemyScenario s;
+    const std::uint16_t saved_rank = g_rank;
+    g_rank = 240;
+    boss_level_get_from_58();
+    EXPECT_EQ(reg_w(reg_d2), 10);
+    boss_level_get_from_78();
+    EXPECT_EQ(reg_w(reg_d2), 8);
+    EXPECT_EQ(reg_d0, 4u);
+    g_rank = saved_rank;
+
+    EnemySlot& slot = g_enemy_slots[20];
+    EnemyEntity& entity = g_enemy_entities[0];
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+    arcade_byte_write(&slot, SLOT_TARGET, 0);
+    enemy_switch_target_player();
+    EXPECT_EQ(arcade_byte_read(&slot, SLOT_TARGET), 1);
+    enemy_switch_target_player();
+    EXPECT_EQ(arcade_byte_read(&slot, SLOT_TARGET), 0);
+
+    // A helicopter arriving from outside stays until it has been on the field; after that,
+    // leaving the field removes it.
+    slot.in_use = SLOT_IN_USE;
+    slot.entity_count = 0;
+    arcade_long_set(slot.first_entity, pc_arcade_address_encode(&entity));
+    entity.flags = ENTITY_LIVE;
+    g_side_scroll_x = 0;
+    struct Step {
+        std::int16_t y;
+        std::uint8_t cond;
+        bool removed;
+    };
+    const Step steps[] = {{0x7800, 0, false}, {0x6000, 0, false}, {0x7800, 1, true}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.y);
+        entity.y = step.y;
+        entity.x = 0x1C00;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&entity);
+        heli_bounds_check();
+        EXPECT_EQ(cond_flag, step.cond);
+        EXPECT_EQ(slot.in_use == 0, step.removed);
+    }
+}
+
+}  // namespace
