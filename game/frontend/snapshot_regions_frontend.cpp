@@ -10,6 +10,7 @@
 #include "game/frontend/select_screens.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/frontend/title_screens.hpp"
+#include "game/play/stage_clear.hpp"
 
 // The attract step and two start bytes.
 constinit const FrameRegion pc_attract_regions[] = {
@@ -37,16 +38,47 @@ constinit const FrameRegion pc_ship_select_regions[] = {
 // The stage clear screen state and counters, the game task id.
 constinit const FrameRegion pc_stage_clear_regions[] = {
     frame_region(g_ending_started),
+    frame_region(g_stage_clear),
+    frame_region(D_0028E95C),
+    frame_region(D_0028E958),
+    frame_region(D_0028E960),
+    frame_region(D_0028E950),
+    frame_region(D_0028E954),
+    frame_region(g_stage_clear_screen_shown),
+    frame_region(g_p1_stage_stars_small),
+    frame_region(g_p1_stage_stars_large),
+    frame_region(g_p2_stage_stars_small),
+    frame_region(g_p2_stage_stars_large),
+    frame_region(D_002BAE90),
+#if EMBER_EDITION
+    frame_region(ember_D_00290434),
+    frame_region(ember_D_00290438),
+    frame_region(ember_D_00290568),
+#endif
     frame_region_end,
 };
 
 // Stage clear colour state, the stage door records.
 constinit const FrameRegion pc_clear_color_regions[] = {
+    frame_region(D_002BB430),
+    frame_region(D_0028E784),
+    frame_region(D_0028E794),
+    frame_region(D_0028E788),
+    frame_region(D_0028E78C),
+    frame_region(stage_clear_colors_update_state),
+    frame_region(D_0028E790),
+    frame_region(g_stage_clear_color_index),
+    frame_region(D_002BB470),
     frame_region_end,
 };
 
 // Door counters.
 constinit const FrameRegion pc_clear_door_regions[] = {
+    frame_region(D_002BB458),
+    frame_region(stage_doors_clear_buffer),
+    frame_region(D_0028E7A0),
+    frame_region(D_0028E798),
+    frame_region(D_0028E79C),
     frame_region_end,
 };
 

@@ -316,6 +316,10 @@ void ship_select_apply() {
     g_p2_ship_type = reg_w(reg_d2);
     g_p2_power_style = reg_w(reg_d3);
     g_player_start_request = reg_w(reg_d4);
+    reg_d0 = g_p1_ship_type;
+    reg_d1 = g_p2_ship_type;
+    reg_d2 = g_p1_power_style;
+    reg_d3 = g_p2_power_style;
     join_select_choices_init();
     const bool demo_start = g_simulation_active == 1 || g_replay_mode == 2 || g_attract_demo != 0;
     restart(demo_start && g_stage == 0 ? DEMO_START_LINE : 0);

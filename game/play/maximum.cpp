@@ -32,7 +32,7 @@ constinit std::array<std::uint16_t, 12> p1_maximum_level_texts =
     slot_placeholders_stamp(std::array<std::uint16_t, 12>{0, 0, 7, 6, 0, 0, 7, 6, 0, 0, 7, 2}, {0, 8, 3});
 constinit std::array<std::uint16_t, 12> p2_maximum_level_texts =
     slot_placeholders_stamp(std::array<std::uint16_t, 12>{0, 0, 8, 2, 0, 0, 8, 2, 0, 0, 8, 2}, {0, 8, 3});
-const std::uint16_t hit_count_high_palette[16] = {};
+const std::uint16_t hit_count_high_palette[32] = {};
 const std::uint16_t D_00261E30[16] = {};
 const std::uint16_t D_00261E70[16] = {};
 

@@ -75,4 +75,5 @@ extern const std::array<std::uint16_t, 256> player_explosion_lists;
 extern std::array<std::uint16_t, 12> p1_maximum_level_texts, p2_maximum_level_texts;
 // The colours those records link to: level 0, 4 and 8 (their contents are not part of this
 // program; they stay black).
-extern const std::uint16_t hit_count_high_palette[16], D_00261E30[16], D_00261E70[16];
+// hit_count_high_palette is also the big hit counter's 32-colour palette for 100 hits and more.
+extern const std::uint16_t hit_count_high_palette[32], D_00261E30[16], D_00261E70[16];

@@ -22,6 +22,7 @@
 #include "game/play/rank.hpp"
 #include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
+#include "game/play/side_panel.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/saves/replay.hpp"
@@ -226,6 +227,9 @@ constinit const FrameRegion pc_score_cells_regions[] = {
     frame_region(g_p2_score_panel_flags), frame_region(g_hyper_text_anim_frame),
     frame_region(g_hyper_text_anim_delay), frame_region(g_boss_hp_bar_move_count), frame_region(g_boss_bar_flags),
     frame_region(g_boss_hp_bar_flags), frame_region(g_lives_display_move_x), frame_region(g_lives_display_move_y),
+    frame_region(g_maximum_text_anim_sprite), frame_region(g_hyper_text_anim_sprite),
+    frame_region(g_player_panel_p1), frame_region(g_player_panel_p2), frame_region(join_select_p1_table_at_8),
+    frame_region(join_select_p2_table_at_8),
     frame_region(g_stage_clear_wait_timer), frame_region(g_bomb_entities),
     frame_region(g_ranking_ship_types), frame_region(g_ranking_power_styles), frame_region(g_ranking_loops),
     frame_region(g_ranking_stages), frame_region(g_ranking_hits), frame_region(g_ranking_names),

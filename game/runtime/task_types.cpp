@@ -11,6 +11,7 @@
 #include "game/play/objects_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/routine_table.hpp"
 
 TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
@@ -48,7 +49,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     player2_task,
     player_panel_task,
     objects_task,
-    nullptr,  // 6 stage_clear_task
+    stage_clear_task,
     nullptr,  // 7 ending_task
     attract_task,
     nullptr,  // 9 ship_select_task
@@ -57,11 +58,11 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     name_entry_task,
     continue_task,
     game_over_task,
-    nullptr,  // 15 credits_task
+    credits_task,
     nullptr,  // 16 test_mode_task
     nullptr,  // 17 select_step2_task
     nullptr,  // 18 none
-    nullptr,  // 19 clear_bonus_task
+    clear_bonus_task,
     nullptr,  // 20 replay_task
     nullptr,  // 21 simulation_task
 }};

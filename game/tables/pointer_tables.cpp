@@ -9,6 +9,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/option_links.hpp"
 #include "game/tables/tables_local.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -136,12 +137,13 @@ constexpr auto maximum_level_texts_links = link_rows(
     link_store(p2_maximum_level_texts_tbl, 16, link_to(D_00261E70)));
 // Gameplay: the option power, strong and hyper templates and their second parts, the option
 // sprite lists, replay_targets_option_sprites_15 to _18, D_00256FD8 to D_002576C0.
-constexpr auto option_power_links = link_rows();
+constexpr auto option_power_links = option_links::power_rows();
 // Gameplay: option_style_params, option_style_param_00 to _02, the option template tables and
 // the option sprite tables.
-constexpr auto option_tables_links = link_rows();
-// Gameplay: option_shot_lists_1 to _4, option_shot_list_1_00 to option_shot_list_4_03.
-constexpr auto option_shot_lists_links = link_rows();
+constexpr auto option_tables_links = option_links::table_rows();
+// Gameplay: option_shot_lists_1 to _4, option_shot_list_1_00 to option_shot_list_4_03; then the
+// option shot templates' frame and placement links and the wide-shot placements.
+constexpr auto option_shot_lists_links = option_links::shot_rows();
 // Enemies: battleship_start_data, D_00258560, D_002586E0, D_00258760, D_00258770, D_0028C9D8,
 // D_002589B0, D_00257C10.
 constexpr auto ground_enemy_links = link_rows();

@@ -266,6 +266,28 @@ TEST_F(HeadlessRunner, ABossStartRepeatsItsDigest) {
     }
 }
 
+// A game whose ship holds the shot button (the square button, button A's default) from frame 560
+// on: the pods swing in and the laser runs by the end, the same way on every run.
+TEST_F(HeadlessRunner, AGameHoldingShotForTheLaserRepeatsItsDigest) {
+    const std::string hold = write_script("hold.txt", "0 0 0000\n560 0 0080\n");
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto game = [&](const std::string& script) {
+            std::vector<std::string> arguments = {"--edition", e.edition, "--mode", e.mode, "--disc", disc,
+                                                  "--frames", "700", "--game", "0:2"};
+            if (!script.empty()) arguments.insert(arguments.end(), {"--script", script});
+            return run(arguments);
+        };
+        const RunResult laser = game(hold);
+        const RunResult again = game(hold);
+        const RunResult idle = game({});
+        for (const RunResult* r : {&laser, &again, &idle}) expect_success(*r);
+        EXPECT_EQ(laser.digest, again.digest);
+        EXPECT_EQ(laser.process.out, again.process.out);
+        EXPECT_NE(laser.digest, idle.digest);
+    }
+}
+
 TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     const std::string missing_disc = temp.file("missing.iso");
     const std::string missing_script = temp.file("missing.txt");

@@ -387,11 +387,13 @@ TEST_F(Players, MaximumAdds22PointsEveryThirdFrame) {
         arcade_byte_write(p1(), pr::bomb_stock, 2);
         p1_bomb_item_take();  // fills the stock: value 22, counter 1
         ASSERT_EQ(arcade_word_read(maximum(), mr::value), 22);
+        // The score task applies the pending adds in the frame they are made: the score shows them.
         g_p1_score_pending = 0;
+        g_p1_score = 0;
         std::vector<std::uint32_t> pending;
         for (int i = 0; i < 9; ++i) {
             frame();
-            pending.push_back(g_p1_score_pending);
+            pending.push_back(g_p1_score);
         }
         // One add on every third frame (twice over in the second loop), in packed decimal.
         std::vector<std::uint32_t> changes;

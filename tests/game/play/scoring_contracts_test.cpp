@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/side_panel.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
 
@@ -40,6 +41,15 @@ TEST_F(ScoringTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
         {"p2_hyper_items_pending_take", p2_hyper_items_pending_take, [] { g_p2_hyper_gauge = 2399; },
          {"reg_d6"}},
         {"score_add_p2", score_add_p2, [] {}, {"reg_a0", "reg_a1", "reg_d2"}},
+        {"hud_hits_draw", hud_hits_draw, [] {}, {}},
+        {"hud_combo_gauge_draw", hud_combo_gauge_draw, [] {}, {}},
+        {"hud_max_hits_text_put", hud_max_hits_text_put, [] {}, {}},
+        {"hud_multiplier_text_put", hud_multiplier_text_put, [] {}, {}},
+        {"hud_p1_multiplier_frame_restore", hud_p1_multiplier_frame_restore, [] {}, {}},
+        {"hud_p2_item_count_frame_restore", hud_p2_item_count_frame_restore, [] {}, {}},
+        {"ship_palettes_load", ship_palettes_load, [] {}, {}},
+        {"join_select_choices_init", join_select_choices_init, [] {}, {}},
+        {"player_panel_text_clear", player_panel_text_clear, [] {}, {}},
     };
     for (const auto& c : contracts) {
         SCOPED_TRACE(c.name);

@@ -16,6 +16,8 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/side_panel.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -50,7 +52,7 @@ constexpr RoutineTableView routine_table(const char* name,
 
 // Type 18 has no routine by design; the others wait for the owners of those screens and
 // objects (task_types.cpp names the routine of each). Providing one takes its type off here.
-constexpr std::size_t task_types_without_routine[] = {6, 7, 9, 15, 16, 17, 18, 19, 20, 21};
+constexpr std::size_t task_types_without_routine[] = {7, 9, 16, 17, 18, 20, 21};
 // Step 0 means "no step": the slot update never calls through it.
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 
@@ -60,6 +62,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<multiply_d1_routines>("multiply_d1_routines"),
     routine_table<multiply_d7_routines>("multiply_d7_routines"),
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
+    routine_table<player_panel_steps>("player_panel_steps"),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
@@ -77,6 +80,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<stage3_scenery_setups>("stage3_scenery_setups"),
     routine_table<stage4_scenery_setups>("stage4_scenery_setups"),
     routine_table<stage5_scenery_setups>("stage5_scenery_setups"),
+    routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
+    routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
 };
 

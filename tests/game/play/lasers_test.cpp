@@ -1,0 +1,500 @@
+// The option pods and the lasers in a frame-stepped game: the opening, the charge, the swing and
+// the style-b alignment, the merge, the muzzle script and the laser start, the beam's growth with
+// one segment a frame, a stop line as the collision pass sets it (impact, linger, resumed front),
+// the release, the speed steps and the laser bomb's push-back.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/menus/settings.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/laser_tables.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/options.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace {
+
+constexpr ArcadeInputWord SHOT = 0x10, BOMB = 0x20;
+
+std::uint8_t* p1() { return reinterpret_cast<std::uint8_t*>(g_player1); }
+std::uint8_t* opts() { return reinterpret_cast<std::uint8_t*>(g_p1_options); }
+std::uint8_t* header() { return reinterpret_cast<std::uint8_t*>(g_p1_laser_segments); }
+std::uint8_t* impact() { return reinterpret_cast<std::uint8_t*>(D_0029D730); }
+std::uint8_t* part(std::size_t slot) {
+    return reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + slot * LASER_PART_BYTES;
+}
+std::uint16_t w(const std::uint8_t* p, std::size_t o) { return arcade_word_read(p, o); }
+std::uint8_t b(const std::uint8_t* p, std::size_t o) { return arcade_byte_read(p, o); }
+void w_set(std::uint8_t* p, std::size_t o, std::uint16_t v) { arcade_word_write(p, o, v); }
+
+std::size_t live_segments() {
+    std::size_t n = 0;
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot) {
+        const std::uint16_t word0 = w(part(slot), lp::flags);
+        if ((word0 & LASER_PART_LIVE) != 0 && (word0 & 0x1F) % 5 == 0) ++n;
+    }
+    return n;
+}
+std::size_t queued(SpriteCategory category) { return sprite_queue_used(category) / SPRITE_ENTRY_BYTES; }
+
+class Lasers : public GameFixture {
+protected:
+    void SetUp() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        g_game_mode = 0;
+        g_setting_ship_stock = 0;
+        g_setting_rapid_fire = 1;
+        g_loop = 0;
+        g_p1_hyper_active = g_p2_hyper_active = 0;
+    }
+    void TearDown() override { task_reset_all(); }
+
+    // A game with player 1 alone, run until its pods have opened into their formation.
+    void start_formed(std::uint16_t type, std::uint16_t style) {
+        start_game(type, style);
+        for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+        ASSERT_TRUE(w(opts(), os::flags) & OPTIONS_FORMED) << "the pods never formed";
+    }
+    // Holds the shot button until the pods have merged into the laser emitter; returns the frames.
+    int hold_until_merged() {
+        int n = 0;
+        while ((w(opts(), os::flags) & OPTIONS_LASER_FORM) == 0 && n < 80) frame(SHOT), ++n;
+        EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM);
+        return n;
+    }
+    // Holds the shot button until the header is active (the muzzle started the laser).
+    int hold_until_laser() {
+        int n = 0;
+        while ((w(header(), lh::flags) & LASER_ACTIVE) == 0 && n < 120) frame(SHOT), ++n;
+        EXPECT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+        return n;
+    }
+};
+
+TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
+    struct Case {
+        std::uint16_t type, style;
+        std::uint8_t radius, home1, home2;
+    };
+    for (const Case c : {Case{0, 2, 224, 16, 48}, Case{0, 6, 240, 24, 40}, Case{2, 4, 232, 9, 55},
+                         Case{2, 6, 248, 24, 40}}) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style);
+        start_game(c.type, c.style);
+        int opening = 0;
+        for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) {
+            frame();
+            if ((w(opts(), os::flags) & OPTIONS_SET_UP) != 0) ++opening;
+        }
+        EXPECT_EQ(opening, c.radius / 8) << "eight a frame";
+        EXPECT_EQ(b(opts(), os::radius), c.radius);
+        EXPECT_EQ(b(opts(), os::radius2), c.radius);
+        EXPECT_EQ(b(opts(), os::home1), c.home1);
+        EXPECT_EQ(b(opts(), os::home2), c.home2);
+        EXPECT_EQ(w(opts(), os::style), c.style);
+        EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES);
+        EXPECT_EQ(w(opts(), os::pod2 + os::colour) & 0x4000, 0x4000) << "pod 2 is mirrored";
+        task_reset_all();
+    }
+}
+
+TEST_F(Lasers, HoldingShotChargesForTenFramesAndAnEarlyReleaseStartsNothing) {
+    start_formed(0, 2);
+    frames(9, SHOT);
+    EXPECT_EQ(b(opts(), os::charge), 1);
+    EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_CHARGED);
+    frame();
+    EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES) << "back at 10 on the first frame without the button";
+    frames(5);
+    EXPECT_EQ(w(header(), lh::flags), 0);
+    EXPECT_EQ(b(opts(), os::angle), 16);
+    frames(10, SHOT);
+    EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_CHARGED) << "charged on the tenth held frame";
+    EXPECT_EQ(b(opts(), os::angle), 14) << "the swing starts in the frame of the charge";
+    EXPECT_EQ(b(opts(), os::angle2), 50);
+    frame(SHOT);
+    EXPECT_EQ(b(opts(), os::angle), 12);
+    EXPECT_EQ(b(opts(), os::angle2), 52);
+}
+
+TEST_F(Lasers, StylesSwingInAtTheirStepAndMerge) {
+    struct Case {
+        std::uint16_t style;
+        int swing_frames;
+    };
+    for (const Case c : {Case{2, 7}, Case{6, 2}}) {
+        SCOPED_TRACE(c.style);
+        start_formed(0, c.style);
+        frames(10, SHOT);  // the charge frame swings once
+        EXPECT_EQ(hold_until_merged(), c.swing_frames);
+        EXPECT_EQ(b(opts(), os::angle), 0);
+        EXPECT_EQ(b(opts(), os::angle2), 0);
+        EXPECT_EQ(b(p1(), pr::laser_firing), 1);
+        EXPECT_EQ(static_cast<std::int16_t>(w(opts(), os::offset_short)), -768);
+        EXPECT_EQ(w(opts(), os::size), 0x0418);
+        EXPECT_EQ(arcade_long_read(opts(), os::sprite), arcade_long_read(option_laser_form_blocks[c.style / 2 - 1].data(), 0));
+        task_reset_all();
+    }
+}
+
+TEST_F(Lasers, StyleBRotatesFastToSixteenOrFortyEightAndSwapsAtFortyEight) {
+    start_formed(0, 4);
+    frames(9, SHOT);
+    // Pod 1 at angle 40 when the charge completes: the fast rotation reaches 48 in two frames.
+    arcade_byte_write(opts(), os::aim, 40);
+    frame(SHOT);  // charged: bit 11 set, not yet aligned
+    ASSERT_TRUE(w(opts(), os::flags) & OPTIONS_FAST_TURN);
+    EXPECT_EQ(b(opts(), os::aim), 44) << "four steps a frame";
+    frame(SHOT);
+    EXPECT_EQ(b(opts(), os::aim), 48) << "stops early at 48";
+    EXPECT_EQ(b(opts(), os::aim2), 16);
+    const std::uint16_t colour1 = w(opts(), os::colour), colour2 = w(opts(), os::pod2 + os::colour);
+    frame(SHOT);
+    EXPECT_EQ(b(opts(), os::aim), 16) << "swapped";
+    EXPECT_EQ(b(opts(), os::aim2), 48);
+    EXPECT_EQ(w(opts(), os::colour), colour1 ^ 0x4000);
+    EXPECT_EQ(w(opts(), os::pod2 + os::colour), colour2 ^ 0x4000);
+    EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_FAST_TURN);
+    EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_TURN_LOCKED);
+    EXPECT_EQ(b(opts(), os::angle), 9 - 6) << "the swing runs in the same frame";
+    EXPECT_EQ(b(opts(), os::angle2), 55 + 6);
+    frame(SHOT);
+    EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "67 reaches 64: merged";
+}
+
+TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
+    start_formed(0, 4);
+    const std::uint8_t a0 = b(opts(), os::aim);
+    std::vector<std::uint8_t> seen;
+    for (int i = 0; i < 64; ++i) {
+        frame();
+        EXPECT_EQ(b(opts(), os::aim2), (b(opts(), os::aim) + 32) & 63);
+        seen.push_back(b(opts(), os::aim));
+    }
+    EXPECT_EQ(seen.front(), (a0 + 1) & 63);
+    EXPECT_EQ(seen.back(), a0);
+}
+
+TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    frame(SHOT);  // the end of the laser-form blocks: laser mode and the muzzle
+    ASSERT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_MODE);
+    EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::flags), 0x8002) << "laser kind a's muzzle";
+    EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::step), 0x0A00);
+    EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::side), 1);
+    // The muzzle shows its first frame in the frame it is loaded; the fourth starts the laser.
+    EXPECT_EQ(hold_until_laser(), 3);
+    EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::control), static_cast<std::uint16_t>(~MUZZLE_SCRIPT_START));
+    EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_RUNS);
+    EXPECT_EQ(w(header(), lh::base_long), w(p1(), pr::pos_long) + 0x800);
+    EXPECT_EQ(w(header(), lh::extent_high), 0x180);
+    EXPECT_EQ(w(header(), lh::damage), 148);
+    EXPECT_EQ(w(part(LASER_SHIP_GLOW_SLOT), lp::flags), 0x8003);
+    EXPECT_EQ(w(part(LASER_OPTION_GLOW_SLOT), lp::flags), 0x8004);
+    EXPECT_EQ(w(part(LASER_SHIP_GLOW_SLOT), lp::damage), 148);
+    // First growing frame: the fresh front 0x600 behind the pods, no segment.
+    frame(SHOT);
+    EXPECT_EQ(w(header(), lh::length), 0x800);
+    EXPECT_EQ(w(part(LASER_FRONT_SLOT), lp::flags) & 0x1FF, 1);
+    EXPECT_EQ(w(part(LASER_FRONT_SLOT), lp::pos_long) , w(opts(), os::pos_long) - 0x600 + 0x800)
+        << "made in the beam control, then moved once";
+    EXPECT_EQ(w(opts(), os::laser_state), 2);
+    EXPECT_EQ(live_segments(), 0u);
+    EXPECT_TRUE(w(header(), lh::flags) & LASER_RESUMES);
+    for (std::uint16_t n = 1; n <= 6; ++n) {
+        frame(SHOT);
+        EXPECT_EQ(w(header(), lh::length), 0x800 * (n + 1));
+        EXPECT_EQ(live_segments(), n) << "one segment a frame";
+        EXPECT_EQ(w(opts(), os::segment_frame), (4 * n) % 40) << "consecutive frames of the list";
+    }
+    // The muzzle ends after its eighth frame.
+    frames(2, SHOT);
+    EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::flags), 0);
+    // Segments reach the far edge: the edge mark, then the beam stops growing.
+    for (int i = 0; i < 40 && w(header(), lh::edge) == 0; ++i) frame(SHOT);
+    ASSERT_EQ(w(header(), lh::edge), 1);
+    const std::uint16_t length = w(header(), lh::length);
+    frame(SHOT);
+    EXPECT_LE(w(header(), lh::length), length);
+}
+
+TEST_F(Lasers, WithEverySegmentSlotTakenTheBeamGrowsWithoutANewSegment) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    frames(3, SHOT);
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot) {
+        w_set(part(slot), lp::flags, 0x8000);
+        w_set(part(slot), lp::pos_long, 0x2000);
+    }
+    const std::uint16_t length = w(header(), lh::length);
+    frame(SHOT);
+    EXPECT_EQ(live_segments(), LASER_SEGMENT_SLOTS) << "the 29 moved on; none was added";
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot)
+        EXPECT_EQ(w(part(slot), lp::pos_long), 0x2000 + 0x800 + w(p1(), pr::moved_long)) << slot;
+    EXPECT_EQ(w(header(), lh::length), length + 0x800) << "the beam's hit box grows all the same";
+}
+
+TEST_F(Lasers, AStopLineStopsTheBeamLightsTheImpactLingersAndResumesWithANewFront) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    frames(8, SHOT);
+    ASSERT_GE(live_segments(), 6u);
+    const std::uint16_t stop = static_cast<std::uint16_t>(w(header(), lh::base_long) + 0x1800);
+    // The collision pass: the beam struck, the enemy's near edge as the stop line.
+    w_set(header(), lh::flags, w(header(), lh::flags) | LASER_STRUCK);
+    w_set(header(), lh::stop, stop);
+    frame(SHOT);
+    EXPECT_EQ(g_p1_laser_stop_y, stop);
+    EXPECT_EQ(w(header(), lh::stop_taken), stop);
+    EXPECT_EQ(w(header(), lh::length), stop - w(header(), lh::base_long));
+    EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_BEAM_GROWS);
+    EXPECT_EQ(w(impact(), li::linger), LASER_IMPACT_LINGER);
+    ASSERT_TRUE(w(impact(), li::flags) & 0x8000);
+    EXPECT_EQ(w(impact(), li::pos_long), stop + 0x180) << "player 1's impact is 0x180 beyond the stop line";
+    for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot) {
+        if ((w(part(slot), lp::flags) & 0x801F) == 0x8000) EXPECT_LT(w(part(slot), lp::pos_long), stop);
+    }
+    // The next pass finds nothing: the impact lingers nine frames of the beam control.
+    w_set(header(), lh::flags, w(header(), lh::flags) & ~LASER_STRUCK);
+    const std::uint16_t stopped = w(header(), lh::length);
+    for (int i = 1; i <= 8; ++i) {
+        frame(SHOT);
+        EXPECT_EQ(w(impact(), li::linger), 9 - i);
+        EXPECT_EQ(w(header(), lh::length), stopped) << "no growth while the impact lingers";
+        EXPECT_TRUE(w(impact(), li::flags) & 0x8000);
+    }
+    frame(SHOT);
+    EXPECT_EQ(w(header(), lh::length), stopped + 0x800) << "the ninth attempt grows again";
+    const std::uint8_t* front = part(LASER_FRONT_SLOT);
+    EXPECT_EQ(w(front, lp::flags), 0x8000 | LASER_FRONT_RESUMED | 1) << "a resumed front";
+    EXPECT_EQ(w(front, lp::pos_long), stop + 0x800 + w(p1(), pr::moved_long)) << "from the stop line, moved once";
+    EXPECT_FALSE(w(impact(), li::flags) & 0x8000) << "a segment switched the impact off";
+}
+
+TEST_F(Lasers, ReleaseClearsTheLaserAndSpreadsThePodsBackOut) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    frames(5, SHOT);
+    ASSERT_GT(live_segments(), 0u);
+    frame();
+    EXPECT_EQ(w(header(), lh::flags), 0);
+    EXPECT_EQ(w(impact(), li::flags), 0);
+    for (std::size_t slot = 0; slot < LASER_PART_COUNT; ++slot) EXPECT_EQ(w(part(slot), lp::flags), 0) << slot;
+    EXPECT_EQ(w(opts(), os::flags) & (OPTIONS_LASER_RUNS | OPTIONS_LASER_MODE | OPTIONS_LASER_FORM | OPTIONS_BEAM_GROWS), 0);
+    EXPECT_EQ(b(p1(), pr::laser_firing), 0);
+    EXPECT_EQ(static_cast<std::int16_t>(w(opts(), os::offset_short)), -512) << "pod 1's own look is back";
+    EXPECT_EQ(w(opts(), os::size), 0x0410);
+    EXPECT_EQ(b(opts(), os::angle), 2);
+    EXPECT_EQ(b(opts(), os::angle2), 62);
+    frames(7);
+    EXPECT_EQ(b(opts(), os::angle), 16);
+    EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_CHARGED) << "the release repeats until the home angles";
+    frame();
+    EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_CHARGED);
+    EXPECT_EQ(b(opts(), os::angle2), 48);
+}
+
+TEST_F(Lasers, TheSpeedNarrowsEveryFourFiveOrSixFramesAndWidensOneAFrame) {
+    for (const std::uint16_t style : {2, 4, 6}) {
+        SCOPED_TRACE(style);
+        start_formed(0, style);
+        frames(10, SHOT);
+        hold_until_merged();
+        const std::uint8_t normal = b(p1(), pr::normal_speed), laser = b(p1(), pr::laser_speed);
+        ASSERT_EQ(b(p1(), pr::speed), normal);
+        std::vector<int> steps;
+        int since = 0;
+        while (b(p1(), pr::speed) != laser && since < 20) {
+            const std::uint8_t before = b(p1(), pr::speed);
+            frame(SHOT);
+            ++since;
+            if (b(p1(), pr::speed) != before) {
+                EXPECT_EQ(b(p1(), pr::speed), before - 1);
+                steps.push_back(since);
+                since = 0;
+            }
+        }
+        ASSERT_EQ(b(p1(), pr::speed), laser);
+        // The first step counts down from the merge's 4, the others from the style's reload.
+        std::vector<int> expected(steps.size(), (style - 2) / 2 + 4);
+        expected.at(0) = 4;
+        EXPECT_EQ(steps, expected);
+        frames(3, SHOT);
+        EXPECT_EQ(b(p1(), pr::speed), laser) << "held at the laser speed";
+        frame();
+        EXPECT_EQ(b(p1(), pr::speed), laser + 1);
+        frame();
+        EXPECT_EQ(b(p1(), pr::speed), laser + 2);
+        task_reset_all();
+    }
+}
+
+TEST_F(Lasers, ALaserBombPushesTheEmitterBackForNineteenFrames) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    frames(3, SHOT);
+    g_scroll_line = 10;  // bombs are taken once the scroll has begun
+    frame(SHOT | BOMB);
+    ASSERT_TRUE(w(p1(), pr::flags) & PLAYER_RECOIL) << "the bomb started as a laser bomb";
+    // The player task starts the bomb before the pods run: the first push is in the bomb's frame.
+    ASSERT_EQ(w(opts(), os::push), 36);
+    std::vector<std::uint16_t> pushes;
+    for (int i = 0; i < 21; ++i) {
+        const std::uint16_t index = w(opts(), os::push), shake = w(opts(), os::shake);
+        frame();
+        pushes.push_back(index);
+        if (index == 0) continue;
+        // The emitter: pod 1 moved from the ship, pushed back, then shaken.
+        reg_d1 = 0;
+        reg_d0 = b(opts(), os::radius);
+        velocity_from_direction();
+        const auto v = static_cast<std::int16_t>(reg_w(reg_d2));
+        reg_d0 = D_0025F5A8[shake / 2];
+        reg_d1 = D_0025F5A8[shake / 2 + 1];
+        velocity_from_direction();
+        const auto expected = static_cast<std::uint16_t>(w(p1(), pr::pos_long) + v - (v >> 3) - option_offsets[index / 2] +
+                                                         reg_w(reg_d2));
+        EXPECT_EQ(w(opts(), os::pos_long), expected) << "push index " << index;
+        EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "the emitter stays in laser form";
+    }
+    std::vector<std::uint16_t> expected_pushes;
+    for (int i = 36; i >= 2; i -= 2) expected_pushes.push_back(static_cast<std::uint16_t>(i));
+    expected_pushes.insert(expected_pushes.end(), 3, 0);
+    EXPECT_EQ(pushes, expected_pushes) << "nineteen frames of push-back with the bomb's own";
+}
+
+TEST_F(Lasers, PodsWithTheSkipBitAreNotDrawnAndADestroyedShipClearsItsSet) {
+    start_formed(0, 2);
+    frame();
+    EXPECT_EQ(queued(SpriteCategory::options), 2u);
+    w_set(opts(), os::flags, w(opts(), os::flags) | OPTIONS_SKIPPED);
+    frame();
+    EXPECT_EQ(queued(SpriteCategory::options), 0u);
+    w_set(opts(), os::flags, w(opts(), os::flags) & ~OPTIONS_SKIPPED);
+    w_set(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_DESTROYED_FLAG);
+    frame();
+    for (std::size_t o = 0; o < os::cleared_bytes; o += 2) EXPECT_EQ(w(opts(), o), 0) << o;
+}
+
+TEST_F(Lasers, ShadowsComeOnEvenFramesOfTheFirstLoopOutsideTheThirdStage) {
+    start_formed(0, 2);
+    int with_shadows = 0;
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        if (queued(SpriteCategory::player_shadows) > 1) ++with_shadows;
+    }
+    EXPECT_EQ(with_shadows, 2);
+    g_loop = 1;
+    for (int i = 0; i < 4; ++i) {
+        frame();
+        EXPECT_LE(queued(SpriteCategory::player_shadows), 1u) << "the ship's own shadow at most";
+    }
+    g_loop = 0;
+}
+
+TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtTheStopLine) {
+    start_game(0, 2, 2, 2);
+    auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+    auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
+    auto* p2_impact = reinterpret_cast<std::uint8_t*>(D_0029D710);
+    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
+    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
+    frames(6, SHOT, SHOT);
+    // Segment codes: kind a's list (player 1, ship type 0) and kind b's (player 2, ship type 2).
+    const std::uint16_t a_first = arcade_long_read(laser_segment_frames[0].data(), 0);
+    const std::uint16_t b_first = arcade_long_read(laser_segment_frames[1].data(), 0);
+    for (int i = 0; i < 4; ++i) {
+        frame(SHOT, SHOT);
+        bool a_seen = false, b_seen = false;
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::player_lasers);
+        for (std::size_t e = 0; e < queued(SpriteCategory::player_lasers); ++e) {
+            a_seen = a_seen || (entries[e].code_low >= a_first && entries[e].code_low < a_first + 10);
+            b_seen = b_seen || (entries[e].code_low >= b_first && entries[e].code_low < b_first + 10);
+        }
+        EXPECT_EQ(a_seen, g_frame_mod2 == 0) << "player 1's segments on even frames";
+        EXPECT_EQ(b_seen, g_frame_mod2 != 0) << "player 2's segments on odd frames";
+    }
+    const std::uint16_t stop = static_cast<std::uint16_t>(w(p2_header, lh::base_long) + 0x1400);
+    w_set(p2_header, lh::flags, w(p2_header, lh::flags) | LASER_STRUCK);
+    w_set(p2_header, lh::stop, stop);
+    frame(SHOT, SHOT);
+    ASSERT_TRUE(w(p2_impact, li::flags) & 0x8000);
+    EXPECT_EQ(g_p2_laser_stop_y, stop);
+    EXPECT_EQ(w(p2_impact, li::pos_long), stop) << "player 2's impact at the stop line itself";
+    EXPECT_EQ(w(impact(), li::flags), 0) << "player 1's beam runs on";
+}
+
+TEST_F(Lasers, GlowsFollowTheirRules) {
+    start_game(0, 2);
+    for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    frames(10, SHOT);
+    hold_until_merged();
+    hold_until_laser();
+    std::uint8_t* ship_glow = part(LASER_SHIP_GLOW_SLOT);
+    std::uint8_t* option_glow = part(LASER_OPTION_GLOW_SLOT);
+    // The ship glow animates on player 1's even frames only: 20, 16, ... 0, 20.
+    std::vector<std::uint16_t> offsets;
+    for (int i = 0; i < 8; ++i) {
+        frame(SHOT);
+        offsets.push_back(w(ship_glow, lp::frame));
+        EXPECT_EQ(w(ship_glow, lp::pos_long), w(p1(), pr::pos_long));
+    }
+    std::vector<std::uint16_t> changes;
+    for (std::size_t i = 1; i < offsets.size(); ++i)
+        if (offsets[i] != offsets[i - 1]) changes.push_back(offsets[i]);
+    EXPECT_EQ(changes.size(), 3u) << "half rate";
+    // The option glow: the power's frame set, restarted when the power changes.
+    EXPECT_EQ(w(option_glow, lp::glow_link), 0);
+    const auto set_of = [](std::uint16_t power) {
+        return arcade_long_read(laser_option_glow_frame_sets[0][power / 2].data(), 0);
+    };
+    EXPECT_EQ(arcade_long_read(option_glow, lp::glow_frames), set_of(0));
+    w_set(p1(), pr::laser_power, 4);
+    frame(SHOT);
+    EXPECT_EQ(w(option_glow, lp::glow_link), 4);
+    EXPECT_EQ(arcade_long_read(option_glow, lp::glow_frames), set_of(4));
+    EXPECT_EQ(w(option_glow, lp::frame), 4) << "restarted at 8 and shown once";
+    EXPECT_EQ(w(option_glow, lp::pos_long), w(opts(), os::pos_long));
+}
+
+// A part kind past the 20 of the routine tables is a program fault, not a jump through nothing.
+TEST(LasersDeathTest, APartKindPastTheTableStopsWithItsFault) {
+    EXPECT_DEATH(
+        {
+            g_player1[0] = PLAYER_IN_PLAY;
+            g_p1_laser_entities[0] = 0x8000 | LASER_PART_KINDS;
+            player_lasers_update();
+        },
+        "Laser part kind past its table: 20");
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// The option pods' shots: the volley step timing, the slot ranges each style searches with their
+// two-player caps, the all-or-nothing styles 4 and 6, and the wide shot's placement by aim.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/laser_tables.hpp"
+#include "game/play/option_shots.hpp"
+#include "game/play/options.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace {
+
+std::uint8_t* p1() { return reinterpret_cast<std::uint8_t*>(g_player1); }
+std::uint8_t* opts() { return reinterpret_cast<std::uint8_t*>(g_p1_options); }
+std::uint8_t* shot(std::size_t i) { return reinterpret_cast<std::uint8_t*>(D_0029E390) + i * PLAYER_SHOT_BYTES; }
+std::uint16_t w(const std::uint8_t* p, std::size_t o) { return arcade_word_read(p, o); }
+std::uint8_t b(const std::uint8_t* p, std::size_t o) { return arcade_byte_read(p, o); }
+
+std::set<std::size_t> taken_slots() {
+    std::set<std::size_t> taken;
+    for (std::size_t i = 0; i < PLAYER_SHOT_COUNT; ++i)
+        if (w(shot(i), 0) != 0) taken.insert(i);
+    return taken;
+}
+std::set<std::size_t> slots(std::initializer_list<std::pair<std::size_t, std::size_t>> ranges) {
+    std::set<std::size_t> s;
+    for (const auto& [first, last] : ranges)
+        for (std::size_t i = first; i <= last; ++i) s.insert(i);
+    return s;
+}
+
+int g_fired;
+void count_fire() { ++g_fired; }
+
+class OptionShots : public GameFixture {
+protected:
+    void SetUp() override {
+        g_p1_hyper_active = g_p2_hyper_active = 0;
+        g_loop = 0;
+    }
+    void TearDown() override {
+        task_reset_all();
+        g_two_player_game = 1;
+    }
+    void start_formed(std::uint16_t type, std::uint16_t style) {
+        start_game(type, style);
+        for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+        ASSERT_TRUE(w(opts(), os::flags) & OPTIONS_FORMED);
+        std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+    }
+    // One volley step of player 1's pods by the style's fire routine.
+    static void fire(Routine routine) {
+        reg_a6 = opts();
+        reg_a4 = p1();
+        reg_d7 = 1;
+        routine();
+    }
+};
+
+TEST_F(OptionShots, EachStyleSearchesItsSlotRangesWithTheTwoPlayerCaps) {
+    struct Case {
+        std::uint16_t style;
+        bool both_play;
+        std::set<std::size_t> reached;
+    };
+    // In a hyper the option level is 6.
+    const Case cases[] = {
+        {2, false, slots({{0, 6}, {7, 13}})},
+        {2, true, slots({{0, 4}, {7, 11}})},
+        {4, false, slots({{0, 8}, {23, 31}})},
+        {4, true, slots({{0, 4}, {23, 27}})},
+        {6, false, slots({{0, 13}})},  // m = 13: pairs up to slot 13, the later one may reach 14
+        {6, true, slots({{0, 9}})},    // m = 9
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.both_play ? " both" : " one"));
+        start_formed(0, c.style);
+        arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        g_two_player_game = c.both_play ? 0 : 1;
+        const Routine routine = c.style == 2   ? option_shots_fire_style_a
+                                : c.style == 4 ? option_shots_fire_style_b
+                                               : option_shots_fire_style_c;
+        for (int i = 0; i < 40; ++i) fire(routine);
+        EXPECT_EQ(taken_slots(), c.reached);
+        task_reset_all();
+    }
+}
+
+TEST_F(OptionShots, StylesFourAndSixFireAllOrNothing) {
+    start_formed(0, 4);
+    g_two_player_game = 1;
+    // Style 4 at level + 2: fill pod range Y (slots 23 on) so one pod has no record.
+    const std::size_t n = w(static_cast<const std::uint8_t*>(pc_arcade_address_decode(arcade_long_get(g_p1_option_level_data))), 0) + 2u;
+    for (std::size_t i = 23; i <= 23 + n; ++i) arcade_word_write(shot(i), 0, 0x8000);
+    fire(option_shots_fire_style_b);
+    EXPECT_EQ(taken_slots(), slots({{23, 23 + n}})) << "neither pod fires";
+    task_reset_all();
+
+    start_formed(0, 6);
+    g_two_player_game = 0;
+    arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+    // m = 9: only slot 9 free below 10 finds its partner at m + 1 = 10.
+    for (std::size_t i = 0; i < 9; ++i) arcade_word_write(shot(i), 0, 0x8000);
+    fire(option_shots_fire_style_c);
+    EXPECT_EQ(taken_slots(), slots({{0, 10}}));
+    const std::uint16_t first_colour = w(shot(10), 28), second_colour = w(shot(9), 28);
+    EXPECT_EQ(first_colour & 0x4000, 0x4000) << "pod 1 fires the first (mirrored) template into the later record";
+    EXPECT_EQ(second_colour & 0x4000, 0);
+    EXPECT_EQ(w(shot(10), 2), w(opts(), os::pos_long) + 1280) << "from pod 1";
+    EXPECT_EQ(w(shot(9), 4), w(opts(), os::pod2 + os::pos_short)) << "from pod 2";
+    // Only slot 10 free: the first search (0 to m) finds nothing, so nothing is fired.
+    arcade_word_write(shot(10), 0, 0);
+    fire(option_shots_fire_style_c);
+    EXPECT_EQ(w(shot(10), 0), 0) << "a lone free record past m fires nothing";
+    arcade_word_write(shot(5), 0, 0);
+    fire(option_shots_fire_style_c);
+    EXPECT_EQ(taken_slots(), slots({{0, 10}})) << "slots 5 and 10 taken as a pair";
+}
+
+TEST_F(OptionShots, AWideShotAtAngleFortyIsMirroredFromPlacementTwelve) {
+    start_formed(2, 4);
+    g_two_player_game = 1;
+    arcade_byte_write(opts(), os::aim, 40);
+    arcade_word_write(opts(), os::gun_cycle, 8);
+    arcade_word_write(opts(), os::gun_cycle_2, 8);
+    reg_a0 = shot(0);
+    reg_a1 = const_cast<std::uint8_t*>(reinterpret_cast<const std::uint8_t*>(option_shot_list_3_templates[10].data()));
+    reg_a6 = opts();
+    reg_a4 = p1();
+    reg_d6 = 4;
+    reg_d7 = 0;
+    option_shot_fire_wide();
+    EXPECT_EQ(w(shot(0), 0), 0x8003);
+    EXPECT_EQ(b(shot(0), 27), 256 - 8) << "direction negated";
+    EXPECT_EQ(b(shot(0), 26), 72) << "speed";
+    EXPECT_EQ(w(shot(0), 28) & 0x4000, 0x4000) << "mirrored sprite";
+    EXPECT_EQ(w(shot(0), 2), w(opts(), os::pos_long) + 896);
+    EXPECT_EQ(arcade_long_read(shot(0), 30), arcade_long_read(wide_option_placement_records[0][12].data(), 4));
+    EXPECT_EQ(arcade_long_read(shot(0), 10), arcade_long_read(option_shot_gun_frames[1].data(), 4));
+    EXPECT_EQ(w(shot(0), 38), 40);
+    EXPECT_EQ(reg_a6, opts());
+}
+
+TEST_F(OptionShots, VolleyStepsFollowThePressTheIntervalAndTheRapidPress) {
+    start_formed(0, 2);
+    const auto step = [](bool pressed) {
+        arcade_byte_write(opts(), os::pressed, pressed ? 0x10 : 0);
+        reg_a6 = opts();
+        reg_a4 = p1();
+        reg_d7 = 1;
+        option_volley_step(count_fire);
+    };
+    const std::uint8_t base = b(p1(), pr::option_volley_base), interval = b(p1(), pr::option_volley_interval);
+    // A press fires at once and 1 + count steps in all, every interval frames.
+    g_fired = 0;
+    std::vector<int> fired_at;
+    for (int f = 0; f < 40; ++f) {
+        const int before = g_fired;
+        step(f == 0);
+        if (g_fired != before) fired_at.push_back(f);
+    }
+    std::vector<int> expected;
+    for (int k = 0; k <= base; ++k) expected.push_back(k * interval);
+    EXPECT_EQ(fired_at, expected);
+    // A press in the frame right after a step fires one frame later.
+    g_fired = 0;
+    step(true);
+    ASSERT_EQ(g_fired, 1);
+    step(false);
+    step(false);
+    arcade_byte_write(p1(), pr::option_volley_timer, 1);
+    step(false);  // a step fires (bit 4 set)
+    ASSERT_EQ(g_fired, 2);
+    step(true);
+    EXPECT_EQ(g_fired, 2) << "not in the frame of the press";
+    step(false);
+    EXPECT_EQ(g_fired, 3) << "one frame later";
+    // A rapid-fire press fires at once and starts no further steps.
+    for (int f = 0; f < 20; ++f) step(false);
+    g_fired = 0;
+    arcade_word_write(opts(), os::flags, w(opts(), os::flags) | OPTIONS_RAPID_PRESS);
+    step(true);
+    EXPECT_EQ(g_fired, 1);
+    EXPECT_EQ(b(p1(), pr::option_volley_steps), 0);
+    for (int f = 0; f < 20; ++f) step(false);
+    EXPECT_EQ(g_fired, 1);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The player side panels: the panel task's message steps and their restart rule, the requests by
+// coin mode, the palette loads and the join choices.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/play/side_panel.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "platform/host/arcade_address.hpp"
+
+namespace {
+
+struct Put {
+    std::size_t cell;  // first text-layer cell
+    std::uint32_t value;
+    std::size_t cells;  // how many cells the block wrote
+    bool operator==(const Put&) const = default;
+};
+
+void PrintTo(const Put& p, std::ostream* os) {
+    *os << std::hex << "{cell 0x" << p.cell << ", value 0x" << p.value << ", cells " << std::dec << p.cells << "}";
+}
+
+// The frame's deferred writes gathered by block: a new block where the value does not continue
+// the previous cell's.
+std::vector<Put> puts() {
+    std::vector<Put> out;
+    std::uint32_t last = 0;
+    for (const auto& e : g_deferred_text.entries) {
+        if (e.cell == DEFERRED_TEXT_END) break;
+        const auto cell = static_cast<std::size_t>(static_cast<const TileCell*>(pc_arcade_address_decode(e.cell)) - g_text_layer);
+        const bool continues = !out.empty() && (out.back().value == 0 ? e.value == 0 : e.value == last + 0x10000);
+        last = e.value;
+        if (continues) {
+            ++out.back().cells;
+            continue;
+        }
+        out.push_back({cell, e.value, 1});
+    }
+    return out;
+}
+
+std::size_t cell_of(std::uint16_t row, std::uint16_t column) { return (row + column) / 4u; }
+
+class SidePanel : public testing::Test {
+protected:
+    static void SetUpTestSuite() { pc_arcade_address_init(); }
+    void SetUp() override {
+        std::memset(&slot_, 0, sizeof slot_);
+        g_player_panel_p1 = g_player_panel_p2 = {};
+        deferred_text_reset();
+        g_setting_coin_mode = 0;
+        g_setting_chute_type = 0;
+        g_loop = 0;
+        g_stage = 0;
+        scores_reset();
+        score_cells_init();
+    }
+    void TearDown() override { g_loop = 0; }
+    void run(int side) {
+        arcade_byte_write(&slot_, 6, static_cast<std::uint8_t>(side));
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot_);
+        deferred_text_reset();
+        player_panel_task();
+    }
+    static void request(void (*routine)(), int side) {
+        reg_d0 = static_cast<std::uint32_t>(side);
+        routine();
+    }
+    TaskSlot slot_{};
+};
+
+TEST_F(SidePanel, AStepAnimatesItsFramesAndRequestingItAgainKeepsItRunning) {
+    run(0);  // the begin step
+    EXPECT_EQ(arcade_byte_read(&slot_, 3), 1);
+    request(player_panel_show_unless_step_4, 0);
+    run(0);
+    // The first frame clears the panel and puts frame 0.
+    std::vector<Put> first = puts();
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], (Put{cell_of(220, 0), 0, 28}));
+    EXPECT_EQ(first[1].cell, cell_of(220, 0x100));
+    EXPECT_EQ(first[1].value, player_panel_step1_frames[0]);
+    // Then frame 1 after two frames (countdown 1), and a new frame every third frame (reload 2).
+    std::vector<std::uint32_t> shown;
+    for (int frame = 0; frame < 9; ++frame) {
+        run(0);
+        const auto p = puts();
+        shown.push_back(p.empty() ? 0 : p[0].value);
+    }
+    EXPECT_EQ(shown, (std::vector<std::uint32_t>{0, player_panel_step1_frames[1], 0, 0, player_panel_step1_frames[2], 0,
+                                                 0, player_panel_step1_frames[3], 0}));
+    // The same step requested again: no restart.
+    g_player_panel_p1 = {1, 4};
+    run(0);
+    EXPECT_TRUE(puts().empty());
+    EXPECT_EQ(arcade_word_read(&slot_, 12), 12);
+    EXPECT_EQ(g_player_panel_p1.show, 0);
+    // Another step: it starts over at its first frame.
+    request(player_panel_show_by_coin_mode, 0);
+    EXPECT_EQ(g_player_panel_p1.step, 12);
+    run(0);
+    const auto restarted = puts();
+    ASSERT_EQ(restarted.size(), 2u);
+    EXPECT_EQ(restarted[1], (Put{cell_of(220, 0x200), player_panel_step3_frames[0], 20}));
+}
+
+TEST_F(SidePanel, TheStartStepOfPlayerTwoUsesItsFramesAndMarksItsScoreCells) {
+    run(1);
+    request(player_panel_show_step_8, 1);
+    run(1);
+    const auto p = puts();
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(p[0], (Put{cell_of(220, 0xE00), 0, 28}));
+    EXPECT_EQ(p[1], (Put{cell_of(220, 0x1200), player_panel_step2_frames_p2[0], 7}));
+    for (const ScoreCell& cell : g_p2_score_cells) EXPECT_EQ(cell.changed, 1);
+    EXPECT_EQ(g_p1_score_cells[0].changed, 0);
+    // Delay 1: every second frame; eight frames, then back to the first.
+    std::vector<std::uint32_t> shown;
+    for (int frame = 0; frame < 16; ++frame) {
+        run(1);
+        const auto q = puts();
+        if (!q.empty()) shown.push_back(q[0].value);
+    }
+    EXPECT_EQ(shown, (std::vector<std::uint32_t>{player_panel_step2_frames_p2[1], player_panel_step2_frames_p2[2],
+                                                 player_panel_step2_frames_p2[3], player_panel_step2_frames_p2[4],
+                                                 player_panel_step2_frames_p2[5], player_panel_step2_frames_p2[6],
+                                                 player_panel_step2_frames_p2[7], player_panel_step2_frames_p2[0]}));
+}
+
+TEST_F(SidePanel, CoinModeRequests) {
+    struct Case {
+        const char* name;
+        std::uint8_t coin_mode, chute;
+        std::uint16_t loop, stage;
+        bool ivory;
+        std::uint16_t step;
+    };
+    std::vector<Case> cases = {
+        {"free play", 18, 0, 0, 0, false, 0},        {"separate chutes", 0, 1, 0, 0, false, 0},
+        {"first loop", 0, 0, 0, 2, false, 12},       {"second loop", 0, 0, 1, 2, false, 4},
+    };
+#if !EMBER_EDITION
+    cases.push_back({"second loop, Ivory Crown", 0, 0, 1, 2, true, 12});
+    cases.push_back({"second loop, Ivory Crown, last stage", 0, 0, 1, 4, true, 4});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_setting_coin_mode = c.coin_mode;
+        g_setting_chute_type = c.chute;
+        g_loop = c.loop;
+        g_stage = c.stage;
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        g_player_panel_p2 = {0, 8};
+        request(player_panel_show_by_coin_mode, 1);
+        EXPECT_EQ(g_player_panel_p2.step, c.step);
+        EXPECT_EQ(g_player_panel_p2.show, 1);
+        // Asked again: step 0 is requested every time, the others only when not yet requested.
+        g_player_panel_p2.show = 0;
+        request(player_panel_show_by_coin_mode, 1);
+        EXPECT_EQ(g_player_panel_p2.show, c.step == 0 ? 1 : 0);
+    }
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    reg_d0 = 1;
+    player_panel_step_get();
+    EXPECT_EQ(reg_d0, g_player_panel_p2.step);
+}
+
+TEST_F(SidePanel, JoinChoicesFromTheGame) {
+    struct Case {
+        std::uint16_t ship_type, power_style, side;
+        std::uint32_t ship, doll;
+        std::uint8_t not_playing;
+    };
+    const Case cases[] = {{0, 2, 0, 0, 0, 0}, {2, 4, 0, 1, 1, 0}, {2, 6, 1, 1, 2, 0},
+                          {255, 4, 0, 0, 0, 1}, {255, 6, 1, 1, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ship_type << "/" << c.power_style << " side " << c.side);
+        reg_d6 = c.ship_type;
+        reg_d7 = c.power_style;
+        reg_d5 = c.side;
+        join_select_choice_from_game();
+        EXPECT_EQ(reg_d6, c.ship);
+        EXPECT_EQ(reg_d7, c.doll);
+        EXPECT_EQ(cond_flag, c.not_playing);
+    }
+    // Both records preset to none, then the sides that play.
+    reg_d0 = 2;
+    reg_d2 = 6;
+    reg_d1 = 255;
+    reg_d3 = 0;
+    join_select_choices_init();
+    EXPECT_EQ(join_select_p1_table_at_8[0], 2);
+    EXPECT_EQ(D_0029BF41, 1);
+    EXPECT_EQ(join_select_p2_table_at_8[0], 255);
+    EXPECT_EQ(D_0029BF31, 255);
+    EXPECT_EQ(reg_d0, 2u) << "registers kept";
+}
+
+TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
+    const std::int32_t choice_before = D_0028E998;
+    D_0028E998 = -1;
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
+    fade_areas_1 = 0;
+    reg_d0 = 1;
+    reg_d1 = 2;
+    ship_palettes_load();
+    // Player 2's sprite palettes 1, 3 and 4 take the set's (black) colours; palette 0 is untouched.
+    for (std::size_t palette : {1u, 3u, 4u}) EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS], 0);
+    EXPECT_EQ(g_palette_bank_b[0], 0x7FFF);
+    EXPECT_EQ(g_palette_bank_b[2 * PALETTE_COLORS], 0x7FFF);
+    EXPECT_EQ(reg_d0, 1u);
+
+    // The half load: the second 16 colours of an entry only.
+    const ArcadeColor colours[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    reg_d0 = 0x0407;  // entry 7 in the low 10 bits
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<ArcadeColor*>(colours));
+    palette_bank_b_load_half();
+    EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 15], 0x7FFF);
+    EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 16], 1);
+    EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 31], 16);
+    EXPECT_EQ(fade_areas_1, 1);
+    D_0028E998 = choice_before;
+}
+
+}  // namespace
