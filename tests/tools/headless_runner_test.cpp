@@ -1,6 +1,8 @@
 // The headless runner as tests and benchmarks use it: a program run on the synthetic test disc,
 // whose digest must repeat exactly for the same inputs and change with the state it covers.
 #include <cstdlib>
+#include <filesystem>
+#include <future>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -85,6 +87,43 @@ TEST_F(HeadlessRunner, SixHundredFramesTwiceGiveTheSameDigestAfterTheBootLines) 
                                  "--start--\n", "digest "}) {
             const std::size_t found = out.find(line, at);
             ASSERT_NE(found, std::string::npos) << line << " in\n" << out;
+            at = found + 1;
+        }
+    }
+}
+
+// The attract cycle of a free-play boot into its logo: the card check, the caution text and the
+// ranking over the stage preload (the whole cycle's steps and times are the game tests'). The
+// console clock is the runner's fixed one, so the run repeats to the digest. The four runs are
+// long: they run side by side, each in a home of its own.
+TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
+    std::vector<std::future<RunResult>> runs;
+    for (int i = 0; i < 4; ++i) {
+        const EditionCase& e = editions[i / 2];
+        const std::string home = temp.file("attract-home-" + std::to_string(i));
+        std::filesystem::create_directories(home);
+        runs.push_back(std::async(std::launch::async, [this, &e, home] {
+            RunResult r;
+            r.process = run_headless_runner({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "720"},
+                                            home, home, guard_seconds);
+            r.digest = runner_digest(r.process.out);
+            return r;
+        }));
+    }
+    std::vector<RunResult> results;
+    for (auto& run : runs) results.push_back(run.get());
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(editions[e].edition);
+        const RunResult& first = results[2 * e];
+        const RunResult& second = results[2 * e + 1];
+        expect_success(first);
+        expect_success(second);
+        EXPECT_EQ(first.digest, second.digest);
+        EXPECT_EQ(first.process.out, second.process.out);
+        std::size_t at = 0;
+        for (const char* line : {"-----[0]---\n", "digest "}) {
+            const std::size_t found = first.process.out.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << " in\n" << first.process.out;
             at = found + 1;
         }
     }
