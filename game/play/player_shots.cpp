@@ -9,6 +9,8 @@ std::uint16_t g_player_shot_count;
 
 void player_shots_update() {}
 
+void player_shot_fire() {}
+
 void player_volley_step() {
     const bool hyper = (arcade_word_read(reg_a6, 0) & 0x0001) != 0;
     const bool fast = arcade_word_read(reg_a6, 88) == 0 && arcade_word_read(reg_a6, 32) == 8;

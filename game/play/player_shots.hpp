@@ -17,3 +17,8 @@ extern std::uint16_t g_player_shot_count;
 // (2 in a hyper and for ship type 0 at shot power 8, else the interval +45). The shots themselves
 // are not fired yet.
 void player_volley_step();
+// Fills a shot from a template. in: reg_a0 = the destination PlayerShot, reg_a1 = the 38-byte
+// ShotTemplate, reg_a6 = the shooter's PlayerRecord. out: reg_a1 = past the template (a second
+// call fires the next one), reg_a0 = shot + 44, reg_a2 = the template's gun frame list, reg_d0 =
+// the value written to shot +42. The ship's volley and the option pods' shots fire through it.
+void player_shot_fire();
