@@ -950,6 +950,7 @@ void players_clear() {
     g_p1_laser_stop_y = g_p2_laser_stop_y = 0;
     g_hyper_bullet_speed = 0;
     g_laser_bomb_hit_entity = 0;
+    g_laser_bomb_hit_position = 0;
     g_bomb_afterglow_timer = 0;
     g_player_shot_count = 0;
     g_player_laser_count = 0;

@@ -14,6 +14,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -60,6 +61,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<player_slot_steps>("player_slot_steps", player_slot_steps_without_routine),
     routine_table<objects_frame_steps>("objects_frame_steps"),
     routine_table<bullet_case_routines>("bullet_case_routines"),
+    routine_table<player_shot_update_routines>("player_shot_update_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
     routine_table<debris_start_routines>("debris_start_routines"),
     routine_table<spark_velocity_routines>("spark_velocity_routines"),
