@@ -10,6 +10,8 @@
 #include "game/enemies/ground.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/frame_services.hpp"
@@ -53,6 +55,7 @@ protected:
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
+        g_scroll_line = 0;
         task_reset_all();
     }
     // The header as the player update writes it.
@@ -119,6 +122,28 @@ TEST_F(Bombs, TheSpreadBombRunsItsThreePhasesAndEnds) {
             EXPECT_EQ(arcade_word_read(rec(0), pr::flags) & PLAYER_BOMBER, 0);
         }
     }
+}
+
+TEST_F(Bombs, PressingBombRunsASpreadBombAndItsAfterglowInAGame) {
+    constexpr ArcadeInputWord BOMB = 0x20;
+    arcade_byte_write(rec(0), pr::invincible, 0);
+    g_scroll_line = 4;  // no bomb in the first lines of a stage
+    g_p1_hyper_items = 0;
+    frame(BOMB);
+    ASSERT_NE(hw(0) & 0x8000, 0) << "the player update started a bomb";
+    EXPECT_EQ(hw(2), 0x4400) << "its first update ran in the same frame";
+    int frames_run = 1;
+    while ((hw(0) & 0x8000) && frames_run < 200) {
+        frame();
+        ++frames_run;
+    }
+    EXPECT_GE(frames_run, 7 + 95 + 8);
+    EXPECT_LE(frames_run, 7 + 96 + 8 + 1);
+    EXPECT_EQ(arcade_byte_read(rec(0), pr::invincible), 255) << "both ships stay invincible through the afterglow";
+    EXPECT_EQ(arcade_byte_read(rec(1), pr::invincible), 255);
+    frames(40);
+    EXPECT_EQ(arcade_byte_read(rec(0), pr::invincible), 0);
+    EXPECT_EQ(arcade_byte_read(rec(1), pr::invincible), 0);
 }
 
 TEST_F(Bombs, TheSpreadBombDriftsWithTheSideScroll) {

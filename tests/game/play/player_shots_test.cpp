@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
@@ -217,6 +218,45 @@ TEST_F(PlayerShots, TheShotSoundWaitsForItsDelay) {
     EXPECT_EQ(arcade_byte_read(rec1(), pr::shot_sound_delay), 2);
 }
 
+TEST_F(PlayerShots, HoldingShotFiresVolleysThatFlyAndAreDrawn) {
+    constexpr ArcadeInputWord SHOT = 0x10;
+    ship(0, 2, 0);
+    arcade_byte_write(rec1(), pr::invincible, 0);
+    g_side_scroll_step = 0;
+    frames(2, SHOT);
+    ASSERT_NE(sw(14, 0), 0) << "the first volley fires into slot 14";
+    ASSERT_NE(sw(21, 0), 0) << "and slot 21";
+    const std::uint16_t along = sw(14, ps::pos_long);
+    frames(6, SHOT);
+    EXPECT_NE(sw(14, 0) & SHOT_LAUNCHED, 0);
+    EXPECT_GT(sw(14, ps::pos_long), along) << "the shot flies up the field";
+    EXPECT_GE(live_slots().size(), 4u) << "later volleys fill the next slots";
+    EXPECT_EQ(g_player_shot_count, live_slots().size());
+    EXPECT_EQ(shot_codes().size(), live_slots().size()) << "every live shot is drawn once";
+    // Released, the shots fly out of the field and free their records.
+    frames(120);
+    EXPECT_TRUE(live_slots().empty());
+}
+
+TEST_F(PlayerShots, ShotFireLeavesItsRegistersForTheNextTemplate) {
+    ship(2, 2, 0);
+    const auto* const templ = reinterpret_cast<const std::uint8_t*>(ship0_shot_list_3_templates.data());
+    reg_a0 = slot(30);
+    reg_a1 = const_cast<std::uint8_t*>(templ);
+    reg_a6 = rec1();
+    player_shot_fire();
+    EXPECT_EQ(reg_a1, templ + SHOT_TEMPLATE_BYTES);
+    EXPECT_EQ(reg_a0, slot(30) + ps::velocity_long);
+    EXPECT_EQ(reg_a2, static_cast<std::uint8_t*>(pc_arcade_address_decode(arcade_long_read(templ, 10))));
+    EXPECT_EQ(reg_d0, sw(30, ps::power));
+    EXPECT_EQ(reg_a6, rec1());
+    // The second call fires the mirrored partner.
+    reg_a0 = slot(31);
+    player_shot_fire();
+    EXPECT_EQ(sw(30, ps::direction) & 0xFF, 254);
+    EXPECT_EQ(sw(31, ps::direction) & 0xFF, 2);
+}
+
 // ---- The shots' life, kind by kind, on hand-made records ----
 
 struct KindCase {
@@ -380,6 +420,23 @@ TEST_F(ShotKinds, AShotStruckBeforeItsLaunchImpactsInTheLaunchFrameWithItsShift)
         const int moved = static_cast<std::int16_t>(sw(0, ps::pos_long) - 0x4000);
         if (c.style == 4) jitter = moved;
         else EXPECT_EQ(moved, c.shift + jitter);
+    }
+}
+
+TEST_F(ShotKinds, HitSparksOnlyWhenOneSidePlays) {
+    for (const bool both : {false, true}) {
+        SCOPED_TRACE(both);
+        ship(0, 2, 0, both);
+        EXPECT_EQ(g_two_player_game, both ? 0 : 1);
+        g_side_scroll_step = 0;
+        sparks_clear();
+        make({0, 2, 0x4000, 0x2000, 0x0000, 0, true, 4});
+        arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));
+        update();
+        update();
+        update();
+        EXPECT_NE(sw(0, 0) & SHOT_IMPACT, 0);
+        EXPECT_EQ(g_spark_count != 0, !both);
     }
 }
 
