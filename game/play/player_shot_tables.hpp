@@ -93,31 +93,46 @@ inline constexpr std::size_t shot_impact_index(std::size_t kind, std::size_t num
 using ShotImpactRecords = std::array<std::uint16_t, 25 * SHOT_IMPACT_RECORD_WORDS>;
 extern ShotImpactRecords player_shot_impact_records[SHOT_KINDS];
 
-// Frame lists (runs of ArcadeLong sprite codes): per kind and power a gun list (three frames)
-// and a flight list (up to three), per kind and style set an impact list (four or seven frames).
-// Their sprite codes are this program's own choice, not the retail pictures.
-inline constexpr std::size_t SHOT_FRAME_SLOTS = 3, SHOT_IMPACT_SLOTS = 7;
-inline constexpr std::size_t shot_gun_frames_at(std::size_t kind, std::size_t power_index) {
-    return 4 * SHOT_FRAME_SLOTS * (kind * SHOT_POWERS + power_index);
+// Frame lists (runs of ArcadeLong sprite codes). The ship's templates have a gun list (three
+// frames) and a flight list (up to three) per list family (0: the pair lists 1 and 2, which
+// share them; 1: list 3), entry and power (a hyper entry's templates share those of power 0).
+// The impact lists go by kind and impact group: records whose impact shapes are equal share a
+// list (kinds 0, 1, 4, 5 one per style and power, the 15 numbers 00, 02, 04, 06, 08, 10-14, 15,
+// 17, 19, 21, 23; kinds 2 and 3 one per style and step at powers 0-2, 4-6, 8, numbers 00, 04, 08,
+// 10, 12, 14, 15, 19, 23; kinds 6 and 7 at powers 0, 2-4, 6-8, numbers 00, 02, 06, 10, 11, 13,
+// 15, 17, 21). Their sprite codes are this program's own choice, not the retail pictures.
+inline constexpr std::size_t SHOT_FRAME_SLOTS = 3, SHOT_IMPACT_SLOTS = 7, SHOT_IMPACT_GROUPS = 15;
+inline constexpr std::size_t SHOT_FAMILY_LISTS = SHOT_ENTRIES * SHOT_POWERS;
+inline constexpr std::size_t shot_gun_frames_at(std::size_t family, std::size_t entry, std::size_t power_index) {
+    return 4 * SHOT_FRAME_SLOTS * (family * SHOT_FAMILY_LISTS + entry * SHOT_POWERS + power_index);
 }
-inline constexpr std::size_t shot_flight_frames_at(std::size_t kind, std::size_t power_index) {
-    return 4 * SHOT_FRAME_SLOTS * (SHOT_KINDS * SHOT_POWERS + kind * SHOT_POWERS + power_index);
+inline constexpr std::size_t shot_flight_frames_at(std::size_t family, std::size_t entry, std::size_t power_index) {
+    return 4 * SHOT_FRAME_SLOTS * (2 * SHOT_FAMILY_LISTS + family * SHOT_FAMILY_LISTS + entry * SHOT_POWERS + power_index);
 }
-inline constexpr std::size_t shot_impact_frames_at(std::size_t kind, std::size_t set) {
-    return 4 * (2 * SHOT_FRAME_SLOTS * SHOT_KINDS * SHOT_POWERS + SHOT_IMPACT_SLOTS * (kind * 3 + set));
+inline constexpr std::size_t shot_impact_frames_at(std::size_t kind, std::size_t group) {
+    return 4 * (4 * SHOT_FRAME_SLOTS * SHOT_FAMILY_LISTS + SHOT_IMPACT_SLOTS * (kind * SHOT_IMPACT_GROUPS + group));
 }
 inline constexpr std::size_t SHOT_FRAME_LIST_BYTES = shot_impact_frames_at(SHOT_KINDS, 0);
+// The impact group of a kind's table entry.
+inline constexpr std::size_t shot_impact_group(std::size_t kind, std::size_t entry) {
+    const std::size_t set = shot_entry_set(entry), p = shot_entry_power(entry);
+    if (!shot_kind_is_option(kind)) return set * SHOT_POWERS + p;
+    constexpr std::size_t steps_a[5] = {0, 0, 1, 1, 2}, steps_c[5] = {0, 1, 1, 2, 2};
+    return set * 3 + (kind == 2 || kind == 3 ? steps_a[p] : steps_c[p]);
+}
 extern const std::array<std::uint16_t, SHOT_FRAME_LIST_BYTES / 2> player_shot_frame_lists;
-// The chosen codes: gun 0x0800, flight 0x0900, impact 0x0A00, plus kind x 16 (impact x 32) and
-// the frame's place.
-inline constexpr std::uint16_t shot_gun_code(std::size_t kind, std::size_t power_index, std::size_t frame) {
-    return static_cast<std::uint16_t>(0x0800 + kind * 16 + power_index * 3 + frame);
+// The chosen codes: gun 0x0800, flight 0x0900 (plus family x 128, entry x 16 and power index x 3),
+// impact 0x0A00 (plus kind x 128 and group x 7), and the frame's place.
+inline constexpr std::uint16_t shot_gun_code(std::size_t family, std::size_t entry, std::size_t power_index,
+                                             std::size_t frame) {
+    return static_cast<std::uint16_t>(0x0800 + family * 128 + entry * 16 + power_index * 3 + frame);
 }
-inline constexpr std::uint16_t shot_flight_code(std::size_t kind, std::size_t power_index, std::size_t frame) {
-    return static_cast<std::uint16_t>(0x0900 + kind * 16 + power_index * 3 + frame);
+inline constexpr std::uint16_t shot_flight_code(std::size_t family, std::size_t entry, std::size_t power_index,
+                                                std::size_t frame) {
+    return static_cast<std::uint16_t>(0x0900 + family * 128 + entry * 16 + power_index * 3 + frame);
 }
-inline constexpr std::uint16_t shot_impact_code(std::size_t kind, std::size_t set, std::size_t frame) {
-    return static_cast<std::uint16_t>(0x0A00 + kind * 32 + set * 7 + frame);
+inline constexpr std::uint16_t shot_impact_code(std::size_t kind, std::size_t group, std::size_t frame) {
+    return static_cast<std::uint16_t>(0x0A00 + kind * 128 + group * 7 + frame);
 }
 
 // The zoom pairs of kind 1's impact by shot +42 / 2 (long axis high, short axis low).

@@ -241,16 +241,20 @@ consteval ShotImpactRecords impact_records(std::size_t kind) {
 
 consteval auto frame_lists() {
     std::array<std::uint16_t, SHOT_FRAME_LIST_BYTES / 2> w{};
-    for (std::size_t k = 0; k < SHOT_KINDS; ++k) {
-        for (std::size_t p = 0; p < SHOT_POWERS; ++p) {
-            for (std::size_t f = 0; f < SHOT_FRAME_SLOTS; ++f) {
-                w[shot_gun_frames_at(k, p) / 2 + 2 * f + 1] = shot_gun_code(k, p, f);
-                w[shot_flight_frames_at(k, p) / 2 + 2 * f + 1] = shot_flight_code(k, p, f);
+    for (std::size_t family = 0; family < 2; ++family) {
+        for (std::size_t e = 0; e < SHOT_ENTRIES; ++e) {
+            for (std::size_t p = 0; p < SHOT_POWERS; ++p) {
+                for (std::size_t f = 0; f < SHOT_FRAME_SLOTS; ++f) {
+                    w[shot_gun_frames_at(family, e, p) / 2 + 2 * f + 1] = shot_gun_code(family, e, p, f);
+                    w[shot_flight_frames_at(family, e, p) / 2 + 2 * f + 1] = shot_flight_code(family, e, p, f);
+                }
             }
         }
-        for (std::size_t s = 0; s < 3; ++s) {
+    }
+    for (std::size_t k = 0; k < SHOT_KINDS; ++k) {
+        for (std::size_t g = 0; g < SHOT_IMPACT_GROUPS; ++g) {
             for (std::size_t f = 0; f < SHOT_IMPACT_SLOTS; ++f)
-                w[shot_impact_frames_at(k, s) / 2 + 2 * f + 1] = shot_impact_code(k, s, f);
+                w[shot_impact_frames_at(k, g) / 2 + 2 * f + 1] = shot_impact_code(k, g, f);
         }
     }
     return w;

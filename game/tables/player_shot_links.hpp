@@ -65,16 +65,17 @@ inline constexpr auto impact_record_tbls = impact_record_tables();
 // templates share the power-0 lists.
 template <std::size_t Count>
 consteval void template_rows(std::array<LinkStore, Count>& rows, std::size_t& at, const LinkTable& table,
-                             std::size_t list, std::size_t kind, std::size_t per_entry, bool hyper) {
+                             std::size_t list, std::size_t per_entry, bool hyper) {
     for (std::size_t e = hyper ? 1 : 0; e < SHOT_ENTRIES; e += 2) {
         if (!ship0_list_has_entry(list, e)) continue;
         for (std::size_t p = 0; p < SHOT_POWERS; ++p) {
             const std::size_t pk = hyper ? 0 : p;
+            const std::size_t family = list == 3 ? 1 : 0;
             const std::size_t shots = per_entry == 2 && e != 2 && e != 3 ? 2 : 1;
             for (std::size_t s = 0; s < shots; ++s) {
                 const auto t = static_cast<std::uint32_t>(ship0_template_offset(e, p, per_entry) + s * SHOT_TEMPLATE_BYTES);
-                rows[at++] = link_store(table, t + 10, link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_gun_frames_at(kind, pk))));
-                rows[at++] = link_store(table, t + 30, link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_flight_frames_at(kind, pk))));
+                rows[at++] = link_store(table, t + 10, link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_gun_frames_at(family, e, pk))));
+                rows[at++] = link_store(table, t + 30, link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_flight_frames_at(family, e, pk))));
             }
         }
     }
@@ -102,7 +103,7 @@ consteval void kind_table_rows(std::array<LinkStore, Count>& rows, std::size_t& 
         if (n != e) continue;
         const std::size_t r = shot_impact_index(kind, n);
         rows[at++] = kind_store(checked, impact_record_tbls[kind][r], 6,
-                           link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_impact_frames_at(kind, shot_entry_set(e)))));
+                           link_to(player_shot_frame_lists, static_cast<std::uint32_t>(shot_impact_frames_at(kind, shot_impact_group(kind, e)))));
     }
 }
 
@@ -117,10 +118,10 @@ consteval auto ship_kind_rows() {
     std::array<LinkStore, 2 * templates + kind_table_row_count(Kind)> rows{};
     std::size_t at = 0;
     if constexpr (third) {
-        template_rows(rows, at, list_3_templates_tbl, 3, Kind, 2, hyper);
+        template_rows(rows, at, list_3_templates_tbl, 3, 2, hyper);
     } else {
-        template_rows(rows, at, list_1_templates_tbl, 1, Kind, 1, hyper);
-        template_rows(rows, at, list_2_templates_tbl, 2, Kind, 1, hyper);
+        template_rows(rows, at, list_1_templates_tbl, 1, 1, hyper);
+        template_rows(rows, at, list_2_templates_tbl, 2, 1, hyper);
     }
     kind_table_rows(rows, at, Kind);
     if (at != rows.size()) throw "shot link rows miscounted";

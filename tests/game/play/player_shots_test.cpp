@@ -138,8 +138,8 @@ TEST_F(PlayerShots, TheGunPhasesStepAndPickTheGunFrame) {
     arcade_word_write(rec1(), pr::gun_phase_2, 4);
     volley();
     // The first shot took frame 2 (phase 8), the second frame 1 (phase 4 after one step).
-    EXPECT_EQ(sw(14, ps::sprite + 2), shot_gun_code(0, 0, 2));
-    EXPECT_EQ(sw(21, ps::sprite + 2), shot_gun_code(0, 0, 1));
+    EXPECT_EQ(sw(14, ps::sprite + 2), shot_gun_code(0, 0, 0, 2));
+    EXPECT_EQ(sw(21, ps::sprite + 2), shot_gun_code(0, 0, 0, 1));
     EXPECT_EQ(rw(pr::gun_phase), 0);
     EXPECT_EQ(rw(pr::gun_phase_2), 0);
     EXPECT_EQ(sw(14, ps::frame), 4);  // the second phase before the step: the flight starts out of step
@@ -271,7 +271,8 @@ struct KindCase {
 
 class ShotKinds : public PlayerShots {
 protected:
-    // A live record of `kind` in slot 0 of player 1's pool with the flight frames of power 0.
+    // A live record of `kind` in slot 0 of player 1's pool with the flight frames of the first
+    // pair entry at power 0 (any list of three frames serves).
     static void make(const KindCase& c) {
         std::uint8_t* s = slot(0);
         std::memset(s, 0, PLAYER_SHOT_BYTES);
@@ -281,7 +282,7 @@ protected:
         arcade_word_write(s, ps::direction, c.dir_speed);
         arcade_word_write(s, ps::table, c.table);
         arcade_long_write(s, ps::frames, pc_arcade_address_encode(
-            player_shot_frame_lists.data() + shot_flight_frames_at(c.kind, 0) / 2));
+            player_shot_frame_lists.data() + shot_flight_frames_at(0, 0, 0) / 2));
         arcade_word_write(s, ps::frame, 4);
     }
     static void update() {
@@ -348,7 +349,7 @@ TEST_F(ShotKinds, EachKindHasItsMuzzleFramesThenLaunchesAndFlies) {
         ASSERT_GE(codes.size(), 4u);
         // The animation: kinds 0, 1, 4, 5 alternate two frames, 6 and 7 cycle three, 2 and 3 keep one.
         if (c.kind == 2 || c.kind == 3) {
-            EXPECT_EQ(codes[1], shot_flight_code(c.kind, 0, 0));
+            EXPECT_EQ(codes[1], shot_flight_code(0, 0, 0, 0));
             EXPECT_EQ(codes[2], codes[1]);
         } else if (c.kind >= 6) {
             EXPECT_NE(codes[1], codes[2]);
@@ -373,7 +374,7 @@ TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
         for (unsigned i = 0; i <= c.muzzle_frames + 1; ++i) update();
         ASSERT_NE(sw(0, 0), 0);
         arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));  // as collision does
-        const std::size_t set = shot_entry_set(c.table / 4u);
+        const std::size_t group = shot_impact_group(c.kind, c.table / 4u);
         std::vector<std::uint16_t> codes;
         for (unsigned i = 0; i < c.impact_frames; ++i) {
             update();
@@ -383,8 +384,8 @@ TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
             codes.push_back(shot_codes().at(0));
         }
         const std::size_t last = c.impact_frames - 1;
-        EXPECT_EQ(codes.front(), shot_impact_code(c.kind, set, last));
-        EXPECT_EQ(codes.back(), shot_impact_code(c.kind, set, 0));
+        EXPECT_EQ(codes.front(), shot_impact_code(c.kind, group, last));
+        EXPECT_EQ(codes.back(), shot_impact_code(c.kind, group, 0));
         const ShotImpactRecords& r = player_shot_impact_records[c.kind];
         const std::size_t record = shot_impact_index(c.kind, shot_impact_number(c.kind, c.table / 4u));
         EXPECT_EQ(sw(0, ps::size), r[record * SHOT_IMPACT_RECORD_WORDS + 2]);
