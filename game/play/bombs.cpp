@@ -382,6 +382,7 @@ void afterglow_end() {
     if (!ivory_crown_active() || arcade_byte_read(bomber, pr::invincible) == 255)
         arcade_byte_write(bomber, pr::invincible, 0);
     arcade_byte_write(other, pr::invincible, 0);
+    if constexpr (edition::ember) reg_d0 = 0;
 }
 
 }  // namespace
