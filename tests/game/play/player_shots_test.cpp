@@ -257,6 +257,44 @@ TEST_F(PlayerShots, ShotFireLeavesItsRegistersForTheNextTemplate) {
     EXPECT_EQ(sw(31, ps::direction) & 0xFF, 2);
 }
 
+TEST_F(PlayerShots, RoutinesKeepTheRegistersTheyPromise) {
+    ship(0, 2, 8);
+    volley();  // live shots for the update
+    std::uint8_t task[80] = {};
+    std::uint8_t* const sentinel = task + 7;
+    // The update keeps reg_a4 and reg_a5 for the objects task.
+    reg_a4 = reg_a5 = sentinel;
+    player_shots_update();
+    EXPECT_EQ(reg_a4, sentinel);
+    EXPECT_EQ(reg_a5, sentinel);
+    // The volley keeps the record.
+    reg_a5 = task;
+    volley();
+    EXPECT_EQ(reg_a6, rec1());
+    // Each kind routine keeps reg_d6 (the side scroll) and reg_d7 (the loop count), in every phase.
+    for (unsigned kind = 0; kind < SHOT_KINDS; ++kind) {
+        SCOPED_TRACE(kind);
+        std::uint8_t* const s = slot(35);
+        std::memset(s, 0, PLAYER_SHOT_BYTES);
+        arcade_word_write(s, 0, static_cast<std::uint16_t>(0x8000 | kind));
+        arcade_word_write(s, ps::pos_long, 0x3000);
+        arcade_word_write(s, ps::pos_short, 0x2000);
+        arcade_long_write(s, ps::frames, pc_arcade_address_encode(player_shot_frame_lists.data()));
+        for (int step = 0; step < 12 && arcade_word_read(s, 0) != 0; ++step) {
+            if (step == 5) arcade_word_write(s, 0, static_cast<std::uint16_t>(arcade_word_read(s, 0) | SHOT_STRUCK));
+            reg_d6 = 0x12345678;
+            reg_d7 = 0x9ABCDEF0;
+            reg_a4 = rec1();
+            reg_a6 = s;
+            reg_d1 = arcade_word_read(s, 0);
+            reg_d0 = reg_d1 & 0x0F;
+            call_routine(player_shot_update_routines[reg_d0]);
+            EXPECT_EQ(reg_d6, 0x12345678u) << step;
+            EXPECT_EQ(reg_d7, 0x9ABCDEF0u) << step;
+        }
+    }
+}
+
 // ---- The shots' life, kind by kind, on hand-made records ----
 
 struct KindCase {
