@@ -4,6 +4,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bomb_tables.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/options.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
@@ -21,7 +22,6 @@
 std::uint16_t g_bomb_entities[BOMB_PART_COUNT * BOMB_PART_BYTES / 2];
 std::uint16_t g_laser_bomb_impact_frame;
 std::uint32_t g_laser_bomb_hit_entity;
-std::uint16_t g_laser_bomb_hit_position;
 std::uint16_t g_p1_laser_bomb_active, g_p2_laser_bomb_active;
 std::uint16_t g_bomb_afterglow_timer;
 std::uint16_t g_bomb_afterglow_side;

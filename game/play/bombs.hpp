@@ -18,12 +18,11 @@
 inline constexpr std::size_t BOMB_PART_COUNT = 45, BOMB_PART_BYTES = 48;
 extern std::uint16_t g_bomb_entities[BOMB_PART_COUNT * BOMB_PART_BYTES / 2];
 // Laser bomb state: the frame of its impact; the hit entity its beam stops at (packed address, 0
-// none) and the long-axis stop position, both written by the collision pass for the next frame;
-// each side's laser bomb running flag. Frames of the afterglow of a bomb, and the side (0 player
+// none), written by the collision pass for the next frame with the stop position
+// (g_laser_bomb_hit_position, collision.hpp); each side's laser bomb running flag. Frames of the afterglow of a bomb, and the side (0 player
 // 1, 1 player 2) whose bomb it follows.
 extern std::uint16_t g_laser_bomb_impact_frame;
 extern std::uint32_t g_laser_bomb_hit_entity;
-extern std::uint16_t g_laser_bomb_hit_position;
 extern std::uint16_t g_p1_laser_bomb_active, g_p2_laser_bomb_active;
 extern std::uint16_t g_bomb_afterglow_timer;
 extern std::uint16_t g_bomb_afterglow_side;

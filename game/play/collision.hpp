@@ -1,6 +1,12 @@
 #pragma once
 // Collision.
 
+#include <cstdint>
+
+// Long-axis position at which the laser bomb's beam stops (0x7800 when nothing stops it); the
+// laser bomb draws its beam up to it. Its stop entity is g_laser_bomb_hit_entity.
+extern std::uint16_t g_laser_bomb_hit_position;
+
 // Zeroes the two collision state words. Clears nothing yet: no collision state is kept.
 void collision_reset();
 // One player's full collision pass (enemy bullets, items, pickups and enemy bodies against the

@@ -12,6 +12,7 @@
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"

@@ -9,6 +9,7 @@
 #include "game/play/bombs.hpp"
 #include "game/play/boss_bonus.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
@@ -79,7 +80,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_player_laser_count), frame_region(g_laser_bomb_impact_frame),
     frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
     frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer),
-    frame_region(g_laser_bomb_hit_position), frame_region(g_bomb_afterglow_side), frame_region(g_p1_missed),
+    frame_region(g_bomb_afterglow_side), frame_region(g_p1_missed),
     frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),
     frame_region(g_p1_stage_misses), frame_region(g_p2_stage_misses), frame_region(g_p1_stage_bomb_used),
     frame_region(g_p2_stage_bomb_used), frame_region(g_p1_bombs_used), frame_region(g_p2_bombs_used),
@@ -152,6 +153,7 @@ bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
 
 // Collision hit bits and bounds, the player-hit flag.
 constinit const FrameRegion pc_collision_regions[] = {
+    frame_region(g_laser_bomb_hit_position),
     frame_region_end,
 };
 

@@ -10,6 +10,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
@@ -256,8 +257,11 @@ TEST_F(Bombs, TheLaserBeamGrowsFromTheShipAndStopsAtAStruckEntity) {
     g_laser_bomb_hit_entity = 1;
     g_laser_bomb_hit_position = 0x2000;
     step();
-    for (std::size_t i = 1; i <= 41; ++i)
-        if (arcade_word_read(part(i), 0) & 0x8000) EXPECT_LE(arcade_word_read(part(i), 2), 0x2000 + 0x200);
+    for (std::size_t i = 1; i <= 41; ++i) {
+        if (arcade_word_read(part(i), 0) & 0x8000) {
+            EXPECT_LE(arcade_word_read(part(i), 2), 0x2000 + 0x200);
+        }
+    }
     EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
     EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
     EXPECT_EQ(arcade_word_read(part(44), 2), 0x2000);
