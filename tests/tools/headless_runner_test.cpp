@@ -288,6 +288,28 @@ TEST_F(HeadlessRunner, AGameHoldingShotForTheLaserRepeatsItsDigest) {
     }
 }
 
+// A game whose ship fires (square, the default shot button) and then bombs (cross): the same
+// script gives the same digest, and the shots and the bomb change the state.
+TEST_F(HeadlessRunner, AGameThatFiresAndBombsRepeatsItsDigest) {
+    const std::string fire = write_script("fire.txt", "200 0 0080\n");
+    const std::string bomb = write_script("bomb.txt", "200 0 0080\n400 0 00C0\n410 0 0080\n");
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto game = [&](const std::string& ships, const std::string& script) {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "600", "--game", ships,
+                        "--script", script});
+        };
+        const RunResult bombed = game("0:2", bomb);
+        const RunResult again = game("0:2", bomb);
+        const RunResult fired = game("0:2", fire);
+        const RunResult other_ship = game("2:4", bomb);
+        for (const RunResult* r : {&bombed, &again, &fired, &other_ship}) expect_success(*r);
+        EXPECT_EQ(bombed.digest, again.digest);
+        EXPECT_NE(bombed.digest, fired.digest);
+        EXPECT_NE(bombed.digest, other_ship.digest);
+    }
+}
+
 TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     const std::string missing_disc = temp.file("missing.iso");
     const std::string missing_script = temp.file("missing.txt");
