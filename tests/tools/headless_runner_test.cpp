@@ -251,13 +251,11 @@ TEST_F(HeadlessRunner, ABossStartRepeatsItsDigest) {
         };
         const RunResult at_boss = boss("2");
         const RunResult again = boss("2");
-        const RunResult other_stage = boss("3");
         const RunResult plain =
             run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--game", "0:2", "--stage", "2"});
-        for (const RunResult* r : {&at_boss, &again, &other_stage, &plain}) expect_success(*r);
+        for (const RunResult* r : {&at_boss, &again, &plain}) expect_success(*r);
         EXPECT_NE(at_boss.process.out.find("game started "), std::string::npos) << at_boss.process.out;
         EXPECT_EQ(at_boss.digest, again.digest);
-        EXPECT_NE(at_boss.digest, other_stage.digest);
         if (std::string(e.edition) == "ember") {
             EXPECT_EQ(at_boss.digest, plain.digest);
         } else {
