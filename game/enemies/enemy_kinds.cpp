@@ -4,8 +4,10 @@
 #include <array>
 #include <cstddef>
 
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/helicopters.hpp"
+#include "game/enemies/launched_ships.hpp"
 #include "game/enemies/test_objects.hpp"
 
 namespace {
@@ -29,6 +31,10 @@ constexpr KindRow kind_rows[] = {
     {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
     {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
     {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
+    {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
+    {23, battleship_b_first, battleship_b_start, battleship_b},
+    {24, battleship_c_first, battleship_c_start, battleship_c},
+    {54, battleship_first, battleship_start, battleship},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
 };
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/enemies/enemies.hpp"
@@ -19,6 +21,7 @@
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -62,6 +65,9 @@ struct Recorder {
 void field_reset() {
     pc_arcade_address_init();
     if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(D_00257C10.data(), BATTLESHIP_DAMAGE_LINK_AT) ==
+        arcade_long_get(slot_placeholder(BATTLESHIP_DAMAGE_LINK_AT)))
+        pointer_tables_init();
     bullets_clear();
     explosions_clear();
     sprite_lists_reset();
@@ -389,11 +395,12 @@ struct StageDigest {
     std::size_t bullets, explosions, most_enemies;
 };
 
-// Every kind number placed along 400 scroll lines, two players, hits now and then on whichever
-// helicopter is first in the pool.
+// A battleship and every helicopter kind number placed along 400 scroll lines, two players, hits
+// now and then on whichever hittable entity is first in the pool.
 StageDigest play_stage() {
     HeliRun r;
     r.s.player1(0x0800, 0x1000).player2(0x0C00, 0x2C00);
+    r.s.place(54, r.s.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 32, 0}), 0, 4, 1);
     std::int16_t line = 2;
     for (int round = 0; round < 2; ++round) {
         for (std::uint8_t kind = HELI_A; kind <= HELI_H; ++kind) {
@@ -408,10 +415,12 @@ StageDigest play_stage() {
     StageDigest d{0, 0, 0, 0};
     for (int frame = 1; frame <= 1600; ++frame) {
         if (frame % 4 == 0) ++g_scroll_line;
-        if (frame % 37 == 0) {
+        // Helicopters (flag byte 0xA2) every 37 frames, the ship's hull (0xA0) every 50.
+        for (const auto& [period, flag_byte, amount] : {std::tuple{37, 0xA2, 20}, std::tuple{50, 0xA0, 0x0900}}) {
+            if (frame % period != 0) continue;
             for (EnemyEntity& e : g_enemy_entities) {
-                if ((e.flags & 0xA000) != 0xA000) continue;
-                e.hp = static_cast<std::int16_t>(e.hp - 20);
+                if ((e.flags >> 8) != flag_byte) continue;
+                e.hp = static_cast<std::int16_t>(e.hp - amount);
                 e.flags = static_cast<std::uint16_t>(e.flags | (frame % 2 == 0 ? 0x1000 : 0x0800));
                 break;
             }
@@ -437,8 +446,8 @@ TEST(Helicopters, SyntheticStageGivesTheSameDigestTwice) {
     const StageDigest second = play_stage();
     EXPECT_EQ(first.digest, second.digest);
     EXPECT_GE(first.bullets, 10u) << "the helicopters must actually fire";
-    EXPECT_GE(first.explosions, 3u) << "and be shot down";
-    EXPECT_GE(first.most_enemies, 4u);
+    EXPECT_GE(first.explosions, 10u) << "and be shot down, the ship sunk";
+    EXPECT_GE(first.most_enemies, 10u) << "the battleship's seven entities and helicopters";
 }
 
 }  // namespace
