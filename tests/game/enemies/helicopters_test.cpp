@@ -290,7 +290,7 @@ TEST(Helicopters, KindGCancelledByScrollLine) {
     }
 }
 
-// Stage index 2: kind c fires first on the 11th frame whatever the rank, and no shadow is drawn.
+// Stage index 2: kind c fires first on the 11th frame whatever the rank.
 TEST(Helicopters, KindCOnStageThree) {
     HeliRun r;
     g_rank_2_16 = 7;
@@ -371,17 +371,35 @@ TEST(Helicopters, HomingBudgets) {
     EXPECT_EQ(arcade_word_read(b.s.slot(), 28), 1) << "free flight";
 }
 
-// The rotor is drawn on odd frames and its frame advances; the shadow is not drawn in the second
-// loop.
-TEST(Helicopters, RotorFrames) {
-    HeliRun r;
-    r.s.player1(0x0800, 0x1C00);
-    r.place(HELI_F, 32, 0x7000).run(1);
-    const std::uint16_t first = arcade_word_read(r.s.slot(), 32);
-    r.s.run(2);
-    EXPECT_EQ(arcade_word_read(r.s.slot(), 32), (first + 4) & 15);
-    r.s.run(8);
-    EXPECT_EQ(arcade_word_read(r.s.slot(), 32), (first + 20) & 15);
+// The rotor is drawn on odd frames (layer 5, beside the body) and its frame advances; the shadow
+// on even frames (layer 4), but not on stage index 2 nor in the second loop.
+TEST(Helicopters, RotorAndShadow) {
+    struct Case {
+        const char* name;
+        std::uint16_t stage, loop;
+        bool shadow;
+    };
+    const Case cases[] = {{"stage index 0", 0, 0, true}, {"stage index 2", 2, 0, false}, {"second loop", 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeliRun r;
+        g_stage = c.stage;
+        g_stage_x4 = static_cast<std::uint16_t>(4 * c.stage);
+        g_loop = c.loop;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_F, 32, 0x7000);
+        for (int frame = 1; frame <= 8; ++frame) {
+            sprite_lists_reset();
+            const std::uint16_t rotor = frame == 1 ? 0 : arcade_word_read(r.s.slot(), 32);
+            r.s.run(1);
+            const bool odd = g_frame_mod2 != 0;
+            EXPECT_EQ(g_sprite_layer5_used, (odd ? 2 : 1) * SPRITE_ENTRY_BYTES) << "body, and the rotor on odd frames";
+            EXPECT_EQ(g_sprite_layer4_used, (!odd && c.shadow ? 1 : 0) * SPRITE_ENTRY_BYTES);
+            if (frame > 1) {
+                EXPECT_EQ(arcade_word_read(r.s.slot(), 32), odd ? (rotor + 4) & 15 : rotor);
+            }
+        }
+    }
 }
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
@@ -395,13 +413,14 @@ struct StageDigest {
     std::size_t bullets, explosions, most_enemies;
 };
 
-// A battleship and every helicopter kind number placed along 400 scroll lines, two players, hits
-// now and then on whichever hittable entity is first in the pool.
+// A battleship, a dock with its launched ship and every helicopter kind number placed along 400
+// scroll lines, two players, hits now and then on whichever hittable entity is first in the pool.
 StageDigest play_stage() {
     HeliRun r;
     r.s.player1(0x0800, 0x1000).player2(0x0C00, 0x2C00);
     r.s.place(54, r.s.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 32, 0}), 0, 4, 1);
-    std::int16_t line = 2;
+    r.s.place(21, r.s.path({0x7C, 0x00, 0x10, 0x00, 0xC0, 4, 32, 0}), 0, 4, 2);  // a dock launching b
+    std::int16_t line = 3;
     for (int round = 0; round < 2; ++round) {
         for (std::uint8_t kind = HELI_A; kind <= HELI_H; ++kind) {
             const auto x = static_cast<std::uint8_t>(0x08 + 6 * (kind - HELI_A));
