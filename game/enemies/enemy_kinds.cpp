@@ -4,7 +4,10 @@
 #include <array>
 #include <cstddef>
 
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/helicopters.hpp"
+#include "game/enemies/launched_ships.hpp"
 #include "game/enemies/test_objects.hpp"
 
 namespace {
@@ -20,6 +23,18 @@ constexpr KindRow kind_rows[] = {
     {1, item_test_count_0, item_test_begin, item_test_update},
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
+    {5, heli_a_first, heli_a_start, heli_a}, {37, heli_a_first, heli_a_start, heli_a},
+    {6, heli_b_first, heli_b_start, heli_b}, {38, heli_b_first, heli_b_start, heli_b},
+    {7, heli_c_first, heli_c_start, heli_c}, {39, heli_c_first, heli_c_start, heli_c},
+    {8, heli_d_first, heli_d_start, heli_d}, {40, heli_d_first, heli_d_start, heli_d},
+    {9, heli_e_first, heli_e_start, heli_e}, {41, heli_e_first, heli_e_start, heli_e},
+    {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
+    {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
+    {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
+    {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
+    {23, battleship_b_first, battleship_b_start, battleship_b},
+    {24, battleship_c_first, battleship_c_start, battleship_c},
+    {54, battleship_first, battleship_start, battleship},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
 };
 

@@ -3,7 +3,9 @@
 #include <utility>
 
 #include "game/edition/edition.hpp"
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/launched_ships.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
@@ -182,7 +184,26 @@ constexpr auto option_tables_links = option_links::table_rows();
 constexpr auto option_shot_lists_links = option_links::shot_rows();
 // Enemies: battleship_start_data, D_00258560, D_002586E0, D_00258760, D_00258770, D_0028C9D8,
 // D_002589B0, D_00257C10.
-constexpr auto ground_enemy_links = link_rows();
+constexpr LinkTable battleship_templates_tbl = link_table(D_00257C10);
+constexpr LinkTable battleship_b_volleys_tbl = link_table(D_00258560);
+constexpr LinkTable battleship_c_volleys_tbl = link_table(D_002586E0);
+constexpr auto ground_enemy_links = link_rows(
+    link_store(battleship_b_volleys_tbl, 0x00, link_to(ground_gun_a_aim)),
+    link_store(battleship_b_volleys_tbl, 0x04, link_to(ground_gun_a_fire)),
+    link_store(battleship_b_volleys_tbl, 0x08, link_to(ground_gun_b_aim)),
+    link_store(battleship_b_volleys_tbl, 0x0C, link_to(ground_gun_b_fire)),
+    link_store(battleship_b_volleys_tbl, 0x10, link_to(ground_gun_a_aim)),
+    link_store(battleship_b_volleys_tbl, 0x14, link_to(ground_gun_a_fire)),
+    link_store(battleship_b_volleys_tbl, 0x18, link_to(ground_gun_b_aim)),
+    link_store(battleship_b_volleys_tbl, 0x1C, link_to(ground_gun_b_fire)),
+    link_store(battleship_c_volleys_tbl, 0x00, link_to(ground_gun_c_aim)),
+    link_store(battleship_c_volleys_tbl, 0x04, link_to(ground_gun_c_fire)),
+    link_store(battleship_c_volleys_tbl, 0x08, link_to(ground_gun_c_aim)),
+    link_store(battleship_c_volleys_tbl, 0x0C, link_to(ground_gun_c_fire)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 0 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 1 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 2 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 3 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)));
 // Enemies: g_explosion_test_labels +0, +4.
 constexpr LinkTable explosion_test_labels_tbl = link_table(g_explosion_test_labels);
 constexpr auto explosion_test_labels_links =
