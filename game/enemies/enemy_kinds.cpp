@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 
 namespace {
@@ -21,6 +22,8 @@ constexpr KindRow kind_rows[] = {
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {155, stage4_gate_first, stage4_gate_start, stage4_gate},
+    {156, stage4_lift_first, stage4_lift_start, stage4_lift},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {

@@ -1,0 +1,197 @@
+// Scenarios of the stage-4 gate and lift with the mounted tanks they carry, and a synthetic run of
+// both that gives the same digest twice.
+#include <cstdint>
+#include <initializer_list>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_installations.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t GATE = 155, LIFT = 156;
+constexpr std::size_t TANK_BODIES[5] = {1, 3, 5, 7, 9};
+
+// The scenario with the boot's links stored (the tanks' and the bullet types') and empty bullet and explosion pools; player 1 far
+// below the installations, so the tanks' distance check lets them fire.
+void prepare(EnemyScenario& s) {
+    pointer_tables_init();
+    bullets_clear();
+    explosions_clear();
+    rng_cursor = 0;
+    g_stage = 3;
+    g_stage_x2 = 6;
+    g_stage_x4 = 12;
+    s.player1(0x0400, 0x1C00);
+}
+
+std::uint16_t lift_path(EnemyScenario& s, std::uint8_t layer, bool travel) {
+    if (travel) return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 10, 0x88, 1, 0x40, 0});
+    return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 0});
+}
+
+// Bullets fired and not yet run by a bullet update: the lift fires with 256-step directions, the
+// tanks with 64-step ones.
+int bullets_fired(bool dir256) {
+    int n = 0;
+    for (const EnemyBullet& b : g_bullets.bullets)
+        if (b.flags != 0 && ((b.flags & BULLET_DIR256) != 0) == dir256) ++n;
+    return n;
+}
+
+int explosions_live() {
+    int n = 0;
+    for (const Explosion& e : g_explosion_pool.records) n += e.kind != 0 ? 1 : 0;
+    return n;
+}
+
+TEST(Stage4Gate, AbsorbsEveryHitAndLeavesAfter170FramesOfSliding) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 20, 0x88, 1, 0x40, 0}));
+    s.damage(5, 0, 300).damage(6, 1, 0x7000, 1).run(4);
+    const EnemyEntity half0 = *s.entity(0), half1 = *s.entity(1);
+    EXPECT_EQ(half0.y, half1.y);
+    EXPECT_EQ(half0.x - half1.x, 0x1600 + 0x0800) << "the halves start 0x1E00 apart";
+    s.run(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.entity(i)->hp, 0x7FFF) << i;
+        EXPECT_EQ(s.entity(i)->flags & 0x5C00, 0) << i;
+        EXPECT_NE(s.entity(i)->flags & ENTITY_HITTABLE, 0) << i;
+    }
+    s.run(250);
+    ASSERT_NE(s.removal_frame(), 0);
+    int first_slide = 0;
+    for (std::size_t f = 1; f < s.positions().size(); ++f) {
+        if (s.positions()[f].x == s.positions()[f - 1].x + 64) {
+            first_slide = static_cast<int>(f) + 1;
+            break;
+        }
+    }
+    ASSERT_NE(first_slide, 0);
+    EXPECT_EQ(s.removal_frame() - first_slide + 1, 170);
+}
+
+TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(s.slot()->entity_count, 10);
+    const EnemyEntity& lift = *s.entity(0);
+    EXPECT_EQ(lift.y, 0x5000 - 0x1440);
+    EXPECT_EQ(lift.x, 0x3000 - 0x1D40);
+    EXPECT_EQ(lift.flags & ENTITY_HITTABLE, 0);
+    constexpr std::int16_t offsets[5][2] = {{0x1000, -0x0680}, {0x0600, -0x0600}, {-0x0400, -0x0700},
+                                            {0x0B00, 0}, {-0x00C0, 0x0080}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const EnemyEntity& body = *s.entity(TANK_BODIES[i]);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(body.flags, 0xA200);
+        EXPECT_EQ(body.hp, 56);
+        EXPECT_EQ(body.y, lift.y + offsets[i][0]);
+        EXPECT_EQ(body.x, lift.x + offsets[i][1]);
+        EXPECT_EQ(body.colour & 0xFF, 10) << "the lifts' stage colours the tanks 10";
+        EXPECT_EQ(arcade_byte_read(&body, ENTITY_OWN), 6) << "twice the lift's layer";
+        EXPECT_EQ(s.entity(TANK_BODIES[i] + 1)->flags >> 8, 0x80);
+    }
+    // First loss of all hit points: damaged and refilled; second: a wreck.
+    for (const std::size_t b : TANK_BODIES) s.damage(5, b, 100).damage(8, b, 200);
+    s.run(5);
+    for (const std::size_t b : TANK_BODIES) {
+        EXPECT_EQ(s.entity(b)->flags & 0xFF, 0x40) << b;
+        EXPECT_EQ(s.entity(b)->hp, 112) << b;
+    }
+    EXPECT_EQ(explosions_live(), 5);
+    EXPECT_EQ(s.entity(0)->flags & ENTITY_HITTABLE, 0);
+    s.run(3);
+    for (const std::size_t b : TANK_BODIES) {
+        EXPECT_EQ(s.entity(b)->flags, 0x8080) << b;
+        const std::uint32_t code = arcade_long_read(s.entity(b), 10);
+        EXPECT_TRUE(code >= 0x1308 && code <= 0x130F) << std::hex << code;
+    }
+    EXPECT_NE(s.entity(0)->flags & ENTITY_HITTABLE, 0) << "every tank a wreck: the lift can be hit";
+    // The lift blows up in nine explosions and takes the wrecks with it.
+    const int before = explosions_live();
+    s.damage(10, 0, 0x1300).run(2);
+    EXPECT_EQ(s.removal_frame(), 10);
+    EXPECT_EQ(explosions_live() - before, 9);
+}
+
+TEST(Stage4Lift, AMirroredLiftCarriesTwoTanksOfTypeAAndGivesBackSixEntities) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, static_cast<std::uint8_t>(~3), false)).run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(s.slot()->entity_count, 4);
+    const EnemyEntity& lift = *s.entity(0);
+    EXPECT_EQ(arcade_byte_read(&lift, ENTITY_LAYER), 3);
+    EXPECT_EQ(lift.colour >> 8, 0x40);
+    EXPECT_EQ(lift.x, 0x3000 - 0x1D40 + 0x3A80);
+    EXPECT_EQ(static_cast<std::int16_t>(arcade_word_read(s.slot(), 26)), -52);
+    for (std::size_t i = 5; i <= 10; ++i) EXPECT_EQ(s.entity(i)->flags, 0) << i;
+    for (const std::size_t b : {std::size_t{1}, std::size_t{3}}) {
+        EXPECT_EQ(s.entity(b)->hp, 192);
+        EXPECT_EQ(s.entity(b)->sprite[2], 0x0830);
+        EXPECT_EQ(arcade_byte_read(s.entity(b), ENTITY_DIRECTION), 0x30);
+        EXPECT_EQ(s.entity(b)->colour & 0xFF, 11);
+    }
+}
+
+TEST(Stage4Lift, TravelsAndFiresSweepsWhileTheTanksFireAlongTheirTurrets) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, true)).run(12);
+    const auto before = s.positions()[10];
+    s.run(1);
+    EXPECT_EQ(s.positions()[11].y - before.y, 36);
+    EXPECT_EQ(s.positions()[11].x - before.x, 52);
+    int sweep = 0, tank = 0;
+    for (int f = 0; f < 200 && s.removal_frame() == 0; ++f) {
+        s.run(1);
+        sweep = std::max(sweep, bullets_fired(true));
+        tank = std::max(tank, bullets_fired(false));
+    }
+    EXPECT_EQ(s.removal_frame(), 0);
+    EXPECT_GT(sweep, 0) << "the lift's bursts";
+    EXPECT_GT(tank, 0) << "the type-b tanks' shots";
+}
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+std::uint64_t play_digest() {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, true), 0, 4, 1);
+    s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 30, 0x88, 1, 0x40, 0}), 0, 4, 1);
+    s.place(LIFT, lift_path(s, static_cast<std::uint8_t>(~2), true), 0, 4, 1);
+    for (const std::size_t b : TANK_BODIES) s.damage(40 + static_cast<int>(b), b, 100).damage(90, b, 200);
+    s.run(400);
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
+    h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
+    h = fnv(h, &g_bullets, sizeof g_bullets);
+    h = fnv(h, &g_explosion_pool, sizeof g_explosion_pool);
+    h = fnv(h, &rng_cursor, sizeof rng_cursor);
+    return h;
+}
+
+TEST(Stage4Installations, TwoSyntheticRunsAgree) {
+    const std::uint64_t first = play_digest();
+    EXPECT_EQ(first, play_digest());
+}
+
+}  // namespace
