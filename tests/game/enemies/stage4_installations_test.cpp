@@ -2,6 +2,7 @@
 // both that gives the same digest twice.
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/players.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/pointer_tables.hpp"
@@ -39,12 +43,12 @@ std::uint16_t lift_path(EnemyScenario& s, std::uint8_t layer, bool travel) {
     return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 0});
 }
 
-// Bullets fired and not yet run by a bullet update: the lift fires with 256-step directions, the
-// tanks with 64-step ones.
+// Bullets fired and not yet run by a bullet update (a free record has y = -1; a type's record may
+// start with flag word 0): the lift fires with 256-step directions, the tanks with 64-step ones.
 int bullets_fired(bool dir256) {
     int n = 0;
     for (const EnemyBullet& b : g_bullets.bullets)
-        if (b.flags != 0 && ((b.flags & BULLET_DIR256) != 0) == dir256) ++n;
+        if (b.y != 0xFFFF && ((b.flags & BULLET_DIR256) != 0) == dir256) ++n;
     return n;
 }
 
@@ -164,6 +168,90 @@ TEST(Stage4Lift, TravelsAndFiresSweepsWhileTheTanksFireAlongTheirTurrets) {
     EXPECT_EQ(s.removal_frame(), 0);
     EXPECT_GT(sweep, 0) << "the lift's bursts";
     EXPECT_GT(tank, 0) << "the type-b tanks' shots";
+}
+
+TEST(Stage4Lift, BurstsOfFiveShotsFourFramesApartThenAPause) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false));
+    std::vector<int> shot_frames;
+    int fired = 0;
+    for (int f = 1; f <= 90; ++f) {
+        s.run(1);
+        const int now = bullets_fired(true);
+        if (now > fired) shot_frames.push_back(f);
+        fired = now;
+    }
+    ASSERT_GE(shot_frames.size(), 7u);
+    const int expected_gaps[] = {4, 4, 4, 4, 16, 4};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(shot_frames[i + 1] - shot_frames[i], expected_gaps[i]) << i;
+    EXPECT_EQ(fired, static_cast<int>(shot_frames.size())) << "the first loop's two-way entry fires one bullet";
+}
+
+TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, s.path({0x1C, 0x3F, 0x30, 0x00, 0x81, 3, 0x40, 0})).run(100);
+    ASSERT_EQ(s.entity(0)->y, 0x1C3F - 0x1440);
+    EXPECT_EQ(bullets_fired(true), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
+}
+
+TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(3, 1, 5).damage(6, 1, 5).damage(7, 1, 5).run(3);
+    const auto colour = [&] { return s.entity(1)->colour & 0xFF; };
+    EXPECT_EQ(colour(), 10 ^ 21);
+    s.run(1);
+    EXPECT_EQ(colour(), 10);
+    s.run(2);
+    EXPECT_EQ(colour(), 10 ^ 21);
+    s.run(1);
+    EXPECT_EQ(colour(), 10) << "the flash XORs the colour it finds";
+}
+
+TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurret) {
+    for (const bool mirrored : {true, false}) {
+        SCOPED_TRACE(mirrored);
+        EnemyScenario s;
+        prepare(s);
+        g_player1[0] = 0;
+        s.place(LIFT, lift_path(s, mirrored ? static_cast<std::uint8_t>(~3) : 3, false)).run(1);
+        const std::uint8_t turret = arcade_byte_read(s.entity(1), 63);
+        s.run(250);
+        EXPECT_EQ(arcade_byte_read(s.entity(1), 63), turret) << "no target: the turret stands";
+        if (mirrored) EXPECT_EQ(bullets_fired(false), 0);
+        else EXPECT_GT(bullets_fired(false), 0);
+    }
+}
+
+TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
+    EnemyScenario s;
+    prepare(s);
+    // A mirrored lift stands 0x3A80 further along the short axis: start it where its tanks are
+    // inside the firing window.
+    s.place(LIFT, s.path({0x50, 0x00, 0x08, 0x00, 0x81, static_cast<std::uint8_t>(~3), 0x40, 0})).run(1);
+    // A shot reloads the fire countdown with the burst interval (7), the last of a burst with the
+    // pause; a miss of the alignment with the retry delay.
+    const std::uint8_t pause = static_cast<std::uint8_t>(64 - g_rank_3_16);
+    std::vector<int> shot_frames;
+    std::uint8_t last = arcade_byte_read(s.entity(1), 47);
+    for (int f = 2; f <= 200; ++f) {
+        s.run(1);
+        const std::uint8_t now = arcade_byte_read(s.entity(1), 47);
+        if (now > last && (now == 7 || now == pause)) shot_frames.push_back(f);
+        last = now;
+    }
+    ASSERT_GE(shot_frames.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(shot_frames[i] - shot_frames[i - 1], 7) << i;
+    if (shot_frames.size() > 4) EXPECT_GT(shot_frames[4] - shot_frames[3], 7) << "stage index 3: four a burst";
+    // The turret points where the aimed shots went.
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(s.entity(1)->y + 0x0200));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(s.entity(1)->x));
+    reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+    aim_at_player();
+    EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
