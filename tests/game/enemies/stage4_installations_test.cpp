@@ -43,13 +43,17 @@ std::uint16_t lift_path(EnemyScenario& s, std::uint8_t layer, bool travel) {
     return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 0});
 }
 
-// Bullets fired and not yet run by a bullet update (a free record has y = -1; a type's record may
-// start with flag word 0): the lift fires with 256-step directions, the tanks with 64-step ones.
-int bullets_fired(bool dir256) {
+// Bullets fired and not yet run by a bullet update (a free record has y = -1; the flag word comes
+// from the type's record and may even be 0).
+int bullets_fired() {
     int n = 0;
-    for (const EnemyBullet& b : g_bullets.bullets)
-        if (b.y != 0xFFFF && ((b.flags & BULLET_DIR256) != 0) == dir256) ++n;
+    for (const EnemyBullet& b : g_bullets.bullets) n += b.y != 0xFFFF ? 1 : 0;
     return n;
+}
+
+// Keeps the lift's burst countdown at its start value, so only its tanks fire.
+void lift_holds_fire(EnemyScenario& s) {
+    if (s.slot() != nullptr && s.removal_frame() == 0) arcade_byte_write(s.slot(), 39, 0x20);
 }
 
 int explosions_live() {
@@ -151,7 +155,7 @@ TEST(Stage4Lift, AMirroredLiftCarriesTwoTanksOfTypeAAndGivesBackSixEntities) {
     }
 }
 
-TEST(Stage4Lift, TravelsAndFiresSweepsWhileTheTanksFireAlongTheirTurrets) {
+TEST(Stage4Lift, TravelsWhileItsTanksFire) {
     EnemyScenario s;
     prepare(s);
     s.place(LIFT, lift_path(s, 3, true)).run(12);
@@ -159,14 +163,13 @@ TEST(Stage4Lift, TravelsAndFiresSweepsWhileTheTanksFireAlongTheirTurrets) {
     s.run(1);
     EXPECT_EQ(s.positions()[11].y - before.y, 36);
     EXPECT_EQ(s.positions()[11].x - before.x, 52);
-    int sweep = 0, tank = 0;
+    int tank = 0;
     for (int f = 0; f < 200 && s.removal_frame() == 0; ++f) {
+        lift_holds_fire(s);
         s.run(1);
-        sweep = std::max(sweep, bullets_fired(true));
-        tank = std::max(tank, bullets_fired(false));
+        tank = std::max(tank, bullets_fired());
     }
     EXPECT_EQ(s.removal_frame(), 0);
-    EXPECT_GT(sweep, 0) << "the lift's bursts";
     EXPECT_GT(tank, 0) << "the type-b tanks' shots";
 }
 
@@ -178,7 +181,7 @@ TEST(Stage4Lift, BurstsOfFiveShotsFourFramesApartThenAPause) {
     int fired = 0;
     for (int f = 1; f <= 90; ++f) {
         s.run(1);
-        const int now = bullets_fired(true);
+        const int now = bullets_fired();
         if (now > fired) shot_frames.push_back(f);
         fired = now;
     }
@@ -193,7 +196,7 @@ TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
     prepare(s);
     s.place(LIFT, s.path({0x1C, 0x3F, 0x30, 0x00, 0x81, 3, 0x40, 0})).run(100);
     ASSERT_EQ(s.entity(0)->y, 0x1C3F - 0x1440);
-    EXPECT_EQ(bullets_fired(true), 0);
+    EXPECT_EQ(bullets_fired(), 0);
     EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
 }
 
@@ -219,10 +222,13 @@ TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurre
         g_player1[0] = 0;
         s.place(LIFT, lift_path(s, mirrored ? static_cast<std::uint8_t>(~3) : 3, false)).run(1);
         const std::uint8_t turret = arcade_byte_read(s.entity(1), 63);
-        s.run(250);
+        for (int f = 0; f < 250; ++f) {
+            lift_holds_fire(s);
+            s.run(1);
+        }
         EXPECT_EQ(arcade_byte_read(s.entity(1), 63), turret) << "no target: the turret stands";
-        if (mirrored) EXPECT_EQ(bullets_fired(false), 0);
-        else EXPECT_GT(bullets_fired(false), 0);
+        if (mirrored) EXPECT_EQ(bullets_fired(), 0);
+        else EXPECT_GT(bullets_fired(), 0);
     }
 }
 
