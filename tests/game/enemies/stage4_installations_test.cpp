@@ -266,7 +266,12 @@ std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
     return h;
 }
 
-std::uint64_t play_digest() {
+struct PlayedRun {
+    std::uint64_t digest;
+    int bullets, explosions;
+};
+
+PlayedRun play_digest() {
     EnemyScenario s;
     prepare(s);
     s.place(LIFT, lift_path(s, 3, true), 0, 4, 1);
@@ -280,12 +285,15 @@ std::uint64_t play_digest() {
     h = fnv(h, &g_bullets, sizeof g_bullets);
     h = fnv(h, &g_explosion_pool, sizeof g_explosion_pool);
     h = fnv(h, &rng_cursor, sizeof rng_cursor);
-    return h;
+    return {h, bullets_fired(), explosions_live()};
 }
 
 TEST(Stage4Installations, TwoSyntheticRunsAgree) {
-    const std::uint64_t first = play_digest();
-    EXPECT_EQ(first, play_digest());
+    const PlayedRun first = play_digest();
+    const PlayedRun second = play_digest();
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GT(first.bullets, 0) << "the run must fire";
+    EXPECT_GT(first.explosions, 0) << "the tanks of the first lift burn";
 }
 
 }  // namespace
