@@ -7,8 +7,12 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/items.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -16,10 +20,12 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 
 namespace {
@@ -650,4 +656,622 @@ void stage4_lift() {
     entity_draw_layer3();
     lift_tanks_run(e0, mirrored);
     reg_a5 = slot;
+}
+
+// ---- Heavy cannon ----
+
+namespace {
+
+constexpr std::size_t H_SEEN = 23, H_MODE = 24, H_FLASH = 26, H_COLOUR = 27, H_WAIT = 29;
+constexpr std::size_t H_VOLLEYS = 30, H_VOLLEYS_LEFT = 31, H_ANIM = 32, H_MUZZLE_FLASH = 34;
+constexpr std::size_t H_SEQUENCE = 36, H_BOOM_PERIOD = 38, H_BOOM_COUNT = 39, H_STEP_PERIOD = 40;
+constexpr std::size_t H_STEP_COUNT = 41, H_PROTECTION = 42, H_GUN_PAUSE = 44, H_GUN_COUNT = 45;
+constexpr std::size_t H_EXTEND = 46, H_SIGNAL = 48, H_CREDIT = 50, H_BURST = 52, H_BURST_LEFT = 53;
+constexpr std::size_t ENTITY_BYTES = sizeof(EnemyEntity);
+constexpr std::int16_t GUN_SIDE = 0x1780, MUZZLE_BACK = 0x2A00;
+constexpr std::uint8_t CANNON_DAMAGED_COLOUR = 0x19;
+
+const std::uint8_t* cannon_table_3() { return bytes(stage4_heavy_cannon_tables_3_2.data()); }
+const std::uint8_t* cannon_table_2() { return cannon_table_3() + 16; }
+
+bool destroyed(const EnemyEntity& e) { return (low_flags(e) & LOW_DESTROYED) != 0; }
+bool in_play(const std::uint16_t* player) { return (player[0] & PLAYER_IN_PLAY) != 0; }
+
+// The target player of the slot (byte +2), or the other one when it is out; nullptr for none.
+const std::uint16_t* cannon_target(std::uint8_t* slot) {
+    const std::uint16_t* current = arcade_byte_read(slot, SLOT_TARGET) == 0 ? g_player1 : g_player2;
+    const std::uint16_t* other = current == g_player1 ? g_player2 : g_player1;
+    if (in_play(current)) return current;
+    return in_play(other) ? other : nullptr;
+}
+
+std::uint8_t direction256_from(std::int16_t y, std::int16_t x, const std::uint16_t* player) {
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(y));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(x));
+    reg_set_w(reg_d2, player[1]);
+    reg_set_w(reg_d3, player[2]);
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+void target_pick(std::size_t gun, std::int16_t side) {
+    std::uint8_t* const e0 = reg_a6;
+    std::uint8_t* const slot = reg_a5;
+    const std::uint16_t* target = cannon_target(slot);
+    if (target == nullptr) {
+        arcade_byte_write(slot, H_GUN_COUNT, 4);
+        return;
+    }
+    enemy_switch_target_player();
+    const EnemyEntity& body = entity_at(e0);
+    const std::uint8_t d = direction256_from(static_cast<std::int16_t>(body.y - 0x1F00),
+                                             static_cast<std::int16_t>(body.x + side), target);
+    arcade_byte_write(e0 + gun * ENTITY_BYTES, ENTITY_DIRECTION, d);
+    reg_a6 = e0;
+    reg_a5 = slot;
+}
+
+// Hits on one entity; returns true on a kill. The damaged colour is read as the normal one.
+bool cannon_hits(EnemyEntity& e, std::uint8_t* slot, std::uint16_t damaged_at, std::uint8_t& hits) {
+    hits = entity_flag_byte(&e) & HIT_BITS;
+    if (hits != 0) {
+        e.flags = static_cast<std::uint16_t>(e.flags & 0xA3FF);
+        reg_a6 = bytes(&e);
+        reg_d1 = hits;
+        score_add_no_chain();
+        std::uint8_t c = colour_byte(e);
+        if (c == CANNON_DAMAGED_COLOUR) c = arcade_byte_read(slot, H_COLOUR);
+        if (e.hp < 0) return true;
+        colour_byte_set(e, static_cast<std::uint8_t>(c ^ arcade_byte_read(slot, H_FLASH)));
+        return false;
+    }
+    const bool low = static_cast<std::uint16_t>(e.hp) <= damaged_at && g_damage_blink_counter == 0;
+    colour_byte_set(e, low ? CANNON_DAMAGED_COLOUR : arcade_byte_read(slot, H_COLOUR));
+    return false;
+}
+
+void gun_wreck_timer(EnemyEntity& gun, std::uint16_t wreck_code) {
+    const std::uint16_t timer = arcade_word_read(&gun, 30);
+    if (timer == 0) return;
+    arcade_word_write(&gun, 30, static_cast<std::uint16_t>(timer - 1));
+    if (timer == 1) arcade_long_write(&gun, 10, wreck_code);
+}
+
+void part_explode_at(std::uint8_t* entity) {
+    std::uint8_t* const kept = reg_a6;
+    reg_a6 = entity;
+    heavy_cannon_part_explode();
+    reg_a6 = kept;
+}
+
+void cannon_draw(std::uint8_t* e0, std::uint8_t* slot, bool body) {
+    for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        reg_a6 = e0 + i * ENTITY_BYTES;
+        entity_draw_layer4();
+    }
+    reg_a6 = e0;
+    if (!body) return;
+    entity_draw_layer4();
+    const auto flash = static_cast<std::int16_t>(arcade_word_read(slot, H_MUZZLE_FLASH));
+    if (arcade_word_read(slot, H_MODE) == 2 && !destroyed(entity_at(e0)) && flash >= 0) {
+        const EnemyEntity& b = entity_at(e0);
+        reg_d2 = arcade_long_read(cannon_table_3(), static_cast<std::size_t>(flash) & 12);
+        reg_d1 = pair(static_cast<std::int16_t>(b.y - 0x4800), static_cast<std::int16_t>(b.x - 0x0E00));
+        reg_d3 = 0x2470;
+        reg_d4 = 17;
+        reg_a6 = e0;
+        sprite_draw_layer4();
+    }
+    reg_a6 = e0;
+}
+
+void cannon_fire_at(const EnemyEntity& b, std::uint8_t d, std::uint16_t type, std::int16_t speed, Routine fire) {
+    const CoordOffset m = g_direction64_offsets_432[((d + 2) >> 2) & 63];
+    reg_d2 = pair(b.y, b.x);
+    reg_d3 = pair(static_cast<std::int16_t>(m.y - MUZZLE_BACK), m.x);
+    reg_d4 = 0;
+    reg_d0 = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(speed)) << 16) | type;
+    reg_d1 = d;
+    fire();
+}
+
+// The cannon's shot: the aimed volley while volleys are left in the attack, else the wide fan.
+void cannon_shot(std::uint8_t* e0, std::uint8_t* slot) {
+    const EnemyEntity& b = entity_at(e0);
+    const std::uint16_t* target = cannon_target(slot);
+    if (target != nullptr) {
+        const auto from_y = static_cast<std::int16_t>(b.y - MUZZLE_BACK);
+        const std::uint8_t a = direction256_from(from_y, b.x, target);
+        reg_a6 = e0;
+        reg_a5 = slot;
+        const bool ivory = ivory_crown_active();
+        if (arcade_byte_read(slot, H_VOLLEYS_LEFT) != 0) {
+            const std::uint16_t type = ivory ? 5 : 4;
+            for (int k = 0; k <= 6; ++k) {
+                const auto d = static_cast<std::uint8_t>(a - 12 + 4 * k);
+                const auto d2 = static_cast<std::uint8_t>(d + 2);
+                cannon_fire_at(b, d, type, -10, bullet_fire256_double);
+                if (k < 6) {
+                    cannon_fire_at(b, d2, type, -6, bullet_fire256_fixed);
+                    cannon_fire_at(b, d, type, -2, bullet_fire256_double);
+                    cannon_fire_at(b, d2, type, 2, bullet_fire256_fixed);
+                } else {
+                    cannon_fire_at(b, d, type, -2, bullet_fire256_double);
+                }
+            }
+        } else {
+            // The aimed shot each fan step prepares (speed -8, direction a - 56 + 4k) is not fired.
+            const std::uint16_t type = ivory ? 4 : 3;
+            const int s = from_y < static_cast<std::int16_t>(target[1]) ? -56 : 72;
+            for (int k = 0; k <= 28; ++k) {
+                const auto d = static_cast<std::uint8_t>(s + 4 * k);
+                if ((28 - k) % 2 == 0) cannon_fire_at(b, d, type, -4, bullet_fire256_double);
+                else cannon_fire_at(b, d, type, -2, bullet_fire256_fixed);
+            }
+        }
+    }
+    reg_a6 = e0;
+    reg_a5 = slot;
+    enemy_switch_target_player();
+}
+
+void cannon_attack(std::uint8_t* e0, std::uint8_t* slot) {
+    const std::uint8_t count = arcade_byte_read(slot, H_STEP_COUNT);
+    if (count != 0) {
+        arcade_byte_write(slot, H_STEP_COUNT, static_cast<std::uint8_t>(count - 1));
+        return;
+    }
+    arcade_byte_write(slot, H_STEP_COUNT, arcade_byte_read(slot, H_STEP_PERIOD));
+    auto anim = static_cast<std::uint16_t>(arcade_word_read(slot, H_ANIM) + 4);
+    arcade_word_write(slot, H_ANIM, anim);
+    if (arcade_word_read(slot, H_MODE) == 1) {
+        if (anim == 36) {
+            cannon_shot(e0, slot);
+            arcade_word_write(slot, H_MODE, 2);
+        }
+    } else {
+        arcade_word_write(slot, H_MUZZLE_FLASH, static_cast<std::uint16_t>(arcade_word_read(slot, H_MUZZLE_FLASH) - 4));
+        if (anim == 40) {
+            const EnemyEntity& b = entity_at(e0);
+            const std::uint32_t d0 = reg_d0;
+            reg_set_w(reg_d0, 158);
+            spawn_request_add();
+            arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(b.y + 0x1E00));
+            arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(b.x));
+            reg_d0 = d0;
+        } else if (anim == 64) {
+            anim = 0;
+            arcade_word_write(slot, H_ANIM, 0);
+            arcade_word_write(slot, H_MUZZLE_FLASH, 12);
+            arcade_word_write(slot, H_MODE, 1);
+            arcade_byte_write(slot, H_STEP_PERIOD, 0);
+            arcade_byte_write(slot, H_STEP_COUNT, 0);
+            const std::uint8_t left = arcade_byte_read(slot, H_VOLLEYS_LEFT);
+            if (left != 0) {
+                arcade_byte_write(slot, H_VOLLEYS_LEFT, static_cast<std::uint8_t>(left - 1));
+            } else {
+                arcade_byte_write(slot, H_VOLLEYS_LEFT, arcade_byte_read(slot, H_VOLLEYS));
+                arcade_byte_write(slot, H_STEP_PERIOD, 1);
+                arcade_byte_write(slot, H_STEP_COUNT, 1);
+                arcade_byte_write(slot, H_WAIT, static_cast<std::uint8_t>(160 - g_rank_6_16));
+                arcade_word_write(slot, H_MODE, 0);
+            }
+        }
+    }
+    arcade_long_write(e0, 10, arcade_long_read(cannon_table_2(), anim & 63));
+}
+
+void cannon_kill(std::uint8_t* e0, std::uint8_t* slot, std::uint8_t hits) {
+    EnemyEntity& b = entity_at(e0);
+    arcade_word_write(slot, H_CREDIT, hits);
+    reg_d0 = 0x683;
+    reg_d1 = hits;
+    score_add();
+    sfx_explosion_ground_large();
+    g_enemy_signal_0 = 0;
+    b.flags = DESTROYED_WORD;
+    colour_byte_set(b, arcade_byte_read(slot, H_COLOUR));
+    reg_d1 = hits;
+    bullet_cancel_with_flags_plain();
+    for (std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        EnemyEntity& gun = entity_at(e0 + i * ENTITY_BYTES);
+        if (destroyed(gun)) continue;
+        gun.flags = DESTROYED_WORD;
+        part_explode_at(bytes(&gun));
+        colour_byte_set(gun, arcade_byte_read(slot, H_COLOUR));
+        arcade_word_write(slot, H_EXTEND, 0);
+    }
+    if (g_bomb_entities[0] != 0) arcade_word_write(slot, H_EXTEND, 0);
+}
+
+// One frame after the body's kill; true when the body is still drawn.
+bool cannon_destroyed_frame(std::uint8_t* e0, std::uint8_t* slot) {
+    EnemyEntity& b = entity_at(e0);
+    const std::uint16_t left = arcade_word_read(slot, H_SEQUENCE);
+    if (left != 0) {
+        reg_d1 = arcade_word_read(slot, H_CREDIT);
+        bullet_cancel_with_flags_plain();
+        arcade_word_write(slot, H_SEQUENCE, static_cast<std::uint16_t>(left - 1));
+        if (left == 1) {
+            part_explode_at(e0);
+            // The final blast's fade-in script is not part of this program's tables.
+            vibration_start_pad1(180, 100);
+            vibration_start_pad2(180, 100);
+            sfx_explosion_extra_1();
+            return true;
+        }
+        const std::uint8_t count = arcade_byte_read(slot, H_BOOM_COUNT);
+        if (count != 0) {
+            arcade_byte_write(slot, H_BOOM_COUNT, static_cast<std::uint8_t>(count - 1));
+            return true;
+        }
+        arcade_byte_write(slot, H_BOOM_COUNT, arcade_byte_read(slot, H_BOOM_PERIOD));
+        rng_next_unsigned();
+        if (reg_b(reg_d0) >= 128) sfx_explosion_air_large(); else sfx_explosion_air_medium();
+        rng_next_unsigned();
+        reg_set_w(reg_d0, stage4_heavy_cannon_table[reg_b(reg_d0) & 7]);
+        explosion_spawn();
+        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+        x.y = b.y;
+        x.x = b.x;
+        x.draw_code = 16;
+        x.debris = 0;
+        x.debris_variant = 0x0800;
+        std::uint8_t* const record = reg_a0;
+        rng_next_0_to_3();
+        arcade_byte_write(record, 27, static_cast<std::uint8_t>(reg_d0 + 3));
+        rng_next_unsigned();
+        arcade_byte_write(record, 26, static_cast<std::uint8_t>(reg_d0));
+        rng_next_word();
+        const auto w1 = static_cast<std::int16_t>(reg_d0);
+        rng_next_word();
+        const auto w2 = static_cast<std::int16_t>(reg_d0);
+        x.start_offset = arcade_long_make(pair(static_cast<std::int16_t>(w1 + (w1 >> 1) - 0x0800),
+                                               static_cast<std::int16_t>(w2 >> 1)));
+        return true;
+    }
+    const std::uint16_t hold = arcade_word_read(e0, 30);
+    if (hold != 0) {
+        reg_d1 = arcade_word_read(slot, H_CREDIT);
+        bullet_cancel_with_flags_plain();
+        arcade_word_write(e0, 30, static_cast<std::uint16_t>(hold - 1));
+        return true;
+    }
+    const std::uint16_t signal = arcade_word_read(slot, H_SIGNAL);
+    if (signal != 0) {
+        arcade_word_write(slot, H_SIGNAL, static_cast<std::uint16_t>(signal - 1));
+        if (signal == 1) g_enemy_signal_2 = 0;
+    }
+    const std::uint16_t extend = arcade_word_read(slot, H_EXTEND);
+    if (extend != 0) {
+        arcade_word_write(slot, H_EXTEND, static_cast<std::uint16_t>(extend - 1));
+        if (extend == 1) {
+            const std::int16_t y = b.y;
+            if (b.y <= 0x0FFF) b.y = 0x1000;
+            reg_set_w(reg_d0, 16);
+            reg_a6 = e0;
+            item_spawn();
+            b.y = y;
+        }
+    }
+    return false;
+}
+
+struct PartExplosion {
+    std::uint16_t kind, delay;
+    std::uint8_t direction, speed;
+    std::uint16_t word20;
+    std::int16_t dy, dx;
+};
+constexpr PartExplosion part_explosions[9] = {
+    {0x0D, 0, 0, 0, 0x0400, 0x1400, 0},          {0x85, 2, 0x58, 6, 0, 0x1400, 0x0600},
+    {0x0D, 2, 0xA8, 6, 0, 0x0C00, -0x0200},      {0x85, 6, 0x88, 10, 0x0400, 0x0400, -0x0400},
+    {0x0D, 4, 0x78, 10, 0x0400, 0x0600, 0x0400}, {0x85, 10, 0x70, 10, 0x0400, -0x0A00, 0x0A00},
+    {0x0D, 8, 0x88, 5, 0x0400, -0x1000, -0x0200}, {0x85, 8, 0xA0, 4, 0x0400, -0x2000, -0x0400},
+    {0x0D, 8, 0x60, 4, 0x0400, -0x2800, 0x0400},
+};
+
+}  // namespace
+
+void heavy_cannon_target_pick_a() { target_pick(1, static_cast<std::int16_t>(-GUN_SIDE)); }
+void heavy_cannon_target_pick_b() { target_pick(2, GUN_SIDE); }
+
+void heavy_cannon_part_explode() {
+    const EnemyEntity& e = entity_at(reg_a6);
+    const std::uint32_t d0 = reg_d0;
+    std::uint8_t* const a0 = reg_a0;
+    sfx_explosion_ground_medium();
+    for (const PartExplosion& p : part_explosions) {
+        reg_set_w(reg_d0, p.kind);
+        explosion_spawn();
+        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+        x.y = e.y;
+        x.x = e.x;
+        x.draw_code = 16;
+        x.debris = 0;
+        x.delay = p.delay;
+        arcade_byte_write(&x, 26, p.direction);
+        arcade_byte_write(&x, 27, p.speed);
+        x.debris_variant = p.word20;
+        x.start_offset = arcade_long_make(pair(p.dy, p.dx));
+    }
+    reg_d0 = d0;
+    reg_a0 = a0;
+}
+
+void stage4_heavy_cannon_first() { enemy_set_entity_count(2); }
+
+void stage4_heavy_cannon_start() {
+    std::uint8_t* const e0 = reg_a6;
+    reg_a0 = bytes(D_002638B0.data());
+    enemy_init_entities();
+    arcade_long_write(reg_a5, 68, link_of(bytes(D_002638B0.data()) + HEAVY_CANNON_ANIMS_AT));
+    reg_set_w(reg_d0, 15);
+    reg_a0 = bytes(stage4_heavy_cannon_start_table_4.data());
+    enemy_set_task_state();
+    reg_a6 = e0;
+    enemy_path_start();
+    if (enemy_move_end_requested != 0) return;
+    g_enemy_signal_0 = 1;
+    g_enemy_signal_2 = 1;
+    g_bullet_limit_raised_1 = 1;
+    palette_load(15, stage4_heavy_cannon_start_table.data());
+    palette_load(16, stage4_heavy_cannon_start_table_2.data());
+    palette_load(17, stage4_heavy_cannon_start_table_3.data());
+    reg_a6 = e0;
+}
+
+void stage4_heavy_cannon() {
+    std::uint8_t* const e0 = reg_a6;
+    std::uint8_t* const slot = reg_a5;
+    enemy_path_step();
+    if (enemy_move_end_requested != 0) return;
+    EnemyEntity& b = entity_at(e0);
+    EnemyEntity* const guns[2] = {&entity_at(e0 + ENTITY_BYTES), &entity_at(e0 + 2 * ENTITY_BYTES)};
+    constexpr std::uint16_t wreck_codes[2] = {0x1D9A, 0x1D9C};
+    if (static_cast<std::uint16_t>(b.y + 0x3400) < 0xD800) {
+        arcade_byte_write(slot, H_SEEN, 1);
+    } else if (arcade_byte_read(slot, H_SEEN) != 0) {
+        g_enemy_signal_0 = 0;
+        reg_a6 = e0;
+        enemy_remove();
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        guns[i]->y = static_cast<std::int16_t>(b.y - 0x1400);
+        guns[i]->x = static_cast<std::int16_t>(b.x + (i == 0 ? -0x1400 : 0x1400));
+    }
+    if (destroyed(b)) {
+        for (int i = 0; i < 2; ++i)
+            if (destroyed(*guns[i])) gun_wreck_timer(*guns[i], wreck_codes[i]);
+        cannon_draw(e0, slot, cannon_destroyed_frame(e0, slot));
+        reg_a5 = slot;
+        return;
+    }
+    const std::uint16_t protection = arcade_word_read(slot, H_PROTECTION);
+    if (protection != 0) {
+        arcade_word_write(slot, H_PROTECTION, static_cast<std::uint16_t>(protection - 1));
+        b.hp = 0x7000;
+        guns[0]->hp = 0x2200;
+        guns[1]->hp = 0x2200;
+    }
+    std::uint8_t hits = 0;
+    if (cannon_hits(b, slot, 0x1BFF, hits)) {
+        cannon_kill(e0, slot, hits);
+        reg_a5 = slot;
+        cannon_draw(e0, slot, true);
+        return;
+    }
+    bool guns_fire = false;
+    const std::uint8_t gun_count = arcade_byte_read(slot, H_GUN_COUNT);
+    if (gun_count != 0) {
+        arcade_byte_write(slot, H_GUN_COUNT, static_cast<std::uint8_t>(gun_count - 1));
+        guns_fire = gun_count == 1;
+    } else {
+        arcade_byte_write(slot, H_GUN_COUNT, 4);
+        const std::uint8_t left = arcade_byte_read(slot, H_BURST_LEFT);
+        arcade_byte_write(slot, H_BURST_LEFT, static_cast<std::uint8_t>(left - 1));
+        if (left == 0) {
+            arcade_byte_write(slot, H_BURST_LEFT, arcade_byte_read(slot, H_BURST));
+            arcade_byte_write(slot, H_GUN_COUNT, arcade_byte_read(slot, H_GUN_PAUSE));
+            reg_a6 = e0;
+            reg_a5 = slot;
+            heavy_cannon_target_pick_a();
+            heavy_cannon_target_pick_b();
+        }
+    }
+    for (int i = 0; i < 2; ++i) {
+        EnemyEntity& gun = *guns[i];
+        if (destroyed(gun)) {
+            gun_wreck_timer(gun, wreck_codes[i]);
+            continue;
+        }
+        if (guns_fire) {
+            const std::int16_t shift = i == 0 ? static_cast<std::int16_t>(-GUN_SIDE) : GUN_SIDE;
+            b.x = static_cast<std::int16_t>(b.x + shift);
+            reg_a6 = e0;
+            nearest_player_by_x();
+            b.x = static_cast<std::int16_t>(b.x - shift);
+            if (reg_w(reg_d0) <= 0x0BFF) {
+                reg_d0 = 0x0006000B;
+                reg_d1 = arcade_byte_read(&gun, ENTITY_DIRECTION);
+                reg_d2 = pair(b.y, b.x);
+                reg_d3 = i == 0 ? 0xE100E880u : 0xE1001780u;
+                reg_d4 = 0;
+                reg_a6 = e0;
+                reg_a5 = slot;
+                bullet_fire256_3way();
+            }
+        }
+        std::uint8_t gun_hits = 0;
+        if (cannon_hits(gun, slot, 0x087F, gun_hits)) {
+            reg_d0 = 0x385;
+            reg_d1 = gun_hits;
+            score_add();
+            sfx_explosion_ground_large();
+            gun.flags = DESTROYED_WORD;
+            part_explode_at(bytes(&gun));
+            colour_byte_set(gun, arcade_byte_read(slot, H_COLOUR));
+        }
+    }
+    reg_a6 = e0;
+    reg_a5 = slot;
+    enemy_anims_spawn_listed();
+    if (g_enemies_stopped == 0) {
+        const std::uint16_t mode = arcade_word_read(slot, H_MODE);
+        if (g_scroll_line > 551) {
+            g_enemy_signal_2 = 0;
+            if (mode != 0) cannon_attack(e0, slot);
+        } else if (mode == 0) {
+            if (g_scroll_line <= 539) {
+                const std::uint8_t wait = arcade_byte_read(slot, H_WAIT);
+                if (wait == 0) arcade_word_write(slot, H_MODE, 1);
+                else arcade_byte_write(slot, H_WAIT, static_cast<std::uint8_t>(wait - 1));
+            }
+        } else {
+            cannon_attack(e0, slot);
+        }
+    }
+    cannon_draw(e0, slot, true);
+    reg_a5 = slot;
+}
+
+// ---- Casing ----
+
+namespace {
+
+constexpr std::size_t C_SEEN = 23, C_FLASH = 24, C_COLOUR = 25, C_VELOCITY = 26, C_DRIFT = 28;
+constexpr std::size_t C_TRAVEL = 30, C_DRIFT_PERIOD = 32, C_DRIFT_COUNT = 33, C_SPIN = 34, C_PHASE = 36;
+
+void casing_burst(std::uint8_t* e0) {
+    const EnemyEntity& c = entity_at(e0);
+    reg_set_w(reg_d0, 0x85);
+    explosion_spawn();
+    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
+    x.y = c.y;
+    x.x = c.x;
+    x.draw_code = 12;
+    x.debris = 0;
+    x.debris_variant = 0x0400;
+    sfx_explosion_air_medium();
+    reg_a6 = e0;
+    enemy_remove();
+}
+
+}  // namespace
+
+void stage4_heavy_cannon_casing_first() { enemy_set_entity_count(0); }
+
+void stage4_heavy_cannon_casing_start() {
+    std::uint8_t* const e0 = reg_a6;
+    std::uint8_t* const slot = reg_a5;
+    reg_a0 = bytes(stage4_heavy_cannon_casing_start_table.data());
+    enemy_init_entities();
+    EnemyEntity& c = entity_at(e0);
+    c.y = static_cast<std::int16_t>(arcade_word_read(slot, 22));
+    c.x = static_cast<std::int16_t>(arcade_word_read(slot, 24));
+    reg_set_w(reg_d0, 7);
+    reg_a0 = bytes(stage4_heavy_cannon_casing_start_table_2.data());
+    enemy_set_task_state();
+    rng_next();
+    const auto r = static_cast<std::int8_t>(reg_b(reg_d0));
+    auto drift = static_cast<std::int16_t>(arcade_word_read(slot, C_DRIFT) + 8 * r);
+    rng_next_unsigned();
+    if (reg_b(reg_d0) >= 128) {
+        c.colour = static_cast<std::uint16_t>((c.colour & 0x00FF) | 0x4000);
+        drift = static_cast<std::int16_t>(-drift);
+    }
+    arcade_word_write(slot, C_DRIFT, static_cast<std::uint16_t>(drift));
+    reg_a6 = e0;
+}
+
+void stage4_heavy_cannon_casing() {
+    std::uint8_t* const e0 = reg_a6;
+    std::uint8_t* const slot = reg_a5;
+    EnemyEntity& c = entity_at(e0);
+    if (g_no_enemy_bullets != 0) {
+        enemy_remove();
+        return;
+    }
+    if (g_enemy_signal_0 == 0) {
+        casing_burst(e0);
+        return;
+    }
+    const std::uint8_t hits = entity_flag_byte(&c) & HIT_BITS;
+    if (hits != 0) {
+        c.flags = static_cast<std::uint16_t>(c.flags & 0xA3FF);
+        reg_d1 = hits;
+        score_add_no_chain();
+        std::uint8_t colour = colour_byte(c);
+        if (colour == CANNON_DAMAGED_COLOUR) colour = arcade_byte_read(slot, C_COLOUR);
+        if (c.hp < 0) {
+            reg_d0 = 0;
+            reg_d1 = hits;
+            score_add();
+            casing_burst(e0);
+            return;
+        }
+        colour_byte_set(c, static_cast<std::uint8_t>(colour ^ arcade_byte_read(slot, C_FLASH)));
+    } else {
+        const bool low = static_cast<std::uint16_t>(c.hp) <= 0x00FF && g_damage_blink_counter == 0;
+        colour_byte_set(c, low ? CANNON_DAMAGED_COLOUR : arcade_byte_read(slot, C_COLOUR));
+    }
+    if ((low_flags(c) & 0x20) == 0) {
+        c.flags = static_cast<std::uint16_t>(c.flags | 0x20);
+    } else {
+        auto velocity = static_cast<std::int16_t>(arcade_word_read(slot, C_VELOCITY));
+        c.y = static_cast<std::int16_t>(c.y + velocity);
+        std::uint16_t phase = arcade_word_read(slot, C_PHASE);
+        bool launching = false;
+        if (phase == 0) {
+            // The switch to the slowing phase goes on into it in the same frame, as the switch to
+            // drifting does.
+            const auto travel = static_cast<std::uint16_t>(arcade_word_read(slot, C_TRAVEL) + velocity);
+            arcade_word_write(slot, C_TRAVEL, travel);
+            if (travel <= 0x15FF) launching = true;
+            else arcade_word_write(slot, C_PHASE, phase = 1);
+        }
+        if (!launching) {
+            if (velocity >= -0x01FF) {
+                velocity = static_cast<std::int16_t>(velocity - 0x80);
+                arcade_word_write(slot, C_VELOCITY, static_cast<std::uint16_t>(velocity));
+            }
+            const std::uint16_t spin = arcade_word_read(slot, C_SPIN);
+            arcade_long_write(e0, 10, arcade_long_read(D_00263A50.data(), spin & 124));
+            arcade_word_write(slot, C_SPIN, static_cast<std::uint16_t>(spin < 4 ? 124 : spin - 4));
+            if (phase == 1) {
+                const auto travel = static_cast<std::uint16_t>(arcade_word_read(slot, C_TRAVEL) + velocity);
+                arcade_word_write(slot, C_TRAVEL, travel);
+                if (travel > 0x2FFF) arcade_word_write(slot, C_PHASE, phase = 2);
+            }
+            if (phase == 2) {
+                const std::uint8_t count = arcade_byte_read(slot, C_DRIFT_COUNT);
+                if (count != 0) {
+                    arcade_byte_write(slot, C_DRIFT_COUNT, static_cast<std::uint8_t>(count - 1));
+                } else {
+                    arcade_byte_write(slot, C_DRIFT_COUNT, arcade_byte_read(slot, C_DRIFT_PERIOD));
+                    c.x = static_cast<std::int16_t>(c.x - static_cast<std::int16_t>(arcade_word_read(slot, C_DRIFT)));
+                }
+            }
+        }
+        if (static_cast<std::int16_t>(arcade_word_read(slot, C_VELOCITY)) < -0x01FF) {
+            if (static_cast<std::uint16_t>(c.y + 0x0A00) < 0x4C00 && static_cast<std::uint16_t>(c.x + 0x0E00) < 0x8C00) {
+                arcade_byte_write(slot, C_SEEN, 1);
+            } else if (arcade_byte_read(slot, C_SEEN) != 0) {
+                reg_a6 = e0;
+                enemy_remove();
+                return;
+            }
+        }
+    }
+    c.flags = static_cast<std::uint16_t>(c.flags | ENTITY_AIR);
+    reg_a6 = e0;
+    if (c.y < 0) {
+        c.flags = static_cast<std::uint16_t>(c.flags & ~ENTITY_AIR);
+    } else if (static_cast<std::int16_t>(arcade_word_read(slot, C_VELOCITY)) < 0) {
+        entity_draw_with_bullets();
+    } else {
+        entity_draw_layer3();
+    }
+    reg_a6 = e0;
 }

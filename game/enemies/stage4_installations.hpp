@@ -65,3 +65,32 @@ extern const std::array<std::int16_t, 15> stage4_lift_start_value;       // five
 extern const std::array<std::int16_t, 6> stage4_lift_start_table;        // two type-a tanks
 extern const std::array<std::uint16_t, 8> stage4_lift_table;             // travel frames
 extern const std::array<std::uint16_t, 32> stage4_scroll_palettes_at_48;  // 32 colours
+
+// Heavy cannon (kind 157) and its spent casing (kind 158).
+void stage4_heavy_cannon_first();
+void stage4_heavy_cannon_start();
+void stage4_heavy_cannon();
+// in: reg_a5 = slot, reg_a6 = E0. The left (a) and right (b) side gun's next direction.
+void heavy_cannon_target_pick_a();
+void heavy_cannon_target_pick_b();
+// in: reg_a6 = the entity that blows up. Nine explosions around it and a medium ground blast.
+void heavy_cannon_part_explode();
+void stage4_heavy_cannon_casing_first();
+void stage4_heavy_cannon_casing_start();
+void stage4_heavy_cannon_casing();
+
+// The cannon's three entity templates (long form) followed by its damage-animation list, whose
+// four code-sequence links are stored at boot.
+inline constexpr std::size_t HEAVY_CANNON_ANIMS_AT = 84;  // byte offset of the list
+inline constexpr std::size_t HEAVY_CANNON_WORDS = 42 + 4 * 7 + 1;
+extern std::array<std::uint16_t, HEAVY_CANNON_WORDS> D_002638B0;
+extern const std::array<std::uint16_t, 16> stage4_heavy_cannon_start_table_4;  // slot words from +22
+extern const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table;    // palette 15
+extern const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_2;  // palette 16
+extern const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_3;  // palette 17
+// The muzzle flash (4 longs) directly followed by the cannon's sixteen animation longs.
+extern const std::array<std::uint16_t, 40> stage4_heavy_cannon_tables_3_2;
+extern const std::array<std::uint8_t, 8> stage4_heavy_cannon_table;            // explosion kinds
+extern const std::array<std::uint16_t, 14> stage4_heavy_cannon_casing_start_table;
+extern const std::array<std::uint16_t, 8> stage4_heavy_cannon_casing_start_table_2;
+extern const std::array<std::uint16_t, 64> D_00263A50;                        // casing spin

@@ -9,13 +9,17 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/stage4_installations.hpp"
+#include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/items.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -28,7 +32,16 @@ constexpr std::size_t TANK_BODIES[5] = {1, 3, 5, 7, 9};
 // The scenario with the boot's links stored (the tanks' and the bullet types') and empty bullet and explosion pools; player 1 far
 // below the installations, so the tanks' distance check lets them fire.
 void prepare(EnemyScenario& s) {
-    pointer_tables_init();
+    // The boot's link stores, once per process as at boot (a second run reports the checked
+    // slots, which hold links by then).
+    static bool stored = false;
+    if (!stored) {
+        pointer_tables_init();
+        checked_pointers_store();
+        startup_pointers_store_a();
+        startup_pointers_store_b();
+        stored = true;
+    }
     bullets_clear();
     explosions_clear();
     rng_cursor = 0;
@@ -227,8 +240,11 @@ TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurre
             s.run(1);
         }
         EXPECT_EQ(arcade_byte_read(s.entity(1), 63), turret) << "no target: the turret stands";
-        if (mirrored) EXPECT_EQ(bullets_fired(), 0);
-        else EXPECT_GT(bullets_fired(), 0);
+        if (mirrored) {
+            EXPECT_EQ(bullets_fired(), 0);
+        } else {
+            EXPECT_GT(bullets_fired(), 0);
+        }
     }
 }
 
@@ -251,13 +267,146 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     }
     ASSERT_GE(shot_frames.size(), 4u);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(shot_frames[i] - shot_frames[i - 1], 7) << i;
-    if (shot_frames.size() > 4) EXPECT_GT(shot_frames[4] - shot_frames[3], 7) << "stage index 3: four a burst";
+    if (shot_frames.size() > 4) {
+        EXPECT_GT(shot_frames[4] - shot_frames[3], 7) << "stage index 3: four a burst";
+    }
     // The turret points where the aimed shots went.
     reg_set_w(reg_d0, static_cast<std::uint16_t>(s.entity(1)->y + 0x0200));
     reg_set_w(reg_d1, static_cast<std::uint16_t>(s.entity(1)->x));
     reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
     aim_at_player();
     EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
+}
+
+// ---- Heavy cannon and casing ----
+
+constexpr std::uint8_t CANNON = 157, CASING = 158;
+std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+
+// The cannon's damage animations link code sequences of other kinds; the scenarios give them a
+// sequence of their own.
+void cannon_links() {
+    for (std::size_t i = 0; i < 4; ++i)
+        arcade_long_write(D_002638B0.data(), HEAVY_CANNON_ANIMS_AT + 10 + 14 * i,
+                          pc_arcade_address_encode(g_burn_sequence));
+}
+
+std::uint16_t cannon_path(EnemyScenario& s) { return s.path({0x50, 0x00, 0x24, 0x00, 0x40, 0}); }
+
+int casings() {
+    int n = 0;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+        n += g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == CASING ? 1 : 0;
+    return n;
+}
+
+bool extend_dropped() {
+    const auto* words = reinterpret_cast<const std::uint16_t*>(&g_item_block.extend[0]);
+    return words[0] != 0;
+}
+
+TEST(HeavyCannon, ProtectedFor120FramesThenTheBodyDiesAndTheSignalsDrop) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s)).damage(50, 0, 0x7FFF).run(50);
+    EXPECT_EQ(g_enemy_signal_0, 1);
+    EXPECT_EQ(g_enemy_signal_2, 1);
+    EXPECT_EQ(g_bullet_limit_raised_1, 1);
+    EXPECT_EQ(s.entity(0)->flags >> 8, 0xA0) << "protected: the hit only flashes";
+    EXPECT_EQ(s.entity(0)->colour & 0xFF, 0x0F ^ 0x10);
+    EXPECT_EQ(s.entity(0)->hp, 0x7000);
+    s.damage(130, 0, 0x7001).run(80);
+    EXPECT_EQ(s.entity(0)->flags, 0x8080);
+    EXPECT_EQ(g_enemy_signal_0, 0);
+    for (std::size_t gun : {std::size_t{1}, std::size_t{2}})
+        EXPECT_EQ(s.entity(gun)->flags, 0x8080) << "intact guns blow up with the body";
+    EXPECT_EQ(arcade_word_read(s.slot(), 46), 0) << "no extend: the guns were not destroyed first";
+    s.run(192 + 130);
+    EXPECT_EQ(g_enemy_signal_2, 0) << "128 frames after the final blast";
+    EXPECT_FALSE(extend_dropped());
+}
+
+TEST(HeavyCannon, BothGunsFirstThenTheBodyDropsAnExtend) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s)).damage(125, 1, 0x3000).damage(126, 2, 0x3000).damage(130, 0, 0x7001);
+    s.run(126);
+    EXPECT_EQ(s.entity(1)->flags, 0x8080);
+    EXPECT_EQ(s.entity(2)->flags, 0x8080);
+    s.run(45);
+    EXPECT_EQ(arcade_long_read(s.entity(1), 10), 0x1D9Au) << "the wreck sprite 42 frames after";
+    EXPECT_EQ(arcade_long_read(s.entity(2), 10), 0x1D9Cu);
+    int blast = 0, extend = 0;
+    for (int f = 172; f <= 130 + 192 + 70; ++f) {
+        s.run(1);
+        if (blast == 0 && arcade_word_read(s.slot(), 36) == 0) blast = f;
+        if (extend == 0 && extend_dropped()) extend = f;
+    }
+    EXPECT_EQ(blast, 130 + 192);
+    EXPECT_EQ(extend, blast + 64);
+}
+
+TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s));
+    int opened = 0, casing = 0;
+    for (int f = 1; f <= 260 && casing == 0; ++f) {
+        s.run(1);
+        if (opened == 0 && arcade_word_read(s.slot(), 24) == 1) opened = f;
+        if (casings() > 0) casing = f;
+    }
+    EXPECT_GE(opened, 145);
+    EXPECT_LE(opened, 147);
+    ASSERT_NE(casing, 0);
+    EXPECT_GT(bullets_fired(), 0) << "the aimed volley";
+    EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
+}
+
+TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s), 0, 4, 540).run(300);
+    EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 29), 144);
+}
+
+TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(3);
+    ASSERT_NE(s.entity(0), nullptr);
+    EXPECT_EQ(s.positions()[0].y, 0x3000) << "the first frame only arms it";
+    EXPECT_EQ(s.positions()[2].y - s.positions()[1].y, 0x0600);
+    EXPECT_NE(s.entity(0)->flags & ENTITY_AIR, 0);
+    const int before = explosions_live();
+    g_enemy_signal_0 = 0;
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 4);
+    EXPECT_EQ(explosions_live() - before, 1);
+}
+
+TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(2);
+    g_no_enemy_bullets = 1;
+    s.run(1);
+    g_no_enemy_bullets = 0;
+    EXPECT_EQ(s.removal_frame(), 3);
+    EXPECT_EQ(explosions_live(), 0);
 }
 
 std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
@@ -274,9 +423,11 @@ struct PlayedRun {
 PlayedRun play_digest() {
     EnemyScenario s;
     prepare(s);
+    cannon_links();
     s.place(LIFT, lift_path(s, 3, true), 0, 4, 1);
     s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 30, 0x88, 1, 0x40, 0}), 0, 4, 1);
     s.place(LIFT, lift_path(s, static_cast<std::uint8_t>(~2), true), 0, 4, 1);
+    s.place(CANNON, cannon_path(s), 0, 4, 1);
     for (const std::size_t b : TANK_BODIES) s.damage(40 + static_cast<int>(b), b, 100).damage(90, b, 200);
     s.run(400);
     std::uint64_t h = 0xCBF29CE484222325ull;

@@ -204,6 +204,7 @@ const Listed left_out[] = {
     {"D_00242020", "tank template; its link slots are stored at boot"},
     {"D_00242070", "tank template; its link slots are stored at boot"},
     {"D_002420A8", "link table stored at boot"},
+    {"D_002638B0", "templates and animation list; its link slots are stored at boot"},
     {"g_debug_number", "developer word: nothing in the game writes it"},
     {"bullet_type_setup_routines", "link table stored at boot"},
     {"bullet_move_routines", "link table stored at boot"},
