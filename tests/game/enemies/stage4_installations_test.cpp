@@ -278,6 +278,37 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
+TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        EnemyScenario s;
+        prepare(s);
+        s.place(LIFT, lift_path(s, mirrored ? static_cast<std::uint8_t>(~3) : 3, false)).damage(4, 1, 100).run(3);
+        for (const Routine routine : {mirrored ? mounted_tank_a : mounted_tank_b,
+                                      mirrored ? mounted_tank_a_start : mounted_tank_b_start}) {
+            for (int frame = 0; frame < 2; ++frame) {
+                if (frame == 1) s.run(1);  // the damaged tank's frame as well
+                std::uint32_t* const d[8] = {&reg_d0, &reg_d1, &reg_d2, &reg_d3, &reg_d4, &reg_d5, &reg_d6, &reg_d7};
+                for (std::uint32_t i = 0; i < 8; ++i) *d[i] = 0xD0D0D000u + i;
+                static std::uint8_t sentinels[5];
+                reg_a0 = &sentinels[0];
+                reg_a1 = &sentinels[1];
+                reg_a2 = &sentinels[2];
+                reg_a3 = reinterpret_cast<std::uint8_t*>(
+                    const_cast<std::int16_t*>(mirrored ? stage4_lift_start_table.data() : stage4_lift_start_value.data()));
+                reg_a4 = &sentinels[4];
+                reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+                reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity(1));
+                const RegisterImage before;
+                routine();
+                for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(*d[i], before.d[i]) << "d" << i;
+                const std::uint8_t* const a[7] = {reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6};
+                for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(a[i], before.a[i]) << "a" << i;
+            }
+        }
+    }
+}
+
 // ---- Heavy cannon and casing ----
 
 constexpr std::uint8_t CANNON = 157, CASING = 158;
