@@ -84,6 +84,14 @@ constexpr std::size_t T_REST_COLOUR = 57, T_OFFSET_Y = 58, T_OFFSET_X = 60, T_TU
 // Wreck animation fields in the body's hit box words.
 constexpr std::size_t W_TABLE = 16, W_RELOAD = 20, W_COUNT = 21, W_OFFSET = 22;
 
+// Colour byte and flash mask by stage: type a always (11, 20); type b (10, 21) on the lifts'
+// stage.
+struct StageColour {
+    std::uint8_t colour, mask;
+};
+constexpr StageColour mounted_tank_a_start_table[5] = {{11, 20}, {11, 20}, {11, 20}, {11, 20}, {11, 20}};
+constexpr StageColour D_00242058[5] = {{11, 20}, {11, 20}, {11, 20}, {10, 21}, {11, 20}};
+
 struct TankType {
     bool a;
     const std::uint16_t* entity_template;
@@ -96,19 +104,12 @@ struct TankType {
     std::uint32_t turret_offset;      // subtracted from it
     std::uint16_t size_word;
     std::uint16_t bullet_type;
+    const StageColour* stage_colours;  // by stage index
 };
 const TankType tank_a{true, D_00242020.data(), small_tank_a_body_sprites.data(), small_tank_a_turret_sprites.data(),
-                      small_tank_a_muzzles.data(), 224, 4, 0x0000FE00, 0x05FF0600, 0x0830, 12};
+                      small_tank_a_muzzles.data(), 224, 4, 0x0000FE00, 0x05FF0600, 0x0830, 12, mounted_tank_a_start_table};
 const TankType tank_b{false, D_00242070.data(), small_tank_b_body_sprites.data(), small_tank_b_turret_sprites.data(),
-                      small_tank_b_muzzles.data(), 112, 7, 0x0100FE00, 0x03FF0400, 0x0620, 13};
-
-// Colour byte and flash mask by stage: type a always (11, 20); type b (10, 21) on the lifts'
-// stage.
-struct StageColour {
-    std::uint8_t colour, mask;
-};
-constexpr StageColour mounted_tank_a_start_table[5] = {{11, 20}, {11, 20}, {11, 20}, {11, 20}, {11, 20}};
-constexpr StageColour D_00242058[5] = {{11, 20}, {11, 20}, {11, 20}, {10, 21}, {11, 20}};
+                      small_tank_b_muzzles.data(), 112, 7, 0x0100FE00, 0x03FF0400, 0x0620, 13, D_00242058};
 
 constexpr std::uint16_t small_tank_damaged_explosions[6] = {4, 4, 8, 12, 16, 16};
 constexpr std::uint16_t small_tank_destroyed_explosions[6] = {0, 0, 4, 8, 12, 16};
@@ -160,7 +161,7 @@ void tank_start(const TankType& type) {
     arcade_long_write(tank, 10, code_at(type.body_sprites, 2 * ((d >> 1) & 31)));
     arcade_byte_write(tank, T_TURRET_DIR, d);
     arcade_long_write(tank, T_TURRET_CODE, code_at(type.turret_sprites, (d >> 1) & 31));
-    const StageColour c = (type.a ? mounted_tank_a_start_table : D_00242058)[g_stage_x2 / 2 < 5 ? g_stage_x2 / 2 : 4];
+    const StageColour c = type.stage_colours[g_stage_x2 / 2 < 5 ? g_stage_x2 / 2 : 4];
     colour_byte_set(t, c.colour);
     arcade_byte_write(tank, T_REST_COLOUR, c.colour);
     arcade_byte_write(tank, T_FLASH, c.mask);
