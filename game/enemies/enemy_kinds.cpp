@@ -8,6 +8,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 
 namespace {
@@ -36,6 +37,10 @@ constexpr KindRow kind_rows[] = {
     {24, battleship_c_first, battleship_c_start, battleship_c},
     {54, battleship_first, battleship_start, battleship},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {155, stage4_gate_first, stage4_gate_start, stage4_gate},
+    {156, stage4_lift_first, stage4_lift_start, stage4_lift},
+    {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
+    {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {

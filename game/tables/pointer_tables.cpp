@@ -6,6 +6,7 @@
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/launched_ships.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
@@ -211,7 +212,20 @@ constexpr auto explosion_test_labels_links =
               link_store(explosion_test_labels_tbl, 4, link_to(g_explosion_test_labels_at_2)));
 // Enemies: small_tank_draw_routines, small_tank_a_state, small_tank_b_state,
 // large_tank_entities, hatch_gunner_entities.
-constexpr auto small_tank_links = link_rows();
+constexpr LinkTable small_tank_draw_tbl = link_table(small_tank_draw_routines);
+constexpr auto small_tank_links = link_rows(
+    link_store(small_tank_draw_tbl, 0x00, link_to(entity_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x04, link_to(sprite_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x08, link_to(entity_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x0C, link_to(sprite_draw_layer1)),
+    link_store(small_tank_draw_tbl, 0x10, link_to(entity_draw_layer2)),
+    link_store(small_tank_draw_tbl, 0x14, link_to(sprite_draw_layer2)),
+    link_store(small_tank_draw_tbl, 0x18, link_to(entity_draw_layer3)),
+    link_store(small_tank_draw_tbl, 0x1C, link_to(sprite_draw_layer3)),
+    link_store(small_tank_draw_tbl, 0x20, link_to(entity_draw_layer4)),
+    link_store(small_tank_draw_tbl, 0x24, link_to(sprite_draw_layer4)),
+    link_store(small_tank_draw_tbl, 0x28, link_to(entity_draw_layer5)),
+    link_store(small_tank_draw_tbl, 0x2C, link_to(sprite_draw_layer5)));
 // Bosses: stage1_midboss_entities +0x1E6, stage1_midboss_fade_script.
 constexpr auto stage1_midboss_links = link_rows();
 // Bosses: D_00265B60 +0xB6, D_00265F60 +6, D_00266330 +6.
@@ -259,7 +273,17 @@ constexpr auto part_8_links = link_rows();
 // D_00263CF0.
 constexpr auto part_9_links = link_rows();
 // Enemies: D_00242020, D_00242070, D_002420A8.
-constexpr auto part_10_links = link_rows();
+constexpr LinkTable mounted_tank_a_tbl = link_table(D_00242020);
+constexpr LinkTable mounted_tank_b_tbl = link_table(D_00242070);
+constexpr LinkTable tank_wreck_frames_tbl = link_table(D_002420A8);
+constexpr auto part_10_links = link_rows(
+    link_store(mounted_tank_a_tbl, MOUNTED_TANK_TEMPLATE_BODY_DRAW, link_to(entity_draw_layer1)),
+    link_store(mounted_tank_a_tbl, MOUNTED_TANK_TEMPLATE_SPRITE_DRAW, link_to(sprite_draw_layer1)),
+    link_store(mounted_tank_b_tbl, MOUNTED_TANK_TEMPLATE_BODY_DRAW, link_to(entity_draw_layer1)),
+    link_store(mounted_tank_b_tbl, MOUNTED_TANK_TEMPLATE_SPRITE_DRAW, link_to(sprite_draw_layer1)),
+    link_store(tank_wreck_frames_tbl, 0, link_to(D_002420C0)),
+    link_store(tank_wreck_frames_tbl, 4, link_to(D_002420D0)),
+    link_store(tank_wreck_frames_tbl, 8, link_to(D_002420E0)));
 
 // Without the two checked sub-steps, whose lists table_checks keeps.
 constexpr LinkStoreList step_1_lists[] = {
