@@ -4,6 +4,7 @@
 // of the breakable boss bullets; and the bench's own promise that a run repeated, or saved and
 // restored midway, ends in the same gameplay snapshot.
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/breakable_bullets.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/edition/edition.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
@@ -31,15 +33,16 @@ namespace {
 
 using test_support::EnemyScenario;
 
-constexpr std::uint8_t BOSS = 230;
+constexpr std::uint8_t BOSS = 230, SHELL = 231;
 constexpr std::int32_t BOSS_HP = 1000;
 constexpr std::uint16_t TIME_LIMIT = 300;
 constexpr int ENTRANCE_FRAMES = 20, EXPLOSION_FRAMES = 30;
 constexpr std::uint8_t BODY_PALETTE = 19;
 constexpr std::uint32_t CLEAR_BONUS = 0x00500000;
 
-// Mode 0 walks in for ENTRANCE_FRAMES steps and ends the entrance; mode 1 is the final
-// explosion, which ends the slots after EXPLOSION_FRAMES steps.
+// Mode 0 walks in for ENTRANCE_FRAMES steps and ends the entrance: it starts attack 0, which
+// fires a bullet every 16 steps, and sends out one breakable shell. Mode 1 is the final
+// explosion: an explosion every 10 steps, the end of the slots after EXPLOSION_FRAMES steps.
 void final_explosion();
 constexpr BossHitPart body_part{0, 0, BODY_PALETTE, BODY_PALETTE ^ BOSS_PALETTE_FLASH, 250, BOSS_HP, nullptr, nullptr};
 constexpr BossPattern pattern{&body_part, 1, 1, 2, -1, BOSS_HP / 224, CLEAR_BONUS, final_explosion};
@@ -47,19 +50,63 @@ constexpr BossPattern pattern{&body_part, 1, 1, 2, -1, BOSS_HP / 224, CLEAR_BONU
 int g_main_calls;
 
 std::uint16_t& countdown() { return *reinterpret_cast<std::uint16_t*>(reinterpret_cast<BossSlot*>(reg_a4)->data); }
+constexpr std::uint32_t SHELL_AT = 0x20002400;
+EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
+std::uint32_t body_pair() {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(body().y) << 16 | static_cast<std::uint16_t>(body().x));
+}
 void entrance_start() { countdown() = ENTRANCE_FRAMES; }
 void entrance() {
     if (--countdown() != 0) return;
     boss_pattern_entrance_end(pattern);
     reinterpret_cast<BossSlot*>(reg_a4)->word = 0;
+    reg_set_w(reg_d0, 0);
+    boss_attack_start();
+    reg_set_w(reg_d0, static_cast<std::uint16_t>((SLOT_CONTROL_START_POSITION << 8) | SHELL));
+    spawn_request_add();
+    arcade_word_write(reg_a0, 72, static_cast<std::uint16_t>(SHELL_AT >> 16));
+    arcade_word_write(reg_a0, 74, static_cast<std::uint16_t>(SHELL_AT));
 }
 void explosion_start() { countdown() = EXPLOSION_FRAMES; }
 void explosion() {
+    if (countdown() % 10 == 0) {
+        reg_set_w(reg_d0, 7);
+        explosion_spawn();
+        arcade_word_write(reg_a0, 2, static_cast<std::uint16_t>(body().y));
+        arcade_word_write(reg_a0, 4, static_cast<std::uint16_t>(body().x));
+    }
     if (--countdown() == 0) boss_slots_end();
+}
+void fire_start() { countdown() = 0; }
+void fire() {
+    if (countdown()++ % 16 != 0) return;
+    reg_d0 = 3u << 16 | 1;  // speed 3, type 1
+    reg_d1 = 64;
+    reg_d2 = body_pair();
+    reg_d3 = 0;
+    bullet_fire256_fixed();
 }
 constexpr std::array<Routine, 4> phase_routines{entrance_start, entrance, explosion_start, explosion};
 constexpr BossRoutineTables phase_table{phase_routines};
-constexpr std::array<const BossRoutineTables*, 1> test_tables{&phase_table};
+constexpr std::array<Routine, 2> attack_routines{fire_start, fire};
+constexpr BossRoutineTables attack_table{attack_routines};
+constexpr std::array<const BossRoutineTables*, 2> test_tables{&phase_table, &attack_table};
+
+// The shell: one entity at the requested start that stands still until the breakable-bullet
+// rule finishes it.
+void shell_first() { enemy_set_entity_count(0); }
+void shell_start() {
+    auto& slot = *reinterpret_cast<EnemySlot*>(reg_a5);
+    body().flags = 0xA001;
+    body().y = static_cast<std::int16_t>(slot.start_y);
+    body().x = static_cast<std::int16_t>(slot.start_x);
+}
+void shell_frame() {
+    reg_d1 = entity_flag_byte(reg_a6);
+    breakable_bullet_check();
+    if (cond_flag != 0) enemy_remove();
+}
+constexpr EnemyKindRoutines shell_kind{shell_first, shell_start, shell_frame};
 
 void final_explosion() {
     reg_set_w(reg_d0, 1);
@@ -85,7 +132,8 @@ void boss_start() {
     auto* body = reinterpret_cast<EnemyEntity*>(reg_a6);
     body->y = 0x1800;
     body->x = 0x2000;
-    reg_a0 = reg_a1 = reg_a2 = reg_a3 = nullptr;
+    reg_a0 = reg_a2 = reg_a3 = nullptr;
+    reg_a1 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&attack_table));
     reg_a4 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&phase_table));
     boss_slots_init();
     reg_set_w(reg_d0, 0);
@@ -103,7 +151,7 @@ constexpr EnemyKindRoutines boss_kind{boss_first, boss_start, boss_main};
 
 struct Bench {
     EnemyScenario s;
-    explicit Bench(bool objects = false) {
+    Bench() {
         task_reset_all();
         g_boss_present = 0;
         g_boss_score = 0;
@@ -111,8 +159,7 @@ struct Bench {
         g_player_shots_disabled = 0;
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
         boss_routine_tables_for_test(test_tables);
-        s.kind(BOSS, boss_kind).player1(0x6000, 0x1C00).record();
-        if (objects) s.objects();
+        s.kind(BOSS, boss_kind).kind(SHELL, shell_kind).objects().player1(0x6000, 0x1C00).record();
         s.place(BOSS, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
     }
     ~Bench() { boss_routine_tables_for_test({}); }
@@ -132,9 +179,16 @@ struct Bench {
 TEST(BossPattern, TheFightRunsFromTheEntranceToTheStageClear) {
     Bench b;
     std::vector<std::pair<std::uint8_t, int>> states;
+    int pickups_at_defeat = -1;
     b.s.add_probe([&](EnemyScenario& s, int frame) {
         if (states.empty() || states.back().first != boss_present_b1()) states.push_back({boss_present_b1(), frame});
         (void)s;
+        if (boss_present_b1() == 0xD7 && pickups_at_defeat < 0)
+            pickups_at_defeat = static_cast<int>(std::count_if(std::begin(g_pickups), std::end(g_pickups), [](const ScorePickup& p) {
+                // Near the shell: the pickup has made its first move already.
+                return p.flags != 0 && (p.flags & PICKUP_KIND_MASK) == 0 && std::abs(p.y - 0x2000) < 0x80 &&
+                       std::abs(p.x - 0x2400) < 0x80;
+            }));
     });
     b.s.run(1);
     EXPECT_EQ(boss_present_b0() & 1, 1) << "a boss is on stage";
@@ -148,9 +202,9 @@ TEST(BossPattern, TheFightRunsFromTheEntranceToTheStageClear) {
     b.to_fight();
     EXPECT_EQ(b.s.entity(0)->flags, BOSS_PART_TAKES_HITS);
     EXPECT_EQ(b.boss_word(BOSS_WORD_SHIELD), 0);
-    const int defeat_at = b.s.frame() + 3;
+    const int defeat_at = b.s.frame() + 40;
     b.s.damage(defeat_at, 0, 1001);
-    b.s.run(EXPLOSION_FRAMES + 10);
+    b.s.run(40 + EXPLOSION_FRAMES + 10);
 
     ASSERT_EQ(states.size(), 4u);
     EXPECT_EQ(states[0].first, 0x05);
@@ -163,10 +217,56 @@ TEST(BossPattern, TheFightRunsFromTheEntranceToTheStageClear) {
         << "the explosion's start half runs in the defeat frame; the end is seen one frame after";
     EXPECT_EQ(g_boss_score, CLEAR_BONUS);
     EXPECT_EQ(g_player_shots_disabled, 1);
+
+    // What the bench saw of it: the attack's bullets from the body, one every 16 frames while
+    // the fight was on; the shell's request; the explosions of the final explosion; the slots.
+    const int fight_at = states[1].second;
+    ASSERT_GE(b.s.bullets.size(), 2u);
+    for (std::size_t i = 0; i < b.s.bullets.size(); ++i) {
+        const auto& bullet = b.s.bullets[i];
+        EXPECT_EQ(bullet.type, 1);
+        EXPECT_EQ(bullet.direction, 64);
+        EXPECT_EQ(bullet.origin, 0x18002000u);
+        EXPECT_GT(bullet.frame, fight_at);
+        EXPECT_LT(bullet.frame, defeat_at);
+        if (i > 0) {
+            EXPECT_EQ(bullet.frame - b.s.bullets[i - 1].frame, 16);
+        }
+    }
+    ASSERT_EQ(b.s.requests.size(), 1u);
+    EXPECT_EQ(b.s.requests[0].kind, SHELL);
+    EXPECT_EQ(b.s.requests[0].frame, fight_at);
+    EXPECT_EQ((b.s.requests[0].start_y << 16 | b.s.requests[0].start_x), SHELL_AT);
+    ASSERT_EQ(b.s.explosions.size(), 3u);
+    for (const auto& e : b.s.explosions) {
+        EXPECT_EQ(e.kind, 7);
+        EXPECT_EQ(e.position, 0x18002000u);
+    }
+    const auto frame_of = [&](int f) { return b.s.boss_frames.at(static_cast<std::size_t>(f - 1)); };
+    EXPECT_EQ(frame_of(fight_at + 1).attacks[0], 0x8100);
+    EXPECT_EQ(frame_of(defeat_at).attacks[0], 0) << "attacks stop at the defeat";
+    EXPECT_EQ(frame_of(defeat_at).phases[0], 0x8101) << "the final explosion mode";
+    EXPECT_TRUE(frame_of(states[3].second - 1).ended);
+    EXPECT_EQ(pickups_at_defeat, 1) << "the shell turned into a kind-0 pickup where it stood when the boss was beaten";
+    EXPECT_FALSE(b.s.sounds().at(static_cast<std::size_t>(states[3].second - 1)).empty()) << "the clear music";
     EXPECT_EQ(g_players_stage_clear, 1);
     ASSERT_EQ(g_task_start_requests_used, sizeof(TaskSlot)) << "the stage clear task";
     EXPECT_EQ(start_requests[0].type & 0xFF, 6);
 }
+
+#if !EMBER_EDITION
+TEST(BossPattern, TheIvoryCrownEditionWaitsForTheEntranceBeforeTheHyperWait) {
+    g_ivory_crown_active = 1;
+    {
+        Bench b;
+        b.s.run(1);
+        EXPECT_EQ(g_boss_hyper_wait, 0);
+        b.to_fight();
+        EXPECT_EQ(g_boss_hyper_wait, 1);
+    }
+    g_ivory_crown_active = 0;
+}
+#endif
 
 TEST(BossPattern, HitsScoreAndFlashThroughTheShieldWithoutDamage) {
     Bench b;
@@ -364,7 +464,7 @@ TEST(BreakableBullet, TruthTable) {
 // elsewhere and brought back to the saved frame, end in the same gameplay snapshot, in either
 // edition.
 std::uint64_t bench_run(int save_at) {
-    Bench b(true);
+    Bench b;
     b.s.rng(0x0040).rank(120).loop(1).player2(0x6000, 0x3000);
     for (int f = 25; f < 200; f += 7) b.s.damage(f, 0, 40, f % 2);
     if (save_at > 0) {

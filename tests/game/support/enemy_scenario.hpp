@@ -50,12 +50,18 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/game.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
@@ -235,8 +241,31 @@ public:
     EnemyScenario& player1_out() { return out(g_player1); }
     EnemyScenario& player2_out() { return out(g_player2); }
     // Steps the whole objects task (with its collision pass) from now on.
+    // Makes the boot's link stores once per program (the bullet types, pickups and effects follow
+    // them), empties the object pools as the task's first call does, and clears the bomb, the
+    // bullet blocks and the boss presence.
     EnemyScenario& objects() {
         if (!objects_) {
+            static bool stored = false;
+            if (!stored) {
+                pointer_tables_init();
+                if (arcade_long_get(bullet_type_records[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+                startup_pointers_store_a();
+                startup_pointers_store_b();
+                stored = true;
+            }
+            TaskSlot task{};
+            std::uint8_t* const a5 = reg_a5;
+            reg_a5 = reinterpret_cast<std::uint8_t*>(&task);
+            objects_task_begin();
+            reg_a5 = a5;
+            pickups_clear();
+            g_bomb_entities[0] = 0;
+            g_bullets_blocked = 0;
+            g_no_enemy_bullets = 0;
+            g_boss_present = 0;
+            g_bullet_cancel = 0;
+            g_bullet_cancel_kind = 0;
             for (std::size_t i = 0; i < OBJECTS_FRAME_STEP_COUNT; ++i) steps_[i] = objects_frame_steps[i];
             for (Routine& r : steps_)
                 if (r == enemies_frame) r = enemies_frame_recorded;
