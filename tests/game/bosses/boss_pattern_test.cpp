@@ -460,6 +460,30 @@ TEST(BreakableBullet, TruthTable) {
     pickups_clear();
 }
 
+// The same rule on the running shell: under a laser bomb it flies on unhit and vanishes without
+// a pickup once hit.
+TEST(BreakableBullet, AHitShellBreaksUnderALaserBombWithoutAPickup) {
+    Bench b;
+    b.to_fight();
+    b.s.run(2);
+    int shell = -1;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+        if (g_enemy_slots[i].in_use != 0 && static_cast<int>(i) != b.s.slot_index()) shell = static_cast<int>(i);
+    ASSERT_GE(shell, 0);
+    const auto live_pickups = [] {
+        return std::count_if(std::begin(g_pickups), std::end(g_pickups), [](const ScorePickup& p) { return p.flags != 0; });
+    };
+    const auto before = live_pickups();
+    g_bomb_entities[0] = 0x8001;
+    b.s.run(3);
+    EXPECT_NE(EnemyScenario::slot_entity(static_cast<std::size_t>(shell)), nullptr) << "unhit, it flies on";
+    b.s.damage_slot(b.s.frame() + 1, static_cast<std::size_t>(shell), 0, 1, 1);
+    b.s.run(1);
+    EXPECT_EQ(EnemyScenario::slot_entity(static_cast<std::size_t>(shell)), nullptr);
+    EXPECT_EQ(live_pickups(), before);
+    g_bomb_entities[0] = 0;
+}
+
 // The bench in the whole objects task: the same run twice, and a run saved midway, taken
 // elsewhere and brought back to the saved frame, end in the same gameplay snapshot, in either
 // edition.

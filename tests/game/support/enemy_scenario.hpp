@@ -207,6 +207,12 @@ public:
         damages_.push_back({frame, entity, amount, side});
         return *this;
     }
+    // The same for entity `entity` of the enemy in slot `slot` (a boss's sub-object, say); nothing
+    // when that slot is free by then.
+    EnemyScenario& damage_slot(int frame, std::size_t slot, std::size_t entity, std::int16_t amount, int side = 0) {
+        damages_.push_back({frame, entity, amount, side, static_cast<int>(slot)});
+        return *this;
+    }
     void add_probe(std::function<void(EnemyScenario&, int frame)> probe) { probes_.push_back(std::move(probe)); }
 
     // The bench's settings.
@@ -353,6 +359,12 @@ public:
     std::vector<ScenarioRequest> requests;
     std::vector<ScenarioBossFrame> boss_frames;
     EnemySlot* slot() { return slot_ < 0 ? nullptr : &g_enemy_slots[slot_]; }
+    // Entity `index` of the live enemy in slot `slot`, or nullptr.
+    static EnemyEntity* slot_entity(std::size_t slot, std::size_t index = 0) {
+        if (slot >= ENEMY_SLOT_COUNT || g_enemy_slots[slot].in_use == 0) return nullptr;
+        auto* first = static_cast<EnemyEntity*>(pc_arcade_address_decode(arcade_long_get(g_enemy_slots[slot].first_entity)));
+        return first == nullptr ? nullptr : first + index;
+    }
     EnemyEntity* entity(std::size_t index = 0) {
         EnemySlot* s = slot();
         if (s == nullptr) return nullptr;
@@ -376,6 +388,7 @@ private:
         std::size_t entity;
         std::int16_t amount;
         int side;
+        int slot = -1;  // -1: the followed enemy
     };
 
     EnemyScenario& player(std::uint16_t* record, std::uint16_t y, std::uint16_t x) {
@@ -389,7 +402,7 @@ private:
         ++frame_;
         for (const Damage& d : damages_) {
             if (d.frame != frame_) continue;
-            EnemyEntity* e = entity(d.entity);
+            EnemyEntity* e = d.slot < 0 ? entity(d.entity) : slot_entity(static_cast<std::size_t>(d.slot), d.entity);
             if (e == nullptr) continue;
             e->hp = static_cast<std::int16_t>(e->hp - d.amount);
             e->flags = static_cast<std::uint16_t>(e->flags | (d.side == 0 ? 0x1000 : 0x0800));
