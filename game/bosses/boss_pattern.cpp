@@ -97,6 +97,15 @@ void intake(const BossPattern& p, std::size_t index) {
     }
 }
 
+void damage_and_cancel(const BossPattern& p) {
+    boss_pattern_damage(p);
+    if (p.cancel_word < 0) return;
+    std::uint16_t& counter = slot().state[p.cancel_word];
+    if (counter == 0) return;
+    counter = static_cast<std::uint16_t>(counter - 1);
+    bullet_cancel_on_boss_hit();
+}
+
 }  // namespace
 
 std::int32_t boss_pattern_part_hp(const BossPattern& pattern, std::size_t index) {
@@ -180,14 +189,7 @@ void boss_pattern_defeat(const BossPattern& p) {
 void boss_pattern_main(const BossPattern& p) {
     std::uint8_t* const a5 = reg_a5;
     std::uint8_t* const a6 = reg_a6;
-    boss_pattern_damage(p);
-    if (p.cancel_word >= 0) {
-        std::uint16_t& counter = slot().state[p.cancel_word];
-        if (counter != 0) {
-            counter = static_cast<std::uint16_t>(counter - 1);
-            bullet_cancel_on_boss_hit();
-        }
-    }
+    if (!p.slots_first) damage_and_cancel(p);
     reg_a5 = a5;
     reg_a6 = a6;
     boss_slots_run();
@@ -198,6 +200,11 @@ void boss_pattern_main(const BossPattern& p) {
         reg_a5 = a5;
         enemy_remove();
         return;
+    }
+    if (p.slots_first) {
+        damage_and_cancel(p);
+        reg_a5 = a5;
+        reg_a6 = a6;
     }
     for (std::size_t i = 0; i < p.part_count; ++i) {
         reg_a0 = reinterpret_cast<std::uint8_t*>(&part_entity(p, i));

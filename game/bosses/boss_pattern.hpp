@@ -43,6 +43,9 @@ struct BossPattern {
     // The last step of the defeat: starts the final explosion (a dying movement and animation,
     // or a final mode), which ends with boss_slots_end.
     Routine final_explosion;
+    // The main's order: false runs the damage routine before boss_slots_run; true runs the
+    // slots and the end test first and the damage routine after them (the stage-4 boss).
+    bool slots_first = false;
 };
 
 inline constexpr std::uint16_t BOSS_PART_TAKES_HITS = 0xA001, BOSS_PART_NO_HITS = 0x8000;
@@ -76,7 +79,8 @@ void boss_pattern_time_limit(const BossPattern& pattern);
 // The defeat sequence, ending with the pattern's final explosion.
 void boss_pattern_defeat(const BossPattern& pattern);
 // The per-frame main: damage, the bullet-cancel counter, boss_slots_run, and once the slots have
-// ended, stage_clear_to_next_stage and enemy_remove in the same frame.
+// ended, stage_clear_to_next_stage and enemy_remove in the same frame; then the hit-box draws.
+// With slots_first the slots and the end test come before the damage and the counter.
 void boss_pattern_main(const BossPattern& pattern);
 
 // The hit points of part `index` (32-bit signed) in the slot at reg_a5.

@@ -119,7 +119,9 @@ constexpr std::uint16_t templates[2][14] = {
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
 constexpr std::uint16_t state_table[] = {static_cast<std::uint16_t>(BOSS_HP >> 16), static_cast<std::uint16_t>(BOSS_HP),
-                                         TIME_LIMIT};
+                                         TIME_LIMIT, 0};
+// The same boss with the stage-4 order of its main and a bullet-cancel counter in state word 3.
+constexpr BossPattern late_pattern{&body_part, 1, 1, 2, 3, BOSS_HP / 224, CLEAR_BONUS, final_explosion, true};
 
 void boss_first() { enemy_set_entity_count(1); }
 void boss_start() {
@@ -148,10 +150,15 @@ void boss_main() {
     boss_pattern_main(pattern);
 }
 constexpr EnemyKindRoutines boss_kind{boss_first, boss_start, boss_main};
+void late_boss_main() {
+    ++g_main_calls;
+    boss_pattern_main(late_pattern);
+}
+constexpr EnemyKindRoutines late_boss_kind{boss_first, boss_start, late_boss_main};
 
 struct Bench {
     EnemyScenario s;
-    Bench() {
+    explicit Bench(const EnemyKindRoutines& kind = boss_kind) {
         task_reset_all();
         g_boss_present = 0;
         g_boss_score = 0;
@@ -159,7 +166,7 @@ struct Bench {
         g_player_shots_disabled = 0;
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
         boss_routine_tables_for_test(test_tables);
-        s.kind(BOSS, boss_kind).kind(SHELL, shell_kind).objects().player1(0x6000, 0x1C00).record();
+        s.kind(BOSS, kind).kind(SHELL, shell_kind).objects().player1(0x6000, 0x1C00).record();
         s.place(BOSS, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
     }
     ~Bench() { boss_routine_tables_for_test({}); }
@@ -267,6 +274,42 @@ TEST(BossPattern, TheIvoryCrownEditionWaitsForTheEntranceBeforeTheHyperWait) {
     g_ivory_crown_active = 0;
 }
 #endif
+
+// The two orders of the main, seen in the frames from the defeat to the stage clear; and the
+// bullet-cancel counter, which cancels on each frame it counts down.
+TEST(BossPattern, TheMainsOrderAndTheCancelCounter) {
+    const auto defeat_to_clear = [](const EnemyKindRoutines& kind) {
+        Bench b(kind);
+        b.to_fight();
+        b.hit(2000);
+        b.s.run(1);
+        EXPECT_EQ(b.byte1(), 0xD7);
+        const int defeated = b.s.frame();
+        while (b.byte1() != 0xCF && b.s.frame() < 200) b.s.run(1);
+        EXPECT_EQ(b.s.removal_frame(), b.s.frame());
+        return b.s.frame() - defeated;
+    };
+    EXPECT_EQ(defeat_to_clear(boss_kind), EXPLOSION_FRAMES + 1);
+    EXPECT_EQ(defeat_to_clear(late_boss_kind), EXPLOSION_FRAMES + 2)
+        << "the defeat comes after the step, so the final explosion starts a frame later";
+
+    Bench b(late_boss_kind);
+    b.to_fight();
+    b.s.slot()->state[3] = 2;
+    std::vector<std::uint16_t> counters;
+    std::vector<std::int16_t> kinds;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        counters.push_back(s.slot()->state[3]);
+        kinds.push_back(g_bullet_cancel != 0 ? g_bullet_cancel_kind : 0);
+    });
+    for (int i = 0; i < 3; ++i) {
+        g_bullet_cancel = 0;
+        g_bullet_cancel_kind = 0;
+        b.s.run(1);
+    }
+    EXPECT_EQ(counters, (std::vector<std::uint16_t>{1, 0, 0}));
+    EXPECT_EQ(kinds, (std::vector<std::int16_t>{-1, -1, 0})) << "a plain cancel on each counted frame";
+}
 
 TEST(BossPattern, HitsScoreAndFlashThroughTheShieldWithoutDamage) {
     Bench b;

@@ -214,6 +214,8 @@ public:
         return *this;
     }
     void add_probe(std::function<void(EnemyScenario&, int frame)> probe) { probes_.push_back(std::move(probe)); }
+    // A probe run right after the enemy pass, before the rest of the objects task.
+    void add_pass_probe(std::function<void(EnemyScenario&, int frame)> probe) { pass_probes_.push_back(std::move(probe)); }
 
     // The bench's settings.
     EnemyScenario& stage(std::uint16_t index) {
@@ -437,7 +439,10 @@ private:
     // The enemy pass, and what it fired and queued.
     static void enemies_frame_recorded() {
         enemies_frame();
-        if (current() != nullptr && current()->recording_) current()->record_enemy_pass();
+        EnemyScenario* const s = current();
+        if (s == nullptr) return;
+        if (s->recording_) s->record_enemy_pass();
+        for (auto& probe : s->pass_probes_) probe(*s, s->frame_);
     }
     EnemyScenario& out(std::uint16_t* record) {
         record[0] = 0;
@@ -527,7 +532,7 @@ private:
     std::deque<EnemyKindRoutines> kinds_;
     std::vector<std::uint8_t> overridden_;
     std::vector<Damage> damages_;
-    std::vector<std::function<void(EnemyScenario&, int)>> probes_;
+    std::vector<std::function<void(EnemyScenario&, int)>> probes_, pass_probes_;
     std::vector<ScenarioPosition> positions_;
     std::vector<std::vector<SoundCommand>> sounds_by_frame_;
     std::vector<ScenarioSignal> signals_;
