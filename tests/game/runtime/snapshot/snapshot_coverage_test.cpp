@@ -388,6 +388,7 @@ const Listed left_out[] = {
     {"ground.cpp:(anonymous namespace)::g_ground_override", "test seam: synthetic stages"},
     {"ground.cpp:(anonymous namespace)::g_loader_override", "test seam: the stage loader"},
     {"scroll_events.cpp:(anonymous namespace)::g_scroll_override", "test seam: synthetic stages"},
+    {"boss_slots.cpp:(anonymous namespace)::g_test_tables", "test seam: bosses of the scenario tests"},
     {"enemy_move_end_requested", "set and read within one call of the path interpreter"},
     {"sound_rpc.cpp:(anonymous namespace)::command_function", "test seam: the sound command sink"},
     {"state_slot.cpp:(anonymous namespace)::write_bytes", "test seam: the state file's writer"},
