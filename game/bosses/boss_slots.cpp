@@ -301,19 +301,24 @@ void boss_level_get() {
 
 namespace {
 
+// Set only by tests.
+std::span<const BossRoutineTables* const> g_test_tables;
+
 const BossRoutineTables* known_table(PackedArcadeAddress packed) {
     if (packed == 0) return nullptr;
     const void* address = pc_arcade_address_decode(packed);
-    for (const BossRoutineTables* table : g_boss_routine_tables)
-        if (table == address) return table;
+    for (const auto tables : {g_boss_routine_tables, g_test_tables})
+        for (const BossRoutineTables* table : tables)
+            if (table == address) return table;
     return nullptr;
 }
 
 bool known_part_routine(PackedArcadeAddress packed) {
     const void* address = pc_arcade_address_decode(packed);
-    for (const BossRoutineTables* table : g_boss_routine_tables)
-        for (const Routine routine : table->routines)
-            if (routine != nullptr && reinterpret_cast<const void*>(routine) == address) return true;
+    for (const auto tables : {g_boss_routine_tables, g_test_tables})
+        for (const BossRoutineTables* table : tables)
+            for (const Routine routine : table->routines)
+                if (routine != nullptr && reinterpret_cast<const void*>(routine) == address) return true;
     return false;
 }
 
@@ -368,3 +373,5 @@ bool pc_boss_slots_regions_check(const IncomingRegions& incoming) {
     }
     return true;
 }
+
+void boss_routine_tables_for_test(std::span<const BossRoutineTables* const> tables) { g_test_tables = tables; }

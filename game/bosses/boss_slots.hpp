@@ -98,6 +98,9 @@ extern const BossRoutineTables* boss_move_table;
 // The routine tables of every boss (known_tables in boss_slots.cpp, where each boss adds its
 // own), for the quick state's check of the stored table links and part routines.
 extern const std::span<const BossRoutineTables* const> g_boss_routine_tables;
+// Test seam: the tables of test bosses, which that check accepts besides the bosses' own (an
+// empty span: the bosses' own alone).
+void boss_routine_tables_for_test(std::span<const BossRoutineTables* const> tables);
 
 // in: reg_a0 movement, reg_a1 attack, reg_a2 part list, reg_a3 animation, reg_a4 phase tables
 // (const BossRoutineTables*, null for none). Clears the whole storage, flash and ended flag

@@ -73,6 +73,10 @@ void explosions_update();
 void explosion_burst_large();
 void explosion_burst_medium();
 void explosion_burst_small();
+// in: reg_a6 = an entity. The wave cannon's cluster at its position: the medium ground explosion
+// sound and eleven explosions (kinds 13 and 0x85 in turn) with their own delays, drifts, start
+// offsets and one debris piece each, draw code 16. out: reg_a0 = the last record.
+void wave_cannon_explode();
 #if !EMBER_EDITION
 // The Ivory Crown edition's final boss burst: clears every explosion, spawns 39 at (x, y) and
 // starts the boss shake.

@@ -4,11 +4,15 @@
 #include <array>
 #include <cstddef>
 
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
+#include "game/enemies/helicopters.hpp"
+#include "game/enemies/launched_ships.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
 #include "game/enemies/stage2_installations.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
 
@@ -25,8 +29,19 @@ constexpr KindRow kind_rows[] = {
     {1, item_test_count_0, item_test_begin, item_test_update},
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
+    {5, heli_a_first, heli_a_start, heli_a}, {37, heli_a_first, heli_a_start, heli_a},
+    {6, heli_b_first, heli_b_start, heli_b}, {38, heli_b_first, heli_b_start, heli_b},
+    {7, heli_c_first, heli_c_start, heli_c}, {39, heli_c_first, heli_c_start, heli_c},
+    {8, heli_d_first, heli_d_start, heli_d}, {40, heli_d_first, heli_d_start, heli_d},
+    {9, heli_e_first, heli_e_start, heli_e}, {41, heli_e_first, heli_e_start, heli_e},
+    {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
+    {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
+    {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
+    {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
+    {23, battleship_b_first, battleship_b_start, battleship_b},
+    {24, battleship_c_first, battleship_c_start, battleship_c},
     {26, large_tank_first, large_tank_start, large_tank},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
     {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
@@ -34,6 +49,7 @@ constexpr KindRow kind_rows[] = {
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
+    {54, battleship_first, battleship_start, battleship},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
     {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
     {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
@@ -42,6 +58,10 @@ constexpr KindRow kind_rows[] = {
     {148, stage2_sliding_gun_first, stage2_sliding_gun_start, stage2_sliding_gun},
     {150, stage2_wrecker_gun_first, stage2_wrecker_gun_start, stage2_wrecker_gun},
     {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
+    {155, stage4_gate_first, stage4_gate_start, stage4_gate},
+    {156, stage4_lift_first, stage4_lift_start, stage4_lift},
+    {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
+    {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };
 

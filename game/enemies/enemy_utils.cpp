@@ -94,3 +94,5 @@ void heli_bounds_check() {
     }
     cond_flag = 0;
 }
+
+void enemy_hitbox_debug_draw() {}

@@ -57,3 +57,7 @@ void enemy_switch_target_player();
 // Helicopters: entity_check_bounds on reg_a6. On the field: slot byte +23 = 1 (seen), cond_flag
 // 0. Off the field once seen: enemy_remove, cond_flag 1; not yet seen: cond_flag 0.
 void heli_bounds_check();
+
+// in: reg_a0 = an entity. The hit-box display of development builds; draws nothing. The bosses
+// call it for each hittable part once a frame.
+void enemy_hitbox_debug_draw();

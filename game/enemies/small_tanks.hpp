@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/play/motion.hpp"
+
 inline constexpr std::size_t SMALL_TANK_LAYERS = 6;
 inline constexpr std::size_t SMALL_TANK_STATE_WORDS = 16;
 
@@ -31,9 +33,7 @@ extern const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_destroyed_e
 extern const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_damaged_explosions;
 
 // Muzzle offsets (long, short) per even turret direction.
-struct TankOffset {
-    std::int16_t y, x;
-};
+using TankOffset = CoordOffset;
 extern const std::array<TankOffset, 32> small_tank_a_muzzles;
 extern const std::array<TankOffset, 32> small_tank_b_muzzles;
 

@@ -7,6 +7,7 @@
 std::uint8_t g_name_entry_player;
 std::uint8_t g_name_entry_player_pad;
 std::int32_t D_0028E998, D_0028E99C;
+std::uint16_t g_p1_continue_count, g_p2_continue_count;
 
 void join_select_task() {}
 void continue_task() {}

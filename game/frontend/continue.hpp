@@ -11,6 +11,9 @@ extern std::uint8_t g_name_entry_player;
 extern std::uint8_t g_name_entry_player_pad;
 // Player 2's and player 1's join-panel choice, negative for none.
 extern std::int32_t D_0028E998, D_0028E99C;
+// Continues left per side: 0 offers no continue and no mid-game join. An arcade game starts with
+// 9, the attract cycle leaves 1.
+extern std::uint16_t g_p1_continue_count, g_p2_continue_count;
 // Task callbacks of types 11, 13, 14 and 12 (reg_a5 = the slot; work byte +6 = side for the join
 // select and the continue).
 void join_select_task();

@@ -6,8 +6,8 @@
 #include "game/edition/edition.hpp"
 
 #if !EMBER_EDITION
-// Boot, Ivory Crown edition only: the settings notice's extend texts and palettes. Changes
-// nothing yet: no settings notice exists.
+// Boot, Ivory Crown edition only: the settings notice's extend texts 0-2 and three of its
+// palettes (sprite palettes 0 and 1, the panel's) become that edition's.
 void ivory_crown_title_init();
 // The next byte of the scripted attract-demo input. No scripts exist yet: returns 0, the byte
 // of the demo's start wait and of a finished script.

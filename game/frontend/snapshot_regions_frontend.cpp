@@ -3,9 +3,13 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
+#include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/select_screens.hpp"
+#include "game/frontend/splash.hpp"
+#include "game/frontend/title_screens.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/stage_clear.hpp"
 
@@ -15,6 +19,10 @@ constinit const FrameRegion pc_attract_regions[] = {
 #if EMBER_EDITION
     frame_region(D_0028E810),
 #endif
+    frame_region(g_attract_step), frame_region(g_attract_start_mask), frame_region(g_attract_blink_timer),
+    frame_region(g_attract_title_return), frame_region(g_p1_continue_count), frame_region(g_p2_continue_count),
+    frame_region(g_ranking_opened_from_menu), frame_region(g_ranking_screen_state),
+    frame_region(g_ranking_screen_time), frame_region(g_ranking_screen_fade),
     frame_region_end,
 };
 
@@ -75,8 +83,12 @@ constinit const FrameRegion pc_clear_door_regions[] = {
     frame_region_end,
 };
 
-// Settings notice state.
+// Settings notice state, the logo and the splash screens.
 constinit const FrameRegion pc_notice_regions[] = {
+    frame_region(g_settings_notice_time), frame_region(g_settings_notice_fade), frame_region(g_settings_notice_loaded),
+    frame_region(g_settings_notice_shown), frame_region(settings_notice_begin_state),
+    frame_region(g_logo_state), frame_region(g_logo_time), frame_region(g_logo_fade),
+    frame_region(g_splash_step), frame_region(g_splash_timer),
     frame_region_end,
 };
 

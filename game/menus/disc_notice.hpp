@@ -1,4 +1,6 @@
 #pragma once
+// The loading notice and the game screen teardown.
+//
 // The loading notice shown while the disc is read: "NOW LOADING" with running dots, as a
 // full-screen notice over a dimmed screen (boot, attract preload, end of a replay, ending) or as
 // a small notice without dimming while a practice run or a replay playback loads another stage.
@@ -31,3 +33,11 @@ void disc_notice_end();
 // Frame end, after the card screens and before the screen fade: one frame of the notice; nothing
 // while the kind is 0. Keeps the register file as it found it.
 void disc_notice_draw();
+
+// Returns the whole game state to that of no running game, whenever a game screen is left (quit,
+// retry, end of a replay run, a stage clear turning into a replay screen): music and effects
+// stopped, layers, palettes, tasks, fades and the stage map cleared, the settings a practice run
+// or a replay replaced restored from the option pages, replay state and pause off, the first
+// loop, and every credit cleared (coins and coin prices stay). No task runs afterwards: the
+// caller starts the next screen's.
+void game_screen_teardown();

@@ -15,6 +15,17 @@ extern ArcadeColor g_menu_wallpapers_1[32];
 extern const ArcadeColor g_menu_wallpapers_3[32], g_menu_wallpapers_5[32], g_menu_wallpapers_7[32],
     g_menu_wallpapers_9[32];
 
+// 0 the menu starts afresh at its next frame, 1 running, 2 leaving.
+extern std::uint8_t g_menu_task_phase;
+// Alpha of the ranking panel, 0 while it is not shown.
+extern std::int32_t g_menu_alpha_b;
+
+// One frame of the front-end menu; its result in g_menu_exit_code. No page exists yet: the menu
+// stays open (the code stays below 10) and shows nothing.
+void menu_task_update();
+// One frame of the post-game password notice. No notice exists yet: returns 1, done.
+int menu_notice_update();
+
 // Frame-end draws of the menu pages, the post-game notice and the result menu. Draw nothing yet.
 void menu_draw();
 void menu_overlay_draw();

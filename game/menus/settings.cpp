@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
@@ -141,6 +142,7 @@ void settings_reset() {
     g_stage_select_unlocked = 0;
     g_autosave_unread_flag = 0;
     g_stage_clear_wait_timer = 0;
+    g_stage_clear_color_index = 0;
     g_replay_save_asked = 0;
 
     // The autosave compares with this snapshot, which holds a stage-select count of 0: the first
@@ -155,6 +157,7 @@ void settings_reset() {
     g_stage_select_unlocked = STAGE_SELECT_STAGES;
     g_ranking_entry_index = RANKING_NO_ENTRY;
     g_pad_input_locked = 0;
+    g_ranking_opened_from_menu = 0;
     g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
     g_menu_notice_step = 0;
 #if EMBER_EDITION

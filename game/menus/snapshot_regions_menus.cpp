@@ -22,6 +22,7 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_stage_select_choice), frame_region(g_simulation_boss_start),
     frame_region(g_pause_stage_choice), frame_region(g_pause_loop_choice), frame_region(g_menu_notice_step),
     frame_region(pc_loaded_replay_id), frame_region(g_mc_frame_visible), frame_region(g_autosave_unread_flag),
+    frame_region(g_menu_task_phase), frame_region(g_menu_alpha_b),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

@@ -7,6 +7,8 @@
 #include "game/play/bullets.hpp"
 #include "game/play/collision_local.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/items.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/registers.hpp"
@@ -52,6 +54,9 @@ void ship_vs_bodies(std::uint8_t* ship, const CollisionBox& box) {
     }
 }
 
+static_assert(sizeof(Item) == COLLISION_ITEM_BYTES && ITEM_RECORDS == COLLISION_ITEM_RECORDS);
+static_assert(sizeof(ScorePickup) == COLLISION_PICKUP_BYTES);
+
 // S1-S4. A ship that a bullet hit collects nothing and takes no body hit in the same pass.
 void ship_tests(std::uint8_t* ship) {
     g_player_was_hit = 0;
@@ -60,6 +65,10 @@ void ship_tests(std::uint8_t* ship) {
     if (cond_flag != 0) return;
     const CollisionBox box{u16(reg_w(reg_d0) + COLLISION_BIAS), u16(reg_w(reg_d1) + COLLISION_BIAS),
                            u16(reg_w(reg_d2) + COLLISION_BIAS), u16(reg_w(reg_d3) + COLLISION_BIAS)};
+    if (g_item_count != 0) ship_vs_items(reinterpret_cast<std::uint8_t*>(&g_item_block), g_item_count, box);
+    if (g_bullet_count != 0)
+        ship_vs_pickups(reinterpret_cast<std::uint8_t*>(pickups_active_pool()), pickups_active_slots(), g_bullet_count,
+                        box);
     ship_vs_bodies(ship, box);
 }
 

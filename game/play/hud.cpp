@@ -10,6 +10,7 @@
 #include "game/play/hud_local.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
@@ -322,7 +323,8 @@ void hud_update() {
 void hud_update_playing() {
     hud_p1_hyper_update();
     hud_p2_hyper_update();
-    if (boss_on_stage()) {
+    // The stage clear keeps the boss layout until the fade to the next stage ends.
+    if (boss_on_stage() || (D_0028E960 & STAGE_CLEAR_BOSS_LAYOUT) != 0) {
         hud_boss_bar_enter();
         return;
     }

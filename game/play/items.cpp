@@ -15,6 +15,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/random.hpp"
 #include "game/play/scores.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/routine_table.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -238,6 +239,10 @@ void hyper_item(const HyperSide& s) {
         w_set(r, it::timer, static_cast<std::uint16_t>((w(r, it::timer) & 0xFF00) | 1));
         path_load(r, first);
         if (at_y) w_set(r, it::x, s.start_short);
+    }
+    if (D_0028E958 != 0) {
+        item_release();
+        return;
     }
     if (s.hyper_active != 0 || s.hyper_items >= HYPER_STOCKS_MAX) {
         reg_set_w(reg_d0, HYPER_STAR_KIND_X4);

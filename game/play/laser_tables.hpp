@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/play/player_shot_tables.hpp"
+
 // ---- Muzzle templates (19 words, copied into laser part slot 28 by option_setup_from_template):
 // T0 kind, T1-T2 sprite offsets, T3 size, T4-T8 hit box and damage, T9 colour, T10-T11 the
 // script link, T12 +34, T13 +36, T14 the long-axis offset ahead of the pods, T15-T16 the glow
@@ -117,8 +119,10 @@ extern const std::array<std::uint16_t, 20> option_offsets;
 extern const std::array<std::uint16_t, 6> D_0025F5A8;
 
 // ---- Option shots ----
-// ShotTemplate (19 words; the gun frame list link at byte 10, the flight frame list link at 30).
-inline constexpr std::size_t SHOT_TEMPLATE_WORDS = 19, SHOT_GUN_SLOT = 10, SHOT_FLIGHT_SLOT = 30;
+// ShotTemplate (player_shot_tables.hpp; the gun frame list link at byte 10, the flight frame list
+// link at 30).
+inline constexpr std::size_t SHOT_GUN_SLOT = 10, SHOT_FLIGHT_SLOT = 30;
+static_assert(SHOT_TEMPLATE_WORDS == 19);
 using OptionShotTemplate = std::array<std::uint16_t, SHOT_TEMPLATE_WORDS>;
 using OptionShotPair = std::array<std::uint16_t, 2 * SHOT_TEMPLATE_WORDS>;
 // Wide template (17 words): kind, placement table link (byte 2), offsets, gun frame list link

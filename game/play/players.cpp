@@ -12,6 +12,7 @@
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
@@ -950,6 +951,7 @@ void players_clear() {
     g_p1_laser_stop_y = g_p2_laser_stop_y = 0;
     g_hyper_bullet_speed = 0;
     g_laser_bomb_hit_entity = 0;
+    g_laser_bomb_hit_position = 0;
     g_bomb_afterglow_timer = 0;
     g_player_shot_count = 0;
     g_player_laser_count = 0;

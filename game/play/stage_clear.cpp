@@ -7,6 +7,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/menus/disc_notice.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/boss_bonus.hpp"
 #include "game/play/bullets.hpp"
@@ -66,7 +67,7 @@ enum : std::uint8_t {
 };
 
 // D_0028E960's low byte.
-constexpr std::uint16_t FLAG_BEGUN = 0x01, FLAG_TALLY = 0x02, FLAG_FADE = 0x08;
+constexpr std::uint16_t FLAG_BEGUN = 0x01, FLAG_TALLY = 0x02, FLAG_FADE = STAGE_CLEAR_BOSS_LAYOUT;
 
 constexpr std::uint16_t PICTURE_PALETTE = 23;
 constexpr std::uint16_t HALF_BRIGHTNESS = 16;
@@ -494,8 +495,7 @@ void next_stage_begin() {
 }
 
 void stage_clear_to_replay() {
-    // The menus' game_screen_teardown, which comes first here, has no entry in this module; the
-    // replay task's result screen is asked for as the stage end's last act.
+    game_screen_teardown();
     start_task(TASK_REPLAY);
     arcade_byte_write(reg_a0, 5, 1);
 }

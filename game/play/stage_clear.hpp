@@ -60,6 +60,7 @@ extern std::uint16_t D_0028E958;
 // 0x02 from the tally's start; 0x01 and 0x02 go when the next stage has loaded, 0x08 when the fade
 // to it ends. The HUD reads 0x08.
 extern std::uint16_t D_0028E960;
+inline constexpr std::uint16_t STAGE_CLEAR_BOSS_LAYOUT = 0x08;
 // Frames between two count sounds of player 2 and player 1.
 extern std::uint16_t D_0028E950, D_0028E954;
 // 1 once the tally has decided the stage's outcome (the clear bonus took over).

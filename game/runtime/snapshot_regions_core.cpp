@@ -21,6 +21,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/runtime/system.hpp"
@@ -75,6 +76,7 @@ constinit const FrameRegion pc_system_regions[] = {
     frame_region(menu_debug_option_adjust_buffer), frame_region(menu_arcade_adjust_buffer),
     frame_region(menu_system_option_adjust_buffer), frame_region(g_practice_ranking),
     frame_region(g_autosave_step),
+    frame_region(g_mc_operation_done), frame_region(g_mc_startup_flags), frame_region(g_mc_file_loaded),
     frame_region(g_arcade_input_port), frame_region(g_arcade_coin_port),
     frame_region(g_credit_display_last_coins), frame_region(g_p2_credits), frame_region(g_credit_display_last),
     frame_region(g_coin_counts), frame_region(g_coin_meter_1_pending), frame_region(g_coin_meter_2_pending), frame_region(g_coin_meter_3_pending),

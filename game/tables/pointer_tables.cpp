@@ -3,14 +3,19 @@
 #include <utility>
 
 #include "game/edition/edition.hpp"
+#include "game/enemies/battleships.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/launched_ships.hpp"
 #include "game/enemies/small_tanks.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
+#include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/tables/option_links.hpp"
+#include "game/tables/player_shot_links.hpp"
 #include "game/tables/tables_local.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -79,29 +84,62 @@ constexpr auto option_offsets_links = link_rows();
 // Gameplay: spread_bomb_phase1_template to spread_bomb_phase3_template, laser_bomb_template,
 // laser_bomb_a_beam_table, laser_bomb_a_beam_frames, laser_bomb_b_beam_table,
 // laser_bomb_b_beam_frames.
-constexpr auto bomb_tables_links = link_rows();
+constexpr LinkTable spread_phase1_tbl = link_table(spread_bomb_phase1_template);
+constexpr LinkTable spread_phase2_tbl = link_table(spread_bomb_phase2_template);
+constexpr LinkTable spread_phase3_tbl = link_table(spread_bomb_phase3_template);
+constexpr LinkTable laser_bomb_template_tbl = link_table(laser_bomb_template);
+constexpr LinkTable laser_bomb_a_beam_table_tbl = link_table(laser_bomb_a_beam_table);
+constexpr LinkTable laser_bomb_a_beam_frames_tbl = link_table(laser_bomb_a_beam_frames);
+constexpr LinkTable laser_bomb_b_beam_table_tbl = link_table(laser_bomb_b_beam_table);
+constexpr LinkTable laser_bomb_b_beam_frames_tbl = link_table(laser_bomb_b_beam_frames);
+consteval auto bomb_rows() {
+    constexpr auto fixed = link_rows(
+        link_store(spread_phase1_tbl, 0x10, link_to(spread_bomb_a_phase1_frames)),
+        link_store(spread_phase2_tbl, 0x14, link_to(spread_bomb_a_phase2_frames)),
+        link_store(spread_phase3_tbl, 0x14, link_to(spread_bomb_a_phase3_frames)),
+        link_store(laser_bomb_template_tbl, 0x14, link_to(laser_bomb_a_frames.base)),
+        link_store(laser_bomb_template_tbl, 0x1E, link_to(laser_bomb_a_beam_table)),
+        link_store(laser_bomb_template_tbl, 0x22, link_to(laser_bomb_a_beam_frames)),
+        link_store(laser_bomb_template_tbl, 0x3C, link_to(laser_bomb_a_frames.tip)),
+        link_store(laser_bomb_template_tbl, 0x64, link_to(laser_bomb_a_frames.muzzle)),
+        link_store(laser_bomb_template_tbl, 0x8C, link_to(laser_bomb_a_frames.impact)));
+    std::array<LinkStore, fixed.size() + 2 * (LASER_BOMB_SCRIPT_RECORDS + LASER_BOMB_BEAM_FRAMES)> rows{};
+    std::size_t at = 0;
+    for (const LinkStore& row : fixed) rows[at++] = row;
+    for (const bool b : {false, true}) {
+        const LaserBombFrames& frames = b ? laser_bomb_b_frames : laser_bomb_a_frames;
+        const LinkTable& table = b ? laser_bomb_b_beam_table_tbl : laser_bomb_a_beam_table_tbl;
+        const LinkTable& beam_frames = b ? laser_bomb_b_beam_frames_tbl : laser_bomb_a_beam_frames_tbl;
+        for (std::uint32_t i = 0; i < LASER_BOMB_SCRIPT_RECORDS; ++i)
+            rows[at++] = link_store(table, 0x10 + 20 * i, link_to(frames.beam_rows, 32 * i));
+        for (std::uint32_t i = 0; i < LASER_BOMB_BEAM_FRAMES; ++i)
+            rows[at++] = link_store(beam_frames, 4 * i, link_to(frames.beam_frame_lists, 12 * i));
+    }
+    return rows;
+}
+constexpr auto bomb_tables_links = bomb_rows();
 // Gameplay: the ship0_shot_list_1/2 lists of shot 1, player_shot_1_flight_table,
 // player_shot_1_impact_table, player_shot_1_impact_00 to _24.
-constexpr auto player_shot_1_links = link_rows();
+constexpr auto player_shot_1_links = player_shot_links::ship_kind_rows<0>();
 // Gameplay: the ship0_shot_list_3 lists of shot 2, player_shot_2_flight_table,
 // player_shot_2_impact_table, player_shot_2_impact_00 to _24.
-constexpr auto player_shot_2_links = link_rows();
+constexpr auto player_shot_2_links = player_shot_links::ship_kind_rows<1>();
 // Gameplay: the ship0_shot_list_1/2 lists of shot 5, player_shot_5_flight_table,
 // player_shot_5_impact_table, player_shot_5_impact_00 to _24.
-constexpr auto player_shot_5_links = link_rows();
+constexpr auto player_shot_5_links = player_shot_links::ship_kind_rows<4>();
 // Gameplay: the ship0_shot_list_3 lists of shot 6, player_shot_6_flight_table,
 // player_shot_6_impact_table, player_shot_6_impact_00 to _24.
-constexpr auto player_shot_6_links = link_rows();
+constexpr auto player_shot_6_links = player_shot_links::ship_kind_rows<5>();
 // Gameplay: the option_shot_list_*_00_* lists and sub-lists, wide_option_placements_3_1 to _3_5,
 // player_shot_3_flight_table, player_shot_3_impact_table, the 15 player_shot_3_impact_ records.
-constexpr auto player_shot_3_links = link_rows();
+constexpr auto player_shot_3_links = player_shot_links::option_kind_rows<2>();
 // Gameplay: the option_shot_list_*_02_* lists and sub-lists, wide_option_placements_4_1 to _4_5,
 // player_shot_4_flight_table, player_shot_4_impact_table, the 15 player_shot_4_impact_ records.
-constexpr auto player_shot_4_links = link_rows();
+constexpr auto player_shot_4_links = player_shot_links::option_kind_rows<3>();
 // Gameplay: the option_shot_list_*_03_* lists, option_shot_list_3_03_00_00, shot8_placements_1
 // to _4, wide_option_placements_8, player_shot_8_flight_table, player_shot_8_impact_table, the
 // 15 player_shot_8_impact_ records.
-constexpr auto player_shot_8_links = link_rows();
+constexpr auto player_shot_8_links = player_shot_links::option_kind_rows<7>();
 // Gameplay: player_weapon_tables, player_laser_levels_5, the ship sprite, hit-box and shadow
 // tables, ship0_shot_lists_1 to _3, the 16 two-number ship0_shot_list_ tables, the shield and
 // exhaust sprite tables, D_0028C868, D_0028C880, D_00255D48, D_00255E08, D_00255EE0.
@@ -125,7 +163,8 @@ consteval auto player_tables_rows(std::index_sequence<K...>) {
         link_store(player_explosion_tbl, 4 * K,
                    link_to(player_explosion_lists, 2 * player_explosion::layout.starts[K]))...);
 }
-constexpr auto player_tables_links = player_tables_rows(std::make_index_sequence<PLAYER_EXPLOSION_FRAMES>{});
+constexpr auto player_tables_links = link_rows_join(
+    player_tables_rows(std::make_index_sequence<PLAYER_EXPLOSION_FRAMES>{}), player_shot_links::ship_list_rows());
 // Gameplay: p1_maximum_level_texts, p2_maximum_level_texts, D_0028C5E8, D_0028C5F0.
 constexpr LinkTable p1_maximum_level_texts_tbl = link_table(p1_maximum_level_texts);
 constexpr LinkTable p2_maximum_level_texts_tbl = link_table(p2_maximum_level_texts);
@@ -147,7 +186,26 @@ constexpr auto option_tables_links = option_links::table_rows();
 constexpr auto option_shot_lists_links = option_links::shot_rows();
 // Enemies: battleship_start_data, D_00258560, D_002586E0, D_00258760, D_00258770, D_0028C9D8,
 // D_002589B0, D_00257C10.
-constexpr auto ground_enemy_links = link_rows();
+constexpr LinkTable battleship_templates_tbl = link_table(D_00257C10);
+constexpr LinkTable battleship_b_volleys_tbl = link_table(D_00258560);
+constexpr LinkTable battleship_c_volleys_tbl = link_table(D_002586E0);
+constexpr auto ground_enemy_links = link_rows(
+    link_store(battleship_b_volleys_tbl, 0x00, link_to(ground_gun_a_aim)),
+    link_store(battleship_b_volleys_tbl, 0x04, link_to(ground_gun_a_fire)),
+    link_store(battleship_b_volleys_tbl, 0x08, link_to(ground_gun_b_aim)),
+    link_store(battleship_b_volleys_tbl, 0x0C, link_to(ground_gun_b_fire)),
+    link_store(battleship_b_volleys_tbl, 0x10, link_to(ground_gun_a_aim)),
+    link_store(battleship_b_volleys_tbl, 0x14, link_to(ground_gun_a_fire)),
+    link_store(battleship_b_volleys_tbl, 0x18, link_to(ground_gun_b_aim)),
+    link_store(battleship_b_volleys_tbl, 0x1C, link_to(ground_gun_b_fire)),
+    link_store(battleship_c_volleys_tbl, 0x00, link_to(ground_gun_c_aim)),
+    link_store(battleship_c_volleys_tbl, 0x04, link_to(ground_gun_c_fire)),
+    link_store(battleship_c_volleys_tbl, 0x08, link_to(ground_gun_c_aim)),
+    link_store(battleship_c_volleys_tbl, 0x0C, link_to(ground_gun_c_fire)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 0 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 1 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 2 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)),
+    link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 3 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)));
 // Enemies: g_explosion_test_labels +0, +4.
 constexpr LinkTable explosion_test_labels_tbl = link_table(g_explosion_test_labels);
 constexpr auto explosion_test_labels_links =
@@ -222,7 +280,17 @@ constexpr auto part_8_links = link_rows();
 // D_00263CF0.
 constexpr auto part_9_links = link_rows();
 // Enemies: D_00242020, D_00242070, D_002420A8.
-constexpr auto part_10_links = link_rows();
+constexpr LinkTable mounted_tank_a_tbl = link_table(D_00242020);
+constexpr LinkTable mounted_tank_b_tbl = link_table(D_00242070);
+constexpr LinkTable tank_wreck_frames_tbl = link_table(D_002420A8);
+constexpr auto part_10_links = link_rows(
+    link_store(mounted_tank_a_tbl, MOUNTED_TANK_TEMPLATE_BODY_DRAW, link_to(entity_draw_layer1)),
+    link_store(mounted_tank_a_tbl, MOUNTED_TANK_TEMPLATE_SPRITE_DRAW, link_to(sprite_draw_layer1)),
+    link_store(mounted_tank_b_tbl, MOUNTED_TANK_TEMPLATE_BODY_DRAW, link_to(entity_draw_layer1)),
+    link_store(mounted_tank_b_tbl, MOUNTED_TANK_TEMPLATE_SPRITE_DRAW, link_to(sprite_draw_layer1)),
+    link_store(tank_wreck_frames_tbl, 0, link_to(D_002420C0)),
+    link_store(tank_wreck_frames_tbl, 4, link_to(D_002420D0)),
+    link_store(tank_wreck_frames_tbl, 8, link_to(D_002420E0)));
 
 // Without the two checked sub-steps, whose lists table_checks keeps.
 constexpr LinkStoreList step_1_lists[] = {

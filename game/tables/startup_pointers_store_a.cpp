@@ -1,5 +1,7 @@
 #include "game/tables/pointer_tables.hpp"
 
+#include "game/frontend/ranking_screen.hpp"
+#include "game/frontend/title_screens.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/side_panel.hpp"
@@ -27,9 +29,26 @@ constexpr auto stage_palette_links = link_rows(link_store(stage_palette_list_tbl
 // ivory_crown_pickups in the Ivory Crown edition: link_store_by_edition, under
 // #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28).
 constexpr auto debug_view_links = link_rows();
-// Front end: D_0026A3F0 (+8), settings_notice_fade_palettes, D_0026B580 (in the order +8,
-// +0x16, +0x24, +0x32, +0x4E, +0x40, +0x5C).
-constexpr auto screen_fade_links = link_rows();
+// Front end: the logo's fade-in (+8, +0x16), settings_notice_fade_palettes (+8, +0x16, +0x24,
+// +0x32), ranking_fade_in_script (in the order +8, +0x16, +0x24, +0x32, +0x4E, +0x40, +0x5C):
+// each range's source palette.
+constexpr LinkTable logo_fade_tbl = link_table(logo_fade_in_script);
+constexpr LinkTable notice_fade_tbl = link_table(settings_notice_fade_palettes);
+constexpr LinkTable ranking_fade_tbl = link_table(ranking_fade_in_script);
+constexpr auto screen_fade_links = link_rows(
+    link_store(logo_fade_tbl, 0x08, link_to(logo_sprite_palette)),
+    link_store(logo_fade_tbl, 0x16, link_to(logo_bank_a_palette)),
+    link_store(notice_fade_tbl, 0x08, link_to(settings_notice_fade_palettes_at_4)),
+    link_store(notice_fade_tbl, 0x16, link_to(settings_notice_fade_palettes_at_11)),
+    link_store(notice_fade_tbl, 0x24, link_to(settings_notice_fade_palettes_at_18)),
+    link_store(notice_fade_tbl, 0x32, link_to(settings_notice_bank_a_palette)),
+    link_store(ranking_fade_tbl, 0x08, link_to(ranking_fade_in_palettes[0])),
+    link_store(ranking_fade_tbl, 0x16, link_to(ranking_fade_in_palettes[1])),
+    link_store(ranking_fade_tbl, 0x24, link_to(ranking_fade_in_palettes[2])),
+    link_store(ranking_fade_tbl, 0x32, link_to(ranking_fade_in_palettes[3])),
+    link_store(ranking_fade_tbl, 0x4E, link_to(ranking_fade_in_palettes[5])),
+    link_store(ranking_fade_tbl, 0x40, link_to(ranking_fade_in_palettes[4])),
+    link_store(ranking_fade_tbl, 0x5C, link_to(ranking_fade_in_palettes[6])));
 // Bosses: stage2_boss_flash_palettes, stage2_boss_fade_palettes, stage2_boss_enter_flash,
 // stage3_boss_enter_flash, stage3_boss_final_flash, stage3_boss_final_fade.
 constexpr auto boss_palette_links = link_rows();

@@ -4,6 +4,7 @@
 
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets_local.hpp"
+#include "game/tables/player_shot_links.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/tables_local.hpp"
 
@@ -142,7 +143,7 @@ constexpr auto stage5_boss_links = link_rows();
 constexpr auto stage3_midboss_links = link_rows();
 // Gameplay, a sub-step of step 1: the 127 "hoshot_", "hoa_", "hopt_", "hop_" and "hot_" tables
 // of shot 7, in the order of their names.
-constexpr auto player_shot_7_links = link_rows();
+constexpr auto player_shot_7_links = player_shot_links::option_kind_rows<6>();
 
 constexpr LinkStoreList checked_lists[] = {
     {"checked_pointers_store: bullets", bullet_links},

@@ -99,6 +99,8 @@ bool pc_cdvd_mount(const char* disc_path) {
     return !g_fake.fail_cdvd_mount || SDL_SetError("fake disc failed");
 }
 void pc_cdvd_unmount() { record("cdvd_unmount"); }
+// The runner's fixed clock: no fake disc reads it.
+void pc_cdvd_calendar_install(CdCalendarFunction) {}
 
 // Sound effects.
 bool pc_sfx_load(const char* disc_path) {

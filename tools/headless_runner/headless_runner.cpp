@@ -8,7 +8,8 @@
 // module's globals as the last line of standard output, "digest %016llx". The game's own output
 // comes before it, line by line as the game writes it. Exit status 0 on success, 1 with a message
 // on standard error on any failure. Two runs of the same binary with the same arguments and
-// script print the same digest: the base of end-to-end tests and benchmarks.
+// script print the same digest: the base of end-to-end tests and benchmarks. The console clock
+// reads a fixed moment (2002-04-05 12:34:56), so dates the game stamps repeat too.
 //
 // The game code comes from a runner module (game-runner-play / game-runner-ember), built from the
 // same objects as the game module, beside this program.

@@ -30,6 +30,13 @@ struct RunnerHost final : FrameHost {
 
 // Field time moves only when the pacing sleeps: no step waits.
 constinit ManualClock virtual_clock;
+
+// The console clock reads one fixed moment, so a game's start date, and the digest with it,
+// repeat from run to run.
+bool fixed_calendar(CdCalendarTime* time) {
+    *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
+    return true;
+}
 constinit RunnerHost runner_host;
 
 constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcMkdir,
@@ -52,12 +59,14 @@ char* quick_state_file_path;
 RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, int mode_index) {
     run = FrameRun{renderer, &runner_host, quick_state_module_path, quick_state_file_path, mode_index};
     pc_field_clock_install(&virtual_clock);
+    pc_cdvd_calendar_install(&fixed_calendar);
     // Sound on the virtual device: it plays one field of audio per step, never by the wall clock.
     pc_sound_use_virtual_device(true);
     if (pc_mode_start(renderer, disc_path, mode_index)) return true;
     // No stop follows a refused start: the paths kept for the quick savestate go now.
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
+    pc_cdvd_calendar_install(nullptr);
     run.renderer = nullptr;
     return false;
 }
@@ -105,6 +114,7 @@ RUNNER_EXPORT void runner_stop() {
     game_at_boss = false;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
+    pc_cdvd_calendar_install(nullptr);
     run.renderer = nullptr;
 }
 

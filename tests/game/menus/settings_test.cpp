@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "game/frontend/ranking_screen.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
@@ -150,6 +152,8 @@ TEST_F(Settings, ResetGivesEveryBootValue) {
         {"unlock unread", &g_autosave_unread_flag, 4, 0},
         {"loaded replay id", &pc_loaded_replay_id[5], 1, 0},
         {"notice step", &g_menu_notice_step, 4, 0},
+        {"clear colour", &g_stage_clear_color_index, 2, 0},
+        {"ranking from menu", &g_ranking_opened_from_menu, 1, 0},
         {"page 1 difficulty", &menu_game_option_adjust_buffer[1], 1, 1},
         {"page 15 wallpaper", &menu_system_option_adjust_buffer[SYSTEM_ROW_WALLPAPER], 1, 5},
         {"page 15 map", &menu_system_option_adjust_buffer[SYSTEM_ROW_MAP], 1, 1},

@@ -20,7 +20,9 @@
 #include "game/play/collision_local.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/items.hpp"
 #include "game/play/objects_task.hpp"
+#include "game/play/pickups.hpp"
 #include "game/play/player_lasers.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
@@ -251,6 +253,32 @@ TEST_F(CollisionTest, TheItemScanSkipsEmptyRecordsAndStopsAtTheLastOfTheTwentyFi
     ship_vs_items(items, 2, SHIP_BOX);
     EXPECT_EQ(flags_of(item(2)), 0x8000 | P2);
     EXPECT_EQ(flags_of(item(3)), 0x8000);
+}
+
+// The full pass scans the game's own item block and the active pickup pool by their live counts.
+TEST_F(CollisionTest, TheFullPassMarksTheItemsAndPickupsOnTheShip) {
+    items_clear();
+    pickups_clear();
+    ship_in_play(1);
+    put(&g_item_block.bomb[0], 0x8000, 0x2000, 0x1000, {0x200, 0x200, 0, 0}, 0);
+    g_item_count = 1;
+    put(&pickups_active_pool()[3], 0x8000, 0x2000, 0x1000, {0x100, 0x100, 0x100, 0x100}, 0);
+    g_bullet_count = 1;
+    full_pass(1);
+    EXPECT_EQ(flags_of(&g_item_block.bomb[0]), 0x8000 | P1);
+    EXPECT_EQ(flags_of(&pickups_active_pool()[3]), 0x8000 | P1);
+
+    // A ship that a bullet hits collects nothing in that pass.
+    items_clear();
+    pickups_clear();
+    put(&g_item_block.bomb[0], 0x8000, 0x2000, 0x1000, {0x200, 0x200, 0, 0}, 0);
+    g_item_count = 1;
+    g_bullets.bullets[0] = EnemyBullet{0x8000, 0x2000, 0x1000};
+    full_pass(1);
+    EXPECT_EQ(g_bullets.bullets[0].flags, 0x9000);
+    EXPECT_EQ(flags_of(&g_item_block.bomb[0]), 0x8000);
+    items_clear();
+    pickups_clear();
 }
 
 TEST_F(CollisionTest, ThePickupScanCountsLiveRecordsAndStopsAtThePoolsEnd) {

@@ -9,6 +9,7 @@
 
 #include "game/play/player_tables.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/system.hpp"
@@ -641,6 +642,21 @@ TEST_F(BossBar, LeavingSlidesTheBarOutAndThePanelsBackAfterTheTally) {
     // From then on the normal panels run.
     g_p1_combo_timer = 5;
     hud_frame();
+    EXPECT_EQ(g_p1_combo_timer, 4);
+}
+
+// After the boss has gone, the stage clear keeps the boss layout running until the fade to the
+// next stage ends; then the panels run again.
+TEST_F(BossBar, TheStageClearKeepsTheBossLayout) {
+    g_boss_present = 0;
+    D_0028E960 = STAGE_CLEAR_BOSS_LAYOUT;
+    g_p1_combo_timer = 5;
+    hud_frame();
+    EXPECT_EQ(g_boss_bar_flags, 0x02) << "the boss bar's first set-up frame";
+    EXPECT_EQ(g_p1_combo_timer, 5) << "the panels do not run";
+    D_0028E960 = 0;
+    hud_frame();
+    EXPECT_EQ(g_boss_bar_flags, 0x02);
     EXPECT_EQ(g_p1_combo_timer, 4);
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
@@ -235,6 +236,17 @@ TEST_F(Items, AHyperItemTheSideCannotUseBecomesAScorePickup) {
                   pc_arcade_address_encode(reinterpret_cast<const void*>(entity_draw_layer5)))
             << "at draw layer 5";
     }
+}
+
+// From the stage clear's start until the next stage is set, a hyper item is freed unseen.
+TEST_F(Items, TheStageClearFreesHyperItems) {
+    D_0028E958 = 1;
+    std::uint8_t* r = spawn_item(ITEM_HYPER_P1, 0x3000, 0x1000);
+    run(1);
+    D_0028E958 = 0;
+    EXPECT_EQ(word(r, it::flags), 0);
+    EXPECT_EQ(g_item_count, 0);
+    EXPECT_EQ(g_bullet_count, 0) << "no star either";
 }
 
 TEST_F(Items, TheExtendStaysOnTheGround) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/scenery.hpp"
@@ -19,6 +20,7 @@
 #include "game/play/player_lasers.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
@@ -72,6 +74,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<pickups_update_loop_table>("pickups_update_loop_table"),
     routine_table<entity_draw_layer_routines>("entity_draw_layer_routines", pickup_draw_layers_without_routine),
     routine_table<item_kind_routines>("item_kind_routines"),
+    routine_table<player_shot_update_routines>("player_shot_update_routines"),
     routine_table<effect_draw_routines>("effect_draw_routines"),
     routine_table<debris_start_routines>("debris_start_routines"),
     routine_table<spark_velocity_routines>("spark_velocity_routines"),
@@ -89,6 +92,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<stage5_scenery_setups>("stage5_scenery_setups"),
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
+    routine_table<attract_step_routines>("attract_step_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

@@ -1,0 +1,266 @@
+// The stage-3 battleship on the enemy scenario harness: the relief signals at its start, the
+// damage total and the turrets wrecked at its thresholds, the sinking and its removal, each
+// turret's volleys (first frames, bullet types, counts), the bow gun, and the ship leaving.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/battleships.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t BATTLESHIP = 54;
+enum : std::size_t { BOW, STERN, FRONT_LEFT, FRONT_RIGHT, MIDDLE, REAR, STATE };
+
+// New bullets and explosions of each frame, read from the pools (neither is updated here).
+struct Recorder {
+    std::set<std::size_t> bullets_seen, explosions_seen;
+    void operator()(EnemyScenario& s, int frame) {
+        for (std::size_t i = 0; i < std::size(g_bullets.bullets); ++i) {
+            const EnemyBullet& b = g_bullets.bullets[i];
+            if ((b.flags & BULLET_LIVE) == 0 || !bullets_seen.insert(i).second) continue;
+            s.bullets.push_back({static_cast<std::uint16_t>(b.flags & BULLET_TYPE_MASK), b.fired_speed,
+                                 static_cast<std::uint16_t>(b.fired_direction), (static_cast<std::uint32_t>(b.y) << 16) | b.x,
+                                 frame});
+        }
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& x = g_explosions[i];
+            if (x.kind == 0 || !explosions_seen.insert(i).second) continue;
+            s.explosions.push_back({static_cast<std::uint16_t>(x.kind & 0xFF),
+                                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16) |
+                                        static_cast<std::uint16_t>(x.x),
+                                    frame});
+        }
+    }
+};
+
+struct ShipRun {
+    EnemyScenario s;
+    Recorder recorder;
+    explicit ShipRun(std::int16_t line = 10) {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        if (arcade_long_get(arcade_long_make(arcade_long_read(D_00257C10.data(), BATTLESHIP_DAMAGE_LINK_AT))) ==
+            arcade_long_get(slot_placeholder(BATTLESHIP_DAMAGE_LINK_AT)))
+            pointer_tables_init();
+        bullets_clear();
+        explosions_clear();
+        sprite_lists_reset();
+        scores_reset();
+        g_bullets_blocked = 0;
+        g_no_enemy_bullets = 0;
+        g_rank_1_16 = g_rank_2_16 = 0;
+        g_stage = 2;
+        g_stage_x4 = 8;
+        s.add_probe([this](EnemyScenario& sc, int frame) { recorder(sc, frame); });
+        line_ = line;
+    }
+    // The ship from (y, 0x1C00) sailing down at speed byte `speed`.
+    EnemyScenario& place(std::uint16_t y = 0x6000, std::uint8_t speed = 1) {
+        s.place(BATTLESHIP,
+                s.path({static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), 0x1C, 0x00, 0xC0, speed, 32, 0}),
+                0, 4, line_);
+        return s;
+    }
+    EnemyEntity& part(std::size_t n) { return *s.entity(n); }
+    std::uint8_t state(std::size_t offset) { return arcade_byte_read(s.entity(STATE), offset); }
+    bool wrecked(std::size_t n) { return arcade_byte_read(s.entity(n), 30) != 0; }
+    std::int32_t total() { return static_cast<std::int32_t>(arcade_long_read(s.slot(), 26)); }
+    std::vector<std::uint16_t> explosion_kinds() const {
+        std::vector<std::uint16_t> kinds;
+        for (const auto& x : s.explosions) kinds.push_back(x.kind);
+        return kinds;
+    }
+    // Bullets of each frame by type: frame -> (type -> count).
+    std::map<int, std::map<std::uint16_t, int>> volleys() const {
+        std::map<int, std::map<std::uint16_t, int>> out;
+        for (const auto& b : s.bullets) ++out[b.frame][b.type];
+        return out;
+    }
+
+private:
+    std::int16_t line_;
+};
+
+// The relief placements at lines 27 and 38 stay only while the ship before them is gone.
+TEST(Battleship, ReliefSignalsAtTheStart) {
+    struct Case {
+        const char* name;
+        std::int16_t line;
+        std::uint16_t f, e;  // before the start
+        bool removed;
+        std::uint16_t f_after, e_after, d_after;
+        std::uint8_t relief;
+    };
+    const Case cases[] = {
+        {"a first ship", 10, 0, 0, false, 1, 1, 1, 0},
+        {"line 27 while the first sails", 27, 1, 1, true, 1, 1, 0, 0},
+        {"line 27 after the first sank", 27, 0, 0, false, 0, 1, 1, 1},
+        {"line 38 while a ship sails", 38, 0, 1, true, 0, 1, 0, 0},
+        {"line 38 alone", 38, 0, 0, false, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShipRun r(c.line);
+        r.s.player1(0x0800, 0x1C00);
+        g_enemy_signal_f = c.f;
+        g_enemy_signal_e = c.e;
+        r.place().run(1);
+        EXPECT_EQ(r.s.removal_frame() != 0, c.removed);
+        EXPECT_EQ(g_enemy_signal_f, c.f_after);
+        EXPECT_EQ(g_enemy_signal_e, c.e_after);
+        EXPECT_EQ(g_enemy_signal_d, c.d_after);
+        if (!c.removed) EXPECT_EQ(r.state(24), c.relief);
+    }
+}
+
+// Every hit comes off one damage total; the hull boxes get their hit points back.
+TEST(Battleship, DamageTotalAndTurretThresholds) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().damage(3, BOW, 0x0500).damage(3, STERN, 0x0200).run(3);
+    EXPECT_EQ(r.total(), 0x3000 - 0x0700);
+    EXPECT_EQ(r.part(BOW).hp, 0x7FFF);
+    EXPECT_EQ(r.part(STERN).hp, 0x7FFF);
+    EXPECT_TRUE(r.wrecked(REAR)) << "0x2900 is at most 0x2A00";
+    EXPECT_FALSE(r.wrecked(MIDDLE));
+    EXPECT_FALSE(r.wrecked(FRONT_LEFT));
+    EXPECT_EQ(r.explosion_kinds(), std::vector<std::uint16_t>{0x84});
+    EXPECT_EQ(r.s.explosions[0].position >> 16, static_cast<std::uint16_t>(r.part(REAR).y));
+    EXPECT_EQ(r.part(BOW).flags >> 8, 0xA0) << "hit bits cleared";
+
+    r.s.damage(5, STERN, 0x0900).run(2);
+    EXPECT_TRUE(r.wrecked(MIDDLE));
+    EXPECT_FALSE(r.wrecked(FRONT_LEFT));
+    r.s.damage(7, BOW, 0x1000).run(2);
+    EXPECT_TRUE(r.wrecked(FRONT_LEFT));
+    EXPECT_TRUE(r.wrecked(FRONT_RIGHT));
+    EXPECT_EQ(r.explosion_kinds(), (std::vector<std::uint16_t>{0x84, 0x84, 0x83, 0x83}));
+    EXPECT_EQ(r.state(27), 0) << "not sunk at 0";
+    EXPECT_EQ(r.total(), 0x1000);
+}
+
+// One frame from full to below zero: front pair, rear, middle, then the sinking explosions; the
+// ship is no longer hittable and goes 16 frames later; the signals are cleared.
+TEST(Battleship, SinkingInOneFrame) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().damage(4, BOW, 0x3001).run(4);
+    EXPECT_EQ(r.explosion_kinds(),
+              (std::vector<std::uint16_t>{0x83, 0x83, 0x84, 0x84, 0x0D, 0x85, 0x85, 0x0D, 0x0D, 0x85}));
+    EXPECT_EQ(r.s.explosions[2].position >> 16, static_cast<std::uint16_t>(r.part(REAR).y)) << "rear before middle";
+    EXPECT_EQ(r.state(27), 1);
+    EXPECT_EQ(r.part(BOW).flags, 0x8000);
+    EXPECT_EQ(r.part(STERN).flags, 0x8000);
+    EXPECT_EQ(g_enemy_signal_f, 0);
+    EXPECT_EQ(g_enemy_signal_d, 0);
+    EXPECT_EQ(g_enemy_signal_e, 1) << "cleared only by the line-27 relief";
+    const auto& sink = g_explosions[9];
+    EXPECT_EQ(sink.delay, 0);
+    EXPECT_EQ(g_explosions[4].delay, 5);
+    EXPECT_EQ(arcade_long_get(g_explosions[4].start_offset), 0xE0000400u);
+    // The sinking burst: 0x3001 came before any five-way fan, the hull is above 0x1000.
+    std::size_t burst = 0;
+    for (const auto& b : r.s.bullets) burst += b.frame == 4 && b.type == 4;
+    EXPECT_EQ(burst, 7u) << "seven shots";
+    r.s.run(20);
+    EXPECT_EQ(r.s.removal_frame(), 4 + 15);
+}
+
+// The turrets' first volleys with rank 0: the front pair every 33 frames (seven type-5 bullets
+// each), the middle turret's six shots (type 4) on frame 49, the rear turret's burst
+// of three (two type-5 bullets each) from frame 40, nine frames apart.
+TEST(Battleship, TurretVolleys) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().run(66);
+    const auto v = r.volleys();
+    EXPECT_EQ(v.at(33).at(5), 14);
+    EXPECT_EQ(v.at(66).at(5), 14) << "reloaded with 32";
+    EXPECT_EQ(v.at(40).at(5), 2);
+    EXPECT_EQ(v.at(49).at(5), 2);
+    EXPECT_EQ(v.at(58).at(5), 2);
+    EXPECT_EQ(v.at(49).at(4), 6);
+    std::set<int> frames;
+    for (const auto& [frame, types] : v) frames.insert(frame);
+    EXPECT_EQ(frames, (std::set<int>{33, 40, 49, 58, 66}));
+}
+
+// Bullets blocked: the front volley is lost with its countdown reloaded; the rear burst waits
+// and then fires all three.
+TEST(Battleship, BlockedBullets) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().run(30);
+    g_bullets_blocked = 1;
+    r.s.run(20);  // to frame 50
+    EXPECT_TRUE(r.s.bullets.empty());
+    EXPECT_EQ(r.state(15), 3) << "the rear burst has not fired";
+    g_bullets_blocked = 0;
+    r.s.run(30);  // to frame 80
+    const auto v = r.volleys();
+    EXPECT_EQ(v.count(66), 1u) << "the front pair's next volley comes on time";
+    int rear = 0;
+    for (const auto& [frame, types] : v)
+        if (types.count(5) != 0 && types.at(5) == 2) ++rear;
+    EXPECT_EQ(rear, 3);
+}
+
+// No player: nothing turns or fires, and the front countdown keeps its value.
+TEST(Battleship, NoPlayerNoGunnery) {
+    ShipRun r;
+    r.place().run(80);
+    EXPECT_TRUE(r.s.bullets.empty());
+    EXPECT_EQ(r.state(7), 0x20);
+    EXPECT_EQ(arcade_byte_read(&r.part(FRONT_LEFT), 26), 0);
+}
+
+// With all four turrets wrecked the bow gun fires bursts of three: four-way, five-way, four-way;
+// after a five-way fan the sinking burst is no longer fired.
+TEST(Battleship, BowGunAndTheLastBurst) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().damage(2, BOW, 0x2000).run(2);  // total 0x1000: every turret wrecked
+    ASSERT_TRUE(r.wrecked(FRONT_LEFT) && r.wrecked(MIDDLE) && r.wrecked(REAR));
+    r.s.run(60);
+    std::vector<int> sizes;
+    for (const auto& [frame, types] : r.volleys()) sizes.push_back(types.at(4));
+    ASSERT_GE(sizes.size(), 3u);
+    EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 3), (std::vector<int>{4, 5, 4}));
+    EXPECT_EQ(r.state(25), 1);
+    const std::size_t before = r.s.bullets.size();
+    r.s.damage(r.s.frame() + 1, BOW, 0x1001).run(1);
+    EXPECT_EQ(r.state(27), 1);
+    EXPECT_EQ(r.s.bullets.size(), before) << "no sinking burst after a five-way fan";
+}
+
+// A ship that has been on screen and passes below -9215 is removed at once.
+TEST(Battleship, LeavesTheScreen) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place(0x1000, 80).run(120);
+    ASSERT_NE(r.s.removal_frame(), 0);
+    EXPECT_LT(r.s.positions()[r.s.removal_frame() - 2].y, -9215 + 0x400);
+    EXPECT_EQ(g_enemy_signal_d, 0);
+    EXPECT_EQ(g_enemy_signal_f, 1) << "a ship that merely leaves keeps f";
+}
+
+}  // namespace

@@ -1,0 +1,472 @@
+// The helicopters on the enemy scenario harness: first shots and their intervals, bullet type,
+// speed and direction, the hit flash, kill value and explosion, removal, the mirrored start, the
+// stage signals, the brake-and-leave kinds, g's burst, and a synthetic stage that gives the same
+// digest twice.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/battleships.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/helicopters.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t HELI_A = 5, HELI_B = 6, HELI_C = 7, HELI_D = 8, HELI_E = 9, HELI_F = 10, HELI_G = 11,
+                       HELI_H = 12, SECOND_NUMBER = 32;
+
+// The bullets, scores and explosions the scenario's frames made, read from the pools: the
+// bullets are not updated here, so a record seen for the first time is one fired in that frame.
+struct Recorder {
+    std::set<std::size_t> bullets_seen, explosions_seen;
+    std::uint32_t p1_pending = 0;
+
+    void operator()(EnemyScenario& s, int frame) {
+        for (std::size_t i = 0; i < std::size(g_bullets.bullets); ++i) {
+            const EnemyBullet& b = g_bullets.bullets[i];
+            if ((b.flags & BULLET_LIVE) == 0 || !bullets_seen.insert(i).second) continue;
+            s.bullets.push_back({static_cast<std::uint16_t>(b.flags & BULLET_TYPE_MASK), b.fired_speed,
+                                 static_cast<std::uint16_t>(b.fired_direction),
+                                 (static_cast<std::uint32_t>(b.y) << 16) | b.x, frame});
+        }
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& x = g_explosions[i];
+            if (x.kind == 0 || !explosions_seen.insert(i).second) continue;
+            s.explosions.push_back({static_cast<std::uint16_t>(x.kind & 0xFF),
+                                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16) |
+                                        static_cast<std::uint16_t>(x.x),
+                                    frame});
+        }
+        if (g_p1_score_pending != p1_pending) {
+            s.scores.push_back({0x10, g_p1_score_pending - p1_pending, frame});
+            p1_pending = g_p1_score_pending;
+        }
+    }
+};
+
+// The pools the scenario does not reset, the boot's link stores once per program, rank 0.
+void field_reset() {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(D_00257C10.data(), BATTLESHIP_DAMAGE_LINK_AT) ==
+        arcade_long_get(slot_placeholder(BATTLESHIP_DAMAGE_LINK_AT)))
+        pointer_tables_init();
+    bullets_clear();
+    explosions_clear();
+    sprite_lists_reset();
+    g_bullets_blocked = 0;
+    g_no_enemy_bullets = 0;
+    scores_reset();
+    g_rank_1_16 = g_rank_2_16 = g_rank_4_16 = g_rank_5_16 = 0;
+}
+
+// A scenario with one helicopter coming down the middle from the top, the player below it.
+struct HeliRun {
+    EnemyScenario s;
+    Recorder recorder;
+    HeliRun() {
+        field_reset();
+        s.add_probe([this](EnemyScenario& sc, int frame) { recorder(sc, frame); });
+    }
+    // Path: start (y, x), then one motion entry (direction, 0 = for ever), or `bytes` as given.
+    EnemyScenario& place(std::uint8_t kind, std::uint8_t direction = 32, std::uint16_t y = 0x6800, std::uint16_t x = 0x1C00) {
+        s.place(kind, s.path({static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), static_cast<std::uint8_t>(x >> 8),
+                              static_cast<std::uint8_t>(x), direction, 0}));
+        return s;
+    }
+    // The same slowed down by the path to speed byte 2, so that it stays inside the firing window.
+    EnemyScenario& place_slow(std::uint8_t kind, std::uint16_t y = 0x6000) {
+        s.place(kind, s.path({static_cast<std::uint8_t>(y >> 8), static_cast<std::uint8_t>(y), 0x1C, 0x00, 0xC0, 2, 32, 0}));
+        return s;
+    }
+    std::vector<int> shot_frames() const {
+        std::vector<int> frames;
+        for (const auto& b : s.bullets) frames.push_back(b.frame);
+        return frames;
+    }
+    std::uint8_t slot_byte(std::size_t offset) { return arcade_byte_read(s.slot(), offset); }
+};
+
+// The first shot and the next ones of every kind, rank 0 and a raised rank: test-then-count
+// kinds fire one frame later than their count-then-test siblings with the same countdown.
+TEST(Helicopters, FirstShotsAndIntervals) {
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        std::uint16_t rank;  // every rank fraction
+        std::vector<int> frames;
+        std::uint16_t speed;
+    };
+    const Case cases[] = {
+        {"a: 40, then every 91", HELI_A, 0, {41, 132}, 3},
+        {"a: rank moves the first shot and the interval", HELI_A, 6, {35, 120}, 3},
+        {"f: count-then-test, every 90", HELI_F, 0, {40, 130}, 0},
+        {"h: 72 - rank4, every 91", HELI_H, 0, {73, 164}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeliRun r;
+        g_rank_2_16 = g_rank_4_16 = g_rank_5_16 = c.rank;
+        r.s.player1(0x0800, 0x1C00);
+        r.place_slow(c.kind).run(c.frames.back());
+        EXPECT_EQ(r.shot_frames(), c.frames);
+        for (const auto& b : r.s.bullets) EXPECT_EQ(b.type, 13);
+        if (r.s.bullets.size() >= 1 && c.speed != 0) {
+            HeliRun slow;
+            slow.s.player1(0x0800, 0x1C00);
+            slow.place_slow(HELI_F).run(40);
+            ASSERT_EQ(slow.s.bullets.size(), 1u);
+            EXPECT_EQ(r.s.bullets[0].speed, slow.s.bullets[0].speed + c.speed) << "speed adjustment 3 against 0";
+        }
+    }
+}
+
+// A shot flies toward the player: straight down the middle, to the right when the player is
+// there; its origin is the muzzle of the heading.
+TEST(Helicopters, ShotDirectionAndMuzzle) {
+    HeliRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place(HELI_A, 32, 0x7000);
+    r.s.run(41);
+    ASSERT_EQ(r.s.bullets.size(), 1u);
+    EXPECT_EQ(r.s.bullets[0].direction, 32 * 4) << "straight down, stored as 256 steps";
+    const auto& e = *r.s.entity();
+    // Muzzle of direction 32: (-1024, 0).
+    EXPECT_EQ(r.s.bullets[0].origin >> 16, static_cast<std::uint16_t>(e.y - 1024));
+    EXPECT_EQ(r.s.bullets[0].origin & 0xFFFF, static_cast<std::uint16_t>(e.x));
+
+    HeliRun right;
+    right.s.player1(0x1000, 0x3000);
+    right.place(HELI_F, 32, 0x7000).run(40);
+    ASSERT_EQ(right.s.bullets.size(), 1u);
+    const std::uint16_t d = right.s.bullets[0].direction / 4;
+    EXPECT_GT(d, 16) << "aimed between +x and -y";
+    EXPECT_LT(d, 32);
+}
+
+// No player in play: no shot at all, and g's facing is 32.
+TEST(Helicopters, NoPlayerNoShots) {
+    for (const std::uint8_t kind : {HELI_A, HELI_C, HELI_E, HELI_F, HELI_H}) {
+        SCOPED_TRACE(kind);
+        HeliRun r;
+        r.place(kind, 32, 0x7000).run(150);
+        EXPECT_TRUE(r.s.bullets.empty());
+    }
+}
+
+// A hit that does not destroy flashes the colour for its frame only (b has no flash); a kill
+// scores, explodes (kind 2, drifting with the helicopter) and removes it in the frame of the hit.
+TEST(Helicopters, HitFlashKillAndExplosion) {
+    {
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_A, 32, 0x7000).damage(5, 0, 10).run(4);
+        EXPECT_EQ(r.s.entity()->colour & 0xFF, 0x0B);
+        r.s.run(1);
+        EXPECT_EQ(r.s.entity()->colour & 0xFF, 0x0B ^ 0x14) << "the flash";
+        EXPECT_EQ(r.s.entity()->flags >> 8, 0xA2) << "hit bits cleared";
+        r.s.run(1);
+        EXPECT_EQ(r.s.entity()->colour & 0xFF, 0x0B);
+        EXPECT_EQ(r.s.removal_frame(), 0);
+        EXPECT_TRUE(r.s.explosions.empty());
+    }
+    {
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_B, 32, 0x7000).damage(5, 0, 10).run(5);
+        EXPECT_EQ(r.s.entity()->colour & 0xFF, 0) << "b's mask and colour are 0";
+    }
+    {
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_A, 32, 0x7000).damage(8, 0, 33).run(10);
+        EXPECT_EQ(r.s.removal_frame(), 8);
+        ASSERT_EQ(r.s.explosions.size(), 1u);
+        EXPECT_EQ(r.s.explosions[0].kind, 2);
+        EXPECT_EQ(r.s.explosions[0].frame, 8);
+        EXPECT_EQ(r.s.explosions[0].position >> 16, static_cast<std::uint16_t>(r.s.positions()[6].y));
+        const Explosion& x = g_explosions[0];
+        EXPECT_EQ(arcade_byte_read(&x, 26), 32 * 4) << "drifts along the heading";
+        EXPECT_EQ(arcade_byte_read(&x, 27), 20 + 8);
+        EXPECT_EQ(x.draw_code, 16);
+        EXPECT_FALSE(r.s.sounds()[7].empty());
+        EXPECT_FALSE(r.s.scores.empty()) << "the kill value reaches the pending score";
+    }
+}
+
+// Leaving the field after having been on it removes the helicopter; one that starts outside
+// lives until it has come in.
+TEST(Helicopters, RemovedWhenItLeavesTheField) {
+    HeliRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place(HELI_F, 32, 0x7000).run(400);
+    ASSERT_NE(r.s.removal_frame(), 0);
+    EXPECT_LT(r.s.positions()[r.s.removal_frame() - 2].y, 0) << "gone below the bottom edge";
+}
+
+// The second kind number mirrors the start across the middle when the helicopter and its
+// target are on the same half; the heading is unchanged.
+TEST(Helicopters, SecondNumberStartsOnTheOtherHalf) {
+    HeliRun same, other;
+    same.s.player1(0x0800, 0x3000);
+    same.place(HELI_A + SECOND_NUMBER, 32, 0x7000, 0x3000).run(1);
+    EXPECT_EQ(same.s.entity()->x, 0x3800 - 0x3000);
+    EXPECT_EQ(arcade_byte_read(same.s.entity(), ENTITY_DIRECTION), 32);
+    other.s.player1(0x0800, 0x0800);
+    other.place(HELI_A + SECOND_NUMBER, 32, 0x7000, 0x3000).run(1);
+    EXPECT_EQ(other.s.entity()->x, 0x3000);
+}
+
+// Stage signals cancel a helicopter at its start.
+TEST(Helicopters, StageSignalsCancelTheStart) {
+    struct Case {
+        const char* name;
+        std::uint8_t kind;
+        std::uint16_t stage;
+        std::uint16_t* signal;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"stage-2 mid-boss: every kind", HELI_A, 1, &g_enemy_signal_0, true},
+        {"signal 0 elsewhere: no", HELI_A, 0, &g_enemy_signal_0, false},
+        {"battleships: b", HELI_B, 2, &g_enemy_signal_f, true},
+        {"battleships: not a", HELI_A, 2, &g_enemy_signal_f, false},
+        {"stage index 4, a: signal 3", HELI_A, 4, &g_enemy_signal_3, true},
+        {"stage index 4, h: not signal 3", HELI_H, 4, &g_enemy_signal_3, false},
+        {"stage index 4, d: signal 7", HELI_D, 4, &g_enemy_signal_7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        g_stage = c.stage;
+        g_stage_x4 = static_cast<std::uint16_t>(4 * c.stage);
+        r.place(c.kind, 32, 0x7000);
+        *c.signal = 1;
+        r.s.run(3);
+        EXPECT_EQ(r.s.removal_frame() != 0, c.removed);
+    }
+}
+
+// Kind g's start-up cancellation on stage index 4 by scroll line.
+TEST(Helicopters, KindGCancelledByScrollLine) {
+    struct Case {
+        std::int16_t line;
+        std::uint16_t* signal;
+        bool removed;
+    };
+    const Case cases[] = {
+        {500, &g_enemy_signal_7, false}, {600, &g_enemy_signal_4, false}, {560, &g_enemy_signal_4, true},
+        {553, &g_enemy_signal_5, true},  {540, &g_enemy_signal_5, false}, {700, &g_enemy_signal_6, false},
+        {700, &g_enemy_signal_7, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        g_stage = 4;
+        g_stage_x4 = 16;
+        r.s.place(HELI_G, r.s.path({0x70, 0x00, 0x1C, 0x00, 32, 0}), 0, 4, c.line);
+        *c.signal = 1;
+        r.s.run(2);
+        EXPECT_EQ(r.s.removal_frame() != 0, c.removed);
+    }
+}
+
+// Stage index 2: kind c fires first on the 11th frame whatever the rank.
+TEST(Helicopters, KindCOnStageThree) {
+    HeliRun r;
+    g_rank_2_16 = 7;
+    g_stage = 2;
+    g_stage_x4 = 8;
+    r.s.player1(0x0800, 0x1C00);
+    r.place(HELI_C, 32, 0x7000).run(11);
+    EXPECT_EQ(r.shot_frames(), std::vector<int>{11});
+}
+
+// Kinds c, d and e brake to a stop and leave; g stops, fires its burst of four one, five, nine
+// and thirteen frames after the stop, then turns back.
+TEST(Helicopters, BrakeAndLeave) {
+    // c: speed 29, one step every 3 frames from frame 2: 0 on frame 86.
+    HeliRun c;
+    c.s.player1(0x0800, 0x1C00);
+    c.place(HELI_C, 32, 0x7000).run(85);
+    EXPECT_EQ(arcade_byte_read(c.s.entity(), ENTITY_SPEED), 1);
+    c.s.run(1);
+    EXPECT_EQ(arcade_byte_read(c.s.entity(), ENTITY_SPEED), 0);
+    EXPECT_EQ(arcade_word_read(c.s.slot(), 38), 1) << "leaving";
+    const std::size_t shots = c.s.bullets.size();
+    c.s.run(200);
+    EXPECT_EQ(c.s.bullets.size(), shots) << "no shots while leaving";
+    EXPECT_EQ(arcade_byte_read(c.s.entity(), ENTITY_DIRECTION), 0) << "turned back up";
+
+    // d leaves along its nose at the stop.
+    HeliRun d;
+    d.s.player1(0x0800, 0x1C00);
+    d.place(HELI_D, 32, 0x7000).run(86);
+    const std::uint8_t heading = arcade_byte_read(d.s.entity(), ENTITY_DIRECTION);
+    EXPECT_EQ(heading, 32);
+    d.s.run(60);
+    EXPECT_EQ(arcade_byte_read(d.s.entity(), ENTITY_DIRECTION), heading);
+    EXPECT_GT(arcade_byte_read(d.s.entity(), ENTITY_SPEED), 0);
+
+    // e hovers 48 frames, backing out afterwards at up to 32.
+    HeliRun e;
+    e.s.player1(0x0800, 0x1C00);
+    e.place(HELI_E, 32, 0x7000).run(86);
+    EXPECT_EQ(arcade_word_read(e.s.slot(), 38), 1);
+    EXPECT_EQ(arcade_byte_read(e.s.entity(), ENTITY_DIRECTION), 0) << "the return heading";
+    e.s.run(48);
+    EXPECT_EQ(arcade_byte_read(e.s.entity(), ENTITY_SPEED), 0);
+    e.s.run(60);
+    EXPECT_EQ(arcade_byte_read(e.s.entity(), ENTITY_SPEED), 32);
+
+    // g: speed 36, one step every 2 frames from frame 1: stops on frame 71.
+    HeliRun g;
+    g.s.player1(0x0800, 0x1C00);
+    g.place(HELI_G, 32, 0x7000).run(71);
+    ASSERT_EQ(arcade_byte_read(g.s.entity(), ENTITY_SPEED), 0);
+    EXPECT_EQ(g.shot_frames(), std::vector<int>{32}) << "phase 0: every 80 frames, the first after 32";
+    const std::size_t before = g.s.bullets.size();
+    g.s.run(20);
+    std::vector<int> burst;
+    for (std::size_t i = before; i < g.s.bullets.size(); ++i) burst.push_back(g.s.bullets[i].frame - 71);
+    EXPECT_EQ(burst, (std::vector<int>{1, 5, 9, 13}));
+    for (std::size_t i = before; i < g.s.bullets.size(); ++i) EXPECT_EQ(g.s.bullets[i].direction, 32 * 4);
+}
+
+// Kind b never runs out of homing turns; kind a stops after 50 (then flies straight).
+TEST(Helicopters, HomingBudgets) {
+    HeliRun a;
+    a.s.player1(0x0800, 0x1C00);
+    a.place_slow(HELI_A).run(149);
+    EXPECT_EQ(arcade_word_read(a.s.slot(), 40), 1) << "one turn every 3 frames, the first on frame 3";
+    a.s.run(1);
+    EXPECT_EQ(arcade_word_read(a.s.slot(), 40), 0) << "50 turns";
+    a.s.run(30);
+    EXPECT_EQ(arcade_word_read(a.s.slot(), 40), 0) << "and no more";
+
+    HeliRun b;
+    b.s.player1(0x0800, 0x1C00);
+    // The path releases b at once: motion byte 32 + 64.
+    b.place(HELI_B, 32 | 64, 0x7000).run(300);
+    EXPECT_NE(arcade_word_read(b.s.slot(), 40), 0);
+    EXPECT_EQ(arcade_word_read(b.s.slot(), 28), 1) << "free flight";
+}
+
+// The rotor is drawn on odd frames (layer 5, beside the body) and its frame advances; the shadow
+// on even frames (layer 4), but not on stage index 2 nor in the second loop.
+TEST(Helicopters, RotorAndShadow) {
+    struct Case {
+        const char* name;
+        std::uint16_t stage, loop;
+        bool shadow;
+    };
+    const Case cases[] = {{"stage index 0", 0, 0, true}, {"stage index 2", 2, 0, false}, {"second loop", 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeliRun r;
+        g_stage = c.stage;
+        g_stage_x4 = static_cast<std::uint16_t>(4 * c.stage);
+        g_loop = c.loop;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_F, 32, 0x7000);
+        for (int frame = 1; frame <= 8; ++frame) {
+            sprite_lists_reset();
+            const std::uint16_t rotor = frame == 1 ? 0 : arcade_word_read(r.s.slot(), 32);
+            r.s.run(1);
+            const bool odd = g_frame_mod2 != 0;
+            EXPECT_EQ(g_sprite_layer5_used, (odd ? 2 : 1) * SPRITE_ENTRY_BYTES) << "body, and the rotor on odd frames";
+            EXPECT_EQ(g_sprite_layer4_used, (!odd && c.shadow ? 1 : 0) * SPRITE_ENTRY_BYTES);
+            if (frame > 1) {
+                EXPECT_EQ(arcade_word_read(r.s.slot(), 32), odd ? (rotor + 4) & 15 : rotor);
+            }
+        }
+    }
+}
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+struct StageDigest {
+    std::uint64_t digest;
+    std::size_t bullets, explosions, most_enemies;
+};
+
+// A battleship, a dock with its launched ship and every helicopter kind number placed along 400
+// scroll lines, two players, hits now and then on whichever hittable entity is first in the pool.
+StageDigest play_stage() {
+    HeliRun r;
+    r.s.player1(0x0800, 0x1000).player2(0x0C00, 0x2C00);
+    r.s.place(54, r.s.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 32, 0}), 0, 4, 1);
+    r.s.place(21, r.s.path({0x7C, 0x00, 0x10, 0x00, 0xC0, 4, 32, 0}), 0, 4, 2);  // a dock launching b
+    std::int16_t line = 3;
+    for (int round = 0; round < 2; ++round) {
+        for (std::uint8_t kind = HELI_A; kind <= HELI_H; ++kind) {
+            const auto x = static_cast<std::uint8_t>(0x08 + 6 * (kind - HELI_A));
+            const std::uint8_t direction = kind == HELI_B || kind == HELI_H ? (32 + 4 * round) | 64 : 30 + 4 * round;
+            const auto path = r.s.path({0x70, 0x00, x, 0x00, 32, 20, direction, 0});
+            r.s.place(static_cast<std::uint8_t>(kind + SECOND_NUMBER * round), path, 0, 4, line);
+            line = static_cast<std::int16_t>(line + 11);
+        }
+    }
+    g_scroll_line = 0;
+    StageDigest d{0, 0, 0, 0};
+    for (int frame = 1; frame <= 1600; ++frame) {
+        if (frame % 4 == 0) ++g_scroll_line;
+        // Helicopters (flag byte 0xA2) every 37 frames, the ship's hull (0xA0) every 50.
+        for (const auto& [period, flag_byte, amount] : {std::tuple{37, 0xA2, 20}, std::tuple{50, 0xA0, 0x0900}}) {
+            if (frame % period != 0) continue;
+            for (EnemyEntity& e : g_enemy_entities) {
+                if ((e.flags >> 8) != flag_byte) continue;
+                e.hp = static_cast<std::int16_t>(e.hp - amount);
+                e.flags = static_cast<std::uint16_t>(e.flags | (frame % 2 == 0 ? 0x1000 : 0x0800));
+                break;
+            }
+        }
+        r.s.run(1);
+        d.most_enemies = std::max<std::size_t>(d.most_enemies, g_enemy_count);
+    }
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
+    h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
+    h = fnv(h, &g_bullets, sizeof g_bullets);
+    h = fnv(h, &g_explosion_pool, sizeof g_explosion_pool);
+    h = fnv(h, &g_p1_score_pending, sizeof g_p1_score_pending);
+    h = fnv(h, &g_p2_score_pending, sizeof g_p2_score_pending);
+    d.digest = h;
+    d.bullets = r.s.bullets.size();
+    d.explosions = r.s.explosions.size();
+    return d;
+}
+
+TEST(Helicopters, SyntheticStageGivesTheSameDigestTwice) {
+    const StageDigest first = play_stage();
+    const StageDigest second = play_stage();
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GE(first.bullets, 10u) << "the helicopters must actually fire";
+    EXPECT_GE(first.explosions, 10u) << "and be shot down, the ship sunk";
+    EXPECT_GE(first.most_enemies, 10u) << "the battleship's seven entities and helicopters";
+}
+
+}  // namespace

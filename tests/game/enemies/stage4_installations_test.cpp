@@ -1,0 +1,481 @@
+// Scenarios of the stage-4 gate and lift with the mounted tanks they carry, and a synthetic run of
+// both that gives the same digest twice.
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_installations.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/items.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/players.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t GATE = 155, LIFT = 156;
+constexpr std::size_t TANK_BODIES[5] = {1, 3, 5, 7, 9};
+
+// The scenario with the boot's links stored (the tanks' and the bullet types') and empty bullet and explosion pools; player 1 far
+// below the installations, so the tanks' distance check lets them fire.
+void prepare(EnemyScenario& s) {
+    // The boot's link stores, once per process as at boot (a second run reports the checked
+    // slots, which hold links by then).
+    static bool stored = false;
+    if (!stored) {
+        pointer_tables_init();
+        checked_pointers_store();
+        startup_pointers_store_a();
+        startup_pointers_store_b();
+        stored = true;
+    }
+    bullets_clear();
+    explosions_clear();
+    rng_cursor = 0;
+    g_stage = 3;
+    g_stage_x2 = 6;
+    g_stage_x4 = 12;
+    s.player1(0x0400, 0x1C00);
+}
+
+std::uint16_t lift_path(EnemyScenario& s, std::uint8_t layer, bool travel) {
+    if (travel) return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 10, 0x88, 1, 0x40, 0});
+    return s.path({0x50, 0x00, 0x30, 0x00, 0x81, layer, 0x40, 0});
+}
+
+// Bullets fired and not yet run by a bullet update (a free record has y = -1; the flag word comes
+// from the type's record and may even be 0).
+int bullets_fired() {
+    int n = 0;
+    for (const EnemyBullet& b : g_bullets.bullets) n += b.y != 0xFFFF ? 1 : 0;
+    return n;
+}
+
+// Keeps the lift's burst countdown at its start value, so only its tanks fire.
+void lift_holds_fire(EnemyScenario& s) {
+    if (s.slot() != nullptr && s.removal_frame() == 0) arcade_byte_write(s.slot(), 39, 0x20);
+}
+
+int explosions_live() {
+    int n = 0;
+    for (const Explosion& e : g_explosion_pool.records) n += e.kind != 0 ? 1 : 0;
+    return n;
+}
+
+TEST(Stage4Gate, AbsorbsEveryHitAndLeavesAfter170FramesOfSliding) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 20, 0x88, 1, 0x40, 0}));
+    s.damage(5, 0, 300).damage(6, 1, 0x7000, 1).run(4);
+    const EnemyEntity half0 = *s.entity(0), half1 = *s.entity(1);
+    EXPECT_EQ(half0.y, half1.y);
+    EXPECT_EQ(half0.x - half1.x, 0x1600 + 0x0800) << "the halves start 0x1E00 apart";
+    s.run(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(s.entity(i)->hp, 0x7FFF) << i;
+        EXPECT_EQ(s.entity(i)->flags & 0x5C00, 0) << i;
+        EXPECT_NE(s.entity(i)->flags & ENTITY_HITTABLE, 0) << i;
+    }
+    s.run(250);
+    ASSERT_NE(s.removal_frame(), 0);
+    int first_slide = 0;
+    for (std::size_t f = 1; f < s.positions().size(); ++f) {
+        if (s.positions()[f].x == s.positions()[f - 1].x + 64) {
+            first_slide = static_cast<int>(f) + 1;
+            break;
+        }
+    }
+    ASSERT_NE(first_slide, 0);
+    EXPECT_EQ(s.removal_frame() - first_slide + 1, 170);
+}
+
+TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(s.slot()->entity_count, 10);
+    const EnemyEntity& lift = *s.entity(0);
+    EXPECT_EQ(lift.y, 0x5000 - 0x1440);
+    EXPECT_EQ(lift.x, 0x3000 - 0x1D40);
+    EXPECT_EQ(lift.flags & ENTITY_HITTABLE, 0);
+    constexpr std::int16_t offsets[5][2] = {{0x1000, -0x0680}, {0x0600, -0x0600}, {-0x0400, -0x0700},
+                                            {0x0B00, 0}, {-0x00C0, 0x0080}};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const EnemyEntity& body = *s.entity(TANK_BODIES[i]);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(body.flags, 0xA200);
+        EXPECT_EQ(body.hp, 56);
+        EXPECT_EQ(body.y, lift.y + offsets[i][0]);
+        EXPECT_EQ(body.x, lift.x + offsets[i][1]);
+        EXPECT_EQ(body.colour & 0xFF, 10) << "the lifts' stage colours the tanks 10";
+        EXPECT_EQ(arcade_byte_read(&body, ENTITY_OWN), 6) << "twice the lift's layer";
+        EXPECT_EQ(s.entity(TANK_BODIES[i] + 1)->flags >> 8, 0x80);
+    }
+    // First loss of all hit points: damaged and refilled; second: a wreck.
+    for (const std::size_t b : TANK_BODIES) s.damage(5, b, 100).damage(8, b, 200);
+    s.run(5);
+    for (const std::size_t b : TANK_BODIES) {
+        EXPECT_EQ(s.entity(b)->flags & 0xFF, 0x40) << b;
+        EXPECT_EQ(s.entity(b)->hp, 112) << b;
+    }
+    EXPECT_EQ(explosions_live(), 5);
+    EXPECT_EQ(s.entity(0)->flags & ENTITY_HITTABLE, 0);
+    s.run(3);
+    for (const std::size_t b : TANK_BODIES) {
+        EXPECT_EQ(s.entity(b)->flags, 0x8080) << b;
+        const std::uint32_t code = arcade_long_read(s.entity(b), 10);
+        EXPECT_TRUE(code >= 0x1308 && code <= 0x130F) << std::hex << code;
+    }
+    EXPECT_NE(s.entity(0)->flags & ENTITY_HITTABLE, 0) << "every tank a wreck: the lift can be hit";
+    // The lift blows up in nine explosions and takes the wrecks with it.
+    const int before = explosions_live();
+    s.damage(10, 0, 0x1300).run(2);
+    EXPECT_EQ(s.removal_frame(), 10);
+    EXPECT_EQ(explosions_live() - before, 9);
+}
+
+TEST(Stage4Lift, AMirroredLiftCarriesTwoTanksOfTypeAAndGivesBackSixEntities) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, static_cast<std::uint8_t>(~3), false)).run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(s.slot()->entity_count, 4);
+    const EnemyEntity& lift = *s.entity(0);
+    EXPECT_EQ(arcade_byte_read(&lift, ENTITY_LAYER), 3);
+    EXPECT_EQ(lift.colour >> 8, 0x40);
+    EXPECT_EQ(lift.x, 0x3000 - 0x1D40 + 0x3A80);
+    EXPECT_EQ(static_cast<std::int16_t>(arcade_word_read(s.slot(), 26)), -52);
+    for (std::size_t i = 5; i <= 10; ++i) EXPECT_EQ(s.entity(i)->flags, 0) << i;
+    for (const std::size_t b : {std::size_t{1}, std::size_t{3}}) {
+        EXPECT_EQ(s.entity(b)->hp, 192);
+        EXPECT_EQ(s.entity(b)->sprite[2], 0x0830);
+        EXPECT_EQ(arcade_byte_read(s.entity(b), ENTITY_DIRECTION), 0x30);
+        EXPECT_EQ(s.entity(b)->colour & 0xFF, 11);
+    }
+}
+
+TEST(Stage4Lift, TravelsWhileItsTanksFire) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, true)).run(12);
+    const auto before = s.positions()[10];
+    s.run(1);
+    EXPECT_EQ(s.positions()[11].y - before.y, 36);
+    EXPECT_EQ(s.positions()[11].x - before.x, 52);
+    int tank = 0;
+    for (int f = 0; f < 200 && s.removal_frame() == 0; ++f) {
+        lift_holds_fire(s);
+        s.run(1);
+        tank = std::max(tank, bullets_fired());
+    }
+    EXPECT_EQ(s.removal_frame(), 0);
+    EXPECT_GT(tank, 0) << "the type-b tanks' shots";
+}
+
+TEST(Stage4Lift, BurstsOfFiveShotsFourFramesApartThenAPause) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false));
+    std::vector<int> shot_frames;
+    int fired = 0;
+    for (int f = 1; f <= 90; ++f) {
+        s.run(1);
+        const int now = bullets_fired();
+        if (now > fired) shot_frames.push_back(f);
+        fired = now;
+    }
+    ASSERT_GE(shot_frames.size(), 7u);
+    const int expected_gaps[] = {4, 4, 4, 4, 16, 4};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(shot_frames[i + 1] - shot_frames[i], expected_gaps[i]) << i;
+    EXPECT_EQ(fired, static_cast<int>(shot_frames.size())) << "the first loop's two-way entry fires one bullet";
+}
+
+TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, s.path({0x1C, 0x3F, 0x30, 0x00, 0x81, 3, 0x40, 0})).run(100);
+    ASSERT_EQ(s.entity(0)->y, 0x1C3F - 0x1440);
+    EXPECT_EQ(bullets_fired(), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
+}
+
+TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(3, 1, 5).damage(6, 1, 5).damage(7, 1, 5).run(3);
+    const auto colour = [&] { return s.entity(1)->colour & 0xFF; };
+    EXPECT_EQ(colour(), 10 ^ 21);
+    s.run(1);
+    EXPECT_EQ(colour(), 10);
+    s.run(2);
+    EXPECT_EQ(colour(), 10 ^ 21);
+    s.run(1);
+    EXPECT_EQ(colour(), 10) << "the flash XORs the colour it finds";
+}
+
+TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurret) {
+    for (const bool mirrored : {true, false}) {
+        SCOPED_TRACE(mirrored);
+        EnemyScenario s;
+        prepare(s);
+        g_player1[0] = 0;
+        s.place(LIFT, lift_path(s, mirrored ? static_cast<std::uint8_t>(~3) : 3, false)).run(1);
+        const std::uint8_t turret = arcade_byte_read(s.entity(1), 63);
+        for (int f = 0; f < 250; ++f) {
+            lift_holds_fire(s);
+            s.run(1);
+        }
+        EXPECT_EQ(arcade_byte_read(s.entity(1), 63), turret) << "no target: the turret stands";
+        if (mirrored) {
+            EXPECT_EQ(bullets_fired(), 0);
+        } else {
+            EXPECT_GT(bullets_fired(), 0);
+        }
+    }
+}
+
+TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
+    EnemyScenario s;
+    prepare(s);
+    // A mirrored lift stands 0x3A80 further along the short axis: start it where its tanks are
+    // inside the firing window.
+    s.place(LIFT, s.path({0x50, 0x00, 0x08, 0x00, 0x81, static_cast<std::uint8_t>(~3), 0x40, 0})).run(1);
+    // A shot reloads the fire countdown with the burst interval (7), the last of a burst with the
+    // pause; a miss of the alignment with the retry delay.
+    const std::uint8_t pause = static_cast<std::uint8_t>(64 - g_rank_3_16);
+    std::vector<int> shot_frames;
+    std::uint8_t last = arcade_byte_read(s.entity(1), 47);
+    for (int f = 2; f <= 200; ++f) {
+        s.run(1);
+        const std::uint8_t now = arcade_byte_read(s.entity(1), 47);
+        if (now > last && (now == 7 || now == pause)) shot_frames.push_back(f);
+        last = now;
+    }
+    ASSERT_GE(shot_frames.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(shot_frames[i] - shot_frames[i - 1], 7) << i;
+    if (shot_frames.size() > 4) {
+        EXPECT_GT(shot_frames[4] - shot_frames[3], 7) << "stage index 3: four a burst";
+    }
+    // The turret points where the aimed shots went.
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(s.entity(1)->y + 0x0200));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(s.entity(1)->x));
+    reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+    aim_at_player();
+    EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
+}
+
+TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored);
+        EnemyScenario s;
+        prepare(s);
+        s.place(LIFT, lift_path(s, mirrored ? static_cast<std::uint8_t>(~3) : 3, false)).damage(4, 1, 100).run(3);
+        for (const Routine routine : {mirrored ? mounted_tank_a : mounted_tank_b,
+                                      mirrored ? mounted_tank_a_start : mounted_tank_b_start}) {
+            for (int frame = 0; frame < 2; ++frame) {
+                if (frame == 1) s.run(1);  // the damaged tank's frame as well
+                std::uint32_t* const d[8] = {&reg_d0, &reg_d1, &reg_d2, &reg_d3, &reg_d4, &reg_d5, &reg_d6, &reg_d7};
+                for (std::uint32_t i = 0; i < 8; ++i) *d[i] = 0xD0D0D000u + i;
+                static std::uint8_t sentinels[5];
+                reg_a0 = &sentinels[0];
+                reg_a1 = &sentinels[1];
+                reg_a2 = &sentinels[2];
+                reg_a3 = reinterpret_cast<std::uint8_t*>(
+                    const_cast<std::int16_t*>(mirrored ? stage4_lift_start_table.data() : stage4_lift_start_value.data()));
+                reg_a4 = &sentinels[4];
+                reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+                reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity(1));
+                const RegisterImage before;
+                routine();
+                for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(*d[i], before.d[i]) << "d" << i;
+                const std::uint8_t* const a[7] = {reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6};
+                for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(a[i], before.a[i]) << "a" << i;
+            }
+        }
+    }
+}
+
+// ---- Heavy cannon and casing ----
+
+constexpr std::uint8_t CANNON = 157, CASING = 158;
+std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+
+// The cannon's damage animations link code sequences of other kinds; the scenarios give them a
+// sequence of their own.
+void cannon_links() {
+    for (std::size_t i = 0; i < 4; ++i)
+        arcade_long_write(D_002638B0.data(), HEAVY_CANNON_ANIMS_AT + 10 + 14 * i,
+                          pc_arcade_address_encode(g_burn_sequence));
+}
+
+std::uint16_t cannon_path(EnemyScenario& s) { return s.path({0x50, 0x00, 0x24, 0x00, 0x40, 0}); }
+
+int casings() {
+    int n = 0;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+        n += g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == CASING ? 1 : 0;
+    return n;
+}
+
+bool extend_dropped() {
+    const auto* words = reinterpret_cast<const std::uint16_t*>(&g_item_block.extend[0]);
+    return words[0] != 0;
+}
+
+TEST(HeavyCannon, ProtectedFor120FramesThenTheBodyDiesAndTheSignalsDrop) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s)).damage(50, 0, 0x7FFF).run(50);
+    EXPECT_EQ(g_enemy_signal_0, 1);
+    EXPECT_EQ(g_enemy_signal_2, 1);
+    EXPECT_EQ(g_bullet_limit_raised_1, 1);
+    EXPECT_EQ(s.entity(0)->flags >> 8, 0xA0) << "protected: the hit only flashes";
+    EXPECT_EQ(s.entity(0)->colour & 0xFF, 0x0F ^ 0x10);
+    EXPECT_EQ(s.entity(0)->hp, 0x7000);
+    s.damage(130, 0, 0x7001).run(80);
+    EXPECT_EQ(s.entity(0)->flags, 0x8080);
+    EXPECT_EQ(g_enemy_signal_0, 0);
+    for (std::size_t gun : {std::size_t{1}, std::size_t{2}})
+        EXPECT_EQ(s.entity(gun)->flags, 0x8080) << "intact guns blow up with the body";
+    EXPECT_EQ(arcade_word_read(s.slot(), 46), 0) << "no extend: the guns were not destroyed first";
+    s.run(192 + 130);
+    EXPECT_EQ(g_enemy_signal_2, 0) << "128 frames after the final blast";
+    EXPECT_FALSE(extend_dropped());
+}
+
+TEST(HeavyCannon, BothGunsFirstThenTheBodyDropsAnExtend) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s)).damage(125, 1, 0x3000).damage(126, 2, 0x3000).damage(130, 0, 0x7001);
+    s.run(126);
+    EXPECT_EQ(s.entity(1)->flags, 0x8080);
+    EXPECT_EQ(s.entity(2)->flags, 0x8080);
+    s.run(45);
+    EXPECT_EQ(arcade_long_read(s.entity(1), 10), 0x1D9Au) << "the wreck sprite 42 frames after";
+    EXPECT_EQ(arcade_long_read(s.entity(2), 10), 0x1D9Cu);
+    int blast = 0, extend = 0;
+    for (int f = 172; f <= 130 + 192 + 70; ++f) {
+        s.run(1);
+        if (blast == 0 && arcade_word_read(s.slot(), 36) == 0) blast = f;
+        if (extend == 0 && extend_dropped()) extend = f;
+    }
+    EXPECT_EQ(blast, 130 + 192);
+    EXPECT_EQ(extend, blast + 64);
+}
+
+TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s));
+    int opened = 0, casing = 0;
+    for (int f = 1; f <= 260 && casing == 0; ++f) {
+        s.run(1);
+        if (opened == 0 && arcade_word_read(s.slot(), 24) == 1) opened = f;
+        if (casings() > 0) casing = f;
+    }
+    EXPECT_GE(opened, 145);
+    EXPECT_LE(opened, 147);
+    ASSERT_NE(casing, 0);
+    EXPECT_GT(bullets_fired(), 0) << "the aimed volley";
+    EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
+}
+
+TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s), 0, 4, 540).run(300);
+    EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 29), 144);
+}
+
+TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(3);
+    ASSERT_NE(s.entity(0), nullptr);
+    EXPECT_EQ(s.positions()[0].y, 0x3000) << "the first frame only arms it";
+    EXPECT_EQ(s.positions()[2].y - s.positions()[1].y, 0x0600);
+    EXPECT_NE(s.entity(0)->flags & ENTITY_AIR, 0);
+    const int before = explosions_live();
+    g_enemy_signal_0 = 0;
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 4);
+    EXPECT_EQ(explosions_live() - before, 1);
+}
+
+TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(2);
+    g_no_enemy_bullets = 1;
+    s.run(1);
+    g_no_enemy_bullets = 0;
+    EXPECT_EQ(s.removal_frame(), 3);
+    EXPECT_EQ(explosions_live(), 0);
+}
+
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+struct PlayedRun {
+    std::uint64_t digest;
+    int bullets, explosions;
+};
+
+PlayedRun play_digest() {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(LIFT, lift_path(s, 3, true), 0, 4, 1);
+    s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 30, 0x88, 1, 0x40, 0}), 0, 4, 1);
+    s.place(LIFT, lift_path(s, static_cast<std::uint8_t>(~2), true), 0, 4, 1);
+    s.place(CANNON, cannon_path(s), 0, 4, 1);
+    for (const std::size_t b : TANK_BODIES) s.damage(40 + static_cast<int>(b), b, 100).damage(90, b, 200);
+    s.run(400);
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
+    h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
+    h = fnv(h, &g_bullets, sizeof g_bullets);
+    h = fnv(h, &g_explosion_pool, sizeof g_explosion_pool);
+    h = fnv(h, &rng_cursor, sizeof rng_cursor);
+    return {h, bullets_fired(), explosions_live()};
+}
+
+TEST(Stage4Installations, TwoSyntheticRunsAgree) {
+    const PlayedRun first = play_digest();
+    const PlayedRun second = play_digest();
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GT(first.bullets, 0) << "the run must fire";
+    EXPECT_GT(first.explosions, 0) << "the tanks of the first lift burn";
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+// The attract sequence on the game objects, booted from the test disc: the steps it walks in
+// free play and their timing, START during the logo, a held button on the title, the coin
+// prompt of a coin mode, and the start-round rule of a two-side start.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/edition/edition.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/frontend/coins.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/frontend/ranking_screen.hpp"
+#include "game/frontend/title_screens.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/settings.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/main.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/frame/vblank.hpp"
+#include "platform/pad/pad.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int frame_limit = 3000;
+
+// The attract task's record, or null when none runs.
+TaskSlot* attract_slot() {
+    for (TaskSlot& slot : active_tasks) {
+        if (slot.type == (0x8000 | ATTRACT_TASK_TYPE)) return &slot;
+    }
+    return nullptr;
+}
+
+// A command as the sound layer sends it for one call.
+SoundCommand command_of(void (*call)()) {
+    SoundCommandRecorder probe;
+    probe.install();
+    call();
+    SoundCommandRecorder::uninstall();
+    return probe.commands.at(0);
+}
+
+class Attract : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
+        pc_field_clock_install(&clock);
+        pc_field_pacing_reset();
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        voice = command_of(voice_logo);
+        stop_effects = command_of(sound_stop_effects);
+    }
+    void TearDown() override {
+        SoundCommandRecorder::uninstall();
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        task_reset_all();
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        pc_field_clock_install(nullptr);
+        pc_field_pacing_reset();
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+
+    void boot() {
+        testing::internal::CaptureStdout();
+        game_boot_begin();
+        bool booted = false;
+        for (int i = 0; i < 100 && !booted; ++i) {
+            booted = game_boot_frame();
+            sceCdSync(0);
+        }
+        output = testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(booted);
+        recorder.install();
+    }
+
+    // One game frame as the runner steps it; the frame's sound commands and the step after it.
+    void frame() {
+        recorder.commands.clear();
+        pc_pad_capture();
+        game_run_frame();
+        sceCdSync(0);
+        ++frames;
+    }
+    bool sent(const SoundCommand& c) const {
+        return std::find(recorder.commands.begin(), recorder.commands.end(), c) != recorder.commands.end();
+    }
+    // Runs frames until the title has begun and its fade-in is over.
+    bool title_shown() {
+        return run_until([] { return g_attract_step == ATTRACT_STEP_TITLE; }) &&
+               run_until([] { return g_settings_notice_shown != 0; });
+    }
+    // Runs frames until `done` holds after one (false when the limit comes first).
+    template <class Done>
+    bool run_until(Done done) {
+        for (int i = 0; i < frame_limit; ++i) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    TempFolder folder;
+    ManualClock clock;
+    SoundCommandRecorder recorder;
+    SoundCommand voice{}, stop_effects{};
+    std::string output;
+    int frames = 0;
+};
+
+TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_EQ(g_setting_coin_mode, COIN_MODE_FREE_PLAY);
+
+    std::vector<std::uint16_t> walk;
+    std::vector<int> entered;  // frame at whose end each step of the walk was set
+    int caution_done = -1, ranking_shown = -1, ranking_out = -1, logo_shown = -1, logo_out = -1,
+        title_shown = -1, title_out = -1, voice_frame = -1;
+    std::uint16_t last_ranking_state = 0, last_logo_state = 0, last_shown = 0, last_time = 1;
+    testing::internal::CaptureStdout();
+    std::uint16_t step_before = 0;
+    while (frames < frame_limit && walk.size() < 8) {
+        step_before = g_attract_step;
+        frame();
+        if (walk.empty() || walk.back() != g_attract_step) {
+            walk.push_back(g_attract_step);
+            entered.push_back(frames);
+        }
+        const TaskSlot* slot = attract_slot();
+        if (g_attract_step == ATTRACT_STEP_CAUTION && slot && caution_done < 0 &&
+            arcade_word_read(slot, 6) == 448) {
+            caution_done = frames;
+        }
+        if (sent(voice)) voice_frame = frames;
+        if (g_attract_step == ATTRACT_STEP_RANKING || g_attract_step == ATTRACT_STEP_LOGO) {
+            if (g_ranking_screen_state != last_ranking_state) {
+                if (g_ranking_screen_state == 1 && ranking_shown < 0) ranking_shown = frames;
+                if (g_ranking_screen_state == 2 && ranking_out < 0) ranking_out = frames;
+                last_ranking_state = g_ranking_screen_state;
+            }
+        }
+        if (g_attract_step == ATTRACT_STEP_LOGO || g_attract_step == ATTRACT_STEP_SPLASH) {
+            if (g_logo_state != last_logo_state) {
+                if (g_logo_state == 1 && logo_shown < 0) logo_shown = frames;
+                if (g_logo_state == 2 && logo_out < 0) logo_out = frames;
+                last_logo_state = g_logo_state;
+            }
+        }
+        // The title's own state, from its first frame on.
+        if (g_attract_step == ATTRACT_STEP_TITLE && step_before == ATTRACT_STEP_TITLE) {
+            if (g_settings_notice_shown != last_shown && title_shown < 0) title_shown = frames;
+            if (g_settings_notice_time == 0 && last_time != 0 && title_out < 0) title_out = frames;
+            last_shown = g_settings_notice_shown;
+            last_time = g_settings_notice_time;
+        }
+    }
+    const std::string run_output = testing::internal::GetCapturedStdout();
+    ASSERT_EQ(walk, (std::vector<std::uint16_t>{17, 13, 2, 12, 9, 3, 5, 2}));
+    EXPECT_NE(run_output.find("-----[0]---\n"), std::string::npos) << "the card check reports its flags";
+    EXPECT_NE(run_output.find("demo end\n"), std::string::npos);
+
+    // Step 13 runs from the frame after it is set: its lines are all printed in its 14th frame,
+    // and it hands over to the ranking in its 300th.
+    const int caution_first = entered[1] + 1;
+    EXPECT_EQ(caution_done - caution_first + 1, 14);
+    EXPECT_EQ(entered[2] - caution_first + 1, 300);
+
+    // The ranking counts 240 frames once its fade-in is over (stage 0 is in memory already, so
+    // its preload ended in the step's first frame).
+    ASSERT_GT(ranking_shown, entered[2]);
+    EXPECT_EQ(ranking_out - ranking_shown + 1, 240);
+    // The logo holds 240 frames from the frame its fade-in ends, when its voice starts.
+    ASSERT_GT(logo_shown, entered[3]);
+    EXPECT_EQ(voice_frame, logo_shown);
+    EXPECT_EQ(logo_out - logo_shown + 1, 240);
+    // The free-play title, reached by the cycle: fade-in, then 240 frames (480 in the Ivory
+    // Crown edition, not active here).
+    ASSERT_GT(title_shown, entered[5]);
+    EXPECT_EQ(title_out - title_shown + 1, 240);
+    EXPECT_EQ(g_p1_continue_count, 1);
+    EXPECT_EQ(g_p2_continue_count, 1);
+}
+
+#if !EMBER_EDITION
+TEST_F(Attract, TheIvoryCrownTitleStaysTwiceAsLong) {
+    g_ivory_crown_active = 1;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(title_shown());
+    const int shown = frames;
+    ASSERT_TRUE(run_until([] { return g_settings_notice_time == 0; }));
+    EXPECT_EQ(frames - shown + 1, 480);
+}
+#endif
+
+TEST_F(Attract, StartDuringTheLogoCutsTheVoiceAndShowsTheTitleAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_LOGO && g_logo_state == 1; }));
+    for (int i = 0; i < 10; ++i) frame();
+    pc_pad_script(0, pad_button_start);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_TRUE(sent(stop_effects)) << "the logo's voice is cut";
+    EXPECT_EQ(g_attract_title_return, 1);
+    frame();  // the new attract task begins
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
+    frame();  // the title's first frame
+    EXPECT_EQ(g_settings_notice_loaded, 1) << "the colours are loaded at once";
+    EXPECT_EQ(settings_notice_begin_state & 1, 0) << "no fade-in is started";
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES_HELD);
+    ASSERT_TRUE(run_until([] { return g_settings_notice_time == 0; }));
+    frame();
+    EXPECT_EQ(g_attract_title_return, 1) << "still on the title until its fade-out ends";
+}
+
+// A button held on the title keeps it up: the title ends 600 frames after the button is let go.
+TEST_F(Attract, AHeldButtonKeepsTheTitleFor600FramesAfterItIsLetGo) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(title_shown());
+    pc_pad_script(1, pad_button_cross);
+    for (int i = 0; i < 400; ++i) frame();
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES_HELD);
+    pc_pad_script(1, 0);
+    const int released = frames + 1;
+    ASSERT_TRUE(run_until([] { return g_settings_notice_time == 0; }));
+    EXPECT_EQ(frames - released + 1, 600);
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
+}
+
+#if !EMBER_EDITION
+// Coin mode 12 takes 5 coins a credit: with 3 in, the title's prompt asks for 2 more, shown 16
+// frames and erased 16.
+TEST_F(Attract, ACoinModeTitleBlinksTheMissingCoins) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    g_setting_coin_mode = 12;
+    g_setting_chute_type = 0;
+    g_credit_display_last = 3;
+    ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_TITLE; })) << "coins leave for the title";
+    const auto cell = [](int column, int row) { return static_cast<char>(g_text_layer[column * 64 + row] >> 16); };
+    const auto prompt_shown = [&] {
+        std::string line;
+        for (int c = 0; c < 28; ++c) line += cell(c, 19);
+        return line;
+    };
+    const std::string prompt = "     INSERT 2 MORE COINS    ", blank(28, ' ');
+    std::vector<bool> on;
+    frame();  // the title's first frame clears the text layer after its prompt
+    for (int i = 0; i < 96; ++i) {
+        frame();
+        const std::string line = prompt_shown();
+        EXPECT_TRUE(line == prompt || line == blank) << "frame " << i << ": " << line;
+        on.push_back(line == prompt);
+    }
+    // Runs of 16 frames on and 16 off.
+    int run = 1;
+    std::vector<int> runs;
+    for (std::size_t i = 1; i < on.size(); ++i) {
+        if (on[i] == on[i - 1]) {
+            ++run;
+        } else {
+            runs.push_back(run);
+            run = 1;
+        }
+    }
+    ASSERT_GE(runs.size(), 3u);
+    EXPECT_EQ(runs[1], 16);
+    EXPECT_EQ(runs[2], 16);
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE) << "a coin-mode title never times out";
+}
+#endif
+
+// The title as the software renderer presents it, with colours of the test's own in the notice's
+// palettes (the game's are not given): the panel in background palette 0, the title sprites in
+// sprite palette 0 (piece 1, in palette 1, lies under piece 0 and does not show).
+TEST_F(Attract, TheTitleScreenshotShowsThePanelAndTheTitleSprites) {
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    const auto fill = [](std::uint16_t* palette, std::uint16_t colour) { std::fill(palette, palette + 32, colour); };
+    std::uint16_t kept_panel[32], kept_0[32], kept_1[32];
+    std::copy_n(settings_notice_bank_a_palette, 32, kept_panel);
+    std::copy_n(settings_notice_fade_palettes_at_4, 32, kept_0);
+    std::copy_n(settings_notice_fade_palettes_at_11, 32, kept_1);
+    constexpr std::uint16_t blue = 0x7C00, red = 0x001F, green = 0x03E0;
+    fill(settings_notice_bank_a_palette, blue);
+    fill(settings_notice_fade_palettes_at_4, red);
+    fill(settings_notice_fade_palettes_at_11, green);
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const bool reached = title_shown();
+    for (int i = 0; i < 4 && reached; ++i) frame();
+    const RgbaImage picture = read_rgba(canvas.renderer());
+    std::copy_n(kept_panel, 32, settings_notice_bank_a_palette);
+    std::copy_n(kept_0, 32, settings_notice_fade_palettes_at_4);
+    std::copy_n(kept_1, 32, settings_notice_fade_palettes_at_11);
+    ASSERT_TRUE(reached);
+    ASSERT_EQ(picture.pixels.size(), 768u * 576u);
+    std::size_t blues = 0, reds = 0, blacks = 0;
+    for (const Rgba& p : picture.pixels) {
+        blues += p.b > 200 && p.r < 40 && p.g < 40;
+        reds += p.r > 200 && p.g < 40 && p.b < 40;
+        blacks += p.r < 16 && p.g < 16 && p.b < 16;
+    }
+    EXPECT_GT(blues, 10000u) << "the title panel";
+    EXPECT_GT(reds, 100u) << "the title sprites of palette 0";
+    EXPECT_GT(blacks, 10000u) << "around them the screen stays black";
+}
+
+}  // namespace

@@ -1,0 +1,489 @@
+// The ranking table as its sprites, the screen clears, the start of a game from the menu's start
+// pages (spends and the start-round rule, the session date), and the game screen teardown.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/frontend/attract.hpp"
+#include "game/frontend/coins.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/frontend/ranking_screen.hpp"
+#include "game/frontend/screen_clears.hpp"
+#include "game/frontend/title_screens.hpp"
+#include "game/menus/disc_notice.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/menu_values.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/rankings.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/saves/clock.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/host/arcade_address.hpp"
+
+namespace {
+
+struct Sprite {
+    std::uint32_t code;
+    int long_px, short_px;
+    std::uint16_t attribute, fourth;
+    bool operator==(const Sprite&) const = default;
+};
+
+// The layer-1 queue as sprites: positions in pixels, the attribute word as the builder stores
+// it in the size word, the fourth word in the attribute word.
+std::vector<Sprite> layer1() {
+    std::vector<Sprite> out;
+    const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer1));
+    for (std::size_t i = 0; i < g_sprite_layer1_used / sizeof(SpriteEntry); ++i) {
+        out.push_back({static_cast<std::uint32_t>(e[i].code_high) << 16 | e[i].code_low, e[i].position_long & 0x7FF,
+                       e[i].position_short & 0x3FF, e[i].size, e[i].attribute});
+    }
+    return out;
+}
+
+std::vector<Sprite> with_codes(const std::vector<Sprite>& all, std::uint32_t first, std::uint32_t last) {
+    std::vector<Sprite> out;
+    for (const Sprite& s : all) {
+        if (s.code >= first && s.code <= last) out.push_back(s);
+    }
+    return out;
+}
+
+constexpr int px(int sixty_fourths) { return sixty_fourths >> 6; }
+// Row r of a column, attract layout.
+constexpr int row_px(int long_axis, int r) { return px(long_axis - r * 0x11C0); }
+
+class RankingDraw : public testing::Test {
+protected:
+    void SetUp() override {
+        rankings_set_defaults();
+        g_ranking_opened_from_menu = 0;
+        g_frame_mod2 = 0;
+        sprite_lists_reset();
+    }
+    void TearDown() override {
+        rankings_set_defaults();
+        sprite_lists_reset();
+    }
+    std::vector<Sprite> draw() {
+        sprite_lists_reset();
+        ranking_screen_draw();
+        return layer1();
+    }
+};
+
+TEST_F(RankingDraw, DefaultRowsShowOnlyTheirStageDigit) {
+    const std::vector<Sprite> sprites = draw();
+    const auto stage_column = with_codes(sprites, 5437, 5446);
+    ASSERT_EQ(stage_column.size(), RANKING_ROWS);
+    for (std::size_t r = 0; r < RANKING_ROWS; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(stage_column[r].code, 5437u + g_ranking_stages[r]);
+        EXPECT_EQ(stage_column[r].short_px, px(0x2600));
+        EXPECT_EQ(stage_column[r].long_px, row_px(0x4FC0, static_cast<int>(r)));
+    }
+}
+
+TEST_F(RankingDraw, LoopAndStageColumnByCase) {
+    struct Case {
+        std::uint16_t loop, stage;
+        std::vector<Sprite> expected;  // row 2
+    };
+    const int at = row_px(0x4FC0, 2);
+    const Case cases[] = {
+        {1, 5, {{5310, at, px(0x2400), 0x0218, 5}}},
+        {1, 3, {{5438, at, px(0x2400), 0x0208, 5}, {5446, at, px(0x2600), 0x0208, 5}, {5440, at, px(0x2800), 0x0208, 5}}},
+        {0x0101, 0x0105, {{5310, at, px(0x2400), 0x0218, 5}}},  // the low bytes decide
+        {1, 9, {{5438, at, px(0x2400), 0x0208, 5}, {5446, at, px(0x2600), 0x0208, 5}}},  // no digit 9
+        {12, 0, {{5446, at, px(0x2600), 0x0208, 5}, {5437, at, px(0x2800), 0x0208, 5}}},  // loop off the table
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loop << "-" << c.stage);
+        g_ranking_loops[2] = c.loop;
+        g_ranking_stages[2] = c.stage;
+        std::vector<Sprite> row;
+        for (const Sprite& s : draw()) {
+            if (s.long_px == at && ((s.code >= 5437 && s.code <= 5446) || s.code == 5310)) row.push_back(s);
+        }
+        EXPECT_EQ(row, c.expected);
+    }
+}
+
+TEST_F(RankingDraw, ScoresHitsAndContinuesDigitByDigit) {
+    struct Case {
+        std::uint32_t score;
+        std::uint16_t top;
+        std::vector<std::uint32_t> digits;  // lowest first
+    };
+    const Case cases[] = {
+        {0x00012345, 0, {5, 4, 3, 2, 1}},
+        {0x00012345, 3, {5, 4, 3, 2, 1, 0, 0, 0, 3}},
+        {0, 0, {0}},
+        {0x0000000A, 0, {}},  // not a decimal digit: nothing is drawn for it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.score << " top " << c.top);
+        g_ranking_scores[1] = c.score;
+        g_ranking_score_tops[1] = c.top;
+        g_ranking_continues[1] = 0xFFFF;  // no continue digit: off its table
+        std::vector<std::uint32_t> drawn;
+        int expected_short = px(0x2580);
+        for (const Sprite& s : with_codes(draw(), 5409, 5418)) {
+            if (s.long_px != row_px(0x53C0, 1)) continue;
+            drawn.push_back(s.code - 5409);
+            EXPECT_EQ(s.short_px, expected_short);
+            expected_short -= px(0x200);
+        }
+        EXPECT_EQ(drawn, c.digits);
+    }
+
+    // Hits: the lowest digit first at 0x31C0; 0 is one digit.
+    const std::pair<std::uint16_t, std::vector<std::uint32_t>> hits[] = {
+        {0x0000, {0}}, {0x0120, {0, 2, 1}}, {0x9999, {9, 9, 9, 9}}};
+    for (const auto& [value, digits] : hits) {
+        SCOPED_TRACE(value);
+        g_ranking_hits[4] = value;
+        std::vector<std::uint32_t> drawn;
+        for (const Sprite& s : with_codes(draw(), 5311, 5320)) {
+            if (s.long_px == row_px(0x5480, 4)) drawn.push_back(s.code - 5311);
+        }
+        EXPECT_EQ(drawn, digits);
+    }
+}
+
+TEST_F(RankingDraw, ShipAndStyleLookupsStayInTheirTables) {
+    struct Case {
+        std::uint16_t ship, style;
+        std::vector<std::uint32_t> codes;
+    };
+    const Case cases[] = {
+        {0, 2, {5306, 5322}}, {2, 4, {5308, 5323}}, {4, 6, {5307, 5324}}, {6, 6, {5309, 5324}},
+        {8, 8, {}}, {1, 3, {}}, {0xFFFF, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ship << "/" << c.style);
+        g_ranking_ship_types[3] = c.ship;
+        g_ranking_power_styles[3] = c.style;
+        std::vector<std::uint32_t> codes;
+        for (const Sprite& s : draw()) {
+            if ((s.code >= 5306 && s.code <= 5309 && s.long_px == row_px(0x5300, 3)) ||
+                (s.code >= 5322 && s.code <= 5324 && s.long_px == row_px(0x4F00, 3))) {
+                codes.push_back(s.code);
+            }
+        }
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_F(RankingDraw, ALetterCodeAboveTheBlankIsRepairedWithTheLettersAfterIt) {
+    g_ranking_names[2][0] = 8;
+    g_ranking_names[2][1] = 116;
+    g_ranking_names[2][2] = 0;
+    const auto names = with_codes(draw(), 5353, 5380);
+    std::vector<std::uint32_t> row;
+    for (const Sprite& s : names) {
+        if (s.long_px == row_px(0x57C0, 2)) row.push_back(s.code);
+    }
+    EXPECT_EQ(row, (std::vector<std::uint32_t>{5353 + 2, 5353 + 26, 5353 + 26}));
+    EXPECT_EQ(g_ranking_names[2][0], 8u);
+    EXPECT_EQ(g_ranking_names[2][1], NAME_CODE_LAST_LETTER);
+    EXPECT_EQ(g_ranking_names[2][2], NAME_CODE_LAST_LETTER);
+}
+
+TEST_F(RankingDraw, TheMenuLayoutShiftsAllButTheBackdropAndDropsTheAttractPieces) {
+    g_frame_mod2 = 1;
+    const std::vector<Sprite> attract = draw();
+    g_ranking_opened_from_menu = 1;
+    const std::vector<Sprite> menu = draw();
+    ASSERT_FALSE(with_codes(attract, 5434, 5434).empty());
+    ASSERT_FALSE(with_codes(attract, 5447, 5447).empty());
+    EXPECT_TRUE(with_codes(menu, 5434, 5434).empty());
+    EXPECT_TRUE(with_codes(menu, 5447, 5447).empty());
+    ASSERT_EQ(menu.size() + 2, attract.size());
+    EXPECT_EQ(menu[0], attract[0]) << "the backdrop stays";
+    for (std::size_t i = 1; i < menu.size(); ++i) {
+        SCOPED_TRACE(menu[i].code);
+        EXPECT_EQ(menu[i].long_px, (attract[i + 2].long_px + px(0x0F00)) & 0x7FF);
+    }
+    g_frame_mod2 = 0;
+    g_ranking_opened_from_menu = 0;
+    EXPECT_TRUE(with_codes(draw(), 5447, 5447).empty()) << "the blinking piece skips a frame";
+}
+
+TEST(ScreenClears, TheWholeDisplayClearTouchesNoPaletteBank) {
+    g_text_layer[5] = 1;
+    g_bg_layer[4095] = 2;
+    g_text_palette[3] = 3;
+    g_bg_palette[7] = 4;
+    g_sprite_palette[1023] = 5;
+    g_bg_scroll_x = g_bg_scroll_y = 9;
+    fade_areas_1 = fade_areas_3 = fade_areas_5 = 0;
+    layers_clear_all();
+    EXPECT_EQ(g_text_layer[5], 0u);
+    EXPECT_EQ(g_bg_layer[4095], 0u);
+    EXPECT_EQ(g_text_palette[3], 0);
+    EXPECT_EQ(g_bg_palette[7], 0);
+    EXPECT_EQ(g_sprite_palette[1023], 0);
+    EXPECT_EQ(g_bg_scroll_x + g_bg_scroll_y, 0);
+    EXPECT_EQ(fade_areas_1 + fade_areas_3 + fade_areas_5, 0);
+
+    g_text_layer[2047] = 1;
+    g_bg_layer[0] = 1;
+    text_layer_clear();
+    EXPECT_EQ(g_text_layer[2047], 0u);
+    EXPECT_EQ(g_bg_layer[0], 1u) << "only the text layer";
+    EXPECT_EQ(reg_a0, reinterpret_cast<std::uint8_t*>(std::end(g_text_layer)));
+    EXPECT_EQ(reg_w(reg_d0), 0xFFFF);
+    g_text_layer[0] = 1;
+    text_and_bg_layers_clear();
+    EXPECT_EQ(g_text_layer[0] + g_bg_layer[0], 0u);
+}
+
+class StartButtons : public testing::Test {
+protected:
+    void SetUp() override {
+        g_setting_coin_mode = 9;  // 2 coins a credit
+        g_setting_chute_type = 0;
+        g_credit_display_last_coins = 2;
+        g_p2_credits = 0;
+        g_setting_start_round = 0;
+        std::memset(g_pad_trigger, 0, sizeof g_pad_trigger);
+    }
+    void TearDown() override {
+        g_setting_coin_mode = COIN_MODE_FREE_PLAY;
+        g_credit_display_last_coins = 0;
+        g_setting_start_round = 0;
+        std::memset(g_pad_trigger, 0, sizeof g_pad_trigger);
+    }
+};
+
+TEST_F(StartButtons, BothCirclesStartBothSidesAndSpendTwoCredits) {
+    g_pad_trigger[0] = g_pad_trigger[1] = 0x20;
+    start_buttons_take_credits();
+    EXPECT_EQ(g_attract_start_mask, 3);
+    EXPECT_EQ(g_credit_display_last_coins, 0);
+}
+
+// With START ROUND only one side may start: player 2's circle in the same frame is refused
+// and costs nothing.
+TEST_F(StartButtons, WithStartRoundTheRefusedSecondSideIsNotCharged) {
+    g_setting_start_round = 1;
+    g_pad_trigger[0] = g_pad_trigger[1] = 0x20;
+    start_buttons_take_credits();
+    EXPECT_EQ(g_attract_start_mask, 1);
+    EXPECT_EQ(g_credit_display_last_coins, 1);
+    g_pad_trigger[0] = 0;
+    start_buttons_take_credits();
+    EXPECT_EQ(g_attract_start_mask, 2) << "player 2 alone may start";
+    EXPECT_EQ(g_credit_display_last_coins, 0);
+}
+
+bool calendar_fails(CdCalendarTime*) { return false; }
+bool calendar_fixed(CdCalendarTime* t) {
+    *t = {2002, 10, 7, 23, 5, 59};
+    return true;
+}
+
+TEST(ClockRead, GivesPlainNumbersOrTheStatus) {
+    std::uint8_t out[5] = {7, 7, 7, 7, 7};
+    pc_cdvd_calendar_install(&calendar_fixed);
+    EXPECT_EQ(clock_read(out), 0);
+    EXPECT_EQ((std::vector<int>(out, out + 5)), (std::vector<int>{10, 7, 23, 5, 59}));
+    pc_cdvd_calendar_install(&calendar_fails);
+    std::uint8_t untouched[5] = {7, 7, 7, 7, 7};
+    EXPECT_EQ(clock_read(untouched), 1);
+    EXPECT_EQ(untouched[0], 7);
+    pc_cdvd_calendar_install(nullptr);
+}
+
+// The menu step's exits: an arcade game gives 9 continues and stamps the date; a practice run
+// keeps the continues.
+class MenuExit : public testing::Test {
+protected:
+    void SetUp() override {
+        task_reset_all();
+        std::memset(&slot, 0, sizeof slot);
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        g_attract_step = ATTRACT_STEP_MENU;
+        arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 1);
+        g_menu_alpha_b = 1;  // the ranking panel: no title drawn behind the menu
+        g_p1_continue_count = g_p2_continue_count = 1;
+        g_session_stage_reached = 4;
+    }
+    void TearDown() override {
+        pc_cdvd_calendar_install(nullptr);
+        g_menu_alpha_b = 0;
+        g_menu_exit_code = 0;
+    }
+    TaskSlot slot{};
+};
+
+TEST_F(MenuExit, AnArcadeGameStampsTheDateAndGivesNineContinues) {
+    pc_cdvd_calendar_install(&calendar_fixed);
+    g_menu_exit_code = MENU_EXIT_GAME;
+    testing::internal::CaptureStdout();
+    attract_step_menu();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_SHIP_SELECT);
+    EXPECT_EQ(g_menu_exit_code, 0);
+    EXPECT_EQ(g_p1_continue_count, 9);
+    EXPECT_EQ(g_p2_continue_count, 9);
+    EXPECT_EQ(g_session_stage_reached, 0);
+    EXPECT_EQ((std::vector<int>(g_session_date, g_session_date + 8)), (std::vector<int>{10, 7, 23, 5, 59, 0, 0, 0}));
+    EXPECT_NE(out.find("--date [10][7][23][5][59]\n"), std::string::npos) << out;
+}
+
+TEST_F(MenuExit, AnUnreadableClockLeavesZeros) {
+    pc_cdvd_calendar_install(&calendar_fails);
+    g_session_date[0] = 9;
+    g_menu_exit_code = MENU_EXIT_GAME;
+    testing::internal::CaptureStdout();
+    attract_step_menu();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("--date [0][0][0][0][0]\n"), std::string::npos);
+    EXPECT_EQ(g_session_date[0], 0);
+}
+
+TEST_F(MenuExit, APracticeRunKeepsTheContinuesAndTheTitleReturnsOnTen) {
+    g_menu_exit_code = MENU_EXIT_RUN;
+    attract_step_menu();
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_GAME_START);
+    EXPECT_EQ(g_p1_continue_count, 1);
+    EXPECT_EQ(g_session_stage_reached, 4);
+    arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 1);
+    g_menu_exit_code = MENU_EXIT_TITLE;
+    attract_step_menu();
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
+    EXPECT_EQ(g_attract_title_return, 1);
+    arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 1);
+    g_attract_step = ATTRACT_STEP_MENU;
+    g_menu_exit_code = 9;
+    attract_step_menu();
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_MENU) << "below 10 the menu still runs";
+}
+
+TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
+    pc_arcade_address_init();
+    g_credit_display_last = 3;
+    g_coin_counts = 2;
+    g_p1_coin_price = 1;
+    g_credit_display_last_coins = 4;
+    g_p2_credits = 5;
+    g_loop = 1;
+    g_replay_mode = 2;
+    g_simulation_active = 1;
+    g_attract_demo = 1;
+    g_ranking_entry_index = 0;
+    g_text_layer[10] = 1;
+    menu_game_option_adjust_buffer[1] = 3;
+    g_setting_difficulty = 0;
+    reg_set_w(reg_d0, ATTRACT_TASK_TYPE);
+    task_start();
+    testing::internal::CaptureStdout();
+    game_screen_teardown();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("restore com setting\n"), std::string::npos);
+    EXPECT_EQ(g_credit_display_last_coins, 0);
+    EXPECT_EQ(g_p2_credits, 0);
+    EXPECT_EQ(g_credit_display_last, 3) << "coins stay";
+    EXPECT_EQ(g_coin_counts, 2);
+    EXPECT_EQ(g_p1_coin_price, 1);
+    EXPECT_EQ(g_loop, 0);
+    EXPECT_EQ(g_replay_mode, 0);
+    EXPECT_EQ(g_simulation_active, 0);
+    EXPECT_EQ(g_attract_demo, 0);
+    EXPECT_EQ(g_ranking_entry_index, RANKING_NO_ENTRY);
+    EXPECT_EQ(g_text_layer[10], 0u);
+    EXPECT_EQ(g_setting_difficulty, 3);
+    EXPECT_EQ(g_task_start_requests_used, 0) << "no task is left to run";
+    EXPECT_EQ(g_replay_header[1], REPLAY_SIDE_ABSENT);
+    g_credit_display_last = g_coin_counts = 0;
+    menu_game_option_adjust_buffer[1] = 1;
+    g_setting_difficulty = 1;
+}
+
+// The attract's ranking counts its 240 frames from the end of the stage preload, however long
+// the fade-in had shown it before.
+TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
+    pc_arcade_address_init();
+    startup_pointers_store_a();
+    fades_reset();
+    g_ranking_opened_from_menu = 0;
+    ranking_screen_begin();
+    int frames = 0;
+    const auto step = [&] {
+        sprite_lists_reset();
+        ranking_screen_update();
+        fades_update();
+        ++frames;
+        return cond_flag;
+    };
+    while (g_ranking_screen_state == 0 && frames < 100) step();
+    ASSERT_EQ(g_ranking_screen_state, 1);
+    for (int i = 0; i < 100; ++i) step();
+    ranking_screen_time_reset();  // the preload ends
+    int counted = 0;
+    while (g_ranking_screen_state == 1 && counted < 1000) {
+        step();
+        ++counted;
+    }
+    EXPECT_EQ(counted, 240);
+    int fading = 0;
+    while (step() != 0 && fading < 100) ++fading;
+    EXPECT_GT(fading, 0) << "it fades to black before it finishes";
+    EXPECT_LT(fading, 100);
+    fades_reset();
+    sprite_lists_reset();
+}
+
+// The notice's lines: RANK at row 13, the extend lines at rows 15 and 14 (16 and 15 in the Ivory
+// Crown edition, which adds the rapid-fire line at row 11).
+TEST(SettingsNotice, PrintsItsLinesAtTheEditionsRows) {
+    pc_arcade_address_init();
+    const auto line = [](int row) {
+        std::string text;
+        for (int c = 0; c < 28; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    g_setting_difficulty = 3;
+    g_setting_extend = 3;
+    g_setting_rapid_fire = 1;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    settings_notice_begin();
+    EXPECT_EQ(line(13), "      RANK: VERY HARD       ");
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES);
+#if !EMBER_EDITION
+    EXPECT_EQ(line(15), "          NO EXTEND         ");
+    EXPECT_EQ(line(14), std::string(28, ' '));
+    EXPECT_EQ(line(11), std::string(28, '\0')) << "no rapid-fire line";
+    g_ivory_crown_active = 1;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    settings_notice_begin();
+    EXPECT_EQ(line(16), "          NO EXTEND         ");
+    EXPECT_EQ(line(15), std::string(28, ' '));
+    EXPECT_EQ(line(11), "     C BUTTON FULL-AUTO     ");
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES_IVORY);
+    g_ivory_crown_active = 0;
+#else
+    EXPECT_EQ(line(15), "          NO EXTEND         ");
+#endif
+    // The panel: cell (column c, row r) holds tile 0x0C00 + 92 - 7c + r.
+    EXPECT_EQ(g_bg_layer[0] >> 16, 0x0C00u + 92);
+    EXPECT_EQ(g_bg_layer[64 * 6 + 13] >> 16, 0x0C00u + 92 - 91 + 6);
+    g_setting_difficulty = 1;
+    g_setting_extend = 0;
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// The bombs: the spread bomb's three phases and the afterglow, the laser bomb's main phase,
+// script and beam, and the clear at a bomb's end.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/bomb_tables.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/collision.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace {
+
+std::uint8_t* part(std::size_t i) { return reinterpret_cast<std::uint8_t*>(g_bomb_entities) + i * BOMB_PART_BYTES; }
+std::uint16_t hw(std::size_t o) { return arcade_word_read(part(0), o); }
+std::uint8_t* rec(int side) { return player_record(side); }
+
+std::vector<std::uint16_t> bomb_codes() {
+    std::vector<std::uint16_t> codes;
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::bombs);
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::bombs) / SPRITE_ENTRY_BYTES; ++i)
+        codes.push_back(e[i].code_low);
+    return codes;
+}
+
+class Bombs : public GameFixture {
+protected:
+    void SetUp() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        start_game(0, 2, 2, 2);
+        for (int i = 0; i < 8 && !(arcade_word_read(rec(0), pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(arcade_word_read(rec(0), pr::flags) & PLAYER_IN_PLAY);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        g_bomb_afterglow_timer = 0;
+        g_laser_bomb_hit_entity = 0;
+        g_side_scroll_step = 0;
+        for (int side = 0; side < 2; ++side) {
+            arcade_word_write(rec(side), pr::moved_long, 0);
+            arcade_word_write(rec(side), pr::moved_short, 0);
+        }
+    }
+    void TearDown() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        g_scroll_line = 0;
+        task_reset_all();
+    }
+    // The header as the player update writes it.
+    static void start(int side, std::uint16_t type, bool laser) {
+        std::uint8_t* const r = rec(side);
+        arcade_word_write(part(0), 0, static_cast<std::uint16_t>(0x8000 | (side ? 0x80 : 0) | type | (laser ? 1 : 0)));
+        arcade_word_write(part(0), 2, arcade_word_read(r, pr::pos_long));
+        arcade_word_write(part(0), 4, arcade_word_read(r, pr::pos_short));
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) | PLAYER_BOMBER));
+    }
+    static void step() {
+        ++g_game_frame;
+        sprite_lists_reset();
+        bombs_update();
+    }
+};
+
+TEST_F(Bombs, TheSpreadBombRunsItsThreePhasesAndEnds) {
+    for (const std::uint16_t first_frame : {0, 1}) {
+        for (const std::uint16_t type : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "type " << type << ", frame parity " << first_frame);
+            std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+            g_game_frame = first_frame;
+            arcade_word_write(rec(0), pr::pos_short, 0x0800);
+            start(0, type, false);
+            const bool b = type == 2;
+            std::vector<std::uint16_t> phase1, phase2, phase3;
+            int frames[3] = {0, 0, 0}, total = 0;
+            std::uint16_t last_short = 0;
+            while (hw(0) & 0x8000) {
+                ASSERT_LT(++total, 200);
+                const std::uint16_t before = hw(40);
+                last_short = hw(4);
+                step();
+                if (!(hw(0) & 0x8000)) break;
+                EXPECT_EQ(hw(2), 0x4400) << "it bursts at the fixed line";
+                const std::uint16_t phase = hw(40);
+                ++frames[phase];
+                if (phase == 1 && before == 1) {
+                    const int moved = static_cast<std::int16_t>(hw(4) - last_short);
+                    EXPECT_TRUE(moved == 64 || moved == -64) << moved;
+                }
+                for (std::uint16_t c : bomb_codes()) {
+                    if (c < spread_bomb_code(b, 2, 0)) phase1.push_back(c);
+                    else if (c < spread_bomb_code(b, 3, 0)) phase2.push_back(c);
+                    else phase3.push_back(c);
+                }
+            }
+            EXPECT_EQ(frames[0], 7);
+            // Phase 2 shows its 48 frames on even game frames and ends in the frame in which
+            // phase 3 starts: 96 frames when it starts on an odd one.
+            EXPECT_EQ(frames[1] + 1, (first_frame + 8) % 2 ? 96 : 95);
+            EXPECT_EQ(frames[2], 8);
+            const std::vector<std::uint16_t> p1 = {spread_bomb_code(b, 1, 0), spread_bomb_code(b, 1, 1), spread_bomb_code(b, 1, 1),
+                                                   spread_bomb_code(b, 1, 2), spread_bomb_code(b, 1, 2), spread_bomb_code(b, 1, 3),
+                                                   spread_bomb_code(b, 1, 3)};
+            EXPECT_EQ(phase1, p1);
+            ASSERT_EQ(phase2.size(), 48u) << "6 passes of 8 frames, every other frame";
+            for (std::size_t i = 0; i < 48; ++i) EXPECT_EQ(phase2[i], spread_bomb_code(b, 2, 7 - i % 8));
+            const std::vector<std::uint16_t> p3 = {spread_bomb_code(b, 3, 0), spread_bomb_code(b, 3, 1), spread_bomb_code(b, 3, 2),
+                                                   spread_bomb_code(b, 3, 3)};
+            EXPECT_EQ(phase3, p3);
+            EXPECT_EQ(g_bomb_afterglow_timer, 40);
+            EXPECT_EQ(arcade_word_read(rec(0), pr::flags) & PLAYER_BOMBER, 0);
+        }
+    }
+}
+
+TEST_F(Bombs, PressingBombRunsASpreadBombAndItsAfterglowInAGame) {
+    constexpr ArcadeInputWord BOMB = 0x20;
+    arcade_byte_write(rec(0), pr::invincible, 0);
+    g_scroll_line = 4;  // no bomb in the first lines of a stage
+    g_p1_hyper_items = 0;
+    frame(BOMB);
+    ASSERT_NE(hw(0) & 0x8000, 0) << "the player update started a bomb";
+    EXPECT_EQ(hw(2), 0x4400) << "its first update ran in the same frame";
+    int frames_run = 1;
+    while ((hw(0) & 0x8000) && frames_run < 200) {
+        frame();
+        ++frames_run;
+    }
+    EXPECT_GE(frames_run, 7 + 95 + 8);
+    EXPECT_LE(frames_run, 7 + 96 + 8 + 1);
+    EXPECT_EQ(arcade_byte_read(rec(0), pr::invincible), 255) << "both ships stay invincible through the afterglow";
+    EXPECT_EQ(arcade_byte_read(rec(1), pr::invincible), 255);
+    frames(40);
+    EXPECT_EQ(arcade_byte_read(rec(0), pr::invincible), 0);
+    EXPECT_EQ(arcade_byte_read(rec(1), pr::invincible), 0);
+}
+
+TEST_F(Bombs, TheSpreadBombDriftsWithTheSideScroll) {
+    arcade_word_write(rec(0), pr::pos_short, 0x0400);
+    start(0, 0, false);
+    g_side_scroll_step = 5;
+    step();
+    step();
+    EXPECT_EQ(hw(4), 0x0400 - 10);
+    EXPECT_EQ(hw(2), 0x4400);
+    g_side_scroll_step = 0;
+}
+
+TEST_F(Bombs, TheAfterglowEndsTheInvincibilityPerEdition) {
+    struct Case {
+        bool ivory;
+        std::uint8_t bomber, other;
+        std::uint8_t bomber_after, other_after;
+    };
+    std::vector<Case> cases = {{false, 200, 255, 0, 0}, {false, 255, 100, 0, 0}};
+#if !EMBER_EDITION
+    cases.push_back({true, 200, 255, 200, 0});
+    cases.push_back({true, 255, 100, 0, 0});
+#endif
+    for (const Case& c : cases) {
+        for (int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "ivory " << c.ivory << " side " << side << " bomber " << int(c.bomber));
+#if !EMBER_EDITION
+            g_ivory_crown_active = c.ivory;
+#endif
+            std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+            start(side, 0, false);
+            for (int i = 0; i < 200 && (hw(0) & 0x8000); ++i) step();
+            ASSERT_EQ(g_bomb_afterglow_timer, 40);
+            arcade_byte_write(rec(side), pr::invincible, c.bomber);
+            arcade_byte_write(rec(1 - side), pr::invincible, c.other);
+            for (int i = 0; i < 39; ++i) step();
+            EXPECT_EQ(arcade_byte_read(rec(side), pr::invincible), c.bomber) << "not before the 40th frame";
+            step();
+            EXPECT_EQ(arcade_byte_read(rec(side), pr::invincible), c.bomber_after);
+            EXPECT_EQ(arcade_byte_read(rec(1 - side), pr::invincible), c.other_after);
+            EXPECT_EQ(g_bomb_afterglow_timer, 0);
+        }
+    }
+}
+
+TEST_F(Bombs, TheClearDropsTheChainsOfSidesThatBombedInAChain) {
+    start(0, 0, true);
+    for (std::size_t i = 1; i < BOMB_PART_COUNT; ++i) arcade_word_write(part(i), 0, 0x8000);
+    g_p1_laser_bomb_active = g_p2_laser_bomb_active = 1;
+    g_p1_combo_at_bomb = 1;
+    g_p2_combo_at_bomb = 0;
+    g_p1_hits = g_p2_hits = 7;
+    g_p1_combo_timer = g_p2_combo_timer = 30;
+    arcade_word_write(rec(1), pr::flags, static_cast<std::uint16_t>(arcade_word_read(rec(1), pr::flags) | PLAYER_BOMBER));
+    bombs_clear();
+    EXPECT_EQ(g_p1_hits, 0);
+    EXPECT_EQ(g_p1_combo_timer, 0);
+    EXPECT_EQ(g_p2_hits, 7);
+    EXPECT_EQ(g_p2_combo_timer, 30);
+    EXPECT_EQ(g_p1_laser_bomb_active, 0);
+    EXPECT_EQ(g_p2_laser_bomb_active, 0);
+    for (int side : {0, 1}) EXPECT_EQ(arcade_word_read(rec(side), pr::flags) & PLAYER_BOMBER, 0);
+    for (std::size_t i = 0; i < BOMB_PART_COUNT; ++i) EXPECT_EQ(arcade_word_read(part(i), 0), 0) << i;
+    g_p1_combo_at_bomb = 0;
+}
+
+TEST_F(Bombs, TheLaserBombRuns120MainFramesThenItsTwelveScriptFrames) {
+    for (const std::uint16_t type : {0, 2}) {
+        SCOPED_TRACE(type);
+        const bool b = type == 2;
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        start(0, type, true);
+        g_p1_laser_bomb_active = 1;
+        int main_frames = 0;
+        std::vector<std::uint16_t> script_codes;
+        for (int i = 0; i < 300 && (hw(0) & 0x8000); ++i) {
+            step();
+            if (!(hw(0) & 0x8000)) break;
+            if (hw(24) == 0) {
+                ++main_frames;
+                // The base animates through its three frames.
+                EXPECT_EQ(hw(12), laser_bomb_code(b, hw(36) / 4));
+            } else {
+                script_codes.push_back(hw(12));
+            }
+        }
+        EXPECT_EQ(main_frames, 119) << "the 120th frame already plays the script";
+        ASSERT_EQ(script_codes.size(), 12u);
+        for (std::size_t r = 0; r < 12; ++r) EXPECT_EQ(script_codes[r], laser_bomb_code(b, 0xE0 + 4 * r));
+        EXPECT_EQ(hw(0), 0);
+        EXPECT_EQ(g_bomb_afterglow_timer, 40);
+        EXPECT_EQ(g_p1_laser_bomb_active, 0);
+        EXPECT_EQ(arcade_word_read(rec(0), pr::flags) & (PLAYER_BOMBER | PLAYER_RECOIL), 0);
+    }
+}
+
+TEST_F(Bombs, TheLaserBeamGrowsFromTheShipAndStopsAtAStruckEntity) {
+    arcade_word_write(rec(0), pr::pos_long, 0x1000);
+    start(0, 0, true);
+    for (int i = 0; i < 10; ++i) step();
+    std::vector<std::uint16_t> along;
+    for (std::size_t i = 1; i <= 41; ++i)
+        if (arcade_word_read(part(i), 0) & 0x8000) along.push_back(arcade_word_read(part(i), 2));
+    ASSERT_EQ(along.size(), 10u) << "one new segment a frame";
+    EXPECT_EQ(along.back(), 0x1000 + 0x600) << "the newest at the ship + 0x600";
+    EXPECT_EQ(along.front(), 0x1000 + 0x600 + 9 * 0x400) << "each older one 0x400 further";
+    EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip shows";
+    // The collision pass stops the beam at an entity.
+    g_laser_bomb_hit_entity = 1;
+    g_laser_bomb_hit_position = 0x2000;
+    step();
+    for (std::size_t i = 1; i <= 41; ++i) {
+        if (arcade_word_read(part(i), 0) & 0x8000) {
+            EXPECT_LE(arcade_word_read(part(i), 2), 0x2000 + 0x200);
+        }
+    }
+    EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
+    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
+    EXPECT_EQ(arcade_word_read(part(44), 2), 0x2000);
+    // The entity is gone: the impact shows once more, then the tip restarts past it.
+    g_laser_bomb_hit_entity = 0;
+    step();
+    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0);
+    step();
+    EXPECT_NE(arcade_word_read(part(44), 0) & 0x0200, 0);
+    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x400) << "the tip restarts at the impact + 0x400";
+    step();
+    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x800);
+    EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "and shows again";
+}
+
+TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
+    start(0, 0, true);
+    for (int i = 0; i < 10; ++i) step();
+    EXPECT_EQ(hw(26), 110);
+    arcade_word_write(part(0), 26, 20);  // as boss_kill_counter_clamp does
+    for (int i = 0; i < 19; ++i) step();
+    EXPECT_EQ(hw(24), 0);
+    step();
+    EXPECT_EQ(hw(24), 1);
+}
+
+}  // namespace
