@@ -169,7 +169,14 @@ struct Bench {
         s.kind(BOSS, kind).kind(SHELL, shell_kind).objects().player1(0x6000, 0x1C00).record();
         s.place(BOSS, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
     }
-    ~Bench() { boss_routine_tables_for_test({}); }
+    // The boss's routine tables are cleared with the seam, so that no later test's snapshot meets
+    // them.
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        boss_routine_tables_for_test({});
+    }
     std::uint8_t byte1() const { return boss_present_b1(); }
     std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
     std::uint8_t palette() { return static_cast<std::uint8_t>(s.entity(0)->colour); }

@@ -155,6 +155,10 @@ public:
     }
     ~EnemyScenario() {
         SoundCommandRecorder::uninstall();
+        // Entities of the scenario's own kinds hold routines no stored state may name: none is
+        // left to a later test's snapshot.
+        enemies_reset();
+        bullets_clear();
         enemy_stage_tables_override(nullptr);
         for (const std::uint8_t kind : overridden_) enemy_kind_override(kind, nullptr);
         if (objects_) objects_task_override(nullptr, nullptr);
