@@ -128,7 +128,9 @@ TEST(Battleship, ReliefSignalsAtTheStart) {
         EXPECT_EQ(g_enemy_signal_f, c.f_after);
         EXPECT_EQ(g_enemy_signal_e, c.e_after);
         EXPECT_EQ(g_enemy_signal_d, c.d_after);
-        if (!c.removed) EXPECT_EQ(r.state(24), c.relief);
+        if (!c.removed) {
+            EXPECT_EQ(r.state(24), c.relief);
+        }
     }
 }
 

@@ -135,7 +135,9 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
         int previous = 0;
         for (const auto& [frame, n] : pairs) {
             EXPECT_EQ(n, 2);
-            if (previous != 0) EXPECT_EQ(frame - previous, 5);
+            if (previous != 0) {
+                EXPECT_EQ(frame - previous, 5);
+            }
             previous = frame;
         }
         EXPECT_EQ(pairs.begin()->first, 96);

@@ -301,8 +301,8 @@ TEST_F(SceneryTest, TheShippedPlacementsAppearOnTheirLinesAndLeaveAtTheirThresho
         // Which entry an object is: its update and colour word, as the stage's setups leave them.
         // Stage 2's entry 7 writes no colour word: its update alone names it.
         auto key = [](const SceneryObject& o) {
-            const Routine update = update_of(o);
-            return std::pair{update, update == stage2_scenery_05_update ? std::uint16_t{0} : o.colour};
+            const Routine routine = update_of(o);
+            return std::pair{routine, routine == stage2_scenery_05_update ? std::uint16_t{0} : o.colour};
         };
         std::map<std::pair<Routine, std::uint16_t>, std::size_t> entry_of;
         for (std::size_t i = 0; i < stage_scenery_setups[stage].count; ++i) entry_of[key(place(stage, i, 0))] = i;

@@ -241,8 +241,10 @@ TEST_F(SmallTanks, LeavingTheScreenLeavesNothing) {
 
 // Path data choose the layers: a draw layer or user byte out of range takes layer 5's entries.
 TEST_F(SmallTanks, LayerIndicesFromThePathAreBounded) {
-    EnemySlot slot{};
-    EnemyEntity e{};
+    static EnemySlot slot;
+    static EnemyEntity e;
+    slot = EnemySlot{};
+    e = EnemyEntity{};
     reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
     reg_a6 = reinterpret_cast<std::uint8_t*>(&e);
     struct Case {

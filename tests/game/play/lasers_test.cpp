@@ -273,7 +273,9 @@ TEST_F(Lasers, AStopLineStopsTheBeamLightsTheImpactLingersAndResumesWithANewFron
     ASSERT_TRUE(w(impact(), li::flags) & 0x8000);
     EXPECT_EQ(w(impact(), li::pos_long), stop + 0x180) << "player 1's impact is 0x180 beyond the stop line";
     for (std::size_t slot = 0; slot < LASER_SEGMENT_SLOTS; ++slot) {
-        if ((w(part(slot), lp::flags) & 0x801F) == 0x8000) EXPECT_LT(w(part(slot), lp::pos_long), stop);
+        if ((w(part(slot), lp::flags) & 0x801F) == 0x8000) {
+            EXPECT_LT(w(part(slot), lp::pos_long), stop);
+        }
     }
     // The next pass finds nothing: the impact lingers nine frames of the beam control.
     w_set(header(), lh::flags, w(header(), lh::flags) & ~LASER_STRUCK);
