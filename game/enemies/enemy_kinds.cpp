@@ -12,6 +12,7 @@
 #include "game/enemies/launched_ships.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
+#include "game/enemies/stage5_enemy.hpp"
 #include "game/enemies/stage2_installations.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
@@ -52,6 +53,14 @@ constexpr KindRow kind_rows[] = {
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {54, battleship_first, battleship_start, battleship},
+    {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
+    {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
+    {72, stage5_small_spider_turret_first, stage5_small_spider_turret_start, stage5_small_spider_turret},
+    {73, stage5_small_spider_head_first, stage5_small_spider_head_start, stage5_small_spider_head},
+    {74, stage5_large_spider_turret_first, stage5_large_spider_turret_start, stage5_large_spider_turret},
+    {75, stage5_large_spider_head_first, stage5_large_spider_head_start, stage5_large_spider_head},
+    {84, stage5_spiderling_first, stage5_spiderling_start, stage5_spiderling},
+    {85, stage5_bee_drone_first, stage5_bee_drone_start, stage5_bee_drone},
     {86, stage5_anim_test_a_first, stage5_anim_test_a_start, stage5_anim_test_a},
     {87, stage5_anim_test_b_first, stage5_anim_test_b_start, stage5_anim_test_b},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
