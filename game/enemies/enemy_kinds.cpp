@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/stage1_midboss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
@@ -37,6 +38,7 @@ constexpr KindRow kind_rows[] = {
     {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
     {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
     {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
+    {13, stage1_midboss_first, stage1_midboss_start, stage1_midboss_main},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
     {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
@@ -44,6 +46,7 @@ constexpr KindRow kind_rows[] = {
     {24, battleship_c_first, battleship_c_start, battleship_c},
     {26, large_tank_first, large_tank_start, large_tank},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
+    {28, stage1_midboss_wreck_first, stage1_midboss_wreck_start, stage1_midboss_wreck},
     {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
