@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
@@ -54,6 +55,7 @@ constexpr KindRow kind_rows[] = {
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {54, battleship_first, battleship_start, battleship},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {140, stage2_midboss_first, stage2_midboss_start, stage2_midboss},
     {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
     {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
     {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},
