@@ -183,6 +183,49 @@ TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {
     EXPECT_EQ(g_ground_state.speed_a_request, 32);
 }
 
+// A spin that ends in the attack opens the arms; they stand still while open. Each arm fires 8
+// volleys at its angle + 4 x volleys left; an arm turned outside 0x19..0xE8 fires none but counts
+// them, so the arms all close again and the spin goes on.
+TEST_F(Stage1Midboss, OpenArmsFireEightVolleysInsideTheirRange) {
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+    constexpr std::size_t ARMS_OPEN = 34, STATE = 9;
+    int opened = 0;
+    for (int f = 0; f < 1500 && opened == 0; ++f) {
+        s.run(1);
+        if (arcade_byte_read(s.slot(), ARMS_OPEN) != 0) opened = s.frame();
+    }
+    ASSERT_GT(opened, 0) << "the first spin ends within 1500 frames";
+    arcade_word_write(s.entity(2), ARM_STATE_ANGLE, 0x10);
+    arcade_word_write(s.entity(4), ARM_STATE_ANGLE, 0x80);
+    s.run(1);
+    const auto muzzle = [&](std::size_t arm) {
+        const EnemyEntity* e = s.entity(1 + 2 * arm);
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y + 0x200)) << 16) | static_cast<std::uint16_t>(e->x);
+    };
+    const std::uint32_t arm0 = muzzle(0), arm1 = muzzle(1);
+    const std::size_t seen = s.bullets.size();
+    int closed = 0;
+    for (int f = 0; f < 300 && closed == 0; ++f) {
+        s.run(1);
+        EXPECT_EQ(muzzle(1), arm1) << "open arms stand still";
+        if (arcade_byte_read(s.slot(), ARMS_OPEN) == 0) closed = s.frame();
+    }
+    ASSERT_GT(closed, 0) << "every arm closes again";
+    std::vector<std::uint16_t> from_arm1;
+    for (std::size_t i = seen; i < s.bullets.size(); ++i) {
+        const auto& b = s.bullets[i];
+        if (b.type != 7 || b.frame > closed) continue;
+        EXPECT_NE(b.origin, arm0) << "arm 0 is outside its firing range";
+        if (b.origin == arm1) from_arm1.push_back(b.direction);
+    }
+    EXPECT_EQ(from_arm1, (std::vector<std::uint16_t>{0xA0, 0x9C, 0x98, 0x94, 0x90, 0x8C, 0x88, 0x84}));
+    for (std::size_t arm = 0; arm < STAGE1_MIDBOSS_ARMS; ++arm)
+        EXPECT_EQ(arcade_byte_read(s.entity(2 + 2 * arm), STATE), 0) << arm;
+}
+
 #if !EMBER_EDITION
 // The Ivory Crown edition keeps the body at 512 up to line 230; from 231 the same hit kills.
 TEST_F(Stage1Midboss, IvoryCrownNoKillBeforeLine231) {
