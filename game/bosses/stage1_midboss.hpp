@@ -7,9 +7,9 @@
 // Entities of kind 13: 0 the body (its sprite words hold the core's state), then eight arm
 // records of two entities each: the arm's hit entity and its state entity.
 //
-// Stage signal words: g_enemy_signal_0 = 1 while the fortress stands (the stage's helicopters
-// and small tanks hold back for it) and 0 when it leaves or 64 frames into its blow-up;
-// g_enemy_signal_1 = 0 at its start and 1 at its destruction (the formation pulse word).
+// Stage signal words: g_enemy_signal_0 = 1 while the fortress stands and 0 when it leaves or 64
+// frames into its blow-up; g_enemy_signal_1 = 0 at its start and 1 at its destruction (the word
+// the formation fire timer beats and the mid test craft polls).
 
 #include <array>
 #include <cstddef>
