@@ -226,6 +226,48 @@ TEST_F(Stage1Midboss, OpenArmsFireEightVolleysInsideTheirRange) {
         EXPECT_EQ(arcade_byte_read(s.entity(2 + 2 * arm), STATE), 0) << arm;
 }
 
+// The closed arms' idle shots: each leaves an arm's muzzle along the arm's angle, and only while
+// that angle lies within 0x21..0xE0; every arm takes its turn.
+TEST_F(Stage1Midboss, IdleShotsOnlyInsideTheirRange) {
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    struct Shot {
+        int arm;
+        std::uint8_t angle;
+        std::uint16_t direction;
+    };
+    auto shots = std::make_shared<std::vector<Shot>>();
+    s.add_pass_probe([shots](EnemyScenario& sc, int frame) {
+        for (const auto& b : sc.bullets) {
+            if (b.frame != frame || b.type != 7) continue;
+            int arm = -1;
+            std::uint8_t angle = 0;
+            for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {
+                const EnemyEntity* e = sc.entity(1 + 2 * k);
+                const std::uint32_t muzzle =
+                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y + 0x200)) << 16) | static_cast<std::uint16_t>(e->x);
+                if (muzzle != b.origin) continue;
+                arm = static_cast<int>(k);
+                angle = static_cast<std::uint8_t>(arcade_word_read(sc.entity(2 + 2 * k), ARM_STATE_ANGLE));
+            }
+            shots->push_back({arm, angle, b.direction});
+        }
+        bullets_clear();
+    });
+    s.run(400);
+    ASSERT_GT(shots->size(), 20u);
+    std::array<int, STAGE1_MIDBOSS_ARMS> per_arm{};
+    for (const Shot& shot : *shots) {
+        ASSERT_GE(shot.arm, 0) << "every shot leaves an arm's muzzle";
+        EXPECT_GE(shot.angle, 0x21);
+        EXPECT_LE(shot.angle, 0xE0);
+        EXPECT_EQ(shot.direction, shot.angle);
+        ++per_arm[static_cast<std::size_t>(shot.arm)];
+    }
+    for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) EXPECT_GT(per_arm[k], 0) << k;
+}
+
 #if !EMBER_EDITION
 // The Ivory Crown edition keeps the body at 512 up to line 230; from 231 the same hit kills.
 TEST_F(Stage1Midboss, IvoryCrownNoKillBeforeLine231) {
