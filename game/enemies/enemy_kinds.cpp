@@ -4,6 +4,8 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_mid_test.hpp"
@@ -40,6 +42,7 @@ constexpr KindRow kind_rows[] = {
     {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
     {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
     {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
+    {13, stage1_midboss_first, stage1_midboss_start, stage1_midboss_main},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
     {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
@@ -47,6 +50,7 @@ constexpr KindRow kind_rows[] = {
     {24, battleship_c_first, battleship_c_start, battleship_c},
     {26, large_tank_first, large_tank_start, large_tank},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
+    {28, stage1_midboss_wreck_first, stage1_midboss_wreck_start, stage1_midboss_wreck},
     {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
@@ -65,6 +69,7 @@ constexpr KindRow kind_rows[] = {
     {87, stage5_anim_test_b_first, stage5_anim_test_b_start, stage5_anim_test_b},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
     {135, shooter_drone_first, shooter_drone_start, shooter_drone},
+    {140, stage2_midboss_first, stage2_midboss_start, stage2_midboss},
     {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
     {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
     {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},

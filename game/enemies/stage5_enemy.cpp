@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "game/bosses/midboss_explode.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr std::uint16_t HIT_BITS = 0x5C00;
 constexpr std::uint16_t MIRROR_BIT = 0x4000;  // in the palette word: drawn mirrored
-constexpr std::uint16_t EXPLOSION_PRIORITY = 4;
 
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
 std::uint8_t* bytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }
@@ -143,7 +143,7 @@ void small_turret_destroyed(std::uint32_t credit) {
     blast.y = body().y;
     blast.x = body().x;
     blast.ground = 2;
-    blast.draw_code = EXPLOSION_PRIORITY;
+    blast.draw_code = GROUND_LIST_EXPLOSION_PRIORITY;
     blast.debris = 0;
     blast.debris_variant = 0;
     sfx_explosion_air_small();
@@ -669,23 +669,7 @@ void spiderling_draw() {
 
 }  // namespace
 
-void stage5_explosions_from_table() {
-    const auto* row = reinterpret_cast<const std::uint16_t*>(reg_a1);
-    const std::uint32_t position = reg_d2;
-    for (; row[0] != 0xFFFF; row += 6) {
-        reg_set_w(reg_d0, row[1]);
-        explosion_spawn();
-        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-        x.y = static_cast<std::int16_t>(position >> 16);
-        x.x = static_cast<std::int16_t>(position);
-        x.delay = row[0];
-        arcade_byte_write(&x, 29, static_cast<std::uint8_t>(row[2]));
-        arcade_long_set(x.start_offset, (static_cast<std::uint32_t>(row[3]) << 16) | row[4]);
-        x.drift = row[5];
-        x.draw_code = EXPLOSION_PRIORITY;
-    }
-    reg_a1 = bytes(row + 1);
-}
+void stage5_explosions_from_table() { explosions_by_table_walk(GROUND_LIST_EXPLOSION_PRIORITY); }
 
 void stage5_small_turret_first() { enemy_set_entity_count(0); }
 void stage5_small_turret_start() {

@@ -18,9 +18,8 @@
 
 #include "game/runtime/registers.hpp"
 
-// The explosion-list walk of these kinds: reg_a1 = the list (rows of delay, kind, attribute,
-// offset long, offset short, motion; a delay of -1 ends it), reg_d2 = the position pair. Every
-// row's explosion starts at the position with draw priority 4.
+// The explosion-list walk of these kinds (explosions_by_table_walk, game/bosses/midboss_explode.hpp)
+// at draw priority 4: reg_a1 = the list, reg_d2 = the position pair.
 void stage5_explosions_from_table();
 
 // Spawn lines of the mirrored variants.
