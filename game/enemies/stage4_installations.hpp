@@ -15,8 +15,21 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/enemies/enemies.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/play/motion.hpp"
+
+// The hit step the stage-4 installations share. When the flag byte of `e` holds hit bits (AND
+// 0x5C) they are cleared and each is scored (score_add_no_chain with reg_a6 = e); if the hit
+// points are then negative the result reports the kill and the colour is left to the kill,
+// otherwise the colour byte flashes: the current colour (the damaged colour 0x19 read as `rest`)
+// XOR `mask`. Without hits the colour byte is `rest`, or 0x19 while the hit points (unsigned) are
+// at most `damaged_at` and g_damage_blink_counter is 0.
+struct InstallationHits {
+    std::uint8_t bits;
+    bool killed;
+};
+InstallationHits installation_hits(EnemyEntity& e, std::uint8_t rest, std::uint8_t mask, std::uint16_t damaged_at);
 
 // Mounted tanks. Every routine keeps every data and address register.
 // in: reg_a6 = the tank's body entity, reg_a5 = the lift's slot, reg_a3 = three words (long-axis
@@ -93,3 +106,9 @@ extern const std::array<std::uint8_t, 8> stage4_heavy_cannon_table;            /
 extern const std::array<std::uint16_t, 14> stage4_heavy_cannon_casing_start_table;
 extern const std::array<std::uint16_t, 8> stage4_heavy_cannon_casing_start_table_2;
 extern const std::array<std::uint16_t, 64> D_00263A50;                        // casing spin
+// The fade-in script of the final blast.
+extern const std::array<std::uint16_t, 1> D_002639B0;
+// The code sequences that the damage-animation lists of the heavy cannon and the wave cannon
+// link (through links stored at boot).
+extern const std::array<std::uint16_t, 2> D_0028C0C8;
+extern const std::array<std::uint16_t, 2> large_tank_entities_at_47;
