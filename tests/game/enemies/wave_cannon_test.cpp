@@ -8,6 +8,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/wave_cannon.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
@@ -157,6 +158,13 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EXPECT_EQ(s.entity(0)->hp, s.entity(2)->hp) << "both boxes keep the lower";
     const int left = arcade_word_read(s.slot(), 50);
     s.run(left);
+    // Below every threshold of the damage list: its boot links name sequences that start nothing.
+    EXPECT_EQ(arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 10), pc_arcade_address_encode(D_0028C0C8.data()));
+    EXPECT_EQ(arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 52),
+              pc_arcade_address_encode(large_tank_entities_at_47.data()));
+    s.damage(s.frame() + 1, 0, 0x6000).run(2);
+    EXPECT_EQ(s.entity(0)->hp, 0x1800);
+    EXPECT_EQ(g_enemy_anims.count, 0);
     s.damage(s.frame() + 1, 2, 0x7900).run(1);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
     EXPECT_EQ(s.entity(1)->flags, 0x8000) << "the beam is off";
