@@ -6,6 +6,7 @@
 
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_mid_test.hpp"
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
@@ -31,6 +32,7 @@ constexpr KindRow kind_rows[] = {
     {1, item_test_count_0, item_test_begin, item_test_update},
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
+    {4, wreck_test_first, wreck_test_setup, wreck_test_main},
     {5, heli_a_first, heli_a_start, heli_a}, {37, heli_a_first, heli_a_start, heli_a},
     {6, heli_b_first, heli_b_start, heli_b}, {38, heli_b_first, heli_b_start, heli_b},
     {7, heli_c_first, heli_c_start, heli_c}, {39, heli_c_first, heli_c_start, heli_c},
@@ -52,7 +54,10 @@ constexpr KindRow kind_rows[] = {
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {54, battleship_first, battleship_start, battleship},
+    {86, stage5_anim_test_a_first, stage5_anim_test_a_start, stage5_anim_test_a},
+    {87, stage5_anim_test_b_first, stage5_anim_test_b_start, stage5_anim_test_b},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {135, shooter_drone_first, shooter_drone_start, shooter_drone},
     {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
     {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
     {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},
@@ -69,6 +74,7 @@ constexpr KindRow kind_rows[] = {
     {162, crane_turret_first, crane_turret_start, crane_turret},
     {163, rail_turret_first, rail_turret_start, rail_turret},
     {164, stage4_tachyon_particle_first, stage4_tachyon_particle_start, stage4_tachyon_particle},
+    {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };
 
