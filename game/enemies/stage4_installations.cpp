@@ -41,6 +41,8 @@ std::uint8_t* lift_entity(std::uint8_t* slot) {
 }
 std::uint8_t low_flags(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.flags); }
 std::uint8_t colour_byte(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.colour); }
+// The attribute word whose arcade byte 1 is the colour byte, for the shared hit step.
+std::uint8_t* colour_word(EnemyEntity& e) { return reinterpret_cast<std::uint8_t*>(&e.colour); }
 void colour_byte_set(EnemyEntity& e, std::uint8_t c) {
     e.colour = static_cast<std::uint16_t>((e.colour & 0xFF00) | c);
 }
@@ -53,29 +55,6 @@ void call_link(std::uint32_t link) { call_routine(reinterpret_cast<Routine>(pc_a
 constexpr std::uint8_t HIT_BITS = 0x5C;
 constexpr std::uint16_t DESTROYED_WORD = 0x8080;
 constexpr std::uint8_t LOW_DAMAGED = 0x40, LOW_DESTROYED = 0x80;
-constexpr std::uint8_t INSTALLATION_DAMAGED_COLOUR = 0x19;
-
-}  // namespace
-
-InstallationHits installation_hits(EnemyEntity& e, std::uint8_t rest, std::uint8_t mask, std::uint16_t damaged_at) {
-    const std::uint8_t hits = entity_flag_byte(&e) & HIT_BITS;
-    if (hits == 0) {
-        const bool low = static_cast<std::uint16_t>(e.hp) <= damaged_at && g_damage_blink_counter == 0;
-        colour_byte_set(e, low ? INSTALLATION_DAMAGED_COLOUR : rest);
-        return {0, false};
-    }
-    e.flags = static_cast<std::uint16_t>(e.flags & 0xA3FF);
-    reg_a6 = bytes(&e);
-    reg_d1 = hits;
-    score_add_no_chain();
-    std::uint8_t c = colour_byte(e);
-    if (c == INSTALLATION_DAMAGED_COLOUR) c = rest;
-    if (e.hp < 0) return {hits, true};
-    colour_byte_set(e, static_cast<std::uint8_t>(c ^ mask));
-    return {hits, false};
-}
-
-namespace {
 
 // ---- Mounted tanks ----
 
@@ -591,10 +570,11 @@ void stage4_lift() {
         if (left < 0) enemy_remove(); else entity_draw_layer3();
         return;
     }
-    const InstallationHits hits =
-        installation_hits(l, arcade_byte_read(slot, L_COLOUR), arcade_byte_read(slot, L_FLASH), 0x047F);
-    if (hits.killed) {
-        lift_destroy(e0, hits.bits);
+    std::uint32_t credit = 0;
+    reg_a6 = e0;
+    if (enemy_hit_flash_step(colour_word(l), arcade_byte_read(slot, L_COLOUR), arcade_byte_read(slot, L_FLASH), 0x047F,
+                             credit)) {
+        lift_destroy(e0, static_cast<std::uint8_t>(credit));
         return;
     }
     const bool mirrored = (l.colour >> 8) == MIRROR_FLIP;
@@ -704,10 +684,13 @@ void target_pick(std::size_t gun, std::int16_t side) {
 
 // Hits on one entity; returns true on a kill.
 bool cannon_hits(EnemyEntity& e, std::uint8_t* slot, std::uint16_t damaged_at, std::uint8_t& hits) {
-    const InstallationHits h =
-        installation_hits(e, arcade_byte_read(slot, H_COLOUR), arcade_byte_read(slot, H_FLASH), damaged_at);
-    hits = h.bits;
-    return h.killed;
+    std::uint32_t credit = 0;
+    reg_a6 = bytes(&e);
+    const bool killed =
+        enemy_hit_flash_step(colour_word(e), arcade_byte_read(slot, H_COLOUR), arcade_byte_read(slot, H_FLASH), damaged_at,
+                             credit);
+    hits = static_cast<std::uint8_t>(credit);
+    return killed;
 }
 
 void gun_wreck_timer(EnemyEntity& gun, std::uint16_t wreck_code) {
@@ -1178,11 +1161,12 @@ void stage4_heavy_cannon_casing() {
         casing_burst(e0);
         return;
     }
-    const InstallationHits hits =
-        installation_hits(c, arcade_byte_read(slot, C_COLOUR), arcade_byte_read(slot, C_FLASH), 0x00FF);
-    if (hits.killed) {
+    std::uint32_t credit = 0;
+    reg_a6 = e0;
+    if (enemy_hit_flash_step(colour_word(c), arcade_byte_read(slot, C_COLOUR), arcade_byte_read(slot, C_FLASH), 0x00FF,
+                             credit)) {
         reg_d0 = 0;
-        reg_d1 = hits.bits;
+        reg_d1 = credit;
         score_add();
         casing_burst(e0);
         return;

@@ -15,21 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/enemies/enemies.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/play/motion.hpp"
-
-// The hit step the stage-4 installations share. When the flag byte of `e` holds hit bits (AND
-// 0x5C) they are cleared and each is scored (score_add_no_chain with reg_a6 = e); if the hit
-// points are then negative the result reports the kill and the colour is left to the kill,
-// otherwise the colour byte flashes: the current colour (the damaged colour 0x19 read as `rest`)
-// XOR `mask`. Without hits the colour byte is `rest`, or 0x19 while the hit points (unsigned) are
-// at most `damaged_at` and g_damage_blink_counter is 0.
-struct InstallationHits {
-    std::uint8_t bits;
-    bool killed;
-};
-InstallationHits installation_hits(EnemyEntity& e, std::uint8_t rest, std::uint8_t mask, std::uint16_t damaged_at);
 
 // Mounted tanks. Every routine keeps every data and address register.
 // in: reg_a6 = the tank's body entity, reg_a5 = the lift's slot, reg_a3 = three words (long-axis

@@ -8,7 +8,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/ground.hpp"
-#include "game/enemies/stage4_installations.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/wave_cannon.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -477,9 +477,11 @@ void crane_turret() {
         return;
     }
     if (!destroyed(t)) {
-        const InstallationHits hits = installation_hits(t, byte_at(slot, C_COLOUR), byte_at(slot, C_FLASH), 0x057F);
-        if (hits.killed) {
-            crane_kill(e0, slot, hits.bits);
+        std::uint32_t credit = 0;
+        reg_a6 = e0;
+        if (enemy_hit_flash_step(reinterpret_cast<std::uint8_t*>(&t.colour), byte_at(slot, C_COLOUR),
+                                 byte_at(slot, C_FLASH), 0x057F, credit)) {
+            crane_kill(e0, slot, static_cast<std::uint8_t>(credit));
         } else {
             if (g_enemies_stopped == 0 && t.y > 0x0FFF) crane_modes(e0, slot);
             draw_layer3(e0);

@@ -6,7 +6,6 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
-#include "game/enemies/stage4_installations.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
