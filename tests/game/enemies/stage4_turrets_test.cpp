@@ -85,9 +85,14 @@ TEST(CraneTurret, RisesThenSweepsOutAndBackWithAlternatingBarrels) {
             const int a = 8 * step;
             SCOPED_TRACE(testing::Message() << "step " << step << " shot " << k);
             EXPECT_EQ(shot.direction, static_cast<std::uint8_t>(k % 2 == 0 ? 64 - a : 64 + a));
-            if (k > 0) EXPECT_EQ(shot.frame - fired[static_cast<std::size_t>(6 * step + k - 1)].frame, 2);
+            if (k > 0) {
+                EXPECT_EQ(shot.frame - fired[static_cast<std::size_t>(6 * step + k - 1)].frame, 2);
+            }
         }
-        if (step > 0) EXPECT_EQ(fired[static_cast<std::size_t>(6 * step)].frame - fired[static_cast<std::size_t>(6 * step - 1)].frame, 5);
+        if (step > 0) {
+            const std::size_t first = static_cast<std::size_t>(6 * step);
+            EXPECT_EQ(fired[first].frame - fired[first - 1].frame, 5) << "the gap between angle steps";
+        }
     }
     // Return: 32 shots from 78 down to 16, after the pause.
     EXPECT_EQ(fired[66].frame - fired[65].frame, 17);
@@ -196,6 +201,23 @@ TEST(RailTurret, ClosedItFiresFansThenOpensForAVolleyOfEightAndHoldsStill) {
     for (std::size_t k = 0; k < 4; ++k)
         EXPECT_EQ(s.bullets[fans + k].direction & 0xFF, static_cast<std::uint8_t>(d + steps[k])) << k;
     for (const std::int16_t a : along_in_volley) EXPECT_EQ(a, along_in_volley.front()) << "still on the rail";
+}
+
+TEST(RailTurret, AVolleyWhoseFirstShotFindsNobodyFollowsThePreviousDirection) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, rail_path(s)).record();
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
+    for (int f = 0; f < 200 && rail_mode(s) != 2; ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 2);
+    const std::uint8_t previous = arcade_byte_read(s.slot(), 41);
+    const std::size_t before = s.bullets.size();
+    s.player1_out();
+    for (int f = 0; f < 40 && rail_mode(s) == 2; ++f) s.run(1);
+    ASSERT_EQ(s.bullets.size() - before, 28u) << "seven shots of four";
+    EXPECT_EQ(arcade_byte_read(s.slot(), 41), previous);
+    EXPECT_EQ(s.bullets[before].direction & 0xFF, static_cast<std::uint8_t>(previous - 12));
 }
 
 int live_pickups() {

@@ -96,7 +96,13 @@ TEST(WaveCannon, ModesFollowTheLongPositionUpToTheBeam) {
     bool fired = false;
     for (const SoundCommand& c : s.sounds().back()) fired = fired || c.a == 35;
     EXPECT_TRUE(fired) << "the beam shot sound";
-    s.run(63);
+    // Shots on the beam are dropped: no hit points lost, no flash, no score.
+    const std::int16_t body_hp = s.entity(0)->hp;
+    s.damage(s.frame() + 1, 1, 0x0100).run(1);
+    EXPECT_EQ(s.entity(1)->hp, 0x7FFF);
+    EXPECT_EQ(s.entity(1)->flags, 0xA001);
+    EXPECT_EQ(s.entity(0)->hp, body_hp);
+    s.run(62);
     EXPECT_EQ(sound_timer(s), 0);
     s.run(1);
     EXPECT_EQ(sound_timer(s), -1) << "the beam's loop sound plays from here";
