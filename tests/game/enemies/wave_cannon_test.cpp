@@ -222,4 +222,12 @@ TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
 }
 
 
+TEST(TachyonParticle, APlacedParticleWithoutAnOwnerLeavesAtOnce) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(PARTICLE, s.path({0x40, 0x00, 0x20, 0x00, 0x40, 0})).run(2);
+    EXPECT_NE(s.removal_frame(), 0);
+    EXPECT_LE(s.removal_frame(), 2);
+}
+
 }  // namespace
