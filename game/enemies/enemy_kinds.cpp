@@ -17,8 +17,10 @@
 #include "game/enemies/stage5_enemy.hpp"
 #include "game/enemies/stage2_installations.hpp"
 #include "game/enemies/stage4_installations.hpp"
+#include "game/enemies/stage4_turrets.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
+#include "game/enemies/wave_cannon.hpp"
 
 namespace {
 
@@ -81,6 +83,11 @@ constexpr KindRow kind_rows[] = {
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
+    {159, stage4_wave_cannon_first, stage4_wave_cannon_start, stage4_wave_cannon},
+    {161, stage4_reactor_first, stage4_reactor_start, stage4_reactor},
+    {162, crane_turret_first, crane_turret_start, crane_turret},
+    {163, rail_turret_first, rail_turret_start, rail_turret},
+    {164, stage4_tachyon_particle_first, stage4_tachyon_particle_start, stage4_tachyon_particle},
     {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };

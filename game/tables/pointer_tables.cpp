@@ -9,6 +9,7 @@
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
+#include "game/enemies/wave_cannon.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
@@ -277,8 +278,19 @@ constexpr auto part_7_links = link_rows(
 // Enemies: D_00263030, D_002630D0, D_00263290.
 constexpr auto part_8_links = link_rows();
 // Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,
-// D_00263CF0.
-constexpr auto part_9_links = link_rows();
+// D_00263CF0 (the damage-animation lists' code-sequence links; the fade scripts as this program
+// has them hold no range and so no link).
+constexpr LinkTable heavy_cannon_templates_tbl = link_table(D_002638B0);
+constexpr LinkTable wave_cannon_templates_tbl = link_table(D_00263B80);
+constexpr auto part_9_links = link_rows(
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 38, link_to(large_tank_entities_at_47)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 38, link_to(large_tank_entities_at_47)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)));
 // Enemies: D_00242020, D_00242070, D_002420A8.
 constexpr LinkTable mounted_tank_a_tbl = link_table(D_00242020);
 constexpr LinkTable mounted_tank_b_tbl = link_table(D_00242070);

@@ -205,6 +205,7 @@ const Listed left_out[] = {
     {"D_00242070", "tank template; its link slots are stored at boot"},
     {"D_002420A8", "link table stored at boot"},
     {"D_002638B0", "templates and animation list; its link slots are stored at boot"},
+    {"D_00263B80", "templates and animation list; its link slots are stored at boot"},
     {"small_tank_a_state", "fixed start words; its link slots are stored at boot"},
     {"small_tank_b_state", "fixed start words; its link slots are stored at boot"},
     {"g_debug_number", "developer word: nothing in the game writes it"},
