@@ -113,11 +113,14 @@ void wing_gunner_phases() {
         slot_byte_set(WG_ARMED, 1);
         if (!countdown(WG_VOLLEY_COUNT, slot_byte(WG_VOLLEY_PERIOD))) return;
         const bool late = late_lines();
-        call_packed(late ? D_00258770.data() : D_00258760.data(), 4 * slot_word(WG_VOLLEYS_FIRED));
+        const std::size_t volleys = late ? WING_GUNNER_VOLLEYS_LATE : WING_GUNNER_VOLLEYS;
+        // The count is the slot's own; one past the shorter sequence (a restored state or a
+        // scroll line set back) closes the wings instead of calling past the table.
+        if (slot_word(WG_VOLLEYS_FIRED) < volleys)
+            call_packed(late ? D_00258770.data() : D_00258760.data(), 4 * slot_word(WG_VOLLEYS_FIRED));
         slot_word_set(WG_VOLLEYS_FIRED, slot_word(WG_VOLLEYS_FIRED) + 1);
         slot_word_set(WG_SPEED_BASE, slot_word(WG_SPEED_BASE) + (late ? 2 : 3));
-        if (slot_word(WG_VOLLEYS_FIRED) >= (late ? WING_GUNNER_VOLLEYS_LATE : WING_GUNNER_VOLLEYS))
-            slot_byte_set(WG_PHASE, CLOSING);
+        if (slot_word(WG_VOLLEYS_FIRED) >= volleys) slot_byte_set(WG_PHASE, CLOSING);
         return;
     }
     case OPENING:

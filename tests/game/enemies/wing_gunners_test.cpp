@@ -105,6 +105,22 @@ TEST_F(WingGunners, LateLinesAndNoTarget) {
     }
 }
 
+// A gunner that opened above line 255 and finds the scroll line back at 255 or below (a
+// restored state) with more volleys counted than the short sequence holds fires nothing more and
+// closes its wings.
+TEST_F(WingGunners, CountPastTheShortSequenceCloses) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 300).run(95);
+    ASSERT_EQ(arcade_byte_read(s.slot(), WG_PHASE), 2);
+    ASSERT_EQ(arcade_word_read(s.slot(), 36), 2);
+    arcade_word_write(s.slot(), 36, 5);
+    const std::size_t fired = s.bullets.size();
+    s.set(g_scroll_line, 200).run(9);
+    EXPECT_EQ(s.bullets.size(), fired);
+    EXPECT_EQ(arcade_byte_read(s.slot(), WG_PHASE), 3);
+}
+
 // Three-shot bursts 9 frames apart (a fixed bullet and a 2-way shot each), then a pause of
 // 10 - rank/64 frames; the Ivory Crown edition's bullets are 2 slower and its pause is 16.
 TEST_F(WingGunners, HoverGunnerBursts) {
