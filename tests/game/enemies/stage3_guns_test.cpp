@@ -3,6 +3,7 @@
 // words by line and its second-loop bullets.
 #include "game/enemies/stage3_guns.hpp"
 
+#include <array>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,38 @@ protected:
         g_layer_b_shift = 0;
     }
 };
+
+// The explosion list routine: one explosion per entry at the origin with the entry's delay, +29
+// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece;
+// reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
+TEST_F(Stage3Guns, ExplodeByTableFillsEveryEntry) {
+    static constexpr std::array<std::uint16_t, 2 * EXPLODE_ENTRY_WORDS + 1> list{
+        3, 0x84, 0x0107, 0x0200, static_cast<std::uint16_t>(-0x0300), 0x3804,
+        0, 0x0D, 0,      0,      0,                                   0,
+        EXPLODE_LIST_END};
+    reg_a1 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(list.data()));
+    reg_d2 = 0x12345678;
+    reg_d3 = 0xABCD000C;
+    reg_d1 = 0x11112222;
+    enemy_explode_by_table();
+    EXPECT_EQ(reg_a1, reinterpret_cast<const std::uint8_t*>(list.data() + list.size()));
+    EXPECT_EQ(reg_d1, 0x1111FFFFu);
+    const Explosion& x = g_explosions[0];
+    EXPECT_EQ(x.kind, 0x8084);
+    EXPECT_EQ(x.y, 0x1234);
+    EXPECT_EQ(x.x, 0x5678);
+    EXPECT_EQ(x.delay, 3);
+    EXPECT_EQ(arcade_byte_read(&x, 29), 0x07);
+    EXPECT_EQ(arcade_long_get(x.start_offset), 0x0200FD00u);
+    EXPECT_EQ(arcade_byte_read(&x, 26), 0x38);
+    EXPECT_EQ(arcade_byte_read(&x, 27), 0x04);
+    EXPECT_EQ(x.draw_code, 12);
+    EXPECT_EQ(x.ground, 2);
+    EXPECT_EQ(x.debris, 0);
+    EXPECT_EQ(x.debris_variant, 0);
+    EXPECT_EQ(g_explosions[1].kind, 0x800D);
+    EXPECT_EQ(g_explosions[2].kind, 0);
+}
 
 // A burst is 4 shot frames 5 apart at rank 0 and 3 once g_rank_1_16 reaches 8; each shot frame
 // fires a fan of three bullets of type 0x16, 2 steps (256ths) apart. The pause between bursts
