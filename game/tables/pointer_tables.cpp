@@ -10,6 +10,7 @@
 #include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/wave_cannon.hpp"
+#include "game/enemies/wing_gunners.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
@@ -190,6 +191,10 @@ constexpr auto option_shot_lists_links = option_links::shot_rows();
 constexpr LinkTable battleship_templates_tbl = link_table(D_00257C10);
 constexpr LinkTable battleship_b_volleys_tbl = link_table(D_00258560);
 constexpr LinkTable battleship_c_volleys_tbl = link_table(D_002586E0);
+constexpr LinkTable wing_gunner_volleys_tbl = link_table(D_00258760);
+constexpr LinkTable wing_gunner_late_volleys_tbl = link_table(D_00258770);
+constexpr LinkTable hover_gunner_sprites_tbl = link_table(D_0028C9D8);
+constexpr LinkTable small_tank_c_state_tbl = link_table(D_002589B0);
 constexpr auto ground_enemy_links = link_rows(
     link_store(battleship_b_volleys_tbl, 0x00, link_to(ground_gun_a_aim)),
     link_store(battleship_b_volleys_tbl, 0x04, link_to(ground_gun_a_fire)),
@@ -203,6 +208,22 @@ constexpr auto ground_enemy_links = link_rows(
     link_store(battleship_c_volleys_tbl, 0x04, link_to(ground_gun_c_fire)),
     link_store(battleship_c_volleys_tbl, 0x08, link_to(ground_gun_c_aim)),
     link_store(battleship_c_volleys_tbl, 0x0C, link_to(ground_gun_c_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x00, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_volleys_tbl, 0x04, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x08, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x0C, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x00, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x04, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x08, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_late_volleys_tbl, 0x0C, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_late_volleys_tbl, 0x10, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x14, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x18, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x1C, link_to(ground_pointer_rows_fill)),
+    link_store(hover_gunner_sprites_tbl, 0x00, link_to(D_00258880)),
+    link_store(hover_gunner_sprites_tbl, 0x04, link_to(D_00258900)),
+    link_store(small_tank_c_state_tbl, 0x14, link_to(entity_draw_layer1)),
+    link_store(small_tank_c_state_tbl, 0x18, link_to(sprite_draw_layer1)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 0 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 1 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 2 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)),
