@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/stage3_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
@@ -58,10 +59,13 @@ constexpr KindRow kind_rows[] = {
     {148, stage2_sliding_gun_first, stage2_sliding_gun_start, stage2_sliding_gun},
     {150, stage2_wrecker_gun_first, stage2_wrecker_gun_start, stage2_wrecker_gun},
     {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
+    {153, stage3_boss_drone_first, stage3_boss_drone_start, stage3_boss_drone},
+    {154, stage3_boss_lid_bullet_first, stage3_boss_lid_bullet_start, stage3_boss_lid_bullet},
     {155, stage4_gate_first, stage4_gate_start, stage4_gate},
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
+    {160, stage3_boss_first, stage3_boss_start, stage3_boss_main},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
 };
 
