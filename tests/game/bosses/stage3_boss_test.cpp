@@ -1,0 +1,228 @@
+// The stage-3 boss on the scenario bench: its start values, the entrance walk, the pooled damage
+// intake (the largest single damage of a frame, the shield, the warning palette, the simulation
+// game's gains), the second-phase trigger and the second phase's start, the defeat by damage and
+// by time, and the normal edition's last chain of explosions.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage3_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/task.hpp"
+#include "tests/game/bosses/stage3_boss_bench.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+using test_support::Stage3Bench;
+
+TEST(Stage3Boss, StartsWithItsBarUnitAndNoPartHittable) {
+    Stage3Bench b;
+    b.s.run(1);
+    EXPECT_EQ(g_boss_hp_unit, 1184u);
+    EXPECT_EQ(static_cast<std::uint32_t>(STAGE3_BOSS_HP) / g_boss_hp_unit, 224u);
+    EXPECT_EQ(b.hp(), 265216);
+    EXPECT_EQ(g_boss_hp, b.s.slot()->state);
+    EXPECT_EQ(b.s.slot()->state[2], 14400 - 1) << "the time limit, counted from the first frame";
+    EXPECT_EQ(boss_present_b1(), 0x05);
+    EXPECT_EQ(boss_present_b0() & 1, 1);
+    EXPECT_EQ(g_boss_hyper_wait, 1);
+    EXPECT_EQ(g_bullet_limit_raised_1 + g_bullet_limit_raised_2, 2);
+    EXPECT_EQ(g_bullet_limit_raised_3, 0);
+    for (const std::size_t e : stage3_boss_hittable) EXPECT_EQ(b.s.entity(e)->flags, 0x8000) << e;
+    EXPECT_EQ(b.boss_word(S3_WORD_SHIELD), 0) << "no shield: nothing is hittable yet";
+    // A hit during the entrance finds no hittable part: the collision pass would leave no bits,
+    // and the intake takes nothing from a part that is not hittable.
+    EXPECT_EQ(b.shown_parts(), std::vector<int>{9});
+}
+
+// The walk in slows from speed 12 to 4 by one every 25 frames; the fight begins when the entrance
+// animation ends, and the first fighting mode starts once the walk has reached speed 4.
+TEST(Stage3Boss, TheEntranceSlowsInStepsOf25FramesAndOpensTheFight) {
+    Stage3Bench b;
+    std::vector<std::pair<int, int>> speeds;
+    int fight_at = 0, mode2_at = 0;
+    b.s.add_probe([&](EnemyScenario& s, int frame) {
+        const int speed = arcade_byte_read(s.entity(0), ENTITY_SPEED);
+        if (speeds.empty() || speeds.back().first != speed) speeds.push_back({speed, frame});
+        if (fight_at == 0 && boss_present_b1() == 0x17) fight_at = frame;
+        if (mode2_at == 0 && b.mode_running(2)) mode2_at = frame;
+    });
+    b.s.run(400);
+    ASSERT_EQ(speeds.size(), 9u);
+    for (std::size_t i = 0; i < speeds.size(); ++i) {
+        EXPECT_EQ(speeds[i].first, 12 - static_cast<int>(i));
+        // The start half runs the first frame's countdown too: speed 12 lasts 24 frames.
+        if (i > 0) {
+            EXPECT_EQ(speeds[i].second - speeds[i - 1].second, i == 1 ? 24 : 25);
+        }
+    }
+    ASSERT_GT(fight_at, 0);
+    ASSERT_GT(mode2_at, fight_at);
+    for (const std::size_t e : stage3_boss_hittable) EXPECT_EQ(b.s.entity(e)->flags, 0xA001) << e;
+    EXPECT_EQ(b.shown_parts(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ((mode2_at - speeds.back().second) % 25, 0) << "the mode starts when the walk's countdown runs out";
+}
+
+// One hit-point count: two entities hit in one frame cost the larger damage, not the sum.
+TEST(Stage3Boss, TwoEntitiesHitInOneFrameCostTheLarger) {
+    Stage3Bench b;
+    b.to_fight();
+    const std::int32_t before = b.hp();
+    const int f = b.s.frame() + 1;
+    b.s.damage(f, S3_LID_LEFT, 300).damage(f, S3_TURRET_RIGHT, 500, 1).run(1);
+    EXPECT_EQ(b.hp(), before - 500);
+    EXPECT_EQ(b.boss_word(S3_WORD_CREDIT), 0x18) << "both sides' hit bits";
+    for (const std::size_t e : stage3_boss_hittable) {
+        EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF) << e;
+        EXPECT_EQ(entity_flag_byte(b.s.entity(e)) & 0x5C, 0) << e;
+    }
+    EXPECT_EQ(b.palette(3, true), 31) << "the body flashes";
+    EXPECT_EQ(b.palette(4, false), 17) << "the bars never flash";
+    b.s.run(1);
+    EXPECT_EQ(b.palette(3, true), 16);
+}
+
+TEST(Stage3Boss, TheWarningPaletteShowsOnlyOnQuietFramesAtLowHitPoints) {
+    Stage3Bench b;
+    b.to_fight();
+    b.set_hp(35840);
+    g_enemies_stopped = 0;
+    int warned = 0;
+    b.s.add_probe([&](EnemyScenario&, int) { warned += b.palette(3, true) == 25 ? 1 : 0; });
+    b.s.run(32);
+    EXPECT_EQ(warned, 0) << "above 35839";
+    b.set_hp(35839);
+    b.s.run(32);
+    EXPECT_EQ(warned, 4) << "on the two frames of 16 with the blink counter at 0";
+}
+
+// The second phase begins on the first frame below 71680, hit or not, and only once: the phase
+// explosion with the shield on, then 128 frames of mode 8, then the lids open with the main gun and
+// the side turrets and the shield goes off.
+TEST(Stage3Boss, BelowTheSecondPhaseLineThePhaseExplosionStartsOnce) {
+    Stage3Bench b;
+    b.to_first_mode();
+    b.set_hp(71680);
+    b.s.run(3);
+    EXPECT_FALSE(b.mode_running(9));
+    b.set_hp(71679);  // no hit this frame
+    int starts = 0, mode8_at = 0, opened_at = 0, explosions = 0;
+    const std::uint8_t delay = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20);
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        if (mode8_at == 0 && b.mode_running(8)) mode8_at = frame;
+        if (opened_at == 0 && b.animation_running(2)) opened_at = frame;
+    });
+    const int start = b.s.frame() + 1;
+    b.s.run(1);
+    ASSERT_TRUE(b.mode_running(9));
+    ++starts;
+    EXPECT_EQ(b.boss_word(S3_WORD_SHIELD), 1);
+    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_WORDS), 2 * S3_WORD_PHASE), 1) << "the second-phase flag";
+    EXPECT_EQ(g_bullet_limit_raised_3, 1);
+    for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) EXPECT_EQ(D_002960B0[i].word, 0) << i;
+    // Hits during the phase explosion score and flash but take nothing.
+    const std::int32_t hp = b.hp();
+    b.s.damage(b.s.frame() + 1, 0, 1000).run(1);
+    EXPECT_EQ(b.hp(), hp);
+    b.s.run(400);
+    EXPECT_EQ(starts, 1);
+    for (const auto& e : b.s.explosions) explosions += e.frame >= start && e.frame <= mode8_at ? 1 : 0;
+    EXPECT_GE(explosions, 24) << "24 blasts and their debris-free bursts";
+    ASSERT_GT(mode8_at, start);
+    EXPECT_EQ(mode8_at - start, 119) << "24 blasts, one every 5 frames";
+    EXPECT_EQ(opened_at - mode8_at, 128);
+    EXPECT_EQ(b.boss_word(S3_WORD_SHIELD), 0);
+    EXPECT_TRUE(b.attack_running(1));
+    EXPECT_TRUE(b.attack_running(2));
+    EXPECT_FALSE(b.mode_running(9));
+    EXPECT_FALSE(b.mode_running(8));
+    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20), delay) << "the six-gun delay is kept";
+}
+
+TEST(Stage3Boss, ASimulationGameHealsUpToTheStart) {
+    Stage3Bench b;
+    b.to_fight();
+    g_game_mode = 2;
+    b.set_hp(STAGE3_BOSS_HP - 100);
+    // A weapon that raised the accumulator by 300: the hit points rise, but not past the start.
+    b.s.damage(b.s.frame() + 1, S3_LID_RIGHT, -300).run(1);
+    EXPECT_EQ(b.hp(), STAGE3_BOSS_HP);
+    b.set_hp(1000);
+    b.s.damage(b.s.frame() + 1, S3_BODY, -300).run(1);
+    EXPECT_EQ(b.hp(), 1300);
+    g_game_mode = 0;
+}
+
+// A kill gives the clear bonus; the normal edition's last chain shows one explosion a frame; the
+// stage clear follows the end of the final explosion.
+TEST(Stage3Boss, AKillSetsTheBonusAndTheFinalExplosionEndsTheFight) {
+    Stage3Bench b;
+    b.to_fight();
+    b.set_hp(100);
+    b.s.damage(b.s.frame() + 1, S3_TURRET_LEFT, 200).run(1);
+    EXPECT_EQ(boss_present_b1(), 0xD7);
+    EXPECT_EQ(g_boss_score, 0x50000u);
+    EXPECT_EQ(b.hp(), -1);
+    EXPECT_TRUE(b.mode_running(1));
+    for (const std::size_t e : stage3_boss_hittable) EXPECT_EQ(b.s.entity(e)->flags, 0x8000) << e;
+    std::vector<std::uint16_t> chain_delays;
+    bool chained = false;
+    std::vector<bool> live(EXPLOSION_COUNT);
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) live[i] = g_explosions[i].kind != 0;
+    });
+    // The explosions that the frame of state 3 spawned, as they stand right after the enemy pass.
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        const BossSlot* mode = b.mode_slot(1);
+        if (chained || mode == nullptr || arcade_word_read(mode, 2) != 4) return;
+        chained = true;
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i)
+            if (g_explosions[i].kind != 0 && !live[i]) chain_delays.push_back(g_explosions[i].delay);
+    });
+    while (b.s.removal_frame() == 0 && b.s.frame() < 2000) b.s.run(1);
+    ASSERT_TRUE(chained);
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t d = 0; d < 16; ++d) expected.push_back(d);
+    EXPECT_EQ(chain_delays, expected) << "the whole chain at once, one more frame of delay each, in chain order";
+    EXPECT_NE(b.s.removal_frame(), 0);
+    EXPECT_EQ(boss_present_b1() & 0x18, 0x08) << "the stage clear";
+}
+
+TEST(Stage3Boss, ATimeOutEndsTheFightWithoutTheBonus) {
+    Stage3Bench b;
+    b.to_fight();
+    b.s.slot()->state[2] = 3;
+    b.s.run(2);
+    EXPECT_EQ(boss_present_b1(), 0x17);
+    b.s.run(1);
+    EXPECT_EQ(boss_present_b1(), 0xD7);
+    EXPECT_EQ(g_boss_score, 0u);
+    EXPECT_EQ(b.boss_word(S3_WORD_CREDIT), 0);
+    EXPECT_TRUE(b.mode_running(1));
+}
+
+TEST(Stage3Boss, WithNobodyAliveTheBossKeepsStanding) {
+    Stage3Bench b;
+    b.to_fight();
+    b.set_hp(100);
+    b.s.player1_out();
+    b.s.damage(b.s.frame() + 1, S3_BODY, 200).run(1);
+    EXPECT_EQ(b.hp(), 512);
+    EXPECT_EQ(boss_present_b1(), 0x17);
+    EXPECT_TRUE(b.mode_running(9)) << "512 lies below the second-phase line";
+    b.s.slot()->state[2] = 1;
+    b.s.run(1);
+    EXPECT_EQ(b.s.slot()->state[2], 120);
+}
+
+}  // namespace
