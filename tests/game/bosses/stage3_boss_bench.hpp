@@ -78,10 +78,15 @@ struct Stage3Bench {
         while (boss_present_b1() != 0x17 && s.frame() < 600) s.run(1);
         ASSERT_EQ(boss_present_b1(), 0x17);
     }
-    // Runs until the entrance walk has started the first fighting mode.
+    // Runs until the first fighting mode has started its routines (and replaced the entrance walk).
     void to_first_mode() {
-        while (!mode_running(2) && s.frame() < 600) s.run(1);
-        ASSERT_TRUE(mode_running(2));
+        const auto started = [] {
+            const BossSlot* mode = mode_slot(2);
+            return mode != nullptr && (mode->word & BOSS_SLOT_STARTED) != 0;
+        };
+        while (!started() && s.frame() < 600) s.run(1);
+        ASSERT_TRUE(started());
+        ASSERT_EQ(D_00295E50.current, 1);
     }
 };
 
