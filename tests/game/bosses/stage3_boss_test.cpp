@@ -226,3 +226,58 @@ TEST(Stage3Boss, WithNobodyAliveTheBossKeepsStanding) {
 }
 
 }  // namespace
+
+namespace {
+
+// The gameplay snapshot holds all of the fight: a run repeated, or restored midway through the
+// first phase and run on, ends in the same snapshot.
+TEST(Stage3Boss, RunsRepeatAndRestoreToTheSameDigest) {
+    const auto run = [](int frames) {
+        Stage3Bench b;
+        b.s.run(frames);
+        return EnemyScenario::digest();
+    };
+    const std::uint64_t first = run(1500);
+    EXPECT_EQ(run(1500), first);
+    Stage3Bench b;
+    b.s.run(900);
+    const auto mark = b.s.mark();
+    b.s.run(600);
+    const std::uint64_t straight = EnemyScenario::digest();
+    EXPECT_EQ(straight, first);
+    ASSERT_TRUE(b.s.back_to(mark));
+    b.s.run(600);
+    EXPECT_EQ(EnemyScenario::digest(), straight);
+}
+
+#if !EMBER_EDITION
+// The Ivory Crown edition: the hyper wait from the entrance's end; the final flash fades back at
+// speed 3 and the boss burst replaces the last chain.
+TEST(Stage3Boss, TheIvoryCrownEditionsEntranceAndFinalBurst) {
+    g_ivory_crown_active = 1;
+    {
+        Stage3Bench b;
+        b.s.run(1);
+        EXPECT_EQ(g_boss_hyper_wait, 0);
+        b.to_fight();
+        EXPECT_EQ(g_boss_hyper_wait, 1);
+        b.set_hp(10);
+        b.s.damage(b.s.frame() + 1, S3_BODY, 100).run(1);
+        int burst_at = 0, state3_at = 0;
+        b.s.add_probe([&](EnemyScenario&, int frame) {
+            const BossSlot* mode = b.mode_slot(1);
+            const std::uint16_t state = mode == nullptr ? 0 : arcade_word_read(mode, 2);
+            if (state3_at == 0 && state == 3) state3_at = frame;
+            if (burst_at == 0 && state == 4) burst_at = frame;
+        });
+        while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
+        EXPECT_EQ(stage3_boss_final_flash[7], 3);
+        ASSERT_GT(state3_at, 0);
+        EXPECT_EQ(burst_at - state3_at, 9) << "the burst after the 8-frame countdown";
+    }
+    g_ivory_crown_active = 0;
+    stage3_boss_final_flash[7] = 4;
+}
+#endif
+
+}  // namespace
