@@ -1,5 +1,6 @@
 // The stage-3 boss's movement (the entrance walk and the three wander windows), its animations
 // (legs, turret tracking, lids, six-gun, entrance) and its ten part draws.
+#include <algorithm>
 #include <array>
 
 #include "game/bosses/boss_state.hpp"
@@ -173,8 +174,11 @@ void side_turrets_track_start() {
 void lid_slide() {
     const auto left = static_cast<std::int16_t>(word(S3_LID_LEFT, S3_LID_FRAME));
     const auto right = static_cast<std::int16_t>(word(S3_LID_RIGHT, S3_LID_FRAME));
-    const std::int16_t* l = stage3_boss_lid_frames[(left / 4) & 39];
-    const std::int16_t* r = stage3_boss_lid_frames[(right / 4) & 39];
+    const auto pair_at = [](std::int16_t frame) {
+        return stage3_boss_lid_frames[std::clamp(frame / 4, 0, static_cast<int>(std::size(stage3_boss_lid_frames)) - 1)];
+    };
+    const std::int16_t* l = pair_at(left);
+    const std::int16_t* r = pair_at(right);
     word_set(S3_LID_LEFT, S3_LID_SLIDE_LONG, static_cast<std::uint16_t>(l[0]));
     word_set(S3_LID_LEFT, S3_LID_SLIDE_SHORT, static_cast<std::uint16_t>(l[1]));
     word_set(S3_LID_RIGHT, S3_LID_SLIDE_LONG, static_cast<std::uint16_t>(r[0]));

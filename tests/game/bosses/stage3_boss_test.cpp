@@ -147,6 +147,38 @@ TEST(Stage3Boss, BelowTheSecondPhaseLineThePhaseExplosionStartsOnce) {
     EXPECT_FALSE(b.mode_running(9));
     EXPECT_FALSE(b.mode_running(8));
     EXPECT_EQ(arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20), delay) << "the six-gun delay is kept";
+
+    // The lids slide open by their table, end on pair 36 (pair 34 again) and send out the drones.
+    while (!b.animation_running(3) && b.s.frame() < 2000) b.s.run(1);
+    ASSERT_TRUE(b.animation_running(3));
+    const auto slide = [&](std::size_t lid) {
+        return std::pair<int, int>{static_cast<std::int16_t>(arcade_word_read(b.s.entity(lid), 6)),
+                                   static_cast<std::int16_t>(arcade_word_read(b.s.entity(lid), 8))};
+    };
+    EXPECT_EQ(slide(S3_LID_LEFT), (std::pair<int, int>{-800, -1856}));
+    EXPECT_EQ(slide(S3_LID_RIGHT), (std::pair<int, int>{-800, 1856}));
+    b.s.run(1);
+    // The lids and turrets follow the body with the slide, as 32-bit sums of position pairs.
+    const auto pair_of = [](const EnemyEntity& e) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16 | static_cast<std::uint16_t>(e.x);
+    };
+    const auto offset = [](int y, int x) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+    };
+    const std::uint32_t body = pair_of(*b.s.entity(S3_BODY));
+    EXPECT_EQ(pair_of(*b.s.entity(S3_LID_LEFT)), body + offset(-800, -1856) + offset(-2048, -3072));
+    EXPECT_EQ(pair_of(*b.s.entity(S3_TURRET_LEFT)), pair_of(*b.s.entity(S3_LID_LEFT)));
+    EXPECT_EQ(pair_of(*b.s.entity(S3_LID_RIGHT)), body + offset(-800, 1856) + offset(-2048, 3072));
+    EXPECT_EQ(pair_of(*b.s.entity(S3_TURRET_RIGHT)), pair_of(*b.s.entity(S3_LID_RIGHT)));
+    std::vector<const test_support::ScenarioRequest*> drones;
+    for (const auto& q : b.s.requests)
+        if (q.kind == STAGE3_BOSS_DRONE_KIND) drones.push_back(&q);
+    ASSERT_EQ(drones.size(), 2u);
+    EXPECT_EQ(drones[0]->state[2], 17) << "the left drone: the bar palette";
+    EXPECT_EQ(drones[1]->state[2], 0x4011) << "the right drone: mirrored";
+    EXPECT_EQ(b.shown_parts(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    b.s.run(1);
+    EXPECT_EQ(b.shown_parts(), (std::vector<int>{0, 1, 4, 5, 6, 7})) << "the bars leave as drones; the six-gun is gone";
 }
 
 TEST(Stage3Boss, ASimulationGameHealsUpToTheStart) {
