@@ -102,8 +102,10 @@ bool hit_frame(std::uint8_t hits) {
     for (const std::size_t e : stage3_boss_hittable)
         entity_flag_byte_set(&entity(e), static_cast<std::uint8_t>(entity_flag_byte(&entity(e)) & HIT_BITS_CLEAR));
     word_set(S3_WORDS, S3_WORD_CREDIT, hits);
+    std::uint8_t* const a6 = reg_a6;
     reg_set_w(reg_d1, hits);
     score_add_no_chain();
+    reg_a6 = a6;
     if (high(S3_PALETTES, 3) == PALETTE_WARNING) {
         high_set(S3_PALETTES, 3, PALETTE_FLASH);
         low_set(S3_PALETTES, 3, PALETTE_FLASH);

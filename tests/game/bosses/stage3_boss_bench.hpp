@@ -16,6 +16,7 @@
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace test_support {
@@ -29,6 +30,8 @@ struct Stage3Bench {
         g_boss_hyper_wait = 0;
         g_player_shots_disabled = 0;
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+        // The bench steps no fades: the boss's fades start from free slots on every run.
+        fades_reset();
         s.objects().player1(0x1000, 0x1C00).record();
         s.place(STAGE3_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
     }
