@@ -18,6 +18,7 @@
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
 namespace {
@@ -71,6 +72,82 @@ TEST(Stage3Boss, TheEntranceSlowsInStepsOf25FramesAndOpensTheFight) {
     for (const std::size_t e : stage3_boss_hittable) EXPECT_EQ(b.s.entity(e)->flags, 0xA001) << e;
     EXPECT_EQ(b.shown_parts(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ((mode2_at - speeds.back().second) % 25, 0) << "the mode starts when the walk's countdown runs out";
+}
+
+// In the fight the nine parts queue one sprite each on layer 2, in part order, with the palettes
+// of entity 3 and their positions as 32-bit differences from the body's pair.
+TEST(Stage3Boss, ThePartsDrawOnLayer2) {
+    Stage3Bench b;
+    b.to_first_mode();
+    b.s.run(1);
+    ASSERT_EQ(g_sprite_layer2_used, 9 * sizeof(SpriteEntry));
+    const auto* sprites = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer2));
+    const EnemyEntity& body = *b.s.entity(S3_BODY);
+    const std::uint32_t pair = static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y)) << 16 |
+                               static_cast<std::uint16_t>(body.x);
+    const auto position = [](std::uint32_t p) {
+        return std::pair<std::uint16_t, std::uint16_t>{static_cast<std::uint16_t>(((p >> 22) & 0x7FF) | 0x8000),
+                                                       static_cast<std::uint16_t>(((p >> 6) & 0x3FF) | 0x8000)};
+    };
+    const SpriteEntry& body_sprite = sprites[1];
+    EXPECT_EQ(body_sprite.code_low, 0x1BFA);
+    EXPECT_EQ(body_sprite.size, 0x22A0);
+    EXPECT_EQ(body_sprite.attribute & 0xFF, 16);
+    EXPECT_EQ((std::pair<std::uint16_t, std::uint16_t>{body_sprite.position_long, body_sprite.position_short}),
+              position(pair - 0x21FF1400u));
+    EXPECT_GE(sprites[0].code_low, 0x1C0B);
+    EXPECT_LE(sprites[0].code_low, 0x1C1A);
+    EXPECT_EQ(sprites[0].attribute & 0xFF, 18) << "the legs' palette";
+    EXPECT_EQ(sprites[2].code_low, 0x1C23) << "the left bar";
+    EXPECT_EQ(sprites[3].attribute, 0x4011) << "the right bar, mirrored";
+    EXPECT_EQ(sprites[4].code_low, 0x1BFB + b.anim_word(S3_LID_IDLE_FRAME) / 4);
+    EXPECT_EQ(sprites[5].code_low, 0x1C0A - b.anim_word(S3_LID_IDLE_FRAME) / 4);
+    EXPECT_EQ(sprites[6].code_low, 0x15A6 + (b.anim_word(S3_TURRET_DIR_LEFT) & 0x3E) / 2);
+    EXPECT_EQ(sprites[7].code_low, 0x15A6 + (b.anim_word(S3_TURRET_DIR_RIGHT) & 0x3E) / 2);
+    EXPECT_EQ(sprites[8].code_low, 0x1C1B) << "the six-gun, closed";
+}
+
+// The turrets turn toward the player every 2 frames; with nobody in play they keep their
+// directions.
+TEST(Stage3Boss, TheTurretsTrackThePlayerInPlay) {
+    Stage3Bench b;
+    b.to_first_mode();
+    b.s.player1(0x1000, 0x3800);  // the player moves far to the side
+    const std::uint16_t left = b.anim_word(S3_TURRET_DIR_LEFT);
+    b.s.run(8);
+    EXPECT_EQ(b.anim_word(S3_TURRET_DIR_LEFT), left - 4) << "one step every 2 frames toward the player";
+    b.s.player1_out();
+    const std::uint16_t kept_left = b.anim_word(S3_TURRET_DIR_LEFT), kept_right = b.anim_word(S3_TURRET_DIR_RIGHT);
+    b.s.run(8);
+    EXPECT_EQ(b.anim_word(S3_TURRET_DIR_LEFT), kept_left);
+    EXPECT_EQ(b.anim_word(S3_TURRET_DIR_RIGHT), kept_right);
+}
+
+// Far to the right inside the long window: the low window turns the boss back toward smaller
+// short coordinates, the high window has no such test and lets it walk straight on.
+TEST(Stage3Boss, TheHighWanderWindowHasNoRightEdge) {
+    Stage3Bench b;
+    b.to_first_mode();
+    const auto hold = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            b.s.entity(S3_BODY)->y = 0x6800;
+            b.s.entity(S3_BODY)->x = 0x3000;
+            b.s.run(1);
+        }
+    };
+    const auto work = [](std::size_t byte) { return arcade_byte_read(D_00295E50.work, byte); };
+    ASSERT_EQ(D_00295E50.current, 1);
+    hold(1);
+    EXPECT_EQ(work(0), 1) << "turning";
+    EXPECT_GE(work(1), 41);
+    EXPECT_LE(work(1), 55) << "toward (r + 48) AND 63";
+    while (D_00295E50.current != 2 && b.s.frame() < 2000) b.s.run(1);
+    ASSERT_EQ(D_00295E50.current, 2);
+    hold(80);
+    const std::uint8_t direction = arcade_byte_read(b.s.entity(S3_BODY), ENTITY_DIRECTION);
+    EXPECT_EQ(work(0), 0) << "no new target";
+    hold(20);
+    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_BODY), ENTITY_DIRECTION), direction) << "straight on";
 }
 
 // One hit-point count: two entities hit in one frame cost the larger damage, not the sum.
