@@ -6,6 +6,7 @@
 
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
+#include "game/bosses/stage3_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_mid_test.hpp"
@@ -84,11 +85,14 @@ constexpr KindRow kind_rows[] = {
     {148, stage2_sliding_gun_first, stage2_sliding_gun_start, stage2_sliding_gun},
     {150, stage2_wrecker_gun_first, stage2_wrecker_gun_start, stage2_wrecker_gun},
     {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
+    {153, stage3_boss_drone_first, stage3_boss_drone_start, stage3_boss_drone},
+    {154, stage3_boss_lid_bullet_first, stage3_boss_lid_bullet_start, stage3_boss_lid_bullet},
     {155, stage4_gate_first, stage4_gate_start, stage4_gate},
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
     {159, stage4_wave_cannon_first, stage4_wave_cannon_start, stage4_wave_cannon},
+    {160, stage3_boss_first, stage3_boss_start, stage3_boss_main},
     {161, stage4_reactor_first, stage4_reactor_start, stage4_reactor},
     {162, crane_turret_first, crane_turret_start, crane_turret},
     {163, rail_turret_first, rail_turret_start, rail_turret},
