@@ -4,6 +4,7 @@
 #include "game/bosses/stage2_boss.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -280,6 +281,260 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
     EXPECT_EQ(gaps.back(), 3);
     EXPECT_TRUE(std::is_sorted(gaps.rbegin(), gaps.rend())) << "the interval only shrinks";
     EXPECT_EQ(b.s.removal_frame() - big, 129) << "128 frames after the big blast, the slots end; the main sees it next";
+}
+
+// Bullets of one action of each attack, by loop and edition: the count of the first frame that
+// fires, and the bullet type.
+struct AttackCase {
+    const char* name;
+    std::uint8_t attack;
+    std::int16_t word0, word1;
+    std::uint16_t loop;
+    bool ivory_crown;
+    std::size_t bullets;
+    std::uint16_t type;
+};
+constexpr AttackCase attack_cases[] = {
+    {"shoulder cannon", 13, 0, 1, 0, false, 4, 7},
+    {"shoulder cannon, second loop (bullet_fire pairs each shot there)", 13, 0, 1, 1, false, 8, 7},
+    {"torso rapid", 1, 1, 1, 0, false, 3, 19},
+    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19},
+    {"knee gun", 10, 1, 0, 0, false, 3, 7},
+    {"knee gun, second loop", 10, 1, 0, 1, false, 7, 7},
+    {"side gun", 3, 0, 0, 0, false, 2, 7},
+#if !EMBER_EDITION
+    {"torso rapid, second loop, Ivory Crown", 1, 1, 1, 1, true, 5, 19},
+    {"knee gun, Ivory Crown", 10, 1, 0, 0, true, 3, 7},
+#endif
+};
+
+TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
+    for (const AttackCase& c : attack_cases) {
+        SCOPED_TRACE(c.name);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory_crown ? 1 : 0;
+#endif
+        {
+            Bench b(c.loop);
+            b.isolate();
+            BossSlot* slot = b.start_attack(c.attack);
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = c.word0;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = c.word1;
+            const std::size_t before = b.s.bullets.size();
+            int first = 0;
+            for (int i = 0; i < 40 && first == 0; ++i) {
+                b.s.run(1);
+                if (b.s.bullets.size() > before) first = b.s.frame();
+            }
+            ASSERT_NE(first, 0);
+            std::size_t n = 0;
+            for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+                if (b.s.bullets[i].frame != first) continue;
+                ++n;
+                EXPECT_EQ(b.s.bullets[i].type, c.type);
+            }
+            EXPECT_EQ(n, c.bullets);
+        }
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+}
+
+// The body spread's two fans: 7 then 21 bullets (13 and 41 in the second loop); mode 4 makes
+// every fourth spread the wide one, which hands over to the torso rapid fire.
+TEST(Stage2Boss, BodySpreadsAndTheirWideFourth) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        b.isolate();
+        BossSlot* slot = b.start_attack(14);
+        slot->data[1] = 2;
+        reinterpret_cast<std::int16_t*>(slot->data)[1] = -5;
+        reinterpret_cast<std::int16_t*>(slot->data)[2] = 4;
+        reinterpret_cast<std::int16_t*>(slot->data)[3] = 5;
+        const std::size_t before = b.s.bullets.size();
+        b.s.run(12);
+        std::vector<std::size_t> per_frame;
+        std::vector<int> frames;
+        for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+            if (frames.empty() || frames.back() != b.s.bullets[i].frame) {
+                frames.push_back(b.s.bullets[i].frame);
+                per_frame.push_back(0);
+            }
+            ++per_frame.back();
+        }
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1] - frames[0], 9);
+        EXPECT_EQ(per_frame[0], loop == 0 ? 7u : 13u);
+        EXPECT_EQ(per_frame[1], loop == 0 ? 21u : 41u);
+    }
+    Bench b;
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.s.damage(b.s.frame() + 1, RADOME, 100);
+    b.s.run(1);
+    b.hp_set(STAGE2_BOSS_SECOND_PHASE_HP - 1000);
+    b.s.damage(b.s.frame() + 1, RADOME, 10);
+    std::vector<int> steps;      // step byte of each body spread
+    std::vector<int> after;      // what started next: 14 or 1
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (const auto& [attack, slot] : b.started()) {
+            if (attack == 14) steps.push_back(slot->data[1]);
+            if (attack == 14 || attack == 1) after.push_back(attack);
+        }
+    });
+    b.s.run(1500);
+    ASSERT_GE(steps.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(steps[i], i % 4 == 3 ? 4 : 2) << i;
+    for (std::size_t i = 0, spreads = 0; i < after.size(); ++i) {
+        if (after[i] == 14) {
+            ++spreads;
+            continue;
+        }
+        EXPECT_EQ(spreads % 4, 0u) << "the rapid fire follows each fourth spread";
+    }
+}
+
+// The body rage: one shot a step (the double and the pair in turn); at 12184 hit points or less
+// the frames with g_frame_mod2 at 0 make both.
+TEST(Stage2Boss, TheBodyRageDoublesItsShotsAtLowHitPoints) {
+    const auto run = [](std::int32_t hp) {
+        Bench b;
+        b.isolate();
+        b.hp_set(hp);
+        b.start_attack(15);
+        std::vector<std::pair<std::uint16_t, std::size_t>> per_frame;  // g_frame_mod2, bullets
+        std::size_t seen = b.s.bullets.size();
+        b.s.add_pass_probe([&](EnemyScenario& s, int) {
+            per_frame.push_back({g_frame_mod2, s.bullets.size() - seen});
+            seen = s.bullets.size();
+        });
+        b.s.run(9);
+        per_frame.erase(per_frame.begin());  // the start half's frame
+        return per_frame;
+    };
+    const auto high = run(12185);
+    const std::size_t single = high[0].second, pair = high[1].second;
+    ASSERT_GT(single, 0u);
+    ASSERT_GT(pair, 0u);
+    for (std::size_t i = 0; i < high.size(); ++i) EXPECT_EQ(high[i].second, i % 2 == 0 ? single : pair) << i;
+    const auto low = run(12184);
+    int doubled = 0;
+    for (const auto& [mod2, n] : low) {
+        if (mod2 == 0) {
+            EXPECT_EQ(n, single + pair);
+            ++doubled;
+        } else {
+            EXPECT_TRUE(n == single || n == pair) << n;
+        }
+    }
+    EXPECT_EQ(doubled, 4);
+}
+
+// Sweep b ticks every third frame; no sweep turns or counts down while the bullets are blocked.
+TEST(Stage2Boss, SweepsTickOnTheirReloadAndOutlastABlock) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        Bench b;
+        b.isolate();
+        BossSlot* slot = b.start_attack(7);
+        reinterpret_cast<std::int16_t*>(slot->data)[0] = 12;
+        std::vector<int> turns;
+        std::uint8_t last = arcade_byte_read(b.s.entity(4), 26);
+        bool firing = false;
+        int fired_at = 0, ended = 0;
+        b.s.add_probe([&](EnemyScenario& s, int frame) {
+            const std::uint8_t d = arcade_byte_read(s.entity(4), 26);
+            if (fired_at != 0 && d != last) turns.push_back(frame);
+            last = d;
+            if (!firing && reinterpret_cast<const std::int16_t*>(slot->data)[1] == 1) {
+                firing = true;
+                fired_at = frame;
+            }
+            if (ended == 0 && !Bench::attack_runs(b.s.boss_frames.back(), 7)) ended = frame;
+        });
+        int guard = 0;
+        while (!firing && ++guard < 200) b.s.run(1);
+        ASSERT_TRUE(firing);
+        if (blocked) {
+            g_bullets_blocked = 1;
+            b.s.run(50);
+            g_bullets_blocked = 0;
+        }
+        b.s.run(200);
+        ASSERT_EQ(turns.size(), 12u);
+        for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_EQ(turns[i] - turns[i - 1], 3) << i;
+        EXPECT_EQ(turns.front() - fired_at, (blocked ? 50 : 0) + 17) << "a first countdown of 16";
+        EXPECT_EQ(ended, turns.back());
+    }
+}
+
+// A ripple request every frame from the start, each ripple living 24 frames; in the second loop
+// they stop when the first sweep starts.
+TEST(Stage2Boss, RipplesEveryFrameUntilTheFirstSweepOfTheSecondLoop) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        std::vector<int> live;
+        b.s.add_probe([&](EnemyScenario&, int) {
+            int n = 0;
+            for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+                if (g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == 77) ++n;
+            live.push_back(n);
+        });
+        b.s.run(100);
+        const auto requests_in = [&](int from, int to) {
+            return std::count_if(b.s.requests.begin(), b.s.requests.end(),
+                                 [&](const auto& r) { return r.kind == 77 && r.frame >= from && r.frame <= to; });
+        };
+        EXPECT_EQ(requests_in(1, 100), 100);
+        // Started and first run in one pass, removed by its 24th run: 23 frame ends see it.
+        EXPECT_EQ(live.back(), 23);
+        b.to_fight();
+        while (b.shielded()) b.s.run(1);
+        const int sweep = b.s.frame();
+        b.s.run(40);
+        EXPECT_EQ(requests_in(sweep + 1, sweep + 40), loop == 0 ? 40 : 0);
+        if (loop != 0) EXPECT_EQ(live.back(), 0);
+    }
+}
+
+// A fused bullet of the quad gun leaves the kind-53 blast (an explosion of kind 3) where it was,
+// one frame after its fuse ran out; the quad gun's shortest fuse is 32 frames.
+TEST(Stage2Boss, AFusedBulletLeavesItsBlastAFrameLater) {
+    Bench b;
+    b.isolate();
+    BossSlot* slot = b.start_attack(2);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = 1;
+    // Each fused bullet's place and fuse after a frame; one whose fuse stood at 0 is gone by its
+    // fuse in the next frame (others leave the field).
+    std::array<std::uint32_t, BULLET_POOL_SIZE> where{};
+    std::array<std::int16_t, BULLET_POOL_SIZE> fuse{};
+    std::vector<std::pair<int, std::uint32_t>> gone;
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const EnemyBullet& bullet = g_bullets.bullets[i];
+            const bool fused = bullet.flags != 0 && (bullet.flags & BULLET_TYPE_MASK) == 18;
+            if (!fused && where[i] != 0 && fuse[i] == 0) gone.push_back({frame, where[i]});
+            where[i] = fused ? static_cast<std::uint32_t>(bullet.y << 16 | bullet.x) : 0;
+            fuse[i] = fused ? static_cast<std::int16_t>(arcade_word_read(&bullet, 52)) : -1;
+        }
+    });
+    b.s.run(60);
+    const int last = b.s.frame();
+    b.s.run(1);
+    ASSERT_FALSE(gone.empty());
+    for (const auto& [frame, at] : gone) {
+        if (frame > last) continue;
+        // Where the bullet made its last move before the fuse ran out.
+        const auto near = [](std::uint16_t a, std::uint16_t b) { return std::abs(static_cast<std::int16_t>(a - b)) < 0x80; };
+        const auto blast = std::find_if(b.s.explosions.begin(), b.s.explosions.end(), [&](const auto& e) {
+            return e.kind == 3 && e.frame == frame + 1 && near(e.position >> 16, at >> 16) &&
+                   near(e.position & 0xFFFF, at & 0xFFFF);
+        });
+        EXPECT_NE(blast, b.s.explosions.end()) << "bullet gone at frame " << frame << " at " << std::hex << at;
+    }
 }
 
 }  // namespace
