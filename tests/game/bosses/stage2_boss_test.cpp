@@ -537,4 +537,65 @@ TEST(Stage2Boss, AFusedBulletLeavesItsBlastAFrameLater) {
     }
 }
 
+// The shoulder shot and triple send shoulder bullets (kind 50) from a shoulder turret: one at
+// the turret's direction + 32 with speed 48, five fanned by 2 with speed 24. A shoulder bullet
+// draws nothing (its frame table is empty), cannot be destroyed and leaves once it has been seen
+// on the field.
+TEST(Stage2Boss, ShoulderBulletsFlyUnseenAndLeave) {
+    Bench b;
+    b.isolate();
+    reinterpret_cast<std::int16_t*>(b.start_attack(4)->data)[0] = 1;
+    b.start_attack(5);
+    const std::size_t before = b.s.requests.size();
+    b.s.run(1);
+    std::vector<std::pair<int, int>> motions;
+    for (std::size_t i = before; i < b.s.requests.size(); ++i) {
+        const auto& r = b.s.requests[i];
+        if (r.kind != 50) continue;
+        motions.push_back({arcade_byte_read(&r.state[2], 0), arcade_byte_read(&r.state[2], 1)});
+        EXPECT_EQ(r.state[0], static_cast<std::uint16_t>(b.s.entity(4)->y));
+        EXPECT_EQ(r.state[1], static_cast<std::uint16_t>(b.s.entity(4)->x));
+    }
+    const int d = arcade_byte_read(b.s.entity(4), 26);
+    ASSERT_EQ(motions.size(), 6u);
+    EXPECT_EQ(motions[0], std::make_pair((d + 32) & 63, 48));
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(motions[1 + k], std::make_pair((d + 32 + 2 * k) & 63, 24));
+    std::vector<int> live;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        int n = 0;
+        for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) {
+            if (g_enemy_slots[i].in_use == 0 || arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) != 50) continue;
+            ++n;
+            EnemyEntity* e = EnemyScenario::slot_entity(i);
+            e->hp = 10;  // hits never destroy it
+            entity_flag_byte_set(e, static_cast<std::uint8_t>(entity_flag_byte(e) | 0x10));
+        }
+        live.push_back(n);
+    });
+    b.s.run(300);
+    EXPECT_EQ(*std::max_element(live.begin(), live.end()), 6);
+    EXPECT_EQ(live.back(), 0) << "all have left the field";
+}
+
+#if !EMBER_EDITION
+// In the Ivory Crown edition the final flash fades faster (its first range's speed becomes 3)
+// and the big blast is the edition's burst.
+TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
+    const std::uint16_t kept = stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED];
+    EXPECT_EQ(kept, 4);
+    g_ivory_crown_active = 1;
+    {
+        Bench b;
+        b.to_fight();
+        arcade_word_write(b.s.slot()->state, 4, 1);
+        while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
+        EXPECT_NE(b.s.removal_frame(), 0);
+        EXPECT_EQ(stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED], 3);
+        EXPECT_EQ(std::count_if(b.s.explosions.begin(), b.s.explosions.end(), [](const auto& e) { return e.kind == 30; }), 1);
+    }
+    g_ivory_crown_active = 0;
+    stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED] = kept;
+}
+#endif
+
 }  // namespace
