@@ -16,6 +16,7 @@
 #include "game/edition/edition.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -29,6 +30,9 @@ constexpr int ENTRANCE_WAIT = 448;
 struct Bench {
     EnemyScenario s;
     explicit Bench(std::uint16_t loop = 0) {
+        // The bench steps no fades: the boss's release fades of an earlier bench would hold the
+        // slots that this one's take.
+        fades_reset();
         g_boss_present = 0;
         g_boss_score = 0;
         g_boss_hyper_wait = 0;
@@ -575,6 +579,41 @@ TEST(Stage2Boss, ShoulderBulletsFlyUnseenAndLeave) {
     b.s.run(300);
     EXPECT_EQ(*std::max_element(live.begin(), live.end()), 6);
     EXPECT_EQ(live.back(), 0) << "all have left the field";
+}
+
+// The whole fight in the bench, the same run twice, and a run saved in the first phase, taken
+// elsewhere and brought back, end in the same gameplay snapshot.
+std::uint64_t fight_run(int save_at) {
+    Bench b(1);
+    b.s.rng(0x0040).rank(120).player2(0x2400, 0x1000);
+    for (int f = 600; f < 1300; f += 5) b.s.damage(f, f < 800 ? RADOME : TORSO, 1500, f % 2);
+    const auto run_to = [&](int frame) {
+        while (b.s.frame() < frame) {
+            b.s.run(1);
+            if (b.s.frame() == 780 && b.hp() > STAGE2_BOSS_SECOND_PHASE_HP) b.hp_set(STAGE2_BOSS_SECOND_PHASE_HP + 100);
+        }
+    };
+    if (save_at > 0) {
+        run_to(save_at);
+        const EnemyScenario::Mark mark = b.s.mark();
+        EXPECT_FALSE(mark.snapshot.empty());
+        b.s.rng(0x1234);
+        b.s.entity(TORSO)->y += 0x100;
+        b.s.run(40);
+        EXPECT_TRUE(b.s.back_to(mark));
+        EXPECT_EQ(EnemyScenario::save(), mark.snapshot);
+    }
+    run_to(1300);
+    EXPECT_EQ(b.flag_byte(13), 1) << "the second phase came";
+    EXPECT_EQ(b.flag_byte(12), 1) << "and the rage";
+    return EnemyScenario::digest();
+}
+
+TEST(Stage2Boss, FightsRepeatAndRestoreToTheSameDigest) {
+    const std::uint64_t first = fight_run(0);
+    EXPECT_EQ(fight_run(0), first);
+    EXPECT_EQ(fight_run(700), first);
+    EXPECT_EQ(fight_run(300), first) << "saved during the entrance";
 }
 
 #if !EMBER_EDITION
