@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/bosses/stage3_boss.hpp"
 #include "game/enemies/battleships.hpp"
@@ -63,7 +64,12 @@ constexpr KindRow kind_rows[] = {
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
+    {48, stage2_boss_first, stage2_boss_start, stage2_boss_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
+    {50, stage2_boss_shoulder_bullet_first, stage2_boss_shoulder_bullet_start, stage2_boss_shoulder_bullet},
+    {51, stage2_boss_spread_bullet_first, stage2_boss_spread_bullet_start, stage2_boss_spread_bullet},
+    {52, stage2_boss_cannon_shell_first, stage2_boss_cannon_shell_start, stage2_boss_cannon_shell},
+    {53, stage2_boss_dropped_bomb_first, stage2_boss_dropped_bomb_start, stage2_boss_dropped_bomb},
     {54, battleship_first, battleship_start, battleship},
     {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
     {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
@@ -71,6 +77,7 @@ constexpr KindRow kind_rows[] = {
     {73, stage5_small_spider_head_first, stage5_small_spider_head_start, stage5_small_spider_head},
     {74, stage5_large_spider_turret_first, stage5_large_spider_turret_start, stage5_large_spider_turret},
     {75, stage5_large_spider_head_first, stage5_large_spider_head_start, stage5_large_spider_head},
+    {77, stage2_boss_ripple_first, stage2_boss_ripple_start, stage2_boss_ripple},
     {84, stage5_spiderling_first, stage5_spiderling_start, stage5_spiderling},
     {85, stage5_bee_drone_first, stage5_bee_drone_start, stage5_bee_drone},
     {86, stage5_anim_test_a_first, stage5_anim_test_a_start, stage5_anim_test_a},

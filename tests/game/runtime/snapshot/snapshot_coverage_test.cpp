@@ -202,6 +202,8 @@ const Listed left_out[] = {
     {"g_explosion_test_labels", "link table stored at boot"},
     {"small_tank_draw_routines", "link table stored at boot"},
     {"D_00242020", "tank template; its link slots are stored at boot"},
+    {"stage2_boss_enter_flash", "palette script; its link slots are stored at boot"},
+    {"stage2_boss_fade_palettes", "palette script; its link slots are stored at boot"},
     {"D_00242070", "tank template; its link slots are stored at boot"},
     {"D_002420A8", "link table stored at boot"},
     {"D_002638B0", "templates and animation list; its link slots are stored at boot"},
