@@ -9,6 +9,7 @@
 
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/scenery.hpp"
@@ -93,6 +94,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
+    routine_table<menu_page_routines>("menu_page_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
