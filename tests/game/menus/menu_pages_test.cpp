@@ -21,13 +21,12 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
-#include "game/runtime/text/glyph_queue.hpp"
-#include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
+#include "tests/game/menus/label_queue.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -128,29 +127,6 @@ protected:
         press(0, pad_button_circle);
         ASSERT_TRUE(run_until(ready));
         frames(40);
-    }
-
-    // The tall label at (x, y) as the label queue holds it after the frame, read along its line.
-    static std::string label_at(int x, int y) {
-        std::string text;
-        for (;; y += 8) {
-            char found = 0;
-            for (int i = 0; i < g_glyph_queue_count && found == 0; ++i) {
-                const GlyphQueueEntry& g = g_glyph_queue[i];
-                if (g.x != x || g.y != y) continue;
-                for (int c = 32; c < 128; ++c) {
-                    if (g_wide_font_codes[c - 32] == g.code) found = static_cast<char>(c);
-                }
-            }
-            if (found == 0) return text;
-            text += found;
-        }
-    }
-    // The label at (x, y) alone: the value arrows of the cursor's row ("<" right before a value,
-    // ">" right after it) are cut off.
-    static std::string shown(int x, int y) {
-        const std::string line = label_at(x, y);
-        return line.substr(0, line.find_first_of("<>"));
     }
 
     TempFolder folder;
