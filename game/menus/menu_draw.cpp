@@ -169,6 +169,8 @@ const char* help_text() {
     case page_save_load:
         return menu_text_at(g_menu_save_load_help, g_menu_save_load_cursor);
     case page_debug_option: {
+        // The locked-row help follows its own table of rows: EXIT (row 5) is tested against bit
+        // 0x10, which no debug row owns, and HIT DISP T (row 3) is never tested.
         const std::int8_t row = g_menu_debug_option_cursor;
         const std::uint16_t bit = row == 1 ? 0x01 : row == 2 ? 0x02 : row == 4 ? 0x08 : row == 5 ? 0x10 : 0;
         if (bit != 0 && (g_unlocked_options & bit) == 0) return g_menu_unlock_condition_help[0];

@@ -394,10 +394,10 @@ void pause_menu_update() {
 void pause_menu_confirm() {
     if (pause_pressed(pad_button_circle) && g_pause_confirm_cursor == answer_yes) {
         if (practice() || playback()) {
-            // The run's restart and its result screen belong to the replay task; without it the
-            // answer leaves the game screen torn down for RETRY and changes nothing for QUIT.
+            // The run's restart and its result screen are the replay task's, which this build
+            // does not have: the answer sounds and the question stays, so the player can still
+            // say NO rather than be left on a torn-down screen.
             sfx_menu_confirm();
-            if (g_pause_menu_cursor == row_retry) game_screen_teardown();
             return;
         }
         if (g_pause_menu_cursor == row_quit) pause_menu_quit_confirm();
