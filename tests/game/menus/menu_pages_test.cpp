@@ -21,6 +21,8 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/text/text.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
@@ -302,6 +304,53 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     press(0, pad_button_cross);
     EXPECT_EQ(g_menu_page, 0);
     EXPECT_EQ(g_menu_alpha_b, 0);
+}
+
+// The Shift-JIS layout with the font loaded: "＠" ends a text with none, one, two and then three
+// points in turn, 32 game frames each; "￥" alone draws nothing; line breaks go back to the start
+// y one line lower; the plain form also stops at a NUL.
+TEST_F(MenuPages, TheTextLayoutDrawsItsControlGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const auto lay_out = [](const char* text, int alpha) {
+        text_queue_clear();
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text));
+        menu_text_queue(100, 8, alpha);
+        return reinterpret_cast<const char*>(reg_a0) - text;
+    };
+    static const char dots[] = "\x82\xA0\x81\x97";  // あ＠
+    struct Dots {
+        std::uint16_t game_frame;
+        int points;
+    };
+    constexpr Dots cycle[] = {{0, 0}, {31, 0}, {32, 1}, {63, 1}, {64, 2}, {96, 3}, {127, 3}, {128, 0}, {160, 1}};
+    const std::uint16_t kept_frame = g_game_frame;
+    for (const Dots& d : cycle) {
+        SCOPED_TRACE(d.game_frame);
+        g_game_frame = d.game_frame;
+        EXPECT_EQ(lay_out(dots, 128), 4);
+        ASSERT_EQ(g_text_queue_count, 1 + d.points);
+        for (int i = 0; i < d.points; ++i) EXPECT_EQ(g_text_queue[1 + i].y, g_text_queue[0].y + 16 + 5 * i);
+    }
+    g_game_frame = kept_frame;
+
+    EXPECT_EQ(lay_out("\x81\x8F" "A", 128), 2) << "an empty text ends at once";
+    EXPECT_EQ(g_text_queue_count, 0);
+
+    // "A", a line break, "B" then the circle icon: B starts the next line at the start y, the
+    // icon stands 16 back and 2 across of its place.
+    EXPECT_EQ(lay_out("A\x81\x5E" "B\x81\x9B\x81\x8F", 128), 8);
+    ASSERT_EQ(g_text_queue_count, 3);
+    EXPECT_EQ(g_text_queue[1].y - g_text_queue[0].y, 0) << "B at the start y";
+    EXPECT_NE(g_text_queue[1].x, g_text_queue[0].x) << "on the next line";
+    EXPECT_EQ(g_text_queue[2].palette, 20) << "the button icon";
+
+    const char with_nul[] = "AB\0CD\x81\x8F";
+    text_queue_clear_all();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(with_nul));
+    menu_text_queue_plain(100, 8, 128);
+    EXPECT_EQ(g_overlay_queue_count, 2);
+    EXPECT_EQ(reinterpret_cast<const char*>(reg_a0), with_nul + 3) << "behind the NUL";
+    text_queue_clear_all();
 }
 
 #if !EMBER_EDITION
