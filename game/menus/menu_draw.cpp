@@ -158,7 +158,6 @@ void message(const char* text, int x, int y) {
 
 // The help text of the current page, or null for none.
 const char* help_text() {
-    const int cursor = g_menu_cursor;
     switch (g_menu_page) {
     case page_main:
         if (g_menu_exit_code == MENU_EXIT_SIMULATION_RUN) return nullptr;
@@ -183,8 +182,6 @@ const char* help_text() {
         return menu_text_at(g_menu_system_option_help, g_menu_system_option_cursor);
     case page_ranking:
         return g_menu_ranking_help[0];
-    case 7:
-        return menu_text_at(g_menu_simulation_help, cursor);
     default:
         return nullptr;
     }
