@@ -306,6 +306,31 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     EXPECT_EQ(g_menu_alpha_b, 0);
 }
 
+// SAVE and LOAD run their card operation and come back to the save/load page on its row; AUTO
+// SAVE takes effect at once; EXIT returns to the main page.
+TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(8, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
+    EXPECT_EQ(shown(356, 8), "LOAD");
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 6);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_menu_card_load_step, 2);
+    EXPECT_EQ(g_menu_cursor, 1);
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 5);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_menu_cursor, 2);
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_autosave, 1);
+    EXPECT_EQ(shown(308, 112), "ON");
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_main_step, 3);
+}
+
 // The Shift-JIS layout with the font loaded: "＠" ends a text with none, one, two and then three
 // points in turn, 32 game frames each; "￥" alone draws nothing; line breaks go back to the start
 // y one line lower; the plain form also stops at a NUL.
