@@ -11,6 +11,7 @@
 #include "game/bosses/stage3_boss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/scenery.hpp"
@@ -105,6 +106,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<stage3_boss_fire_routines>("stage3_boss_fire_routines"),
     routine_table<stage3_boss_anim_routines>("stage3_boss_anim_routines"),
     routine_table<stage3_boss_draw_routines>("stage3_boss_draw_routines"),
+    routine_table<menu_page_routines>("menu_page_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

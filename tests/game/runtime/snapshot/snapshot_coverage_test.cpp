@@ -176,6 +176,14 @@ const Listed left_out[] = {
     {"g_arcade_zoom_table", "set at boot; nothing reads it"},
     {"g_arcade_zoom_port", "set at boot; nothing reads it"},
     {"g_menu_wallpapers_1", "the first menu wallpaper's palette, loaded at boot"},
+    {"g_menu_page_item_counts", "the menu pages' row counts, set for the edition at boot"},
+    {"g_menu_main_items", "menu texts, chosen for the edition at boot"},
+    {"g_menu_main_help", "menu texts, chosen for the edition at boot"},
+    {"g_menu_launch_ask", "menu texts, chosen for the edition at boot"},
+    {"g_menu_launch_warning", "menu texts, chosen for the edition at boot"},
+    {"g_menu_extend_names", "menu texts, chosen for the edition at boot"},
+    {"g_menu_simulation_items", "menu texts, chosen for the edition at boot"},
+    {"g_menu_simulation_help", "menu texts, chosen for the edition at boot"},
     {"g_dma_gif", "the GIF DMA channel, taken at start-up"},
 
     // What the memory card holds, not the game's state: a quick state is served only while the card
