@@ -9,6 +9,7 @@
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
+#include "game/enemies/midsize_flyers.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
 #include "game/enemies/stage2_installations.hpp"
@@ -63,6 +64,11 @@ constexpr KindRow kind_rows[] = {
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
+    {128, mid_flyer_a_first, mid_flyer_a_start, mid_flyer_a},
+    {129, mid_flyer_b_first, mid_flyer_b_start, mid_flyer_b},
+    {130, mid_flyer_c_first, mid_flyer_c_start, mid_flyer_c},
+    {131, mid_flyer_d_first, mid_flyer_d_start, mid_flyer_d},
+    {149, mid_flyer_e_first, mid_flyer_e_start, mid_flyer_e},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
