@@ -80,11 +80,12 @@ bool mid_window_inside(const MidWindow& window) {
     return short_offset < static_cast<std::uint16_t>(window.short_high - window.short_low);
 }
 
-bool mid_path_and_window(const MidWindow& window) {
+bool mid_path_and_window(const MidWindow& window, CoordPair* movement) {
     std::uint8_t* const body = reg_a6;
     enemy_path_step();
     reg_a6 = body;
     if (enemy_move_end_requested != 0) return false;
+    if (movement != nullptr) *movement = mid_pair(reg_w(reg_d2), reg_w(reg_d3));
     if (mid_window_inside(window)) {
         mid_byte_set(MID_SEEN, 1);
     } else if (mid_byte(MID_SEEN) != 0) {
@@ -129,10 +130,14 @@ MidStep mid_frame_begin(const MidKind& kind) {
     if (kind.before_hits != nullptr) kind.before_hits();
     const std::uint32_t credit = mid_hit_intake(kind);
     if (credit != 0 && mid_body().hp < 0) return {MidFrame::destroyed, credit};
+    mid_anims();
+    return {MidFrame::live, credit};
+}
+
+void mid_anims() {
     std::uint8_t* const body = reg_a6;
     enemy_anims_spawn_listed();
     reg_a6 = body;
-    return {MidFrame::live, credit};
 }
 
 bool mid_turns_allowed() { return g_enemies_stopped == 0 && g_bullets_blocked == 0; }

@@ -65,7 +65,10 @@ MidStep mid_frame_begin(const MidKind& kind);
 bool mid_window_inside(const MidWindow& window);
 
 // Step 1 and 2 alone (path step, then window and seen flag); false when the enemy has gone.
-bool mid_path_and_window(const MidWindow& window);
+// `movement`, when given, receives the path step's movement of this frame (long high, short low).
+bool mid_path_and_window(const MidWindow& window, CoordPair* movement = nullptr);
+// Step 6 alone: the damage animations of the slot's list.
+void mid_anims();
 // Steps 3 to 5 alone: the hit bits of this frame (0 when not hit). Used by the kinds whose
 // destruction has two stages.
 std::uint32_t mid_hit_intake(const MidKind& kind);

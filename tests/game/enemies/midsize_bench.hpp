@@ -12,6 +12,7 @@
 #include "game/play/items.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -43,13 +44,16 @@ inline std::uint16_t still_path(EnemyScenario& s, std::int16_t y = KIND_Y, std::
     }
 }
 
-// A clean bench: effects, bullets, items and pickups empty, rank 0, stage index 0, first loop.
+// A clean bench: effects, bullets, items and pickups empty, no chain running, rank 0, one side.
+// With no chain running, a kill's value is the chain's first score (g_p1_chain_first_score).
 inline void clean() {
     explosions_clear();
     wrecks_clear();
     bullets_clear();
     items_clear();
     rank_clear();
+    chain_states_clear();
+    pickups_clear();
     sprite_lists_reset();
     g_two_player_game = 1;
     g_bomb_entities[0] = 0;
