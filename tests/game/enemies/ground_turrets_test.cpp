@@ -160,3 +160,41 @@ TEST(GroundTurrets, TurretCAndTheFlowerBreakThenGo) {
 }
 
 }  // namespace
+
+#if !EMBER_EDITION
+namespace {
+
+using namespace midsize_bench;
+
+// The Ivory Crown edition: the flower's burst is two single shots; turret c's shot is 1 slower.
+TEST(GroundTurrets, IvoryCrownEdition) {
+    std::size_t flower_shots[2] = {};
+    std::uint16_t c_speed[2] = {};
+    for (const int ivory : {0, 1}) {
+        g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record().rng(0);
+            s.place(FLOWER, still_path(s)).player1(0x1000, KIND_X);
+            s.run(flower_first_frame() + 40);
+            flower_shots[ivory] = s.bullets.size();
+        }
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record();
+            s.place(TURRET_C, still_path(s)).player1(0x1000, KIND_X);
+            s.run(69);
+            ASSERT_EQ(s.bullets.size(), 1u);
+            c_speed[ivory] = s.bullets[0].speed;
+        }
+    }
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(flower_shots[0], 3u);
+    EXPECT_EQ(flower_shots[1], 2u);
+    EXPECT_EQ(c_speed[0] - c_speed[1], 1);
+}
+
+}  // namespace
+#endif

@@ -239,3 +239,46 @@ TEST(MidFlyers, FlyerDFansAtFarPlayersAndSpraysAtNearOnes) {
 }
 
 }  // namespace
+
+#if !EMBER_EDITION
+namespace {
+
+using namespace midsize_bench;
+
+// The Ivory Crown edition: mid_flyer_e opens its hatch for three shots instead of four and has
+// 2304 hit points; mid_flyer_c's side guns fire 2 slower.
+TEST(MidFlyers, IvoryCrownEdition) {
+    std::vector<int> frames[2];
+    std::uint16_t speed[2] = {};
+    std::int16_t hp[2] = {};
+    for (const int ivory : {0, 1}) {
+        g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record();
+            s.place(149, still_path(s)).player1(0x1000, KIND_X);
+            s.run(120);
+            frames[ivory] = shot_frames(s.bullets);
+            hp[ivory] = s.entity()->hp;
+        }
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record();
+            s.place(130, still_path(s)).player1(0x1000, KIND_X);
+            s.run(65);
+            ASSERT_FALSE(s.bullets.empty());
+            speed[ivory] = s.bullets[0].speed;
+        }
+    }
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(frames[0], (std::vector<int>{87, 93, 99, 105}));
+    EXPECT_EQ(frames[1], (std::vector<int>{87, 93, 99}));
+    EXPECT_EQ(hp[0], 2432);
+    EXPECT_EQ(hp[1], 2304);
+    EXPECT_EQ(speed[0] - speed[1], 2);
+}
+
+}  // namespace
+#endif

@@ -197,3 +197,28 @@ TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
 }
 
 }  // namespace
+
+#if !EMBER_EDITION
+namespace {
+
+using namespace midsize_bench;
+
+// The Ivory Crown edition: mid_tank_horizontal_b's burst is six shots instead of nine.
+TEST(MidTanks, IvoryCrownHorizontalBBurst) {
+    std::size_t shots[2] = {};
+    for (const int ivory : {0, 1}) {
+        g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(HORIZONTAL_B, still_path(s)).player1(0x1000, KIND_X);
+        s.run(200);
+        shots[ivory] = shot_frames(s.bullets).size();
+    }
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(shots[0], 9u);
+    EXPECT_EQ(shots[1], 6u);
+}
+
+}  // namespace
+#endif
