@@ -138,8 +138,8 @@ void turret_blast(std::uint16_t kind, int offset_long, int offset_short, MidPrio
 
 // The common end of turrets a, b and c: a wreck, a score star and the blast, then away.
 void wreck_star_blast(int offset_long, int offset_short) {
-    reg_d0 = 8;
     enemy_variant_word_get();
+    reg_d0 = 8;
     wreck_spawn();
     reg_d0 = 8;
     reg_d2 = 0;

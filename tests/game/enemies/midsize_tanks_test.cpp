@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/enemies/effects_tables.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
 namespace {
@@ -18,9 +19,14 @@ int live_pickups() {
     for (const ScorePickup& p : g_pickups) n += p.flags != 0;
     return n;
 }
+// Live wrecks, each of the kind of wreck code 12.
 int live_wrecks() {
     int n = 0;
-    for (const Wreck& w : g_wrecks) n += (w.flags & WRECK_LIVE) != 0;
+    for (const Wreck& w : g_wrecks) {
+        if ((w.flags & WRECK_LIVE) == 0) continue;
+        EXPECT_EQ(w.flags, (*wreck_setups[12 >> 2])[0]);
+        ++n;
+    }
     return n;
 }
 
