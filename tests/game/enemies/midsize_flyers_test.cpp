@@ -59,6 +59,52 @@ TEST(MidFlyers, FirstSalvoBurstAndInterval) {
     }
 }
 
+// Speeds follow their adjustments: the stage-5 mid_flyer_a's salvos at +0, -1, then -2 (its
+// 3-way fans, same type); mid_flyer_d's spray steps 4 apart (3 on stage 5); the second loop's
+// doubled bullet 6 faster.
+TEST(MidFlyers, SpeedsFollowTheirAdjustments) {
+    clean();
+    {
+        EnemyScenario s;
+        s.objects().record().stage(4);
+        s.place(128, still_path(s)).player1(0x1000, KIND_X);
+        s.run(120);
+        const auto frames = shot_frames(s.bullets);
+        ASSERT_GE(frames.size(), 3u);
+        const auto first = on_frame(s.bullets, frames[0]), second = on_frame(s.bullets, frames[1]),
+                   third = on_frame(s.bullets, frames[2]);
+        EXPECT_EQ(frames[1] - frames[0], 13);  // the stage-5 salvo interval 12
+        EXPECT_EQ(first.size(), 8u);
+        EXPECT_EQ(second.size(), 8u);
+        EXPECT_EQ(third.size(), 7u);
+        EXPECT_EQ(first[0].speed - second[0].speed, 1);
+        EXPECT_EQ(first[0].speed - third[0].speed, 2);
+        EXPECT_EQ(third[0].type, 4);
+    }
+    for (const std::uint16_t stage : {0, 4}) {
+        clean();
+        EnemyScenario s;
+        s.objects().record().stage(stage);
+        s.place(131, still_path(s)).player1(0x1000, KIND_X);
+        s.run(60);
+        const auto spray = on_frame(s.bullets, 60);
+        ASSERT_EQ(spray.size(), 30u);
+        // Right side: step 0 one bullet, step 1 two, steps 2 to 5 three each.
+        EXPECT_EQ(spray[1].speed - spray[0].speed, stage == 4 ? 3 : 4);
+        EXPECT_EQ(spray[3].speed - spray[1].speed, stage == 4 ? 3 : 4);
+    }
+    clean();
+    {
+        EnemyScenario s;
+        s.objects().record().loop(1);
+        s.place(128, still_path(s)).player1(0x1000, KIND_X);
+        s.run(81);
+        const auto salvo = on_frame(s.bullets, 81);
+        ASSERT_EQ(salvo.size(), 16u);
+        EXPECT_EQ(salvo[1].speed - salvo[0].speed, 6);
+    }
+}
+
 // mid_flyer_a's phases: two salvos, then five turret bursts of one 3-way shot per turret 5
 // frames apart, then the next salvo 81 frames on.
 TEST(MidFlyers, FlyerAAlternatesSalvosAndTurretBursts) {
