@@ -13,7 +13,11 @@
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/small_tanks.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace midsize_bench {
@@ -44,9 +48,14 @@ inline std::uint16_t still_path(EnemyScenario& s, std::int16_t y = KIND_Y, std::
     }
 }
 
-// A clean bench: effects, bullets, items and pickups empty, no chain running, rank 0, one side.
+// A clean bench: the boot's links stored, effects, bullets, items and pickups empty, no chain running, rank 0, one side.
 // With no chain running, a kill's value is the chain's first score (g_p1_chain_first_score).
 inline void clean() {
+    // The boot's link stores, once per program: the layer draws and the effects follow them.
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(small_tank_draw_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
+        pointer_tables_init();
     explosions_clear();
     wrecks_clear();
     bullets_clear();

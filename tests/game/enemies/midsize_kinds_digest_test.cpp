@@ -9,11 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
-#include "game/enemies/effects_tables.hpp"
-#include "game/enemies/small_tanks.hpp"
 #include "game/play/random.hpp"
-#include "game/tables/pointer_tables.hpp"
-#include "game/tables/table_checks.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
 namespace {
@@ -91,10 +87,6 @@ SectionRun play() {
 }
 
 TEST(MidsizeKindsDigest, TwoRunsOfASyntheticSectionAgree) {
-    pc_arcade_address_init();
-    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-    if (arcade_long_read(small_tank_draw_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
-        pointer_tables_init();
     const SectionRun first = play();
     const SectionRun second = play();
     EXPECT_EQ(first.digest, second.digest);
