@@ -88,7 +88,7 @@ TEST(GroundTurrets, TheFlowersStartMovesTheCursorByTwo) {
 
 // A player too close stops the shots of every turret; turret b also stops turning, turret a
 // does not.
-TEST(GroundTurrets, ACloseplayerStopsShotsAndTurretBsTurning) {
+TEST(GroundTurrets, AClosePlayerStopsShotsAndTurretBsTurning) {
     for (const std::uint8_t kind : {TURRET_A, TURRET_B, TURRET_C, FLOWER}) {
         SCOPED_TRACE(int{kind});
         clean();

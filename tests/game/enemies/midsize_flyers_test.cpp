@@ -124,6 +124,33 @@ TEST(MidFlyers, FlyerAAlternatesSalvosAndTurretBursts) {
     EXPECT_EQ(on_frame(s.bullets, 98)[0].type, 5);
 }
 
+// mid_flyer_b's hatch: closed for 129 frames, open in six frames two apart, then three volleys
+// 17 frames apart of four type-5 shots at aim -10 and +10 from each side, and closed again.
+TEST(MidFlyers, FlyerBHatchOpensFiresThreeVolleysAndCloses) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(129, still_path(s)).player1(0x1000, KIND_X);
+    std::vector<std::uint32_t> hatch;
+    s.add_probe([&](EnemyScenario& sc, int) { hatch.push_back(arcade_long_read(sc.entity(1), 16)); });
+    s.run(230);
+    std::vector<int> volleys;
+    for (const auto& b : s.bullets)
+        if (b.type == 5 && (volleys.empty() || volleys.back() != b.frame)) volleys.push_back(b.frame);
+    EXPECT_EQ(volleys, (std::vector<int>{156, 173, 190}));
+    const auto first = on_frame(s.bullets, 156);
+    std::vector<std::uint8_t> directions;
+    for (const auto& b : first)
+        if (b.type == 5) directions.push_back(b.direction);
+    ASSERT_EQ(directions.size(), 4u);
+    EXPECT_EQ(static_cast<std::uint8_t>(directions[0] - directions[1]), 20);
+    EXPECT_EQ(hatch[129], 0x186Eu);  // frame 130: still closed
+    EXPECT_EQ(hatch[130], 0x186Fu);
+    EXPECT_EQ(hatch[138], 0x1873u);  // frame 139: open
+    EXPECT_EQ(hatch[140], 0x1872u);
+    EXPECT_EQ(hatch.back(), 0x186Eu);
+}
+
 // Nobody in play: no salvo, but the salvo counter runs through its two salvos as if fired, and
 // the turrets, which fire along their own direction, hold it.
 TEST(MidFlyers, NobodyInPlayRunsTheCountersWithoutAimedBullets) {
