@@ -4,10 +4,13 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_mid_test.hpp"
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
@@ -15,6 +18,7 @@
 #include "game/enemies/midsize_tanks.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
+#include "game/enemies/stage5_enemy.hpp"
 #include "game/enemies/stage2_installations.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
@@ -33,6 +37,7 @@ constexpr KindRow kind_rows[] = {
     {1, item_test_count_0, item_test_begin, item_test_update},
     {2, explosion_test_first, explosion_test_setup, explosion_test_main},
     {3, debris_test_first, debris_test_setup, debris_test_main},
+    {4, wreck_test_first, wreck_test_setup, wreck_test_main},
     {5, heli_a_first, heli_a_start, heli_a}, {37, heli_a_first, heli_a_start, heli_a},
     {6, heli_b_first, heli_b_start, heli_b}, {38, heli_b_first, heli_b_start, heli_b},
     {7, heli_c_first, heli_c_start, heli_c}, {39, heli_c_first, heli_c_start, heli_c},
@@ -41,6 +46,7 @@ constexpr KindRow kind_rows[] = {
     {10, heli_f_first, heli_f_start, heli_f}, {42, heli_f_first, heli_f_start, heli_f},
     {11, heli_g_first, heli_g_start, heli_g}, {43, heli_g_first, heli_g_start, heli_g},
     {12, heli_h_first, heli_h_start, heli_h}, {44, heli_h_first, heli_h_start, heli_h},
+    {13, stage1_midboss_first, stage1_midboss_start, stage1_midboss_main},
     {16, small_tank_a_first, small_tank_a_start, small_tank_a},
     {17, small_tank_b_first, small_tank_b_start, small_tank_b},
     {21, stage3_carrier_first, stage3_carrier_start, stage3_carrier},
@@ -48,13 +54,26 @@ constexpr KindRow kind_rows[] = {
     {24, battleship_c_first, battleship_c_start, battleship_c},
     {26, large_tank_first, large_tank_start, large_tank},
     {27, hatch_gunner_first, hatch_gunner_start, hatch_gunner},
+    {28, stage1_midboss_wreck_first, stage1_midboss_wreck_start, stage1_midboss_wreck},
     {32, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {54, battleship_first, battleship_start, battleship},
+    {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
+    {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
+    {72, stage5_small_spider_turret_first, stage5_small_spider_turret_start, stage5_small_spider_turret},
+    {73, stage5_small_spider_head_first, stage5_small_spider_head_start, stage5_small_spider_head},
+    {74, stage5_large_spider_turret_first, stage5_large_spider_turret_start, stage5_large_spider_turret},
+    {75, stage5_large_spider_head_first, stage5_large_spider_head_start, stage5_large_spider_head},
+    {84, stage5_spiderling_first, stage5_spiderling_start, stage5_spiderling},
+    {85, stage5_bee_drone_first, stage5_bee_drone_start, stage5_bee_drone},
+    {86, stage5_anim_test_a_first, stage5_anim_test_a_start, stage5_anim_test_a},
+    {87, stage5_anim_test_b_first, stage5_anim_test_b_start, stage5_anim_test_b},
     {127, map_cell_test_first, map_cell_test_setup, map_cell_test_main},
+    {135, shooter_drone_first, shooter_drone_start, shooter_drone},
+    {140, stage2_midboss_first, stage2_midboss_start, stage2_midboss},
     {144, stage2_blooming_base_first, stage2_blooming_base_start, stage2_blooming_base},
     {145, stage2_long_warehouse_first, stage2_long_warehouse_start, stage2_long_warehouse},
     {146, stage2_square_warehouse_first, stage2_square_warehouse_start, stage2_square_warehouse},
@@ -66,6 +85,7 @@ constexpr KindRow kind_rows[] = {
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
+    {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
     {128, mid_flyer_a_first, mid_flyer_a_start, mid_flyer_a},
     {129, mid_flyer_b_first, mid_flyer_b_start, mid_flyer_b},

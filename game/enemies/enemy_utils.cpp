@@ -3,7 +3,9 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemies_local.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/table_checks.hpp"
 
@@ -96,3 +98,24 @@ void heli_bounds_check() {
 }
 
 void enemy_hitbox_debug_draw() {}
+
+bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8_t flash, std::uint16_t blink_below,
+                          std::uint32_t& credit) {
+    constexpr std::uint16_t HIT_BITS = 0x5C00;
+    constexpr std::uint8_t BLINK_PALETTE = 25;
+    EnemyEntity& body = *reinterpret_cast<EnemyEntity*>(reg_a6);
+    if ((body.flags & HIT_BITS) == 0) {
+        const bool blink = static_cast<std::uint16_t>(body.hp) <= blink_below && g_damage_blink_counter == 0;
+        arcade_byte_write(palette, 1, blink ? BLINK_PALETTE : normal);
+        return false;
+    }
+    credit = (body.flags >> 8) & 0x5C;
+    body.flags = static_cast<std::uint16_t>(body.flags & ~HIT_BITS);
+    reg_d1 = credit;
+    score_add_no_chain();
+    if (body.hp < 0) return true;
+    const std::uint8_t current = arcade_byte_read(palette, 1);
+    const std::uint8_t base = current == BLINK_PALETTE ? normal : current;
+    arcade_byte_write(palette, 1, static_cast<std::uint8_t>(base ^ flash));
+    return false;
+}

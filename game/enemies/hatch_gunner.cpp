@@ -5,6 +5,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
@@ -46,8 +47,6 @@ constexpr std::size_t ON_SCREEN = 22, HATCH_STATE = 24, NORMAL = 28, FLASH = 29,
 // Tread entity (arcade byte offsets).
 constexpr std::size_t TREAD_COUNT = 6, TREAD_INTERVAL = 7, TREAD_INDEX = 8, TREAD_SPRITE = 10, BOB = 14;
 constexpr std::uint16_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3;
-constexpr std::uint16_t HIT_BITS = 0x5C00;
-constexpr std::uint8_t BLINK_PALETTE = 25;
 constexpr std::uint16_t BLINK_BELOW = 895;
 
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
@@ -262,22 +261,10 @@ void hatch_gunner() {
         enemy_remove();
         return;
     }
-    std::uint8_t* const palette = reg_a6 + 28;
-    if ((body().flags & HIT_BITS) != 0) {
-        const std::uint32_t credit = (body().flags >> 8) & 0x5C;
-        body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
-        reg_d1 = credit;
-        score_add_no_chain();
-        const std::uint8_t current = arcade_byte_read(palette, 1);
-        const std::uint8_t base = current == BLINK_PALETTE ? byte(NORMAL) : current;
-        if (body().hp < 0) {
-            destroyed(credit);
-            return;
-        }
-        arcade_byte_write(palette, 1, static_cast<std::uint8_t>(base ^ byte(FLASH)));
-    } else {
-        const bool blink = static_cast<std::uint16_t>(body().hp) <= BLINK_BELOW && g_damage_blink_counter == 0;
-        arcade_byte_write(palette, 1, blink ? BLINK_PALETTE : byte(NORMAL));
+    std::uint32_t credit = 0;
+    if (enemy_hit_flash_step(reg_a6 + 28, byte(NORMAL), byte(FLASH), BLINK_BELOW, credit)) {
+        destroyed(credit);
+        return;
     }
     enemy_anims_spawn_listed();
     if (g_enemies_stopped == 0) {

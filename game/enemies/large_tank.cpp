@@ -6,6 +6,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -44,8 +45,6 @@ constexpr std::size_t ON_SCREEN = 22, PALETTES = 28, NORMAL = 28, FLASH = 29, MA
                       VOLLEY_LENGTH = 49, GUN_1 = 50, GUN_2 = 51;
 // Tread entity.
 constexpr std::size_t TREAD_COUNT = 6, TREAD_INTERVAL = 7, TREAD_INDEX = 8, BOB = 22;
-constexpr std::uint16_t HIT_BITS = 0x5C00;
-constexpr std::uint8_t BLINK_PALETTE = 25;
 constexpr std::uint16_t BLINK_BELOW = 1983;
 
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
@@ -240,21 +239,10 @@ void large_tank() {
         enemy_remove();
         return;
     }
-    if ((body().flags & HIT_BITS) != 0) {
-        const std::uint32_t credit = (body().flags >> 8) & 0x5C;
-        body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
-        reg_d1 = credit;
-        score_add_no_chain();
-        const std::uint8_t current = arcade_byte_read(reg_a6, 29);
-        const std::uint8_t base = current == BLINK_PALETTE ? byte(NORMAL) : current;
-        if (body().hp < 0) {
-            destroyed(credit);
-            return;
-        }
-        arcade_byte_write(reg_a6, 29, static_cast<std::uint8_t>(base ^ byte(FLASH)));
-    } else {
-        const bool blink = static_cast<std::uint16_t>(body().hp) <= BLINK_BELOW && g_damage_blink_counter == 0;
-        arcade_byte_write(reg_a6, 29, blink ? BLINK_PALETTE : byte(NORMAL));
+    std::uint32_t credit = 0;
+    if (enemy_hit_flash_step(reg_a6 + 28, byte(NORMAL), byte(FLASH), BLINK_BELOW, credit)) {
+        destroyed(credit);
+        return;
     }
     enemy_anims_spawn_listed();
     if (g_enemies_stopped == 0) {

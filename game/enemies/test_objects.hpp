@@ -1,7 +1,9 @@
 #pragma once
 // The developer test objects: enemy kinds a stage list can place like any enemy, steered and
 // triggered from player 2's pad. Kind 1 drops items, kind 2 shows the explosion scripts in sets
-// of nine, kind 3 throws debris, kind 127 marks a map cell. Each holds one entity (sprite 235)
+// of nine, kind 3 throws debris, kind 4 leaves wrecks, kinds 86 and 87 loop an animation, kind
+// 127 marks a map cell. Each holds one entity (sprite 235;
+// the animation tests' own sprite is never drawn)
 // that starts at the field's centre (y 0x3800, x 0x1C00). Routines follow the kind contract
 // (reg_a5 = the slot, reg_a6 = the entity).
 
@@ -34,6 +36,24 @@ void explosion_test_main();
 void debris_test_first();
 void debris_test_setup();
 void debris_test_main();
+// Kind 4: after a four-frame start delay, a wreck of kind n (debug number 0 to 3) at the entity
+// on a newly pressed button C of player 2.
+void wreck_test_first();
+void wreck_test_setup();
+void wreck_test_main();
+// Kinds 86 and 87: a sprite animation (16 or 8 frames, a frame every third update) looping where
+// player 2's stick moves the object; hits are never taken in.
+void stage5_anim_test_a_first();
+void stage5_anim_test_a_start();
+void stage5_anim_test_a();
+void stage5_anim_test_b_first();
+void stage5_anim_test_b_start();
+void stage5_anim_test_b();
+extern const std::array<std::uint16_t, 16> stage5_anim_test_a_table;
+extern const std::array<std::uint16_t, 8> stage5_anim_test_b_table;
+// Sprite palette 21 of the animation tests (and of the stage-4 boss's entrance). The colours are
+// not known: black.
+extern const std::uint16_t D_0025FF30[32];
 // Kind 127: moved by player 2's stick, drawn into the bullets queue.
 void map_cell_test_first();
 void map_cell_test_setup();

@@ -102,10 +102,7 @@ TEST(GroundTurrets, AClosePlayerStopsShotsAndTurretBsTurning) {
         s.run(300);
         EXPECT_TRUE(s.bullets.empty());
         const std::uint8_t now = arcade_byte_read(s.slot(), 31);
-        if (kind == TURRET_B)
-            EXPECT_EQ(now, start);
-        else
-            EXPECT_EQ(now, 16);
+        EXPECT_EQ(now, kind == TURRET_B ? start : 16);
     }
 }
 

@@ -185,6 +185,76 @@ TEST_F(TestObjects, TheMapCellMarkerFollowsTheStickIntoTheBulletsQueue) {
     EXPECT_EQ(bullets[0].attribute, 0x0800);
 }
 
+// Kind 4 leaves a wreck of kind n (code 4n) under itself per press of C after its start delay,
+// for debug numbers 0 to 3 only: 4 and the negative -1 leave nothing.
+TEST_F(TestObjects, TheWreckTestLeavesWrecksOfKindsZeroToThree) {
+    s_.place(4, path_);
+    wrecks_clear();
+    for (int f = 1; f <= 4; ++f) frame(s_, 0, BUTTON_C);
+    EXPECT_EQ(g_wreck_count, 0) << "the start delay";
+    struct Case {
+        std::int16_t number;
+        bool wreck;
+    };
+    const Case cases[] = {{3, true}, {0, true}, {4, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        wrecks_clear();
+        g_debug_number = static_cast<std::uint16_t>(c.number);
+        frame(s_, 0, BUTTON_C);
+        ASSERT_EQ(g_wreck_count, c.wreck ? 1 : 0);
+        if (!c.wreck) continue;
+        const Wreck* made = nullptr;
+        for (const Wreck& w : g_wrecks)
+            if ((w.flags & WRECK_LIVE) != 0) made = &w;
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->flags, WRECK_LIVE | (4 * c.number));
+        EXPECT_EQ(made->y, 0x3800);
+        EXPECT_EQ(made->x, 0x1C00);
+    }
+    frame(s_, RIGHT);
+    EXPECT_GT(s_.entity()->x, 0x1C00) << "the stick moves it at speed 16";
+}
+
+// Kinds 86 and 87 show frame after frame of their table, a new one every third update, looping
+// after 16 and 8 frames; the stick moves them, the drawn sprite keeps its offset from the entity,
+// and hits never lower anything but the hit points the collision pass took.
+TEST_F(TestObjects, TheAnimationTestsLoopTheirFramesWhereTheStickTakesThem) {
+    struct Case {
+        std::uint8_t kind;
+        const std::uint16_t* frames;
+        std::size_t count;
+        std::int16_t back_y, back_x;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {86, stage5_anim_test_a_table.data(), stage5_anim_test_a_table.size(), 0x27FF, 0x1800, 0x28C0},
+        {87, stage5_anim_test_b_table.data(), stage5_anim_test_b_table.size(), 0x23FF, 0x1200, 0x2490},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EnemyScenario s;
+        s.place(c.kind, s.path({0x00}));
+        std::vector<std::uint16_t> shown;
+        for (int f = 1; f <= static_cast<int>(3 * c.count + 3); ++f) {
+            frame(s, 0);
+            const auto layer5 = queued(SpriteCategory::layer5, g_sprite_layer5_used);
+            ASSERT_EQ(layer5.size(), 1u);
+            shown.push_back(static_cast<std::uint16_t>(code_of(layer5[0])));
+            EXPECT_EQ(layer5[0].size, c.size);
+        }
+        // The first update finds the countdown at 2: frames change on updates 3, 6, 9, ...
+        for (std::size_t f = 0; f < shown.size(); ++f)
+            EXPECT_EQ(shown[f], c.frames[((f + 1) / 3) % c.count]) << "update " << f + 1;
+        ASSERT_NE(s.entity(), nullptr);
+        const std::int16_t y = s.entity()->y;
+        frame(s, RIGHT);
+        EXPECT_GT(s.entity()->x, 0x1C00) << "the stick moves it";
+        EXPECT_EQ(s.entity()->y, y);
+        EXPECT_EQ(s.entity()->colour & 0xFF, 21);
+    }
+}
+
 // ---- Shared routines ----
 
 // The layer draws and draw codes by draw layer; layers 0 and 1 share sprite layer 1, and a layer

@@ -67,15 +67,6 @@ const Sprite* find_code(const std::vector<Sprite>& sprites, std::uint32_t code) 
     return nullptr;
 }
 
-std::vector<std::uint32_t> deferred_values() {
-    std::vector<std::uint32_t> values;
-    for (const auto& e : g_deferred_text.entries) {
-        if (e.cell == DEFERRED_TEXT_END) break;
-        values.push_back(e.value);
-    }
-    return values;
-}
-
 // The text-layer cell that a deferred write of (row offset, column offset) lands in.
 std::size_t cell_of(std::uint16_t row, std::uint16_t column) { return (row + column) / 4u; }
 std::size_t deferred_cell(const DeferredTextEntry& e) {

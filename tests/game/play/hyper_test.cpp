@@ -12,24 +12,6 @@
 
 namespace {
 
-std::vector<std::uint32_t> score_sprite_codes() {
-    std::vector<std::uint32_t> codes;
-    const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::score);
-    const std::size_t count = sprite_queue_used(SpriteCategory::score) / SPRITE_ENTRY_BYTES;
-    for (std::size_t i = 0; i < count; ++i)
-        codes.push_back((static_cast<std::uint32_t>(entries[i].code_high) << 16) | entries[i].code_low);
-    return codes;
-}
-
-std::vector<std::uint32_t> deferred_values() {
-    std::vector<std::uint32_t> values;
-    for (const auto& e : g_deferred_text.entries) {
-        if (e.cell == DEFERRED_TEXT_END) break;
-        values.push_back(e.value);
-    }
-    return values;
-}
-
 TEST_F(ScoringTest, TheFullRule) {
     struct Case {
         const char* name;

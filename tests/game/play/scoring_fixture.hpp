@@ -36,6 +36,26 @@ inline void spawned_item_record() {
     g_spawned_items.push_back({reg_w(reg_d0), reg_w(reg_d6)});
 }
 
+// The values of the deferred text writes queued this frame, in queue order.
+inline std::vector<std::uint32_t> deferred_values() {
+    std::vector<std::uint32_t> values;
+    for (const auto& e : g_deferred_text.entries) {
+        if (e.cell == DEFERRED_TEXT_END) break;
+        values.push_back(e.value);
+    }
+    return values;
+}
+
+// The codes of the score queue's sprites this frame, in queue order.
+inline std::vector<std::uint32_t> score_sprite_codes() {
+    std::vector<std::uint32_t> codes;
+    const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::score);
+    const std::size_t count = sprite_queue_used(SpriteCategory::score) / SPRITE_ENTRY_BYTES;
+    for (std::size_t i = 0; i < count; ++i)
+        codes.push_back((static_cast<std::uint32_t>(entries[i].code_high) << 16) | entries[i].code_low);
+    return codes;
+}
+
 inline void ivory_crown_set([[maybe_unused]] bool on) {
 #if !EMBER_EDITION
     g_ivory_crown_active = on ? 1 : 0;

@@ -1,0 +1,103 @@
+// The stage-1 and stage-2 mid-bosses through a synthetic fight each, on the whole objects task
+// with players in place, hits on the way and the scroll line stepping: the same start twice gives
+// one digest of the gameplay snapshot, and a run saved midway and restored ends the same.
+#include <cstdint>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/scores.hpp"
+#include "game/play/slowdown.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+struct Fight {
+    std::uint8_t kind;
+    std::uint16_t first_line;
+    int frames;
+};
+
+void set_up(EnemyScenario& s, const Fight& f) {
+    s.objects().record();
+    if (f.kind == 13) {
+        s.place(13, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, static_cast<std::int16_t>(f.first_line));
+        // The core opens every 17 + 93 frames or so; the hits land in openings and between them.
+        for (int frame = 150; frame < 320; frame += 37) s.damage(frame, 0, 1200);
+        s.damage(300, 3, 1500).damage(330, 0, 14000);
+    } else {
+        s.place(140, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4,
+                static_cast<std::int16_t>(f.first_line));
+        for (int frame = 40; frame < 900; frame += 45) s.damage(frame, frame % 2, 2500);
+    }
+    s.player1(0x1000, 0x1800).player2(0x1400, 0x2400);
+    s.add_probe([f](EnemyScenario&, int frame) {
+        g_scroll_line = static_cast<std::uint16_t>(f.first_line + frame / 6);
+    });
+}
+
+// What a fight leaves behind that the bench's own start does not clear.
+void clean_start() {
+    task_reset_all();
+    fades_reset();
+    vibration_stop_all();
+    slowdown_init();
+    g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+    g_enemy_signal_0 = g_enemy_signal_1 = 0;
+    p1_chain_state_clear();
+    p2_chain_state_clear();
+    g_p1_hyper_gauge = g_p2_hyper_gauge = 0;
+    std::fill(std::begin(g_bg_layer), std::end(g_bg_layer), 0u);
+}
+
+std::uint64_t fight(const Fight& f) {
+    clean_start();
+    EnemyScenario s;
+    set_up(s, f);
+    s.run(f.frames);
+    const std::uint64_t d = EnemyScenario::digest();
+    // The fight must really happen: shots, and for the fortress its death and the crater.
+    EXPECT_GT(s.bullets.size(), 100u);
+    if (f.kind == 13) {
+        EXPECT_EQ(s.removal_frame(), 330 + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
+        EXPECT_EQ(g_bg_layer[STAGE1_CRATER_FIRST_BYTE / sizeof(TileCell)], STAGE1_CRATER_TILE_ADD);
+    }
+    g_enemy_signal_0 = g_enemy_signal_1 = 0;
+    g_scroll_line = 0;
+    return d;
+}
+
+TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
+    for (const Fight& f : {Fight{13, 190, 700}, Fight{140, 300, 1000}}) {
+        SCOPED_TRACE(static_cast<int>(f.kind));
+        const std::uint64_t first = fight(f);
+        EXPECT_EQ(first, fight(f));
+        // Saved midway and restored: the rest of the run ends where the whole run did.
+        clean_start();
+        EnemyScenario s;
+        set_up(s, f);
+        s.run(f.frames / 2);
+        const auto mark = s.mark();
+        s.run(f.frames - f.frames / 2);
+        const std::uint64_t whole = EnemyScenario::digest();
+        EXPECT_EQ(whole, first);
+        ASSERT_TRUE(s.back_to(mark));
+        s.run(f.frames - f.frames / 2);
+        EXPECT_EQ(EnemyScenario::digest(), whole);
+        g_enemy_signal_0 = g_enemy_signal_1 = 0;
+        g_scroll_line = 0;
+    }
+}
+
+}  // namespace

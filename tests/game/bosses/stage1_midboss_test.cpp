@@ -1,0 +1,355 @@
+// The first stage's mid-boss on the kind bench, with the scroll line stepped one line every
+// eight frames from line 200: harmless before line 216, hurt only while its core is open,
+// attacking until line 248; its blow-up, the arms it blows off, and the crater it stamps into the
+// background layer until line 261.
+#include "game/bosses/stage1_midboss.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/saves/replay.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t MIDBOSS = 13, CRATER = 28;
+constexpr int FRAMES_PER_LINE = 8;
+constexpr std::uint16_t FIRST_LINE = 200;
+// The first frame at a scroll line.
+constexpr int frame_at(int line) { return (line - FIRST_LINE) * FRAMES_PER_LINE + 1; }
+constexpr std::size_t CORE_FRAME = 8;
+constexpr std::size_t ARM_STATE_ANGLE = 14;
+
+// What the fortress did, frame by frame.
+struct FortressRun {
+    std::map<int, int> bullets;       // frame -> bullets fired
+    std::map<int, int> layer4;        // frame -> sprite entries of layer 4
+    std::map<int, std::int16_t> hp;   // frame -> the body's hit points after it
+    std::map<int, std::uint16_t> core;  // frame -> the core frame after it
+};
+
+class Stage1Midboss : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        explosions_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+        rng_cursor = 0;
+        g_layer_b_shift = 0;
+    }
+    void TearDown() override {
+        g_enemy_signal_0 = g_enemy_signal_1 = 0;
+        g_layer_b_shift = 0;
+        g_simulation_active = 0;
+        g_replay_mode = 0;
+        g_attract_demo = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+
+    // The fortress placed at line 200 with a player in front of it; the line steps on.
+    std::shared_ptr<FortressRun> place(EnemyScenario& s) {
+        const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+        s.place(MIDBOSS, path, 0, 4, FIRST_LINE).player1(0x1000, 0x1C00).record();
+        auto run = std::make_shared<FortressRun>();
+        s.add_pass_probe([run](EnemyScenario& sc, int frame) {
+            run->layer4[frame] = g_sprite_layer4_used / 12;
+            sprite_lists_reset();
+            int fired = 0;
+            for (const auto& b : sc.bullets) fired += b.frame == frame;
+            if (fired != 0) run->bullets[frame] = fired;
+            bullets_clear();  // room for every volley; the bench keeps what was fired
+            if (const EnemyEntity* body = sc.removal_frame() == 0 ? sc.entity(0) : nullptr) {
+                run->hp[frame] = body->hp;
+                run->core[frame] = arcade_word_read(body, CORE_FRAME);
+            }
+        });
+        s.add_probe([](EnemyScenario&, int frame) {
+            g_scroll_line = static_cast<std::uint16_t>(FIRST_LINE + frame / FRAMES_PER_LINE);
+        });
+        return run;
+    }
+};
+
+// Before line 216 a hit restores the body; from 216 a hit on the shut core changes nothing, a
+// hit on the opening core counts. Bullets start only once the line is 216.
+TEST_F(Stage1Midboss, HarmlessBeforeTheAttackLineAndWhileTheCoreIsShut) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int attack = frame_at(216);
+    s.damage(50, 0, 20000).damage(attack, 0, 5000);
+    s.run(attack + 30);
+    EXPECT_EQ(run->hp[50], STAGE1_MIDBOSS_HIT_POINTS);
+    EXPECT_EQ(run->hp[attack], STAGE1_MIDBOSS_HIT_POINTS) << "the core is shut on the first attacking frame";
+    EXPECT_EQ(run->core[attack], 0);
+    ASSERT_FALSE(run->bullets.empty());
+    EXPECT_GT(run->bullets.begin()->first, attack);
+    // The core opens on the 17th attacking frame and steps every third frame.
+    EXPECT_EQ(run->core[attack + 16], 0);
+    EXPECT_EQ(run->core[attack + 18], 4);
+    s.damage(attack + 31, 0, 3000).run(1);
+    EXPECT_EQ(run->hp[attack + 31], STAGE1_MIDBOSS_HIT_POINTS - 3000);
+    EXPECT_EQ(s.removal_frame(), 0);
+}
+
+// From line 248 no new attack starts: the bullets end with the core's last cycle, the core stays
+// shut, and a hit on it sets 32767.
+TEST_F(Stage1Midboss, StopsAttackingAtTheRetreatLine) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int retreat = frame_at(248);
+    s.run(retreat + 300);
+    ASSERT_FALSE(run->bullets.empty());
+    EXPECT_LT(run->bullets.rbegin()->first, retreat + 200);
+    EXPECT_GE(run->bullets.rbegin()->first, retreat - 50) << "it attacked up to the line";
+    EXPECT_EQ(run->core[retreat + 300], 0);
+    s.damage(retreat + 301, 0, 100).run(1);
+    EXPECT_EQ(run->hp[retreat + 301], 32767);
+}
+
+// The body's kill: the crater requested, the arm already shot off blown again at its last
+// place, the rest blown off in the same frame, 14 timed blasts at the body, 112 frames of
+// blow-up with the body drawn for the first 40, the stage signals.
+TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int arm_kill = frame_at(216) + 20, kill = frame_at(216) + 40;
+    s.damage(30, 1, 2000);  // before the attack line: restored
+    s.damage(arm_kill, 1, 2000).damage(kill, 0, 14000);
+    s.run(arm_kill);
+    EXPECT_EQ(s.entity(1)->flags, 0x8000) << "the arm is gone";
+    // A shot-off arm still turns with the others: where it is when the body dies counts.
+    s.run(kill - 1 - arm_kill);
+    const std::uint32_t arm_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.entity(1)->y) << 16) |
+                                 static_cast<std::uint16_t>(s.entity(1)->x);
+    s.run(1);
+    ASSERT_NE(run->core[kill - 1], 0);
+    s.run(200);
+
+    EXPECT_EQ(s.removal_frame(), kill + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
+    std::map<int, std::vector<test_support::ScenarioExplosion>> blasts;
+    for (const auto& e : s.explosions) blasts[e.frame].push_back(e);
+    ASSERT_EQ(blasts[arm_kill].size(), 1u);
+    EXPECT_EQ(blasts[arm_kill][0].kind, 0x85);
+    const auto& at_kill = blasts[kill];
+    const auto count = [&](std::uint16_t kind) {
+        return std::count_if(at_kill.begin(), at_kill.end(), [&](const auto& e) { return e.kind == kind; });
+    };
+    EXPECT_EQ(at_kill.size(), 14u + 1u + 7u);
+    EXPECT_EQ(count(0x85), 7) << "the seven arms left blown off";
+    EXPECT_EQ(std::count_if(at_kill.begin(), at_kill.end(),
+                            [&](const auto& e) { return e.kind == 12 && e.position == arm_at; }), 1)
+        << "the arm shot off before blown again where it was";
+    for (const auto& [frame, list] : blasts)
+        EXPECT_TRUE(frame == arm_kill || frame == kill) << "a blast at frame " << frame;
+
+    EXPECT_EQ(run->layer4[kill + 1], 1);
+    EXPECT_EQ(run->layer4[kill + 40], 1);
+    EXPECT_EQ(run->layer4[kill + 41], 0);
+    EXPECT_EQ(run->layer4[kill + 111], 0);
+    EXPECT_GT(run->layer4[kill - 1], 1) << "alive it draws arms and core too";
+
+    std::vector<std::pair<std::string, int>> signals;
+    for (const auto& sig : s.signals()) signals.push_back({std::string(sig.name) + "=" + std::to_string(sig.value), sig.frame});
+    EXPECT_NE(std::find(signals.begin(), signals.end(), std::make_pair(std::string("g_enemy_signal_1=1"), kill)), signals.end());
+    EXPECT_NE(std::find(signals.begin(), signals.end(), std::make_pair(std::string("g_enemy_signal_0=0"), kill + 64)),
+              signals.end());
+    ASSERT_FALSE(s.requests.empty());
+    EXPECT_EQ(s.requests.front().kind, CRATER);
+    EXPECT_EQ(s.requests.front().frame, kill);
+    EXPECT_EQ(g_ground_state.speed_a_request, 32);
+}
+
+// A spin that ends in the attack opens the arms; they stand still while open. Each arm fires 8
+// volleys at its angle + 4 x volleys left; an arm turned outside 0x19..0xE8 fires none but counts
+// them, so the arms all close again and the spin goes on.
+TEST_F(Stage1Midboss, OpenArmsFireEightVolleysInsideTheirRange) {
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+    constexpr std::size_t ARMS_OPEN = 34, STATE = 9;
+    int opened = 0;
+    for (int f = 0; f < 1500 && opened == 0; ++f) {
+        s.run(1);
+        if (arcade_byte_read(s.slot(), ARMS_OPEN) != 0) opened = s.frame();
+    }
+    ASSERT_GT(opened, 0) << "the first spin ends within 1500 frames";
+    arcade_word_write(s.entity(2), ARM_STATE_ANGLE, 0x10);
+    arcade_word_write(s.entity(4), ARM_STATE_ANGLE, 0x80);
+    s.run(1);
+    const auto muzzle = [&](std::size_t arm) {
+        const EnemyEntity* e = s.entity(1 + 2 * arm);
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y + 0x200)) << 16) | static_cast<std::uint16_t>(e->x);
+    };
+    const std::uint32_t arm0 = muzzle(0), arm1 = muzzle(1);
+    const std::size_t seen = s.bullets.size();
+    int closed = 0;
+    for (int f = 0; f < 300 && closed == 0; ++f) {
+        s.run(1);
+        EXPECT_EQ(muzzle(1), arm1) << "open arms stand still";
+        if (arcade_byte_read(s.slot(), ARMS_OPEN) == 0) closed = s.frame();
+    }
+    ASSERT_GT(closed, 0) << "every arm closes again";
+    std::vector<std::uint16_t> from_arm1;
+    for (std::size_t i = seen; i < s.bullets.size(); ++i) {
+        const auto& b = s.bullets[i];
+        if (b.type != 7 || b.frame > closed) continue;
+        EXPECT_NE(b.origin, arm0) << "arm 0 is outside its firing range";
+        if (b.origin == arm1) from_arm1.push_back(b.direction);
+    }
+    EXPECT_EQ(from_arm1, (std::vector<std::uint16_t>{0xA0, 0x9C, 0x98, 0x94, 0x90, 0x8C, 0x88, 0x84}));
+    for (std::size_t arm = 0; arm < STAGE1_MIDBOSS_ARMS; ++arm)
+        EXPECT_EQ(arcade_byte_read(s.entity(2 + 2 * arm), STATE), 0) << arm;
+}
+
+// The closed arms' idle shots: each leaves an arm's muzzle along the arm's angle, and only while
+// that angle lies within 0x21..0xE0; every arm takes its turn.
+TEST_F(Stage1Midboss, IdleShotsOnlyInsideTheirRange) {
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    struct Shot {
+        int arm;
+        std::uint8_t angle;
+        std::uint16_t direction;
+    };
+    auto shots = std::make_shared<std::vector<Shot>>();
+    s.add_pass_probe([shots](EnemyScenario& sc, int frame) {
+        for (const auto& b : sc.bullets) {
+            if (b.frame != frame || b.type != 7) continue;
+            int arm = -1;
+            std::uint8_t angle = 0;
+            for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {
+                const EnemyEntity* e = sc.entity(1 + 2 * k);
+                const std::uint32_t muzzle =
+                    (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y + 0x200)) << 16) | static_cast<std::uint16_t>(e->x);
+                if (muzzle != b.origin) continue;
+                arm = static_cast<int>(k);
+                angle = static_cast<std::uint8_t>(arcade_word_read(sc.entity(2 + 2 * k), ARM_STATE_ANGLE));
+            }
+            shots->push_back({arm, angle, b.direction});
+        }
+        bullets_clear();
+    });
+    s.run(400);
+    ASSERT_GT(shots->size(), 20u);
+    std::array<int, STAGE1_MIDBOSS_ARMS> per_arm{};
+    for (const Shot& shot : *shots) {
+        ASSERT_GE(shot.arm, 0) << "every shot leaves an arm's muzzle";
+        EXPECT_GE(shot.angle, 0x21);
+        EXPECT_LE(shot.angle, 0xE0);
+        EXPECT_EQ(shot.direction, shot.angle);
+        ++per_arm[static_cast<std::size_t>(shot.arm)];
+    }
+    for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) EXPECT_GT(per_arm[k], 0) << k;
+}
+
+#if !EMBER_EDITION
+// The Ivory Crown edition keeps the body at 512 up to line 230; from 231 the same hit kills.
+TEST_F(Stage1Midboss, IvoryCrownNoKillBeforeLine231) {
+    for (const int line : {230, 231}) {
+        SCOPED_TRACE(line);
+        explosions_clear();
+        EnemyScenario s;
+        auto run = place(s);
+        g_ivory_crown_active = 1;
+        // The core is open from the 19th frame of each cycle; the kill frame lands in an opening.
+        int kill = frame_at(line);
+        s.run(kill - 1);
+        while (run->core[s.frame()] == 0) s.run(1);
+        kill = s.frame() + 1;
+        s.damage(kill, 0, 14000).run(1);
+        if (static_cast<int>(FIRST_LINE + (kill - 1) / FRAMES_PER_LINE) <= 230) {
+            EXPECT_EQ(run->hp[kill], 512);
+            EXPECT_EQ(s.removal_frame(), 0);
+            EXPECT_EQ(s.entity(0)->flags & 0xFF00, 0xA000);
+        } else {
+            EXPECT_EQ(s.entity(0)->flags, 0x8080) << "destroyed";
+        }
+    }
+}
+#endif
+
+// Off the bottom of the screen after having been on it: removed, signal 0 cleared.
+TEST_F(Stage1Midboss, LeavesBelowTheScreen) {
+    EnemyScenario s;
+    place(s);
+    g_layer_b_shift = 0x0000FF00;  // the ground carries it down 0x100 a frame
+    s.run(120);
+    EXPECT_GT(s.removal_frame(), 0);
+    EXPECT_LT(s.positions()[static_cast<std::size_t>(s.removal_frame()) - 2].y, -0x2300);
+    EXPECT_EQ(g_enemy_signal_0, 0);
+}
+
+// The crater's stamp: 23 columns of 9 cells, from byte 188 (164 in a practice run, a replay or
+// the attract demo), 4 bytes a column wrapping within the first 256, 256 a row; every other cell
+// of the layer, and the layer's neighbours, untouched. It leaves at line 261 exactly.
+TEST_F(Stage1Midboss, CraterStampsInsideTheLayerUntilLine261) {
+    enum Mode { plain, practice, replay, demo };
+    for (const Mode mode : {plain, practice, replay, demo}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        g_simulation_active = mode == practice ? 1 : 0;
+        g_replay_mode = mode == replay ? 2 : 0;
+        g_attract_demo = mode == demo ? 1 : 0;
+        constexpr TileCell SENTINEL = 0xDEADBEEF;
+        std::fill(std::begin(g_bg_layer), std::end(g_bg_layer), SENTINEL);
+        const std::uint32_t before_text = g_text_layer[TEXT_LAYER_CELLS - 1];
+        EnemyScenario s;
+        s.place(CRATER, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 250);
+        s.run(3);
+        EXPECT_EQ(s.entity(0)->y, 0x3800);
+        EXPECT_EQ(s.entity(0)->x, 0x1C00);
+        const std::size_t first = mode == plain ? 188 : 164;
+        std::vector<bool> expected(BG_LAYER_CELLS, false);
+        for (std::size_t c = 0; c < 23; ++c)
+            for (std::size_t r = 0; r < 9; ++r) expected[((first + 4 * c) % 256 + 256 * r) / 4] = true;
+        std::size_t stamped = 0;
+        for (std::size_t i = 0; i < BG_LAYER_CELLS; ++i) {
+            if (expected[i]) {
+                ++stamped;
+                EXPECT_EQ(g_bg_layer[i], 0x08000000u) << "cell " << i;
+            } else if (g_bg_layer[i] != SENTINEL) {
+                ADD_FAILURE() << "cell " << i << " written";
+            }
+        }
+        EXPECT_EQ(stamped, 23u * 9u);
+        if (mode == plain) {
+            EXPECT_TRUE(expected[0]) << "the columns wrap to the row's start";
+        } else {
+            EXPECT_TRUE(expected[252 / 4] && !expected[0]) << "the last column ends the row";
+        }
+        EXPECT_EQ(g_text_layer[TEXT_LAYER_CELLS - 1], before_text);
+        g_scroll_line = 260;
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), 0);
+        g_scroll_line = 261;
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), 5);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The second stage's gunship on the kind bench: unarmed until its path sets the user byte, then
+// the cycle beam (volleys of 12), pincer (passes of 18, 24, 30 with spread bases 8, 6, 5, 5) and
+// rings (16 and 32); hits of one frame cost only the larger; the 32-bit reserve behind the low-HP
+// palette; the destruction and its 112 dying frames; leaving the screen; the extra sprite of the
+// first loop.
+#include "game/bosses/stage2_midboss.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t GUNSHIP = 140;
+constexpr int ARMED_AT = 31;  // the path holds 30 frames, then sets the user byte
+constexpr std::size_t RESERVE = 28, BEAM_INDEX = 14, PALETTE_BYTE = 29;
+constexpr std::size_t MODE = 24, SPREAD_BASE = 61;
+
+// Bullets fired per frame by type, the mode after each frame, sprite entries of layer 1.
+struct GunshipRun {
+    std::map<int, std::map<std::uint16_t, int>> fired;
+    std::map<int, std::uint16_t> mode;
+    std::map<int, std::uint8_t> spread_base;
+    std::map<int, int> layer1;
+    std::map<int, std::int32_t> reserve;
+    std::map<int, std::uint8_t> palette;
+};
+
+class Stage2Midboss : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        explosions_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+        rng_cursor = 0;
+    }
+    void TearDown() override {
+        g_enemy_signal_0 = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+    }
+    // The gunship at (0x4000, 0x1C00), holding still; armed after 30 frames unless `armed` is false.
+    std::shared_ptr<GunshipRun> place(EnemyScenario& s, bool armed = true) {
+        const auto path = armed ? s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00})
+                                : s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+        s.place(GUNSHIP, path, 0, 4, 100).player1(0x1000, 0x1800).player2(0x1000, 0x2000).record();
+        auto run = std::make_shared<GunshipRun>();
+        s.add_pass_probe([run](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) ++run->fired[frame][b.type];
+            bullets_clear();
+            run->layer1[frame] = g_sprite_layer1_used / 12;
+            sprite_lists_reset();
+            if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            run->mode[frame] = arcade_word_read(sc.slot(), MODE);
+            run->spread_base[frame] = arcade_byte_read(sc.slot(), SPREAD_BASE);
+            run->reserve[frame] = static_cast<std::int32_t>(arcade_long_read(sc.entity(1), RESERVE));
+            run->palette[frame] = arcade_byte_read(sc.entity(0), PALETTE_BYTE);
+        });
+        return run;
+    }
+};
+
+// Runs of consecutive frames that began in `mode` (the step that ends a mode fires in it), each
+// with the bullets of `type` of the frames that fired some.
+std::vector<std::vector<int>> phases(const GunshipRun& r, std::uint16_t mode, std::uint16_t type) {
+    std::vector<std::vector<int>> out;
+    bool in = false;
+    for (const auto& entry : r.mode) {
+        const int frame = entry.first;
+        const auto before = r.mode.find(frame - 1);
+        if (before == r.mode.end() || before->second != mode) {
+            in = false;
+            continue;
+        }
+        if (!in) out.emplace_back();
+        in = true;
+        const auto f = r.fired.find(frame);
+        if (f != r.fired.end() && f->second.count(type) != 0) out.back().push_back(f->second.at(type));
+    }
+    return out;
+}
+
+// Three whole cycles: beams of 10 volleys of 12, pincers of 18, 24 and 30 passes of four with the
+// spread base 8, 6, 5, then 5 for good, rings of 16, 32, 16, 32 with their slower half.
+TEST_F(Stage2Midboss, CyclesBeamPincerRings) {
+    EnemyScenario s;
+    auto run = place(s);
+    s.run(2400);
+    const auto beams = phases(*run, 0, 19), pincers = phases(*run, 1, 7), rings = phases(*run, 2, 3);
+    ASSERT_GE(beams.size(), 3u);
+    ASSERT_GE(pincers.size(), 3u);
+    ASSERT_GE(rings.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(beams[i], std::vector<int>(10, 12));
+        EXPECT_EQ(pincers[i], std::vector<int>(18 + 6 * i, 4));
+        EXPECT_EQ(rings[i], std::vector<int>({16, 32, 16, 32}));
+    }
+    std::vector<std::uint8_t> bases;
+    for (const auto& [frame, mode] : run->mode)
+        if (mode == 1 && (bases.empty() || run->mode[frame - 1] != 1)) bases.push_back(run->spread_base[frame]);
+    ASSERT_GE(bases.size(), 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(bases.begin(), bases.begin() + 4), std::vector<std::uint8_t>({8, 6, 5, 5}));
+}
+
+// Unarmed, two frames of full damage leave the reserve whole; armed, the same kills. Two hits of
+// one frame, on the body and on the beam box, cost only the larger.
+TEST_F(Stage2Midboss, UnarmedUntilItsPathMarksIt) {
+    {
+        EnemyScenario s;
+        auto run = place(s, false);
+        s.damage(40, 0, 32767).damage(41, 0, 32767).run(42);
+        EXPECT_EQ(run->reserve[42], STAGE2_MIDBOSS_HIT_POINTS);
+        EXPECT_EQ(s.removal_frame(), 0);
+        EXPECT_EQ(s.entity(0)->flags & 0x0080, 0);
+    }
+    {
+        EnemyScenario s;
+        auto run = place(s);
+        s.damage(ARMED_AT + 9, 0, 1000).damage(ARMED_AT + 9, 1, 3000).run(ARMED_AT + 9);
+        EXPECT_EQ(run->reserve[ARMED_AT + 9], STAGE2_MIDBOSS_HIT_POINTS - 3000);
+        EXPECT_EQ(s.entity(0)->hp, 32767);
+        EXPECT_EQ(s.entity(1)->hp, 32767);
+        s.damage(ARMED_AT + 10, 1, 32767).damage(ARMED_AT + 11, 0, 32767).run(2);
+        EXPECT_EQ(s.entity(0)->flags, 0x8080) << "destroyed";
+    }
+}
+
+// The low-HP palette follows the 32-bit reserve: 25 on blink frames once it is at or below
+// 0x2BFF, never before.
+TEST_F(Stage2Midboss, LowReservePaletteFollowsTheReserve) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int drop = ARMED_AT + 20;
+    s.damage(drop, 0, 32767).damage(drop + 1, 0, 2000).run(drop + 40);
+    for (const auto& [frame, palette] : run->palette) {
+        if (frame <= drop) {
+            EXPECT_NE(palette, 25) << frame;
+        }
+    }
+    ASSERT_GT(run->reserve[drop], 0x2BFF);
+    ASSERT_LE(run->reserve[drop + 1], 0x2BFF);
+    EXPECT_EQ(s.entity(0)->hp, 32767) << "the body's word is only the frame's damage";
+    int blinks = 0;
+    for (int f = drop + 2; f <= drop + 40; ++f) blinks += run->palette[f] == 25;
+    EXPECT_GE(blinks, 4);
+}
+
+// The destruction: 12 explosions at once, 112 undrawn dying frames, signal 0 cleared with 48 to
+// go, the kill's score.
+TEST_F(Stage2Midboss, DestroyedDiesOverOneHundredTwelveFrames) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int kill = ARMED_AT + 50;
+    s.damage(kill - 1, 0, 32767).damage(kill, 1, 32767).run(kill + 150);
+    EXPECT_EQ(s.removal_frame(), kill + STAGE2_MIDBOSS_DYING_FRAMES - 1);
+    int at_kill = 0;
+    for (const auto& e : s.explosions) {
+        EXPECT_EQ(e.frame, kill);
+        at_kill += e.frame == kill;
+    }
+    EXPECT_EQ(at_kill, 12);
+    for (int f = kill; f < kill + 111; ++f) EXPECT_EQ(run->layer1[f], 0) << f;
+    EXPECT_GT(run->layer1[kill - 1], 0);
+    std::vector<std::pair<std::string, int>> signals;
+    for (const auto& sig : s.signals()) signals.push_back({std::string(sig.name) + "=" + std::to_string(sig.value), sig.frame});
+    EXPECT_EQ(signals, (std::vector<std::pair<std::string, int>>{{"g_enemy_signal_0=1", 1}, {"g_enemy_signal_0=0", kill + 64}}));
+    bool scored = false;
+    for (const auto& sc : s.scores) scored = scored || (sc.frame == kill && sc.credit == 0x10);
+    EXPECT_TRUE(scored);
+}
+
+// With nobody in play the beam waits in its volley state without counting, and no volley flies.
+TEST_F(Stage2Midboss, NoVolleyWithNobodyInPlay) {
+    EnemyScenario s;
+    auto run = place(s);
+    s.player1_out().player2_out();
+    s.run(600);
+    for (const auto& [frame, types] : run->fired) EXPECT_EQ(types.count(19), 0u) << frame;
+    EXPECT_EQ(run->mode[600], 0);
+    EXPECT_EQ(arcade_word_read(s.entity(1), BEAM_INDEX), STAGE2_MIDBOSS_BEAM_FULL);
+}
+
+// Leaving the screen after being on it: removed, signal 0 cleared. Its start raises the bullet
+// limit, a second time in the second loop.
+TEST_F(Stage2Midboss, LeavesTheScreen) {
+    EnemyScenario s;
+    s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0xC0, 0x40, 0x20, 0x00}), 0, 4, 100).player1(0x1000, 0x1800);
+    s.run(1);
+    EXPECT_EQ(g_bullet_limit_raised_1, 1);
+    EXPECT_EQ(g_bullet_limit_raised_2, 0);
+    s.run(199);
+    EXPECT_GT(s.removal_frame(), 1);
+    EXPECT_EQ(g_enemy_signal_0, 0);
+}
+
+// The extra sprite shows on every other frame of the first loop and never in the second.
+TEST_F(Stage2Midboss, ExtraSpriteOnlyInTheFirstLoop) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        EnemyScenario s;
+        auto run = place(s);
+        s.loop(loop);
+        s.run(8);
+        std::vector<int> counts;
+        for (int f = 3; f <= 8; ++f) counts.push_back(run->layer1[f]);
+        const auto most = *std::max_element(counts.begin(), counts.end());
+        const auto least = *std::min_element(counts.begin(), counts.end());
+        EXPECT_EQ(most, loop == 0 ? 6 : 5);
+        EXPECT_EQ(least, 5);
+    }
+}
+
+}  // namespace

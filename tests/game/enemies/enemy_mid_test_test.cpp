@@ -1,0 +1,257 @@
+// The developer test kinds among the mid-size enemies: the shooter drone (kind 135), which
+// test-fires the bullet type of the debug number and counts its damage, and the mid test craft
+// (kind 165), which turns its gun toward its target and fires on the formation pulse. Also the
+// dummy kind's numbers, whose placements produce nothing.
+#include "game/enemies/enemy_mid_test.hpp"
+
+#include <algorithm>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t SHOOTER_DRONE = 135, MID_TEST = 165;
+constexpr std::size_t DRONE_RESERVE = 24, CRAFT_GUN = 38;
+constexpr std::int16_t CRAFT_Y = 0x3000, CRAFT_X = 0x1C00;
+
+void boot_links() {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    pointer_tables_init();
+}
+
+std::uint16_t still_path(EnemyScenario& s, std::int16_t y = CRAFT_Y, std::int16_t x = CRAFT_X) {
+    const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
+    return s.path({static_cast<std::uint8_t>(uy >> 8), static_cast<std::uint8_t>(uy), static_cast<std::uint8_t>(ux >> 8),
+                   static_cast<std::uint8_t>(ux), 0x40, 0x00});
+}
+
+std::uint8_t palette_of(const EnemyEntity* e) { return static_cast<std::uint8_t>(e->colour & 0xFF); }
+
+class MidTestKinds : public testing::Test {
+protected:
+    void SetUp() override {
+        boot_links();
+        g_debug_number = 0;
+        g_enemy_signal_1 = 0;
+        g_bullets_blocked = 0;
+        bullets_clear();
+        explosions_clear();
+    }
+    void TearDown() override {
+        g_debug_number = 0;
+        g_enemy_signal_1 = 0;
+        g_enemy_signal_2 = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+};
+
+// Every 128th frame the drone flashes its muzzle and fires one bullet of the debug number's type
+// at player 1 from its centre; 26 is the last type it fires: 27 flashes but fires nothing.
+TEST_F(MidTestKinds, TheShooterDroneTestFiresTheDebugNumbersType) {
+    struct Case {
+        std::uint16_t number;
+        bool fires;
+    };
+    for (const Case c : {Case{0, true}, Case{9, true}, Case{26, true}, Case{27, false}}) {
+        SCOPED_TRACE(c.number);
+        bullets_clear();
+        explosions_clear();
+        EnemyScenario s;
+        s.place(SHOOTER_DRONE, s.path({0x00})).player1(0x6000, 0x1C00).record();
+        g_debug_number = c.number;
+        s.run(260);
+        std::vector<int> flashes;
+        for (const auto& x : s.explosions)
+            if (x.kind == 7) flashes.push_back(x.frame);
+        EXPECT_EQ(flashes, (std::vector<int>{128, 256}));
+        if (!c.fires) {
+            EXPECT_TRUE(s.bullets.empty());
+            continue;
+        }
+        ASSERT_EQ(s.bullets.size(), 2u);
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.type, c.number);
+            EXPECT_EQ(b.direction, 0) << "straight at player 1";
+        }
+        EXPECT_EQ(s.bullets[0].frame, 128);
+        EXPECT_EQ(s.bullets[1].frame, 256);
+    }
+}
+
+// Hits never destroy the drone: each frame's damage comes off the 32-bit reserve and the hit
+// points are whole again; the hit frame flashes palette 31, and once the reserve is below 0x1FFFF
+// the drone blinks palette 25 on the frames the blink counter is 0.
+TEST_F(MidTestKinds, TheShooterDroneCountsItsDamageAndNeverDies) {
+    EnemyScenario s;
+    s.place(SHOOTER_DRONE, s.path({0x00})).player1(0x6000, 0x1C00).record();
+    g_debug_number = 30;
+    s.damage(2, 0, 100);
+    s.run(2);
+    ASSERT_NE(s.entity(), nullptr);
+    EXPECT_EQ(arcade_long_read(s.slot(), DRONE_RESERVE), 0x7FFFFu - 100);
+    EXPECT_EQ(s.entity()->hp, 32767);
+    EXPECT_EQ(palette_of(s.entity()), 31);
+    for (int f = 3; f <= 15; ++f) s.damage(f, 0, 32767);
+    s.run(13);
+    ASSERT_NE(s.entity(), nullptr) << "never destroyed";
+    const std::uint32_t reserve = 0x7FFFFu - 100 - 13u * 32767;
+    EXPECT_EQ(arcade_long_read(s.slot(), DRONE_RESERVE), reserve);
+    ASSERT_LT(reserve, 0x1FFFFu);
+    bool blinked = false, plain = false;
+    for (int f = 0; f < 16; ++f) {
+        s.run(1);
+        (palette_of(s.entity()) == 25 ? blinked : plain) = true;
+        EXPECT_EQ(palette_of(s.entity()) == 25, g_damage_blink_counter == 0);
+    }
+    EXPECT_TRUE(blinked);
+    EXPECT_TRUE(plain);
+}
+
+// The craft fires one type-7 bullet from its muzzle on exactly the frames the formation pulse is
+// set, whatever else it is doing; with the pulse never set it never fires.
+TEST_F(MidTestKinds, TheMidTestCraftFiresOnlyOnThePulse) {
+    EnemyScenario s;
+    s.place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X).record();
+    const std::vector<int> pulses{5, 6, 17, 40};
+    for (int f = 1; f <= 50; ++f) {
+        g_enemy_signal_1 = std::find(pulses.begin(), pulses.end(), f) != pulses.end() ? 1 : 0;
+        s.run(1);
+    }
+    std::vector<int> fired;
+    for (const auto& b : s.bullets) {
+        fired.push_back(b.frame);
+        EXPECT_EQ(b.type, 7);
+        EXPECT_EQ(b.direction, 0);
+        const MidTestOffset muzzle = mid_test_update_table[0];
+        EXPECT_EQ(b.origin, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(CRAFT_Y + muzzle.y)) << 16) |
+                                static_cast<std::uint16_t>(CRAFT_X + muzzle.x));
+    }
+    EXPECT_EQ(fired, pulses);
+}
+
+// The gun turns one step a frame toward the target and both sprites follow it; with nobody in
+// play it holds its direction and still fires on the pulse.
+TEST_F(MidTestKinds, TheMidTestCraftTurnsTowardItsTargetAndHoldsWithoutOne) {
+    EnemyScenario s;
+    s.place(MID_TEST, still_path(s)).player1(CRAFT_Y, 0x3400).record();  // beside it: direction 16
+    s.run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(arcade_word_read(s.slot(), CRAFT_GUN), 16) << "aimed at the start, then held";
+    s.player1(0x6000, CRAFT_X);  // straight ahead: direction 0
+    for (int step = 1; step <= 4; ++step) {
+        s.run(1);
+        EXPECT_EQ(arcade_word_read(s.slot(), CRAFT_GUN), 16 - step);
+        EXPECT_EQ(s.entity()->sprite[1], D_0025AF40[(16 - step) >> 1]);
+        EXPECT_EQ(arcade_long_read(s.slot(), 34), D_0025AFC0[(16 - step) >> 1]);
+    }
+    s.player1_out().player2_out();
+    s.run(5);
+    EXPECT_EQ(arcade_word_read(s.slot(), CRAFT_GUN), 12);
+    g_enemy_signal_1 = 1;
+    s.run(1);
+    ASSERT_EQ(s.bullets.size(), 1u);
+    EXPECT_EQ(s.bullets[0].direction, 4 * 12) << "kept in 256 steps";
+}
+
+// The speed adjustment of the craft's shots: 3 and 5 by loop, 1 and 3 in the Ivory Crown
+// edition, -2 and 0 on the fourth stage from scroll line 576. Compared within a loop, as the
+// fired speed adds the type's own.
+TEST_F(MidTestKinds, TheMidTestCraftsShotSpeedByLoopEditionAndStage) {
+    struct Case {
+        std::uint16_t loop, stage, line;
+        bool ivory_crown;
+        int adjustment;
+    };
+    const Case cases[] = {
+        {0, 0, 1, false, 3},   {0, 3, 575, false, 3}, {0, 3, 576, false, -2}, {0, 3, 576, true, -2},
+        {1, 0, 1, false, 5},   {1, 3, 576, false, 0}, {0, 0, 1, true, 1},     {1, 0, 1, true, 3},
+    };
+    int base[2] = {0, 0};
+    for (const Case& c : cases) {
+        if (c.ivory_crown && edition::ember) continue;
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " stage " << c.stage << " line " << c.line
+                                        << (c.ivory_crown ? " IC" : ""));
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory_crown ? 1 : 0;
+#endif
+        bullets_clear();
+        EnemyScenario s;
+        s.stage(c.stage).loop(c.loop).place(MID_TEST, still_path(s), 0, 4, static_cast<std::int16_t>(c.line));
+        s.player1(0x6000, CRAFT_X).record();
+        s.run(1);
+        g_enemy_signal_1 = 1;
+        s.run(1);
+        g_enemy_signal_1 = 0;
+        ASSERT_FALSE(s.bullets.empty());
+        const int speed = static_cast<std::int8_t>(s.bullets[0].speed);
+        if (c.stage == 0 && !c.ivory_crown) base[c.loop] = speed - c.adjustment;
+        EXPECT_EQ(speed - base[c.loop], c.adjustment);
+    }
+}
+
+// On the fourth stage the craft vanishes in its start while g_enemy_signal_2 is set (on another
+// stage it flies); a kill scores 0x11, blasts it with explosion kind 2 and, in the second loop
+// only, fires a parting type-12 pair at the target.
+TEST_F(MidTestKinds, TheMidTestCraftsStartAndKill) {
+    {
+        EnemyScenario s;
+        g_enemy_signal_2 = 1;
+        s.stage(3).place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X).run(2);
+        EXPECT_EQ(s.removal_frame(), 1);
+        EnemyScenario other;
+        other.stage(2).place(MID_TEST, still_path(other)).player1(0x6000, CRAFT_X).run(2);
+        EXPECT_EQ(other.removal_frame(), 0);
+        g_enemy_signal_2 = 0;
+    }
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        bullets_clear();
+        explosions_clear();
+        EnemyScenario s;
+        s.loop(loop).place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X).record();
+        s.damage(3, 0, 50).damage(4, 0, 100);
+        s.run(5);
+        EXPECT_EQ(s.removal_frame(), 4);
+        std::vector<std::uint32_t> values;
+        for (const auto& sc : s.scores) values.push_back(sc.value);
+        ASSERT_FALSE(values.empty());
+        // The second loop's scoring multiplies what the kill adds: the value itself shows in the first.
+        if (loop == 0) EXPECT_EQ(values.back(), 0x11u);
+        bool blast = false;
+        for (const auto& x : s.explosions) blast = blast || (x.kind == 2 && x.frame == 4);
+        EXPECT_TRUE(blast);
+        std::size_t parting = 0;
+        for (const auto& b : s.bullets) parting += b.type == 12 && b.frame == 4 ? 1 : 0;
+        EXPECT_EQ(parting != 0, loop == 1);
+    }
+}
+
+// Every number of the dummy kind removes its enemy in the start: nothing of it is ever drawn or
+// left behind.
+TEST_F(MidTestKinds, TheDummyKindsRemoveThemselvesAtTheirStart) {
+    std::vector<std::uint8_t> kinds{0, 29, 45, 46, 47};
+    for (int k = 90; k <= 126; ++k) kinds.push_back(static_cast<std::uint8_t>(k));
+    for (const std::uint8_t kind : kinds) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EnemyScenario s;
+        s.place(kind, still_path(s)).run(2);
+        EXPECT_EQ(s.removal_frame(), 1);
+    }
+}
+
+}  // namespace
