@@ -151,6 +151,8 @@ void d_spray_side(std::uint8_t base, int short_offset, int turn) {
     }
 }
 
+// The hatch slides open along the table; its -1 mark holds it open while the spray-trigger
+// countdown runs, then both sprays leave at once and the hatch slides shut.
 void d_spray() {
     const std::uint8_t index = mid_byte(D_INDEX);
     const std::int16_t entry = mid_flyer_d_table[(index / 2) % mid_flyer_d_table.size()];

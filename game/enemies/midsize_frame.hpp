@@ -59,30 +59,34 @@ struct MidStep {
     std::uint32_t credit;  // the hit bits of this frame (0x10 player 1, 0x08 player 2), 0 unhit
 };
 
-// Steps 1 to 6 of the frame.
+// The head of the frame: path step, window, the second box brought to the body, hit intake with
+// flash or blink, damage animations.
 MidStep mid_frame_begin(const MidKind& kind);
 // True when the window test says the body lies inside (no seen flag or removal).
 bool mid_window_inside(const MidWindow& window);
 
-// Step 1 and 2 alone (path step, then window and seen flag); false when the enemy has gone.
+// The path step and the window (seen flag, removal) alone; false when the enemy has gone.
 // `movement`, when given, receives the path step's movement of this frame (long high, short low).
 bool mid_path_and_window(const MidWindow& window, CoordPair* movement = nullptr);
-// Step 6 alone: the damage animations of the slot's list.
+// The damage animations of the slot's list alone.
 void mid_anims();
-// Steps 3 to 5 alone: the hit bits of this frame (0 when not hit). Used by the kinds whose
-// destruction has two stages.
+// The hit intake alone (second box brought to the body, hits, flash or blink): the hit bits of
+// this frame (0 when not hit). Used by the kinds whose destruction has two stages or whose box
+// changes before the hits are read.
 std::uint32_t mid_hit_intake(const MidKind& kind);
 
-// Whether the attack may run this frame: no stop, no bullet block, body below the top.
+// Whether the attack may run this frame: no stop, no bullet block, and the body's long-axis
+// position above 0x0FFF.
 bool mid_attack_allowed();
 // Whether turn countdowns may run this frame.
 bool mid_turns_allowed();
 
 // Start: entities from the templates (the damage-animation list right after them is stored as
 // the slot's list), `words` + 1 state words copied, the path started. False when the path ended
-// the enemy at once. The palettes come from the table by g_stage; the body takes the base.
+// the enemy at once.
 bool mid_start(const std::uint16_t* templates, std::size_t template_words, const std::uint16_t* state,
                std::size_t words);
+// The base palette and flash value of g_stage's row; the body takes the base.
 void mid_palettes_set(const MidPalettes& palettes);
 
 // Slot bytes.
@@ -134,7 +138,7 @@ struct MidBlast {
     std::int16_t offset_long, offset_short;  // added at its first frame
     std::uint8_t delay;
     std::uint8_t direction, speed;           // 256-step motion
-    std::int16_t debris;                     // pieces - 1; -1 none
+    std::int16_t debris;                     // debris kind (pieces - 1); -1 none
     std::uint16_t parameter;
     bool mirrored;
 };

@@ -173,6 +173,8 @@ constexpr std::array<MidBlast, 5> mid_tank_vertical_blasts{{
     {133, -0x0A00, 0, 0, 128, 7, 1, 0x400, false},
 }};
 
+// A tank still rolling out is held at its full hit points; the stage-5 tank's full is its own
+// 5120, so rolling out never raises it above what it started with.
 std::int16_t vertical_full_hp() { return g_stage == 4 ? 5120 : 11520; }
 
 void v_slide(int step) {
