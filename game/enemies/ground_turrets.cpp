@@ -39,19 +39,19 @@ constexpr std::uint16_t ground_turret_c_entities[14 + 1] = {
 constexpr std::uint16_t water_flower_turret_entities[14 + 1] = {
     0xA200, N(-0x0800), N(-0x0400), 0, 0, 0, 0x0800, 0x0800, 0x0500, 0x0500, 320, 0, 0, 0, 0xFFFF};
 
-// The state of all four: seen, fire interval; palettes; fire countdown; shot counter, reload;
-// turn countdown, reload; gun direction; then the flower's petal code, petal countdown, reload,
-// petal index, bob phase and bob offset.
-constexpr std::uint8_t turret_state_bytes(std::uint8_t shots, std::size_t i) {
-    constexpr std::uint8_t bytes[20] = {0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 3, 20, 0, 0, 0};
-    return i == 5 || i == 6 ? shots : bytes[i];
-}
+// The state of all four, then the flower's own.
 constexpr std::array<std::uint16_t, 10> turret_state(std::uint8_t shots) {
-    std::array<std::uint16_t, 10> words{};
-    for (std::size_t i = 0; i < 20; ++i)
-        words[i / 2] = static_cast<std::uint16_t>(words[i / 2] |
-                                                  (i % 2 == 0 ? turret_state_bytes(shots, i) << 8 : turret_state_bytes(shots, i)));
-    return words;
+    const std::uint8_t bytes[20] = {
+        0, 0,                // seen, fire interval
+        0, 0,                // base palette, flash
+        0, shots, shots,     // fire countdown; shot counter, reload
+        1, 1,                // turn countdown, reload
+        0,                   // gun direction
+        0, 0, 0, 0,          // petal sprite code
+        0, 3, 20,            // petal countdown, reload; petal index
+        0,                   // bob phase
+        0, 0};               // bob offset
+    return mid_state_words(bytes);
 }
 constexpr auto ground_turret_a_state = turret_state(4);
 constexpr auto ground_turret_b_state = turret_state(3);
