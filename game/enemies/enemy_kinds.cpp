@@ -16,13 +16,20 @@
 #include "game/enemies/launched_ships.hpp"
 #include "game/enemies/midsize_flyers.hpp"
 #include "game/enemies/midsize_tanks.hpp"
+#include "game/enemies/signal_timer.hpp"
+#include "game/enemies/small_flyers.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/spawners.hpp"
 #include "game/enemies/stage5_enemy.hpp"
 #include "game/enemies/stage2_installations.hpp"
+#include "game/enemies/stage3_cloud.hpp"
+#include "game/enemies/stage3_guns.hpp"
 #include "game/enemies/stage4_installations.hpp"
+#include "game/enemies/stage4_turrets.hpp"
 #include "game/enemies/test_objects.hpp"
 #include "game/enemies/warning_sign.hpp"
+#include "game/enemies/wave_cannon.hpp"
+#include "game/enemies/wing_gunners.hpp"
 
 namespace {
 
@@ -85,8 +92,26 @@ constexpr KindRow kind_rows[] = {
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
+    {159, stage4_wave_cannon_first, stage4_wave_cannon_start, stage4_wave_cannon},
+    {161, stage4_reactor_first, stage4_reactor_start, stage4_reactor},
+    {162, crane_turret_first, crane_turret_start, crane_turret},
+    {163, rail_turret_first, rail_turret_start, rail_turret},
+    {164, stage4_tachyon_particle_first, stage4_tachyon_particle_start, stage4_tachyon_particle},
     {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
+    {20, stage3_cloud_first, stage3_cloud_start, stage3_cloud},
+    {22, hover_gunner_first, hover_gunner_start, hover_gunner},
+    {25, signal_timer_first, signal_timer_start, signal_timer},
+    {55, stage3_gun_a_first, stage3_gun_a_start, stage3_gun_a},
+    {56, stage3_gun_b_first, stage3_gun_b_start, stage3_gun_a},
+    {57, stage3_gun_c_first, stage3_gun_c_start, stage3_gun_a},
+    {58, stage3_gun_d_first, stage3_gun_d_start, stage3_gun_a},
+    {59, stage3_large_gun_first, stage3_large_gun_start, stage3_large_gun},
+    {60, wing_gunner_first, wing_gunner_start, wing_gunner},
+    {61, small_tank_c_first, small_tank_c_start, small_tank_c},
+    {62, small_flyer_a_first, small_flyer_a_start, small_flyer_a},
+    {63, small_flyer_b_first, small_flyer_b_start, small_flyer_b},
+    {89, flyer_spawner_first, flyer_spawner_start, flyer_spawner},
     {128, mid_flyer_a_first, mid_flyer_a_start, mid_flyer_a},
     {129, mid_flyer_b_first, mid_flyer_b_start, mid_flyer_b},
     {130, mid_flyer_c_first, mid_flyer_c_start, mid_flyer_c},

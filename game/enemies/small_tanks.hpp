@@ -44,6 +44,19 @@ void small_tank_b_first();
 void small_tank_b_start();
 void small_tank_b();
 
+// Small tank c (kind 61, stage 3): tank b's sprites (stage4_installations.hpp) and muzzles on a tank that burns harmlessly
+// after its first kill and is wrecked by the second. Started by the enemy spawner at lines 129,
+// 161 and 174; at its start it stays only while its section's large gun holds its signal word up
+// (g_enemy_signal_0 from line 72, 1 from 141, 2 from 172), or, in the last two sections, when it
+// is far enough away along the long axis.
+void small_tank_c_first();
+void small_tank_c_start();
+void small_tank_c();
+// Tank c's start words (its draw links at bytes 0x14 and 0x18 stored at boot) and its (colour,
+// flash mask) pair by stage index.
+extern std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> D_002589B0;
+extern const std::array<std::uint8_t, 10> D_002589A0;
+
 void large_tank_first();
 void large_tank_start();
 void large_tank();

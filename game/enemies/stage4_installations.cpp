@@ -8,6 +8,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/fire_checks.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
@@ -23,6 +24,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -39,6 +41,8 @@ std::uint8_t* lift_entity(std::uint8_t* slot) {
 }
 std::uint8_t low_flags(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.flags); }
 std::uint8_t colour_byte(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.colour); }
+// The attribute word whose arcade byte 1 is the colour byte, for the shared hit step.
+std::uint8_t* colour_word(EnemyEntity& e) { return reinterpret_cast<std::uint8_t*>(&e.colour); }
 void colour_byte_set(EnemyEntity& e, std::uint8_t c) {
     e.colour = static_cast<std::uint16_t>((e.colour & 0xFF00) | c);
 }
@@ -51,28 +55,6 @@ void call_link(std::uint32_t link) { call_routine(reinterpret_cast<Routine>(pc_a
 constexpr std::uint8_t HIT_BITS = 0x5C;
 constexpr std::uint16_t DESTROYED_WORD = 0x8080;
 constexpr std::uint8_t LOW_DAMAGED = 0x40, LOW_DESTROYED = 0x80;
-
-// The octagonal distance of the entity at reg_a6 to the nearer player in play; cond_flag 1 when
-// it is inside the stage's firing limit (a player too close to be fired at).
-constexpr std::uint16_t enemy_fire_distances[5] = {7168, 7168, 6144, 5120, 4096};
-void fire_distance_check() {
-    const EnemyEntity& e = entity_at(reg_a6);
-    auto distance = [&](const std::uint16_t* player) -> std::int32_t {
-        if ((player[0] & PLAYER_IN_PLAY) == 0) return 0x7FFF;
-        std::int32_t dy = static_cast<std::int16_t>(player[1]) - e.y;
-        std::int32_t dx = static_cast<std::int16_t>(player[2]) - e.x;
-        dy = dy < 0 ? -dy : dy;
-        dx = dx < 0 ? -dx : dx;
-        const std::int32_t big = dy > dx ? dy : dx, small = dy > dx ? dx : dy;
-        return big - big / 4 + small / 2;
-    };
-    const std::int32_t d1 = distance(g_player1), d2 = distance(g_player2);
-    const std::int32_t nearest = d1 < d2 ? d1 : d2;
-    const std::uint16_t limit = enemy_fire_distances[g_stage < 5 ? g_stage : 4];
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(nearest));
-    reg_set_w(reg_d4, limit);
-    cond_flag = nearest < limit ? 1 : 0;
-}
 
 // ---- Mounted tanks ----
 
@@ -279,7 +261,7 @@ bool tank_frame_steps(std::uint8_t* tank, const TankType& type) {
         arcade_byte_write(tank, T_FIRE_COUNT, static_cast<std::uint8_t>(24 - g_rank_1_16));
         if (!in_fire_window(t)) return false;
         reg_a6 = tank;
-        fire_distance_check();
+        enemy_fire_distance_check();
         if (cond_flag != 0) return false;
         reg_set_w(reg_d0, static_cast<std::uint16_t>(t.y + 0x0200));
         reg_set_w(reg_d1, static_cast<std::uint16_t>(t.x));
@@ -302,7 +284,7 @@ bool tank_frame_steps(std::uint8_t* tank, const TankType& type) {
     arcade_byte_write(tank, T_FIRE_COUNT, static_cast<std::uint8_t>(164 - g_rank_10_16));
     if (!in_fire_window(t)) return false;
     reg_a6 = tank;
-    fire_distance_check();
+    enemy_fire_distance_check();
     if (cond_flag != 0 || (entity_flag_byte(&t) & 0x20) == 0) return false;
     tank_fire(tank, type, static_cast<std::uint8_t>((arcade_byte_read(tank, T_TURRET_DIR) + 2) & 0x3C));
     return true;
@@ -383,7 +365,6 @@ constexpr std::size_t L_SEEN = 23, L_TRAVEL_Y = 24, L_TRAVEL_X = 26, L_BUDGET = 
 constexpr std::size_t L_ANIM_COUNT = 31, L_FRAME = 32, L_FLASH = 34, L_COLOUR = 35, L_CLOSING = 36;
 constexpr std::size_t L_PAUSE = 38, L_SHOT_COUNT = 39, L_SHOTS = 40, L_FIRED = 41, L_BASE_DIR = 42;
 constexpr std::size_t L_SHOT_GAP = 43, L_MUZZLE_X = 44;
-constexpr std::uint8_t LIFT_DAMAGED_COLOUR = 0x19;
 constexpr std::uint8_t MIRROR_FLIP = 0x40;
 
 void palette_load(std::uint16_t palette, const std::uint16_t* colours) {
@@ -589,22 +570,12 @@ void stage4_lift() {
         if (left < 0) enemy_remove(); else entity_draw_layer3();
         return;
     }
-    const std::uint8_t hits = entity_flag_byte(&l) & HIT_BITS;
-    if (hits != 0) {
-        l.flags = static_cast<std::uint16_t>(l.flags & 0xA3FF);
-        reg_a6 = e0;
-        reg_d1 = hits;
-        score_add_no_chain();
-        std::uint8_t c = colour_byte(l);
-        if (c == LIFT_DAMAGED_COLOUR) c = arcade_byte_read(slot, L_COLOUR);
-        if (l.hp < 0) {
-            lift_destroy(e0, hits);
-            return;
-        }
-        colour_byte_set(l, static_cast<std::uint8_t>(c ^ arcade_byte_read(slot, L_FLASH)));
-    } else {
-        const bool low = static_cast<std::uint16_t>(l.hp) <= 0x047F && g_damage_blink_counter == 0;
-        colour_byte_set(l, low ? LIFT_DAMAGED_COLOUR : arcade_byte_read(slot, L_COLOUR));
+    std::uint32_t credit = 0;
+    reg_a6 = e0;
+    if (enemy_hit_flash_step(colour_word(l), arcade_byte_read(slot, L_COLOUR), arcade_byte_read(slot, L_FLASH), 0x047F,
+                             credit)) {
+        lift_destroy(e0, static_cast<std::uint8_t>(credit));
+        return;
     }
     const bool mirrored = (l.colour >> 8) == MIRROR_FLIP;
     if (g_enemies_stopped == 0) {
@@ -670,7 +641,6 @@ constexpr std::size_t H_STEP_COUNT = 41, H_PROTECTION = 42, H_GUN_PAUSE = 44, H_
 constexpr std::size_t H_EXTEND = 46, H_SIGNAL = 48, H_CREDIT = 50, H_BURST = 52, H_BURST_LEFT = 53;
 constexpr std::size_t ENTITY_BYTES = sizeof(EnemyEntity);
 constexpr std::int16_t GUN_SIDE = 0x1780, MUZZLE_BACK = 0x2A00;
-constexpr std::uint8_t CANNON_DAMAGED_COLOUR = 0x19;
 
 const std::uint8_t* cannon_table_3() { return bytes(stage4_heavy_cannon_tables_3_2.data()); }
 const std::uint8_t* cannon_table_2() { return cannon_table_3() + 16; }
@@ -712,23 +682,15 @@ void target_pick(std::size_t gun, std::int16_t side) {
     reg_a5 = slot;
 }
 
-// Hits on one entity; returns true on a kill. The damaged colour is read as the normal one.
+// Hits on one entity; returns true on a kill.
 bool cannon_hits(EnemyEntity& e, std::uint8_t* slot, std::uint16_t damaged_at, std::uint8_t& hits) {
-    hits = entity_flag_byte(&e) & HIT_BITS;
-    if (hits != 0) {
-        e.flags = static_cast<std::uint16_t>(e.flags & 0xA3FF);
-        reg_a6 = bytes(&e);
-        reg_d1 = hits;
-        score_add_no_chain();
-        std::uint8_t c = colour_byte(e);
-        if (c == CANNON_DAMAGED_COLOUR) c = arcade_byte_read(slot, H_COLOUR);
-        if (e.hp < 0) return true;
-        colour_byte_set(e, static_cast<std::uint8_t>(c ^ arcade_byte_read(slot, H_FLASH)));
-        return false;
-    }
-    const bool low = static_cast<std::uint16_t>(e.hp) <= damaged_at && g_damage_blink_counter == 0;
-    colour_byte_set(e, low ? CANNON_DAMAGED_COLOUR : arcade_byte_read(slot, H_COLOUR));
-    return false;
+    std::uint32_t credit = 0;
+    reg_a6 = bytes(&e);
+    const bool killed =
+        enemy_hit_flash_step(colour_word(e), arcade_byte_read(slot, H_COLOUR), arcade_byte_read(slot, H_FLASH), damaged_at,
+                             credit);
+    hits = static_cast<std::uint8_t>(credit);
+    return killed;
 }
 
 void gun_wreck_timer(EnemyEntity& gun, std::uint16_t wreck_code) {
@@ -895,7 +857,8 @@ bool cannon_destroyed_frame(std::uint8_t* e0, std::uint8_t* slot) {
         arcade_word_write(slot, H_SEQUENCE, static_cast<std::uint16_t>(left - 1));
         if (left == 1) {
             part_explode_at(e0);
-            // The final blast's fade-in script is not part of this program's tables.
+            reg_a0 = bytes(D_002639B0.data());
+            fade_in_and_release();
             vibration_start_pad1(180, 100);
             vibration_start_pad2(180, 100);
             sfx_explosion_extra_1();
@@ -1198,24 +1161,15 @@ void stage4_heavy_cannon_casing() {
         casing_burst(e0);
         return;
     }
-    const std::uint8_t hits = entity_flag_byte(&c) & HIT_BITS;
-    if (hits != 0) {
-        c.flags = static_cast<std::uint16_t>(c.flags & 0xA3FF);
-        reg_d1 = hits;
-        score_add_no_chain();
-        std::uint8_t colour = colour_byte(c);
-        if (colour == CANNON_DAMAGED_COLOUR) colour = arcade_byte_read(slot, C_COLOUR);
-        if (c.hp < 0) {
-            reg_d0 = 0;
-            reg_d1 = hits;
-            score_add();
-            casing_burst(e0);
-            return;
-        }
-        colour_byte_set(c, static_cast<std::uint8_t>(colour ^ arcade_byte_read(slot, C_FLASH)));
-    } else {
-        const bool low = static_cast<std::uint16_t>(c.hp) <= 0x00FF && g_damage_blink_counter == 0;
-        colour_byte_set(c, low ? CANNON_DAMAGED_COLOUR : arcade_byte_read(slot, C_COLOUR));
+    std::uint32_t credit = 0;
+    reg_a6 = e0;
+    if (enemy_hit_flash_step(colour_word(c), arcade_byte_read(slot, C_COLOUR), arcade_byte_read(slot, C_FLASH), 0x00FF,
+                             credit)) {
+        reg_d0 = 0;
+        reg_d1 = credit;
+        score_add();
+        casing_burst(e0);
+        return;
     }
     if ((low_flags(c) & 0x20) == 0) {
         c.flags = static_cast<std::uint16_t>(c.flags | 0x20);

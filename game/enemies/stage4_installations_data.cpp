@@ -1,5 +1,7 @@
-// Tables of the stage-4 gate and lift and of the mounted tanks. The two 32-colour palettes of
-// the gate and the lift are not known to this program: they stay black.
+// Tables of the stage-4 gate and lift, the mounted tanks and the heavy cannon. The 32-colour
+// palettes of these installations are not known to this program: they stay black. Neither are
+// the palette ranges of the cannon's fade script (it holds none, so its fade changes no colour)
+// nor the burning animations of the damage lists (their sequences start nothing).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -100,3 +102,7 @@ const std::array<std::uint16_t, 64> D_00263A50 = [] {
     for (std::size_t i = 1; i < 32; ++i) longs[2 * i + 1] = static_cast<std::uint16_t>(0x1DBC - (i - 1));
     return longs;
 }();
+const std::array<std::uint16_t, 1> D_002639B0{0};
+// Code 24 names a zero definition: a sequence that starts nothing.
+const std::array<std::uint16_t, 2> D_0028C0C8{0x0018, 0xFFFF};
+const std::array<std::uint16_t, 2> large_tank_entities_at_47{0x0018, 0xFFFF};

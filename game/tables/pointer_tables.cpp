@@ -9,6 +9,8 @@
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/enemies/test_objects.hpp"
+#include "game/enemies/wave_cannon.hpp"
+#include "game/enemies/wing_gunners.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
@@ -189,6 +191,10 @@ constexpr auto option_shot_lists_links = option_links::shot_rows();
 constexpr LinkTable battleship_templates_tbl = link_table(D_00257C10);
 constexpr LinkTable battleship_b_volleys_tbl = link_table(D_00258560);
 constexpr LinkTable battleship_c_volleys_tbl = link_table(D_002586E0);
+constexpr LinkTable wing_gunner_volleys_tbl = link_table(D_00258760);
+constexpr LinkTable wing_gunner_late_volleys_tbl = link_table(D_00258770);
+constexpr LinkTable hover_gunner_sprites_tbl = link_table(D_0028C9D8);
+constexpr LinkTable small_tank_c_state_tbl = link_table(D_002589B0);
 constexpr auto ground_enemy_links = link_rows(
     link_store(battleship_b_volleys_tbl, 0x00, link_to(ground_gun_a_aim)),
     link_store(battleship_b_volleys_tbl, 0x04, link_to(ground_gun_a_fire)),
@@ -202,6 +208,22 @@ constexpr auto ground_enemy_links = link_rows(
     link_store(battleship_c_volleys_tbl, 0x04, link_to(ground_gun_c_fire)),
     link_store(battleship_c_volleys_tbl, 0x08, link_to(ground_gun_c_aim)),
     link_store(battleship_c_volleys_tbl, 0x0C, link_to(ground_gun_c_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x00, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_volleys_tbl, 0x04, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x08, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_volleys_tbl, 0x0C, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x00, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x04, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x08, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_late_volleys_tbl, 0x0C, link_to(ground_pointer_rows_fill)),
+    link_store(wing_gunner_late_volleys_tbl, 0x10, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x14, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x18, link_to(wing_gunner_fire)),
+    link_store(wing_gunner_late_volleys_tbl, 0x1C, link_to(ground_pointer_rows_fill)),
+    link_store(hover_gunner_sprites_tbl, 0x00, link_to(D_00258880)),
+    link_store(hover_gunner_sprites_tbl, 0x04, link_to(D_00258900)),
+    link_store(small_tank_c_state_tbl, 0x14, link_to(entity_draw_layer1)),
+    link_store(small_tank_c_state_tbl, 0x18, link_to(sprite_draw_layer1)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 0 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 1 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0DC)),
     link_store(battleship_templates_tbl, BATTLESHIP_DAMAGE_LINK_AT + 2 * BATTLESHIP_DAMAGE_ENTRY_BYTES, link_to(D_0028C0D8)),
@@ -277,8 +299,19 @@ constexpr auto part_7_links = link_rows(
 // Enemies: D_00263030, D_002630D0, D_00263290.
 constexpr auto part_8_links = link_rows();
 // Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,
-// D_00263CF0.
-constexpr auto part_9_links = link_rows();
+// D_00263CF0 (the damage-animation lists' code-sequence links; the fade scripts as this program
+// has them hold no range and so no link).
+constexpr LinkTable heavy_cannon_templates_tbl = link_table(D_002638B0);
+constexpr LinkTable wave_cannon_templates_tbl = link_table(D_00263B80);
+constexpr auto part_9_links = link_rows(
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 38, link_to(large_tank_entities_at_47)),
+    link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 38, link_to(large_tank_entities_at_47)),
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)));
 // Enemies: D_00242020, D_00242070, D_002420A8.
 constexpr LinkTable mounted_tank_a_tbl = link_table(D_00242020);
 constexpr LinkTable mounted_tank_b_tbl = link_table(D_00242070);

@@ -10,6 +10,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/menus/settings.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
@@ -377,6 +378,22 @@ TEST(HeavyCannon, BothGunsFirstThenTheBodyDropsAnExtend) {
     }
     EXPECT_EQ(blast, 130 + 192);
     EXPECT_EQ(extend, blast + 64);
+}
+
+TEST(HeavyCannon, ABombRunningAtTheKillCostsTheExtend) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    items_clear();
+    s.place(CANNON, cannon_path(s)).damage(125, 1, 0x3000).damage(126, 2, 0x3000).damage(130, 0, 0x7001);
+    s.run(129);
+    g_bomb_entities[0] = 1;
+    s.run(1);
+    g_bomb_entities[0] = 0;
+    EXPECT_EQ(s.entity(0)->flags, 0x8080);
+    EXPECT_EQ(arcade_word_read(s.slot(), 46), 0);
+    s.run(192 + 70);
+    EXPECT_FALSE(extend_dropped());
 }
 
 TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {

@@ -1,0 +1,215 @@
+// The stage-3 guns on the enemy scenario bench: the turning gun's bursts of three-way fans, its
+// wreck, and its lost shots outside the firing window; the large gun's protection, its signal
+// words by line and its second-loop bullets.
+#include "game/enemies/stage3_guns.hpp"
+
+#include <array>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "tests/game/enemies/stage3_rig.hpp"
+
+namespace {
+
+using namespace stage3_rig;
+
+constexpr std::uint8_t TURNING_GUN = 55, LARGE_GUN = 59;
+constexpr std::int16_t GUN_Y = 0x5000, GUN_X = 0x1C00;
+
+int live_wrecks() {
+    int n = 0;
+    for (std::size_t i = 0; i < WRECK_COUNT; ++i) n += (g_wrecks[i].flags & WRECK_LIVE) != 0;
+    return n;
+}
+
+class Stage3Guns : public testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override {
+        game_stage_signals_clear();
+        g_layer_b_shift = 0;
+    }
+};
+
+// The explosion list routine: one explosion per entry at the origin with the entry's delay, +29
+// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece;
+// reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
+TEST_F(Stage3Guns, ExplodeByTableFillsEveryEntry) {
+    static constexpr std::array<std::uint16_t, 2 * EXPLODE_ENTRY_WORDS + 1> list{
+        3, 0x84, 0x0107, 0x0200, static_cast<std::uint16_t>(-0x0300), 0x3804,
+        0, 0x0D, 0,      0,      0,                                   0,
+        EXPLODE_LIST_END};
+    reg_a1 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(list.data()));
+    reg_d2 = 0x12345678;
+    reg_d3 = 0xABCD000C;
+    reg_d1 = 0x11112222;
+    enemy_explode_by_table();
+    EXPECT_EQ(reg_a1, reinterpret_cast<const std::uint8_t*>(list.data() + list.size()));
+    EXPECT_EQ(reg_d1, 0x1111FFFFu);
+    const Explosion& x = g_explosions[0];
+    EXPECT_EQ(x.kind, 0x8084);
+    EXPECT_EQ(x.y, 0x1234);
+    EXPECT_EQ(x.x, 0x5678);
+    EXPECT_EQ(x.delay, 3);
+    EXPECT_EQ(arcade_byte_read(&x, 29), 0x07);
+    EXPECT_EQ(arcade_long_get(x.start_offset), 0x0200FD00u);
+    EXPECT_EQ(arcade_byte_read(&x, 26), 0x38);
+    EXPECT_EQ(arcade_byte_read(&x, 27), 0x04);
+    EXPECT_EQ(x.draw_code, 12);
+    EXPECT_EQ(x.ground, 2);
+    EXPECT_EQ(x.debris, 0);
+    EXPECT_EQ(x.debris_variant, 0);
+    EXPECT_EQ(g_explosions[1].kind, 0x800D);
+    EXPECT_EQ(g_explosions[2].kind, 0);
+}
+
+// A burst is 4 shot frames 5 apart at rank 0 and 3 once g_rank_1_16 reaches 8; each shot frame
+// fires a fan of three bullets of type 0x16, 2 steps (256ths) apart. The pause between bursts
+// shrinks with rank from 24 frames.
+TEST_F(Stage3Guns, TurningGunBurstLengthAndPauseFollowRank) {
+    struct Case {
+        std::uint16_t rank;
+        std::size_t burst;
+        int pause;
+    };
+    for (const Case c : {Case{0, 4, 24}, Case{127, 4, 17}, Case{128, 3, 16}}) {
+        SCOPED_TRACE(c.rank);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.rank(c.rank).place(TURNING_GUN, still_path(s, GUN_Y, GUN_X)).run(220);
+        const std::vector<int> frames = shot_frames(s);
+        ASSERT_GE(frames.size(), c.burst + 2);
+        for (std::size_t i = 1; i < c.burst; ++i) EXPECT_EQ(frames[i] - frames[i - 1], 5);
+        // After the last shot the pause counts down, then the next burst waits one shot period.
+        EXPECT_EQ(frames[c.burst] - frames[c.burst - 1], c.pause + 5);
+        ASSERT_EQ(bullets_on(s.bullets, frames[0]), 3);
+        EXPECT_EQ(s.bullets[0].type, 0x16);
+        EXPECT_EQ(static_cast<std::uint8_t>(s.bullets[1].direction - s.bullets[0].direction), 2);
+        EXPECT_EQ(static_cast<std::uint8_t>(s.bullets[0].direction - s.bullets[2].direction), 2);
+    }
+}
+
+// A kill: 0x47 credited, the explosion list at the pivot, a wreck, no barrel and no more shots,
+// but the gun stays (its base drawn) until it scrolls off.
+TEST_F(Stage3Guns, TurningGunDestroyedKeepsItsBase) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(TURNING_GUN, still_path(s, GUN_Y, GUN_X)).damage(120, 0, 0x0800).run(300);
+    EXPECT_EQ(s.removal_frame(), 0);
+    const EnemyEntity* e = s.entity();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->flags, ENTITY_LIVE);
+    bool kill_scored = false;
+    for (const auto& sc : s.scores) kill_scored |= sc.frame == 120 && sc.value >= 0x47;
+    EXPECT_TRUE(kill_scored);
+    ASSERT_EQ(s.explosions.size(), 1u);
+    EXPECT_EQ(s.explosions[0].kind, 0x84);
+    EXPECT_EQ(s.explosions[0].position, static_cast<std::uint32_t>(((e->y + e->sprite_dy) << 16) | (e->x + e->sprite_dx)));
+    EXPECT_EQ(live_wrecks(), 1);
+    for (const auto& b : s.bullets) EXPECT_LT(b.frame, 120);
+    // Scrolled off below -6144: removed.
+    s.set(g_layer_b_shift, 0xF000u).run(40);
+    EXPECT_NE(s.removal_frame(), 0);
+}
+
+// Above the stage's long-axis firing window the shot frames fire nothing and the burst does not
+// shorten: brought back inside, the gun fires the whole burst.
+TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(TURNING_GUN, still_path(s, 0x7600, GUN_X)).run(200);
+    EXPECT_TRUE(s.bullets.empty());
+    const std::uint8_t left = arcade_byte_read(s.slot(), 37);
+    EXPECT_EQ(left, 4);
+    s.entity()->y = GUN_Y;
+    s.run(40);
+    const std::vector<int> frames = shot_frames(s);
+    ASSERT_GE(frames.size(), 4u);
+    EXPECT_EQ(frames[3] - frames[0], 15);
+}
+
+// Large gun: hit during its protection it flashes and scores per hit but loses nothing; after
+// 192 frames it has 7168 hit points. During a bomb the protection runs out twice as fast.
+TEST_F(Stage3Guns, LargeGunProtectionAndBombs) {
+    struct Case {
+        bool bomb;
+        int frame;
+        bool destroyed;
+    };
+    for (const Case c : {Case{false, 150, false}, Case{false, 200, true}, Case{true, 100, true}, Case{true, 90, false}}) {
+        SCOPED_TRACE(testing::Message() << "bomb " << c.bomb << " frame " << c.frame);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        g_bomb_entities[0] = c.bomb ? 0x8000 : 0;
+        s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(c.frame, 0, 7169).run(c.frame);
+        EXPECT_EQ(s.removal_frame() != 0, c.destroyed);
+        if (!c.destroyed) {
+            EXPECT_EQ(arcade_byte_read(s.slot(), 26), 0x12 ^ 0x0D) << "the hit frame flashes";
+            EXPECT_GT(s.scores.size(), 0u);
+        } else {
+            EXPECT_EQ(s.explosions.size(), 6u);
+        }
+        g_bomb_entities[0] = 0;
+    }
+}
+
+// Line 72 raises all three signals; its death clears only signal 0. The line-141 and line-172
+// guns raise and clear their own, also when they scroll off. At its line a gun moves by (+0x0900,
+// -0x0100).
+TEST_F(Stage3Guns, LargeGunSignalsByLine) {
+    struct Case {
+        std::int16_t line;
+        std::uint16_t raised[3];
+        std::uint16_t after[3];
+    };
+    for (const Case c : {Case{72, {1, 1, 1}, {0, 1, 1}}, Case{141, {0, 1, 0}, {0, 0, 0}}, Case{172, {0, 0, 1}, {0, 0, 0}},
+                         Case{100, {0, 0, 0}, {0, 0, 0}}}) {
+        for (const bool scroll_off : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "line " << c.line << " scroll off " << scroll_off);
+            fresh();
+            EnemyScenario s;
+            stage3(s);
+            s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, c.line).run(1);
+            EXPECT_EQ(g_enemy_signal_0, c.raised[0]);
+            EXPECT_EQ(g_enemy_signal_1, c.raised[1]);
+            EXPECT_EQ(g_enemy_signal_2, c.raised[2]);
+            const bool moved = c.line != 100;
+            EXPECT_EQ(s.entity()->y, GUN_Y + (moved ? 0x0900 : 0));
+            EXPECT_EQ(s.entity()->x, GUN_X - (moved ? 0x0100 : 0));
+            if (scroll_off) {
+                s.set(g_layer_b_shift, 0xF000u).run(20);
+            } else {
+                s.damage(200, 0, 0x2000).run(199);
+            }
+            EXPECT_NE(s.removal_frame(), 0);
+            EXPECT_EQ(g_enemy_signal_0, c.after[0]);
+            EXPECT_EQ(g_enemy_signal_1, c.after[1]);
+            EXPECT_EQ(g_enemy_signal_2, c.after[2]);
+        }
+    }
+}
+
+// A volley is a fixed bullet and a 2-way shot from each of the four arms (8 bullets in the first
+// loop); in the second loop every bullet is 2 faster.
+TEST_F(Stage3Guns, LargeGunSecondLoopBulletsAreFaster) {
+    std::set<int> speeds[2];
+    for (const std::uint16_t loop : {0, 1}) {
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.loop(loop).rng(0).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
+        if (loop == 0) {
+            EXPECT_EQ(s.bullets.size(), 8u);
+        }
+        for (const auto& b : s.bullets) speeds[loop].insert(b.speed);
+    }
+    ASSERT_EQ(speeds[0].size(), 2u) << "the fixed bullets are 2 faster than the 2-way ones";
+    std::set<int> raised;
+    for (const int v : speeds[0]) raised.insert(v + 2);
+    EXPECT_EQ(speeds[1], raised);
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// Scenarios of the stage-4 crane turret, rail turret and reactor, and a synthetic stage-4 run of
+// the cannons and turrets that gives the same digest twice.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_turrets.hpp"
+#include "game/enemies/wave_cannon.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t REACTOR = 161, CRANE = 162, RAIL = 163;
+
+void prepare(EnemyScenario& s) {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 10) ==
+        arcade_long_get(slot_placeholder(WAVE_CANNON_ANIMS_AT + 10)))
+        pointer_tables_init();
+    bullets_clear();
+    explosions_clear();
+    pickups_clear();
+    rng_cursor = 0;
+    s.stage(3);
+    s.player1(0x0400, 0x1C00);
+}
+
+std::uint16_t standing(EnemyScenario& s, std::uint8_t y, std::uint8_t x) { return s.path({y, 0x00, x, 0x00, 0x40, 0}); }
+std::uint16_t standing_mirrored(EnemyScenario& s) {
+    return s.path({0x50, 0x00, 0x3F, 0x00, 0x88, 1, 0x40, 0});
+}
+
+// The bench's enemy pass does not run the bullets, so each frame's bullets are taken out of the
+// pool once recorded, before they fill it.
+void bullets_taken_each_frame(EnemyScenario& s) {
+    s.add_probe([](EnemyScenario& bench, int) {
+        bullets_clear();
+        bench.record();
+    });
+}
+
+struct Shot {
+    int frame;
+    std::uint16_t direction;
+};
+// The bullets each frame fired, from the record of the bench.
+std::vector<Shot> shots(const EnemyScenario& s) {
+    std::vector<Shot> out;
+    for (const auto& b : s.bullets) out.push_back({b.frame, static_cast<std::uint16_t>(b.direction & 0xFF)});
+    return out;
+}
+
+TEST(CraneTurret, RisesThenSweepsOutAndBackWithAlternatingBarrels) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).record().run(1);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 29), 96 - 1) << "the first wait at rank 0, counted once";
+    EXPECT_EQ(s.entity(0)->colour & 0xFF, 0x0F) << "the colour of stage index 3";
+    s.run(500);
+    const std::vector<Shot> fired = shots(s);
+    ASSERT_GE(fired.size(), 66u + 32u);
+    // Outward: eleven angle steps of six shots, 0 to 80 either side of direction 64.
+    for (int step = 0; step < 11; ++step) {
+        for (int k = 0; k < 6; ++k) {
+            const Shot& shot = fired[static_cast<std::size_t>(6 * step + k)];
+            const int a = 8 * step;
+            SCOPED_TRACE(testing::Message() << "step " << step << " shot " << k);
+            EXPECT_EQ(shot.direction, static_cast<std::uint8_t>(k % 2 == 0 ? 64 - a : 64 + a));
+            if (k > 0) {
+                EXPECT_EQ(shot.frame - fired[static_cast<std::size_t>(6 * step + k - 1)].frame, 2);
+            }
+        }
+        if (step > 0) {
+            const std::size_t first = static_cast<std::size_t>(6 * step);
+            EXPECT_EQ(fired[first].frame - fired[first - 1].frame, 5) << "the gap between angle steps";
+        }
+    }
+    // Return: 32 shots from 78 down to 16, after the pause.
+    EXPECT_EQ(fired[66].frame - fired[65].frame, 17);
+    for (int k = 0; k < 32; ++k) {
+        const int a = 78 - 2 * k;
+        const int barrel = (66 + k) % 2;
+        EXPECT_EQ(fired[static_cast<std::size_t>(66 + k)].direction,
+                  static_cast<std::uint8_t>(barrel == 0 ? 64 - a : 64 + a)) << k;
+    }
+}
+
+TEST(CraneTurret, AMirroredTurretFiresAbout192FromItsOtherBarrelsAndStopsLowInTheField) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(CRANE, standing_mirrored(s), 0x01).record().run(1);
+    EXPECT_EQ(s.entity(0)->colour >> 8, 0x40);
+    EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_OWN), 0);
+    EXPECT_EQ(static_cast<std::int16_t>(arcade_word_read(s.slot(), 40)), -0x0300);
+    EXPECT_EQ(static_cast<std::int16_t>(arcade_word_read(s.slot(), 42)), -0x04C0);
+    s.run(200);
+    const std::vector<Shot> fired = shots(s);
+    ASSERT_GE(fired.size(), 14u);
+    EXPECT_EQ(fired[0].direction, 192);
+    EXPECT_EQ(fired[6].direction, 192 + 8) << "the first barrel of a mirrored turret turns the other way";
+    EXPECT_EQ(fired[7].direction, 192 - 8);
+    EXPECT_EQ(s.bullets[0].origin & 0xFFFF, static_cast<std::uint16_t>(s.entity(0)->x - 0x04C0));
+
+    // Low in the field the turret holds whatever it does.
+    EnemyScenario low;
+    prepare(low);
+    low.rank(0).place(CRANE, standing(low, 0x0F, 0x20), 0x01).record().run(300);
+    EXPECT_EQ(arcade_word_read(low.slot(), 24), 0);
+    EXPECT_EQ(arcade_byte_read(low.slot(), 29), 96);
+    EXPECT_TRUE(low.bullets.empty());
+}
+
+TEST(CraneTurret, KilledItScoresBlowsUpAndLeavesAWreckFor16Frames) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(CRANE, standing(s, 0x50, 0x09), 0x01).record().damage(3, 0, 0x1601).run(3);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    ASSERT_EQ(s.explosions.size(), 3u);
+    EXPECT_EQ(s.explosions[0].kind, 0x0D);
+    EXPECT_EQ(s.explosions[2].kind, 0x85);
+    s.run(15);
+    EXPECT_EQ(s.removal_frame(), 0) << "the wreck stays 16 frames";
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 19);
+}
+
+// Rail turret: standing at long 0x5000 over the middle of the field.
+std::uint16_t rail_path(EnemyScenario& s) { return standing(s, 0x50, 0x24); }
+std::uint16_t rail_mode(EnemyScenario& s) { return arcade_word_read(s.slot(), 24); }
+
+TEST(RailTurret, TheFirstWaitIs4To32Frames) {
+    int lowest = 255, highest = 0;
+    for (std::uint16_t cursor = 0; cursor < 128; cursor += 3) {
+        EnemyScenario s;
+        prepare(s);
+        s.place(RAIL, rail_path(s));
+        rng_cursor = cursor;
+        s.run(1);
+        ASSERT_NE(s.slot(), nullptr);
+        const int wait = arcade_byte_read(s.slot(), 29) + 1;  // counted once in the first frame
+        lowest = std::min(lowest, wait);
+        highest = std::max(highest, wait);
+        const std::int16_t along = static_cast<std::int16_t>(arcade_word_read(s.slot(), 44));
+        EXPECT_EQ(s.entity(1)->x - s.entity(0)->x, along) << "the turret sits at its offset along the rail";
+    }
+    EXPECT_GE(lowest, 4);
+    EXPECT_LE(highest, 32);
+    EXPECT_LT(lowest, highest);
+}
+
+TEST(RailTurret, ClosedItFiresFansThenOpensForAVolleyOfEightAndHoldsStill) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, rail_path(s)).record();
+    // The first volley, then a closed spell of fans, then the second volley.
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
+    for (int f = 0; f < 100 && rail_mode(s) != 0; ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 0);
+    const std::size_t first_volley = s.bullets.size();
+    for (int f = 0; f < 200 && rail_mode(s) != 2; ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 2);
+    const std::size_t fans = s.bullets.size();
+    ASSERT_GT(fans, first_volley);
+    for (std::size_t i = first_volley; i < fans; ++i) EXPECT_EQ(s.bullets[i].type, 19) << "only fans while closed";
+    EXPECT_EQ((fans - first_volley) % 8, 0u) << "eight bullets a fan";
+    EXPECT_EQ(s.bullets[first_volley].direction & 0xFF, 117);
+    EXPECT_EQ(s.bullets[first_volley + 7].direction & 0xFF, 141);
+    std::vector<std::int16_t> along_in_volley;
+    for (int f = 0; f < 40 && rail_mode(s) == 2; ++f) {
+        along_in_volley.push_back(static_cast<std::int16_t>(arcade_word_read(s.slot(), 44)));
+        s.run(1);
+    }
+    EXPECT_EQ(rail_mode(s), 3);
+    const std::size_t volley = s.bullets.size() - fans;
+    EXPECT_EQ(volley, 32u) << "eight shots of four";
+    for (std::size_t i = fans; i < s.bullets.size(); ++i) EXPECT_EQ(s.bullets[i].type, 22);
+    for (std::size_t i = fans + 4; i < s.bullets.size(); i += 4) EXPECT_EQ(s.bullets[i].frame - s.bullets[i - 4].frame, 3);
+    const int d = arcade_byte_read(s.slot(), 41);
+    constexpr int steps[4] = {-12, 12, 27, -27};  // player 1 lies below the muzzles
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(s.bullets[fans + k].direction & 0xFF, static_cast<std::uint8_t>(d + steps[k])) << k;
+    for (const std::int16_t a : along_in_volley) EXPECT_EQ(a, along_in_volley.front()) << "still on the rail";
+}
+
+TEST(RailTurret, AVolleyWhoseFirstShotFindsNobodyFollowsThePreviousDirection) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, rail_path(s)).record();
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
+    for (int f = 0; f < 200 && rail_mode(s) != 2; ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 2);
+    const std::uint8_t previous = arcade_byte_read(s.slot(), 41);
+    const std::size_t before = s.bullets.size();
+    s.player1_out();
+    for (int f = 0; f < 40 && rail_mode(s) == 2; ++f) s.run(1);
+    ASSERT_EQ(s.bullets.size() - before, 28u) << "seven shots of four";
+    EXPECT_EQ(arcade_byte_read(s.slot(), 41), previous);
+    EXPECT_EQ(s.bullets[before].direction & 0xFF, static_cast<std::uint8_t>(previous - 12));
+}
+
+int live_pickups() {
+    int n = 0;
+    for (const ScorePickup& p : g_pickups) n += p.flags != 0 ? 1 : 0;
+    return n;
+}
+
+struct RailKill {
+    int pickups, bullets;
+};
+RailKill rail_kill(std::uint16_t loop, bool open) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.loop(loop).rank(0).place(RAIL, rail_path(s)).record();
+    s.run(2);
+    if (open) {
+        for (int f = 0; f < 200 && rail_mode(s) != 2; ++f) s.run(1);
+    }
+    EXPECT_EQ(rail_mode(s) != 0, open);
+    const std::size_t before = s.bullets.size();
+    s.damage(s.frame() + 1, 1, 0x1E01).run(1);
+    EXPECT_EQ(s.entity(0)->flags, 0x8080);
+    // The chain stops drawing from the pools once the rail's wreck is gone.
+    s.run(25);
+    EXPECT_NE(s.removal_frame(), 0);
+    return {live_pickups(), static_cast<int>(s.bullets.size() - before)};
+}
+
+TEST(RailTurret, PickupsOnlyInTheFirstLoopWhenDestroyedOpenAndBulletsFromTheChainInTheSecond) {
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    const RailKill open = rail_kill(0, true);
+    EXPECT_GT(open.pickups, 1) << "the kill's and the chain's";
+    EXPECT_EQ(open.bullets % 2, 0);
+    const RailKill closed = rail_kill(0, false);
+    EXPECT_EQ(closed.pickups, 0);
+    const RailKill second = rail_kill(1, true);
+    EXPECT_EQ(second.pickups, 0);
+    EXPECT_GT(second.bullets, 0) << "two bullets from each chain explosion";
+}
+
+TEST(Reactor, CyclesItsSixteenFramesAndTakesNoHits) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(REACTOR, standing(s, 0x50, 0x24), 0x01).run(1);
+    std::vector<std::uint16_t> codes;
+    for (int f = 0; f < 17; ++f) {
+        codes.push_back(s.entity(0)->sprite[1]);
+        s.run(1);
+    }
+    EXPECT_EQ(codes[0], 0x1DC2);
+    EXPECT_EQ(codes[15], 0x1DD1);
+    EXPECT_EQ(codes[16], 0x1DC2);
+    EXPECT_EQ(s.entity(0)->flags & ENTITY_HITTABLE, 0);
+}
+
+// The synthetic run on the whole objects task: the wave cannon, a pair of crane turrets, two rail
+// turrets and the reactor, with players in place and hits on the way.
+std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
+    return h;
+}
+
+struct PlayedRun {
+    std::uint64_t digest;
+    int bullets, most_enemies;
+    std::uint16_t cannon_code;  // the wave cannon's body sprite at the end
+};
+
+PlayedRun play_digest() {
+    sprite_lists_reset();
+    fades_reset();  // the cannon's fade handles are part of its state
+    EnemyScenario s;
+    prepare(s);
+    s.player2(0x1800, 0x3000).rank(40).objects();
+    s.place(159, s.path({0xB8, 0x00, 0x24, 0x00, 0xC0, 16, 0x20, 190, 0x40, 0}), 0x81, 4, 1);
+    s.place(CRANE, standing(s, 0x60, 0x09), 0x01, 4, 1);
+    s.place(CRANE, s.path({0x60, 0x00, 0x3F, 0x00, 0x88, 1, 0x40, 0}), 0x01, 4, 1);
+    s.place(RAIL, s.path({0x7B, 0x00, 0x24, 0x00, 0xC0, 10, 0x20, 16, 0xC0, 4, 0x20, 0}), 0, 4, 1);
+    s.place(RAIL, rail_path(s), 0, 4, 1);
+    s.place(REACTOR, standing(s, 0x60, 0x24), 0x01, 4, 1);
+    // The kinds take the slots from 10 on in the order placed.
+    s.damage(200, 0, 0x0800).damage(420, 0, 0x7F00);
+    s.damage_slot(250, 11, 0, 0x1700).damage_slot(300, 14, 1, 0x1F00, 1);
+    PlayedRun r{0, 0, 0, 0};
+    for (int frame = 1; frame <= 700; ++frame) {
+        sprite_lists_reset();
+        s.run(1);
+        r.most_enemies = std::max(r.most_enemies, static_cast<int>(g_enemy_count + g_enemy_count_second));
+    }
+    for (const EnemyBullet& b : g_bullets.bullets) r.bullets += (b.flags & BULLET_LIVE) != 0;
+    if (const EnemyEntity* cannon = EnemyScenario::slot_entity(10)) r.cannon_code = cannon->sprite[1];
+    std::uint64_t h = 0xCBF29CE484222325ull;
+    h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
+    h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
+    h = fnv(h, &g_bullets, sizeof g_bullets);
+    h = fnv(h, &g_explosion_pool, sizeof g_explosion_pool);
+    h = fnv(h, g_pickups, sizeof g_pickups);
+    h = fnv(h, &rng_cursor, sizeof rng_cursor);
+    r.digest = h;
+    return r;
+}
+
+TEST(Stage4CannonsAndTurrets, TwoSyntheticRunsAgree) {
+    const PlayedRun first = play_digest();
+    const PlayedRun second = play_digest();
+    EXPECT_EQ(first.digest, second.digest);
+    EXPECT_GT(first.bullets, 0) << "the run must fire";
+    EXPECT_GE(first.most_enemies, 8) << "the run must be busy";
+    EXPECT_EQ(first.cannon_code, 0x1DD3) << "the wave cannon was killed and lies as its wreck";
+#if !EMBER_EDITION
+    // The Ivory Crown edition's own bullet types and pickups.
+    g_ivory_crown_active = 1;
+    const PlayedRun ivory = play_digest();
+    const PlayedRun ivory_again = play_digest();
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(ivory.digest, ivory_again.digest);
+    EXPECT_NE(ivory.digest, first.digest);
+#endif
+}
+
+}  // namespace

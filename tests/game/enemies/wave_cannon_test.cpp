@@ -1,0 +1,233 @@
+// Scenarios of the stage-4 wave cannon (its modes by position, the slide out of the housing, the
+// beam, the kill) and of the tachyon particles it draws in while it charges.
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/enemies/stage4_installations.hpp"
+#include "game/enemies/wave_cannon.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t WAVE_CANNON = 159, PARTICLE = 164;
+
+void prepare(EnemyScenario& s) {
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 10) ==
+        arcade_long_get(slot_placeholder(WAVE_CANNON_ANIMS_AT + 10)))
+        pointer_tables_init();
+    bullets_clear();
+    explosions_clear();
+    rng_cursor = 0;
+    s.stage(3);
+    s.player1(0x0400, 0x1C00);
+}
+
+// Placed above the field, coming down the field for 190 frames (to about 0x3E00, where the beam
+// has come on) and standing there.
+std::uint16_t falling(EnemyScenario& s) { return s.path({0xB8, 0x00, 0x24, 0x00, 0xC0, 16, 0x20, 190, 0x40, 0}); }
+
+std::uint16_t mode(EnemyScenario& s) { return arcade_word_read(s.slot(), 24); }
+std::int16_t sound_timer(EnemyScenario& s) { return static_cast<std::int16_t>(arcade_word_read(s.slot(), 56)); }
+
+int live_of_kind(std::uint8_t kind) {
+    int n = 0;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+        n += g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == kind ? 1 : 0;
+    return n;
+}
+
+struct Switch {
+    int frame;
+    std::uint16_t mode;
+    std::int16_t y, y_before;
+};
+
+// Runs until the beam is on (at most `frames`), noting each change of mode with the body's long
+// position after that frame and after the frame before.
+std::vector<Switch> run_to_beam(EnemyScenario& s, int frames) {
+    std::vector<Switch> switches;
+    std::uint16_t last = 0;
+    std::int16_t y_before = 0;
+    for (int f = 0; f < frames && last != 5; ++f) {
+        s.run(1);
+        if (s.slot() == nullptr || s.removal_frame() != 0) break;
+        const std::uint16_t m = mode(s);
+        if (m != last) switches.push_back({s.frame(), m, s.entity(0)->y, y_before});
+        last = m;
+        y_before = s.entity(0)->y;
+    }
+    return switches;
+}
+
+TEST(WaveCannon, ModesFollowTheLongPositionUpToTheBeam) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    const std::vector<Switch> switches = run_to_beam(s, 1200);
+    ASSERT_EQ(switches.size(), 5u);
+    constexpr std::uint16_t limits[4] = {0x7000, 0x5000, 0x4600, 0x4000};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(switches[i].mode, i + 1);
+        EXPECT_LE(static_cast<std::uint16_t>(switches[i].y), limits[i]);
+        EXPECT_GT(static_cast<std::uint16_t>(switches[i].y_before), limits[i]);
+    }
+    EXPECT_EQ(switches[4].mode, 5);
+    const EnemyEntity& beam = *s.entity(1);
+    EXPECT_EQ(beam.flags, 0xA001) << "the beam hits ships on contact";
+    EXPECT_EQ(arcade_long_get(ArcadeLong{beam.sprite[0], beam.sprite[1]}), 0x1DE7u) << "0x1DE6 brought it on";
+    EXPECT_EQ(sound_timer(s), 63);
+    bool fired = false;
+    for (const SoundCommand& c : s.sounds().back()) fired = fired || c.a == 35;
+    EXPECT_TRUE(fired) << "the beam shot sound";
+    // Shots on the beam are dropped: no hit points lost, no flash, no score.
+    const std::int16_t body_hp = s.entity(0)->hp;
+    s.damage(s.frame() + 1, 1, 0x0100).run(1);
+    EXPECT_EQ(s.entity(1)->hp, 0x7FFF);
+    EXPECT_EQ(s.entity(1)->flags, 0xA001);
+    EXPECT_EQ(s.entity(0)->hp, body_hp);
+    s.run(62);
+    EXPECT_EQ(sound_timer(s), 0);
+    s.run(1);
+    EXPECT_EQ(sound_timer(s), -1) << "the beam's loop sound plays from here";
+    s.run(5);
+    EXPECT_EQ(sound_timer(s), -1);
+}
+
+TEST(WaveCannon, SlidesOutOfItsHousingBeforeItCanBeHitAndParticlesStreamWhileCharging) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    int charge_start = 0, hittable_at = 0, most_particles = 0;
+    s.run(1);
+    for (int f = 2; f <= 900 && hittable_at == 0; ++f) {
+        s.run(1);
+        if (charge_start == 0 && mode(s) == 2) charge_start = f;
+        if (hittable_at == 0 && (s.entity(0)->flags & ENTITY_HITTABLE) != 0) hittable_at = f;
+        if (mode(s) == 2) most_particles = std::max(most_particles, live_of_kind(PARTICLE));
+        if (charge_start != 0 && hittable_at == 0) {
+            EXPECT_EQ(s.entity(0)->flags, 0x8000) << f;
+            EXPECT_EQ(s.entity(2)->flags, 0x8000) << f;
+        }
+    }
+    ASSERT_NE(charge_start, 0);
+    EXPECT_EQ(hittable_at - charge_start, 65) << "0x1040 in steps of 0x40, then back by one";
+    EXPECT_EQ(arcade_word_read(s.slot(), 42), 0x1000);
+    EXPECT_EQ(s.entity(2)->flags, 0xA000) << "the second box too";
+    EXPECT_GE(most_particles, 4) << "one particle requested a frame, each lives 10 to 16 frames";
+    EXPECT_LE(most_particles, 17);
+}
+
+TEST(WaveCannon, WithoutBulletsTheEmitterStandsAndTheBeamNeverComes) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    g_no_enemy_bullets = 1;
+    int most_particles = 0;
+    for (int f = 0; f < 400; ++f) {
+        s.run(1);
+        most_particles = std::max(most_particles, live_of_kind(PARTICLE));
+    }
+    g_no_enemy_bullets = 0;
+    EXPECT_EQ(mode(s), 4);
+    EXPECT_EQ(s.entity(1)->flags, 0x8000);
+    EXPECT_EQ(s.entity(1)->sprite[1], 0) << "the emitter never got a frame";
+    EXPECT_GT(most_particles, 0);
+}
+
+TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    ASSERT_GT(arcade_word_read(s.slot(), 50), 0) << "still protected";
+    const int now = s.frame();
+    s.damage(now + 1, 2, 0x7900).run(1);
+    EXPECT_EQ(s.entity(0)->flags & 0x80, 0) << "protection refills the hit points";
+    EXPECT_EQ(s.entity(0)->hp, s.entity(2)->hp) << "both boxes keep the lower";
+    const int left = arcade_word_read(s.slot(), 50);
+    s.run(left);
+    // Below every threshold of the damage list: its boot links name sequences that start nothing.
+    EXPECT_EQ(arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 10), pc_arcade_address_encode(D_0028C0C8.data()));
+    EXPECT_EQ(arcade_long_read(D_00263B80.data(), WAVE_CANNON_ANIMS_AT + 52),
+              pc_arcade_address_encode(large_tank_entities_at_47.data()));
+    s.damage(s.frame() + 1, 0, 0x6000).run(2);
+    EXPECT_EQ(s.entity(0)->hp, 0x1800);
+    EXPECT_EQ(g_enemy_anims.count, 0);
+    s.damage(s.frame() + 1, 2, 0x7900).run(1);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    EXPECT_EQ(s.entity(1)->flags, 0x8000) << "the beam is off";
+    EXPECT_EQ(s.entity(2)->flags, 0x8000);
+    EXPECT_EQ(arcade_word_read(s.slot(), 58), 0x10) << "player 1's credit kept for the cancels";
+    s.run(223);
+    EXPECT_EQ(arcade_word_read(s.slot(), 44), 1);
+    s.run(1);
+    int blasts = 0;
+    for (const Explosion& e : g_explosion_pool.records) blasts += e.kind != 0 ? 1 : 0;
+    EXPECT_EQ(blasts, 22) << "two clusters of eleven on a cleared pool";
+    s.run(41);
+    EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
+    s.run(1);
+    EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
+}
+
+TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
+    EnemyScenario s;
+    prepare(s);
+    static EnemyEntity owner{};
+    owner.y = 0x3000;
+    owner.x = 0x2000;
+    s.request(PARTICLE, -1);
+    arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
+    arcade_word_write(reg_a0, 40, 0x0800);
+    s.run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    const std::uint32_t end = arcade_long_read(s.slot(), 22);
+    const std::uint32_t first = arcade_long_get(ArcadeLong{s.entity(0)->sprite[0], s.entity(0)->sprite[1]});
+    EXPECT_TRUE(end == 0x09D8 || end == 0x09E0 || end == 0x09E8) << end;
+    EXPECT_GE(first + 8, end);
+    EXPECT_LE(first + 5, end);
+    const std::uint8_t speed = arcade_byte_read(s.entity(0), ENTITY_SPEED);
+    EXPECT_GE(speed, 112 - 14 - 4);
+    const std::uint8_t direction = arcade_byte_read(s.entity(0), ENTITY_DIRECTION);
+    EXPECT_GE(direction, 64);
+    EXPECT_LE(direction, 191);
+    const EnemyEntity before = *s.entity(0);
+    g_enemies_stopped = 1;
+    s.run(1);
+    EXPECT_EQ(s.entity(0)->y, before.y);
+    EXPECT_EQ(s.entity(0)->x, before.x);
+    EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_SPEED), speed) << "stopped: no slowing";
+    s.run(40);
+    g_enemies_stopped = 0;
+    const int steps = static_cast<int>(end - first);
+    EXPECT_EQ(s.removal_frame(), 2 * steps) << "a frame step every second frame";
+}
+
+
+TEST(TachyonParticle, APlacedParticleWithoutAnOwnerLeavesAtOnce) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(PARTICLE, s.path({0x40, 0x00, 0x20, 0x00, 0x40, 0})).run(2);
+    EXPECT_NE(s.removal_frame(), 0);
+    EXPECT_LE(s.removal_frame(), 2);
+}
+
+}  // namespace

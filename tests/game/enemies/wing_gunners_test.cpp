@@ -1,0 +1,189 @@
+// The wing gunner and the hover gunner on the enemy scenario bench: the wing gunner's cycle of
+// waiting, opening, volleys and closing, its armour before the first opening, the volley
+// sequences of the two line ranges and the aimed volleys without a player; the hover gunner's
+// bursts in both editions, its bob and its turret that turns only between bursts.
+#include "game/enemies/wing_gunners.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "tests/game/enemies/stage3_rig.hpp"
+
+namespace {
+
+using namespace stage3_rig;
+
+constexpr std::uint8_t WING_GUNNER = 60, HOVER_GUNNER = 22;
+constexpr std::size_t WG_PHASE = 22, HG_TURRET = 35;
+constexpr std::int16_t GUNNER_Y = 0x5000, GUNNER_X = 0x1C00;
+
+class WingGunners : public testing::Test {
+protected:
+    void SetUp() override { fresh(); }
+    void TearDown() override {
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+};
+
+// The bullets of one frame.
+std::vector<ScenarioBullet> on_frame(const std::vector<ScenarioBullet>& bullets, int frame) {
+    std::vector<ScenarioBullet> found;
+    for (const auto& b : bullets)
+        if (b.frame == frame) found.push_back(b);
+    return found;
+}
+
+// Waits 64 frames, opens in 14 (the hit box's short reaches grow to 0x0B80), fires four volleys
+// 9 frames apart (a fixed fan of type 0x0B, then three aimed volleys of type 5 whose speed rises
+// by 3), closes in 14 and waits again. A hit before the first opening never hurts it; once
+// armed it is destroyed like any enemy.
+TEST_F(WingGunners, WingGunnerCycleAndArmour) {
+    EnemyScenario s;
+    stage3(s);
+    std::vector<std::uint8_t> phases;
+    std::int16_t widest = 0;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        if (sc.entity() == nullptr) return;
+        phases.push_back(arcade_byte_read(sc.slot(), WG_PHASE));
+        widest = std::max(widest, sc.entity()->hit_right);
+    });
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 100).damage(30, 0, 0x2000).run(125);
+    EXPECT_EQ(s.removal_frame(), 0);
+    ASSERT_EQ(phases.size(), 125u);
+    EXPECT_EQ(phases[63], 0);
+    EXPECT_EQ(phases[64], 1);  // frame 65
+    EXPECT_EQ(phases[77], 1);
+    EXPECT_EQ(phases[78], 2);  // frame 79: fully open
+    EXPECT_EQ(phases[105], 2);
+    EXPECT_EQ(phases[106], 3);  // frame 107: the fourth volley
+    EXPECT_EQ(phases[119], 3);
+    EXPECT_EQ(phases[120], 0);  // frame 121: closed
+    EXPECT_EQ(widest, 0x0B80);
+    EXPECT_EQ(s.entity()->hit_right, 0x0800);
+    EXPECT_EQ(shot_frames(s), (std::vector<int>{80, 89, 98, 107}));
+    const auto fan = on_frame(s.bullets, 80);
+    ASSERT_EQ(fan.size(), 6u);
+    std::vector<int> directions;
+    for (const auto& b : fan) {
+        EXPECT_EQ(b.type, 0x0B);
+        directions.push_back(b.direction);
+    }
+    EXPECT_EQ(directions, (std::vector<int>{168, 88, 164, 92, 160, 96}));
+    const auto aimed_1 = on_frame(s.bullets, 89), aimed_2 = on_frame(s.bullets, 98);
+    ASSERT_EQ(aimed_1.size(), 6u);
+    ASSERT_EQ(aimed_2.size(), 6u);
+    EXPECT_EQ(aimed_1[0].type, 5);
+    EXPECT_EQ(aimed_2[0].speed - aimed_1[0].speed, 3);
+    s.damage(130, 0, 0x0C01).run(5);
+    EXPECT_EQ(s.removal_frame(), 130);
+    ASSERT_EQ(s.explosions.size(), 3u);
+    EXPECT_EQ(s.explosions[0].kind, 0x85);
+    EXPECT_EQ(s.explosions[2].kind, 0x0D);
+}
+
+// Above line 255 an opening fires eight volleys (aimed, aimed, fan, fan, aimed x 3, fan) and the
+// aimed volleys' speed rises by 2. Without a player in play the aimed volleys fire nothing.
+TEST_F(WingGunners, LateLinesAndNoTarget) {
+    for (const bool player : {true, false}) {
+        SCOPED_TRACE(player);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        if (!player) s.player1_out();
+        s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 300).run(160);
+        std::vector<std::size_t> counts;
+        for (int f = 80; f <= 80 + 7 * 9; f += 9) counts.push_back(on_frame(s.bullets, f).size());
+        const std::size_t a = player ? 6 : 0;
+        EXPECT_EQ(counts, (std::vector<std::size_t>{a, a, 6, 6, a, a, a, 6}));
+        if (player) {
+            EXPECT_EQ(on_frame(s.bullets, 89)[0].speed - on_frame(s.bullets, 80)[0].speed, 2);
+        }
+    }
+}
+
+// A gunner that opened above line 255 and finds the scroll line back at 255 or below (a
+// restored state) with more volleys counted than the short sequence holds fires nothing more and
+// closes its wings.
+TEST_F(WingGunners, CountPastTheShortSequenceCloses) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 300).run(95);
+    ASSERT_EQ(arcade_byte_read(s.slot(), WG_PHASE), 2);
+    ASSERT_EQ(arcade_word_read(s.slot(), 36), 2);
+    arcade_word_write(s.slot(), 36, 5);
+    const std::size_t fired = s.bullets.size();
+    s.set(g_scroll_line, 200).run(9);
+    EXPECT_EQ(s.bullets.size(), fired);
+    EXPECT_EQ(arcade_byte_read(s.slot(), WG_PHASE), 3);
+}
+
+// Three-shot bursts 9 frames apart (a fixed bullet and a 2-way shot each), then a pause of
+// 10 - rank/64 frames; the Ivory Crown edition's bullets are 2 slower and its pause is 16.
+TEST_F(WingGunners, HoverGunnerBursts) {
+    struct Case {
+        bool ivory;
+        int next_burst;
+        int slower;
+    };
+    std::vector<Case> cases{{false, 30, 0}};
+#if !EMBER_EDITION
+    cases.push_back({true, 36, 2});
+#endif
+    std::vector<ScenarioBullet> plain;
+    for (const Case c : cases) {
+        SCOPED_TRACE(c.ivory);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(40);
+        const std::vector<int> frames = shot_frames(s);
+        ASSERT_GE(frames.size(), 4u);
+        EXPECT_EQ(std::vector<int>(frames.begin(), frames.begin() + 4), (std::vector<int>{1, 10, 19, c.next_burst}));
+        const auto first = on_frame(s.bullets, 1);
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[0].type, 0x0C);
+        EXPECT_EQ(first[1].type, 0x0D);
+        if (!c.ivory) {
+            plain = first;
+        } else {
+            ASSERT_EQ(plain.size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(plain[i].speed - first[i].speed, c.slower);
+        }
+    }
+}
+
+// The bob moves a hover gunner along the long axis outside stage 5 only; its turret turns toward
+// the player between bursts and stands still within one.
+TEST_F(WingGunners, HoverGunnerBobAndTurret) {
+    for (const std::uint16_t stage : {2, 4}) {
+        SCOPED_TRACE(stage);
+        fresh();
+        EnemyScenario s;
+        s.stage(stage).rank(0).player1(GUNNER_Y - 0x0400, 0x3400).record();
+        std::vector<std::uint8_t> turret;
+        s.add_probe([&](EnemyScenario& sc, int) {
+            turret.push_back(arcade_byte_read(sc.slot(), HG_TURRET));
+            if (sc.frame() == 2) sc.player1(GUNNER_Y - 0x0400, 0x0400);  // to the other side
+        });
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(60);
+        std::int16_t low = GUNNER_Y, high = GUNNER_Y;
+        for (const auto& p : s.positions()) {
+            low = std::min(low, p.y);
+            high = std::max(high, p.y);
+        }
+        EXPECT_EQ(high > low, stage != 4);
+        if (stage != 4) {
+            for (std::size_t f = 1; f < 19; ++f) EXPECT_EQ(turret[f], turret[0]) << "frame " << f + 1;
+            EXPECT_NE(turret[25], turret[18]) << "turns again during the pause";
+        }
+    }
+}
+
+}  // namespace
