@@ -9,11 +9,15 @@
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/bosses/stage3_boss.hpp"
 #include "game/enemies/battleships.hpp"
+#include "game/enemies/carriers.hpp"
+#include "game/enemies/ground_turrets.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_mid_test.hpp"
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
+#include "game/enemies/midsize_flyers.hpp"
+#include "game/enemies/midsize_tanks.hpp"
 #include "game/enemies/signal_timer.hpp"
 #include "game/enemies/small_flyers.hpp"
 #include "game/enemies/small_tanks.hpp"
@@ -119,6 +123,22 @@ constexpr KindRow kind_rows[] = {
     {62, small_flyer_a_first, small_flyer_a_start, small_flyer_a},
     {63, small_flyer_b_first, small_flyer_b_start, small_flyer_b},
     {89, flyer_spawner_first, flyer_spawner_start, flyer_spawner},
+    {128, mid_flyer_a_first, mid_flyer_a_start, mid_flyer_a},
+    {129, mid_flyer_b_first, mid_flyer_b_start, mid_flyer_b},
+    {130, mid_flyer_c_first, mid_flyer_c_start, mid_flyer_c},
+    {131, mid_flyer_d_first, mid_flyer_d_start, mid_flyer_d},
+    {149, mid_flyer_e_first, mid_flyer_e_start, mid_flyer_e},
+    {132, mid_tank_vertical_first, mid_tank_vertical_start, mid_tank_vertical},
+    {136, mid_tank_horizontal_first, mid_tank_horizontal_start, mid_tank_horizontal},
+    {151, mid_tank_horizontal_b_first, mid_tank_horizontal_b_start, mid_tank_horizontal_b},
+    {133, item_carrier_first, item_carrier_start, item_carrier},
+    {134, bomb_carrier_first, bomb_carrier_start, item_carrier},
+    {138, bee_container_first, bee_container_start, bee_container},
+    {139, star_container_first, star_container_start, star_container},
+    {142, ground_turret_a_first, ground_turret_a_start, ground_turret_a},
+    {137, ground_turret_b_first, ground_turret_b_start, ground_turret_b},
+    {143, ground_turret_c_first, ground_turret_c_start, ground_turret_c},
+    {141, water_flower_turret_first, water_flower_turret_start, water_flower_turret},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
