@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/stage1_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/hatch_gunner.hpp"
@@ -63,6 +64,11 @@ constexpr KindRow kind_rows[] = {
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
+    {14, stage1_boss_first, stage1_boss_start, stage1_boss_main},
+    {15, stage1_boss_breakable_bullet_first, stage1_boss_breakable_bullet_start, stage1_boss_breakable_bullet},
+    {30, stage1_boss_shell_first, stage1_boss_shell_start, stage1_boss_shell},
+    {31, stage1_boss_breakable_bullet_b_first, stage1_boss_breakable_bullet_b_start, stage1_boss_breakable_bullet_b},
+    {36, stage1_boss_entrance_first, stage1_boss_entrance_start, stage1_boss_entrance},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
