@@ -16,10 +16,13 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/items.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/task.hpp"
@@ -29,6 +32,9 @@ namespace {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBossFrame;
+using test_support::ScenarioBullet;
+using test_support::ScenarioExplosion;
+using test_support::ScenarioRequest;
 
 constexpr std::uint8_t BOSS_KIND = 14;
 constexpr std::size_t BODY = 0, RIGHT = 1, LEFT = 3, GATLING = 5;
@@ -105,7 +111,9 @@ void undamaged_fight(bool ivory) {
     b.s.add_probe([&](EnemyScenario& s, int frame) {
         const int step = explosion_step();
         if (step >= 0 && (steps.empty() || steps.back().first != step)) steps.push_back({step, frame});
-        if (burst_frame == 0 && shake_frame != 0) burst_frame = frame;
+#if !EMBER_EDITION
+        if (burst_frame == 0 && shake_frame != 0) burst_frame = frame;  // the burst starts the shake
+#endif
         (void)s;
     });
     b.s.run(1);
@@ -332,6 +340,316 @@ TEST(Stage1Boss, ItsRoutineTablesAreWhole) {
     for (const Table& t : tables) {
         EXPECT_EQ(t.table.routines.size(), t.size);
         for (const Routine r : t.table.routines) EXPECT_NE(r, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The first volley of every attack the boss uses ----
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+
+struct Volley {
+    std::size_t count = 0;
+    std::vector<std::uint16_t> types;     // sorted, unique
+    std::vector<int> speeds;              // speed words, sorted
+    std::vector<int> turns;               // each bullet's direction minus the first's, in order
+    int first_direction = -1;
+    std::vector<ScenarioRequest> requests;
+};
+
+// Starts `attack` with its parameters on a boss whose fight is on and whose modes and attacks
+// were stopped, and returns what it fires in its first firing frame.
+Volley first_volley(std::uint8_t attack, std::initializer_list<std::uint16_t> params, std::uint16_t loop, bool ivory,
+                    std::int32_t body_hp) {
+    Bench b(ivory);
+    b.s.loop(loop);
+    b.to_fight();
+    if (body_hp >= 0) b.hp_set(0, body_hp);
+    // The speed the fire family adds to every bullet, as it stood in each frame's enemy pass.
+    std::vector<int> added;
+    b.s.add_pass_probe([&](EnemyScenario&, int) { added.push_back(g_bullet_speed_bonus + g_hyper_bullet_speed); });
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    b.s.run(2);
+    reg_set_w(reg_d0, attack);
+    boss_attack_start();
+    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
+    std::size_t i = 1;
+    for (const std::uint16_t p : params) words[i++] = p;
+    const std::size_t bullets_before = b.s.bullets.size(), requests_before = b.s.requests.size();
+    Volley v;
+    for (int f = 0; f < 200 && b.s.bullets.size() == bullets_before && b.s.requests.size() == requests_before; ++f) b.s.run(1);
+    const int frame = b.s.frame();
+    for (std::size_t r = requests_before; r < b.s.requests.size(); ++r) v.requests.push_back(b.s.requests[r]);
+    for (std::size_t k = bullets_before; k < b.s.bullets.size(); ++k) {
+        const auto& x = b.s.bullets[k];
+        if (x.frame != frame) continue;
+        ++v.count;
+        v.types.push_back(x.type);
+        const int bonus = added.at(added.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        v.speeds.push_back(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus));
+        if (v.first_direction < 0) v.first_direction = x.direction;
+        v.turns.push_back(static_cast<std::int8_t>(x.direction - v.first_direction));
+    }
+    std::sort(v.types.begin(), v.types.end());
+    v.types.erase(std::unique(v.types.begin(), v.types.end()), v.types.end());
+    std::sort(v.speeds.begin(), v.speeds.end());
+    return v;
+}
+
+struct VolleyCase {
+    const char* name;
+    std::uint8_t attack;
+    std::initializer_list<std::uint16_t> params;
+    std::uint16_t loop;
+    bool ivory;
+    std::size_t count;
+    std::vector<std::uint16_t> types;
+    std::vector<int> speeds;
+    std::vector<int> turns;  // empty: not compared
+    int direction;           // -1: aimed, not compared
+    std::int32_t body_hp = -1;  // set before the attack starts; -1: as the fight left it
+};
+
+std::vector<int> repeated(std::initializer_list<int> values, std::size_t times) {
+    std::vector<int> v;
+    for (std::size_t i = 0; i < times; ++i) v.insert(v.end(), values);
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(Stage1BossAttacks, EachFirstVolley) {
+    const std::vector<int> none;
+    std::vector<VolleyCase> cases = {
+        {"0 rage", 0, {}, 0, false, 4, {3}, repeated({0}, 4), {0, -4, 6, -10}, -1},
+        {"0 rage, loop 2", 0, {}, 1, false, 8, {3}, repeated({0}, 8), {0, 16, -4, 12, 6, 22, -10, 6}, -1},
+        {"1 turrets", 1, {4, 48, 8}, 0, false, 4, {12}, repeated({4}, 4), none, -1},
+        {"1 turrets, loop 2", 1, {4, 48, 8}, 1, false, 12, {12}, repeated({4, 4, 6}, 4), none, -1},
+        {"3 right beam", 3, {8, 1, static_cast<std::uint16_t>(-2)}, 0, false, 3, {7}, repeated({-2}, 3), {0, 20, 40}, -1},
+        {"4 left beam, loop 2", 4, {8, 1, 6}, 1, false, 7, {7}, repeated({10}, 7), {0, 10, 20, 30, 40, 50, 60}, -1},
+        {"5 right main gun", 5, {}, 0, false, 2, {19}, repeated({-6}, 2), {0, -128}, -1},
+        {"6 left main gun, loop 2", 6, {}, 1, false, 6, {19}, {-5, -5, -5, -5, -5, -5}, none, -1},
+        {"11 front guns", 11, {}, 0, false, 4, {19}, repeated({8}, 4), {0, 0, 0, 0}, 128},
+        {"12 front spread", 12, {}, 0, false, 10, {19}, repeated({0}, 10), {0, 12, 24, -12, -24, 0, 12, 24, -12, -24}, 128},
+        {"12 front spread, loop 2", 12, {}, 1, false, 20, {19}, repeated({0}, 20), none, 120},
+        {"13 gatling", 13, {13, 6}, 0, false, 32 + 18, {7, 11},
+         [] {
+             std::vector<int> v(32, -7);
+             for (int row = 0, base = 13; row < 6; ++row, base += 2) {
+                 v.push_back(base - 20);
+                 v.push_back(base + 2 - 21);
+                 v.push_back(base + 2 - 22);
+             }
+             std::sort(v.begin(), v.end());
+             return v;
+         }(),
+         none, -1},
+        {"14 side spread", 14, {}, 0, false, 6, {4}, repeated({-2}, 6), none, -1},
+        {"14 side spread, loop 2", 14, {}, 1, false, 14, {3}, repeated({0}, 14), none, -1},
+    };
+#if !EMBER_EDITION
+    const std::vector<VolleyCase> ivory_cases = {
+        {"0 rage, Ivory Crown", 0, {}, 0, true, 2, {3}, repeated({0}, 2), {0, -16}, -1, 18635},
+        {"1 turrets, Ivory Crown", 1, {5, 48, 8}, 0, true, 4, {12}, repeated({3}, 4), none, -1},
+        {"5 right main gun, Ivory Crown loop 2", 5, {}, 1, true, 6, {19}, repeated({-7}, 6), none, -1},
+        {"12 front spread, Ivory Crown", 12, {}, 0, true, 10, {19}, repeated({0}, 10),
+         {0, 18, 36, -18, -36, -8, 10, 28, -26, -44}, 132, 18635},
+        {"14 side spread, Ivory Crown loop 2", 14, {}, 1, true, 14, {4}, repeated({0}, 14), none, -1},
+    };
+    cases.insert(cases.end(), ivory_cases.begin(), ivory_cases.end());
+#endif
+    for (const VolleyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Volley v = first_volley(c.attack, c.params, c.loop, c.ivory, c.body_hp);
+        EXPECT_EQ(v.count, c.count);
+        EXPECT_EQ(v.types, c.types);
+        EXPECT_EQ(v.speeds, c.speeds);
+        if (!c.turns.empty()) {
+            EXPECT_EQ(v.turns, c.turns);
+        }
+        if (c.direction >= 0) {
+            EXPECT_EQ(v.first_direction, c.direction);
+        }
+    }
+}
+
+// Attack 8 fires no bullet itself: each shot is a shell request at the side's muzzle.
+TEST(Stage1BossAttacks, TheMainGunsBurstRequestsShells) {
+    struct Case {
+        std::uint16_t loop;
+        bool ivory;
+        std::vector<std::uint16_t> motions;
+        std::uint16_t adjustment;
+    };
+    std::vector<Case> cases = {{0, false, {0x2020}, static_cast<std::uint16_t>(-1)},
+                               {1, false, {0x2020, 0x1A28}, static_cast<std::uint16_t>(-1)}};
+#if !EMBER_EDITION
+    cases.push_back({0, true, {0x1C20}, static_cast<std::uint16_t>(-3)});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " ivory " << c.ivory);
+        const Volley v = first_volley(8, {}, c.loop, c.ivory, -1);
+        EXPECT_EQ(v.count, 0u);
+        ASSERT_EQ(v.requests.size(), c.motions.size());
+        for (std::size_t i = 0; i < c.motions.size(); ++i) {
+            EXPECT_EQ(v.requests[i].kind, 30);
+            // The shell's motion word and speed adjustment; 0x1A28 is the right side's second shell
+            // (0x1A18 the left's): the side is drawn at random, so either may come first.
+            if (c.motions[i] == 0x1A28) {
+                EXPECT_TRUE(v.requests[i].state[2] == 0x1A28 || v.requests[i].state[2] == 0x1A18);
+            } else {
+                EXPECT_EQ(v.requests[i].state[2], c.motions[i]);
+            }
+            EXPECT_EQ(v.requests[i].state[3], c.adjustment);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- The kinds of the boss's set ----
+
+struct SubBench {
+    EnemyScenario s;
+    SubBench() {
+        g_boss_present = 0;
+        s.objects().player1(0x1000, 0x1C00).record();
+    }
+    ~SubBench() { g_boss_present = 0; }
+    // A spawn request of `kind` with its state words.
+    void request(std::uint8_t kind, std::initializer_list<std::uint16_t> words) {
+        s.request(kind, -1);
+        std::size_t at = 22;
+        for (const std::uint16_t w : words) {
+            arcade_word_write(reg_a0, at, w);
+            at += 2;
+        }
+    }
+};
+
+constexpr std::uint32_t SHELL_AT = 0x5000'1C00;
+
+struct ShellRun {
+    int started = 0, burst = 0;
+    std::vector<ScenarioBullet> bullets;
+    std::vector<ScenarioExplosion> explosions;
+};
+ShellRun shell_run(bool ivory, bool blocked) {
+#if !EMBER_EDITION
+    g_ivory_crown_active = ivory ? 1 : 0;
+#else
+    (void)ivory;
+#endif
+    ShellRun r;
+    {
+        SubBench b;
+        b.request(30, {static_cast<std::uint16_t>(SHELL_AT >> 16), static_cast<std::uint16_t>(SHELL_AT), 0x2020,
+                       static_cast<std::uint16_t>(-1)});
+        b.s.set(g_bullets_blocked, blocked ? 1 : 0);
+        b.s.add_pass_probe([&](EnemyScenario& s, int frame) {
+            g_bullets_blocked = blocked ? 1 : 0;  // as the game flow would hold it
+            const bool live = std::any_of(g_enemy_slots, g_enemy_slots + ENEMY_SLOT_COUNT,
+                                          [](const EnemySlot& e) { return e.in_use != 0; });
+            if (r.started == 0 && live) r.started = frame;
+            if (r.started != 0 && r.burst == 0 && !live) r.burst = frame;
+            (void)s;
+        });
+        b.s.run(40);
+        r.bullets = b.s.bullets;
+        r.explosions = b.s.explosions;
+        b.s.set(g_bullets_blocked, 0);
+    }
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    return r;
+}
+
+TEST(Stage1BossShell, BurstsOnItsThirtySecondFrameIntoThreeRings) {
+    for (const bool ivory : {false, true}) {
+#if EMBER_EDITION
+        if (ivory) continue;
+#endif
+        SCOPED_TRACE(ivory);
+        const ShellRun r = shell_run(ivory, false);
+        ASSERT_NE(r.started, 0);
+        EXPECT_EQ(r.burst - r.started, 31) << "the 32nd frame counting its start frame";
+        ASSERT_EQ(r.bullets.size(), 48u);
+        for (const auto& x : r.bullets) EXPECT_EQ(x.frame, r.burst);
+        ASSERT_EQ(r.explosions.size(), 1u);
+        EXPECT_EQ(r.explosions[0].kind, 1);
+        // Ring k: 16 bullets of type 3 + k, in rising 64-step directions d + 2k, d + 2k + 4, ...
+        const int d = r.bullets[0].direction / 4;
+        const int speeds[3] = {-1, ivory ? -5 : -6, ivory ? -8 : -11};
+        for (int ring = 0; ring < 3; ++ring) {
+            for (int k = 0; k < 16; ++k) {
+                const auto& x = r.bullets[static_cast<std::size_t>(16 * ring + k)];
+                EXPECT_EQ(x.type, 3 + ring);
+                EXPECT_EQ(x.direction, ((d + 2 * ring + 4 * k) & 63) * 4) << ring << " " << k;
+                EXPECT_EQ(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - g_bullet_speed_bonus -
+                                                   g_hyper_bullet_speed),
+                          speeds[ring]);
+            }
+        }
+    }
+    const ShellRun blocked = shell_run(false, true);
+    EXPECT_EQ(blocked.burst - blocked.started, 31);
+    EXPECT_TRUE(blocked.bullets.empty()) << "no bullets while they are blocked";
+    EXPECT_EQ(blocked.explosions.size(), 1u) << "the burst's explosion all the same";
+}
+
+TEST(Stage1BossShell, GoesWithOneExplosionOnceTheBossIsBeaten) {
+    SubBench b;
+    b.request(30, {0x5000, 0x1C00, 0x2020, 0});
+    b.s.run(5);
+    ASSERT_EQ(b.s.removal_frame(), 0);
+    b.s.set(g_boss_present, 0xD705);
+    b.s.run(1);
+    EXPECT_EQ(b.s.removal_frame(), 6);
+    EXPECT_TRUE(b.s.bullets.empty());
+    ASSERT_EQ(b.s.explosions.size(), 1u);
+    EXPECT_EQ(b.s.explosions[0].kind, 1);
+}
+
+// The breakable bullets no routine requests: their look tables give them no frame table, which
+// leaves their picture as it is; once the boss is beaten a is gone with an explosion and b
+// bursts into four bullets of type 5.
+TEST(Stage1BossBreakableBullets, FlyWithoutFramesAndGoWhenTheBossIsBeaten) {
+    {
+        SubBench b;
+        b.request(15, {0x5000, 0x1C00, 0x0420});
+        b.s.run(1);
+        EnemySlot* slot = b.s.slot();
+        ASSERT_NE(slot, nullptr);
+        arcade_long_write(slot->state, 22, 0);  // no frame table
+        const std::uint32_t code = static_cast<std::uint32_t>(b.s.entity()->sprite[0]) << 16 | b.s.entity()->sprite[1];
+        b.s.run(10);
+        EXPECT_EQ(static_cast<std::uint32_t>(b.s.entity()->sprite[0]) << 16 | b.s.entity()->sprite[1], code);
+        EXPECT_LT(b.s.positions().back().y, 0x5000) << "it flies";
+        b.s.set(g_boss_present, 0xD705).run(1);
+        EXPECT_EQ(b.s.removal_frame(), 12);
+        EXPECT_TRUE(b.s.bullets.empty());
+        ASSERT_EQ(b.s.explosions.size(), 1u);
+        EXPECT_EQ(b.s.explosions[0].kind, 1);
+    }
+    {
+        SubBench b;
+        b.request(31, {0x5000, 0x1C00, 0x0480, static_cast<std::uint16_t>(-2), 0, 0x0300});
+        b.s.run(3);
+        ASSERT_EQ(b.s.removal_frame(), 0);
+        b.s.set(g_boss_present, 0xD705).run(1);
+        EXPECT_EQ(b.s.removal_frame(), 4);
+        ASSERT_EQ(b.s.bullets.size(), 4u);
+        for (const auto& x : b.s.bullets) EXPECT_EQ(x.type, 5);
+        ASSERT_EQ(b.s.explosions.size(), 1u);
+        EXPECT_EQ(b.s.explosions[0].kind, 2);
     }
 }
 
