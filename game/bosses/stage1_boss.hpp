@@ -51,6 +51,11 @@ void stage1_boss_damage_init();
 extern const BossRoutineTables stage1_boss_mode_routines, stage1_boss_move_routines, stage1_boss_fire_routines,
     stage1_boss_anim_routines, stage1_boss_draw_routines;
 
+// The body explosion's blast sounds, taken in turn, and the zoomed draws of a side by its orbit
+// direction / 32.
+extern const std::array<Routine, 8> stage1_boss_blast_sounds;
+extern const std::array<Routine, 8> stage1_boss_rotor_draw_routines;
+
 // The fade scripts of the entrance flash, the blast chain's flashes and the final flash (their
 // target links are stored at boot). The Ivory Crown edition's final explosion rewrites one word
 // of the final flash before it starts it.

@@ -9,6 +9,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/runtime/routine_table.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
@@ -285,10 +286,6 @@ void spin() {
 
 // ---- The final body explosion ----
 
-constexpr std::array<Routine, 8> stage1_boss_blast_sounds{
-    sfx_explosion_air_small, sfx_explosion_air_medium, sfx_explosion_air_small,   sfx_explosion_air_medium,
-    sfx_explosion_ground_small, sfx_explosion_air_small, sfx_explosion_ground_medium, sfx_explosion_ground_small};
-
 void fade_start(std::uint16_t* script) {
     reg_a0 = address(script);
     call_kept(fade_in_and_release);
@@ -322,7 +319,7 @@ void body_explode_start() {
 // The chain's sounds and records; true after the record `last` (1-based).
 bool chain_step(std::uint16_t* w, bool flashes, std::uint16_t last) {
     if (countdown(w[SOUND_COUNT], w[SOUND_RELOAD])) {
-        call_kept(stage1_boss_blast_sounds[w[SOUND_INDEX] & 7]);
+        call_kept(routine_at(stage1_boss_blast_sounds, w[SOUND_INDEX] & 7u));
         w[SOUND_INDEX] = static_cast<std::uint16_t>(w[SOUND_INDEX] + 1);
     }
     if (!countdown(w[CHAIN_COUNT], w[CHAIN_RELOAD])) return false;
@@ -439,11 +436,6 @@ void sprite_regs(CoordPair at, std::uint32_t code, std::uint16_t size, std::uint
     reg_d4 = palette;
 }
 
-constexpr std::array<Routine, 8> stage1_boss_rotor_draw_routines{
-    sprite_draw_layer4_zoom_keep, sprite_draw_layer4_zoom_keep, sprite_draw_layer3_zoom_keep,
-    sprite_draw_layer2_zoom_keep, sprite_draw_layer2_zoom_keep, sprite_draw_layer2_zoom_keep,
-    sprite_draw_layer4_zoom_keep, sprite_draw_layer4_zoom_keep};
-
 template <bool Left>
 void draw_side() {
     const Side& s = side_of(Left);
@@ -461,7 +453,7 @@ void draw_side() {
         call_kept(routine);
     };
     if (orbit == 192) return draw(sprite_draw_layer3_zoom_keep);
-    draw(stage1_boss_rotor_draw_routines[orbit / 32]);
+    draw(routine_at(stage1_boss_rotor_draw_routines, orbit / 32u));
     if (Left) draw(sprite_draw_layer3_zoom_keep);
 }
 
@@ -534,4 +526,12 @@ constexpr std::array<Routine, 7> draw_routines{draw_side<false>, draw_side<true>
 }  // namespace stage1_boss
 
 const BossRoutineTables stage1_boss_anim_routines{stage1_boss::anim_routines};
+
+const std::array<Routine, 8> stage1_boss_blast_sounds{
+    sfx_explosion_air_small, sfx_explosion_air_medium, sfx_explosion_air_small,   sfx_explosion_air_medium,
+    sfx_explosion_ground_small, sfx_explosion_air_small, sfx_explosion_ground_medium, sfx_explosion_ground_small};
+const std::array<Routine, 8> stage1_boss_rotor_draw_routines{
+    sprite_draw_layer4_zoom_keep, sprite_draw_layer4_zoom_keep, sprite_draw_layer3_zoom_keep,
+    sprite_draw_layer2_zoom_keep, sprite_draw_layer2_zoom_keep, sprite_draw_layer2_zoom_keep,
+    sprite_draw_layer4_zoom_keep, sprite_draw_layer4_zoom_keep};
 const BossRoutineTables stage1_boss_draw_routines{stage1_boss::draw_routines};

@@ -25,7 +25,9 @@
 #include "game/play/rank.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/play/motion.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -651,6 +653,37 @@ TEST(Stage1BossBreakableBullets, FlyWithoutFramesAndGoWhenTheBossIsBeaten) {
         ASSERT_EQ(b.s.explosions.size(), 1u);
         EXPECT_EQ(b.s.explosions[0].kind, 2);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the part draws queue once the fight is on: the body on layer 3 at its place and, on
+// layer 5, record 24 of the entrance pictures, which the sprite renderer draws as nothing.
+TEST(Stage1BossDraws, TheBodyAndTheEntrancePartsLastRecordAreQueued) {
+    Bench b;
+    b.to_fight();
+    b.s.run(1);
+    const auto find = [](SpriteCategory layer, std::uint16_t code_low) -> const SpriteEntry* {
+        const SpriteEntry* e = sprite_queue_entries(layer);
+        for (std::size_t i = 0; i < sprite_queue_used(layer) / SPRITE_ENTRY_BYTES; ++i)
+            if (e[i].code_low == code_low) return &e[i];
+        return nullptr;
+    };
+    const SpriteEntry* body = find(SpriteCategory::layer3, 0x195E);
+    ASSERT_NE(body, nullptr);
+    const std::uint32_t at = coord_pair_sprite_words(
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.s.entity(BODY)->y)) << 16 |
+         static_cast<std::uint16_t>(b.s.entity(BODY)->x)) -
+        0x19FF0C00u);
+    EXPECT_EQ(body->position_long, at >> 16);
+    EXPECT_EQ(body->position_short, at & 0xFFFF);
+    EXPECT_EQ(body->size, 0x1A60);
+    EXPECT_EQ(body->attribute & 0xFF, 19);
+    const SpriteEntry* entrance = find(SpriteCategory::layer5, 0xFE00);
+    ASSERT_NE(entrance, nullptr);
+    EXPECT_EQ(entrance->code_high, 0xA201);
 }
 
 }  // namespace

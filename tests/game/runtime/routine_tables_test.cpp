@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/stage1_boss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/enemies/enemies.hpp"
@@ -93,6 +94,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
+    routine_table<stage1_boss_blast_sounds>("stage1_boss_blast_sounds"),
+    routine_table<stage1_boss_rotor_draw_routines>("stage1_boss_rotor_draw_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {
