@@ -185,7 +185,7 @@ void stage1_boss_entrance() {
         if (state(PIECE_PHASE) == 0) {
             if (decrement_to_zero(wait)) {
                 motion_set(e, 0x0537);
-                wait = 0x0807;  // reload 8 (low byte), countdown 7 (high byte)
+                wait = 0x0708;  // countdown 7 (high byte), reload 8 (low byte)
                 state(PIECE_PHASE) = 1;
             }
         } else {

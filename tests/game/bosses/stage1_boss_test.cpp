@@ -36,6 +36,7 @@ using test_support::EnemyScenario;
 using test_support::ScenarioBossFrame;
 using test_support::ScenarioBullet;
 using test_support::ScenarioExplosion;
+using test_support::ScenarioPosition;
 using test_support::ScenarioRequest;
 
 constexpr std::uint8_t BOSS_KIND = 14;
@@ -366,7 +367,7 @@ struct Volley {
 
 // Starts `attack` with its parameters on a boss whose fight is on and whose modes and attacks
 // were stopped, and returns what it fires in its first firing frame.
-Volley first_volley(std::uint8_t attack, std::initializer_list<std::uint16_t> params, std::uint16_t loop, bool ivory,
+Volley first_volley(std::uint8_t attack, const std::vector<std::uint16_t>& params, std::uint16_t loop, bool ivory,
                     std::int32_t body_hp) {
     Bench b(ivory);
     b.s.loop(loop);
@@ -407,7 +408,7 @@ Volley first_volley(std::uint8_t attack, std::initializer_list<std::uint16_t> pa
 struct VolleyCase {
     const char* name;
     std::uint8_t attack;
-    std::initializer_list<std::uint16_t> params;
+    std::vector<std::uint16_t> params;
     std::uint16_t loop;
     bool ivory;
     std::size_t count;
@@ -684,6 +685,106 @@ TEST(Stage1BossDraws, TheBodyAndTheEntrancePartsLastRecordAreQueued) {
     const SpriteEntry* entrance = find(SpriteCategory::layer5, 0xFE00);
     ASSERT_NE(entrance, nullptr);
     EXPECT_EQ(entrance->code_high, 0xA201);
+}
+
+}  // namespace
+
+namespace {
+
+// The entrance piece drifts for 288 frames, turns to direction 55 at speed 5 and speeds up, its
+// picture running one code a frame until its speed reaches 16 and three from then on; it leaves
+// past -8703 on the short axis, and stands drawn in place while enemies are stopped.
+TEST(Stage1BossEntrancePiece, DriftsTurnsAndSpeedsAway) {
+    EnemyScenario s;
+    s.player1(0x1000, 0x1C00);
+    // Start at (0x6000, 0x1C00), speed 2, direction 32 held.
+    s.place(36, s.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 0x20, 0}), 0x01);
+    std::vector<int> directions, speeds, offsets;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        EnemySlot* slot = sc.slot();
+        EnemyEntity* e = sc.removal_frame() == 0 ? sc.entity() : nullptr;
+        directions.push_back(e ? arcade_byte_read(e, 26) : -1);
+        speeds.push_back(e ? arcade_byte_read(e, 27) : -1);
+        offsets.push_back(slot && e ? slot->state[7] : -1);
+    });
+    s.run(320);
+    const auto turn = static_cast<std::size_t>(std::find(directions.begin(), directions.end(), 55) - directions.begin());
+    ASSERT_LT(turn + 17, directions.size());
+    EXPECT_EQ(turn + 1, 288u) << "the 288th frame";
+    EXPECT_EQ(speeds[turn], 5);
+    EXPECT_EQ(speeds[turn + 7], 5);
+    EXPECT_EQ(speeds[turn + 8], 6) << "the first rise 8 frames after the turn";
+    EXPECT_EQ(speeds[turn + 16], 6);
+    EXPECT_EQ(speeds[turn + 17], 7) << "then one every 9 frames";
+    EXPECT_EQ((offsets[11] - offsets[10]) & 0x3F, 4) << "one code a frame";
+
+    const ScenarioPosition before = s.positions().back();
+
+    s.set(g_enemies_stopped, 1).run(20);
+    EXPECT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(s.positions().back().y, before.y);
+    EXPECT_EQ(s.positions().back().x, before.x);
+    s.set(g_enemies_stopped, 0);
+    while (s.removal_frame() == 0 && s.frame() < 3000) s.run(1);
+    ASSERT_NE(s.removal_frame(), 0);
+    const auto fast = std::find_if(speeds.begin(), speeds.end(), [](int v) { return v >= 16; });
+    ASSERT_NE(fast, speeds.end());
+    const auto at = static_cast<std::size_t>(fast - speeds.begin());
+    ASSERT_LT(at + 2, offsets.size());
+    EXPECT_EQ((offsets[at + 2] - offsets[at + 1]) & 0x3F, 12) << "three codes a frame from speed 16";
+    const std::int16_t last_x = s.positions()[static_cast<std::size_t>(s.removal_frame() - 2)].x;
+    EXPECT_GE(last_x, -8703) << "the frame before it left it was still in";
+}
+
+}  // namespace
+
+namespace {
+
+// A killed side falls as a wreck: its zoom shrinks by 2048 a drop (a side at rest starts at
+// 0x8000) until the second word turns negative, then its part is hidden; it keeps its ground
+// position while the field scrolls sideways. The left wreck's smoke emitters throw explosions of
+// kinds 16 and 6, the right wreck has none.
+TEST(Stage1BossWreck, ShrinksByItsDropsAndKeepsItsGroundPosition) {
+    for (const std::size_t side : {RIGHT, LEFT}) {
+        SCOPED_TRACE(side);
+        Bench b;
+        b.to_fight();
+        const std::size_t rotor = side + 1;
+        const std::uint16_t part = side == RIGHT ? 0 : 1;
+        const int k = b.s.frame() + 1;
+        b.s.damage(k, side, 30000).damage(k, side, 6865);
+        std::vector<std::uint16_t> zooms;
+        std::vector<std::int16_t> xs;
+        std::vector<std::pair<std::int16_t, std::int16_t>> sides;  // (right x, left x) by frame
+        int hidden = 0;
+        b.s.add_probe([&](EnemyScenario& s, int frame) {
+            if (frame < k) return;
+            const std::uint16_t z = reinterpret_cast<const std::uint16_t*>(s.entity(rotor))[4];
+            if (frame > k && (zooms.empty() || zooms.back() != z)) zooms.push_back(z);
+            xs.push_back(s.entity(side)->x);
+            sides.push_back({s.entity(RIGHT)->x, s.entity(LEFT)->x});
+            if (hidden == 0 && (D_00295EA0[part].flags & BOSS_PART_SHOWN) == 0) hidden = frame;
+            g_side_scroll_step = 64;  // the field moves sideways from the next frame on
+        });
+        b.s.run(400);
+        g_side_scroll_step = 0;
+        ASSERT_NE(hidden, 0);
+        std::vector<std::uint16_t> expected;
+        for (int z = 0x8000; z >= 0; z -= 0x800) expected.push_back(static_cast<std::uint16_t>(z));
+        EXPECT_EQ(zooms, expected) << "0x8000 at rest, 2048 less a drop, 0 when the word went negative";
+        for (std::size_t i = 2; i < 20; ++i) EXPECT_EQ(xs[i], xs[i - 1] - 64) << i;
+        // The other side falls a frame later and wrecks too: the emitters' explosions all lie at
+        // the left side.
+        int smoke[2] = {0, 0};
+        for (const auto& e : b.s.explosions) {
+            if ((e.kind != 16 && e.kind != 6) || e.frame < k) continue;
+            const auto x = static_cast<std::int16_t>(e.position);
+            const auto& [right_x, left_x] = sides.at(static_cast<std::size_t>(e.frame - k));
+            ++smoke[std::abs(x - left_x) < std::abs(x - right_x) ? 1 : 0];
+        }
+        EXPECT_EQ(smoke[0], 0) << "none at the right side";
+        EXPECT_GT(smoke[1], 0);
+    }
 }
 
 }  // namespace
