@@ -788,3 +788,53 @@ TEST(Stage1BossWreck, ShrinksByItsDropsAndKeepsItsGroundPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The sides' draws by orbit direction: at rest (right 64, left 192) each once on layer 3; off
+// 192 the right side on its orbit's layer, the left on its orbit's layer and again on layer 3.
+TEST(Stage1BossDraws, TheLeftSideIsQueuedTwiceOffItsRestingOrbit) {
+    Bench b;
+    b.to_fight();
+    const auto sides_on = [](SpriteCategory layer) {
+        const SpriteEntry* e = sprite_queue_entries(layer);
+        int n = 0;
+        for (std::size_t i = 0; i < sprite_queue_used(layer) / SPRITE_ENTRY_BYTES; ++i) n += e[i].size == 0x1460 ? 1 : 0;
+        return n;
+    };
+    b.s.run(1);
+    EXPECT_EQ(sides_on(SpriteCategory::layer3), 2);
+    EXPECT_EQ(sides_on(SpriteCategory::layer2) + sides_on(SpriteCategory::layer4), 0);
+    // Orbit direction 100 (entry 3 of the rotor draws: layer 2) for both sides.
+    for (const std::size_t rotor : {std::size_t{2}, std::size_t{4}}) {
+        std::uint16_t& orbit = reinterpret_cast<std::uint16_t*>(b.s.entity(rotor))[5];
+        orbit = static_cast<std::uint16_t>((orbit & 0xFF00) | 100);
+    }
+    b.s.run(1);
+    EXPECT_EQ(sides_on(SpriteCategory::layer2), 2) << "each side on its orbit's layer";
+    EXPECT_EQ(sides_on(SpriteCategory::layer3), 1) << "the left side once more";
+}
+
+// A beam of variant 0 fires nothing, yet keeps its slot for its four shot steps.
+TEST(Stage1BossAttacks, ABeamOfVariantZeroHoldsItsSlotForFourSteps) {
+    Bench b;
+    b.to_fight();
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    b.s.run(2);
+    reg_set_w(reg_d0, 3);
+    boss_attack_start();
+    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
+    words[1] = 4;
+    words[2] = 0;
+    const std::size_t bullets = b.s.bullets.size();
+    int busy = 0;
+    for (int f = 0; f < 40; ++f) {
+        b.s.run(1);
+        if (b.s.boss_frames.back().attacks[0] != 0) ++busy;
+    }
+    EXPECT_EQ(b.s.bullets.size(), bullets);
+    EXPECT_EQ(busy, 15) << "steps on its first frame and every fifth after; the fourth ends it";
+}
+
+}  // namespace
