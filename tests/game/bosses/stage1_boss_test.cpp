@@ -23,6 +23,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/play/motion.hpp"
@@ -58,6 +59,7 @@ struct Bench {
         g_boss_hyper_wait = 0;
         g_player_shots_disabled = 0;
         items_clear();
+        scores_reset();  // the chains and hyper gauges a run's hits leave behind
         s.objects().player1(0x1000, 0x1C00).record();
         // The fixed player stays in play whatever the boss's bullets do to it.
         s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
@@ -835,6 +837,39 @@ TEST(Stage1BossAttacks, ABeamOfVariantZeroHoldsItsSlotForFourSteps) {
     }
     EXPECT_EQ(b.s.bullets.size(), bullets);
     EXPECT_EQ(busy, 15) << "steps on its first frame and every fifth after; the fourth ends it";
+}
+
+}  // namespace
+
+namespace {
+
+// The fight in the whole objects task, second loop, two players, hits on the body and the sides:
+// the same run twice, and a run saved midway, taken elsewhere and brought back, end in the same
+// gameplay snapshot.
+std::uint64_t fight_run(int save_at) {
+    Bench b;
+    b.s.rng(0x0040).rank(120).loop(1).player2(0x1000, 0x2800);
+    for (int f = 280; f < 900; f += 9) b.s.damage(f, f % 3 == 0 ? BODY : (f % 3 == 1 ? RIGHT : LEFT), 400, f % 2);
+    if (save_at > 0) {
+        b.s.run(save_at);
+        const EnemyScenario::Mark mark = b.s.mark();
+        EXPECT_FALSE(mark.snapshot.empty());
+        b.s.rng(0x1234);
+        b.s.entity(BODY)->y = static_cast<std::int16_t>(b.s.entity(BODY)->y + 0x100);
+        b.s.run(50);
+        EXPECT_NE(EnemyScenario::save(), mark.snapshot);
+        EXPECT_TRUE(b.s.back_to(mark)) << "the mid-fight state is one the quick load takes";
+    }
+    b.s.run(900 - b.s.frame());
+    EXPECT_EQ(b.byte1(), 0x17) << "still fighting";
+    return EnemyScenario::digest();
+}
+
+TEST(Stage1BossBench, RunsRepeatAndRestoreToTheSameDigest) {
+    const std::uint64_t first = fight_run(0);
+    EXPECT_EQ(fight_run(0), first);
+    EXPECT_EQ(fight_run(500), first) << "saved during the fight";
+    EXPECT_EQ(fight_run(100), first) << "saved during the entrance wait";
 }
 
 }  // namespace
