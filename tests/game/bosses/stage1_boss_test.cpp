@@ -849,6 +849,14 @@ namespace {
 std::uint64_t fight_run(int save_at) {
     Bench b;
     b.s.rng(0x0040).rank(120).loop(1).player2(0x1000, 0x2800);
+    // Every run starts from one state: what earlier runs and tests leave in the gameplay globals
+    // the bench does not set (palettes, the players' slots) is put back as the first run found it.
+    static std::vector<std::uint8_t> start;
+    if (start.empty()) {
+        start = EnemyScenario::save();
+    } else {
+        EXPECT_TRUE(EnemyScenario::restore(start));
+    }
     for (int f = 280; f < 900; f += 9) b.s.damage(f, f % 3 == 0 ? BODY : (f % 3 == 1 ? RIGHT : LEFT), 400, f % 2);
     if (save_at > 0) {
         b.s.run(save_at);
