@@ -881,3 +881,58 @@ TEST(Stage1BossBench, RunsRepeatAndRestoreToTheSameDigest) {
 }
 
 }  // namespace
+
+namespace {
+
+// With both sides gone, modes 3 and 2 hand over on their first frame (3 to 6, 2 to 1), so the
+// cycle is mode 1 and mode 6.
+TEST(Stage1Boss, WithBothSidesGoneTheCycleIsModes1And6) {
+    Bench b;
+    b.to_fight();
+    const int k = b.s.frame() + 1;
+    b.s.damage(k, RIGHT, 30000).damage(k, RIGHT, 6865);
+    b.s.run(2500);
+    std::vector<std::pair<int, int>> starts;
+    for (const auto& [mode, frame] : b.mode_starts())
+        if (frame > k + 1 && mode != 4 && mode != 5) starts.push_back({mode, frame});
+    std::vector<int> order;
+    for (const auto& [mode, frame] : starts) order.push_back(mode);
+    ASSERT_GE(order.size(), 6u);
+    // Modes 3 and 2 start and hand over within their first step: no frame ever ends with them.
+    EXPECT_EQ(std::vector<int>(order.begin(), order.begin() + 6), (std::vector<int>{6, 1, 6, 1, 6, 1}));
+}
+
+TEST(Stage1Boss, TheBodyFallenWithNobodyAliveComesBackTo512) {
+    Bench b;
+    b.to_fight();
+    b.hp_set(0, 100);
+    b.s.player1_out();
+    b.s.damage(b.s.frame() + 1, BODY, 200);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(0), 512);
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(g_boss_score, 0u);
+}
+
+// In a simulation game a part's gains stop at its starting hit points: the body at 93184, a side
+// at 36864 (40960 in the Ivory Crown edition).
+TEST(Stage1Boss, ASimulationGamesGainsStopAtTheStartingHitPoints) {
+    for (const bool ivory : {false, true}) {
+#if EMBER_EDITION
+        if (ivory) continue;
+#endif
+        SCOPED_TRACE(ivory);
+        Bench b(ivory);
+        b.s.game_mode(2);
+        b.to_fight();
+        b.s.damage(b.s.frame() + 1, BODY, 100).damage(b.s.frame() + 1, RIGHT, 100);
+        b.s.run(1);
+        EXPECT_EQ(b.hp(0), 93184 - 100);
+        b.s.damage(b.s.frame() + 1, BODY, -300).damage(b.s.frame() + 1, RIGHT, -300);
+        b.s.run(1);
+        EXPECT_EQ(b.hp(0), 93184);
+        EXPECT_EQ(b.hp(2), ivory ? 40960 : 36864);
+    }
+}
+
+}  // namespace
