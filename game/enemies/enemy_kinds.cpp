@@ -8,6 +8,7 @@
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/bosses/stage3_boss.hpp"
+#include "game/bosses/stage1_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
@@ -139,6 +140,11 @@ constexpr KindRow kind_rows[] = {
     {137, ground_turret_b_first, ground_turret_b_start, ground_turret_b},
     {143, ground_turret_c_first, ground_turret_c_start, ground_turret_c},
     {141, water_flower_turret_first, water_flower_turret_start, water_flower_turret},
+    {14, stage1_boss_first, stage1_boss_start, stage1_boss_main},
+    {15, stage1_boss_breakable_bullet_first, stage1_boss_breakable_bullet_start, stage1_boss_breakable_bullet},
+    {30, stage1_boss_shell_first, stage1_boss_shell_start, stage1_boss_shell},
+    {31, stage1_boss_breakable_bullet_b_first, stage1_boss_breakable_bullet_b_start, stage1_boss_breakable_bullet_b},
+    {36, stage1_boss_entrance_first, stage1_boss_entrance_start, stage1_boss_entrance},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {

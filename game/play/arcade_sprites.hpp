@@ -36,7 +36,7 @@ alignas(16) extern std::uint8_t g_sprite_pixel_area[SPRITE_PIXELS_BYTES];
 extern std::uint8_t g_sprite_image_ok[SPRITE_IMAGE_RECORDS];
 // Codes above this one take their pixels from the unpacked stage sprites, never packed.
 inline constexpr std::uint32_t SPRITE_LAST_DATA_CODE = 6493;
-// Codes from this one on draw as code 0.
+// Codes from this one on draw as code 0; codes from SPRITE_IMAGE_RECORDS on draw nothing.
 inline constexpr std::uint32_t SPRITE_CODE_LIMIT = 8041;
 // Zoom index to scale in 1/10000: 0 for index 0, else 10000 + (index - 16) x 333 (16 natural).
 extern const std::array<std::int32_t, 32> g_sprite_zoom_table;

@@ -380,13 +380,14 @@ TEST_F(SpriteDrawing, CodesPastTheRecordsDrawNothing) {
     install({{0, 0, 8, 4}, {1, 32, 16, 16}}, 2);
     draw({sprite(0, 0, 5, 1, 16), sprite(0, 0, 1, 1, 16)});
     EXPECT_EQ(g_quad_count, 1u);
-    // The code queued every frame of the stage-1 entrance, 0xA201FE00: code 0x1FE00, past the
-    // limit, so image 0, with palette 2 and mirrored along axis 0 (bit 13).
-    draw({ArcadeSpriteEntry{0x8000, 0x8000, 0xA201, 0xFE00, 0x0204}});
+    // The code the stage-1 boss's entrance part queues every frame after its entrance,
+    // 0xA201FE00: code 0x1FE00, past the 8192 records, draws nothing; the last code of the
+    // records, past the limit, still draws image 0.
+    install({{0, 0, 8, 4}, {1, 32, 16, 16}}, SPRITE_IMAGE_RECORDS);
+    draw({ArcadeSpriteEntry{0x8000, 0x8000, 0xA201, 0xFE00, 0x0204}, sprite(0, 0, SPRITE_IMAGE_RECORDS - 1, 1, 4),
+          sprite(0, 0, SPRITE_IMAGE_RECORDS, 1, 4)});
     ASSERT_EQ(g_quad_count, 1u);
-    EXPECT_EQ(g_quad_queue[0].u[0], 24);
-    EXPECT_EQ(g_quad_queue[0].u[1], 16);
-    EXPECT_EQ(g_quad_queue[0].clut, GS_SPRITE_CLUT_BLOCK + 8);
+    EXPECT_EQ(g_quad_queue[0].u[1], 24) << "image 0";
     // No record at all: nothing is drawn, whatever the code.
     install({}, 0);
     draw({sprite(0, 0, 0, 1, 16), ArcadeSpriteEntry{0x8000, 0x8000, 0xA201, 0xFE00, 0x0204}});

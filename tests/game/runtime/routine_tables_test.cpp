@@ -9,6 +9,7 @@
 
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage3_boss.hpp"
+#include "game/bosses/stage1_boss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/menu.hpp"
@@ -107,6 +108,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<stage3_boss_anim_routines>("stage3_boss_anim_routines"),
     routine_table<stage3_boss_draw_routines>("stage3_boss_draw_routines"),
     routine_table<menu_page_routines>("menu_page_routines"),
+    routine_table<stage1_boss_blast_sounds>("stage1_boss_blast_sounds"),
+    routine_table<stage1_boss_rotor_draw_routines>("stage1_boss_rotor_draw_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

@@ -58,7 +58,9 @@
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
@@ -150,6 +152,15 @@ public:
         frame_counters_reset();
         enemy_anims_clear();
         enemies_reset();
+        // Kinds that start fades and never release them (or were cut off before they could)
+        // would leave a later scenario without a free fade slot.
+        fades_reset();
+        // A boss fight cut off during the Ivory Crown burst would leave its shake running.
+        slowdown_init();
+#if !EMBER_EDITION
+        shake_frame = 0;
+        g_boss_shake_x = g_boss_shake_y = 0;
+#endif
         sounds_.install();
         current() = this;
     }
