@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage4_boss.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rank.hpp"
@@ -30,7 +31,9 @@ const BossRoutineTables* boss_move_table;
 namespace {
 
 // Every boss's five tables; a stored link or part routine outside them is refused on restore.
-constexpr std::array<const BossRoutineTables*, 0> known_tables{};
+constexpr std::array<const BossRoutineTables*, 5> known_tables{
+    &stage4_boss_move_routines, &stage4_boss_fire_routines, &stage4_boss_draw_routines, &stage4_boss_anim_routines,
+    &stage4_boss_mode_routines};
 
 constexpr std::uint16_t FLASH_VALUE_START = 0x1C00, FLASH_VALUE_STEP = 0x400;
 constexpr std::uint16_t FLASH_COLOUR_STEP = 32, FLASH_COLOUR_LAST = 0xE0;

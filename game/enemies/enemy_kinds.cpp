@@ -6,6 +6,7 @@
 
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
+#include "game/bosses/stage4_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_mid_test.hpp"
@@ -57,6 +58,7 @@ constexpr KindRow kind_rows[] = {
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
     {54, battleship_first, battleship_start, battleship},
+    {64, stage4_boss_first, stage4_boss_start, stage4_boss_main},
     {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
     {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
     {72, stage5_small_spider_turret_first, stage5_small_spider_turret_start, stage5_small_spider_turret},
