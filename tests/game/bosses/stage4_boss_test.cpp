@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
@@ -33,7 +34,7 @@ struct Bench {
         g_boss_score = 0;
         g_boss_hyper_wait = 0;
         g_player_shots_disabled = 0;
-        s.objects().loop(loop).player1(0x6000, 0x1C00).record();
+        s.objects().loop(loop).player1(0x1000, 0x1C00).record();  // out of the boss's way
         s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
     }
     ~Bench() {
@@ -250,6 +251,228 @@ TEST(Stage4Boss, TheSweepOffsetWrapsAsAByte) {
         EXPECT_EQ(spreads[k], static_cast<std::uint8_t>(2 * static_cast<std::uint8_t>(2 + 5 * k)));
     }
     EXPECT_EQ(spreads[51], 2) << "late volleys come together again";
+}
+
+// The three first-form parts share the largest damage of the frame; a pod's damage waits a frame
+// and lands at half strength with its own credit, dropping that frame's hits on the core.
+TEST(Stage4Boss, PodDamageLandsAtHalfTheNextFrameAndTheLargerPodWins) {
+    Bench b;
+    b.to_fight();
+    int f = b.s.frame() + 1;
+    b.s.damage(f, S4_CORE, 300).damage(f, S4_SPINE, 500).damage(f, S4_CROSSBAR, 100);
+    std::int32_t before = b.hp();
+    b.s.run(1);
+    EXPECT_EQ(before - b.hp(), 500) << "the largest of the three";
+    EXPECT_EQ(b.palette(S4_PAL_CORE), BOSS_PALETTE_FLASH);
+    EXPECT_EQ(b.palette(S4_PAL_SPINE), BOSS_PALETTE_FLASH);
+
+    for (const std::size_t pod : {S4_RIGHT_POD, S4_LEFT_POD}) b.e(pod).flags = 0xA001;
+    struct Case {
+        std::int16_t right, left;
+        std::uint16_t credit;
+        std::int32_t lost;
+    };
+    for (const Case c : {Case{101, 60, 0x10, 50}, Case{60, 151, 0x08, 75}}) {
+        b.s.run(8);
+        f = b.s.frame() + 1;
+        b.s.damage(f, S4_RIGHT_POD, c.right, 0).damage(f, S4_LEFT_POD, c.left, 1);
+        b.s.damage(f + 1, S4_CORE, 1000);
+        before = b.hp();
+        b.s.run(1);
+        EXPECT_EQ(b.hp(), before) << "handed over, not yet taken";
+        EXPECT_EQ(static_cast<std::int16_t>(g_enemy_signal_8), std::max(c.right, c.left));
+        b.s.run(1);
+        EXPECT_EQ(before - b.hp(), c.lost) << "half, by a logical shift; the core's hit of that frame is dropped";
+        EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), c.credit);
+        EXPECT_EQ(b.e(S4_CORE).hp, 0x7FFF);
+        EXPECT_EQ(g_enemy_signal_8, 0);
+    }
+}
+
+TEST(Stage4Boss, HitPointThresholdsOfTheFormsAndTheRage) {
+    struct Case {
+        std::int32_t hp;
+        bool second_form, rage, warning;
+    };
+    for (const Case c : {Case{143360, false, false, false}, Case{143359, true, false, false},
+                         Case{50176, true, false, true}, Case{50175, true, true, true}}) {
+        SCOPED_TRACE(c.hp);
+        Bench b;
+        b.to_fight();
+        while ((g_game_frame + 1) & 0x0E) b.s.run(1);  // the next frame's blink counter is 0
+        b.hp_set(c.hp);
+        b.s.run(1);
+        EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM) != 0, c.second_form);
+        EXPECT_EQ(b.byte(S4_STATE, S4_RAGE) != 0, c.rage);
+        EXPECT_EQ(b.palette(S4_PAL_CORE) == BOSS_PALETTE_WARNING, c.warning);
+        EXPECT_EQ(Bench::mode(1) != nullptr, c.second_form);
+        EXPECT_EQ(Bench::mode(6) != nullptr, c.rage);
+        EXPECT_EQ(Bench::mode(3) != nullptr, !c.second_form && !c.rage);
+        EXPECT_EQ(b.byte(S4_RIGHT_POD, S4_OWN) != 0, c.rage) << "the pods are blown off at the rage";
+        EXPECT_EQ(b.byte(S4_LEFT_POD, S4_OWN) != 0, c.rage);
+    }
+}
+
+TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
+    Bench b;
+    b.to_fight();
+    b.limit(S4_FIRST_LIMIT_WORD) = 3;
+    b.s.set(g_enemies_stopped, 1);
+    b.s.run(2);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.s.run(1);
+    EXPECT_NE(b.byte(S4_STATE, S4_SECOND_FORM), 0) << "7200 frames run out even while enemies are stopped";
+    EXPECT_NE(Bench::mode(1), nullptr);
+    b.limit(S4_SECOND_LIMIT_WORD) = 2;
+    b.s.run(10);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 2);
+    b.s.set(g_enemies_stopped, 0);
+    b.s.run(1);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 1);
+    b.s.run(1);
+    EXPECT_EQ(b.byte1(), 0xD7) << "the time-out defeat";
+    EXPECT_EQ(g_boss_score, 0u) << "a time-out pays nothing";
+    EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), 0);
+    EXPECT_NE(Bench::mode(2), nullptr);
+}
+
+TEST(Stage4Boss, AKillPaysTheKillScoreAndTheClearBonus) {
+    Bench b;
+    b.to_fight();
+    b.s.run(3);
+    b.hp_set(100);
+    b.s.damage(b.s.frame() + 1, S4_CORE, 200, 1);
+    b.s.run(1);
+    EXPECT_EQ(b.byte1(), 0xD7);
+    EXPECT_EQ(g_boss_score, 0x60000u);
+    EXPECT_EQ(b.hp(), -1);
+    EXPECT_EQ(b.e(S4_CORE).flags, 0x8000);
+    EXPECT_EQ(g_enemy_signal_c, 1);
+    std::uint32_t paid = 0;
+    for (const auto& score : b.s.scores)
+        if (score.frame == b.s.frame()) {
+            EXPECT_EQ(score.credit, 0x08) << "the credit of the last hit";
+            paid += score.value;
+        }
+    EXPECT_GE(paid, 0x60000u) << "the kill score beside the per-hit score";
+}
+
+// From the defeat: the final explosion's flash on its 300th frame; its fade, then 128 frames (136
+// in the Ivory Crown edition) to the end of the slots; the stage clear on the next frame.
+TEST(Stage4Boss, TheFinalExplosionFlashesAfter300FramesAndEndsTheStage) {
+    const auto run = [](bool ivory) {
+#if !EMBER_EDITION
+        g_ivory_crown_active = ivory ? 1 : 0;
+#else
+        (void)ivory;
+#endif
+        Bench b;
+        b.to_fight();
+        b.hp_set(10);
+        b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+        b.s.run(1);
+        const int defeat = b.s.frame();
+        int flash = 0, flash_over = 0, ended = 0;
+        b.s.add_probe([&](EnemyScenario&, int frame) {
+            if (flash == 0 && boss_phase_storage.flash_state != 0) flash = frame;
+            if (flash != 0 && flash_over == 0 && boss_phase_storage.flash_state == 0) flash_over = frame;
+            if (ended == 0 && boss_phase_storage.ended != 0) ended = frame;
+        });
+        b.s.run(600);
+        EXPECT_EQ(flash - defeat, 300) << "the mode starts on the frame after the defeat";
+        EXPECT_EQ(b.s.removal_frame(), ended + 1);
+        EXPECT_EQ(boss_present_b1() & 0x08, 0x08) << "the stage clear";
+        EXPECT_EQ(stage4_boss_flash_palettes[STAGE4_FLASH_SPEED_WORD], ivory ? 3 : 4);
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        return ended - (flash_over + 1);
+    };
+    EXPECT_EQ(run(false), 128);
+    if (!edition::ember) EXPECT_EQ(run(true), 136);
+}
+
+// The break-up, the spin at the station, then mode 5: the pods slide out to exactly 0xE00 either
+// side and drift between 0x5A00 and 0x6400.
+TEST(Stage4Boss, TheSecondFormsPodsSlideOutAndDriftInTheirBand) {
+    Bench b;
+    b.to_fight();
+    b.hp_set(STAGE4_BOSS_SECOND_FORM_HP);
+    std::vector<std::int16_t> moves;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        const std::int16_t m = D_00295E50.current;
+        if (moves.empty() || moves.back() != m) moves.push_back(m);
+    });
+    b.run_until([&] { return Bench::mode(5) != nullptr; }, 2000);
+    EXPECT_EQ(moves, (std::vector<std::int16_t>{1, 2, 3, -1}));
+    EXPECT_EQ(b.word(S4_STATE, S4_SHIELD), 0);
+    for (const std::size_t pod : {S4_RIGHT_POD, S4_LEFT_POD}) EXPECT_EQ(b.e(pod).flags, 0xA001);
+    EXPECT_EQ(b.e(S4_CORE).hit_up, 0x0C00);
+    EXPECT_EQ(b.e(S4_CORE).hit_down, 0x0D80);
+    EXPECT_EQ(D_00295EA0[9].flags & BOSS_PART_SHOWN, BOSS_PART_SHOWN);
+    EXPECT_EQ(D_00295EA0[6].flags & BOSS_PART_SHOWN, 0);
+    EXPECT_EQ(D_00295EA0[1].flags & BOSS_PART_SHOWN, 0);
+    b.run_until([&] { return b.word(S4_OFFSETS, S4_LEFT_POD_OFFSET + 2) == 0xE00; }, 200);
+    EXPECT_EQ(b.word(S4_OFFSETS, S4_RIGHT_POD_OFFSET + 2), 0xF200);
+    int in_band = 0, turns = 0;
+    std::int16_t last_velocity = 0;
+    for (int i = 0; i < 1500; ++i) {
+        b.s.run(1);
+        const auto y = b.e(S4_LEFT_POD).y;
+        const auto v = static_cast<std::int16_t>(b.word(S4_OFFSETS, S4_LEFT_DRIFT));
+        EXPECT_EQ(b.word(S4_OFFSETS, S4_LEFT_POD_OFFSET + 2), 0xE00);
+        if (y > 0x5A00 && y <= 0x6400) ++in_band;
+        if (in_band > 0) {
+            EXPECT_GE(y, 0x5A00 - 0x60);
+            EXPECT_LE(y, 0x6400 + 0x60);
+        }
+        if ((v < 0) != (last_velocity < 0) && last_velocity != 0 && v != 0) {
+            ++turns;
+            const int seen = y - v;  // the place the turn was decided at, before this frame's step
+            EXPECT_TRUE(v < 0 ? seen > 0x63FF : seen <= 0x5A00) << "a pod turns only past an edge of its band";
+        }
+        last_velocity = v;
+    }
+    EXPECT_GT(in_band, 1000);
+    EXPECT_GE(turns, 2);
+}
+
+// The rage: the normal edition stops mode 5 alone and leaves the running attacks to the rage,
+// the Ivory Crown edition stops everything first; the side count starts at 1, at 3 in the second
+// loop.
+TEST(Stage4Boss, TheRageStopsModeFiveAndCountsItsSides) {
+    struct Case {
+        bool ivory;
+        std::uint16_t loop;
+        std::uint8_t sides;
+    };
+    for (const Case c : {Case{false, 0, 1}, Case{false, 1, 3}, Case{true, 0, 1}}) {
+        if (c.ivory && edition::ember) continue;
+        SCOPED_TRACE(c.loop + 10 * c.ivory);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        Bench b(c.loop);
+        b.to_second_form();
+        // A held attack the rage does not stop by number.
+        D_002960B0[9].word = BOSS_SLOT_BUSY | BOSS_SLOT_PAUSED | 12;
+        b.hp_set(STAGE4_BOSS_RAGE_HP);
+        b.s.run(1);
+        EXPECT_EQ(Bench::mode(5), nullptr);
+        ASSERT_NE(Bench::mode(6), nullptr);
+        EXPECT_EQ(D_002960B0[9].word != 0, !c.ivory);
+        EXPECT_EQ(g_enemy_signal_c, 1);
+        EXPECT_EQ(b.e(S4_RIGHT_POD).flags, 0x8000);
+        EXPECT_EQ(b.e(S4_LEFT_POD).flags, 0x8000);
+        b.s.run(1);
+        EXPECT_EQ(arcade_byte_read(Bench::mode(6), 9), c.sides);
+        EXPECT_EQ(g_enemy_signal_c, 0) << "cleared again when the rage starts";
+        EXPECT_EQ(g_enemy_signal_e, 2);
+        D_002960B0[9].word = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
 }
 
 }  // namespace
