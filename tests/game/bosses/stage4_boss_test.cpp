@@ -475,4 +475,26 @@ TEST(Stage4Boss, TheRageStopsModeFiveAndCountsItsSides) {
     }
 }
 
+// A run saved in its second form and put back runs on to the same snapshot, through the break-up
+// into the rage and the final explosion; the saved state is one the quick load accepts.
+TEST(Stage4Boss, ARunPutBackMidwayEndsInTheSameSnapshot) {
+    Bench b;
+    b.to_second_form();
+    b.s.run(300);
+    const EnemyScenario::Mark mark = b.s.mark();
+    const auto finish = [&] {
+        b.s.run(5);
+        b.hp_set(STAGE4_BOSS_RAGE_HP);
+        b.s.run(200);
+        b.hp_set(0);
+        b.s.damage(b.s.frame() + 1, S4_CORE, 10);
+        b.s.run(200);
+        return EnemyScenario::digest();
+    };
+    const std::uint64_t first = finish();
+    EXPECT_EQ(b.byte1(), 0xD7);
+    ASSERT_TRUE(b.s.back_to(mark));
+    EXPECT_EQ(finish(), first);
+}
+
 }  // namespace
