@@ -313,21 +313,25 @@ void stage4_boss_start() {
 }
 
 void stage4_boss_main() {
-    KeepRegs keep;
+    std::uint8_t* const a5 = reg_a5;
+    std::uint8_t* const a6 = reg_a6;
     boss_slots_run();
+    reg_a5 = a5;
+    reg_a6 = a6;
     if (cond_flag != 0) {
         stage_clear_to_next_stage();
-        reg_a5 = keep.a5;
+        reg_a5 = a5;
         enemy_remove();
         return;
     }
-    reg_a5 = keep.a5;
-    reg_a6 = keep.a6;
     stage4_boss_damage();
+    reg_a5 = a5;
+    reg_a6 = a6;
     for (std::size_t e = S4_CORE; e <= S4_LEFT_POD; ++e) {
         reg_a0 = entity(e);
         enemy_hitbox_debug_draw();
     }
+    reg_a6 = a6;
 }
 
 void stage4_boss_damage() {
