@@ -389,7 +389,9 @@ TEST(Stage4Boss, TheFinalExplosionFlashesAfter300FramesAndEndsTheStage) {
         return ended - (flash_over + 1);
     };
     EXPECT_EQ(run(false), 128);
-    if (!edition::ember) EXPECT_EQ(run(true), 136);
+    if (!edition::ember) {
+        EXPECT_EQ(run(true), 136);
+    }
 }
 
 // The break-up, the spin at the station, then mode 5: the pods slide out to exactly 0xE00 either
