@@ -499,4 +499,33 @@ TEST(Stage4Boss, ARunPutBackMidwayEndsInTheSameSnapshot) {
     EXPECT_EQ(finish(), first);
 }
 
+// Mode 4: the aimed gun after 32 frames, the hatch open after 64, five hatch entries, then the
+// hatch closes and mode 3 follows 128 frames after the last entry has ended.
+TEST(Stage4Boss, AttackModeBOpensTheHatchForItsFiveEntriesAndHandsBackToModeA) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    boss_phase_stop_all();
+    reg_d0 = 4;
+    boss_phase_start();
+    const int start = b.s.frame() + 1;
+    int mode3 = 0, hatch_open = 0, hatch_shut = 0;
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        const std::uint16_t hatch = b.word(S4_CROSSBAR, S4_WORD_A);
+        if (hatch == 28 && hatch_open == 0) hatch_open = frame;
+        if (hatch_open != 0 && hatch == 0 && hatch_shut == 0) hatch_shut = frame;
+        if (mode3 == 0 && Bench::mode(3) != nullptr) mode3 = frame;
+    });
+    b.s.run(260);
+    EXPECT_EQ(mode3 - start, 212);
+    EXPECT_GT(hatch_open - start, 64);
+    EXPECT_LT(hatch_open - start, 84);
+    EXPECT_GT(hatch_shut, start + 84);
+    // The last hatch entry's words went into the fire routine's words 1, 4 and 2.
+    const BossSlot& hatch_slot = D_002960B0[0];
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 2), 0x0300);
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 8), 32);
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 4), 0x4002);
+}
+
 }  // namespace
