@@ -528,4 +528,20 @@ TEST(Stage4Boss, AttackModeBOpensTheHatchForItsFiveEntriesAndHandsBackToModeA) {
     EXPECT_EQ(arcade_word_read(&hatch_slot, 4), 0x4002);
 }
 
+TEST(Stage4Boss, ItsRoutineTablesAreWholeAndKnownToTheQuickLoad) {
+    struct Table {
+        const BossRoutineTables& table;
+        std::size_t size;
+        bool known;
+    };
+    for (const Table& t : {Table{stage4_boss_move_routines, 18, true}, Table{stage4_boss_fire_routines, 30, true},
+                           Table{stage4_boss_draw_routines, 12, true}, Table{stage4_boss_anim_routines, 22, true},
+                           Table{stage4_boss_mode_routines, 14, true}, Table{stage4_boss_right_spinner_routines, 16, false},
+                           Table{stage4_boss_left_spinner_routines, 16, false}}) {
+        EXPECT_EQ(t.table.routines.size(), t.size);
+        for (const Routine r : t.table.routines) EXPECT_NE(r, nullptr);
+        EXPECT_EQ(std::count(g_boss_routine_tables.begin(), g_boss_routine_tables.end(), &t.table), t.known ? 1 : 0);
+    }
+}
+
 }  // namespace
