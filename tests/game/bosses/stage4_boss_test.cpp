@@ -544,4 +544,48 @@ TEST(Stage4Boss, ItsRoutineTablesAreWholeAndKnownToTheQuickLoad) {
     }
 }
 
+// The arms turn their spinner every frame and fire five ticks 33 frames apart, each from the next
+// barrel's muzzle where the spinner stands then, as lines of four or more.
+TEST(Stage4Boss, TheArmsFireFromBarrelAfterBarrelWhileTheSpinnerTurns) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    arcade_word_write(b.bytes(S4_LEFT_SPINNER), S4_WORD_A, 5);
+    BossSlot slot{};
+    slot.word = 0x8002;
+    arcade_word_write(&slot, 2, 2);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    std::vector<int> ticks;
+    int frame = 0;
+    const auto record = [&] {
+        std::set<std::uint32_t> origins;
+        int count = 0;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            ++count;
+            EXPECT_EQ(bullet.flags & 0x3F, 11);
+            origins.insert(static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x);
+        }
+        if (count == 0) return;
+        ticks.push_back(frame);
+        EXPECT_GE(count, 4);
+        const auto angle = static_cast<std::uint8_t>(b.word(S4_LEFT_SPINNER, S4_WORD_A));
+        const std::uint8_t barrel = static_cast<std::uint8_t>((angle + 8 * ((ticks.size() - 1) % 3)) % 24);
+        EXPECT_EQ(origins, (std::set<std::uint32_t>{b.muzzle(S4_LEFT_SPINNER, barrel)}));
+        bullets_clear();
+    };
+    bullets_clear();
+    stage4_boss_fire_left_spinner_start();
+    record();
+    while (slot.word != 0 && frame < 400) {
+        ++frame;
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        b.regs();
+        stage4_boss_fire_left_spinner();
+        record();
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{32, 65, 98, 131, 164}));
+    EXPECT_EQ(b.word(S4_LEFT_SPINNER, S4_WORD_A), (5 + 24 * 7 - 165) % 24) << "one step back every frame";
+}
+
 }  // namespace
