@@ -9,6 +9,7 @@
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage1_boss.hpp"
+#include "game/bosses/stage4_boss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
@@ -76,6 +77,7 @@ constexpr KindRow kind_rows[] = {
     {52, stage2_boss_cannon_shell_first, stage2_boss_cannon_shell_start, stage2_boss_cannon_shell},
     {53, stage2_boss_dropped_bomb_first, stage2_boss_dropped_bomb_start, stage2_boss_dropped_bomb},
     {54, battleship_first, battleship_start, battleship},
+    {64, stage4_boss_first, stage4_boss_start, stage4_boss_main},
     {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
     {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
     {72, stage5_small_spider_turret_first, stage5_small_spider_turret_start, stage5_small_spider_turret},

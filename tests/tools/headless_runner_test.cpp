@@ -343,4 +343,20 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     }
 }
 
+// The stage-4 boss (the runner's stage 3) enters about 630 frames into its boss start: by frame
+// 800 its entrance is over and its first attack mode runs, the same way on every run.
+TEST_F(HeadlessRunner, TheStageFourBossStartRepeatsItsDigest) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto boss = [&] {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "800", "--boss-start", "3"});
+        };
+        const RunResult first = boss();
+        const RunResult again = boss();
+        for (const RunResult* r : {&first, &again}) expect_success(*r);
+        EXPECT_FALSE(first.digest.empty());
+        EXPECT_EQ(first.digest, again.digest);
+    }
+}
+
 }  // namespace

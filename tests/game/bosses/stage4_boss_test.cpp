@@ -1,0 +1,591 @@
+// The stage-4 boss on the scenario bench: its entrance, the first form's alternating attack
+// modes and spinner patterns, the damage intake with the pods' hand-over, the thresholds and
+// time limits of its forms, the break-up and the second form's pods, the rage, the defeat and
+// the final explosion's timing.
+#include <algorithm>
+#include <functional>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_pattern.hpp"
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage4_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/random.hpp"
+#include "game/play/stage_clear.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+struct Bench {
+    EnemyScenario s;
+    explicit Bench(std::uint16_t loop = 0) {
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_boss_hyper_wait = 0;
+        g_player_shots_disabled = 0;
+        s.objects().loop(loop).player1(0x1000, 0x1C00).record();  // out of the boss's way
+        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    }
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_enemies_stopped = 0;
+        stage4_boss_flash_palettes[STAGE4_FLASH_SPEED_WORD] = 4;
+    }
+    std::uint8_t byte1() const { return boss_present_b1(); }
+    EnemyEntity& e(std::size_t i) { return *s.entity(i); }
+    std::uint8_t* bytes(std::size_t i) { return reinterpret_cast<std::uint8_t*>(s.entity(i)); }
+    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
+    void hp_set(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    std::uint16_t& limit(std::size_t w) { return s.slot()->state[w]; }
+    std::uint16_t word(std::size_t entity, std::size_t offset) { return arcade_word_read(bytes(entity), offset); }
+    std::uint8_t byte(std::size_t entity, std::size_t offset) { return arcade_byte_read(bytes(entity), offset); }
+    std::uint8_t palette(std::size_t b) { return byte(S4_PALETTES, b); }
+    // The phase slot running mode `m`, or null.
+    static BossSlot* mode(std::uint8_t m) {
+        for (BossSlot& slot : boss_phase_storage.slots)
+            if (slot.word != 0 && static_cast<std::uint8_t>(slot.word) == m) return &slot;
+        return nullptr;
+    }
+    void run_until(const std::function<bool()>& done, int limit_frames) {
+        const int end = s.frame() + limit_frames;
+        while (!done() && s.frame() < end) s.run(1);
+        ASSERT_TRUE(done()) << "not reached by frame " << s.frame();
+    }
+    void to_fight() { run_until([&] { return byte1() == 0x17; }, 400); }
+    // The break-up, the spin and the arrival: mode 5 runs.
+    void to_second_form() {
+        to_fight();
+        hp_set(STAGE4_BOSS_SECOND_FORM_HP);
+        run_until([&] { return mode(5) != nullptr; }, 2000);
+    }
+    // The boss's registers for a direct call of one of its routines.
+    void regs() {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+        reg_a6 = bytes(0);
+    }
+    // Where a barrel's bullets start: the spinner's position plus the muzzle, axis by axis.
+    std::uint32_t muzzle(std::size_t spinner, std::uint8_t angle) {
+        const Stage4Point m = D_0026EBF0[angle];
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e(spinner).y + m.y)) << 16 |
+               static_cast<std::uint16_t>(e(spinner).x + m.x);
+    }
+};
+
+TEST(Stage4Boss, TheEntranceEndsAtItsStationAndOpensTheFight) {
+    Bench b;
+    std::vector<std::int16_t> ys;
+    b.s.add_probe([&](EnemyScenario& s, int) {
+        if (s.entity() != nullptr) ys.push_back(s.entity()->y);
+    });
+    b.s.run(1);
+    EXPECT_EQ(b.byte1(), 0x05);
+    EXPECT_EQ(b.word(S4_STATE, S4_SHIELD), 0) << "the entrance movement switches the shield off at once";
+    EXPECT_EQ(g_boss_hp_unit, 1280u);
+    EXPECT_EQ(g_boss_hp, b.s.slot()->state);
+    EXPECT_EQ(g_boss_hyper_wait, 1);
+    b.to_fight();
+    const auto moving = std::count_if(ys.begin() + 1, ys.end(), [&, prev = ys[0]](std::int16_t y) mutable {
+        const bool moved = y != prev;
+        prev = y;
+        return moved;
+    });
+    EXPECT_EQ(moving, 128);
+    EXPECT_EQ(static_cast<std::uint16_t>(b.e(S4_BODY).y), 0x6940);
+    EXPECT_EQ(b.e(S4_BODY).x, 0x1C00) << "the sway has died out with the speed";
+    for (const std::size_t part : {S4_CORE, S4_SPINE, S4_CROSSBAR}) EXPECT_EQ(b.e(part).flags, 0xA001);
+    for (const std::size_t part : {S4_RIGHT_POD, S4_LEFT_POD}) EXPECT_EQ(b.e(part).flags, 0x8000);
+    b.s.run(1);
+    EXPECT_NE(Bench::mode(3), nullptr);
+    EXPECT_EQ(D_00295E50.current, 1) << "wander high";
+    EXPECT_EQ(b.e(S4_CORE).y, b.e(S4_BODY).y);
+    EXPECT_EQ(b.e(S4_SPINE).y, b.e(S4_BODY).y - 0x2200);
+}
+
+// Mode 3's volleys turn their spinner once each, so the turns count the volleys.
+TEST(Stage4Boss, AttackModeAVolleysThenVolleysBAndArmsThenSweepsThenModeB) {
+    Bench b;
+    b.to_fight();
+    std::vector<int> volleys;
+    std::vector<int> right_turns_step2, left_turns_step2;
+    std::vector<std::uint8_t> modes;
+    int step1_from = 0;
+    std::uint8_t before = 0xFF;  // the step the frame started in
+    std::uint16_t right = 0, left = 0;
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        const std::uint16_t r = b.word(S4_RIGHT_SPINNER, S4_WORD_A), l = b.word(S4_LEFT_SPINNER, S4_WORD_A);
+        BossSlot* a = Bench::mode(3);
+        const std::uint8_t step = before;
+        before = a == nullptr ? 0xFF : arcade_byte_read(a, 2);
+        if (before == 1 && step1_from == 0) step1_from = frame;
+        const bool first_run = modes.size() <= 1;
+        if (first_run && step == 1 && (r != right || l != left)) volleys.push_back(frame);
+        if (first_run && step == 2 && r != right) right_turns_step2.push_back(frame);
+        if (first_run && step == 2 && l != left) left_turns_step2.push_back(frame);
+        right = r, left = l;
+        for (std::uint8_t m = 3; m <= 4; ++m)
+            if (Bench::mode(m) != nullptr && (modes.empty() || modes.back() != m)) modes.push_back(m);
+    });
+    b.s.run(2400);
+    ASSERT_EQ(volleys.size(), 38u);
+    EXPECT_EQ(volleys.front() - step1_from, 33) << "the first volley 33 frames after both spinners reach their targets";
+    EXPECT_EQ(volleys.back() - volleys.front(), 301) << "38 volleys in 334 frames";
+    std::vector<int> gaps;
+    for (std::size_t i = 1; i < 14; ++i) gaps.push_back(volleys[i] - volleys[i - 1]);
+    EXPECT_EQ(gaps, (std::vector<int>{13, 13, 12, 12, 11, 11, 10, 10, 9, 9, 8, 8, 7}));
+    ASSERT_GE(right_turns_step2.size(), 3u);
+    EXPECT_EQ(right_turns_step2[1] - right_turns_step2[0], 7) << "the right spinner's volleys b";
+    ASSERT_GE(left_turns_step2.size(), 100u) << "the left spinner's arms turn it every frame";
+    EXPECT_EQ(modes, (std::vector<std::uint8_t>{3, 4, 3}));
+}
+
+TEST(Stage4Boss, SpinnerVolleysComeFromThreeBarrelsThatWrapAt24) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    bullets_clear();
+    arcade_word_write(b.bytes(S4_RIGHT_SPINNER), S4_WORD_A, 19);  // the volley turns it to 20
+    BossSlot slot{};
+    slot.word = 0x8001;
+    arcade_word_write(&slot, 2, 8);  // pattern 8 is pattern 0 of the eight
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage4_boss_fire_right_spinner_start();
+    EXPECT_EQ(slot.word, 0) << "one tick";
+    EXPECT_EQ(b.word(S4_RIGHT_SPINNER, S4_WORD_A), 20);
+    std::map<std::uint32_t, std::set<std::uint8_t>> by_origin;
+    int count = 0;
+    for (const EnemyBullet& bullet : g_bullets.bullets) {
+        if (bullet.flags == 0) continue;
+        ++count;
+        by_origin[static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x].insert(bullet.direction);
+    }
+    EXPECT_EQ(count, 30);
+    for (const std::uint8_t angle : {20, 4, 12}) {
+        const std::uint32_t origin = b.muzzle(S4_RIGHT_SPINNER, angle);
+        SCOPED_TRACE(angle);
+        ASSERT_EQ(by_origin.count(origin), 1u);
+        const std::uint8_t d = D_0026EC60[angle];
+        EXPECT_EQ(by_origin[origin].count(d), 1u);
+        EXPECT_EQ(by_origin[origin].count(static_cast<std::uint8_t>(d + 32 - 6)), 1u);
+    }
+}
+
+TEST(Stage4Boss, VolleysBThirdBarrelFiresOnlyFastShots) {
+    Bench b(1);
+    b.to_fight();
+    b.regs();
+    bullets_clear();
+    arcade_word_write(b.bytes(S4_LEFT_SPINNER), S4_WORD_A, 1);  // turned back to 0: barrels 0, 8, 16
+    BossSlot slot{};
+    slot.word = 0x8002;
+    arcade_word_write(&slot, 2, 1);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage4_boss_fire_left_spinner_start();
+    EXPECT_EQ(b.word(S4_LEFT_SPINNER, S4_WORD_A), 0);
+    std::map<std::uint32_t, std::multiset<std::uint8_t>> speeds;
+    for (const EnemyBullet& bullet : g_bullets.bullets)
+        if (bullet.flags != 0) speeds[static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x].insert(bullet.speed);
+    const auto barrel = [&](std::uint8_t angle) { return speeds[b.muzzle(S4_LEFT_SPINNER, angle)]; };
+    // The second loop doubles a plain shot and speeds up a fast one: six bullets from a barrel
+    // whose first shot is plain, five of one speed from the barrel whose shots are all fast.
+    EXPECT_EQ(barrel(0).size(), 6u);
+    EXPECT_EQ(barrel(8).size(), 6u);
+    const auto third = barrel(16);
+    ASSERT_EQ(third.size(), 5u);
+    EXPECT_EQ(third.count(*third.begin()), 5u);
+    EXPECT_EQ(barrel(0).count(*third.begin()), 4u);
+}
+
+// The sweep parts its two bullets by twice its offset, a byte that wraps after 255 frames.
+TEST(Stage4Boss, TheSweepOffsetWrapsAsAByte) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    arcade_word_write(b.bytes(S4_RIGHT_SPINNER), S4_WORD_A, 0);
+    BossSlot slot{};
+    slot.word = 0x8001;
+    arcade_word_write(&slot, 2, 3);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    std::vector<int> spreads;
+    int frames = 0;
+    const auto record = [&] {
+        std::vector<std::uint8_t> first, second;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            ((bullet.flags & 0x3F) == 4 ? first : second).push_back(bullet.direction);
+        }
+        if (!first.empty()) {
+            ASSERT_EQ(first.size(), 3u);
+            ASSERT_EQ(second.size(), 3u);
+            spreads.push_back(static_cast<std::uint8_t>(second[0] - first[0]));
+        }
+        bullets_clear();
+    };
+    bullets_clear();
+    stage4_boss_fire_right_spinner_start();
+    record();
+    while (slot.word != 0 && frames < 1000) {
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        b.regs();
+        stage4_boss_fire_right_spinner();
+        record();
+        ++frames;
+    }
+    ASSERT_EQ(spreads.size(), 80u);
+    EXPECT_EQ(frames + 1, 64 + 79 * 5) << "64 frames of turning and rest, the last of them the first volley, then 5 frames apart";
+    EXPECT_EQ(b.word(S4_RIGHT_SPINNER, S4_WORD_A), 0) << "two full turns back";
+    for (std::size_t k = 0; k < spreads.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(spreads[k], static_cast<std::uint8_t>(2 * static_cast<std::uint8_t>(2 + 5 * k)));
+    }
+    EXPECT_EQ(spreads[51], 2) << "late volleys come together again";
+}
+
+// The three first-form parts share the largest damage of the frame; a pod's damage waits a frame
+// and lands at half strength with its own credit, dropping that frame's hits on the core.
+TEST(Stage4Boss, PodDamageLandsAtHalfTheNextFrameAndTheLargerPodWins) {
+    Bench b;
+    b.to_fight();
+    int f = b.s.frame() + 1;
+    b.s.damage(f, S4_CORE, 300).damage(f, S4_SPINE, 500).damage(f, S4_CROSSBAR, 100);
+    std::int32_t before = b.hp();
+    b.s.run(1);
+    EXPECT_EQ(before - b.hp(), 500) << "the largest of the three";
+    EXPECT_EQ(b.palette(S4_PAL_CORE), BOSS_PALETTE_FLASH);
+    EXPECT_EQ(b.palette(S4_PAL_SPINE), BOSS_PALETTE_FLASH);
+
+    for (const std::size_t pod : {S4_RIGHT_POD, S4_LEFT_POD}) b.e(pod).flags = 0xA001;
+    struct Case {
+        std::int16_t right, left;
+        std::uint16_t credit;
+        std::int32_t lost;
+    };
+    for (const Case c : {Case{101, 60, 0x10, 50}, Case{60, 151, 0x08, 75}}) {
+        b.s.run(8);
+        f = b.s.frame() + 1;
+        b.s.damage(f, S4_RIGHT_POD, c.right, 0).damage(f, S4_LEFT_POD, c.left, 1);
+        b.s.damage(f + 1, S4_CORE, 1000);
+        before = b.hp();
+        b.s.run(1);
+        EXPECT_EQ(b.hp(), before) << "handed over, not yet taken";
+        EXPECT_EQ(static_cast<std::int16_t>(g_enemy_signal_8), std::max(c.right, c.left));
+        b.s.run(1);
+        EXPECT_EQ(before - b.hp(), c.lost) << "half, by a logical shift; the core's hit of that frame is dropped";
+        EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), c.credit);
+        EXPECT_EQ(b.e(S4_CORE).hp, 0x7FFF);
+        EXPECT_EQ(g_enemy_signal_8, 0);
+    }
+}
+
+TEST(Stage4Boss, HitPointThresholdsOfTheFormsAndTheRage) {
+    struct Case {
+        std::int32_t hp;
+        bool second_form, rage, warning;
+    };
+    for (const Case c : {Case{143360, false, false, false}, Case{143359, true, false, false},
+                         Case{50176, true, false, true}, Case{50175, true, true, true}}) {
+        SCOPED_TRACE(c.hp);
+        Bench b;
+        b.to_fight();
+        while ((g_game_frame + 1) & 0x0E) b.s.run(1);  // the next frame's blink counter is 0
+        b.hp_set(c.hp);
+        b.s.run(1);
+        EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM) != 0, c.second_form);
+        EXPECT_EQ(b.byte(S4_STATE, S4_RAGE) != 0, c.rage);
+        EXPECT_EQ(b.palette(S4_PAL_CORE) == BOSS_PALETTE_WARNING, c.warning);
+        EXPECT_EQ(Bench::mode(1) != nullptr, c.second_form);
+        EXPECT_EQ(Bench::mode(6) != nullptr, c.rage);
+        EXPECT_EQ(Bench::mode(3) != nullptr, !c.second_form && !c.rage);
+        EXPECT_EQ(b.byte(S4_RIGHT_POD, S4_OWN) != 0, c.rage) << "the pods are blown off at the rage";
+        EXPECT_EQ(b.byte(S4_LEFT_POD, S4_OWN) != 0, c.rage);
+    }
+}
+
+TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
+    Bench b;
+    b.to_fight();
+    b.limit(S4_FIRST_LIMIT_WORD) = 3;
+    b.s.set(g_enemies_stopped, 1);
+    b.s.run(2);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.s.run(1);
+    EXPECT_NE(b.byte(S4_STATE, S4_SECOND_FORM), 0) << "7200 frames run out even while enemies are stopped";
+    EXPECT_NE(Bench::mode(1), nullptr);
+    b.limit(S4_SECOND_LIMIT_WORD) = 2;
+    b.s.run(10);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 2);
+    b.s.set(g_enemies_stopped, 0);
+    b.s.run(1);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 1);
+    b.s.run(1);
+    EXPECT_EQ(b.byte1(), 0xD7) << "the time-out defeat";
+    EXPECT_EQ(g_boss_score, 0u) << "a time-out pays nothing";
+    EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), 0);
+    EXPECT_NE(Bench::mode(2), nullptr);
+}
+
+TEST(Stage4Boss, AKillPaysTheKillScoreAndTheClearBonus) {
+    Bench b;
+    b.to_fight();
+    b.s.run(3);
+    b.hp_set(100);
+    b.s.damage(b.s.frame() + 1, S4_CORE, 200, 1);
+    b.s.run(1);
+    EXPECT_EQ(b.byte1(), 0xD7);
+    EXPECT_EQ(g_boss_score, 0x60000u);
+    EXPECT_EQ(b.hp(), -1);
+    EXPECT_EQ(b.e(S4_CORE).flags, 0x8000);
+    EXPECT_EQ(g_enemy_signal_c, 1);
+    std::uint32_t paid = 0;
+    for (const auto& score : b.s.scores)
+        if (score.frame == b.s.frame()) {
+            EXPECT_EQ(score.credit, 0x08) << "the credit of the last hit";
+            paid += score.value;
+        }
+    EXPECT_GE(paid, 0x60000u) << "the kill score beside the per-hit score";
+}
+
+// From the defeat: the final explosion's flash on its 300th frame; its fade, then 128 frames (136
+// in the Ivory Crown edition) to the end of the slots; the stage clear on the next frame.
+TEST(Stage4Boss, TheFinalExplosionFlashesAfter300FramesAndEndsTheStage) {
+    const auto run = [](bool ivory) {
+#if !EMBER_EDITION
+        g_ivory_crown_active = ivory ? 1 : 0;
+#else
+        (void)ivory;
+#endif
+        Bench b;
+        b.to_fight();
+        b.hp_set(10);
+        b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+        b.s.run(1);
+        const int defeat = b.s.frame();
+        int flash = 0, flash_over = 0, ended = 0;
+        b.s.add_probe([&](EnemyScenario&, int frame) {
+            if (flash == 0 && boss_phase_storage.flash_state != 0) flash = frame;
+            if (flash != 0 && flash_over == 0 && boss_phase_storage.flash_state == 0) flash_over = frame;
+            if (ended == 0 && boss_phase_storage.ended != 0) ended = frame;
+        });
+        b.s.run(600);
+        EXPECT_EQ(flash - defeat, 300) << "the mode starts on the frame after the defeat";
+        EXPECT_EQ(b.s.removal_frame(), ended + 1);
+        EXPECT_EQ(boss_present_b1() & 0x08, 0x08) << "the stage clear";
+        EXPECT_EQ(stage4_boss_flash_palettes[STAGE4_FLASH_SPEED_WORD], ivory ? 3 : 4);
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        return ended - (flash_over + 1);
+    };
+    EXPECT_EQ(run(false), 128);
+    if (!edition::ember) {
+        EXPECT_EQ(run(true), 136);
+    }
+}
+
+// The break-up, the spin at the station, then mode 5: the pods slide out to exactly 0xE00 either
+// side and drift between 0x5A00 and 0x6400.
+TEST(Stage4Boss, TheSecondFormsPodsSlideOutAndDriftInTheirBand) {
+    Bench b;
+    b.to_fight();
+    b.hp_set(STAGE4_BOSS_SECOND_FORM_HP);
+    std::vector<std::int16_t> moves;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        const std::int16_t m = D_00295E50.current;
+        if (moves.empty() || moves.back() != m) moves.push_back(m);
+    });
+    b.run_until([&] { return Bench::mode(5) != nullptr; }, 2000);
+    EXPECT_EQ(moves, (std::vector<std::int16_t>{1, 2, 3, -1}));
+    EXPECT_EQ(b.word(S4_STATE, S4_SHIELD), 0);
+    for (const std::size_t pod : {S4_RIGHT_POD, S4_LEFT_POD}) EXPECT_EQ(b.e(pod).flags, 0xA001);
+    EXPECT_EQ(b.e(S4_CORE).hit_up, 0x0C00);
+    EXPECT_EQ(b.e(S4_CORE).hit_down, 0x0D80);
+    EXPECT_EQ(D_00295EA0[9].flags & BOSS_PART_SHOWN, BOSS_PART_SHOWN);
+    EXPECT_EQ(D_00295EA0[6].flags & BOSS_PART_SHOWN, 0);
+    EXPECT_EQ(D_00295EA0[1].flags & BOSS_PART_SHOWN, 0);
+    b.run_until([&] { return b.word(S4_OFFSETS, S4_LEFT_POD_OFFSET + 2) == 0xE00; }, 200);
+    EXPECT_EQ(b.word(S4_OFFSETS, S4_RIGHT_POD_OFFSET + 2), 0xF200);
+    int in_band = 0, turns = 0;
+    std::int16_t last_velocity = 0;
+    for (int i = 0; i < 1500; ++i) {
+        b.s.run(1);
+        const auto y = b.e(S4_LEFT_POD).y;
+        const auto v = static_cast<std::int16_t>(b.word(S4_OFFSETS, S4_LEFT_DRIFT));
+        EXPECT_EQ(b.word(S4_OFFSETS, S4_LEFT_POD_OFFSET + 2), 0xE00);
+        if (y > 0x5A00 && y <= 0x6400) ++in_band;
+        if (in_band > 0) {
+            EXPECT_GE(y, 0x5A00 - 0x60);
+            EXPECT_LE(y, 0x6400 + 0x60);
+        }
+        if ((v < 0) != (last_velocity < 0) && last_velocity != 0 && v != 0) {
+            ++turns;
+            const int seen = y - v;  // the place the turn was decided at, before this frame's step
+            EXPECT_TRUE(v < 0 ? seen > 0x63FF : seen <= 0x5A00) << "a pod turns only past an edge of its band";
+        }
+        last_velocity = v;
+    }
+    EXPECT_GT(in_band, 1000);
+    EXPECT_GE(turns, 2);
+}
+
+// The rage: the normal edition stops mode 5 alone and leaves the running attacks to the rage,
+// the Ivory Crown edition stops everything first; the side count starts at 1, at 3 in the second
+// loop.
+TEST(Stage4Boss, TheRageStopsModeFiveAndCountsItsSides) {
+    struct Case {
+        bool ivory;
+        std::uint16_t loop;
+        std::uint8_t sides;
+    };
+    for (const Case c : {Case{false, 0, 1}, Case{false, 1, 3}, Case{true, 0, 1}}) {
+        if (c.ivory && edition::ember) continue;
+        SCOPED_TRACE(c.loop + 10 * c.ivory);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        Bench b(c.loop);
+        b.to_second_form();
+        // A held attack the rage does not stop by number.
+        D_002960B0[9].word = BOSS_SLOT_BUSY | BOSS_SLOT_PAUSED | 12;
+        b.hp_set(STAGE4_BOSS_RAGE_HP);
+        b.s.run(1);
+        EXPECT_EQ(Bench::mode(5), nullptr);
+        ASSERT_NE(Bench::mode(6), nullptr);
+        EXPECT_EQ(D_002960B0[9].word != 0, !c.ivory);
+        EXPECT_EQ(g_enemy_signal_c, 1);
+        EXPECT_EQ(b.e(S4_RIGHT_POD).flags, 0x8000);
+        EXPECT_EQ(b.e(S4_LEFT_POD).flags, 0x8000);
+        b.s.run(1);
+        EXPECT_EQ(arcade_byte_read(Bench::mode(6), 9), c.sides);
+        EXPECT_EQ(g_enemy_signal_c, 0) << "cleared again when the rage starts";
+        EXPECT_EQ(g_enemy_signal_e, 2);
+        D_002960B0[9].word = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+}
+
+// A run saved in its second form and put back runs on to the same snapshot, through the break-up
+// into the rage and the final explosion; the saved state is one the quick load accepts.
+TEST(Stage4Boss, ARunPutBackMidwayEndsInTheSameSnapshot) {
+    Bench b;
+    b.to_second_form();
+    b.s.run(300);
+    const EnemyScenario::Mark mark = b.s.mark();
+    const auto finish = [&] {
+        b.s.run(5);
+        b.hp_set(STAGE4_BOSS_RAGE_HP);
+        b.s.run(200);
+        b.hp_set(0);
+        b.s.damage(b.s.frame() + 1, S4_CORE, 10);
+        b.s.run(200);
+        return EnemyScenario::digest();
+    };
+    const std::uint64_t first = finish();
+    EXPECT_EQ(b.byte1(), 0xD7);
+    ASSERT_TRUE(b.s.back_to(mark));
+    EXPECT_EQ(finish(), first);
+}
+
+// Mode 4: the aimed gun after 32 frames, the hatch open after 64, five hatch entries, then the
+// hatch closes and mode 3 follows 128 frames after the last entry has ended.
+TEST(Stage4Boss, AttackModeBOpensTheHatchForItsFiveEntriesAndHandsBackToModeA) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    boss_phase_stop_all();
+    reg_d0 = 4;
+    boss_phase_start();
+    const int start = b.s.frame() + 1;
+    int mode3 = 0, hatch_open = 0, hatch_shut = 0;
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        const std::uint16_t hatch = b.word(S4_CROSSBAR, S4_WORD_A);
+        if (hatch == 28 && hatch_open == 0) hatch_open = frame;
+        if (hatch_open != 0 && hatch == 0 && hatch_shut == 0) hatch_shut = frame;
+        if (mode3 == 0 && Bench::mode(3) != nullptr) mode3 = frame;
+    });
+    b.s.run(260);
+    EXPECT_EQ(mode3 - start, 212);
+    EXPECT_GT(hatch_open - start, 64);
+    EXPECT_LT(hatch_open - start, 84);
+    EXPECT_GT(hatch_shut, start + 84);
+    // The last hatch entry's words went into the fire routine's words 1, 4 and 2.
+    const BossSlot& hatch_slot = D_002960B0[0];
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 2), 0x0300);
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 8), 32);
+    EXPECT_EQ(arcade_word_read(&hatch_slot, 4), 0x4002);
+}
+
+TEST(Stage4Boss, ItsRoutineTablesAreWholeAndKnownToTheQuickLoad) {
+    struct Table {
+        const BossRoutineTables& table;
+        std::size_t size;
+        bool known;
+    };
+    for (const Table& t : {Table{stage4_boss_move_routines, 18, true}, Table{stage4_boss_fire_routines, 30, true},
+                           Table{stage4_boss_draw_routines, 12, true}, Table{stage4_boss_anim_routines, 22, true},
+                           Table{stage4_boss_mode_routines, 14, true}, Table{stage4_boss_right_spinner_routines, 16, false},
+                           Table{stage4_boss_left_spinner_routines, 16, false}}) {
+        EXPECT_EQ(t.table.routines.size(), t.size);
+        for (const Routine r : t.table.routines) EXPECT_NE(r, nullptr);
+        EXPECT_EQ(std::count(g_boss_routine_tables.begin(), g_boss_routine_tables.end(), &t.table), t.known ? 1 : 0);
+    }
+}
+
+// The arms turn their spinner every frame and fire five ticks 33 frames apart, each from the next
+// barrel's muzzle where the spinner stands then, as lines of four or more.
+TEST(Stage4Boss, TheArmsFireFromBarrelAfterBarrelWhileTheSpinnerTurns) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    arcade_word_write(b.bytes(S4_LEFT_SPINNER), S4_WORD_A, 5);
+    BossSlot slot{};
+    slot.word = 0x8002;
+    arcade_word_write(&slot, 2, 2);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    std::vector<int> ticks;
+    int frame = 0;
+    const auto record = [&] {
+        std::set<std::uint32_t> origins;
+        int count = 0;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            ++count;
+            EXPECT_EQ(bullet.flags & 0x3F, 11);
+            origins.insert(static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x);
+        }
+        if (count == 0) return;
+        ticks.push_back(frame);
+        EXPECT_GE(count, 4);
+        const auto angle = static_cast<std::uint8_t>(b.word(S4_LEFT_SPINNER, S4_WORD_A));
+        const std::uint8_t barrel = static_cast<std::uint8_t>((angle + 8 * ((ticks.size() - 1) % 3)) % 24);
+        EXPECT_EQ(origins, (std::set<std::uint32_t>{b.muzzle(S4_LEFT_SPINNER, barrel)}));
+        bullets_clear();
+    };
+    bullets_clear();
+    stage4_boss_fire_left_spinner_start();
+    record();
+    while (slot.word != 0 && frame < 400) {
+        ++frame;
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        b.regs();
+        stage4_boss_fire_left_spinner();
+        record();
+    }
+    EXPECT_EQ(ticks, (std::vector<int>{32, 65, 98, 131, 164}));
+    EXPECT_EQ(b.word(S4_LEFT_SPINNER, S4_WORD_A), (5 + 24 * 7 - 165) % 24) << "one step back every frame";
+}
+
+}  // namespace
