@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rank.hpp"
@@ -30,7 +31,10 @@ const BossRoutineTables* boss_move_table;
 namespace {
 
 // Every boss's five tables; a stored link or part routine outside them is refused on restore.
-constexpr std::array<const BossRoutineTables*, 0> known_tables{};
+constexpr std::array<const BossRoutineTables*, 7> known_tables{
+    &stage5_boss_move_table, &stage5_boss_anim_table,      &stage5_boss_mode_table, &stage5_boss_draw_table,
+    &stage5_boss_fire_table, &stage5_boss_fire_loop1_table, &single_loop_attacks,
+};
 
 constexpr std::uint16_t FLASH_VALUE_START = 0x1C00, FLASH_VALUE_STEP = 0x400;
 constexpr std::uint16_t FLASH_COLOUR_STEP = 32, FLASH_COLOUR_LAST = 0xE0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/final_boss.hpp"
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/enemies/battleships.hpp"
@@ -90,6 +91,7 @@ constexpr KindRow kind_rows[] = {
     {164, stage4_tachyon_particle_first, stage4_tachyon_particle_start, stage4_tachyon_particle},
     {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
+    {176, stage5_boss_first, stage5_boss_start, stage5_boss_main},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {
