@@ -332,9 +332,9 @@ void final_step1() {
     const bool quickest = work_byte(F_INTERVAL_RELOAD) == 2;
     if (passes(F_BURST)) {
         work_byte_set(F_BURST, 32);
+        const std::uint16_t d = draw_unsigned();
         const auto w1 = static_cast<std::int16_t>(draw_w(rng_next_word));
         const auto w2 = static_cast<std::int16_t>(draw_w(rng_next_word));
-        const std::uint16_t d = draw_unsigned();
         const EnemyEntity& body = entity(BODY);
         const auto y = static_cast<std::uint16_t>(body.y + (w2 >> 1) - 0x1000);
         const auto x = static_cast<std::uint16_t>(body.x + (w1 >> 2));

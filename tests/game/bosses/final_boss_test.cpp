@@ -107,6 +107,11 @@ struct Bench {
         ASSERT_NE(until([] { return mode(6); }, 800), 0);
     }
     void hit(std::size_t entity, std::int16_t amount) { s.damage(s.frame() + 1, entity, amount); }
+    // A score of at least `value` was paid in the last frame.
+    bool paid_at_least(std::uint32_t value) {
+        return std::any_of(s.scores.begin(), s.scores.end(),
+                           [&](const auto& sc) { return sc.frame == s.frame() && sc.value >= value; });
+    }
     // Form 1 beaten by damage in the next frame.
     void beat_form(std::size_t entity) {
         set_hp(10);
@@ -386,6 +391,7 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
     EXPECT_EQ(g_boss_hp, nullptr);
     b.beat_form(0);
     EXPECT_EQ(g_boss_score, 0u);
+    EXPECT_TRUE(b.paid_at_least(0x70000));
     EXPECT_TRUE(Bench::mode(1));
     EXPECT_EQ(b.time_limit(), 25200);
     ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
@@ -396,6 +402,7 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
     EXPECT_EQ(b.s.entity(10)->flags & 0xA001, 0xA001);
 
     b.beat_form(11);
+    EXPECT_TRUE(b.paid_at_least(0x80000));
     EXPECT_TRUE(Bench::mode(3));
     EXPECT_EQ(g_boss_score, 0u);
     ASSERT_NE(b.until([&] { return b.form() == 2; }, 400), 0);
@@ -446,7 +453,7 @@ TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
     EXPECT_TRUE(Bench::mode(1));
     EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 10), 0) << "credit cleared";
     EXPECT_EQ(g_boss_score, 0u);
-    EXPECT_TRUE(std::none_of(b.s.scores.begin(), b.s.scores.end(), [&](const auto& sc) { return sc.frame == b.s.frame(); }));
+    EXPECT_FALSE(b.paid_at_least(1));
     ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
     EXPECT_EQ(b.time_limit(), 25200);
 }
