@@ -429,6 +429,28 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
     ASSERT_NE(b.until([&] { return b.s.removal_frame() != 0; }, 2000), 0);
 }
 
+TEST(FinalBoss, FormTwoWaitsStillThenRisesToSpeedEightAndSlowsToFourBeforeItWanders) {
+    AllForms b;
+    b.to_fight();
+    b.beat_form(0);
+    ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+    const std::int16_t y = b.s.entity(0)->y;
+    EXPECT_EQ(b.s.entity(10)->flags, 0xA001) << "hittable from the change on";
+    b.s.run(60);
+    EXPECT_EQ(b.s.entity(0)->y, y);
+    EXPECT_FALSE(Bench::part_shown(10)) << "the wings come with the end of the wait";
+    int top = 0;
+    const int wander = b.until([&] {
+        top = std::max<int>(top, arcade_byte_read(b.s.entity(0), ENTITY_SPEED));
+        return D_00295E50.current == 2;
+    }, 400);
+    ASSERT_NE(wander, 0);
+    EXPECT_TRUE(Bench::part_shown(10) && Bench::part_shown(14));
+    EXPECT_EQ(top, 8);
+    EXPECT_EQ(arcade_byte_read(b.s.entity(0), ENTITY_SPEED), 4);
+    EXPECT_GT(b.s.entity(0)->y, y) << "it rose";
+}
+
 TEST(FinalBoss, TheIvoryCrownFormTwoStartsAboveTheGainCapAndAGainKeepsIt) {
     if (edition::ember) GTEST_SKIP() << "no Ivory Crown edition here";
     AllForms b(true);
