@@ -467,6 +467,23 @@ TEST(FinalBoss, TheIvoryCrownFormTwoStartsAboveTheGainCapAndAGainKeepsIt) {
     EXPECT_EQ(b.hp(), 0x2A000);
 }
 
+TEST(FinalBoss, ARunRestoredFromItsSnapshotEndsTheSame) {
+    AllForms b;
+    b.to_fight();
+    b.beat_form(0);
+    b.s.run(100);
+    const EnemyScenario::Mark mark = b.s.mark();
+    b.s.run(400);
+    ASSERT_EQ(b.form(), 1);
+    const std::uint64_t first = EnemyScenario::digest();
+    // The choice of forms is part of the snapshot: the explosion must lead to form 2 again.
+    g_stage5_boss_all_forms = 0;
+    ASSERT_TRUE(b.s.back_to(mark));
+    b.s.run(400);
+    EXPECT_EQ(b.form(), 1);
+    EXPECT_EQ(EnemyScenario::digest(), first);
+}
+
 TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
     AllForms b;
     b.to_fight();
