@@ -522,6 +522,48 @@ TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
     EXPECT_EQ(b.s.entity(CORE)->flags, 0x8000);
 }
 
+TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
+    AllForms b;
+    b.to_form3();
+    g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+    g_bullets_clear_request = 0;
+    b.set_hp(0x23000 + 20);
+    b.hit(CORE, 20);
+    b.s.run(1);
+    EXPECT_FALSE(Bench::mode(19)) << "exactly at the threshold is no rage";
+    b.hit(CORE, 1);
+    b.s.run(1);
+    EXPECT_TRUE(Bench::mode(19));
+    EXPECT_FALSE(Bench::mode(15) || Bench::mode(16) || Bench::mode(17));
+    EXPECT_EQ(D_00295E50.current, 11);
+    EXPECT_EQ(b.control_byte(16), 1);
+    EXPECT_EQ(g_bullet_limit_raised_1 + g_bullet_limit_raised_2 + g_bullet_limit_raised_3, 3);
+    EXPECT_EQ(g_bullets_clear_request, 1);
+    EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 8), 1) << "shield on";
+    const int rage = b.s.frame();
+    const int off = b.until([&] { return arcade_word_read(b.s.entity(CONTROL), 8) == 0; }, 200);
+    ASSERT_NE(off, 0);
+    EXPECT_EQ(off - rage + 1, 96) << "the rage's first frame counts";
+}
+
+TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
+    AllForms b;
+    b.to_form3();
+    int closing = 0;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        std::uint32_t delays = 0;
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay < 16) delays |= 1u << x.delay;
+        if (closing == 0 && delays == 0xFFFF) closing = frame;
+    });
+    b.beat_form(12);
+    const int removed = b.until([&] { return b.s.removal_frame() != 0; }, 3000);
+    ASSERT_NE(removed, 0);
+    ASSERT_NE(closing, 0);
+    // 128 frames of wait, then the main sees the end in the next frame.
+    EXPECT_EQ(removed - closing, 128 + 1);
+}
+
 TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
     AllForms b;
     b.to_form3();
