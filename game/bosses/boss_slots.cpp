@@ -9,6 +9,7 @@
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage4_boss.hpp"
+#include "game/bosses/final_boss.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rank.hpp"
@@ -34,12 +35,14 @@ const BossRoutineTables* boss_move_table;
 namespace {
 
 // Every boss's five tables; a stored link or part routine outside them is refused on restore.
-constexpr std::array<const BossRoutineTables*, 20> known_tables{
+constexpr std::array<const BossRoutineTables*, 27> known_tables{
     &stage1_boss_mode_routines, &stage1_boss_move_routines, &stage1_boss_fire_routines, &stage1_boss_anim_routines,
     &stage1_boss_draw_routines, &stage2_boss_mode_table, &stage2_boss_move_table, &stage2_boss_anim_table,
     &stage2_boss_fire_table, &stage2_boss_draw_table, &stage3_boss_mode_table, &stage3_boss_move_table,
     &stage3_boss_fire_table, &stage3_boss_anim_table, &stage3_boss_draw_table, &stage4_boss_mode_routines,
-    &stage4_boss_move_routines, &stage4_boss_fire_routines, &stage4_boss_anim_routines, &stage4_boss_draw_routines};
+    &stage4_boss_move_routines, &stage4_boss_fire_routines, &stage4_boss_anim_routines, &stage4_boss_draw_routines,
+    &stage5_boss_move_table, &stage5_boss_anim_table, &stage5_boss_mode_table, &stage5_boss_draw_table,
+    &stage5_boss_fire_table, &stage5_boss_fire_loop1_table, &single_loop_attacks};
 
 constexpr std::uint16_t FLASH_VALUE_START = 0x1C00, FLASH_VALUE_STEP = 0x400;
 constexpr std::uint16_t FLASH_COLOUR_STEP = 32, FLASH_COLOUR_LAST = 0xE0;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include "game/bosses/final_boss.hpp"
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
@@ -147,6 +148,7 @@ constexpr KindRow kind_rows[] = {
     {30, stage1_boss_shell_first, stage1_boss_shell_start, stage1_boss_shell},
     {31, stage1_boss_breakable_bullet_b_first, stage1_boss_breakable_bullet_b_start, stage1_boss_breakable_bullet_b},
     {36, stage1_boss_entrance_first, stage1_boss_entrance_start, stage1_boss_entrance},
+    {176, stage5_boss_first, stage5_boss_start, stage5_boss_main},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {

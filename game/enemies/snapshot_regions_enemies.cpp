@@ -8,6 +8,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage4_boss.hpp"
+#include "game/bosses/final_boss.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/scenery.hpp"
 #include "game/enemies/scroll_events.hpp"
@@ -27,6 +28,7 @@ constinit const FrameRegion pc_boss_regions[] = {
     frame_region(D_00295EA0), frame_region(D_002960B0), frame_region(boss_attack_start_buffer),
     frame_region(stage2_boss_flash_palettes),
     frame_region(stage4_boss_flash_palettes),
+    frame_region(g_stage5_boss_all_forms),
     frame_region_end,
 };
 

@@ -1,0 +1,657 @@
+// The final boss on the scenario bench, run by the enemy engine through the whole objects task:
+// the start's choice of forms and attack table, the single-form entrance, cycle, rage and end,
+// the all-forms fight through its three forms, the intake rules (the most damaged part, the
+// bomb barrier, the simulation game's gains), the time limits, and the arm guns' tracking.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/players.hpp"
+#include "game/play/slowdown.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/input.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+constexpr std::uint8_t KIND = STAGE5_BOSS_KIND;
+constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
+constexpr std::size_t CONTROL = 8, ANIMATION = 9, CORE = 12;
+
+void set_ivory_crown(bool on, bool single_loop) {
+#if EMBER_EDITION
+    (void)on;
+    (void)single_loop;
+#else
+    g_ivory_crown_active = on ? 1 : 0;
+    g_ivory_crown_single_loop = single_loop ? 1 : 0;
+#endif
+}
+
+struct Bench {
+    EnemyScenario s;
+    int mode0_frame = 0;  // the frame in which the entrance mode took its first step
+    explicit Bench(std::uint16_t loop = 0, std::uint8_t game_mode = 0, bool ivory = false, bool single_loop = false) {
+        task_reset_all();
+        fades_reset();
+        vibration_stop_all();
+        slowdown_init();
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_boss_hp = nullptr;
+        g_boss_hyper_wait = 0;
+        g_true_last_boss = 0;
+        g_bullets_blocked = 0;
+        g_bomb_entities[0] = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+        set_ivory_crown(ivory, single_loop);
+        s.kind(KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
+        s.loop(loop).game_mode(game_mode);
+        s.place(KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        s.add_probe([this](EnemyScenario&, int frame) {
+            if (mode0_frame == 0 && (boss_phase_storage.slots[0].word & 0x1FF) == (BOSS_SLOT_STARTED | 0)) {
+                if (s.slot() != nullptr) mode0_frame = frame;
+            }
+        });
+    }
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_boss_hp = nullptr;
+        g_true_last_boss = 0;
+        g_loop = 0;
+        g_game_mode = 0;
+        g_bullets_blocked = 0;
+        g_bomb_entities[0] = 0;
+        set_ivory_crown(false, false);
+    }
+    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
+    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    std::uint16_t& time_limit() { return s.slot()->state[2]; }
+    std::uint8_t control_byte(std::size_t offset) { return arcade_byte_read(s.entity(CONTROL), offset); }
+    std::uint8_t form() { return control_byte(14); }
+    static bool mode(std::uint8_t index) {
+        return std::any_of(std::begin(boss_phase_storage.slots), std::end(boss_phase_storage.slots),
+                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
+    }
+    static int animation_copies(std::uint8_t index) {
+        return static_cast<int>(std::count_if(std::begin(boss_animation_storage.slots), std::end(boss_animation_storage.slots),
+                                              [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; }));
+    }
+    static bool part_shown(std::size_t part) { return (D_00295EA0[part].flags & BOSS_PART_SHOWN) != 0; }
+    // Runs until `done` holds (at most `limit` frames); the frame it first held, or 0.
+    template <class F>
+    int until(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            s.run(1);
+            if (done()) return s.frame();
+        }
+        return 0;
+    }
+    void to_fight() {
+        ASSERT_NE(until([] { return mode(6); }, 800), 0);
+    }
+    void hit(std::size_t entity, std::int16_t amount) { s.damage(s.frame() + 1, entity, amount); }
+    // A score of at least `value` was paid in the last frame.
+    bool paid_at_least(std::uint32_t value) {
+        return std::any_of(s.scores.begin(), s.scores.end(),
+                           [&](const auto& sc) { return sc.frame == s.frame() && sc.value >= value; });
+    }
+    // Form 1 beaten by damage in the next frame.
+    void beat_form(std::size_t entity) {
+        set_hp(10);
+        hit(entity, 100);
+        s.run(1);
+    }
+};
+
+// ---- The start's choice ----
+
+TEST(FinalBoss, TheStartChoosesTheFormsAndTheAttackTable) {
+    using A = Stage5BossAttacks;
+    struct Case {
+        bool ivory, second_loop, simulation, single_loop;
+        bool all_forms;
+        A attacks;
+    };
+    const Case cases[] = {
+        {false, false, false, false, false, A::first_loop}, {false, false, false, true, false, A::first_loop},
+        {false, false, true, false, true, A::second_loop},  {false, true, false, false, true, A::second_loop},
+        {false, true, true, false, true, A::second_loop},   {true, false, false, false, false, A::first_loop},
+        {true, false, false, true, true, A::single_loop},   {true, false, true, false, true, A::second_loop},
+        {true, false, true, true, true, A::second_loop},    {true, true, false, false, true, A::second_loop},
+        {true, true, false, true, true, A::second_loop},    {true, true, true, true, true, A::second_loop},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ivory << c.second_loop << c.simulation << c.single_loop);
+        const Stage5BossChoice choice = stage5_boss_choice(c.ivory, c.second_loop, c.simulation, c.single_loop);
+        EXPECT_EQ(choice.all_forms, c.all_forms);
+        EXPECT_EQ(choice.attacks, c.attacks);
+    }
+}
+
+TEST(FinalBoss, TheStartHandsTheChosenTableToTheSlots) {
+    struct Case {
+        std::uint16_t loop;
+        std::uint8_t game_mode;
+        bool ivory, single_loop;
+        const BossRoutineTables* table;
+        std::uint16_t all_forms;
+    };
+    std::vector<Case> cases = {{0, 0, false, false, &stage5_boss_fire_loop1_table, 0},
+                               {1, 0, false, false, &stage5_boss_fire_table, 1},
+                               {0, 2, false, false, &stage5_boss_fire_table, 1}};
+    if (!edition::ember) {
+        cases.push_back({0, 0, true, true, &single_loop_attacks, 1});
+        cases.push_back({0, 0, true, false, &stage5_boss_fire_loop1_table, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loop << int(c.game_mode) << c.ivory << c.single_loop);
+        Bench b(c.loop, c.game_mode, c.ivory, c.single_loop);
+        b.s.run(2);
+        ASSERT_NE(b.s.slot(), nullptr);
+        EXPECT_EQ(boss_attack_table, c.table);
+        EXPECT_EQ(g_stage5_boss_all_forms, c.all_forms);
+        EXPECT_EQ(g_bullet_limit_raised_3, 1);
+        EXPECT_EQ(g_boss_present, 0) << "the start sets no presence bits";
+    }
+}
+
+TEST(FinalBoss, ItsTablesHaveTheirSizesAndNoEmptyEntryAndTheQuickStateKnowsThem) {
+    const std::pair<const BossRoutineTables*, std::size_t> tables[] = {
+        {&stage5_boss_move_table, 2 * STAGE5_BOSS_MOVE_PAIRS},   {&stage5_boss_anim_table, 2 * STAGE5_BOSS_ANIM_PAIRS},
+        {&stage5_boss_mode_table, 2 * STAGE5_BOSS_MODE_PAIRS},   {&stage5_boss_draw_table, STAGE5_BOSS_DRAW_PARTS},
+        {&stage5_boss_fire_loop1_table, 2 * STAGE5_BOSS_FIRE_LOOP1_PAIRS},
+        {&stage5_boss_fire_table, 2 * STAGE5_BOSS_FIRE_PAIRS}, {&single_loop_attacks, 2 * STAGE5_BOSS_FIRE_PAIRS},
+    };
+    for (const auto& [table, size] : tables) {
+        EXPECT_EQ(table->routines.size(), size);
+        EXPECT_TRUE(std::none_of(table->routines.begin(), table->routines.end(), [](Routine r) { return r == nullptr; }));
+        EXPECT_NE(std::find(g_boss_routine_tables.begin(), g_boss_routine_tables.end(), table),
+                  g_boss_routine_tables.end());
+    }
+    // The mix: the first-loop set's pairs, then the full set's from pair 5 on, filled at build
+    // time so that a fresh module already has it.
+    for (std::size_t i = 0; i < single_loop_attacks.routines.size(); ++i) {
+        const Routine expected = i < 2 * STAGE5_BOSS_FIRE_LOOP1_PAIRS ? stage5_boss_fire_loop1_table.routines[i]
+                                                                    : stage5_boss_fire_table.routines[i];
+        EXPECT_EQ(single_loop_attacks.routines[i], expected) << i;
+    }
+}
+
+// ---- The single-form fight ----
+
+TEST(FinalBoss, TheSingleFormEntranceShowsTheBarAtFrame352AndFightsAtFrame608) {
+    struct Case {
+        bool ivory;
+        std::int32_t hp;
+        std::uint32_t unit;
+    };
+    std::vector<Case> cases = {{false, 0x69000, 1920}};
+    if (!edition::ember) cases.push_back({true, 0x62000, 1792});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ivory);
+        Bench b(0, 0, c.ivory);
+        int bar = 0, fight = 0;
+        b.s.add_probe([&](EnemyScenario&, int frame) {
+            if (bar == 0 && g_boss_hp != nullptr) bar = frame;
+            if (fight == 0 && (boss_present_b1() & 0x12) == 0x12) fight = frame;
+        });
+        b.to_fight();
+        ASSERT_NE(b.mode0_frame, 0);
+        EXPECT_EQ(bar - b.mode0_frame + 1, 352);
+        EXPECT_EQ(fight - b.mode0_frame + 1, 608);
+        EXPECT_EQ(b.hp(), c.hp);
+        EXPECT_EQ(g_boss_hp_unit, c.unit);
+        EXPECT_EQ(static_cast<std::uint32_t>(c.hp) / c.unit, 224u);
+        EXPECT_EQ(g_boss_present, 0x1701);
+        EXPECT_EQ(g_boss_hyper_wait, 1);
+        EXPECT_EQ(g_true_last_boss, 0);
+        for (const std::size_t e : {0, 1, 2, 3, 4, 5, 6, 13}) EXPECT_EQ(b.s.entity(e)->flags & 0xA001, 0xA001) << e;
+    }
+}
+
+TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
+    Bench b;
+    std::vector<std::pair<int, int>> modes;  // (mode, first frame)
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        for (const int m : {6, 7, 8, 9})
+            if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back().first != m))
+                modes.push_back({m, frame});
+    });
+    b.to_fight();
+    EXPECT_EQ(Bench::animation_copies(2), 1);
+    b.s.run(700);
+    ASSERT_GE(modes.size(), 6u);
+    const int order[] = {6, 7, 8, 9, 6, 7};
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(modes[i].first, order[i]) << i;
+    // Modes 7 and 8 wait 96 frames for their attacks, mode 9 then 64 more; a successor that the
+    // framework puts into an earlier phase slot takes its first step one frame later.
+    EXPECT_NEAR(modes[2].second - modes[1].second, 97, 1);
+    EXPECT_NEAR(modes[3].second - modes[2].second, 97, 1);
+    EXPECT_NEAR(modes[4].second - modes[3].second, 97 + 64, 1);
+    EXPECT_EQ(Bench::animation_copies(2), 2);
+}
+
+TEST(FinalBoss, WithBulletsBlockedTheAttackWaitsStandStill) {
+    int spans[2] = {};
+    for (const bool blocked : {false, true}) {
+        Bench b;
+        b.to_fight();
+        ASSERT_NE(b.until([] { return Bench::mode(7); }, 10), 0);
+        const int start = b.s.frame();
+        if (blocked) {
+            g_bullets_blocked = 1;
+            b.s.run(50);
+            g_bullets_blocked = 0;
+        }
+        const int next = b.until([] { return Bench::mode(8); }, 300);
+        ASSERT_NE(next, 0);
+        spans[blocked] = next - start;
+    }
+    EXPECT_EQ(spans[1], spans[0] + 50);
+}
+
+TEST(FinalBoss, TheRageComesBelowItsThresholdWhereTheFightHasOne) {
+    struct Case {
+        std::uint16_t loop;
+        bool ivory, single_loop;
+        std::int32_t threshold;  // 0: no rage
+    };
+    std::vector<Case> cases = {{0, false, false, 0x2A000}, {1, false, false, 0}};
+    if (!edition::ember) {
+        cases.push_back({0, true, false, 0x23000});
+        cases.push_back({0, true, true, 0x23000});
+        cases.push_back({1, true, false, 0});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.loop << c.ivory << c.single_loop);
+        Bench b(c.loop, 0, c.ivory, c.single_loop);
+        b.to_fight();
+        const std::int32_t edge = c.threshold != 0 ? c.threshold : 0x2A000;
+        b.set_hp(edge + 50);
+        b.hit(0, 50);
+        b.s.run(2);
+        EXPECT_FALSE(Bench::mode(14)) << "exactly at the threshold is no rage";
+        b.hit(0, 1);
+        b.s.run(2);
+        if (c.threshold == 0) {
+            EXPECT_FALSE(Bench::mode(14));
+            EXPECT_EQ(b.control_byte(12), 0);
+            continue;
+        }
+        EXPECT_TRUE(Bench::mode(14));
+        EXPECT_FALSE(Bench::mode(6) || Bench::mode(7));
+        EXPECT_EQ(b.control_byte(12), 1);
+        EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 8), 1) << "shield on";
+        // The shield goes off when the rage attack starts, 64 frames on.
+        const int off = b.until([&] { return arcade_word_read(b.s.entity(CONTROL), 8) == 0; }, 100);
+        EXPECT_NE(off, 0);
+    }
+}
+
+TEST(FinalBoss, ASingleFormKillPaysTheBonusAndEndsInWrecksAndTheStageClear) {
+    Bench b;
+    b.to_fight();
+    b.beat_form(13);
+    const int defeat = b.s.frame();
+    EXPECT_EQ(g_boss_score, 0x70000u);
+    EXPECT_EQ(boss_present_b1() & 0xC0, 0xC0);
+    EXPECT_TRUE(Bench::mode(1));
+    EXPECT_EQ(b.s.entity(0)->flags, 0x8000);
+    EXPECT_EQ(Bench::animation_copies(2), 0);
+    const int afterglow = b.until([] { return Bench::mode(20); }, 300);
+    ASSERT_NE(afterglow, 0);
+    EXPECT_EQ(afterglow - defeat + 1, 192) << "the defeat frame is the explosion's first";
+    EXPECT_GT(std::count_if(std::begin(g_wrecks), std::end(g_wrecks),
+                            [](const Wreck& w) { return w.flags != 0; }),
+              0);
+    EXPECT_EQ(g_stage5_boss_all_forms, 0);
+    const int end = b.until([&] { return b.s.removal_frame() != 0; }, 300);
+    ASSERT_NE(end, 0);
+    EXPECT_EQ(end - afterglow, 128);
+    EXPECT_EQ(boss_present_b1() & 0x18, 0x08) << "the stage clear has begun";
+}
+
+// ---- Intake rules ----
+
+TEST(FinalBoss, OfThreePartsHitInOneFrameOnlyTheLargestDamageCounts) {
+    Bench b;
+    b.to_fight();
+    const std::int32_t before = b.hp();
+    b.s.damage(b.s.frame() + 1, 0, 100).damage(b.s.frame() + 1, 3, 700).damage(b.s.frame() + 1, 13, 300);
+    b.s.run(1);
+    EXPECT_EQ(before - b.hp(), 700);
+    for (const std::size_t e : {0, 3, 13}) EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF);
+    EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 10), 0x10) << "credit word";
+}
+
+TEST(FinalBoss, ASimulationGameHealsFormOneUpToItsCapButNeverLowersIt) {
+    struct Case {
+        bool ivory, single_loop;
+        std::int32_t start, expected;
+    };
+    std::vector<Case> cases = {{false, false, 0x3E000, 0x3E100}, {false, false, 0x3EF80, 0x3F000}};
+    // The Ivory Crown single-loop form 1 starts above the cap: a gain must leave it where it is.
+    if (!edition::ember) cases.push_back({true, true, 0x62000, 0x62000});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.start);
+        Bench b(0, 2, c.ivory, c.single_loop);
+        b.to_fight();
+        if (c.single_loop) {
+            EXPECT_EQ(b.hp(), 0x62000);
+        }
+        b.set_hp(c.start);
+        b.hit(6, -0x100);  // an accumulator above 0x7FFF
+        b.s.run(1);
+        EXPECT_EQ(b.hp(), c.expected);
+    }
+}
+
+// Forms 2 and 3 reached quickly: form 1 and form 2 beaten by damage.
+struct AllForms : Bench {
+    explicit AllForms(bool ivory = false) : Bench(1, 0, ivory) {}
+    void to_form2() {
+        to_fight();
+        beat_form(0);
+        ASSERT_NE(until([&] { return form() == 1; }, 400), 0);
+        ASSERT_NE(until([] { return Bench::mode(10); }, 400), 0);
+    }
+    void to_form3() {
+        to_form2();
+        beat_form(10);
+        ASSERT_NE(until([&] { return form() == 2; }, 400), 0);
+        ASSERT_NE(until([] { return Bench::mode(15); }, 400), 0);
+    }
+};
+
+TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
+    AllForms b;
+    std::uint16_t present_before_form3 = 0;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        if (b.s.slot() != nullptr && b.form() < 2) present_before_form3 |= g_boss_present;
+    });
+    b.to_fight();
+    EXPECT_EQ(g_true_last_boss, 1);
+    EXPECT_EQ(g_boss_hp, nullptr);
+    b.beat_form(0);
+    EXPECT_EQ(g_boss_score, 0u);
+    EXPECT_TRUE(b.paid_at_least(0x70000));
+    EXPECT_TRUE(Bench::mode(1));
+    EXPECT_EQ(b.time_limit(), 25200);
+    ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+    EXPECT_EQ(b.hp(), 0x23000);
+    EXPECT_EQ(g_true_last_boss, 1);
+    EXPECT_TRUE(Bench::part_shown(11) && !Bench::part_shown(0));
+    ASSERT_NE(b.until([] { return Bench::mode(10); }, 400), 0);
+    EXPECT_EQ(b.s.entity(10)->flags & 0xA001, 0xA001);
+
+    b.beat_form(11);
+    EXPECT_TRUE(b.paid_at_least(0x80000));
+    EXPECT_TRUE(Bench::mode(3));
+    EXPECT_EQ(g_boss_score, 0u);
+    ASSERT_NE(b.until([&] { return b.form() == 2; }, 400), 0);
+    EXPECT_EQ(present_before_form3, 0) << "no presence bits before form 3";
+    EXPECT_EQ(g_true_last_boss, -1);
+    EXPECT_EQ(b.hp(), 0x4D000);
+    EXPECT_EQ(g_boss_hp_unit, 1408u);
+    EXPECT_EQ(g_boss_present, 0x1701);
+    EXPECT_EQ(g_bullets_clear_request, 1);
+
+    std::vector<int> modes;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (const int m : {15, 16, 17})
+            if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back() != m)) modes.push_back(m);
+    });
+    b.s.run(600);
+    ASSERT_GE(modes.size(), 4u);
+    EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{15, 17, 16, 15}));
+
+    b.beat_form(12);
+    EXPECT_EQ(g_boss_score, 0x100000u);
+    EXPECT_EQ(boss_present_b1() & 0xC0, 0xC0);
+    EXPECT_TRUE(Bench::mode(5));
+    ASSERT_NE(b.until([&] { return b.s.removal_frame() != 0; }, 2000), 0);
+}
+
+TEST(FinalBoss, FormTwoWaitsStillThenRisesToSpeedEightAndSlowsToFourBeforeItWanders) {
+    AllForms b;
+    b.to_fight();
+    b.beat_form(0);
+    ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+    const std::int16_t y = b.s.entity(0)->y;
+    EXPECT_EQ(b.s.entity(10)->flags, 0xA001) << "hittable from the change on";
+    b.s.run(60);
+    EXPECT_EQ(b.s.entity(0)->y, y);
+    EXPECT_FALSE(Bench::part_shown(10)) << "the wings come with the end of the wait";
+    int top = 0;
+    const int wander = b.until([&] {
+        top = std::max<int>(top, arcade_byte_read(b.s.entity(0), ENTITY_SPEED));
+        return D_00295E50.current == 2;
+    }, 400);
+    ASSERT_NE(wander, 0);
+    EXPECT_TRUE(Bench::part_shown(10) && Bench::part_shown(14));
+    EXPECT_EQ(top, 8);
+    EXPECT_EQ(arcade_byte_read(b.s.entity(0), ENTITY_SPEED), 4);
+    EXPECT_GT(b.s.entity(0)->y, y) << "it rose";
+}
+
+TEST(FinalBoss, TheIvoryCrownFormTwoStartsAboveTheGainCapAndAGainKeepsIt) {
+    if (edition::ember) GTEST_SKIP() << "no Ivory Crown edition here";
+    AllForms b(true);
+    b.to_form2();
+    EXPECT_EQ(g_true_last_boss, 2);
+    EXPECT_EQ(b.hp(), 0x2BC00);
+    g_game_mode = 2;
+    b.hit(10, -0x100);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), 0x2BC00);
+    b.set_hp(0x29F80);
+    b.hit(11, -0x100);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), 0x2A000);
+}
+
+TEST(FinalBoss, ARunRestoredFromItsSnapshotEndsTheSame) {
+    AllForms b;
+    b.to_fight();
+    b.beat_form(0);
+    b.s.run(100);
+    const EnemyScenario::Mark mark = b.s.mark();
+    b.s.run(400);
+    ASSERT_EQ(b.form(), 1);
+    const std::uint64_t first = EnemyScenario::digest();
+    // The choice of forms is part of the snapshot: the explosion must lead to form 2 again.
+    g_stage5_boss_all_forms = 0;
+    ASSERT_TRUE(b.s.back_to(mark));
+    b.s.run(400);
+    EXPECT_EQ(b.form(), 1);
+    EXPECT_EQ(EnemyScenario::digest(), first);
+}
+
+TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
+    AllForms b;
+    b.to_fight();
+    b.time_limit() = 2;
+    b.s.run(2);
+    EXPECT_TRUE(Bench::mode(1));
+    EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 10), 0) << "credit cleared";
+    EXPECT_EQ(g_boss_score, 0u);
+    EXPECT_FALSE(b.paid_at_least(1));
+    ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+    EXPECT_EQ(b.time_limit(), 25200);
+}
+
+TEST(FinalBoss, EachFormHas25200Frames) {
+    Bench b;
+    b.s.run(1);
+    ASSERT_NE(b.s.slot(), nullptr);
+    const std::uint16_t at_first_frame = b.time_limit();
+    const int first = b.s.frame();
+    const int defeat = b.until([] { return Bench::mode(1); }, 26000);
+    ASSERT_NE(defeat, 0);
+    EXPECT_EQ(defeat - first + (25200 - at_first_frame), 25200);
+    EXPECT_EQ(g_boss_score, 0u);
+}
+
+TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
+    AllForms b;
+    b.to_form3();
+    ASSERT_EQ(b.control_byte(16), 0);
+    // From a point above the rage threshold only a kill in the same frame as the rage test
+    // shows whether the intake stopped at the kill.
+    b.beat_form(12);
+    EXPECT_TRUE(Bench::mode(5));
+    EXPECT_FALSE(Bench::mode(19));
+    EXPECT_EQ(b.control_byte(16), 0);
+    EXPECT_EQ(b.s.entity(CORE)->flags, 0x8000);
+}
+
+TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
+    AllForms b;
+    b.to_form3();
+    g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+    g_bullets_clear_request = 0;
+    b.set_hp(0x23000 + 20);
+    b.hit(CORE, 20);
+    b.s.run(1);
+    EXPECT_FALSE(Bench::mode(19)) << "exactly at the threshold is no rage";
+    b.hit(CORE, 1);
+    b.s.run(1);
+    EXPECT_TRUE(Bench::mode(19));
+    EXPECT_FALSE(Bench::mode(15) || Bench::mode(16) || Bench::mode(17));
+    EXPECT_EQ(D_00295E50.current, 11);
+    EXPECT_EQ(b.control_byte(16), 1);
+    EXPECT_EQ(g_bullet_limit_raised_1 + g_bullet_limit_raised_2 + g_bullet_limit_raised_3, 3);
+    EXPECT_EQ(g_bullets_clear_request, 1);
+    EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 8), 1) << "shield on";
+    const int rage = b.s.frame();
+    const int off = b.until([&] { return arcade_word_read(b.s.entity(CONTROL), 8) == 0; }, 200);
+    ASSERT_NE(off, 0);
+    EXPECT_EQ(off - rage + 1, 96) << "the rage's first frame counts";
+}
+
+TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
+    AllForms b;
+    b.to_form3();
+    int closing = 0;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        std::uint32_t delays = 0;
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay < 16) delays |= 1u << x.delay;
+        if (closing == 0 && delays == 0xFFFF) closing = frame;
+    });
+    b.beat_form(12);
+    const int removed = b.until([&] { return b.s.removal_frame() != 0; }, 3000);
+    ASSERT_NE(removed, 0);
+    ASSERT_NE(closing, 0);
+    // 128 frames of wait, then the main sees the end in the next frame.
+    EXPECT_EQ(removed - closing, 128 + 1);
+}
+
+TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
+    AllForms b;
+    b.to_form3();
+    const std::int32_t before = b.hp();
+    g_bomb_entities[0] = 0x8000;
+    for (int i = 0; i < 3; ++i) {
+        b.hit(CORE, 500);
+        b.s.run(2);
+    }
+    g_bomb_entities[0] = 0;
+    EXPECT_EQ(b.hp(), before);
+    EXPECT_TRUE(Bench::part_shown(18));
+    EXPECT_EQ(b.s.entity(CORE)->hit_right, 0x800);
+    EXPECT_EQ(b.s.entity(CORE)->hit_left, 0x800);
+    // The last barrier hit set the timer to 40 two frames ago, and each frame counts it down:
+    // the barrier shows until it has run out, the wide box stays through that frame.
+    b.s.run(37);
+    EXPECT_TRUE(Bench::part_shown(18));
+    b.s.run(1);
+    EXPECT_FALSE(Bench::part_shown(18));
+    EXPECT_EQ(b.s.entity(CORE)->hit_right, 0x800);
+    b.s.run(1);
+    EXPECT_EQ(b.s.entity(CORE)->hit_right, 0x500);
+    EXPECT_EQ(b.s.entity(CORE)->hit_left, 0x500);
+    b.hit(CORE, 500);
+    b.s.run(1);
+    EXPECT_EQ(before - b.hp(), 500);
+}
+
+// ---- Drawing and tracking ----
+
+TEST(FinalBoss, TheSwayingPartsCarryTheirHitBoxes) {
+    Bench b;
+    b.to_fight();
+    std::vector<std::int16_t> forward;
+    for (int i = 0; i < 40; ++i) {
+        b.s.run(1);
+        const EnemyEntity& body = *b.s.entity(0);
+        const EnemyEntity& weak = *b.s.entity(13);
+        EXPECT_EQ(body.hit_up + body.hit_down, 0x3600);
+        EXPECT_EQ(body.hit_up - weak.hit_up, 0x3600);
+        const EnemyEntity& gun = *b.s.entity(4);
+        EXPECT_EQ(gun.hit_up + gun.hit_down, 0x1000);
+        forward.push_back(body.hit_up);
+    }
+    EXPECT_GT(*std::max_element(forward.begin(), forward.end()), *std::min_element(forward.begin(), forward.end()));
+}
+
+// The tracking alone, on an enemy of our own: every free gun turns one step toward the target
+// and flips the boss's target-player bit once.
+TEST(FinalBoss, TheTrackingTurnsEachFreeGunAndSwitchesTheTargetOncePerGun) {
+    for (const bool one_held : {false, true}) {
+        SCOPED_TRACE(one_held);
+        EnemySlot slot{};
+        EnemyEntity entities[STAGE5_BOSS_ENTITIES]{};
+        BossSlot anim{};
+        for (std::size_t g = 1; g <= 6; ++g) {
+            entities[g].y = 0x6000;
+            entities[g].x = static_cast<std::int16_t>(0x1000 + 0x200 * g);
+            arcade_byte_write(&entities[g], 26, 32);
+        }
+        if (one_held) entities[3].layer[0] = entities[3].layer[1] = 1;
+        const std::uint16_t saved[3] = {g_player1[0], g_player1[1], g_player1[2]};
+        const std::uint16_t saved2 = g_player2[0];
+        g_player1[0] = PLAYER_IN_PLAY;
+        g_player1[1] = 0x1000;
+        g_player1[2] = 0x6000;
+        g_player2[0] = 0;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        reg_a6 = reinterpret_cast<std::uint8_t*>(entities);
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&anim);
+        stage5_boss_arm_guns_track_start();
+        stage5_boss_arm_guns_track();
+        EXPECT_EQ(arcade_byte_read(&entities[1], 26), 32) << "every second frame";
+        stage5_boss_arm_guns_track();
+        g_player1[0] = saved[0];
+        g_player1[1] = saved[1];
+        g_player1[2] = saved[2];
+        g_player2[0] = saved2;
+        EXPECT_EQ(arcade_word_read(&entities[ANIMATION], 20), 0x1000);
+        EXPECT_EQ(arcade_word_read(&entities[ANIMATION], 22), 0x6000);
+        EXPECT_EQ(arcade_byte_read(&slot, SLOT_TARGET), one_held ? 1 : 0) << "six flips or five";
+        int turned = 0;
+        for (std::size_t g = 1; g <= 6; ++g)
+            if (arcade_byte_read(&entities[g], 26) != 32) ++turned;
+        EXPECT_EQ(turned, one_held ? 5 : 6);
+        EXPECT_EQ(arcade_byte_read(&entities[3], 26) == 32, one_held);
+    }
+}
+
+}  // namespace
