@@ -3,7 +3,8 @@
 // starts; the units blown off by the timer at 600 or by the hit points at 10240, the body's death
 // only in a later frame; a unit shot off (scored once), which lengthens attack a, quickens attack
 // b and doubles the pod batches; attack b's reloads; the pods' growth and their end with the
-// mid-boss (the Ivory Crown edition lets them fly on); the leave.
+// mid-boss (the Ivory Crown edition lets them fly on); the leave; the aims of the attacks; the
+// pause while enemies are stopped.
 #include "game/bosses/stage3_midboss.hpp"
 
 #include <algorithm>
@@ -377,6 +378,72 @@ TEST_F(Stage3Midboss, PodsGrowToFullSize) {
         exploded = exploded || (s.explosions[i].kind == 2 && std::abs(y - pod.y) < 0x100);
     }
     EXPECT_TRUE(exploded);
+}
+
+// Directions of the bullets of `type` fired in frame `frame`.
+std::multiset<std::uint16_t> directions(const EnemyScenario& s, int frame, std::uint16_t type) {
+    std::multiset<std::uint16_t> out;
+    for (const auto& b : s.bullets)
+        if (b.frame == frame && b.type == type) out.insert(static_cast<std::uint16_t>(b.direction & 0xFF));
+    return out;
+}
+
+// With a player on the move, attack a keeps the aims it took when the guns came out for all its
+// volleys, while attack b aims anew at every volley. With nobody in play the aims are 32.
+TEST_F(Stage3Midboss, AttackAAimsOnceAttackBEveryVolley) {
+    {
+        EnemyScenario s;
+        auto run = place(s);
+        s.add_probe([](EnemyScenario& sc, int frame) {
+            sc.player1(0x1000, static_cast<std::uint16_t>(0x0800 + 40 * (frame % 200)));
+        });
+        s.run(1000);
+        const auto a = volleys(*run, 1, FAN_TYPE), b = volleys(*run, 2, SHOT_TYPE);
+        ASSERT_GE(a.size(), 1u);
+        ASSERT_GE(b.size(), 1u);
+        ASSERT_EQ(a[0].size(), 6u);
+        for (const int f : a[0]) EXPECT_EQ(directions(s, f, FAN_TYPE), directions(s, a[0][0], FAN_TYPE)) << f;
+        std::set<std::multiset<std::uint16_t>> b_aims;
+        for (const int f : b[0]) b_aims.insert(directions(s, f, SHOT_TYPE));
+        EXPECT_GT(b_aims.size(), 2u);
+    }
+    {
+        EnemyScenario s;
+        auto run = place(s);
+        s.player1_out().player2_out();
+        s.run(600);
+        const auto a = volleys(*run, 1, FAN_TYPE);
+        ASSERT_GE(a.size(), 1u);
+        ASSERT_FALSE(a[0].empty());
+        // Both units' fans around 32 (the bench records 64-step directions in 256 steps).
+        std::multiset<std::uint16_t> fan;
+        for (const int d : {20, 24, 28, 32, 36, 40, 44})
+            for (int unit = 0; unit < 2; ++unit) fan.insert(static_cast<std::uint16_t>(4 * d));
+        for (const int f : a[0]) EXPECT_EQ(directions(s, f, FAN_TYPE), fan) << f;
+        // Pods are still launched (toward 128), but none fires.
+        EXPECT_GT(run->pods_requested.size(), 0u);
+        for (const auto& [frame, types] : run->fired) EXPECT_EQ(types.count(POD_SHOT_TYPE), 0u) << frame;
+    }
+}
+
+// While enemies are stopped the modes, the timer, the launcher and the body stand still, but the
+// units still close in on the body through the history and hits still count.
+TEST_F(Stage3Midboss, EnemiesStoppedPauseAllButTheHistoryAndHits) {
+    EnemyScenario s;
+    auto run = place(s);
+    s.damage(320, 0, 1000);
+    s.run(300);
+    g_enemies_stopped = 1;
+    s.run(30);
+    g_enemies_stopped = 0;
+    EXPECT_EQ(run->timer[330], run->timer[300]);
+    EXPECT_EQ(run->mode[330], run->mode[300]);
+    EXPECT_EQ(run->body[330].y, run->body[300].y);
+    EXPECT_EQ(run->body[330].x, run->body[300].x);
+    EXPECT_EQ(run->unit1[330].y, run->body[300].y);
+    EXPECT_EQ(run->unit1[330].x, run->body[300].x - 0x1000);
+    EXPECT_EQ(run->hit_points[330], STAGE3_MIDBOSS_HIT_POINTS - 1000);
+    EXPECT_NE(run->unit1[300].y, run->body[300].y) << "the units were trailing before";
 }
 
 }  // namespace
