@@ -399,7 +399,7 @@ void dying_step(const Kind& k) {
         if (!due_reload(k.slot, BLAST_COUNT, BLAST_RELOAD)) return;
         sfx_explosion_air_medium();
         const std::uint16_t index = k.sw(BLAST_INDEX);
-        const std::uint16_t* row = stage3_midboss_dying_table.data() + (index / 12) * 6;
+        const std::uint16_t* row = stage3_midboss_dying_table.data() + (index / 12u) % 6u * 6u;
         reg_set_w(reg_d0, row[1]);
         explosion_spawn();
         auto& x = *reinterpret_cast<Explosion*>(reg_a0);

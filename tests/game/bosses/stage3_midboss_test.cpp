@@ -2,9 +2,9 @@
 // the scroll-corrected history; the entry, after which the body and units take hits and the cloud
 // starts; the units blown off by the timer at 600 or by the hit points at 10240, the body's death
 // only in a later frame; a unit shot off (scored once), which lengthens attack a, quickens attack
-// b and doubles the pod batches; attack b's reloads; the pods' growth and their end with the
-// mid-boss (the Ivory Crown edition lets them fly on); the leave; the aims of the attacks; the
-// pause while enemies are stopped.
+// b (a countdown already loaded keeps its old reload once) and doubles the pod batches; attack
+// b's reloads; the pods' growth and their end with the mid-boss (the Ivory Crown edition lets
+// them fly on); the leave; the aims of the attacks; the pause while enemies are stopped.
 #include "game/bosses/stage3_midboss.hpp"
 
 #include <algorithm>
@@ -311,6 +311,26 @@ TEST_F(Stage3Midboss, OneUnitShotOff) {
     ASSERT_GE(sizes.size(), 3u);
     EXPECT_EQ(sizes[0], 5);
     for (std::size_t i = 1; i < sizes.size(); ++i) EXPECT_EQ(sizes[i], 10) << i;
+}
+
+// A unit shot off during attack b: the countdown already loaded runs out, reloads once more
+// with the old 28, and from then on with 8.
+TEST_F(Stage3Midboss, AUnitLostInAttackBReloadsTheOldValueOnceThenEight) {
+    std::vector<int> unhurt;
+    {
+        EnemyScenario s;
+        auto run = place(s);
+        s.run(800);
+        unhurt = volleys(*run, 2, SHOT_TYPE).at(0);
+        ASSERT_EQ(gaps(unhurt), std::vector<int>(7, 29));
+    }
+    EnemyScenario s;
+    auto run = place(s);
+    s.damage(unhurt[2] + 5, 1, 16385).run(800);
+    const auto b = volleys(*run, 2, SHOT_TYPE).at(0);
+    EXPECT_EQ(gaps(b), std::vector<int>({29, 29, 29, 29, 9, 9, 9}));
+    EXPECT_EQ(run->fired[b[2]][SHOT_TYPE], 4);
+    EXPECT_EQ(run->fired[b[3]][SHOT_TYPE], 2);
 }
 
 // Unhurt, the successive attacks b reload 28, 24, 20, 16, 16 frames (volleys 29 ... 17 frames
