@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage3_boss.hpp"
+#include "game/bosses/stage2_boss.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rank.hpp"
@@ -30,7 +32,10 @@ const BossRoutineTables* boss_move_table;
 namespace {
 
 // Every boss's five tables; a stored link or part routine outside them is refused on restore.
-constexpr std::array<const BossRoutineTables*, 0> known_tables{};
+constexpr std::array<const BossRoutineTables*, 10> known_tables{
+    &stage2_boss_mode_table, &stage2_boss_move_table, &stage2_boss_anim_table, &stage2_boss_fire_table,
+    &stage2_boss_draw_table, &stage3_boss_mode_table, &stage3_boss_move_table, &stage3_boss_fire_table,
+    &stage3_boss_anim_table, &stage3_boss_draw_table};
 
 constexpr std::uint16_t FLASH_VALUE_START = 0x1C00, FLASH_VALUE_STEP = 0x400;
 constexpr std::uint16_t FLASH_COLOUR_STEP = 32, FLASH_COLOUR_LAST = 0xE0;

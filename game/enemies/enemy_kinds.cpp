@@ -5,14 +5,20 @@
 #include <cstddef>
 
 #include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
+#include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/battleships.hpp"
+#include "game/enemies/carriers.hpp"
+#include "game/enemies/ground_turrets.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_mid_test.hpp"
 #include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/helicopters.hpp"
 #include "game/enemies/launched_ships.hpp"
+#include "game/enemies/midsize_flyers.hpp"
+#include "game/enemies/midsize_tanks.hpp"
 #include "game/enemies/signal_timer.hpp"
 #include "game/enemies/small_flyers.hpp"
 #include "game/enemies/small_tanks.hpp"
@@ -63,7 +69,12 @@ constexpr KindRow kind_rows[] = {
     {33, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {34, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
     {35, enemy_spawner_first, enemy_spawner_setup, enemy_spawner_main},
+    {48, stage2_boss_first, stage2_boss_start, stage2_boss_main},
     {49, warning_sign_first, warning_sign_start, warning_sign},
+    {50, stage2_boss_shoulder_bullet_first, stage2_boss_shoulder_bullet_start, stage2_boss_shoulder_bullet},
+    {51, stage2_boss_spread_bullet_first, stage2_boss_spread_bullet_start, stage2_boss_spread_bullet},
+    {52, stage2_boss_cannon_shell_first, stage2_boss_cannon_shell_start, stage2_boss_cannon_shell},
+    {53, stage2_boss_dropped_bomb_first, stage2_boss_dropped_bomb_start, stage2_boss_dropped_bomb},
     {54, battleship_first, battleship_start, battleship},
     {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
     {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
@@ -71,6 +82,7 @@ constexpr KindRow kind_rows[] = {
     {73, stage5_small_spider_head_first, stage5_small_spider_head_start, stage5_small_spider_head},
     {74, stage5_large_spider_turret_first, stage5_large_spider_turret_start, stage5_large_spider_turret},
     {75, stage5_large_spider_head_first, stage5_large_spider_head_start, stage5_large_spider_head},
+    {77, stage2_boss_ripple_first, stage2_boss_ripple_start, stage2_boss_ripple},
     {84, stage5_spiderling_first, stage5_spiderling_start, stage5_spiderling},
     {85, stage5_bee_drone_first, stage5_bee_drone_start, stage5_bee_drone},
     {86, stage5_anim_test_a_first, stage5_anim_test_a_start, stage5_anim_test_a},
@@ -85,11 +97,14 @@ constexpr KindRow kind_rows[] = {
     {148, stage2_sliding_gun_first, stage2_sliding_gun_start, stage2_sliding_gun},
     {150, stage2_wrecker_gun_first, stage2_wrecker_gun_start, stage2_wrecker_gun},
     {152, stage2_boss_hangar_first, stage2_boss_hangar_start, stage2_boss_hangar},
+    {153, stage3_boss_drone_first, stage3_boss_drone_start, stage3_boss_drone},
+    {154, stage3_boss_lid_bullet_first, stage3_boss_lid_bullet_start, stage3_boss_lid_bullet},
     {155, stage4_gate_first, stage4_gate_start, stage4_gate},
     {156, stage4_lift_first, stage4_lift_start, stage4_lift},
     {157, stage4_heavy_cannon_first, stage4_heavy_cannon_start, stage4_heavy_cannon},
     {158, stage4_heavy_cannon_casing_first, stage4_heavy_cannon_casing_start, stage4_heavy_cannon_casing},
     {159, stage4_wave_cannon_first, stage4_wave_cannon_start, stage4_wave_cannon},
+    {160, stage3_boss_first, stage3_boss_start, stage3_boss_main},
     {161, stage4_reactor_first, stage4_reactor_start, stage4_reactor},
     {162, crane_turret_first, crane_turret_start, crane_turret},
     {163, rail_turret_first, rail_turret_start, rail_turret},
@@ -111,6 +126,22 @@ constexpr KindRow kind_rows[] = {
     {62, small_flyer_a_first, small_flyer_a_start, small_flyer_a},
     {63, small_flyer_b_first, small_flyer_b_start, small_flyer_b},
     {89, flyer_spawner_first, flyer_spawner_start, flyer_spawner},
+    {128, mid_flyer_a_first, mid_flyer_a_start, mid_flyer_a},
+    {129, mid_flyer_b_first, mid_flyer_b_start, mid_flyer_b},
+    {130, mid_flyer_c_first, mid_flyer_c_start, mid_flyer_c},
+    {131, mid_flyer_d_first, mid_flyer_d_start, mid_flyer_d},
+    {149, mid_flyer_e_first, mid_flyer_e_start, mid_flyer_e},
+    {132, mid_tank_vertical_first, mid_tank_vertical_start, mid_tank_vertical},
+    {136, mid_tank_horizontal_first, mid_tank_horizontal_start, mid_tank_horizontal},
+    {151, mid_tank_horizontal_b_first, mid_tank_horizontal_b_start, mid_tank_horizontal_b},
+    {133, item_carrier_first, item_carrier_start, item_carrier},
+    {134, bomb_carrier_first, bomb_carrier_start, item_carrier},
+    {138, bee_container_first, bee_container_start, bee_container},
+    {139, star_container_first, star_container_start, star_container},
+    {142, ground_turret_a_first, ground_turret_a_start, ground_turret_a},
+    {137, ground_turret_b_first, ground_turret_b_start, ground_turret_b},
+    {143, ground_turret_c_first, ground_turret_c_start, ground_turret_c},
+    {141, water_flower_turret_first, water_flower_turret_start, water_flower_turret},
 };
 
 constexpr std::array<Routine, 128> first_routines(std::size_t base) {

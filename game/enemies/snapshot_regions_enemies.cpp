@@ -6,6 +6,7 @@
 
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage2_boss.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/scenery.hpp"
 #include "game/enemies/scroll_events.hpp"
@@ -23,6 +24,7 @@ constinit const FrameRegion pc_boss_regions[] = {
     frame_link_region(boss_animation_table), frame_link_region(boss_phase_table), frame_region(boss_has_parts),
     frame_region(boss_phase_storage), frame_region(boss_animation_storage), frame_region(D_00295E50),
     frame_region(D_00295EA0), frame_region(D_002960B0), frame_region(boss_attack_start_buffer),
+    frame_region(stage2_boss_flash_palettes),
     frame_region_end,
 };
 

@@ -7,6 +7,7 @@
 
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
+#include "game/menus/menu_pages.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
@@ -23,6 +24,28 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_pause_stage_choice), frame_region(g_pause_loop_choice), frame_region(g_menu_notice_step),
     frame_region(pc_loaded_replay_id), frame_region(g_mc_frame_visible), frame_region(g_autosave_unread_flag),
     frame_region(g_menu_task_phase), frame_region(g_menu_alpha_b),
+    frame_region(g_menu_items), frame_region(g_menu_page), frame_region(g_menu_cursor),
+    frame_region(g_menu_fade_state), frame_region(g_menu_alpha), frame_region(g_menu_left_panel_alpha),
+    frame_region(g_menu_box_fade_state), frame_region(g_menu_box_alpha), frame_region(g_menu_alpha_b_fade_state),
+    frame_region(g_menu_main_step), frame_region(g_menu_main_cursor), frame_region(g_menu_main_fade_state),
+    frame_region(g_menu_main_alpha), frame_region(g_menu_game_option_step), frame_region(g_menu_game_option_cursor),
+    frame_region(g_menu_game_option_fade_state), frame_region(g_menu_game_option_alpha),
+    frame_region(g_menu_save_load_step), frame_region(g_menu_save_load_cursor),
+    frame_region(g_menu_save_load_fade_state), frame_region(g_menu_save_load_alpha),
+    frame_region(g_menu_debug_option_step), frame_region(g_menu_debug_option_cursor),
+    frame_region(g_menu_debug_option_fade_state), frame_region(g_menu_debug_option_alpha),
+    frame_region(g_menu_arcade_step), frame_region(g_menu_arcade_cursor), frame_region(g_menu_arcade_fade_state),
+    frame_region(g_menu_arcade_alpha), frame_region(g_menu_system_option_step),
+    frame_region(g_menu_system_option_cursor), frame_region(g_menu_system_option_fade_state),
+    frame_region(g_menu_system_option_alpha), frame_region(g_menu_launch_step), frame_region(g_menu_launch_cursor),
+    frame_region(g_menu_ranking_step), frame_region(g_menu_ranking_cursor), frame_region(g_menu_ranking_state_a),
+    frame_region(g_menu_ranking_state_b), frame_region(g_menu_notice_alpha), frame_region(g_pause_item_shrink),
+    frame_region(g_menu_replay_chosen), frame_region(g_menu_launch_kind), frame_region(g_menu_launch_choice),
+    frame_region(g_menu_card_save_step), frame_region(menu_card_save_page_state),
+    frame_region(g_menu_card_load_step), frame_region(menu_card_load_page_state), frame_region(g_mc_load_succeeded),
+    frame_region(g_pause_menu_cursor), frame_region(g_pause_confirm_cursor), frame_region(g_pause_input_delay),
+    frame_region(g_pause_box_alpha), frame_region(g_pause_box_fade_state), frame_region(g_menu_display_offset_x),
+    frame_region(g_menu_display_offset_y),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

@@ -7,6 +7,7 @@ std::uint8_t g_mc_startup_flags;
 std::uint32_t g_mc_file_loaded[4];
 std::uint8_t g_mc_frame_visible;
 std::uint32_t g_autosave_unread_flag;
+std::uint8_t g_mc_load_succeeded;
 
 void mc_init() {}
 
@@ -23,6 +24,13 @@ void mc_autoload_update() {
 }
 
 int autosave_update() { return 1; }
+
+void mc_save_update(int) { g_mc_operation_done = 1; }
+
+void mc_load_update(int) {
+    g_mc_load_succeeded = 0;
+    g_mc_operation_done = 1;
+}
 
 int unlock_notice_reset() {
     g_autosave_unread_flag = 0;

@@ -38,6 +38,12 @@ void mc_startup_load_begin();
 void mc_autoload_update();
 // The autosave after a game; non-zero once finished. No card flow exists yet: finished at once.
 int autosave_update();
+// Set by the card load when the game file was read with a right checksum.
+extern std::uint8_t g_mc_load_succeeded;
+// The manual save and load of the game file (file number 0), one frame each. No card flow exists
+// yet: each reports its operation ended at once, nothing saved and nothing loaded.
+void mc_save_update(int file);
+void mc_load_update(int file);
 // Marks the unlock notice read: g_autosave_unread_flag 0 and every unlocked option shown.
 // Returns 1.
 int unlock_notice_reset();

@@ -53,7 +53,7 @@ inline std::uint16_t replay_header_sim_rank_set() { return g_replay_header[REPLA
 extern std::uint8_t g_replay_mode;
 // 1 once the watcher has taken over a replay in playback.
 extern std::uint8_t g_replay_taken_over;
-// 0 idle, 1 running, 2 armed.
+// 0 idle, 1 running, 2 armed, 3 held by the pause menu.
 extern std::uint8_t g_replay_buffer_state;
 // 1 while gameplay runs after a stage has loaded (or after a replay run ended).
 extern std::uint8_t g_replay_file_finalized;

@@ -1,5 +1,6 @@
 #include "game/tables/pointer_tables.hpp"
 
+#include "game/bosses/stage3_boss.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/play/game_task.hpp"
@@ -49,9 +50,37 @@ constexpr auto screen_fade_links = link_rows(
     link_store(ranking_fade_tbl, 0x4E, link_to(ranking_fade_in_palettes[5])),
     link_store(ranking_fade_tbl, 0x40, link_to(ranking_fade_in_palettes[4])),
     link_store(ranking_fade_tbl, 0x5C, link_to(ranking_fade_in_palettes[6])));
-// Bosses: stage2_boss_flash_palettes, stage2_boss_fade_palettes, stage2_boss_enter_flash,
-// stage3_boss_enter_flash, stage3_boss_final_flash, stage3_boss_final_fade.
+// Bosses: stage2_boss_flash_palettes, stage2_boss_fade_palettes, stage2_boss_enter_flash.
 constexpr auto boss_palette_links = link_rows();
+// Bosses: stage3_boss_enter_flash (+8, +0x16, +0x24), stage3_boss_final_flash (+8, +0x16, ...
+// +0xDA: sprite palette 30's grey ramp, then the fifteen map palettes), stage3_boss_final_fade
+// (+6, +0x12, +0x1E): each range's target colours.
+constexpr LinkTable stage3_enter_flash_tbl = link_table(stage3_boss_enter_flash);
+constexpr LinkTable stage3_final_flash_tbl = link_table(stage3_boss_final_flash);
+constexpr LinkTable stage3_final_fade_tbl = link_table(stage3_boss_final_fade);
+constexpr auto stage3_boss_palette_links = link_rows(
+    link_store(stage3_enter_flash_tbl, 0x08, link_to(stage3_boss_enter_flash_at_4)),
+    link_store(stage3_enter_flash_tbl, 0x16, link_to(stage3_boss_enter_flash_at_11)),
+    link_store(stage3_enter_flash_tbl, 0x24, link_to(stage3_boss_enter_flash_at_18)),
+    link_store(stage3_final_flash_tbl, 0x08, link_to(stage3_boss_grey_ramp)),
+    link_store(stage3_final_flash_tbl, 0x16, link_to(stage3_boss_map_colours[0])),
+    link_store(stage3_final_flash_tbl, 0x24, link_to(stage3_boss_map_colours[1])),
+    link_store(stage3_final_flash_tbl, 0x32, link_to(stage3_boss_map_colours[2])),
+    link_store(stage3_final_flash_tbl, 0x40, link_to(stage3_boss_map_colours[3])),
+    link_store(stage3_final_flash_tbl, 0x4E, link_to(stage3_boss_map_colours[4])),
+    link_store(stage3_final_flash_tbl, 0x5C, link_to(stage3_boss_map_colours[5])),
+    link_store(stage3_final_flash_tbl, 0x6A, link_to(stage3_boss_map_colours[6])),
+    link_store(stage3_final_flash_tbl, 0x78, link_to(stage3_boss_map_colours[7])),
+    link_store(stage3_final_flash_tbl, 0x86, link_to(stage3_boss_map_colours[8])),
+    link_store(stage3_final_flash_tbl, 0x94, link_to(stage3_boss_map_colours[9])),
+    link_store(stage3_final_flash_tbl, 0xA2, link_to(stage3_boss_map_colours[10])),
+    link_store(stage3_final_flash_tbl, 0xB0, link_to(stage3_boss_map_colours[11])),
+    link_store(stage3_final_flash_tbl, 0xBE, link_to(stage3_boss_map_colours[12])),
+    link_store(stage3_final_flash_tbl, 0xCC, link_to(stage3_boss_map_colours[13])),
+    link_store(stage3_final_flash_tbl, 0xDA, link_to(stage3_boss_map_colours[14])),
+    link_store(stage3_final_fade_tbl, 0x06, link_to(stage3_boss_fire_colours)),
+    link_store(stage3_final_fade_tbl, 0x12, link_to(stage3_boss_fire_colours)),
+    link_store(stage3_final_fade_tbl, 0x1E, link_to(stage3_boss_fire_colours)));
 
 constexpr LinkStoreList lists[] = {
     {"startup_pointers_store_a: start-up and stage-clear fades", startup_fade_links},
@@ -61,6 +90,7 @@ constexpr LinkStoreList lists[] = {
     {"startup_pointers_store_a: debug views", debug_view_links},
     {"startup_pointers_store_a: ranking and settings-notice fades", screen_fade_links},
     {"startup_pointers_store_a: stage-2 and stage-3 bosses", boss_palette_links},
+    {"startup_pointers_store_a: stage-3 boss", stage3_boss_palette_links},
 };
 
 }  // namespace

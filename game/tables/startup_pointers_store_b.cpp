@@ -2,6 +2,10 @@
 
 #include "game/tables/tables_local.hpp"
 
+#include "game/bosses/stage2_boss.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
+#include "game/runtime/video/palette.hpp"
+
 namespace {
 
 // Step 4. Bosses, unchecked, in this order: stage1_boss_blast_flash, stage1_boss_final_flash,
@@ -9,10 +13,35 @@ namespace {
 // stage4_boss_fade_palettes, stage4_boss_enter_flash.
 constexpr auto boss_links = link_rows();
 
-constexpr LinkStoreList lists[] = {{"startup_pointers_store_b", boss_links}};
+// The stage-2 boss's palette scripts: the entrance flash's six targets, the fade-out's six
+// (black) and the final flash's two.
+constexpr LinkTable stage2_enter_flash_tbl = link_table(stage2_boss_enter_flash);
+constexpr LinkTable stage2_fade_palettes_tbl = link_table(stage2_boss_fade_palettes);
+constexpr LinkTable stage2_flash_palettes_tbl = link_table(stage2_boss_flash_palettes);
+constexpr auto stage2_boss_links = link_rows(
+    link_store(stage2_enter_flash_tbl, 8, link_to(stage2_boss_palettes[0])),
+    link_store(stage2_enter_flash_tbl, 22, link_to(stage2_boss_palettes[1])),
+    link_store(stage2_enter_flash_tbl, 36, link_to(stage2_boss_palettes[2])),
+    link_store(stage2_enter_flash_tbl, 50, link_to(stage2_boss_palettes[3])),
+    link_store(stage2_enter_flash_tbl, 64, link_to(stage2_boss_palettes[4])),
+    link_store(stage2_enter_flash_tbl, 78, link_to(stage2_boss_palettes[5])),
+    link_store(stage2_fade_palettes_tbl, 6, link_to(palette_black)),
+    link_store(stage2_fade_palettes_tbl, 18, link_to(palette_black)),
+    link_store(stage2_fade_palettes_tbl, 30, link_to(palette_black)),
+    link_store(stage2_fade_palettes_tbl, 42, link_to(palette_black)),
+    link_store(stage2_fade_palettes_tbl, 54, link_to(palette_black)),
+    link_store(stage2_fade_palettes_tbl, 66, link_to(palette_black)),
+    link_store(stage2_flash_palettes_tbl, 8, link_to(stage2_boss_flash_targets[0])),
+    link_store(stage2_flash_palettes_tbl, 22, link_to(stage2_boss_flash_targets[1])));
+
+constexpr LinkStoreList lists[] = {{"startup_pointers_store_b", boss_links},
+                                   {"startup_pointers_store_b", stage2_boss_links}};
 
 }  // namespace
 
 std::span<const LinkStoreList> startup_pointers_store_b_lists() { return lists; }
 
-void startup_pointers_store_b() { link_stores_run(boss_links); }
+void startup_pointers_store_b() {
+    link_stores_run(boss_links);
+    link_stores_run(stage2_boss_links);
+}

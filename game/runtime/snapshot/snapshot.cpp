@@ -134,11 +134,12 @@ void pc_replay_frame_capture(std::uint8_t* block) {
 }
 
 bool pc_replay_frame_check(const std::uint8_t* block) {
-    // Mode 0-2 and buffer state 0-2 select the recording and playback steps.
+    // Mode 0-2 and buffer state 0-3 select the recording and playback steps; 3 is a recording held
+    // by the pause menu, which a state saved while paused carries.
     ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
     const std::uint8_t mode = state.seek(SNAPSHOT_REPLAY_STATE).u8();
     const std::uint8_t buffer_state = state.skip(1).u8();
-    return mode <= 2 && buffer_state <= 2;
+    return mode <= 2 && buffer_state <= 3;
 }
 
 void pc_replay_frame_apply(const std::uint8_t* block) {

@@ -138,7 +138,8 @@ TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     std::vector<int> entered;  // frame at whose end each step of the walk was set
     int caution_done = -1, ranking_shown = -1, ranking_out = -1, logo_shown = -1, logo_out = -1,
         title_shown = -1, title_out = -1, voice_frame = -1;
-    std::uint16_t last_ranking_state = 0, last_logo_state = 0, last_shown = 0, last_time = 1;
+    // The ranking state as an earlier screen left it: a change counts only once the step has begun.
+    std::uint16_t last_ranking_state = g_ranking_screen_state, last_logo_state = 0, last_shown = 0, last_time = 1;
     testing::internal::CaptureStdout();
     std::uint16_t step_before = 0;
     while (frames < frame_limit && walk.size() < 8) {

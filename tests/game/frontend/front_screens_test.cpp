@@ -15,6 +15,7 @@
 #include "game/frontend/title_screens.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
+#include "game/runtime/system.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
@@ -322,18 +323,22 @@ protected:
         g_menu_alpha_b = 1;  // the ranking panel: no title drawn behind the menu
         g_p1_continue_count = g_p2_continue_count = 1;
         g_session_stage_reached = 4;
+        // The menu is leaving with the screen fade over: its next frame maps the chosen way out.
+        g_menu_task_phase = 2;
+        g_fade_state = 0;
     }
     void TearDown() override {
         pc_cdvd_calendar_install(nullptr);
         g_menu_alpha_b = 0;
         g_menu_exit_code = 0;
+        g_menu_task_phase = 0;
     }
     TaskSlot slot{};
 };
 
 TEST_F(MenuExit, AnArcadeGameStampsTheDateAndGivesNineContinues) {
     pc_cdvd_calendar_install(&calendar_fixed);
-    g_menu_exit_code = MENU_EXIT_GAME;
+    g_menu_exit_code = MENU_EXIT_ARCADE;
     testing::internal::CaptureStdout();
     attract_step_menu();
     const std::string out = testing::internal::GetCapturedStdout();
@@ -349,7 +354,7 @@ TEST_F(MenuExit, AnArcadeGameStampsTheDateAndGivesNineContinues) {
 TEST_F(MenuExit, AnUnreadableClockLeavesZeros) {
     pc_cdvd_calendar_install(&calendar_fails);
     g_session_date[0] = 9;
-    g_menu_exit_code = MENU_EXIT_GAME;
+    g_menu_exit_code = MENU_EXIT_ARCADE;
     testing::internal::CaptureStdout();
     attract_step_menu();
     EXPECT_NE(testing::internal::GetCapturedStdout().find("--date [0][0][0][0][0]\n"), std::string::npos);
@@ -357,21 +362,26 @@ TEST_F(MenuExit, AnUnreadableClockLeavesZeros) {
 }
 
 TEST_F(MenuExit, APracticeRunKeepsTheContinuesAndTheTitleReturnsOnTen) {
-    g_menu_exit_code = MENU_EXIT_RUN;
+    g_menu_exit_code = MENU_EXIT_SIMULATION_RUN;
     attract_step_menu();
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_GAME_START);
     EXPECT_EQ(g_p1_continue_count, 1);
     EXPECT_EQ(g_session_stage_reached, 4);
     arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 1);
-    g_menu_exit_code = MENU_EXIT_TITLE;
+    g_menu_task_phase = 2;
+    g_fade_state = 0;
+    g_menu_exit_code = MENU_EXIT_RUNNING;  // left through EXIT
     attract_step_menu();
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
     EXPECT_EQ(g_attract_title_return, 1);
     arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 1);
     g_attract_step = ATTRACT_STEP_MENU;
-    g_menu_exit_code = 9;
+    g_fade_state = 2;
+    g_menu_task_phase = 2;
+    g_menu_exit_code = MENU_EXIT_ARCADE;
     attract_step_menu();
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_MENU) << "below 10 the menu still runs";
+    g_fade_state = 0;
 }
 
 TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/stage2_boss.hpp"
+#include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/scenery.hpp"
@@ -96,6 +99,17 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
+    routine_table<stage2_boss_mode_routines>("stage2_boss_mode_routines"),
+    routine_table<stage2_boss_move_routines>("stage2_boss_move_routines"),
+    routine_table<stage2_boss_anim_routines>("stage2_boss_anim_routines"),
+    routine_table<stage2_boss_fire_routines>("stage2_boss_fire_routines"),
+    routine_table<stage2_boss_draw_routines>("stage2_boss_draw_routines"),
+    routine_table<stage3_boss_mode_routines>("stage3_boss_mode_routines"),
+    routine_table<stage3_boss_move_routines>("stage3_boss_move_routines"),
+    routine_table<stage3_boss_fire_routines>("stage3_boss_fire_routines"),
+    routine_table<stage3_boss_anim_routines>("stage3_boss_anim_routines"),
+    routine_table<stage3_boss_draw_routines>("stage3_boss_draw_routines"),
+    routine_table<menu_page_routines>("menu_page_routines"),
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

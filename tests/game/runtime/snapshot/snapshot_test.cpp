@@ -204,9 +204,9 @@ protected:
 // The frame regions of the finished game add up to this figure; the lists name the globals that
 // exist so far. That no writable global is forgotten is checked against the module's symbols
 // (snapshot_coverage_test.cpp). This build's lists of the system, the game flow and the score
-// cells hold about 11,400 bytes more than those groups of the original, which the allowance
-// covers.
-constexpr std::size_t region_allowance_bytes = 16'384;
+// cells hold about 11,400 bytes more than those groups of the original, and the menu's region
+// list about 36,000 bytes with its 640 row records, which the allowance covers.
+constexpr std::size_t region_allowance_bytes = 65'536;
 constexpr std::size_t full_region_bytes = (edition::ember ? 11'782'052 : 11'561'033) + region_allowance_bytes;
 
 TEST(FrameRegions, TheFixedPartIsTheBlocksThenTheRegions) {

@@ -1,0 +1,640 @@
+// The stage-2 boss (kind 48) run by the enemy engine in the scenario bench: its entrance, the
+// first phase's attack plan, the damage intake and the phase changes it drives, the defeat and
+// the final explosion, the attacks' bullets and its small kinds.
+#include "game/bosses/stage2_boss.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBossFrame;
+
+constexpr std::size_t TORSO = 0, LOWER = 1, RADOME = 8, FLAGS = 10;
+constexpr int ENTRANCE_WAIT = 448;
+
+struct Bench {
+    EnemyScenario s;
+    explicit Bench(std::uint16_t loop = 0) {
+        // The bench steps no fades: the boss's release fades of an earlier bench would hold the
+        // slots that this one's take.
+        fades_reset();
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_boss_hyper_wait = 0;
+        s.objects().player1(0x2000, 0x1C00).loop(loop).record();
+        s.place(STAGE2_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    }
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+    }
+    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
+    void hp_set(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    std::uint16_t flag(std::size_t offset) { return arcade_word_read(s.entity(FLAGS), offset); }
+    std::uint8_t flag_byte(std::size_t offset) { return arcade_byte_read(s.entity(FLAGS), offset); }
+    bool shielded() { return flag(8) != 0; }
+    const ScenarioBossFrame& at(int f) { return s.boss_frames.at(static_cast<std::size_t>(f - 1)); }
+    // Runs until the entrance is over; returns its last frame.
+    int to_fight() {
+        while (boss_present_b1() != 0x17 && s.frame() < 1000) s.run(1);
+        EXPECT_EQ(boss_present_b1(), 0x17);
+        return s.frame();
+    }
+    static bool phase_runs(const ScenarioBossFrame& f, std::uint8_t mode) {
+        return std::any_of(f.phases.begin(), f.phases.end(),
+                           [mode](std::uint16_t w) { return w != 0 && static_cast<std::uint8_t>(w) == mode; });
+    }
+    // The attack slots' routines started in the last frame (a slot word that changed to a busy one).
+    std::vector<std::pair<std::uint8_t, const BossSlot*>> started() {
+        std::vector<std::pair<std::uint8_t, const BossSlot*>> out;
+        const auto n = s.boss_frames.size();
+        for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
+            const std::uint16_t now = s.boss_frames[n - 1].attacks[i];
+            const std::uint16_t before = n >= 2 ? s.boss_frames[n - 2].attacks[i] : 0;
+            if (now != 0 && (before == 0 || static_cast<std::uint8_t>(before) != static_cast<std::uint8_t>(now)))
+                out.push_back({static_cast<std::uint8_t>(now), &D_002960B0[i]});
+        }
+        return out;
+    }
+    // Fight on, shield down, mode 3 stopped: the attacks of a test run alone.
+    void isolate() {
+        to_fight();
+        while (shielded()) s.run(1);
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+    }
+    BossSlot* start_attack(std::uint8_t index) {
+        reg_d0 = index;
+        boss_attack_start();
+        return reinterpret_cast<BossSlot*>(reg_a0);
+    }
+    static bool attack_runs(const ScenarioBossFrame& f, std::uint8_t attack) {
+        return std::any_of(f.attacks.begin(), f.attacks.end(),
+                           [attack](std::uint16_t w) { return w != 0 && static_cast<std::uint8_t>(w) == attack; });
+    }
+};
+
+TEST(Stage2Boss, TheEntranceRidesTheScrollThenComesInAndDropsTheShield) {
+    Bench b;
+    std::vector<std::int16_t> ys;
+    b.s.add_probe([&](EnemyScenario& s, int) { ys.push_back(s.entity(TORSO)->y); });
+    const int fight = b.to_fight();
+    ASSERT_GT(ys.size(), static_cast<std::size_t>(ENTRANCE_WAIT + 2));
+    int still = 0;
+    while (still + 1 < static_cast<int>(ys.size()) && ys[static_cast<std::size_t>(still + 1)] == ys[0]) ++still;
+    EXPECT_EQ(still + 1, ENTRANCE_WAIT + 1) << "the start frame and 448 frames riding a still scroll";
+    EXPECT_EQ(b.s.entity(RADOME)->flags & 0xA000, 0xA000) << "the radome takes hits from the fight's start";
+    EXPECT_TRUE(b.shielded());
+    int dropped = fight;
+    while (b.shielded() && dropped < fight + 200) {
+        b.s.run(1);
+        ++dropped;
+    }
+    EXPECT_EQ(dropped - fight, 65) << "mode 3 starts a frame after the entrance's end and counts 64 frames";
+    EXPECT_TRUE(Bench::attack_runs(b.at(b.s.frame()), 6)) << "the first sweep";
+}
+
+// Mode 3 after the first sweep: three random sweeps, never the same twice running, then four
+// missiles with countdowns 64, 56, 48 and 40 between knee-gun bursts of 2 to 5 volleys.
+TEST(Stage2Boss, TheFirstPhaseAlternatesSweepsWithMissilesAndKneeGuns) {
+    Bench b;
+    b.to_fight();
+    std::vector<int> plan;  // attack indexes in start order
+    std::vector<int> missile_countdowns, knee_volleys;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (const auto& [attack, slot] : b.started()) {
+            plan.push_back(attack);
+            if (attack == 11) missile_countdowns.push_back(slot->data[1]);
+            if (attack == 10) knee_volleys.push_back(*reinterpret_cast<const std::int16_t*>(slot->data));
+        }
+    });
+    b.s.run(4000);
+    ASSERT_GE(plan.size(), 20u);
+    EXPECT_EQ(plan[0], 6) << "sweep a opens the phase";
+    std::vector<int> sweeps_between;  // sweeps counted between missile groups
+    int last_sweep = 6, run_length = 0, groups = 0;
+    for (std::size_t i = 1; i < plan.size(); ++i) {
+        const int a = plan[i];
+        if (a >= 6 && a <= 9) {
+            EXPECT_NE(a, last_sweep) << "at start " << i;
+            last_sweep = a;
+            ++run_length;
+        } else if (a == 11 && run_length > 0) {
+            EXPECT_EQ(run_length, 3) << "three sweeps before each missile group";
+            run_length = 0;
+            ++groups;
+        }
+    }
+    EXPECT_GE(groups, 2);
+    ASSERT_GE(missile_countdowns.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(missile_countdowns[i], 64 - 8 * static_cast<int>(i % 4));
+    ASSERT_FALSE(knee_volleys.empty());
+    for (const int v : knee_volleys) {
+        EXPECT_GE(v, 2);
+        EXPECT_LE(v, 5);
+    }
+    EXPECT_GT(std::count_if(knee_volleys.begin(), knee_volleys.end(), [&](int v) { return v != knee_volleys[0]; }), 0);
+}
+
+// The intake: the largest loss of a frame, not the sum; the side guns' start value on the first
+// unshielded radome hit; the shield; the simulation game's gains and their cap.
+TEST(Stage2Boss, BodyDamageIsTheLargestLossOfTheFrame) {
+    Bench b;
+    b.to_fight();
+    const std::int32_t start = b.hp();
+    b.s.damage(b.s.frame() + 1, RADOME, 100);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), start) << "shielded";
+    EXPECT_EQ(b.s.entity(RADOME)->hp, 0x7FFF);
+    EXPECT_EQ(b.s.entity(6)->hp, 0x7FFF) << "a shielded hit resets the side guns too";
+    while (b.shielded()) b.s.run(1);
+
+    Bench c;
+    c.to_fight();
+    while (c.shielded()) c.s.run(1);
+    const std::int32_t before = c.hp();
+    c.s.damage(c.s.frame() + 1, RADOME, 100);
+    c.s.run(1);
+    EXPECT_EQ(before - c.hp(), 0x7FFF - 0x5000) << "the side guns' untouched accumulators count";
+    const std::int32_t then = c.hp();
+    c.s.damage(c.s.frame() + 1, RADOME, 100).damage(c.s.frame() + 1, 6, 300);
+    c.s.run(1);
+    EXPECT_EQ(then - c.hp(), 300) << "100 and 300 in one frame cost 300";
+    EXPECT_EQ(arcade_word_read(c.s.entity(FLAGS), 10), 0x10) << "the last hit bits";
+}
+
+TEST(Stage2Boss, ASimulationGameHealsUpToTheStartingHitPoints) {
+    Bench b;
+    b.s.game_mode(2);
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.hp_set(STAGE2_BOSS_HP - 1000);
+    b.s.damage(b.s.frame() + 1, RADOME, -600);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), STAGE2_BOSS_HP - 1000 + 600 - 0) << "a raised accumulator gains";
+    b.s.damage(b.s.frame() + 1, RADOME, -900);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), STAGE2_BOSS_HP) << "never above the start";
+}
+
+// Below 61376 the second phase starts in that frame: the four parts blown off and hidden, the
+// bullets cancelled, mode 1 for 16 frames and then mode 4. A frame that also reaches 30464
+// starts the rage at once.
+TEST(Stage2Boss, TheSecondPhaseAndTheRageStartInTheFrameThatCrossesThem) {
+    for (const bool to_rage : {false, true}) {
+        SCOPED_TRACE(to_rage);
+        Bench b;
+        b.to_fight();
+        while (b.shielded()) b.s.run(1);
+        b.s.damage(b.s.frame() + 1, RADOME, 100);  // the side guns' start value goes first
+        b.s.run(1);
+        b.hp_set(to_rage ? 30464 + 200 : STAGE2_BOSS_SECOND_PHASE_HP + 50);
+        b.s.damage(b.s.frame() + 1, RADOME, 300);
+        g_bullet_cancel = 0;
+        bool cancelled = false;
+        b.s.add_pass_probe([&](EnemyScenario&, int) { cancelled = cancelled || g_bullet_cancel != 0; });
+        b.s.run(1);
+        const int f = b.s.frame();
+        EXPECT_EQ(b.flag_byte(13), 1) << "second phase";
+        EXPECT_TRUE(cancelled);
+        for (std::size_t part = 2; part <= 5; ++part) {
+            EXPECT_EQ(b.s.entity(part)->flags, 0x8000);
+            EXPECT_EQ(arcade_byte_read(b.s.entity(part), 31), 1);
+            EXPECT_EQ(D_00295EA0[part + 4].flags & BOSS_PART_SHOWN, 0) << "drawn part " << part + 4;
+        }
+        if (to_rage) {
+            EXPECT_TRUE(Bench::phase_runs(b.at(f), 8));
+            EXPECT_FALSE(Bench::phase_runs(b.at(f), 1));
+            EXPECT_EQ(b.flag_byte(12), 1);
+            EXPECT_EQ(b.s.entity(RADOME)->flags, 0xA000) << "mode 1 never ran: the radome still takes the hits";
+            continue;
+        }
+        EXPECT_EQ(b.s.entity(RADOME)->flags, 0x8000) << "mode 1 took the radome's hits away";
+        EXPECT_EQ(b.s.entity(TORSO)->flags, 0xA000);
+        EXPECT_EQ(b.s.entity(LOWER)->flags, 0xA000);
+        EXPECT_TRUE(Bench::phase_runs(b.at(f), 1));
+        b.s.run(16);
+        EXPECT_TRUE(Bench::phase_runs(b.at(f + 15), 1));
+        EXPECT_TRUE(Bench::phase_runs(b.at(f + 16), 4)) << "16 frames of mode 1";
+        EXPECT_EQ(D_00295EA0[2].flags & BOSS_PART_SHOWN, 0) << "the shoulder turret mount is hidden";
+    }
+}
+
+// A kill sets the clear bonus a frame after the killing hit (the first phase tests the hit
+// points before the radome's damage); a time-out sets nothing. The final explosion's table
+// blasts speed up from every 17 frames to every 3 before the flash and the big blast.
+TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
+    {
+        Bench b;
+        b.to_fight();
+        arcade_word_write(b.s.slot()->state, 4, 3);
+        b.s.run(3);
+        EXPECT_EQ(b.s.boss_frames.back().present >> 8, 0xD7);
+        EXPECT_EQ(g_boss_score, 0u);
+        EXPECT_EQ(arcade_word_read(b.s.entity(FLAGS), 10), 0);
+    }
+    Bench b;
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.hp_set(100);
+    b.s.damage(b.s.frame() + 1, RADOME, 200);
+    b.s.run(1);
+    EXPECT_EQ(boss_present_b1(), 0x17) << "the hit points are tested before the radome's damage";
+    EXPECT_LT(b.hp(), 0);
+    b.s.run(1);
+    const int defeat = b.s.frame();
+    EXPECT_EQ(boss_present_b1(), 0xD7);
+    EXPECT_EQ(g_boss_score, STAGE2_BOSS_CLEAR_BONUS);
+    EXPECT_TRUE(Bench::phase_runs(b.at(defeat), 2));
+    const std::size_t first = b.s.explosions.size();
+    while (b.s.removal_frame() == 0 && b.s.frame() < defeat + 2000) b.s.run(1);
+    ASSERT_NE(b.s.removal_frame(), 0);
+    std::vector<int> frames;
+    int big = 0;
+    for (std::size_t i = first; i < b.s.explosions.size(); ++i) {
+        const auto& e = b.s.explosions[i];
+        if (e.kind == 30) big = e.frame;
+        if (e.kind == 9 || e.kind == 12 || e.kind == 133 || e.kind == 140) frames.push_back(e.frame);
+    }
+    ASSERT_NE(big, 0);
+    EXPECT_EQ(std::count(frames.begin(), frames.end(), big), 16) << "the big blast's sixteen at once";
+    frames.erase(std::remove(frames.begin(), frames.end(), big), frames.end());
+    ASSERT_GT(frames.size(), 32u);
+    for (std::size_t i = 1; i < 16; ++i) EXPECT_EQ(frames[i] - frames[i - 1], 2);
+    EXPECT_EQ(frames[16] - frames[15], 33) << "the drifting blasts start after a countdown of 32";
+    std::vector<int> gaps;
+    for (std::size_t i = 17; i < frames.size(); ++i) gaps.push_back(frames[i] - frames[i - 1]);
+    EXPECT_LE(gaps.front(), 17);
+    EXPECT_GE(gaps.front(), 16) << "the interval has shrunk once by the first drifting blast";
+    EXPECT_EQ(gaps.back(), 3);
+    EXPECT_TRUE(std::is_sorted(gaps.rbegin(), gaps.rend())) << "the interval only shrinks";
+    EXPECT_EQ(b.s.removal_frame() - big, 129) << "128 frames after the big blast, the slots end; the main sees it next";
+}
+
+// Bullets of one action of each attack, by loop and edition: the count of the first frame that
+// fires, and the bullet type.
+struct AttackCase {
+    const char* name;
+    std::uint8_t attack;
+    std::int16_t word0, word1;
+    std::uint16_t loop;
+    bool ivory_crown;
+    std::size_t bullets;
+    std::uint16_t type;
+};
+constexpr AttackCase attack_cases[] = {
+    {"shoulder cannon", 13, 0, 1, 0, false, 4, 7},
+    {"shoulder cannon, second loop (bullet_fire pairs each shot there)", 13, 0, 1, 1, false, 8, 7},
+    {"torso rapid", 1, 1, 1, 0, false, 3, 19},
+    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19},
+    {"knee gun", 10, 1, 0, 0, false, 3, 7},
+    {"knee gun, second loop", 10, 1, 0, 1, false, 7, 7},
+    {"side gun", 3, 0, 0, 0, false, 2, 7},
+#if !EMBER_EDITION
+    {"torso rapid, second loop, Ivory Crown", 1, 1, 1, 1, true, 5, 19},
+    {"knee gun, Ivory Crown", 10, 1, 0, 0, true, 3, 7},
+#endif
+};
+
+TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
+    for (const AttackCase& c : attack_cases) {
+        SCOPED_TRACE(c.name);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory_crown ? 1 : 0;
+#endif
+        {
+            Bench b(c.loop);
+            b.isolate();
+            BossSlot* slot = b.start_attack(c.attack);
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = c.word0;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = c.word1;
+            const std::size_t before = b.s.bullets.size();
+            int first = 0;
+            for (int i = 0; i < 40 && first == 0; ++i) {
+                b.s.run(1);
+                if (b.s.bullets.size() > before) first = b.s.frame();
+            }
+            ASSERT_NE(first, 0);
+            std::size_t n = 0;
+            for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+                if (b.s.bullets[i].frame != first) continue;
+                ++n;
+                EXPECT_EQ(b.s.bullets[i].type, c.type);
+            }
+            EXPECT_EQ(n, c.bullets);
+        }
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+}
+
+// The body spread's two fans: 7 then 21 bullets (13 and 41 in the second loop); mode 4 makes
+// every fourth spread the wide one, which hands over to the torso rapid fire.
+TEST(Stage2Boss, BodySpreadsAndTheirWideFourth) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        b.isolate();
+        BossSlot* slot = b.start_attack(14);
+        slot->data[1] = 2;
+        reinterpret_cast<std::int16_t*>(slot->data)[1] = -5;
+        reinterpret_cast<std::int16_t*>(slot->data)[2] = 4;
+        reinterpret_cast<std::int16_t*>(slot->data)[3] = 5;
+        const std::size_t before = b.s.bullets.size();
+        b.s.run(12);
+        std::vector<std::size_t> per_frame;
+        std::vector<int> frames;
+        for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+            if (frames.empty() || frames.back() != b.s.bullets[i].frame) {
+                frames.push_back(b.s.bullets[i].frame);
+                per_frame.push_back(0);
+            }
+            ++per_frame.back();
+        }
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1] - frames[0], 9);
+        EXPECT_EQ(per_frame[0], loop == 0 ? 7u : 13u);
+        EXPECT_EQ(per_frame[1], loop == 0 ? 21u : 41u);
+    }
+    Bench b;
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.s.damage(b.s.frame() + 1, RADOME, 100);
+    b.s.run(1);
+    b.hp_set(STAGE2_BOSS_SECOND_PHASE_HP - 1000);
+    b.s.damage(b.s.frame() + 1, RADOME, 10);
+    std::vector<int> steps;      // step byte of each body spread
+    std::vector<int> after;      // what started next: 14 or 1
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (const auto& [attack, slot] : b.started()) {
+            if (attack == 14) steps.push_back(slot->data[1]);
+            if (attack == 14 || attack == 1) after.push_back(attack);
+        }
+    });
+    b.s.run(1500);
+    ASSERT_GE(steps.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(steps[i], i % 4 == 3 ? 4 : 2) << i;
+    for (std::size_t i = 0, spreads = 0; i < after.size(); ++i) {
+        if (after[i] == 14) {
+            ++spreads;
+            continue;
+        }
+        EXPECT_EQ(spreads % 4, 0u) << "the rapid fire follows each fourth spread";
+    }
+}
+
+// The body rage: one shot a step (the double and the pair in turn); at 12184 hit points or less
+// the frames with g_frame_mod2 at 0 make both.
+TEST(Stage2Boss, TheBodyRageDoublesItsShotsAtLowHitPoints) {
+    const auto run = [](std::int32_t hp) {
+        Bench b;
+        b.isolate();
+        b.hp_set(hp);
+        b.start_attack(15);
+        std::vector<std::pair<std::uint16_t, std::size_t>> per_frame;  // g_frame_mod2, bullets
+        std::size_t seen = b.s.bullets.size();
+        b.s.add_pass_probe([&](EnemyScenario& s, int) {
+            per_frame.push_back({g_frame_mod2, s.bullets.size() - seen});
+            seen = s.bullets.size();
+        });
+        b.s.run(9);
+        per_frame.erase(per_frame.begin());  // the start half's frame
+        return per_frame;
+    };
+    const auto high = run(12185);
+    const std::size_t single = high[0].second, pair = high[1].second;
+    ASSERT_GT(single, 0u);
+    ASSERT_GT(pair, 0u);
+    for (std::size_t i = 0; i < high.size(); ++i) EXPECT_EQ(high[i].second, i % 2 == 0 ? single : pair) << i;
+    const auto low = run(12184);
+    int doubled = 0;
+    for (const auto& [mod2, n] : low) {
+        if (mod2 == 0) {
+            EXPECT_EQ(n, single + pair);
+            ++doubled;
+        } else {
+            EXPECT_TRUE(n == single || n == pair) << n;
+        }
+    }
+    EXPECT_EQ(doubled, 4);
+}
+
+// Sweep b ticks every third frame; no sweep turns or counts down while the bullets are blocked.
+TEST(Stage2Boss, SweepsTickOnTheirReloadAndOutlastABlock) {
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        Bench b;
+        b.isolate();
+        BossSlot* slot = b.start_attack(7);
+        reinterpret_cast<std::int16_t*>(slot->data)[0] = 12;
+        std::vector<int> turns;
+        std::uint8_t last = arcade_byte_read(b.s.entity(4), 26);
+        bool firing = false;
+        int fired_at = 0, ended = 0;
+        b.s.add_probe([&](EnemyScenario& s, int frame) {
+            const std::uint8_t d = arcade_byte_read(s.entity(4), 26);
+            if (fired_at != 0 && d != last) turns.push_back(frame);
+            last = d;
+            if (!firing && reinterpret_cast<const std::int16_t*>(slot->data)[1] == 1) {
+                firing = true;
+                fired_at = frame;
+            }
+            if (ended == 0 && !Bench::attack_runs(b.s.boss_frames.back(), 7)) ended = frame;
+        });
+        int guard = 0;
+        while (!firing && ++guard < 200) b.s.run(1);
+        ASSERT_TRUE(firing);
+        if (blocked) {
+            g_bullets_blocked = 1;
+            b.s.run(50);
+            g_bullets_blocked = 0;
+        }
+        b.s.run(200);
+        ASSERT_EQ(turns.size(), 12u);
+        for (std::size_t i = 1; i < turns.size(); ++i) EXPECT_EQ(turns[i] - turns[i - 1], 3) << i;
+        EXPECT_EQ(turns.front() - fired_at, (blocked ? 50 : 0) + 17) << "a first countdown of 16";
+        EXPECT_EQ(ended, turns.back());
+    }
+}
+
+// A ripple request every frame from the start, each ripple living 24 frames; in the second loop
+// they stop when the first sweep starts.
+TEST(Stage2Boss, RipplesEveryFrameUntilTheFirstSweepOfTheSecondLoop) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        std::vector<int> live;
+        b.s.add_probe([&](EnemyScenario&, int) {
+            int n = 0;
+            for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+                if (g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == 77) ++n;
+            live.push_back(n);
+        });
+        b.s.run(100);
+        const auto requests_in = [&](int from, int to) {
+            return std::count_if(b.s.requests.begin(), b.s.requests.end(),
+                                 [&](const auto& r) { return r.kind == 77 && r.frame >= from && r.frame <= to; });
+        };
+        EXPECT_EQ(requests_in(1, 100), 100);
+        // Started and first run in one pass, removed by its 24th run: 23 frame ends see it.
+        EXPECT_EQ(live.back(), 23);
+        b.to_fight();
+        while (b.shielded()) b.s.run(1);
+        const int sweep = b.s.frame();
+        b.s.run(40);
+        EXPECT_EQ(requests_in(sweep + 1, sweep + 40), loop == 0 ? 40 : 0);
+        if (loop != 0) EXPECT_EQ(live.back(), 0);
+    }
+}
+
+// A fused bullet of the quad gun leaves the kind-53 blast (an explosion of kind 3) where it was,
+// one frame after its fuse ran out; the quad gun's shortest fuse is 32 frames.
+TEST(Stage2Boss, AFusedBulletLeavesItsBlastAFrameLater) {
+    Bench b;
+    b.isolate();
+    BossSlot* slot = b.start_attack(2);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = 1;
+    // Each fused bullet's place and fuse after a frame; one whose fuse stood at 0 is gone by its
+    // fuse in the next frame (others leave the field).
+    std::array<std::uint32_t, BULLET_POOL_SIZE> where{};
+    std::array<std::int16_t, BULLET_POOL_SIZE> fuse{};
+    std::vector<std::pair<int, std::uint32_t>> gone;
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const EnemyBullet& bullet = g_bullets.bullets[i];
+            const bool fused = bullet.flags != 0 && (bullet.flags & BULLET_TYPE_MASK) == 18;
+            if (!fused && where[i] != 0 && fuse[i] == 0) gone.push_back({frame, where[i]});
+            where[i] = fused ? static_cast<std::uint32_t>(bullet.y << 16 | bullet.x) : 0;
+            fuse[i] = fused ? static_cast<std::int16_t>(arcade_word_read(&bullet, 52)) : -1;
+        }
+    });
+    b.s.run(60);
+    const int last = b.s.frame();
+    b.s.run(1);
+    ASSERT_FALSE(gone.empty());
+    for (const auto& [frame, at] : gone) {
+        if (frame > last) continue;
+        // Where the bullet made its last move before the fuse ran out.
+        const auto near = [](std::uint16_t a, std::uint16_t b) { return std::abs(static_cast<std::int16_t>(a - b)) < 0x80; };
+        const auto blast = std::find_if(b.s.explosions.begin(), b.s.explosions.end(), [&](const auto& e) {
+            return e.kind == 3 && e.frame == frame + 1 && near(e.position >> 16, at >> 16) &&
+                   near(e.position & 0xFFFF, at & 0xFFFF);
+        });
+        EXPECT_NE(blast, b.s.explosions.end()) << "bullet gone at frame " << frame << " at " << std::hex << at;
+    }
+}
+
+// The shoulder shot and triple send shoulder bullets (kind 50) from a shoulder turret: one at
+// the turret's direction + 32 with speed 48, five fanned by 2 with speed 24. A shoulder bullet
+// draws nothing (its frame table is empty), cannot be destroyed and leaves once it has been seen
+// on the field.
+TEST(Stage2Boss, ShoulderBulletsFlyUnseenAndLeave) {
+    Bench b;
+    b.isolate();
+    reinterpret_cast<std::int16_t*>(b.start_attack(4)->data)[0] = 1;
+    b.start_attack(5);
+    const std::size_t before = b.s.requests.size();
+    b.s.run(1);
+    std::vector<std::pair<int, int>> motions;
+    for (std::size_t i = before; i < b.s.requests.size(); ++i) {
+        const auto& r = b.s.requests[i];
+        if (r.kind != 50) continue;
+        motions.push_back({arcade_byte_read(&r.state[2], 0), arcade_byte_read(&r.state[2], 1)});
+        EXPECT_EQ(r.state[0], static_cast<std::uint16_t>(b.s.entity(4)->y));
+        EXPECT_EQ(r.state[1], static_cast<std::uint16_t>(b.s.entity(4)->x));
+    }
+    const int d = arcade_byte_read(b.s.entity(4), 26);
+    ASSERT_EQ(motions.size(), 6u);
+    EXPECT_EQ(motions[0], std::make_pair((d + 32) & 63, 48));
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(motions[1 + k], std::make_pair((d + 32 + 2 * k) & 63, 24));
+    std::vector<int> live;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        int n = 0;
+        for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) {
+            if (g_enemy_slots[i].in_use == 0 || arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) != 50) continue;
+            ++n;
+            EnemyEntity* e = EnemyScenario::slot_entity(i);
+            e->hp = 10;  // hits never destroy it
+            entity_flag_byte_set(e, static_cast<std::uint8_t>(entity_flag_byte(e) | 0x10));
+        }
+        live.push_back(n);
+    });
+    b.s.run(300);
+    EXPECT_EQ(*std::max_element(live.begin(), live.end()), 6);
+    EXPECT_EQ(live.back(), 0) << "all have left the field";
+}
+
+// The whole fight in the bench, the same run twice, and a run saved in the first phase, taken
+// elsewhere and brought back, end in the same gameplay snapshot.
+std::uint64_t fight_run(int save_at) {
+    Bench b(1);
+    b.s.rng(0x0040).rank(120).player2(0x2400, 0x1000);
+    for (int f = 600; f < 1300; f += 5) b.s.damage(f, f < 800 ? RADOME : TORSO, 1500, f % 2);
+    const auto run_to = [&](int frame) {
+        while (b.s.frame() < frame) {
+            b.s.run(1);
+            if (b.s.frame() == 780 && b.hp() > STAGE2_BOSS_SECOND_PHASE_HP) b.hp_set(STAGE2_BOSS_SECOND_PHASE_HP + 100);
+        }
+    };
+    if (save_at > 0) {
+        run_to(save_at);
+        const EnemyScenario::Mark mark = b.s.mark();
+        EXPECT_FALSE(mark.snapshot.empty());
+        b.s.rng(0x1234);
+        b.s.entity(TORSO)->y += 0x100;
+        b.s.run(40);
+        EXPECT_TRUE(b.s.back_to(mark));
+        EXPECT_EQ(EnemyScenario::save(), mark.snapshot);
+    }
+    run_to(1300);
+    EXPECT_EQ(b.flag_byte(13), 1) << "the second phase came";
+    EXPECT_EQ(b.flag_byte(12), 1) << "and the rage";
+    return EnemyScenario::digest();
+}
+
+TEST(Stage2Boss, FightsRepeatAndRestoreToTheSameDigest) {
+    const std::uint64_t first = fight_run(0);
+    EXPECT_EQ(fight_run(0), first);
+    EXPECT_EQ(fight_run(700), first);
+    EXPECT_EQ(fight_run(300), first) << "saved during the entrance";
+}
+
+#if !EMBER_EDITION
+// In the Ivory Crown edition the final flash fades faster (its first range's speed becomes 3)
+// and the big blast is the edition's burst.
+TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
+    const std::uint16_t kept = stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED];
+    EXPECT_EQ(kept, 4);
+    g_ivory_crown_active = 1;
+    {
+        Bench b;
+        b.to_fight();
+        arcade_word_write(b.s.slot()->state, 4, 1);
+        while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
+        EXPECT_NE(b.s.removal_frame(), 0);
+        EXPECT_EQ(stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED], 3);
+        EXPECT_EQ(std::count_if(b.s.explosions.begin(), b.s.explosions.end(), [](const auto& e) { return e.kind == 30; }), 1);
+    }
+    g_ivory_crown_active = 0;
+    stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED] = kept;
+}
+#endif
+
+}  // namespace

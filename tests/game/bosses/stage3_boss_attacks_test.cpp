@@ -1,0 +1,229 @@
+// The stage-3 boss's first phase over four cycles of its modes, and the second phase's side
+// turrets: the mode order, the six-gun's opening delays, the six-gun's bursts, the streams of main
+// gun b, the body six-gun's first delays and reloads as the counters of entities 8 and 9 grow, the
+// lid bullets that pass through the spawn queue, and the side-turret rings that densen at low hit
+// points. Every bullet fired is recorded and taken off the pool at once, so no shot is lost to a
+// full pool and none hits the ship.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/stage3_boss.hpp"
+#include "game/play/bullets.hpp"
+#include "tests/game/bosses/stage3_boss_bench.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+using test_support::Stage3Bench;
+
+// What a long run of the first phase did, recorded once for the tests below.
+struct FirstPhase {
+    std::vector<int> modes;                  // each mode index as it starts
+    std::vector<int> mode_frames;            // and the frame
+    std::vector<int> six_gun_gaps;           // mode 3's start to the six-gun's first opening step
+    std::map<int, std::vector<int>> attack_frames;  // frames each attack ran in, by attack index
+    std::vector<test_support::ScenarioBullet> bullets;
+    int lid_bullet_requests = 0;
+    bool lid_bullet_slot_seen = false;
+    std::uint8_t six_gun_delay_after = 0;
+};
+
+const FirstPhase& first_phase() {
+    static const FirstPhase recorded = [] {
+        FirstPhase r;
+        Stage3Bench b;
+        std::vector<bool> was(10, false);
+        int mode3_at = 0;
+        std::uint16_t opening = 0;
+        b.s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+        b.s.add_probe([&](EnemyScenario& s, int frame) {
+            for (std::uint8_t m = 0; m < 10; ++m) {
+                const bool now = Stage3Bench::mode_running(m);
+                if (now && !was[m]) {
+                    r.modes.push_back(m);
+                    r.mode_frames.push_back(frame);
+                    if (m == 3) mode3_at = frame;
+                }
+                was[m] = now;
+            }
+            const std::uint16_t o = b.anim_word(S3_SIX_GUN_OPENING);
+            if (mode3_at != 0 && opening == 0 && o == 4) {
+                r.six_gun_gaps.push_back(frame - mode3_at);
+                mode3_at = 0;
+            }
+            opening = o;
+            for (std::uint8_t a = 0; a < 9; ++a)
+                if (Stage3Bench::attack_running(a)) r.attack_frames[a].push_back(frame);
+            for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+                if (g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == 154)
+                    r.lid_bullet_slot_seen = true;
+            (void)s;
+        });
+        b.s.run(9000);
+        r.bullets = b.s.bullets;
+        for (const auto& q : b.s.requests) r.lid_bullet_requests += q.kind == 154 ? 1 : 0;
+        r.six_gun_delay_after = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20);
+        return r;
+    }();
+    return recorded;
+}
+
+// The frames in [from, to] at which bullets of the given types were fired.
+std::vector<int> volley_frames(const FirstPhase& r, int from, int to, std::initializer_list<int> types) {
+    std::vector<int> frames;
+    for (const auto& bullet : r.bullets) {
+        if (bullet.frame < from || bullet.frame > to) continue;
+        if (std::find(types.begin(), types.end(), bullet.type) == types.end()) continue;
+        if (frames.empty() || frames.back() != bullet.frame) frames.push_back(bullet.frame);
+    }
+    return frames;
+}
+std::vector<int> gaps(const std::vector<int>& frames) {
+    std::vector<int> g;
+    for (std::size_t i = 1; i < frames.size(); ++i) g.push_back(frames[i] - frames[i - 1]);
+    return g;
+}
+// The first and the last frame of the n-th (from 0) run of an attack.
+std::pair<int, int> attack_run(const FirstPhase& r, int attack, int n) {
+    const auto it = r.attack_frames.find(attack);
+    if (it == r.attack_frames.end()) return {0, 0};
+    const std::vector<int>& f = it->second;
+    int run = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 1; i <= f.size(); ++i) {
+        if (i == f.size() || f[i] != f[i - 1] + 1) {
+            // The routine that ends itself frees its slot in its last frame: that frame is one more.
+            if (run == n) return {f[start], f[i - 1] + 1};
+            ++run;
+            start = i;
+        }
+    }
+    return {0, 0};
+}
+
+TEST(Stage3BossFirstPhase, CyclesModes2_3_6_4_5_7) {
+    const FirstPhase& r = first_phase();
+    const std::vector<int> cycle{2, 3, 6, 4, 5, 7};
+    // Mode 0 ends within its first frame: the first mode seen is mode 2.
+    ASSERT_GE(r.modes.size(), 4 * cycle.size());
+    for (std::size_t i = 0; i < r.modes.size(); ++i) EXPECT_EQ(r.modes[i], cycle[i % cycle.size()]) << i;
+}
+
+TEST(Stage3BossFirstPhase, TheSixGunOpensAfter112_64_16_16Frames) {
+    const FirstPhase& r = first_phase();
+    ASSERT_GE(r.six_gun_gaps.size(), 4u);
+    const int c = r.six_gun_gaps[0] - 112;
+    EXPECT_TRUE(c == 0 || c == 1) << r.six_gun_gaps[0];
+    const int delays[] = {112, 64, 16, 16};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(r.six_gun_gaps[i] - c, delays[i]) << i;
+    EXPECT_EQ(r.six_gun_delay_after, 16);
+}
+
+// Fire 5: 28 volleys every 3 frames, a 16-frame pause, 43 volleys every 2 frames.
+TEST(Stage3BossFirstPhase, TheSixGunFiresTwoBursts) {
+    const FirstPhase& r = first_phase();
+    const auto [from, to] = attack_run(r, 5, 0);
+    ASSERT_NE(from, 0);
+    const std::vector<int> frames = volley_frames(r, from, to, {3, 4});
+    std::vector<int> expected(27, 3);
+    expected.push_back(16);
+    expected.insert(expected.end(), 42, 2);
+    EXPECT_EQ(gaps(frames), expected);
+
+    const auto six = std::count_if(r.bullets.begin(), r.bullets.end(),
+                                   [&](const auto& b) { return b.frame == frames.front(); });
+    EXPECT_EQ(six, 6) << "one bullet from each muzzle in the first loop";
+}
+
+// Fire 6: four streams of 4, 9, 13 and 13 shots, each shot 2 faster than the one before; the next
+// cycle's streams start 3 faster.
+TEST(Stage3BossFirstPhase, MainGunBGrowsItsStreams) {
+    const FirstPhase& r = first_phase();
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE(cycle);
+        const auto [from, to] = attack_run(r, 6, cycle);
+        ASSERT_NE(from, 0);
+        std::vector<std::vector<std::uint16_t>> streams;
+        int last = -100;
+        for (const auto& b : r.bullets) {
+            if (b.type != 11 || b.frame < from || b.frame > to) continue;
+            if (b.frame - last > 5) streams.emplace_back();
+            streams.back().push_back(b.speed);
+            last = b.frame;
+        }
+        ASSERT_EQ(streams.size(), 4u);
+        const std::size_t sizes[] = {4, 9, 13, 13};
+        for (std::size_t s = 0; s < 4; ++s) {
+            ASSERT_EQ(streams[s].size(), sizes[s]) << s;
+            for (std::size_t i = 1; i < streams[s].size(); ++i) EXPECT_EQ(streams[s][i] - streams[s][i - 1], 2);
+        }
+        static std::uint16_t first_speed;
+        if (cycle == 0) first_speed = streams[0][0];
+        if (cycle == 1) {
+            EXPECT_EQ(streams[0][0] - first_speed, 3) << "the main gun b speed bonus";
+        }
+    }
+}
+
+// Fire 4: the first delay 128 + 8 x the start delay shift in 8 bits (192, 0, 64, 128 as the shift
+// grows 8, 16, 24, 32), the reload 13 on the first cycle and 15 after the reload change wraps.
+TEST(Stage3BossFirstPhase, TheBodySixGunsDelaysAndReloadsWrapIn8Bits) {
+    const FirstPhase& r = first_phase();
+    std::vector<int> first_delays, spacings, volleys;
+    for (int cycle = 0; cycle < 4; ++cycle) {
+        const auto [from, to] = attack_run(r, 4, cycle);
+        ASSERT_NE(from, 0) << cycle;
+        // The aimed shots (type 11) of the body six-gun: main gun b does not run in mode 4.
+        const std::vector<int> frames = volley_frames(r, from, to, {11});
+        ASSERT_GE(frames.size(), 2u) << cycle;
+        first_delays.push_back(frames.front() - from);
+        spacings.push_back(frames[1] - frames[0]);
+        volleys.push_back(static_cast<int>(frames.size()));
+    }
+    const int c = first_delays[1];
+    EXPECT_TRUE(c == 0 || c == 1) << c;
+    EXPECT_EQ(first_delays, (std::vector<int>{192 + c, c, 64 + c, 128 + c}));
+    EXPECT_EQ(spacings, (std::vector<int>{14, 16, 16, 16}));
+    EXPECT_EQ(volleys, (std::vector<int>{40, 56, 72, 88})) << "39 + 16 more volleys on each cycle";
+}
+
+// The lid six-gun's requests start kind 154, which removes itself as it starts.
+TEST(Stage3BossFirstPhase, LidBulletsOnlyPassThroughTheSpawnQueue) {
+    const FirstPhase& r = first_phase();
+    EXPECT_GT(r.lid_bullet_requests, 0);
+    EXPECT_FALSE(r.lid_bullet_slot_seen);
+}
+
+// Fire 2: three bullets a ring in the first loop, four once the hit points reach 35839.
+TEST(Stage3BossSecondPhase, TheSideTurretRingsDensenAtLowHitPoints) {
+    Stage3Bench b;
+    b.s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+    b.to_first_mode();
+    b.set_hp(40000);
+    while (!Stage3Bench::attack_running(2) && b.s.frame() < 1200) b.s.run(1);
+    ASSERT_TRUE(Stage3Bench::attack_running(2));
+    const auto rings_per_volley = [&](int frames) {
+        const std::size_t before = b.s.bullets.size();
+        const int from = b.s.frame() + 1;
+        b.s.run(frames);
+        std::map<int, int> per_frame;
+        for (std::size_t i = before; i < b.s.bullets.size(); ++i)
+            if (b.s.bullets[i].type == 4 && b.s.bullets[i].frame >= from) ++per_frame[b.s.bullets[i].frame];
+        std::vector<int> counts;
+        for (const auto& [frame, count] : per_frame) counts.push_back(count);
+        return counts;
+    };
+    const std::vector<int> high = rings_per_volley(100);
+    ASSERT_FALSE(high.empty());
+    for (const int n : high) EXPECT_EQ(n, 6) << "two rings of 3";
+    b.set_hp(35839);
+    const std::vector<int> low = rings_per_volley(100);
+    ASSERT_FALSE(low.empty());
+    for (const int n : low) EXPECT_EQ(n, 8) << "two rings of 4";
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The stage-3 boss's drones and lid bullets, each started alone through a spawn request as the
+// boss's fire routines start them: the drone's unfolding, flight and aimed pairs, its shared hit
+// points, its slowing on hits, its play-area rule and its end at the boss's defeat; the lid
+// bullet's removal as it starts.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage3_boss.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+struct DroneBench {
+    EnemyScenario s;
+    DroneBench() {
+        g_boss_present = 0;
+        s.objects().player1(0x1000, 0x1C00).record();
+        s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+    }
+    ~DroneBench() { g_boss_present = 0; }
+    // A drone request as the drone launch makes it (left: flight word 388, right: 380).
+    void launch(std::int16_t y, std::int16_t x, bool right = false) {
+        s.request(STAGE3_BOSS_DRONE_KIND, -1);
+        arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(y));
+        arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(x));
+        arcade_word_write(reg_a0, 26, right ? 0x4011 : 0x0011);
+        arcade_word_write(reg_a0, 52, right ? 380 : 388);
+        arcade_byte_write(reg_a0, 55, 0x5A);
+    }
+    std::uint8_t speed(std::size_t slot) { return arcade_byte_read(EnemyScenario::slot_entity(slot), ENTITY_SPEED); }
+    bool flying(std::size_t slot) { return arcade_word_read(&g_enemy_slots[slot], 24) != 0; }
+    std::vector<int> pair_frames() const {
+        std::vector<int> frames;
+        for (const auto& b : s.bullets)
+            if (b.type == 7 && (frames.empty() || frames.back() != b.frame)) frames.push_back(b.frame);
+        return frames;
+    }
+};
+
+TEST(Stage3BossDrone, UnfoldsAndFliesOffAlongItsFlightWord) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(1);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    EnemyEntity* e = EnemyScenario::slot_entity(slot);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->hp, 1664);
+    EXPECT_EQ(EnemyScenario::slot_entity(slot, 1)->hp, 1664);
+    EXPECT_EQ(e->colour, 0x0011);
+    int unfolded_at = 0;
+    while (unfolded_at == 0 && d.s.frame() < 100) {
+        d.s.run(1);
+        if (d.flying(slot)) unfolded_at = d.s.frame();
+    }
+    // The start's own pass and the engine's first pass both run in the request's frame: the first
+    // two bar steps come on frames 1 and 3, the other six every 3 frames.
+    EXPECT_EQ(unfolded_at, 21) << "eight bar frames";
+    EXPECT_EQ(arcade_byte_read(e, ENTITY_DIRECTION), 132);
+    EXPECT_EQ(d.speed(slot), 1);
+    EXPECT_EQ(e->sprite[2], 0x1220);
+    d.s.run(64 + 4 * 17);
+    EXPECT_EQ(d.speed(slot), 18) << "faster every 4 frames after the first 65, up to 18";
+}
+
+// A pair of aimed bullets every 19 frames (14 in the second loop), 13 frames after the ninth.
+TEST(Stage3BossDrone, FiresAimedPairs) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        DroneBench d;
+        d.s.loop(loop);
+        d.launch(0x5000, 0x1000);
+        d.s.run(1);
+        EXPECT_EQ(arcade_word_read(d.s.slot(), 46), loop) << "the bullet's speed adjustment";
+        d.s.run(399);
+        const std::vector<int> frames = d.pair_frames();
+        ASSERT_GE(frames.size(), 10u);
+        const int every = loop == 0 ? 19 : 14;
+        for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(frames[i] - frames[i - 1], every) << i;
+        EXPECT_EQ(frames[9] - frames[8], 13) << "after the ninth pair";
+        for (const int f : frames)
+            EXPECT_EQ(std::count_if(d.s.bullets.begin(), d.s.bullets.end(), [&](const auto& b) { return b.frame == f; }), 2);
+    }
+}
+
+TEST(Stage3BossDrone, HitsSlowItDownToThreeAndItsBoxesShareTheirHitPoints) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(120);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    ASSERT_GE(d.speed(slot), 8);
+    // The acceleration held off, so each frame shows the hit's loss alone.
+    arcade_byte_write(&g_enemy_slots[slot], 34, 255);
+    arcade_byte_write(&g_enemy_slots[slot], 35, 255);
+    struct Hit {
+        std::uint16_t bits;
+        int loss;
+    };
+    // The collision pass's bits: player 1 (0x10), player 2 (0x08), the lasers' 0x04.
+    for (const Hit h : {Hit{0x1000, 1}, Hit{0x0800, 1}, Hit{0x1400, 2}}) {
+        const std::uint8_t was = d.speed(slot);
+        EnemyScenario::slot_entity(slot, 1)->flags |= h.bits;
+        d.s.run(1);
+        EXPECT_EQ(was - d.speed(slot), h.loss) << std::hex << h.bits;
+    }
+    for (int i = 0; i < 10; ++i) {
+        EnemyScenario::slot_entity(slot)->flags |= 0x1400;
+        d.s.run(1);
+    }
+    EXPECT_EQ(d.speed(slot), 3);
+    // Damage to one box is the drone's: both take the lower count.
+    d.s.damage_slot(d.s.frame() + 1, slot, 1, 600).run(1);
+    EXPECT_EQ(EnemyScenario::slot_entity(slot, 0)->hp, 1664 - 600);
+    EXPECT_EQ(EnemyScenario::slot_entity(slot, 1)->hp, 1664 - 600);
+    const std::size_t explosions = d.s.explosions.size();
+    d.s.damage_slot(d.s.frame() + 1, slot, 0, 1100).run(1);
+    EXPECT_EQ(d.s.removal_frame(), d.s.frame());
+    EXPECT_EQ(d.s.explosions.size() - explosions, 3u);
+    EXPECT_TRUE(d.s.scores.size() > 0) << "hits score per hit";
+}
+
+TEST(Stage3BossDrone, EveryDroneExplodesWhenTheBossIsBeaten) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.launch(0x5000, 0x2800, true);
+    d.s.run(40);
+    std::vector<std::size_t> drones;
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+        if (g_enemy_slots[i].in_use != 0) drones.push_back(i);
+    ASSERT_EQ(drones.size(), 2u);
+    const std::size_t explosions = d.s.explosions.size();
+    boss_present_b1_set(0xD7);
+    d.s.run(1);
+    for (const std::size_t i : drones) EXPECT_EQ(g_enemy_slots[i].in_use, 0) << i;
+    EXPECT_EQ(d.s.explosions.size() - explosions, 6u);
+    for (std::size_t i = explosions; i < d.s.explosions.size(); ++i) EXPECT_EQ(d.s.explosions[i].kind, 10);
+}
+
+// Off the play area before it ever entered it, a drone flies on; once it has been inside, leaving
+// removes it.
+TEST(Stage3BossDrone, LeavesOnlyAfterItHasBeenInThePlayArea) {
+    DroneBench d;
+    d.launch(static_cast<std::int16_t>(0x8800), 0x1000);
+    d.s.run(60);
+    EXPECT_EQ(d.s.removal_frame(), 0) << "never inside: it keeps flying";
+    DroneBench inside;
+    inside.launch(0x0200, 0x1000);
+    inside.s.run(300);
+    EXPECT_NE(inside.s.removal_frame(), 0);
+}
+
+TEST(Stage3BossLidBullet, RemovesItselfAsItStarts) {
+    EnemyScenario s;
+    s.objects().record();
+    s.request(STAGE3_BOSS_LID_BULLET_KIND, -1);
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 1);
+    EXPECT_TRUE(s.bullets.empty());
+    for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) EXPECT_EQ(g_enemy_slots[i].in_use, 0) << i;
+}
+
+}  // namespace

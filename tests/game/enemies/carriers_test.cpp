@@ -1,0 +1,154 @@
+// The carriers and the containers on the bench: placed at (0x5000, 0x1C00), player 1 at
+// (0x1000, 0x1C00).
+#include "game/enemies/carriers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_state.hpp"
+#include "game/play/bombs.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
+
+namespace {
+
+using namespace midsize_bench;
+
+constexpr std::uint8_t ITEM_CARRIER = 133, BOMB_CARRIER = 134, BEE_CONTAINER = 138, STAR_CONTAINER = 139;
+
+int live_pickups(std::uint16_t kind) {
+    int n = 0;
+    for (const ScorePickup& p : g_pickups) n += p.flags != 0 && ((p.flags >> 2) & 31) == kind;
+    return n;
+}
+
+// The drops: one power-up with one side in the game, two with both; the bomb carrier one bomb
+// either way. The kill's value, its explosions and their offsets.
+TEST(Carriers, DropsByKindAndSides) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t two_player_game;  // 1: one side takes part, 0: both
+        int powerups, bombs;
+    };
+    const Case cases[] = {{ITEM_CARRIER, 1, 1, 0}, {ITEM_CARRIER, 0, 2, 0}, {BOMB_CARRIER, 1, 0, 1},
+                          {BOMB_CARRIER, 0, 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.kind} << " " << c.two_player_game);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(10, 1, 1800);
+        g_two_player_game = c.two_player_game;
+        s.run(10);
+        EXPECT_EQ(s.removal_frame(), 10);
+        EXPECT_EQ(live_items(g_items, 8), c.powerups);
+        EXPECT_EQ(live_items(g_items_bomb, 2), c.bombs);
+        EXPECT_EQ(g_p1_chain_first_score, 0x25u);
+        ASSERT_EQ(s.explosions.size(), 3u);
+        const std::uint16_t kinds[] = {5, 12, 132};
+        const std::uint32_t offsets[] = {0x02000200u, 0xF6000000u, 0xEE00FE00u};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(s.explosions[i].kind, kinds[i]);
+            EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), offsets[i]);
+        }
+        g_two_player_game = 1;
+    }
+}
+
+// A burst is three type-13 shots 7 frames apart along the turret toward the player, then 81
+// frames to the next.
+TEST(Carriers, TurretBurst) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(ITEM_CARRIER, still_path(s)).player1(0x1000, KIND_X);
+    s.run(160);
+    const std::vector<int> expected{65, 72, 79, 160};
+    EXPECT_EQ(shot_frames(s.bullets), expected);
+    for (const auto& b : s.bullets) {
+        EXPECT_EQ(b.type, 13);
+        EXPECT_EQ(b.direction, 128);
+    }
+}
+
+// A bee container far from every player and without a bomb is not drawn, but still takes hits
+// and releases its bee; over a player it shows itself every other frame.
+TEST(Carriers, BeeContainerHiddenStillReleasesItsBee) {
+    for (const bool near : {false, true}) {
+        SCOPED_TRACE(near);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(BEE_CONTAINER, still_path(s)).player1(0x1000, near ? KIND_X + 575 : KIND_X + 576).damage(8, 0, 11);
+        std::vector<std::uint32_t> codes;
+        s.add_probe([&](EnemyScenario& sc, int) {
+            if (sc.entity() != nullptr) codes.push_back(arcade_long_read(sc.entity(), 10));
+        });
+        s.run(7);
+        ASSERT_EQ(codes.size(), 7u);
+        if (near) {
+            const std::vector<std::uint32_t> alternating{0x0BBE, 0x0BBE, 0x0BBD, 0x0BBD, 0x0BBE, 0x0BBE, 0x0BBD};
+            EXPECT_EQ(codes, alternating);
+        } else {
+            for (const std::uint32_t c : codes) EXPECT_EQ(c, 0x0BBDu);
+        }
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), 8);
+        EXPECT_EQ(live_pickups(1), 1);
+        ASSERT_EQ(s.explosions.size(), 1u);
+        EXPECT_EQ(s.explosions[0].kind, 12);
+    }
+}
+
+// A live bomb shows a bee container wherever the players are; the path's user byte makes its
+// bee the flying one.
+TEST(Carriers, BeeContainerUnderABombAndItsFlyingBee) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(BEE_CONTAINER, still_path(s, KIND_Y, KIND_X, {0x88, 0x01})).player1(0x1000, KIND_X + 0x2000).damage(4, 0, 11);
+    s.add_pass_probe([](EnemyScenario&, int) { g_bomb_entities[0] = 0x8000; });
+    g_bomb_entities[0] = 0x8000;
+    s.run(2);
+    EXPECT_EQ(arcade_long_read(s.entity(), 10), 0x0BBEu);
+    s.run(2);
+    EXPECT_EQ(s.removal_frame(), 4);
+    EXPECT_EQ(live_pickups(16), 1);
+    g_bomb_entities[0] = 0;
+}
+
+// A beaten boss removes every container.
+TEST(Carriers, ABeatenBossRemovesContainers) {
+    for (const std::uint8_t kind : {BEE_CONTAINER, STAR_CONTAINER}) {
+        SCOPED_TRACE(int{kind});
+        clean();
+        EnemyScenario s;
+        s.place(kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(3);
+        EXPECT_EQ(s.removal_frame(), 0);
+        boss_present_b1_set(0xC0);
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), 4);
+        g_boss_present = 0;
+    }
+}
+
+// On stage 2 a star container started before line 4 cannot be hit until the scroll reaches it;
+// on other stages it can at once. Destroyed, it releases a score star.
+TEST(Carriers, StarContainerOnStageTwoWaitsForLineFour) {
+    for (const std::uint16_t stage : {1, 0}) {
+        SCOPED_TRACE(stage);
+        clean();
+        EnemyScenario s;
+        s.stage(stage);
+        s.place(STAR_CONTAINER, still_path(s)).player1(0x1000, KIND_X);
+        s.run(2);
+        EXPECT_EQ((s.entity()->flags & ENTITY_HITTABLE) != 0, stage != 1);
+        g_scroll_line = 4;
+        s.run(1);
+        EXPECT_NE(s.entity()->flags & ENTITY_HITTABLE, 0);
+        s.damage(4, 0, 33).run(1);
+        EXPECT_EQ(s.removal_frame(), 4);
+        EXPECT_EQ(live_pickups(2), 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#pragma once
+// The mid-size kinds on the bench: one kind placed on a still path at a fixed point, the players
+// fixed, the whole objects task stepped and what it fired recorded.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/items.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/small_tanks.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace midsize_bench {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+constexpr std::int16_t KIND_Y = 0x5000, KIND_X = 0x1C00;
+
+// A path from (y, x) that stands still for good (motion byte 0x40) or moves in `motion`.
+inline std::uint16_t still_path(EnemyScenario& s, std::int16_t y = KIND_Y, std::int16_t x = KIND_X,
+                                std::initializer_list<std::uint8_t> prefix = {}, std::uint8_t motion = 0x40) {
+    const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(uy >> 8), static_cast<std::uint8_t>(uy),
+                                    static_cast<std::uint8_t>(ux >> 8), static_cast<std::uint8_t>(ux)};
+    bytes.insert(bytes.end(), prefix);
+    bytes.push_back(motion);
+    bytes.push_back(0);
+    switch (bytes.size()) {  // the scenario takes an initializer list
+    case 6: return s.path({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5]});
+    case 8: return s.path({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]});
+    case 10:
+        return s.path({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                       bytes[9]});
+    default:
+        return s.path({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7], bytes[8],
+                       bytes[9], bytes[10], bytes[11]});
+    }
+}
+
+// A clean bench: the boot's links stored, effects, bullets, items and pickups empty, no chain running, rank 0, one side.
+// With no chain running, a kill's value is the chain's first score (g_p1_chain_first_score).
+inline void clean() {
+    // The boot's link stores, once per program: the layer draws and the effects follow them.
+    pc_arcade_address_init();
+    if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+    if (arcade_long_read(small_tank_draw_routines.data(), 0) == arcade_long_get(slot_placeholder(0)))
+        pointer_tables_init();
+    explosions_clear();
+    wrecks_clear();
+    bullets_clear();
+    items_clear();
+    rank_clear();
+    chain_states_clear();
+    pickups_clear();
+    sprite_lists_reset();
+    g_two_player_game = 1;
+    g_bomb_entities[0] = 0;
+}
+
+// The bullets fired on frame `frame`.
+inline std::vector<ScenarioBullet> on_frame(const std::vector<ScenarioBullet>& all, int frame) {
+    std::vector<ScenarioBullet> out;
+    for (const auto& b : all)
+        if (b.frame == frame) out.push_back(b);
+    return out;
+}
+// The frames on which bullets were fired, each once.
+inline std::vector<int> shot_frames(const std::vector<ScenarioBullet>& all) {
+    std::vector<int> frames;
+    for (const auto& b : all)
+        if (frames.empty() || frames.back() != b.frame) frames.push_back(b.frame);
+    return frames;
+}
+
+inline int live_items(const Item* pool, std::size_t n) {
+    int live = 0;
+    for (std::size_t i = 0; i < n; ++i) live += (pool[i].flags & ITEM_LIVE) != 0;
+    return live;
+}
+
+}  // namespace midsize_bench

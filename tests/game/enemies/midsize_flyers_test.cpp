@@ -1,0 +1,357 @@
+// The mid-size flyers on the bench: each placed on a still path at (0x5000, 0x1C00) with player 1
+// straight behind it at (0x1000, 0x1C00), rank 0.
+#include "game/enemies/midsize_flyers.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/play/bombs.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
+
+namespace {
+
+using namespace midsize_bench;
+
+struct SalvoCase {
+    std::uint8_t kind;
+    std::uint16_t loop, stage;
+    int frame;                                 // the first bullets
+    std::size_t count;                         // bullets on that frame
+    std::uint16_t type;
+    std::initializer_list<std::uint8_t> directions;  // the first ones of that frame
+    int next;                                  // the next frame that fires
+};
+
+// First salvo, bullets per burst with type and direction against the player, and the interval.
+TEST(MidFlyers, FirstSalvoBurstAndInterval) {
+    if (ivory_crown_active()) GTEST_SKIP();
+    const SalvoCase cases[] = {
+        // a: the 8-bullet fan -28..+28 about 128, then the 7-bullet fan 17 frames later.
+        {128, 0, 0, 81, 8, 4, {100, 108, 116, 124, 132, 140, 148, 156}, 98},
+        // the second loop doubles every bullet of bullet_fire256.
+        {128, 1, 0, 81, 16, 4, {100, 100, 108, 108}, 98},
+        // b: both turrets' 7-bullet fans of type 7, -45..+45 in steps of 15 about 4 x the turret.
+        {129, 0, 0, 49, 14, 7, {91, 106, 121, 136, 151, 166, 181}, 58},
+        // c: the side guns aimed at the player from each gun, every 5 frames.
+        {130, 0, 0, 65, 2, 12, {122, 134}, 70},
+        // e: two hatch shots, each an aimed shot and a fast one 2 x counter further, every 6 frames.
+        {149, 0, 0, 87, 4, 11, {135, 141, 121, 127}, 93},
+    };
+    for (const SalvoCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " loop " << c.loop);
+        clean();
+        EnemyScenario s;
+        s.objects().record().loop(c.loop).stage(c.stage);
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(c.next);
+        const auto frames = shot_frames(s.bullets);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[0], c.frame);
+        EXPECT_EQ(frames[1], c.next);
+        const auto first = on_frame(s.bullets, c.frame);
+        ASSERT_EQ(first.size(), c.count);
+        std::size_t i = 0;
+        for (const std::uint8_t d : c.directions) {
+            EXPECT_EQ(first[i].type, c.type);
+            EXPECT_EQ(first[i].direction, d) << "bullet " << i;
+            ++i;
+        }
+    }
+}
+
+// Speeds follow their adjustments: the stage-5 mid_flyer_a's salvos at +0, -1, then -2 (its
+// 3-way fans, same type); mid_flyer_d's spray steps 4 apart (3 on stage 5); the second loop's
+// doubled bullet 6 faster.
+TEST(MidFlyers, SpeedsFollowTheirAdjustments) {
+    clean();
+    {
+        EnemyScenario s;
+        s.objects().record().stage(4);
+        s.place(128, still_path(s)).player1(0x1000, KIND_X);
+        s.run(120);
+        const auto frames = shot_frames(s.bullets);
+        ASSERT_GE(frames.size(), 3u);
+        const auto first = on_frame(s.bullets, frames[0]), second = on_frame(s.bullets, frames[1]),
+                   third = on_frame(s.bullets, frames[2]);
+        EXPECT_EQ(frames[1] - frames[0], 13);  // the stage-5 salvo interval 12
+        EXPECT_EQ(first.size(), 8u);
+        EXPECT_EQ(second.size(), 8u);
+        EXPECT_EQ(third.size(), 7u);
+        EXPECT_EQ(first[0].speed - second[0].speed, 1);
+        EXPECT_EQ(first[0].speed - third[0].speed, 2);
+        EXPECT_EQ(third[0].type, 4);
+    }
+    for (const std::uint16_t stage : {0, 4}) {
+        clean();
+        EnemyScenario s;
+        s.objects().record().stage(stage);
+        s.place(131, still_path(s)).player1(0x1000, KIND_X);
+        s.run(60);
+        const auto spray = on_frame(s.bullets, 60);
+        ASSERT_EQ(spray.size(), 30u);
+        // Right side: step 0 one bullet, step 1 two, steps 2 to 5 three each.
+        EXPECT_EQ(spray[1].speed - spray[0].speed, stage == 4 ? 3 : 4);
+        EXPECT_EQ(spray[3].speed - spray[1].speed, stage == 4 ? 3 : 4);
+    }
+    clean();
+    {
+        EnemyScenario s;
+        s.objects().record().loop(1);
+        s.place(128, still_path(s)).player1(0x1000, KIND_X);
+        s.run(81);
+        const auto salvo = on_frame(s.bullets, 81);
+        ASSERT_EQ(salvo.size(), 16u);
+        EXPECT_EQ(salvo[1].speed - salvo[0].speed, 6);
+    }
+}
+
+// mid_flyer_a's phases: two salvos, then five turret bursts of one 3-way shot per turret 5
+// frames apart, then the next salvo 81 frames on.
+TEST(MidFlyers, FlyerAAlternatesSalvosAndTurretBursts) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(128, still_path(s)).player1(0x1000, KIND_X);
+    s.run(241);
+    const std::vector<int> expected{81, 98, 139, 144, 149, 154, 159, 240};
+    EXPECT_EQ(shot_frames(s.bullets), expected);
+    const auto burst = on_frame(s.bullets, 139);
+    ASSERT_EQ(burst.size(), 2u);
+    EXPECT_EQ(burst[0].type, 0x13);
+    // Turret 1 sits at +0x0500 on the short axis: its shot leaves from there plus the 600-offset.
+    EXPECT_EQ(burst[0].origin & 0xFFFF, 0x1C00u + 0x0500u);
+    EXPECT_EQ(on_frame(s.bullets, 98).size(), 7u);
+    EXPECT_EQ(on_frame(s.bullets, 98)[0].type, 5);
+}
+
+// mid_flyer_b's hatch: closed for 129 frames, open in six frames two apart, then three volleys
+// 17 frames apart of four type-5 shots at aim -10 and +10 from each side, and closed again.
+TEST(MidFlyers, FlyerBHatchOpensFiresThreeVolleysAndCloses) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(129, still_path(s)).player1(0x1000, KIND_X);
+    std::vector<std::uint32_t> hatch;
+    s.add_probe([&](EnemyScenario& sc, int) { hatch.push_back(arcade_long_read(sc.entity(1), 16)); });
+    s.run(230);
+    std::vector<int> volleys;
+    for (const auto& b : s.bullets)
+        if (b.type == 5 && (volleys.empty() || volleys.back() != b.frame)) volleys.push_back(b.frame);
+    EXPECT_EQ(volleys, (std::vector<int>{156, 173, 190}));
+    const auto first = on_frame(s.bullets, 156);
+    std::vector<std::uint8_t> directions;
+    for (const auto& b : first)
+        if (b.type == 5) directions.push_back(b.direction);
+    ASSERT_EQ(directions.size(), 4u);
+    EXPECT_EQ(static_cast<std::uint8_t>(directions[0] - directions[1]), 20);
+    EXPECT_EQ(hatch[129], 0x186Eu);  // frame 130: still closed
+    EXPECT_EQ(hatch[130], 0x186Fu);
+    EXPECT_EQ(hatch[138], 0x1873u);  // frame 139: open
+    EXPECT_EQ(hatch[140], 0x1872u);
+    EXPECT_EQ(hatch.back(), 0x186Eu);
+}
+
+// Nobody in play: no salvo, but the salvo counter runs through its two salvos as if fired, and
+// the turrets, which fire along their own direction, hold it.
+TEST(MidFlyers, NobodyInPlayRunsTheCountersWithoutAimedBullets) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(128, still_path(s)).player1(0x1000, KIND_X).player1_out();
+    s.run(200);
+    const std::vector<int> expected{139, 144, 149, 154, 159};
+    EXPECT_EQ(shot_frames(s.bullets), expected);
+    const auto first = on_frame(s.bullets, 139);
+    ASSERT_EQ(first.size(), 2u);
+    for (const int f : expected) {
+        const auto burst = on_frame(s.bullets, f);
+        ASSERT_EQ(burst.size(), 2u);
+        EXPECT_EQ(burst[0].direction, first[0].direction);
+        EXPECT_EQ(burst[1].direction, first[1].direction);
+    }
+}
+
+// A hit on either box lowers both hit points to the lower; the kill is the kind's value with
+// its cluster of explosions at their offsets.
+TEST(MidFlyers, EitherBoxLowersBothAndTheKillLeavesTheCluster) {
+    for (const std::uint8_t kind : {128, 130, 131, 149}) {
+        SCOPED_TRACE(int{kind});
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(kind, still_path(s)).player1(0x1000, KIND_X).player2(0x1000, 0x3000).damage(10, 1, 100, 1);
+        s.run(10);
+        const std::int16_t hp = s.entity(0)->hp;
+        EXPECT_EQ(s.entity(1)->hp, hp);
+        EXPECT_GT(hp, 0);
+        s.damage(11, 1, static_cast<std::int16_t>(hp + 1), 1).run(1);
+        EXPECT_EQ(s.removal_frame(), 11);
+        ASSERT_FALSE(s.scores.empty());
+        EXPECT_EQ(s.scores.back().credit, 0x08);
+    }
+}
+
+TEST(MidFlyers, FlyerAKillValueAndExplosions) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(128, still_path(s)).player1(0x1000, KIND_X).damage(5, 0, 4000);
+    s.run(5);
+    EXPECT_EQ(s.removal_frame(), 5);
+    ASSERT_EQ(s.explosions.size(), 6u);
+    const std::uint16_t kinds[] = {13, 132, 132, 13, 13, 133};
+    // (long, short) pairs, each half its own word.
+    const std::uint32_t offsets[] = {0xF8000000u, 0xF6000600u, 0xF600FA00u, 0xF200FE00u, 0xF2000100u, 0xF6000000u};
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(s.explosions[i].kind, kinds[i]);
+        EXPECT_EQ(s.explosions[i].position, 0x50001C00u);
+        EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), offsets[i]) << i;
+        EXPECT_EQ(g_explosions[i].draw_code, 16);
+    }
+    EXPECT_EQ(g_explosions[2].attribute & 0xFF, 0x40);
+    // The explosions' update of the same frame has counted each delay down once.
+    EXPECT_EQ(g_explosions[3].delay, 1);
+    EXPECT_EQ(g_explosions[5].delay, 3);
+    ASSERT_FALSE(s.scores.empty());
+    EXPECT_EQ(s.scores.back().credit, 0x10);
+}
+
+struct InvulnerableCase {
+    std::uint8_t kind;
+    std::uint16_t stage;
+    bool bomb;
+    int last_safe;  // a deadly hit before this frame is absorbed; before the next it kills
+    std::int16_t damage;
+};
+
+// The stage-5 mid_flyer_a and mid_flyer_b hold their hit points at full during their count; a
+// live bomb halves it.
+TEST(MidFlyers, InvulnerabilityCountAndTheBomb) {
+    const InvulnerableCase cases[] = {
+        {128, 4, false, 49, 6000}, {128, 4, true, 25, 6000}, {129, 0, false, 5, 10000}, {129, 0, true, 3, 10000}};
+    for (const InvulnerableCase& c : cases) {
+        for (const int frame : {c.last_safe, c.last_safe + 1}) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " bomb " << c.bomb << " frame " << frame);
+            clean();
+            EnemyScenario s;
+            s.objects().record().stage(c.stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(frame, 0, c.damage);
+            s.add_pass_probe([&](EnemyScenario&, int) { g_bomb_entities[0] = c.bomb ? 0x8000 : 0; });
+            g_bomb_entities[0] = c.bomb ? 0x8000 : 0;
+            s.run(frame);
+            EXPECT_EQ(s.removal_frame(), frame == c.last_safe ? 0 : frame);
+            g_bomb_entities[0] = 0;
+        }
+    }
+}
+
+// Only after having been seen does leaving the window remove a flyer.
+TEST(MidFlyers, RemovalByWindowOnlyAfterBeingSeen) {
+    clean();
+    {
+        EnemyScenario s;
+        s.place(128, still_path(s, 0x7C00)).player1(0x1000, KIND_X);
+        s.run(100);
+        EXPECT_EQ(s.removal_frame(), 0);
+    }
+    {
+        EnemyScenario s;  // moving along +long at speed 0x40 from inside the window
+        const auto path = s.path({0x70, 0x00, 0x1C, 0x00, 0xC0, 0x40, 0x00, 0x00});
+        s.place(128, path).player1(0x1000, KIND_X);
+        s.run(100);
+        EXPECT_GT(s.removal_frame(), 0);
+        EXPECT_TRUE(s.bullets.empty());
+    }
+}
+
+// mid_flyer_c and mid_flyer_e are not started at all while their place's signal is set.
+TEST(MidFlyers, SignalsKeepFlyersCAndEFromStarting) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t stage, line;
+        std::uint16_t* signal;
+    };
+    const Case cases[] = {{130, 0, 1, &g_enemy_signal_0}, {130, 4, 1, &g_enemy_signal_2},
+                          {149, 1, 300, &g_enemy_signal_0}, {149, 4, 500, &g_enemy_signal_4},
+                          {149, 4, 600, &g_enemy_signal_6}, {149, 4, 700, &g_enemy_signal_7}};
+    for (const Case& c : cases) {
+        for (const std::uint16_t set : {1, 0}) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " line " << c.line << " set " << set);
+            clean();
+            EnemyScenario s;
+            s.stage(c.stage);
+            s.place(c.kind, still_path(s), 0, 4, static_cast<std::int16_t>(c.line)).player1(0x1000, KIND_X);
+            *c.signal = set;
+            s.run(3);
+            EXPECT_EQ(s.removal_frame() != 0, set != 0);
+            *c.signal = 0;
+        }
+    }
+}
+
+// mid_flyer_d holds its fans while a player is near on the short axis and sprays instead; far
+// away it fans; on stage 5 the spray trigger runs even for a far player.
+TEST(MidFlyers, FlyerDFansAtFarPlayersAndSpraysAtNearOnes) {
+    struct Case {
+        std::uint16_t stage, player_x;
+        std::uint16_t type;  // of the first bullet
+        int frame;
+    };
+    const Case cases[] = {{0, KIND_X, 4, 60}, {0, KIND_X + 0x0C00, 11, 49}, {4, KIND_X + 0x0C00, 4, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stage << " " << c.player_x);
+        clean();
+        EnemyScenario s;
+        s.objects().record().stage(c.stage);
+        s.place(131, still_path(s)).player1(0x1000, c.player_x);
+        s.run(c.frame);
+        ASSERT_FALSE(s.bullets.empty());
+        EXPECT_EQ(s.bullets[0].frame, c.frame);
+        EXPECT_EQ(s.bullets[0].type, c.type);
+    }
+}
+
+}  // namespace
+
+#if !EMBER_EDITION
+namespace {
+
+using namespace midsize_bench;
+
+// The Ivory Crown edition: mid_flyer_e opens its hatch for three shots instead of four and has
+// 2304 hit points; mid_flyer_c's side guns fire 2 slower.
+TEST(MidFlyers, IvoryCrownEdition) {
+    std::vector<int> frames[2];
+    std::uint16_t speed[2] = {};
+    std::int16_t hp[2] = {};
+    for (const int ivory : {0, 1}) {
+        g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record();
+            s.place(149, still_path(s)).player1(0x1000, KIND_X);
+            s.run(120);
+            frames[ivory] = shot_frames(s.bullets);
+            hp[ivory] = s.entity()->hp;
+        }
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record();
+            s.place(130, still_path(s)).player1(0x1000, KIND_X);
+            s.run(65);
+            ASSERT_FALSE(s.bullets.empty());
+            speed[ivory] = s.bullets[0].speed;
+        }
+    }
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(frames[0], (std::vector<int>{87, 93, 99, 105}));
+    EXPECT_EQ(frames[1], (std::vector<int>{87, 93, 99}));
+    EXPECT_EQ(hp[0], 2432);
+    EXPECT_EQ(hp[1], 2304);
+    EXPECT_EQ(speed[0] - speed[1], 2);
+}
+
+}  // namespace
+#endif

@@ -1,0 +1,230 @@
+// The mid-size tanks on the bench: placed at (0x5000, 0x1C00), player 1 at (0x1000, 0x1C00).
+#include "game/enemies/midsize_tanks.hpp"
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects_tables.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
+
+namespace {
+
+using namespace midsize_bench;
+
+constexpr std::uint8_t VERTICAL = 132, HORIZONTAL = 136, HORIZONTAL_B = 151;
+
+int live_pickups() {
+    int n = 0;
+    for (const ScorePickup& p : g_pickups) n += p.flags != 0;
+    return n;
+}
+// Live wrecks, each of the kind of wreck code 12.
+int live_wrecks() {
+    int n = 0;
+    for (const Wreck& w : g_wrecks) {
+        if ((w.flags & WRECK_LIVE) == 0) continue;
+        EXPECT_EQ(w.flags, (*wreck_setups[12 >> 2])[0]);
+        ++n;
+    }
+    return n;
+}
+
+struct FireCase {
+    std::uint8_t kind;
+    std::uint16_t loop;
+    std::vector<int> frames;  // the first frames that fire
+    std::size_t count;        // bullets of the first
+    std::uint16_t type;
+    std::vector<std::uint8_t> directions;
+};
+
+// First shot, bullets per burst with type and direction, intervals; the second loop's extra
+// bullets, and mid_tank_horizontal's group of three bursts there.
+TEST(MidTanks, FirstShotsBurstsAndIntervals) {
+    const FireCase cases[] = {
+        // Guns slide out at 201, fire 8 frames later, then every 6 frames from either side.
+        {VERTICAL, 0, {220, 226, 232}, 2, 0x13, {}},
+        {VERTICAL, 1, {220, 226, 232}, 4, 0x13, {}},
+        // Turret 1 at d, d-5, d-10 and turret 2 mirrored; two bursts, then the short pause.
+        {HORIZONTAL, 0, {129, 134, 145, 150, 161}, 6, 4, {132, 112, 92, 124, 144, 164}},
+        {HORIZONTAL, 1, {129, 134, 139, 150, 155, 160, 171}, 10, 4, {124, 140, 112, 84, 100}},
+        // One double along the turret, then two at -2 and +2, every 4 frames.
+        {HORIZONTAL_B, 0, {129, 133, 137}, 1, 12, {124}},
+        {HORIZONTAL_B, 1, {129, 133, 137}, 2, 12, {124, 124}},
+    };
+    for (const FireCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " loop " << c.loop);
+        clean();
+        EnemyScenario s;
+        s.objects().record().loop(c.loop);
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(c.frames.back());
+        auto frames = shot_frames(s.bullets);
+        frames.resize(std::min(frames.size(), c.frames.size()));
+        EXPECT_EQ(frames, c.frames);
+        const auto first = on_frame(s.bullets, c.frames[0]);
+        ASSERT_EQ(first.size(), c.count);
+        for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].type, c.type);
+        for (std::size_t i = 0; i < c.directions.size(); ++i) EXPECT_EQ(first[i].direction, c.directions[i]) << i;
+    }
+}
+
+// mid_tank_horizontal_b's long pause: nine shots, then 113 frames.
+TEST(MidTanks, HorizontalBEndsEveryBurstInTheLongPause) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(HORIZONTAL_B, still_path(s)).player1(0x1000, KIND_X);
+    s.run(274);
+    const auto frames = shot_frames(s.bullets);
+    ASSERT_EQ(frames.size(), 10u);
+    EXPECT_EQ(frames[8], 161);
+    EXPECT_EQ(frames[9], 274);
+}
+
+// With nobody in play the vertical tank's guns still slide out and recoil and its counters run
+// through both sides to the slide back, but nothing is fired.
+TEST(MidTanks, VerticalTankRecoilsWithoutBulletsWithNobodyInPlay) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(VERTICAL, still_path(s)).player1(0x1000, KIND_X).player1_out();
+    std::vector<std::uint16_t> gun;
+    std::vector<std::uint8_t> mode;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        gun.push_back(arcade_word_read(sc.slot(), 32));
+        mode.push_back(arcade_byte_read(sc.slot(), 23));
+    });
+    s.run(300);
+    EXPECT_TRUE(s.bullets.empty());
+    EXPECT_EQ(gun[219], 0x0280);  // frame 220: the recoil
+    EXPECT_EQ(gun[220], 0x02C0);
+    EXPECT_EQ(mode[296], 2);
+    EXPECT_EQ(mode[297], 3);      // the 14th shot, at frame 298, ends the firing
+}
+
+// A vertical tank rolling out from under cover: the path makes it not hittable and gives side 1
+// (its back extent); moving along the long axis, the box grows only once the path has made it
+// hittable, and the hit points stay at full while the grown extent lies from 0 to 0x07FF.
+TEST(MidTanks, VerticalTankEmergesWithItsHitPointsHeld) {
+    clean();
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x82, 0x01, 0x88, 0x01, 0xC0, 0x10, 0x00, 10, 0x82, 0x00, 0x00, 0x00});
+    std::vector<std::int16_t> extent, hp;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        extent.push_back(sc.entity()->hit_down);
+        hp.push_back(sc.entity()->hp);
+    });
+    s.place(VERTICAL, path).player1(0x1000, 0x0400);
+    for (int f = 12; f <= 60; ++f) s.damage(f, 0, 100);
+    s.run(60);
+    EXPECT_EQ(extent[0], -0x1000);
+    EXPECT_EQ(extent[9], -0x1000);  // not hittable yet: the box does not grow
+    EXPECT_EQ(s.entity()->hit_up, 0x1000);
+    bool held = false, lowered = false;
+    for (std::size_t i = 11; i < extent.size(); ++i) {
+        EXPECT_GE(extent[i], extent[i - 1]);
+        if (extent[i] >= 0 && extent[i] <= 0x07FF) {
+            EXPECT_EQ(hp[i], 11520) << i;
+            held = true;
+        }
+        if (extent[i] > 0x07FF && hp[i] < 11520) lowered = true;
+    }
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(lowered);
+    EXPECT_LE(extent.back(), 0x1000 + 0x00B3);
+}
+
+// A tank whose path never makes it hittable keeps its inverted short-axis box.
+TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
+    for (const auto& [kind, extent] : {std::pair{HORIZONTAL, -0x0C00}, std::pair{HORIZONTAL_B, -0x0800}}) {
+        SCOPED_TRACE(int{kind});
+        clean();
+        EnemyScenario s;
+        const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x82, 0x01, 0xC0, 0x10, 0x10, 0x00});
+        s.place(kind, path).player1(0x1000, 0x0400);
+        s.run(30);
+        EXPECT_EQ(s.entity()->hit_left, extent);  // user byte 0: the second side
+        EXPECT_EQ(s.entity()->flags & ENTITY_HITTABLE, 0);
+    }
+}
+
+// A stopped tank's treads stand still; a moving one's step.
+TEST(MidTanks, StoppedTreadsStandStill) {
+    for (const std::uint8_t kind : {VERTICAL, HORIZONTAL, HORIZONTAL_B}) {
+        for (const std::uint8_t motion : {0x40, 0x10}) {
+            SCOPED_TRACE(testing::Message() << int{kind} << " motion " << int{motion});
+            clean();
+            EnemyScenario s;
+            s.place(kind, still_path(s, KIND_Y, KIND_X, {0xC0, 0x01}, motion)).player1(0x1000, KIND_X);
+            std::vector<std::uint32_t> codes;
+            s.add_probe([&](EnemyScenario& sc, int) {
+                const void* record = kind == HORIZONTAL_B ? static_cast<const void*>(sc.entity(0)) : sc.entity(1);
+                codes.push_back(arcade_long_read(record, kind == HORIZONTAL_B ? 10 : 10));
+            });
+            s.run(12);
+            const bool moved = std::any_of(codes.begin(), codes.end(), [&](std::uint32_t c) { return c != codes[0]; });
+            EXPECT_EQ(moved, motion == 0x10);
+        }
+    }
+}
+
+struct KillCase {
+    std::uint8_t kind;
+    std::uint32_t value;
+    int wrecks, stars;
+    std::vector<std::uint16_t> explosions;
+};
+
+// The kill: its value, wrecks, score stars and explosions.
+TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
+    const KillCase cases[] = {
+        {VERTICAL, 0x162, 2, 7, {133, 13, 13, 12, 133}},
+        {HORIZONTAL, 0x115, 2, 7, {13, 12, 12, 133}},
+        {HORIZONTAL_B, 0x88, 1, 5, {13, 8}},
+    };
+    for (const KillCase& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(5, 0, 20000);
+        s.run(5);
+        EXPECT_EQ(s.removal_frame(), 5);
+        EXPECT_EQ(g_p1_chain_first_score, c.value);
+        EXPECT_EQ(live_wrecks(), c.wrecks);
+        EXPECT_EQ(live_pickups(), c.stars);
+        std::vector<std::uint16_t> kinds;
+        for (const auto& x : s.explosions) kinds.push_back(x.kind);
+        EXPECT_EQ(kinds, c.explosions);
+        for (std::size_t i = 0; i < c.explosions.size(); ++i) EXPECT_NE(g_explosions[i].ground, 0);
+    }
+}
+
+}  // namespace
+
+#if !EMBER_EDITION
+namespace {
+
+using namespace midsize_bench;
+
+// The Ivory Crown edition: mid_tank_horizontal_b's burst is six shots instead of nine.
+TEST(MidTanks, IvoryCrownHorizontalBBurst) {
+    std::size_t shots[2] = {};
+    for (const int ivory : {0, 1}) {
+        g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(HORIZONTAL_B, still_path(s)).player1(0x1000, KIND_X);
+        s.run(200);
+        shots[ivory] = shot_frames(s.bullets).size();
+    }
+    g_ivory_crown_active = 0;
+    EXPECT_EQ(shots[0], 9u);
+    EXPECT_EQ(shots[1], 6u);
+}
+
+}  // namespace
+#endif

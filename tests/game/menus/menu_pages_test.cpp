@@ -1,0 +1,424 @@
+// The front-end menu pages on the game objects booted from the test disc, driven by scripted pads
+// from the title: the way to an arcade game, the way back to the title, the option values as the
+// label queue shows them, the button assignment, the lever set, a locked debug row, the ranking
+// page's password panel and the Ivory Crown edition's main page.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "game/edition/edition.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_values.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/rankings.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/main.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/text/text.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/frame/vblank.hpp"
+#include "platform/pad/pad.hpp"
+#include "tests/game/menus/label_queue.hpp"
+#include "tests/game/menus/menu_tables_keeper.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int frame_limit = 2000;
+
+bool fixed_calendar(CdCalendarTime* time) {
+    *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
+    return true;
+}
+
+class MenuPages : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
+        pc_field_clock_install(&clock);
+        pc_field_pacing_reset();
+        pc_cdvd_calendar_install(&fixed_calendar);
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+    }
+    void TearDown() override {
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        task_reset_all();
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        pc_field_clock_install(nullptr);
+        pc_field_pacing_reset();
+        pc_cdvd_calendar_install(nullptr);
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+    }
+
+    void boot() {
+        testing::internal::CaptureStdout();
+        game_boot_begin();
+        bool booted = false;
+        for (int i = 0; i < 100 && !booted; ++i) {
+            booted = game_boot_frame();
+            sceCdSync(0);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(booted);
+    }
+    static void frame() {
+        pc_pad_capture();
+        game_run_frame();
+        sceCdSync(0);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    // One frame with the buttons down on the port, then one with them up.
+    static void press(int port, std::uint16_t buttons) {
+        pc_pad_script(port, buttons);
+        frame();
+        pc_pad_script(port, 0);
+        frame();
+    }
+    static void press_times(int port, std::uint16_t buttons, int times) {
+        for (int i = 0; i < times; ++i) press(port, buttons);
+    }
+    template <class Done>
+    static bool run_until(Done done) {
+        for (int i = 0; i < frame_limit; ++i) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // Boots, shows the title and presses START: the main page takes input.
+    void open_menu() {
+        ASSERT_NO_FATAL_FAILURE(boot());
+        task_reset_all();
+        reg_set_w(reg_d0, ATTRACT_STEP_TITLE);
+        attract_task_start();
+        ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_TITLE && g_stage_load_state == 0; }));
+        frames(4);
+        press(0, pad_button_start);
+        ASSERT_EQ(g_attract_step, ATTRACT_STEP_MENU);
+        ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+        frames(40);  // the rows' fade-in
+    }
+    // Opens the page of a main page row with circle and waits until it takes input.
+    template <class Ready>
+    void open_from_main(int row, Ready ready) {
+        press_times(0, pad_button_down, row - g_menu_cursor);
+        ASSERT_EQ(g_menu_cursor, row);
+        press(0, pad_button_circle);
+        ASSERT_TRUE(run_until(ready));
+        frames(40);
+    }
+
+    TempFolder folder;
+    ManualClock clock;
+    MenuTablesKeeper tables;
+};
+
+TEST_F(MenuPages, TitleStartArcadeAndGameStartReachTheShipSelectWithTheStartMaskAndTheDate) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    EXPECT_EQ(shown(356, 8), "ARCADE MODE");
+    EXPECT_EQ(shown(396, 8), " ");
+    EXPECT_EQ(shown(164, 8), "EXIT");
+    EXPECT_EQ(shown(140, 8), "") << "DEBUG OPTION lies beyond the row count";
+    ASSERT_NO_FATAL_FAILURE(open_from_main(1, [] { return g_menu_page == 14 && g_menu_arcade_step == 2; }));
+    EXPECT_EQ(shown(356, 8), "GAME START");
+    EXPECT_EQ(shown(284, 8), "REPLAY SAVE");
+    EXPECT_EQ(shown(284, 128), "OFF");
+    testing::internal::CaptureStdout();
+    pc_pad_script(0, pad_button_circle);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_ARCADE);
+    EXPECT_EQ(g_menu_task_phase, 2);
+    // The step after the menu starts the ship select, whose task is not part of this build: the
+    // run stops in the frame that chose it.
+    const bool reached = run_until([] { return g_attract_step != ATTRACT_STEP_MENU; });
+    const std::string out = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(reached);
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_SHIP_SELECT);
+    EXPECT_EQ(g_attract_start_mask, 1) << "player 1's circle started the game";
+    EXPECT_EQ(g_menu_exit_code, 0);
+    EXPECT_EQ(g_game_mode, 0);
+    EXPECT_EQ(g_no_enemy_bullets, 0);
+    EXPECT_EQ(g_ranking_entry_index, RANKING_NO_ENTRY);
+    EXPECT_NE(out.find("--date [4][5][12][34][56]\n"), std::string::npos) << out;
+}
+
+TEST_F(MenuPages, CrossOnTheMainPageFadesBackToTheTitle) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press(1, pad_button_cross);
+    EXPECT_EQ(g_menu_cursor, 9);
+    EXPECT_EQ(g_menu_main_cursor, 9);
+    EXPECT_EQ(g_menu_task_phase, 2);
+    ASSERT_TRUE(run_until([] { return g_attract_step != ATTRACT_STEP_MENU; }));
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
+    EXPECT_EQ(g_attract_title_return, 1);
+    EXPECT_EQ(g_menu_exit_code, 0);
+}
+
+TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(1, [] { return g_menu_arcade_step == 2; }));
+    press_times(0, pad_button_down, 2);
+    press(0, pad_button_circle);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 1 && g_menu_game_option_step == 2; }));
+    frames(40);
+    EXPECT_EQ(shown(356, 8), "DIFFICULTY");
+    EXPECT_EQ(shown(356, 96), "NORMAL");
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(356, 96), "EASY");
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(356, 96), "VERY HARD");
+    EXPECT_EQ(g_setting_difficulty, 3);
+    press(0, pad_button_down);
+    EXPECT_EQ(shown(332, 96), "3");
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(332, 96), "2");
+    EXPECT_EQ(g_setting_ship_stock, 4);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(332, 96), "3");
+    EXPECT_EQ(g_setting_ship_stock, 0);
+    // Turning VIBRATION on from pad 2 rumbles pad 2.
+    press_times(0, pad_button_down, 2);
+    pc_pad_script(1, pad_button_left);
+    frame();
+    pc_pad_script(1, 0);
+    EXPECT_EQ(g_pad_vib_enabled, 1);
+    EXPECT_EQ(g_pad_vib_power_p2, 120);
+    EXPECT_EQ(g_pad_vib_state_p1, 0);
+    // DEFAULT, then EXIT back to the arcade page.
+    frame();
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_setting_difficulty, 1);
+    EXPECT_EQ(g_pad_vib_enabled, 0);
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_page, 14);
+    EXPECT_EQ(g_menu_arcade_step, 3);
+}
+
+TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(7, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    EXPECT_EQ(shown(380, 8), "LEVER SET");
+    EXPECT_EQ(shown(380, 112), "YOKO");
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(356, 112), "YOKO");
+    EXPECT_EQ(g_setting_screen_variant, 1);
+    press(0, pad_button_up);
+    press(0, pad_button_right);  // the lever to TATE
+    EXPECT_EQ(g_setting_screen_variant, 0);
+    EXPECT_EQ(g_setting_screen_mode, 1);
+    EXPECT_EQ(shown(380, 112), "TATE");
+    EXPECT_EQ(shown(356, 112), "TATE HOSEI") << "the vertical lever's first monitor mode";
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(356, 112), "TATE");
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(356, 112), "TATE HOSEI") << "two values with the vertical lever";
+
+    // Down to the BOMBER row: row 8 is passed over.
+    press_times(0, pad_button_down, 7);
+    ASSERT_EQ(g_menu_cursor, 10);
+    EXPECT_EQ(g_p1_btn_map_a, 7);
+    press(0, pad_button_square);  // player 1's SHOT button
+    EXPECT_EQ(g_p1_btn_map_b, 7);
+    EXPECT_EQ(g_p1_btn_map_a, 6) << "SHOT takes BOMBER's old button";
+    EXPECT_EQ(g_p2_btn_map_a, 7);
+    EXPECT_EQ(g_p2_btn_map_b, 6);
+    EXPECT_EQ(g_menu_page, 15) << "cross and circle on a button row assign, they do not leave";
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_p1_btn_map_b, 6);
+    EXPECT_EQ(g_p1_btn_map_a, 7);
+    EXPECT_EQ(g_menu_page, 15);
+}
+
+TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    g_unlocked_options = 0xFB;
+    g_menu_cursor = 10;  // the row beyond the count, which only a program sets
+    press(0, pad_button_circle);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 3 && g_menu_debug_option_step == 2; }));
+    frames(40);
+    EXPECT_EQ(shown(332, 8), "HIT DISP");
+    EXPECT_EQ(shown(332, 112), "OFF");
+    EXPECT_EQ(shown(308, 8), "?????????");
+    EXPECT_EQ(shown(308, 112), "") << "no value on a locked row";
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_hitbox_display, 1);
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(menu_debug_option_adjust_buffer[3], 0);
+    EXPECT_EQ(g_setting_hitbox_bullets_shown, 0);
+    g_unlocked_options = 0xFF;
+    frame();
+    EXPECT_EQ(shown(308, 8), "HIT DISP T");
+    EXPECT_EQ(shown(308, 112), "ON");
+}
+
+TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    std::memcpy(g_ember_crown_ranking_texts[1], "ABCDEFGHIJKLMNOPQRST", 20);
+    ASSERT_NO_FATAL_FAILURE(open_from_main(6, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
+    EXPECT_GT(g_menu_alpha_b, 0);
+    press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 1);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_ranking_state_b, 1);
+    frames(32);
+    EXPECT_EQ(g_menu_ranking_state_a, 3);
+    EXPECT_EQ(g_menu_notice_alpha, 128);
+    std::string password;
+    for (int i = 0; i < 20; ++i) password += label_at(262, 14 + 9 * i + 5 * (i / 5)).substr(0, 1);
+    EXPECT_EQ(password, "ABCDEFGHIJKLMNOPQRST");
+    press(0, pad_button_down);
+    EXPECT_EQ(g_menu_cursor, 1) << "the cursor stays while the panel is open";
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_ranking_state_a, 2);
+    frames(32);
+    EXPECT_EQ(g_menu_ranking_state_a, 0);
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_alpha_b, 0);
+}
+
+// SAVE and LOAD run their card operation and come back to the save/load page on its row; AUTO
+// SAVE takes effect at once; EXIT returns to the main page.
+TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(8, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
+    EXPECT_EQ(shown(356, 8), "LOAD");
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 6);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_menu_card_load_step, 2);
+    EXPECT_EQ(g_menu_cursor, 1);
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 5);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_menu_cursor, 2);
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_autosave, 1);
+    EXPECT_EQ(shown(308, 112), "ON");
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_main_step, 3);
+}
+
+// The Shift-JIS layout with the font loaded: "＠" ends a text with none, one, two and then three
+// points in turn, 32 game frames each; "￥" alone draws nothing; line breaks go back to the start
+// y one line lower; the plain form also stops at a NUL.
+TEST_F(MenuPages, TheTextLayoutDrawsItsControlGlyphs) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const auto lay_out = [](const char* text, int alpha) {
+        text_queue_clear();
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text));
+        menu_text_queue(100, 8, alpha);
+        return reinterpret_cast<const char*>(reg_a0) - text;
+    };
+    static const char dots[] = "\x82\xA0\x81\x97";  // あ＠
+    struct Dots {
+        std::uint16_t game_frame;
+        int points;
+    };
+    constexpr Dots cycle[] = {{0, 0}, {31, 0}, {32, 1}, {63, 1}, {64, 2}, {96, 3}, {127, 3}, {128, 0}, {160, 1}};
+    const std::uint16_t kept_frame = g_game_frame;
+    for (const Dots& d : cycle) {
+        SCOPED_TRACE(d.game_frame);
+        g_game_frame = d.game_frame;
+        EXPECT_EQ(lay_out(dots, 128), 4);
+        ASSERT_EQ(g_text_queue_count, 1 + d.points);
+        for (int i = 0; i < d.points; ++i) EXPECT_EQ(g_text_queue[1 + i].y, g_text_queue[0].y + 16 + 5 * i);
+    }
+    g_game_frame = kept_frame;
+
+    EXPECT_EQ(lay_out("\x81\x8F" "A", 128), 2) << "an empty text ends at once";
+    EXPECT_EQ(g_text_queue_count, 0);
+
+    // "A", a line break, "B" then the circle icon: B starts the next line at the start y, the
+    // icon stands 16 back and 2 across of its place.
+    EXPECT_EQ(lay_out("A\x81\x5E" "B\x81\x9B\x81\x8F", 128), 8);
+    ASSERT_EQ(g_text_queue_count, 3);
+    EXPECT_EQ(g_text_queue[1].y - g_text_queue[0].y, 0) << "B at the start y";
+    EXPECT_NE(g_text_queue[1].x, g_text_queue[0].x) << "on the next line";
+    EXPECT_EQ(g_text_queue[2].palette, 20) << "the button icon";
+
+    const char with_nul[] = "AB\0CD\x81\x8F";
+    text_queue_clear_all();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(with_nul));
+    menu_text_queue_plain(100, 8, 128);
+    EXPECT_EQ(g_overlay_queue_count, 2);
+    EXPECT_EQ(reinterpret_cast<const char*>(reg_a0), with_nul + 3) << "behind the NUL";
+    text_queue_clear_all();
+}
+
+#if !EMBER_EDITION
+TEST_F(MenuPages, TheIvoryCrownMainPageHasItsOwnRowsAndAsksBeforeTheNormalEdition) {
+    g_ivory_crown_active = 1;
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    EXPECT_EQ(shown(396, 8), "IVORY CROWN");
+    EXPECT_EQ(shown(356, 8), "GAME START");
+    EXPECT_EQ(shown(308, 8), "NO BULLET MODE");
+    EXPECT_EQ(shown(284, 8), "REPLAY SAVE   OFF");
+    EXPECT_EQ(shown(260, 8), "GAME OPTION");
+    press_times(0, pad_button_down, 3);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_replay_save, 1);
+    EXPECT_EQ(shown(284, 8), "REPLAY SAVE   ON");
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 0) << "circle does nothing on the value row";
+    // Cross takes EXIT, which asks before starting the normal edition.
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_page, 21);
+    EXPECT_EQ(g_menu_launch_kind, 1);
+    EXPECT_NE(g_menu_launch_ask[1], tables.ask[1]) << "the edition's own question";
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    press(0, pad_button_left);
+    EXPECT_EQ(g_menu_launch_cursor, 1);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_launch_step, 3);
+    game_take_mode_request();
+    ASSERT_TRUE(run_until([] { return g_fade_state == 0; }));
+    frame();
+    EXPECT_EQ(game_take_mode_request(), 1) << "the normal edition";
+}
+
+TEST_F(MenuPages, TheIvoryCrownGameStartRowsStartAnArcadeGame) {
+    g_ivory_crown_active = 1;
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press_times(0, pad_button_down, 2);
+    press(1, pad_button_circle);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_ARCADE);
+    EXPECT_EQ(g_no_enemy_bullets, 1);
+    EXPECT_EQ(g_game_mode, 1);
+    EXPECT_EQ(g_attract_start_mask, 2) << "player 2's circle";
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,343 @@
+// The pause menu on a game started through the game flow services and booted from the test disc:
+// when Start closes it and when it may open again, the rows outside practice runs, the wallpaper
+// row, the screen adjust, and a quick state saved while paused.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <SDL3/SDL.h>
+
+#include "game/game.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/menu_values.hpp"
+#include "game/menus/pause.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/main.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "game/runtime/video/wallpaper.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/frame/vblank.hpp"
+#include "platform/pad/pad.hpp"
+#include "platform/state/state_slot.hpp"
+#include "tests/game/menus/label_queue.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int frame_limit = 3000;
+
+class Pause : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
+        pc_field_clock_install(&clock);
+        pc_field_pacing_reset();
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        ASSERT_NO_FATAL_FAILURE(start_game());
+    }
+    void TearDown() override {
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        g_paused = 0;
+        g_simulation_active = 0;
+        task_reset_all();
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        pc_field_clock_install(nullptr);
+        pc_field_pacing_reset();
+    }
+
+    static void frame() {
+        pc_pad_capture();
+        game_run_frame();
+        sceCdSync(0);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    static void press(int port, std::uint16_t buttons) {
+        pc_pad_script(port, buttons);
+        frame();
+        pc_pad_script(port, 0);
+        frame();
+    }
+    template <class Done>
+    static bool run_until(Done done) {
+        for (int i = 0; i < frame_limit; ++i) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+
+    // Boots, then a one-player game on stage 1 as the game flow starts one, until Start may pause.
+    static void start_game() {
+        testing::internal::CaptureStdout();
+        game_boot_begin();
+        bool booted = false;
+        for (int i = 0; i < 100 && !booted; ++i) {
+            booted = game_boot_frame();
+            sceCdSync(0);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(booted);
+        game_test_start(0);
+        ASSERT_TRUE(run_until([] { return game_test_ships_apply(0, 2, 255, 0); }));
+        ASSERT_TRUE(run_until([] {
+            return g_replay_file_finalized == 1 && g_stage_load_state == 0 && g_pause_lock_timer == 0 &&
+                   (g_player1[0] & PLAYER_IN_PLAY) != 0;
+        }));
+    }
+
+    // Start on pad 1; returns after the frame in which the menu appeared (state 3).
+    static void open_pause() {
+        pc_pad_script(0, pad_button_start);
+        frame();
+        pc_pad_script(0, 0);
+        ASSERT_EQ(g_paused, PAUSE_REQUESTED);
+        frame();
+        ASSERT_EQ(g_paused, PAUSE_OPENING);
+        frame();
+        ASSERT_EQ(g_paused, PAUSE_MENU);
+    }
+    // Start closes the open menu; returns after the frame in which the pause ended.
+    static void close_pause() {
+        ASSERT_TRUE(run_until([] { return g_pause_input_delay == 0; }));
+        pc_pad_script(0, pad_button_start);
+        frame();
+        pc_pad_script(0, 0);
+        ASSERT_EQ(g_paused, PAUSE_CLOSING);
+        frame();
+        ASSERT_EQ(g_paused, PAUSE_OFF);
+    }
+    // Waits out the reopen lock.
+    static void wait_unlocked() { frames(PAUSE_REOPEN_LOCK + 1); }
+
+    TempFolder folder;
+    ManualClock clock;
+};
+
+TEST_F(Pause, StartClosesTheMenuFromItsFortiethFrameOn) {
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    frames(38);
+    pc_pad_script(0, pad_button_start);
+    frame();  // menu frame 39
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_paused, PAUSE_MENU);
+    frame();
+    pc_pad_script(0, pad_button_start);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_paused, PAUSE_CLOSING);
+    frame();
+    ASSERT_EQ(g_paused, PAUSE_OFF);
+
+    wait_unlocked();
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    frames(39);
+    pc_pad_script(0, pad_button_start);
+    frame();  // menu frame 40
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_paused, PAUSE_CLOSING);
+    frame();
+    EXPECT_EQ(g_paused, PAUSE_OFF);
+}
+
+TEST_F(Pause, StartCannotPauseAgainForSixtyFramesAfterTheMenuClosed) {
+    for (const int frames_after : {59, 60}) {
+        SCOPED_TRACE(frames_after);
+        ASSERT_NO_FATAL_FAILURE(open_pause());
+        ASSERT_NO_FATAL_FAILURE(close_pause());
+        EXPECT_EQ(g_pause_lock_timer, PAUSE_REOPEN_LOCK - 1) << "counted in the closing frame's end";
+        frames(frames_after - 1);
+        pc_pad_script(0, pad_button_start);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(g_paused, frames_after == 60 ? PAUSE_REQUESTED : PAUSE_OFF);
+        if (g_paused != PAUSE_OFF) {
+            frames(2);
+            ASSERT_NO_FATAL_FAILURE(close_pause());
+        }
+        wait_unlocked();
+    }
+}
+
+TEST_F(Pause, OutsideAPracticeRunTheCursorPassesRetryAndQuitTakesItsPlace) {
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    EXPECT_EQ(g_pause_menu_cursor, 1);
+    for (int i = 0; i < 4; ++i) press(0, pad_button_down);
+    EXPECT_EQ(g_pause_menu_cursor, 5);
+    press(0, pad_button_down);
+    EXPECT_EQ(g_pause_menu_cursor, 7);
+    EXPECT_EQ(shown(160, 12), "QUIT");
+    EXPECT_EQ(shown(128, 12), "");
+    EXPECT_EQ(shown(352, 92), "PAUSE");
+    press(0, pad_button_up);
+    EXPECT_EQ(g_pause_menu_cursor, 5);
+    press(0, pad_button_down);
+    press(0, pad_button_down);
+    EXPECT_EQ(g_pause_menu_cursor, 1) << "down from QUIT wraps";
+    press(0, pad_button_up);
+    EXPECT_EQ(g_pause_menu_cursor, 7);
+
+    g_simulation_active = 1;
+    press(0, pad_button_up);
+    EXPECT_EQ(g_pause_menu_cursor, 6) << "a practice run has RETRY";
+    EXPECT_EQ(shown(160, 12), "RETRY");
+    EXPECT_EQ(shown(128, 12), "QUIT");
+    g_simulation_active = 0;
+
+    // QUIT's question: cross goes back to the menu without a change.
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_paused, PAUSE_QUESTION);
+    EXPECT_EQ(g_pause_confirm_cursor, 1) << "NO preselected";
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_paused, PAUSE_MENU);
+}
+
+// Right from wallpaper 4 shows OFF and loads nothing; right again shows "1" and loads picture
+// 5301 (here the only picture that can be loaded) with the first wallpaper's colours.
+TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
+    std::vector<SpriteImage> records(5400, SpriteImage{0, 0, 0});
+    records[5301] = SpriteImage{0, 16, 16};
+    const std::vector<std::uint8_t> pixels(256, 1);
+    const SpriteImage* kept_images = g_sprite_images;
+    const std::size_t kept_count = g_sprite_image_count;
+    const std::uint8_t* kept_pixels = g_sprite_pixels;
+    const std::size_t kept_bytes = g_sprite_pixels_bytes;
+    ArcadeColor kept_colours[32];
+    std::copy_n(g_menu_wallpapers_1, 32, kept_colours);
+    g_sprite_images = records.data();
+    g_sprite_image_count = records.size();
+    g_sprite_pixels = pixels.data();
+    g_sprite_pixels_bytes = pixels.size();
+    constexpr ArcadeColor marker = 0x1357;
+    g_menu_wallpapers_1[0] = marker;
+    // The wallpaper's table as the load leaves it: entry 0 with the opaque bit.
+    const auto first_colour = [] {
+        std::uint16_t colour = 0;
+        std::memcpy(&colour, g_clut_storage + CLUT_STORAGE_SPRITE, sizeof colour);
+        return colour;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    press(0, pad_button_down);
+    press(0, pad_button_down);
+    ASSERT_EQ(g_pause_menu_cursor, 3);
+    g_setting_wallpaper = 4;
+    std::memset(g_clut_storage + CLUT_STORAGE_SPRITE, 0, 64);
+    pc_pad_script(0, pad_button_right);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_setting_wallpaper, 5);
+    EXPECT_EQ(shown(256, 132), "OFF");
+    EXPECT_EQ(first_colour(), 0) << "nothing loaded";
+    frame();
+    pc_pad_script(0, pad_button_right);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_setting_wallpaper, 0);
+    EXPECT_EQ(shown(256, 132), "1");
+    EXPECT_EQ(first_colour(), marker | 0x8000) << "picture 5301 loaded with its colours";
+    frame();
+    press(0, pad_button_left);
+    EXPECT_EQ(g_setting_wallpaper, 5) << "left from 1 wraps to OFF";
+
+    std::copy_n(kept_colours, 32, g_menu_wallpapers_1);
+    g_sprite_images = kept_images;
+    g_sprite_image_count = kept_count;
+    g_sprite_pixels = kept_pixels;
+    g_sprite_pixels_bytes = kept_bytes;
+}
+
+TEST_F(Pause, VibrationOnShakesBothPadsWhileTheGamesVibrationIsHeld) {
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    press(0, pad_button_down);
+    g_pad_vib_enabled = 0;
+    pc_pad_script(0, pad_button_left);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_pad_vib_enabled, 1);
+    EXPECT_NE(g_pad_vib_state_p1, 0);
+    EXPECT_NE(g_pad_vib_state_p2, 0);
+    EXPECT_EQ(g_pad_vib_power_p2, 120);
+}
+
+// The screen adjust from the pause: SELECT clears the pair and a direction of the same frame
+// still counts, the pair stays within -8..8, cross restores the stored offsets but keeps the
+// pair, reopening starts from the stored offsets, circle stores the pair.
+TEST_F(Pause, TheScreenAdjustKeepsItsPairInRangeAndStoresItOnlyWithCircle) {
+    ASSERT_EQ(g_screen_mode, 3) << "the horizontal lever's first monitor mode: down moves y";
+    g_display_offset_x = 3;
+    g_display_offset_y = -8;
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    for (int i = 0; i < 4; ++i) press(0, pad_button_down);
+    press(0, pad_button_circle);
+    ASSERT_EQ(g_paused, PAUSE_SCREEN_ADJUST);
+    EXPECT_EQ(g_menu_display_offset_x, 3);
+    EXPECT_EQ(g_menu_display_offset_y, -8);
+    press(0, pad_button_up);
+    EXPECT_EQ(g_menu_display_offset_y, -8) << "held at -8";
+    press(0, pad_button_select | pad_button_down);
+    EXPECT_EQ(g_menu_display_offset_x, 0);
+    EXPECT_EQ(g_menu_display_offset_y, 1);
+    for (int i = 0; i < 10; ++i) press(0, pad_button_right);
+    EXPECT_EQ(g_menu_display_offset_x, 8);
+    press(0, pad_button_up | pad_button_down);
+    EXPECT_EQ(g_menu_display_offset_y, 1) << "opposite buttons cancel";
+    EXPECT_EQ(shown(216, 84), "  8,1");
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_paused, PAUSE_MENU);
+    EXPECT_EQ(g_display_offset_x, 3);
+    EXPECT_EQ(g_display_offset_y, -8);
+    EXPECT_EQ(g_menu_display_offset_x, 8) << "the pair keeps its values";
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_display_offset_x, 3) << "reopening starts from the stored offsets";
+    press(0, pad_button_left);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_paused, PAUSE_MENU);
+    EXPECT_EQ(g_display_offset_x, 2);
+    EXPECT_EQ(g_display_offset_y, -8);
+}
+
+// A recording is held while paused (buffer state 3) and runs again when the pause closes; a quick
+// state saved in the pause loads and brings the pause back.
+TEST_F(Pause, AQuickStateSavedWhilePausedLoads) {
+    g_game_mode = 0;  // an arcade game, which records (the second edition boots in game mode 2)
+    g_replay_buffer_state = 1;
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    EXPECT_EQ(g_replay_buffer_state, 3);
+    press(0, pad_button_down);
+    const std::string path = folder.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'3000'CAFE'F00Dull;
+    ASSERT_TRUE(pc_game_save(path.c_str(), 1, build)) << SDL_GetError();
+    press(0, pad_button_down);
+    ASSERT_EQ(g_pause_menu_cursor, 3);
+    ASSERT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+    EXPECT_EQ(g_paused, PAUSE_MENU);
+    EXPECT_EQ(g_pause_menu_cursor, 2);
+    EXPECT_EQ(g_replay_buffer_state, 3);
+    ASSERT_NO_FATAL_FAILURE(close_pause());
+    EXPECT_EQ(g_replay_buffer_state, 1);
+}
+
+}  // namespace
