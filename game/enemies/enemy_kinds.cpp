@@ -11,6 +11,7 @@
 #include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage4_boss.hpp"
+#include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
@@ -115,6 +116,8 @@ constexpr KindRow kind_rows[] = {
     {165, mid_test_count_0, mid_test_begin, mid_test_update},
     {166, formation_fire_timer_first, formation_fire_timer_setup, formation_fire_timer_main},
     {20, stage3_cloud_first, stage3_cloud_start, stage3_cloud},
+    {18, stage3_midboss_first, stage3_midboss_start, stage3_midboss_main},
+    {19, stage3_midboss_pod_first, stage3_midboss_pod_start, stage3_midboss_pod},
     {22, hover_gunner_first, hover_gunner_start, hover_gunner},
     {25, signal_timer_first, signal_timer_start, signal_timer},
     {55, stage3_gun_a_first, stage3_gun_a_start, stage3_gun_a},

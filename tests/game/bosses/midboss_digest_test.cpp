@@ -1,4 +1,4 @@
-// The stage-1 and stage-2 mid-bosses through a synthetic fight each, on the whole objects task
+// The stage-1, stage-2 and stage-3 mid-bosses through a synthetic fight each, on the whole objects task
 // with players in place, hits on the way and the scroll line stepping: the same start twice gives
 // one digest of the gameplay snapshot, and a run saved midway and restored ends the same.
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
+#include "game/bosses/stage3_midboss.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
@@ -36,6 +37,12 @@ void set_up(EnemyScenario& s, const Fight& f) {
         // The core opens every 17 + 93 frames or so; the hits land in openings and between them.
         for (int frame = 150; frame < 320; frame += 37) s.damage(frame, 0, 1200);
         s.damage(300, 3, 1500).damage(330, 0, 14000);
+    } else if (f.kind == 18) {
+        // Its pods and cloud on the way: a unit shot off, then the body's hits blow the other one
+        // off and, later, kill it.
+        s.place(18, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, static_cast<std::int16_t>(f.first_line));
+        s.damage(200, 2, 16385, 1);
+        for (int frame = 120; frame < 900; frame += 45) s.damage(frame, 0, 2500, frame % 2);
     } else {
         s.place(140, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4,
                 static_cast<std::int16_t>(f.first_line));
@@ -54,7 +61,7 @@ void clean_start() {
     vibration_stop_all();
     slowdown_init();
     g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-    g_enemy_signal_0 = g_enemy_signal_1 = 0;
+    g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
     p1_chain_state_clear();
     p2_chain_state_clear();
     g_p1_hyper_gauge = g_p2_hyper_gauge = 0;
@@ -73,13 +80,14 @@ std::uint64_t fight(const Fight& f) {
         EXPECT_EQ(s.removal_frame(), 330 + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
         EXPECT_EQ(g_bg_layer[STAGE1_CRATER_FIRST_BYTE / sizeof(TileCell)], STAGE1_CRATER_TILE_ADD);
     }
-    g_enemy_signal_0 = g_enemy_signal_1 = 0;
+    if (f.kind == 18) EXPECT_EQ(s.removal_frame(), 660 + 140) << "killed by the hit of frame 660";
+    g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
     g_scroll_line = 0;
     return d;
 }
 
 TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
-    for (const Fight& f : {Fight{13, 190, 700}, Fight{140, 300, 1000}}) {
+    for (const Fight& f : {Fight{13, 190, 700}, Fight{140, 300, 1000}, Fight{18, 200, 900}}) {
         SCOPED_TRACE(static_cast<int>(f.kind));
         const std::uint64_t first = fight(f);
         EXPECT_EQ(first, fight(f));
@@ -95,7 +103,7 @@ TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
         ASSERT_TRUE(s.back_to(mark));
         s.run(f.frames - f.frames / 2);
         EXPECT_EQ(EnemyScenario::digest(), whole);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
+        g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
         g_scroll_line = 0;
     }
 }

@@ -10,6 +10,7 @@
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage1_boss.hpp"
+#include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/menu.hpp"
@@ -89,6 +90,8 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<g_enemy_path_commands>("g_enemy_path_commands"),
     routine_table<scroll_event_routines>("scroll_event_routines"),
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
+    routine_table<stage3_midboss_mode_routines>("stage3_midboss_mode_routines"),
+    routine_table<stage3_midboss2_state_routines_1>("stage3_midboss2_state_routines_1"),
     routine_table<stage1_scenery_setups>("stage1_scenery_setups"),
     routine_table<stage2_scenery_setups>("stage2_scenery_setups"),
     routine_table<stage3_scenery_setups>("stage3_scenery_setups"),
