@@ -18,7 +18,7 @@ TEST(FinalBossRunner, TheStageFiveBossStartRepeatsItsDigest) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    // Stage index 4 is stage 5; by frame 240 the boss has entered and runs its entrance.
+    // By frame 240 the final boss has entered and runs its entrance.
     const struct {
         const char* edition;
         const char* mode;
@@ -28,7 +28,7 @@ TEST(FinalBossRunner, TheStageFiveBossStartRepeatsItsDigest) {
         std::string digests[2];
         for (std::string& digest : digests) {
             const ProcessResult r = run_headless_runner(
-                {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "240", "--boss-start", "4"},
+                {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "240", "--boss-start", "5"},
                 temp.path().string(), temp.path().string(), guard_seconds, {});
             EXPECT_FALSE(r.timed_out);
             ASSERT_EQ(r.exit_code, 0) << r.err;

@@ -249,8 +249,8 @@ TEST_F(HeadlessRunner, ABossStartRepeatsItsDigest) {
             return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--boss-start",
                         stage});
         };
-        const RunResult at_boss = boss("2");
-        const RunResult again = boss("2");
+        const RunResult at_boss = boss("3");
+        const RunResult again = boss("3");
         const RunResult plain =
             run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--game", "0:2", "--stage", "2"});
         for (const RunResult* r : {&at_boss, &again, &plain}) expect_success(*r);
@@ -327,7 +327,8 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0,1:1,2:2"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:0", "--stage", "5"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--stage", "1"},  // no game
-        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "5"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "6"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "0"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--game", "0:0"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--boss-start", "2"},
     };
@@ -343,13 +344,13 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
     }
 }
 
-// The stage-4 boss (the runner's stage 3) enters about 630 frames into its boss start: by frame
+// The stage-4 boss enters about 630 frames into its boss start: by frame
 // 800 its entrance is over and its first attack mode runs, the same way on every run.
 TEST_F(HeadlessRunner, TheStageFourBossStartRepeatsItsDigest) {
     for (const auto& e : editions) {
         SCOPED_TRACE(e.edition);
         const auto boss = [&] {
-            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "800", "--boss-start", "3"});
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "800", "--boss-start", "4"});
         };
         const RunResult first = boss();
         const RunResult again = boss();

@@ -1,4 +1,4 @@
-// The stage-1 boss in the headless runner: a game started at its boss (stage index 0), run on
+// The stage-1 boss in the headless runner: a game started at its boss (--boss-start 1), run on
 // past the end of its entrance, gives the same digest every time, in both editions.
 #include <string>
 #include <vector>
@@ -28,7 +28,7 @@ TEST(Stage1BossRunner, ABossStartRepeatsItsDigestInBothEditions) {
         for (int run = 0; run < 2; ++run) {
             // 700 frames: the boss comes in and its entrance is over, its first normal mode runs.
             const ProcessResult r = run_headless_runner(
-                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", "700", "--boss-start", "0"},
+                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", "700", "--boss-start", "1"},
                 temp.path().string(), temp.path().string(), guard_seconds);
             EXPECT_FALSE(r.timed_out);
             EXPECT_EQ(r.exit_code, 0) << r.err;

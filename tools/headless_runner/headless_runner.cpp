@@ -40,7 +40,7 @@
 //                     and of player 2 (no second pair: player 2 does not play; ship type 255:
 //                     that side does not play, and joins later), printing "game started FRAME".
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
-//                     stage N's boss (0 to 4), as the simulation game (game mode 2) does: the
+//                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
 //
 // Soak runs, which keep the process running long on a steady load:
@@ -247,7 +247,9 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
         } else if (name == "--boss-start") {
             repeated = options.boss_start;
             options.boss_start = true;
-            bad = !parse_decimal(value, options.stage) || options.stage > 4;
+            // Counted as players count stages, from 1; the stage index is one less.
+            bad = !parse_decimal(value, options.stage) || options.stage < 1 || options.stage > 5;
+            if (!bad) --options.stage;
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
