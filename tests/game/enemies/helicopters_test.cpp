@@ -24,8 +24,12 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/fnv.hpp"
 
 namespace {
+
+using test_support::fnv;
+using test_support::FNV_OFFSET;
 
 using test_support::EnemyScenario;
 
@@ -402,12 +406,6 @@ TEST(Helicopters, RotorAndShadow) {
     }
 }
 
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
 struct StageDigest {
     std::uint64_t digest;
     std::size_t bullets, explosions, most_enemies;
@@ -447,7 +445,7 @@ StageDigest play_stage() {
         r.s.run(1);
         d.most_enemies = std::max<std::size_t>(d.most_enemies, g_enemy_count);
     }
-    std::uint64_t h = 0xCBF29CE484222325ull;
+    std::uint64_t h = FNV_OFFSET;
     h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
     h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
     h = fnv(h, &g_bullets, sizeof g_bullets);

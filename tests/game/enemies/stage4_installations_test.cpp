@@ -22,8 +22,12 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/fnv.hpp"
 
 namespace {
+
+using test_support::fnv;
+using test_support::FNV_OFFSET;
 
 using test_support::EnemyScenario;
 
@@ -457,12 +461,6 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     EXPECT_EQ(explosions_live(), 0);
 }
 
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
 struct PlayedRun {
     std::uint64_t digest;
     int bullets, explosions;
@@ -478,7 +476,7 @@ PlayedRun play_digest() {
     s.place(CANNON, cannon_path(s), 0, 4, 1);
     for (const std::size_t b : TANK_BODIES) s.damage(40 + static_cast<int>(b), b, 100).damage(90, b, 200);
     s.run(400);
-    std::uint64_t h = 0xCBF29CE484222325ull;
+    std::uint64_t h = FNV_OFFSET;
     h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
     h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
     h = fnv(h, &g_bullets, sizeof g_bullets);

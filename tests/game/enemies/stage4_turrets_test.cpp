@@ -22,8 +22,12 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/fnv.hpp"
 
 namespace {
+
+using test_support::fnv;
+using test_support::FNV_OFFSET;
 
 using test_support::EnemyScenario;
 
@@ -279,12 +283,6 @@ TEST(Reactor, CyclesItsSixteenFramesAndTakesNoHits) {
 
 // The synthetic run on the whole objects task: the wave cannon, a pair of crane turrets, two rail
 // turrets and the reactor, with players in place and hits on the way.
-std::uint64_t fnv(std::uint64_t h, const void* data, std::size_t size) {
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001B3ull;
-    return h;
-}
-
 struct PlayedRun {
     std::uint64_t digest;
     int bullets, most_enemies;
@@ -314,7 +312,7 @@ PlayedRun play_digest() {
     }
     for (const EnemyBullet& b : g_bullets.bullets) r.bullets += (b.flags & BULLET_LIVE) != 0;
     if (const EnemyEntity* cannon = EnemyScenario::slot_entity(10)) r.cannon_code = cannon->sprite[1];
-    std::uint64_t h = 0xCBF29CE484222325ull;
+    std::uint64_t h = FNV_OFFSET;
     h = fnv(h, g_enemy_slots, sizeof g_enemy_slots);
     h = fnv(h, g_enemy_entities, sizeof g_enemy_entities);
     h = fnv(h, &g_bullets, sizeof g_bullets);
