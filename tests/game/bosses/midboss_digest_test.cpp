@@ -80,7 +80,9 @@ std::uint64_t fight(const Fight& f) {
         EXPECT_EQ(s.removal_frame(), 330 + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
         EXPECT_EQ(g_bg_layer[STAGE1_CRATER_FIRST_BYTE / sizeof(TileCell)], STAGE1_CRATER_TILE_ADD);
     }
-    if (f.kind == 18) EXPECT_EQ(s.removal_frame(), 660 + 140) << "killed by the hit of frame 660";
+    if (f.kind == 18) {
+        EXPECT_EQ(s.removal_frame(), 660 + 140) << "killed by the hit of frame 660";
+    }
     g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
     g_scroll_line = 0;
     return d;

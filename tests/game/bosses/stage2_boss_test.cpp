@@ -500,7 +500,9 @@ TEST(Stage2Boss, RipplesEveryFrameUntilTheFirstSweepOfTheSecondLoop) {
         const int sweep = b.s.frame();
         b.s.run(40);
         EXPECT_EQ(requests_in(sweep + 1, sweep + 40), loop == 0 ? 40 : 0);
-        if (loop != 0) EXPECT_EQ(live.back(), 0);
+        if (loop != 0) {
+            EXPECT_EQ(live.back(), 0);
+        }
     }
 }
 
@@ -532,7 +534,7 @@ TEST(Stage2Boss, AFusedBulletLeavesItsBlastAFrameLater) {
     for (const auto& [frame, at] : gone) {
         if (frame > last) continue;
         // Where the bullet made its last move before the fuse ran out.
-        const auto near = [](std::uint16_t a, std::uint16_t b) { return std::abs(static_cast<std::int16_t>(a - b)) < 0x80; };
+        const auto near = [](std::uint16_t p, std::uint16_t q) { return std::abs(static_cast<std::int16_t>(p - q)) < 0x80; };
         const auto blast = std::find_if(b.s.explosions.begin(), b.s.explosions.end(), [&](const auto& e) {
             return e.kind == 3 && e.frame == frame + 1 && near(e.position >> 16, at >> 16) &&
                    near(e.position & 0xFFFF, at & 0xFFFF);

@@ -231,7 +231,9 @@ TEST_F(MidTestKinds, TheMidTestCraftsStartAndKill) {
         for (const auto& sc : s.scores) values.push_back(sc.value);
         ASSERT_FALSE(values.empty());
         // The second loop's scoring multiplies what the kill adds: the value itself shows in the first.
-        if (loop == 0) EXPECT_EQ(values.back(), 0x11u);
+        if (loop == 0) {
+            EXPECT_EQ(values.back(), 0x11u);
+        }
         bool blast = false;
         for (const auto& x : s.explosions) blast = blast || (x.kind == 2 && x.frame == 4);
         EXPECT_TRUE(blast);

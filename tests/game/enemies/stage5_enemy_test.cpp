@@ -205,7 +205,9 @@ TEST_F(Stage5Enemies, TheHeadsSweepAndHoldTheirSignalWords) {
         s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
         s.run(40);
         EXPECT_EQ(*c.word, 1);
-        if (c.kind == LARGE_HEAD) EXPECT_EQ(g_enemy_signal_5, 1);
+        if (c.kind == LARGE_HEAD) {
+            EXPECT_EQ(g_enemy_signal_5, 1);
+        }
         const bool type3 = std::any_of(s.bullets.begin(), s.bullets.end(), [](const auto& b) { return b.type == 3; });
         EXPECT_EQ(type3, c.third_stream);
         const std::vector<int> frames = frames_of(s.bullets);
