@@ -222,6 +222,7 @@ TEST_F(MidTestKinds, TheMidTestCraftsStartAndKill) {
         SCOPED_TRACE(loop);
         bullets_clear();
         explosions_clear();
+        chain_states_clear();  // a chain an earlier kill opened would add to this one
         EnemyScenario s;
         s.loop(loop).place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X).record();
         s.damage(3, 0, 50).damage(4, 0, 100);
