@@ -57,6 +57,17 @@ void stage4_boss_first();
 void stage4_boss_start();
 void stage4_boss_main();
 
+// Kind 65, the centre hatch's missile, and kind 66, the cutter. Request words: 22 and 24 the
+// position; 26 the missile's speed (high byte) and Direction64 heading, or the cutter's rotation
+// (high byte, signed) and Direction256 start direction; for the cutter 28/30 the packed link to
+// the boss's entity 0 and 32 the launch byte (orbit radius, high byte) and the order byte.
+void stage4_boss_missile_first();
+void stage4_boss_missile_start();
+void stage4_boss_missile();
+void stage4_boss_cutter_first();
+void stage4_boss_cutter_start();
+void stage4_boss_cutter();
+
 // Damage: nothing while the damage-stop word is set, else the intake with its triggers and the
 // second time limit.
 void stage4_boss_damage();
