@@ -18,6 +18,8 @@
 #include "game/runtime/registers.hpp"
 
 inline constexpr std::uint8_t STAGE4_BOSS_KIND = 64;
+// Its sub-objects: the centre hatch's missile and the cutter blades.
+inline constexpr std::uint8_t STAGE4_BOSS_MISSILE_KIND = 65, STAGE4_BOSS_CUTTER_KIND = 66;
 inline constexpr std::int32_t STAGE4_BOSS_HIT_POINTS = 0x46000;
 inline constexpr std::uint16_t STAGE4_BOSS_TIME_LIMIT = 7200;
 // The second form starts at or below this (signed), the rage at or below the other; the warning
@@ -54,6 +56,17 @@ inline constexpr std::uint8_t S4_PALETTE_CORE = 19, S4_PALETTE_SPINE = 20, S4_PA
 void stage4_boss_first();
 void stage4_boss_start();
 void stage4_boss_main();
+
+// Kind 65, the centre hatch's missile, and kind 66, the cutter. Request words: 22 and 24 the
+// position; 26 the missile's speed (high byte) and Direction64 heading, or the cutter's rotation
+// (high byte, signed) and Direction256 start direction; for the cutter 28/30 the packed link to
+// the boss's entity 0 and 32 the launch byte (orbit radius, high byte) and the order byte.
+void stage4_boss_missile_first();
+void stage4_boss_missile_start();
+void stage4_boss_missile();
+void stage4_boss_cutter_first();
+void stage4_boss_cutter_start();
+void stage4_boss_cutter();
 
 // Damage: nothing while the damage-stop word is set, else the intake with its triggers and the
 // second time limit.
@@ -171,6 +184,15 @@ void stage4_boss_left_spinner_turn_back();
 void stage4_boss_fire_doubles();
 void stage4_boss_fire_doubles_3way();
 void stage4_boss_fire_2ways_3way();
+// Fixed fans: reg_d0 = speed word (high half) and bullet type, reg_d1 = direction d, reg_d2 =
+// position, reg_d3 = muzzle offset; fan a and fan b take their second half from reg_d7. One
+// speed in both loops (raised in the Ivory Crown edition).
+void stage4_boss_fire_fixed_1();      // d
+void stage4_boss_fire_fixed_2way();   // d - 10, d + 10
+void stage4_boss_fire_fixed_3way();   // d, d + 14, d - 14
+void stage4_boss_fire_fixed_4way();   // d - 9, d - 27, d + 9, d + 27
+void stage4_boss_fire_fixed_fan_a();  // d, d + 6, ..., d + 30; d7 - 6, ..., d7 - 30
+void stage4_boss_fire_fixed_fan_b();  // d + 3, ..., d + 27; d7 - 3, ..., d7 - 27
 // The fire table's entries without an attack of their own: the routine frees its slot at once.
 void stage4_boss_fire_end();
 

@@ -1,5 +1,5 @@
 // The stage-4 boss's spinners: fire routines 1 and 2 choose a pattern of their spinner (volleys,
-// volleys b, arms, sweep) by word 1 of their attack slot; the fire table's other entries.
+// volleys b, arms, sweep) by word 1 of their attack slot.
 #include <array>
 
 #include "game/bosses/stage4_boss.hpp"
@@ -259,27 +259,3 @@ void stage4_boss_fire_2ways_3way() {
 }
 
 void stage4_boss_fire_end() { slot_free(); }
-
-namespace {
-
-constexpr std::array<Routine, 30> fire_routines{
-    stage4_boss_fire_end,                 stage4_boss_fire_end,
-    stage4_boss_fire_right_spinner_start, stage4_boss_fire_right_spinner,
-    stage4_boss_fire_left_spinner_start,  stage4_boss_fire_left_spinner,
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 3 aimed gun
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 4 both spinners
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 5 centre hatch
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 6 right pod
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 7 left pod
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 8 cutter bay
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 9 cutters
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 10 cutter bay b
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 11 cutters b
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 12 aimed gun b
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 13 both sides
-    stage4_boss_fire_end, stage4_boss_fire_end,  // 14 rage wings
-};
-
-}  // namespace
-
-const BossRoutineTables stage4_boss_fire_routines{fire_routines};

@@ -80,6 +80,8 @@ constexpr KindRow kind_rows[] = {
     {53, stage2_boss_dropped_bomb_first, stage2_boss_dropped_bomb_start, stage2_boss_dropped_bomb},
     {54, battleship_first, battleship_start, battleship},
     {64, stage4_boss_first, stage4_boss_start, stage4_boss_main},
+    {65, stage4_boss_missile_first, stage4_boss_missile_start, stage4_boss_missile},
+    {66, stage4_boss_cutter_first, stage4_boss_cutter_start, stage4_boss_cutter},
     {69, stage5_small_turret_first, stage5_small_turret_start, stage5_small_turret},
     {70, stage5_bee_hatch_first, stage5_bee_hatch_start, stage5_bee_hatch},
     {72, stage5_small_spider_turret_first, stage5_small_spider_turret_start, stage5_small_spider_turret},

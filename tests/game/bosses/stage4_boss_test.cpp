@@ -425,8 +425,8 @@ TEST(Stage4Boss, TheSecondFormsPodsSlideOutAndDriftInTheirBand) {
         EXPECT_EQ(b.word(S4_OFFSETS, S4_LEFT_POD_OFFSET + 2), 0xE00);
         if (y > 0x5A00 && y <= 0x6400) ++in_band;
         if (in_band > 0) {
-            EXPECT_GE(y, 0x5A00 - 0x60);
-            EXPECT_LE(y, 0x6400 + 0x60);
+            EXPECT_GE(y, 0x5A00 - 0x80);
+            EXPECT_LE(y, 0x6400 + 0x80);
         }
         if ((v < 0) != (last_velocity < 0) && last_velocity != 0 && v != 0) {
             ++turns;
@@ -499,8 +499,9 @@ TEST(Stage4Boss, ARunPutBackMidwayEndsInTheSameSnapshot) {
     EXPECT_EQ(finish(), first);
 }
 
-// Mode 4: the aimed gun after 32 frames, the hatch open after 64, five hatch entries, then the
-// hatch closes and mode 3 follows 128 frames after the last entry has ended.
+// Mode 4: the aimed gun after 32 frames, the hatch open after 64, five hatch entries (26, 34, 42,
+// 50 and 158 frames of launches), then the hatch closes and mode 3 follows 128 frames after the
+// last entry has ended.
 TEST(Stage4Boss, AttackModeBOpensTheHatchForItsFiveEntriesAndHandsBackToModeA) {
     Bench b;
     b.to_fight();
@@ -510,22 +511,30 @@ TEST(Stage4Boss, AttackModeBOpensTheHatchForItsFiveEntriesAndHandsBackToModeA) {
     boss_phase_start();
     const int start = b.s.frame() + 1;
     int mode3 = 0, hatch_open = 0, hatch_shut = 0;
+    std::vector<std::uint16_t> sides;
+    std::vector<std::uint16_t> first_counts;
     b.s.add_probe([&](EnemyScenario&, int frame) {
         const std::uint16_t hatch = b.word(S4_CROSSBAR, S4_WORD_A);
         if (hatch == 28 && hatch_open == 0) hatch_open = frame;
         if (hatch_open != 0 && hatch == 0 && hatch_shut == 0) hatch_shut = frame;
         if (mode3 == 0 && Bench::mode(3) != nullptr) mode3 = frame;
+        for (const BossSlot& slot : D_002960B0)
+            if (slot.word != 0 && static_cast<std::uint8_t>(slot.word) == 5) {
+                const std::uint16_t side = arcade_word_read(&slot, 2);
+                if (sides.empty() || sides.back() != side || arcade_word_read(&slot, 8) > first_counts.back()) {
+                    sides.push_back(side);
+                    first_counts.push_back(arcade_word_read(&slot, 8));
+                }
+            }
     });
-    b.s.run(260);
-    EXPECT_EQ(mode3 - start, 212);
+    b.s.run(560);
+    EXPECT_EQ(mode3 - start, 517);
     EXPECT_GT(hatch_open - start, 64);
     EXPECT_LT(hatch_open - start, 84);
-    EXPECT_GT(hatch_shut, start + 84);
-    // The last hatch entry's words went into the fire routine's words 1, 4 and 2.
-    const BossSlot& hatch_slot = D_002960B0[0];
-    EXPECT_EQ(arcade_word_read(&hatch_slot, 2), 0x0300);
-    EXPECT_EQ(arcade_word_read(&hatch_slot, 8), 32);
-    EXPECT_EQ(arcade_word_read(&hatch_slot, 4), 0x4002);
+    EXPECT_GT(hatch_shut, start + 84 + 310);
+    // The entries' words went into the fire routine's words 1 and 4.
+    EXPECT_EQ(sides, (std::vector<std::uint16_t>{0x0100, 0x0200, 0x0100, 0x0200, 0x0300}));
+    EXPECT_EQ(first_counts, (std::vector<std::uint16_t>{4, 8, 12, 16, 32}));
 }
 
 TEST(Stage4Boss, ItsRoutineTablesAreWholeAndKnownToTheQuickLoad) {

@@ -1,0 +1,220 @@
+// The stage-4 boss's cutter blades and missile on the scenario bench, started by spawn requests
+// beside a boss whose own routines are idle: coming out around the core, the leave, the rage
+// pulses and aim blades, the explode signal, the damage hand-over and the missile's brake and
+// turn.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage4_boss.hpp"
+#include "game/enemies/enemies_local.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+
+struct Bench {
+    EnemyScenario s;
+    explicit Bench(std::uint16_t loop = 0) {
+        g_boss_present = 0;
+        g_player_shots_disabled = 0;
+        g_enemy_signal_c = g_enemy_signal_d = g_enemy_signal_e = g_enemy_signal_6 = 0;
+        g_enemy_signal_8 = g_enemy_signal_9 = 0;
+        s.objects().loop(loop).player1(0x1000, 0x1C00).record();
+        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        s.run(1);
+        boss_slots_init();  // the boss stands still and starts nothing
+    }
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_enemies_stopped = 0;
+        g_enemy_signal_c = g_enemy_signal_d = g_enemy_signal_e = g_enemy_signal_6 = 0;
+        g_enemy_signal_8 = g_enemy_signal_9 = 0;
+    }
+    std::uint8_t* boss_bytes(std::size_t i) { return reinterpret_cast<std::uint8_t*>(s.entity(i)); }
+    std::uint16_t counter() { return arcade_word_read(boss_bytes(S4_OFFSETS), S4_CUTTER_COUNTER); }
+    std::uint8_t* queue(std::uint8_t kind) {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+        reg_a6 = boss_bytes(0);
+        reg_set_w(reg_d0, kind);
+        spawn_request_add();
+        return reg_a0;
+    }
+    void cutter(std::uint8_t direction, std::int8_t rotation, std::uint8_t order = 255) {
+        std::uint8_t* r = queue(STAGE4_BOSS_CUTTER_KIND);
+        const std::uint32_t link = enemy_link_pack(boss_bytes(0));
+        arcade_word_write(r, 22, static_cast<std::uint16_t>(s.entity(S4_CORE)->y));
+        arcade_word_write(r, 24, static_cast<std::uint16_t>(s.entity(S4_CORE)->x));
+        arcade_word_write(r, 26, static_cast<std::uint16_t>(static_cast<std::uint8_t>(rotation) << 8 | direction));
+        arcade_word_write(r, 28, static_cast<std::uint16_t>(link >> 16));
+        arcade_word_write(r, 30, static_cast<std::uint16_t>(link));
+        arcade_word_write(r, 32, static_cast<std::uint16_t>(72 << 8 | order));
+    }
+    static std::vector<EnemySlot*> of_kind(std::uint8_t kind) {
+        std::vector<EnemySlot*> v;
+        for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
+            if (g_enemy_slots[i].in_use != 0 && arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) == kind)
+                v.push_back(&g_enemy_slots[i]);
+        return v;
+    }
+    static EnemyEntity* blade(EnemySlot* slot) { return enemy_link_unpack<EnemyEntity>(slot->first_entity); }
+    static std::uint8_t state_byte(EnemySlot* slot, std::size_t entity, std::size_t offset) {
+        return arcade_byte_read(&blade(slot)[entity], offset);
+    }
+    static std::int16_t state_word(EnemySlot* slot, std::size_t entity, std::size_t offset) {
+        return static_cast<std::int16_t>(arcade_word_read(&blade(slot)[entity], offset));
+    }
+};
+
+constexpr std::uint8_t RING[9] = {0, 240, 224, 85, 69, 53, 171, 155, 139};
+
+TEST(Stage4BossCutter, ARingOfNineComesOutOneByOneWithinATurn) {
+    Bench b;
+    for (const std::uint8_t d : RING) b.cutter(d, 14);
+    std::vector<int> counts;
+    int all_out = -1;
+    for (int f = 0; f < 320; ++f) {
+        b.s.run(1);
+        counts.push_back(b.counter());
+        if (all_out < 0 && b.counter() == 9) all_out = f;
+    }
+    ASSERT_EQ(Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).size(), 9u);
+    EXPECT_EQ(counts[1], 1) << "the blade at direction 0 is out at once";
+    // The last of this ring starts at direction 53: (256 - 53) x 16 / 14 frames; a full turn
+    // would take 293.
+    EXPECT_GE(all_out, 225);
+    EXPECT_LE(all_out, 240);
+    for (std::size_t i = 1; i < counts.size(); ++i) EXPECT_LE(counts[i] - counts[i - 1], 1);
+    for (EnemySlot* slot : Bench::of_kind(STAGE4_BOSS_CUTTER_KIND)) EXPECT_EQ(Bench::blade(slot)->flags & 0xFF00, 0xA000);
+}
+
+TEST(Stage4BossCutter, TheExplodeSignalRemovesEveryBladeAndOnlyThoseOutExplode) {
+    Bench b;
+    for (const std::uint8_t d : RING) b.cutter(d, 14);
+    b.s.run(40);
+    const int out = b.counter();
+    ASSERT_GT(out, 0);
+    ASSERT_LT(out, 9);
+    g_enemy_signal_8 = 100;
+    g_enemy_signal_c = 1;
+    const std::size_t before = b.s.explosions.size();
+    b.s.run(1);
+    EXPECT_TRUE(Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).empty());
+    std::size_t kind2 = 0;
+    for (std::size_t i = before; i < b.s.explosions.size(); ++i) kind2 += b.s.explosions[i].kind == 2;
+    EXPECT_EQ(kind2, static_cast<std::size_t>(out));
+}
+
+TEST(Stage4BossCutter, LeavingBladesShrinkToEightThenGrowUntilTheyAreGone) {
+    Bench b;
+    b.cutter(0, 14);
+    b.s.run(20);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    EnemySlot* slot = cutters[0];
+    g_enemy_signal_e = 1;
+    std::vector<int> radii;
+    std::size_t bullets_before = b.s.bullets.size();
+    for (int f = 0; f < 400 && !Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).empty(); ++f) {
+        radii.push_back(Bench::state_byte(slot, 1, 21));
+        b.s.run(1);
+    }
+    EXPECT_TRUE(Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).empty());
+    ASSERT_GT(radii.size(), 96u + 64u);
+    EXPECT_EQ(radii[50], 72) << "the radius holds during the leave timer";
+    const auto low = std::min_element(radii.begin(), radii.end());
+    // Down to 8, then the same frame grows it by 2.
+    EXPECT_EQ(*low, 9);
+    EXPECT_EQ(*(low + 1), 10);
+    EXPECT_EQ(*(low + 2), 12);
+    EXPECT_EQ(*(low - 1), 10);
+    EXPECT_GT(b.s.bullets.size(), bullets_before) << "it fires along its orbit while leaving";
+}
+
+TEST(Stage4BossCutter, RagePulsesSwingTheRotationAndTheAimBladesNeverFire) {
+    Bench b;
+    b.cutter(0, 14, 0);
+    b.cutter(232, 14, 112);
+    b.cutter(104, 14, 113);
+    b.s.run(2);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 3u);
+    g_enemy_signal_e = 2;
+    std::vector<std::int16_t> targets{14};
+    std::vector<std::uint32_t> origins;
+    for (int pulse = 0; pulse < 6; ++pulse) {
+        g_enemy_signal_d = 1;
+        b.s.run(1);
+        g_enemy_signal_d = 0;
+        for (int f = 0; f < 300; ++f) {
+            b.s.run(1);
+            const std::int16_t t = Bench::state_word(cutters[0], 1, 10);
+            if (Bench::state_word(cutters[0], 2, 20) == 0) break;
+            if (pulse == 0 && t == 4 && targets.back() != 4) targets.push_back(4);
+        }
+        targets.push_back(Bench::state_word(cutters[0], 1, 10));
+    }
+    EXPECT_EQ(targets, (std::vector<std::int16_t>{14, 4, -10, 12, -14, 16, -16, 16}));
+    // Blades 112 and 113 are never drawn nor fire; their aim bytes stand in g_enemy_signal_6.
+    const std::uint32_t aim1 = static_cast<std::uint32_t>(static_cast<std::uint16_t>(Bench::blade(cutters[1])->y)) << 16 |
+                               static_cast<std::uint16_t>(Bench::blade(cutters[1])->x);
+    for (const auto& bullet : b.s.bullets) EXPECT_NE(bullet.origin, aim1);
+    EXPECT_NE(g_enemy_signal_6, 0);
+}
+
+TEST(Stage4BossCutter, HitsGoToTheBossAsPendingDamage) {
+    Bench b;
+    b.cutter(0, 14);
+    b.s.run(3);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    EnemyEntity* e = Bench::blade(cutters[0]);
+    g_enemy_signal_8 = 0;
+    e->hp = 0x7FFF - 40;
+    e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+    b.s.run(1);
+    EXPECT_EQ(e->hp, 0x7FFF) << "the blade itself loses nothing";
+    // The boss's slot comes first, so the hand-over waits for its next intake.
+    EXPECT_EQ(g_enemy_signal_8, 40);
+    EXPECT_EQ(g_enemy_signal_9, 0x10);
+}
+
+TEST(Stage4BossMissile, BrakesForItsSpeedThenTurnsOnceAndSpeedsUpTo36) {
+    Bench b;
+    std::uint8_t* r = b.queue(STAGE4_BOSS_MISSILE_KIND);
+    arcade_word_write(r, 22, 0x3000);
+    arcade_word_write(r, 24, 0x1C00);
+    arcade_word_write(r, 26, 20 << 8 | 16);
+    b.s.run(1);
+    auto missiles = Bench::of_kind(STAGE4_BOSS_MISSILE_KIND);
+    ASSERT_EQ(missiles.size(), 1u);
+    EnemyEntity* e = Bench::blade(missiles[0]);
+    std::vector<int> speeds;
+    std::vector<int> headings;
+    for (int f = 0; f < 60 && !Bench::of_kind(STAGE4_BOSS_MISSILE_KIND).empty(); ++f) {
+        speeds.push_back(arcade_byte_read(e, ENTITY_SPEED));
+        headings.push_back(arcade_byte_read(e, ENTITY_DIRECTION));
+        b.s.run(1);
+    }
+    ASSERT_GE(speeds.size(), 55u);
+    const auto stop = std::find(speeds.begin(), speeds.end(), 0);
+    ASSERT_NE(stop, speeds.end());
+    EXPECT_LE(stop - speeds.begin(), 20);
+    EXPECT_GE(stop - speeds.begin(), 18);
+    EXPECT_EQ(speeds.back(), 36);
+    const int turned = headings[static_cast<std::size_t>(stop - speeds.begin()) + 1];
+    for (std::size_t i = static_cast<std::size_t>(stop - speeds.begin()) + 1; i < headings.size(); ++i)
+        EXPECT_EQ(headings[i], turned) << "the turn is made once";
+    EXPECT_NE(turned, 16) << "toward the player below, not its launch heading";
+}
+
+}  // namespace
