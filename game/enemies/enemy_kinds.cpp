@@ -12,6 +12,8 @@
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/bosses/stage3_midboss.hpp"
+#include "game/bosses/stage5_midboss_3.hpp"
+#include "game/bosses/stage5_midboss_4.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
@@ -120,6 +122,10 @@ constexpr KindRow kind_rows[] = {
     {20, stage3_cloud_first, stage3_cloud_start, stage3_cloud},
     {18, stage3_midboss_first, stage3_midboss_start, stage3_midboss_main},
     {19, stage3_midboss_pod_first, stage3_midboss_pod_start, stage3_midboss_pod},
+    {71, stage5_midboss3_first, stage5_midboss3_start, stage5_midboss3_main},
+    {67, stage5_midboss4_arrival_first, stage5_midboss4_arrival_start, stage5_midboss4_arrival},
+    {68, stage5_midboss4_first, stage5_midboss4_start, stage5_midboss4_main},
+    {83, stage5_midboss4_wave_beam_first, stage5_midboss4_wave_beam_start, stage5_midboss4_wave_beam},
     {22, hover_gunner_first, hover_gunner_start, hover_gunner},
     {25, signal_timer_first, signal_timer_start, signal_timer},
     {55, stage3_gun_a_first, stage3_gun_a_start, stage3_gun_a},
