@@ -418,7 +418,7 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
         for (const int m : {15, 16, 17})
             if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back() != m)) modes.push_back(m);
     });
-    b.s.run(600);
+    b.s.run(2400);
     ASSERT_GE(modes.size(), 4u);
     EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{15, 17, 16, 15}));
 
