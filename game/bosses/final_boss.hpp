@@ -237,3 +237,13 @@ void stage5_boss_form3_rage_third_volley();
 // The Ivory Crown rage's second-volley types, and the jet's six nozzle offsets (long, short).
 extern const std::array<std::uint16_t, 4> rotating_bullets;
 extern const std::array<std::array<std::int16_t, 2>, 6> stage5_boss_fire_form2_jet_table;
+
+// ---- First-form horns and rage (final_boss_attacks_form1.cpp), first-loop and second-loop sets ----
+void stage5_boss_fire_loop1_form1_horn_start();
+void stage5_boss_fire_loop1_form1_horn();
+void stage5_boss_fire_form1_horn_start();
+void stage5_boss_fire_form1_horn();
+void stage5_boss_fire_loop1_form1_rage_start();
+void stage5_boss_fire_loop1_form1_rage();
+void stage5_boss_fire_form1_rage_start();
+void stage5_boss_fire_form1_rage();

@@ -45,7 +45,7 @@ void set_ivory_crown(bool on) {
 struct AttackBench {
     EnemyScenario s;
     int started = 0;  // the frame whose objects pass ran the attack's start
-    explicit AttackBench(bool ivory = false) {
+    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) {
         task_reset_all();
         fades_reset();
         vibration_stop_all();
@@ -60,7 +60,7 @@ struct AttackBench {
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
         set_ivory_crown(ivory);
         s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
-        s.loop(1).game_mode(0);
+        s.loop(loop).game_mode(0);
         s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
         s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
         for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
@@ -90,7 +90,7 @@ struct AttackBench {
     // The boss's modes and attacks stopped and attack `index` started alone; its start runs in
     // the next frame.
     void start(std::uint8_t index) {
-        ASSERT_TRUE(mode_running(6)) << "the fight has begun";
+        ASSERT_NE(s.slot(), nullptr) << "the boss is in its fight";
         boss_phase_stop_all();
         boss_attack_stop_all();
         reg_set_w(reg_d0, index);
@@ -123,6 +123,78 @@ std::vector<int> step_frames(const std::map<int, std::vector<ScenarioBullet>>& b
     std::vector<int> f;
     for (const auto& [frame, shots] : by) f.push_back(frame);
     return f;
+}
+
+// ---- Form 1: horns and rage, first-loop (loop 0) and second-loop sets ----
+
+TEST(FinalBossAttacks, TheFormOneHornVolleysGrowToSixtyShotsAHorn) {
+    struct Case {
+        std::uint16_t loop;
+        std::size_t per_frame;  // the second loop's double fire gives two bullets a call
+        int pause;
+    };
+    for (const Case& c : {Case{0, 2, 36}, Case{1, 4, 30}}) {
+        AttackBench b(false, c.loop);
+        b.start(3);
+        ASSERT_GT(b.run_out(3, 2000), 0) << c.loop;
+        const auto by = b.steps();
+        ASSERT_EQ(by.size(), 30u + 45u + 60u + 60u) << c.loop;
+        const auto frames = step_frames(by);
+        EXPECT_EQ(frames[0], 35) << "the delay of 34";
+        std::vector<std::size_t> volley_starts{0};
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            if (frames[i] - frames[i - 1] != 1) {
+                volley_starts.push_back(i);
+                EXPECT_EQ(frames[i] - frames[i - 1], c.pause + 1) << c.loop;
+            }
+        EXPECT_EQ(volley_starts, (std::vector<std::size_t>{0, 30, 75, 135})) << c.loop;
+        for (const auto& [frame, shots] : by) {
+            ASSERT_EQ(shots.size(), c.per_frame) << c.loop;
+            for (const auto& shot : shots) EXPECT_EQ(shot.type, 11);
+        }
+        // The speed rises a step a shot frame within a volley and restarts one higher.
+        const auto speed = [&](std::size_t i) { return static_cast<int>(by.at(frames[i])[0].speed); };
+        EXPECT_EQ(speed(1) - speed(0), 1);
+        EXPECT_EQ(speed(30) - speed(0), 1);
+        EXPECT_EQ(b.escalation(14, 23), 2) << "shorter interval next time";
+        EXPECT_EQ(b.escalation(14, 22), 1) << "one more volley next time";
+        EXPECT_EQ(b.escalation(9, 31), 1) << "faster horns next time";
+    }
+}
+
+TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) {
+    struct Case {
+        std::uint16_t loop;
+        bool low;
+        int apart, sweep;
+    };
+    for (const Case& c : {Case{0, false, 12, 1}, Case{0, true, 10, 2}, Case{1, false, 12, 1}, Case{1, true, 8, 4}}) {
+        AttackBench b(false, c.loop);
+        b.set_hp(c.low ? 0x14000 : 0x20000);
+        // Below its rage threshold the boss's rage mode takes over and starts the rage itself.
+        b.s.run(2);
+        if (AttackBench::mode_running(14)) {
+            for (int i = 0; i < 200 && !AttackBench::attack_running(4); ++i) {
+                b.s.run(1);
+                b.started = b.s.frame();
+            }
+        } else {
+            b.start(4);
+        }
+        b.s.bullets.clear();
+        b.s.run(80);
+        const auto by = b.steps();
+        ASSERT_GE(by.size(), 3u) << c.loop << c.low;
+        const auto frames = step_frames(by);
+        EXPECT_EQ(frames[0], 33);
+        EXPECT_EQ(frames[2] - frames[1], c.apart) << c.loop << c.low;
+        const auto& first = by.at(frames[1]);
+        const auto& next = by.at(frames[2]);
+        ASSERT_EQ(first.size(), 8u);
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(next[0]) - dir(first[0])), c.sweep) << c.loop << c.low;
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(first[1]) - dir(first[0])), 16);
+        for (const auto& shot : first) EXPECT_EQ(shot.type, 25);
+    }
 }
 
 // ---- Form 2 ----
