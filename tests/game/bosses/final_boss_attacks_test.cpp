@@ -404,3 +404,19 @@ TEST(FinalBossAttacks, TheRageBelowItsHoldsFiresAllThreeVolleys) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Ivory Crown rage steps entity 15 word 5 as its type index, so there the horns keep their
+// pause cut in word 3's low byte.
+TEST(FinalBossAttacks, TheIvoryCrownHornsKeepTheirPauseCutApartFromTheRagesTypeIndex) {
+    if (EMBER_EDITION) GTEST_SKIP() << "no Ivory Crown edition";
+    AttackBench b(true);
+    b.start(7);
+    ASSERT_GT(b.run_out(7, 2000), 0);
+    EXPECT_EQ(b.escalation(15, 7), 8);
+    EXPECT_EQ(b.escalation(15, 10), 0);
+    EXPECT_EQ(b.escalation(15, 11), 0);
+}
+
+}  // namespace
