@@ -205,3 +205,45 @@ void stage5_boss_draw_form2_head();
 void stage5_boss_draw_form3_body();
 void stage5_boss_draw_unused();
 void stage5_boss_draw_form3_bomb_barrier();
+
+// ---- Second- and third-form attacks (final_boss_attacks_form23.cpp) ----
+// Attack routines run with reg_a4 = their attack slot, reg_a5 = the boss's EnemySlot and reg_a6
+// = its first entity; they fire through bullet_fire256_direct and keep their state in the slot.
+void stage5_boss_fire_form2_mouth_start();
+void stage5_boss_fire_form2_mouth();
+void stage5_boss_fire_form2_jet_start();
+void stage5_boss_fire_form2_jet();
+void stage5_boss_fire_form2_horn_start();
+void stage5_boss_fire_form2_horn();
+void stage5_boss_fire_form2_stinger_start();
+void stage5_boss_fire_form2_stinger();
+void stage5_boss_fire_form3_attack_a_start();
+void stage5_boss_fire_form3_attack_a();
+void stage5_boss_fire_form3_attack_b_start();
+void stage5_boss_fire_form3_attack_b();
+void stage5_boss_fire_form3_attack_c_start();
+void stage5_boss_fire_form3_attack_c();
+void stage5_boss_fire_form3_rage_start();
+void stage5_boss_fire_form3_rage();
+// Shot helpers of the attacks above: a jet nozzle's ten shots at direction d from the body +
+// nozzle offset; the horns' four shots at the slot's list position; the twelve-shot ring; the
+// two nine-shot waves at step counter c; the rage's first and third volleys.
+void stage5_boss_jet_fire(int d, std::uint32_t nozzle);
+void stage5_boss_form2_horn_fire(int d);
+void stage5_boss_form3_b_fire();
+void stage5_boss_form3_c_fire(int c);
+void stage5_boss_form3_rage_first_volley();
+void stage5_boss_form3_rage_third_volley();
+// The Ivory Crown rage's second-volley types, and the jet's six nozzle offsets (long, short).
+extern const std::array<std::uint16_t, 4> rotating_bullets;
+extern const std::array<std::array<std::int16_t, 2>, 6> stage5_boss_fire_form2_jet_table;
+
+// ---- First-form horns and rage (final_boss_attacks_form1.cpp), first-loop and second-loop sets ----
+void stage5_boss_fire_loop1_form1_horn_start();
+void stage5_boss_fire_loop1_form1_horn();
+void stage5_boss_fire_form1_horn_start();
+void stage5_boss_fire_form1_horn();
+void stage5_boss_fire_loop1_form1_rage_start();
+void stage5_boss_fire_loop1_form1_rage();
+void stage5_boss_fire_form1_rage_start();
+void stage5_boss_fire_form1_rage();

@@ -39,17 +39,32 @@ constexpr std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> make_template() {
 // An attack pair that ends at once: it frees its slot in its first step.
 void attack_end_at_once() { stage5_boss::own_slot().word = 0; }
 
-template <std::size_t Pairs>
-constexpr std::array<Routine, 2 * Pairs> pairs_ending_at_once() {
-    std::array<Routine, 2 * Pairs> t{};
-    for (Routine& r : t) r = attack_end_at_once;
-    return t;
-}
 
-constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_LOOP1_PAIRS> stage5_boss_fire_loop1_routines =
-    pairs_ending_at_once<STAGE5_BOSS_FIRE_LOOP1_PAIRS>();
-constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> stage5_boss_fire_routines =
-    pairs_ending_at_once<STAGE5_BOSS_FIRE_PAIRS>();
+// The pairs not built end at once.
+constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_LOOP1_PAIRS> stage5_boss_fire_loop1_routines{
+    attack_end_at_once,                      attack_end_at_once,
+    attack_end_at_once,                      attack_end_at_once,
+    attack_end_at_once,                      attack_end_at_once,
+    stage5_boss_fire_loop1_form1_horn_start, stage5_boss_fire_loop1_form1_horn,
+    stage5_boss_fire_loop1_form1_rage_start, stage5_boss_fire_loop1_form1_rage,
+};
+// The form-1 pairs not built and the spiral (started by nothing) end at once.
+constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> stage5_boss_fire_routines{
+    attack_end_at_once,                    attack_end_at_once,
+    attack_end_at_once,                    attack_end_at_once,
+    attack_end_at_once,                    attack_end_at_once,
+    stage5_boss_fire_form1_horn_start,     stage5_boss_fire_form1_horn,
+    stage5_boss_fire_form1_rage_start,     stage5_boss_fire_form1_rage,
+    stage5_boss_fire_form2_mouth_start,    stage5_boss_fire_form2_mouth,
+    stage5_boss_fire_form2_jet_start,      stage5_boss_fire_form2_jet,
+    stage5_boss_fire_form2_horn_start,     stage5_boss_fire_form2_horn,
+    stage5_boss_fire_form2_stinger_start,  stage5_boss_fire_form2_stinger,
+    stage5_boss_fire_form3_attack_a_start, stage5_boss_fire_form3_attack_a,
+    stage5_boss_fire_form3_attack_b_start, stage5_boss_fire_form3_attack_b,
+    stage5_boss_fire_form3_attack_c_start, stage5_boss_fire_form3_attack_c,
+    attack_end_at_once,                    attack_end_at_once,
+    stage5_boss_fire_form3_rage_start,     stage5_boss_fire_form3_rage,
+};
 // Fixed at build time, so a quick state restored in a freshly loaded module finds it filled.
 constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> make_single_loop() {
     std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> t{};

@@ -236,7 +236,7 @@ TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
     });
     b.to_fight();
     EXPECT_EQ(Bench::animation_copies(2), 1);
-    b.s.run(700);
+    b.s.run(1100);
     ASSERT_GE(modes.size(), 6u);
     const int order[] = {6, 7, 8, 9, 6, 7};
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(modes[i].first, order[i]) << i;
@@ -244,7 +244,9 @@ TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
     // framework puts into an earlier phase slot takes its first step one frame later.
     EXPECT_NEAR(modes[2].second - modes[1].second, 97, 1);
     EXPECT_NEAR(modes[3].second - modes[2].second, 97, 1);
-    EXPECT_NEAR(modes[4].second - modes[3].second, 97 + 64, 1);
+    // Mode 9 waits 96 frames, then the horns (a start frame, a delay of 34, volleys of 30, 45,
+    // 60 and 60 shot frames with pauses of 36 between), then 64 more.
+    EXPECT_NEAR(modes[4].second - modes[3].second, 96 + (1 + 34 + 30 + 36 + 45 + 36 + 60 + 36 + 60) + 64, 2);
     EXPECT_EQ(Bench::animation_copies(2), 2);
 }
 
@@ -418,7 +420,7 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
         for (const int m : {15, 16, 17})
             if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back() != m)) modes.push_back(m);
     });
-    b.s.run(600);
+    b.s.run(2400);
     ASSERT_GE(modes.size(), 4u);
     EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{15, 17, 16, 15}));
 

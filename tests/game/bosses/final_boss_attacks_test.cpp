@@ -1,0 +1,422 @@
+// The final boss's second- and third-form attacks, each started alone on a boss in its fight (its
+// modes stopped, so no other attack fires): shot counts, types, relative speeds and directions,
+// timing, the blocked-bullets rules, the stinger's near-player rule, the waves without a player,
+// the rings' signal and the rage's holds. Every bullet fired is recorded and the pool emptied at
+// once, so no shot is lost to a full pool.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/players.hpp"
+#include "game/play/slowdown.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
+
+void set_ivory_crown(bool on) {
+#if EMBER_EDITION
+    (void)on;
+#else
+    g_ivory_crown_active = on ? 1 : 0;
+    g_ivory_crown_single_loop = 0;
+#endif
+}
+
+struct AttackBench {
+    EnemyScenario s;
+    int started = 0;  // the frame whose objects pass ran the attack's start
+    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) {
+        task_reset_all();
+        fades_reset();
+        vibration_stop_all();
+        slowdown_init();
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_boss_hp = nullptr;
+        g_boss_hyper_wait = 0;
+        g_true_last_boss = 0;
+        g_bullets_blocked = 0;
+        g_bomb_entities[0] = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+        set_ivory_crown(ivory);
+        s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
+        s.loop(loop).game_mode(0);
+        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+        for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
+    }
+    ~AttackBench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_boss_hp = nullptr;
+        g_true_last_boss = 0;
+        g_loop = 0;
+        g_game_mode = 0;
+        g_bullets_blocked = 0;
+        set_ivory_crown(false);
+    }
+    AttackBench(const AttackBench&) = delete;
+    AttackBench& operator=(const AttackBench&) = delete;
+
+    static bool mode_running(std::uint8_t index) {
+        return std::any_of(std::begin(boss_phase_storage.slots), std::end(boss_phase_storage.slots),
+                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
+    }
+    static bool attack_running(std::uint8_t index) {
+        return std::any_of(std::begin(D_002960B0), std::end(D_002960B0),
+                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
+    }
+    // The boss's modes and attacks stopped and attack `index` started alone; its start runs in
+    // the next frame.
+    void start(std::uint8_t index) {
+        ASSERT_NE(s.slot(), nullptr) << "the boss is in its fight";
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        reg_set_w(reg_d0, index);
+        boss_attack_start();
+        s.bullets.clear();
+        started = s.frame() + 1;
+    }
+    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    std::uint16_t escalation(std::size_t entity, std::size_t offset) {
+        return arcade_byte_read(s.entity(entity), offset);
+    }
+    // Runs until the attack ends (at most `limit` frames); the frames run.
+    int run_out(std::uint8_t index, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            s.run(1);
+            if (!attack_running(index)) return i;
+        }
+        return 0;
+    }
+    // The bullets grouped by frame, counted from the attack's start frame.
+    std::map<int, std::vector<ScenarioBullet>> steps() const {
+        std::map<int, std::vector<ScenarioBullet>> by;
+        for (const ScenarioBullet& b : s.bullets) by[b.frame - started].push_back(b);
+        return by;
+    }
+};
+
+std::uint8_t dir(const ScenarioBullet& b) { return static_cast<std::uint8_t>(b.direction); }
+std::vector<int> step_frames(const std::map<int, std::vector<ScenarioBullet>>& by) {
+    std::vector<int> f;
+    for (const auto& [frame, shots] : by) f.push_back(frame);
+    return f;
+}
+
+// ---- Form 1: horns and rage, first-loop (loop 0) and second-loop sets ----
+
+TEST(FinalBossAttacks, TheFormOneHornVolleysGrowToSixtyShotsAHorn) {
+    struct Case {
+        std::uint16_t loop;
+        std::size_t per_frame;  // the second loop's double fire gives two bullets a call
+        int pause;
+    };
+    for (const Case& c : {Case{0, 2, 36}, Case{1, 4, 30}}) {
+        AttackBench b(false, c.loop);
+        b.start(3);
+        ASSERT_GT(b.run_out(3, 2000), 0) << c.loop;
+        const auto by = b.steps();
+        ASSERT_EQ(by.size(), 30u + 45u + 60u + 60u) << c.loop;
+        const auto frames = step_frames(by);
+        EXPECT_EQ(frames[0], 35) << "the delay of 34";
+        std::vector<std::size_t> volley_starts{0};
+        for (std::size_t i = 1; i < frames.size(); ++i)
+            if (frames[i] - frames[i - 1] != 1) {
+                volley_starts.push_back(i);
+                EXPECT_EQ(frames[i] - frames[i - 1], c.pause + 1) << c.loop;
+            }
+        EXPECT_EQ(volley_starts, (std::vector<std::size_t>{0, 30, 75, 135})) << c.loop;
+        for (const auto& [frame, shots] : by) {
+            ASSERT_EQ(shots.size(), c.per_frame) << c.loop;
+            for (const auto& shot : shots) EXPECT_EQ(shot.type, 11);
+        }
+        // The speed rises a step a shot frame within a volley and restarts one higher.
+        const auto speed = [&](std::size_t i) { return static_cast<int>(by.at(frames[i])[0].speed); };
+        EXPECT_EQ(speed(1) - speed(0), 1);
+        EXPECT_EQ(speed(30) - speed(0), 1);
+        EXPECT_EQ(b.escalation(14, 23), 2) << "shorter interval next time";
+        EXPECT_EQ(b.escalation(14, 22), 1) << "one more volley next time";
+        EXPECT_EQ(b.escalation(9, 31), 1) << "faster horns next time";
+    }
+}
+
+TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) {
+    struct Case {
+        std::uint16_t loop;
+        bool low;
+        int apart, sweep;
+    };
+    for (const Case& c : {Case{0, false, 12, 1}, Case{0, true, 10, 2}, Case{1, false, 12, 1}, Case{1, true, 8, 4}}) {
+        AttackBench b(false, c.loop);
+        b.set_hp(c.low ? 0x14000 : 0x20000);
+        // Below its rage threshold the boss's rage mode takes over and starts the rage itself.
+        b.s.run(2);
+        if (AttackBench::mode_running(14)) {
+            for (int i = 0; i < 200 && !AttackBench::attack_running(4); ++i) {
+                b.s.run(1);
+                b.started = b.s.frame();
+            }
+        } else {
+            b.start(4);
+        }
+        b.s.bullets.clear();
+        b.s.run(80);
+        const auto by = b.steps();
+        ASSERT_GE(by.size(), 3u) << c.loop << c.low;
+        const auto frames = step_frames(by);
+        EXPECT_EQ(frames[0], 33);
+        EXPECT_EQ(frames[2] - frames[1], c.apart) << c.loop << c.low;
+        const auto& first = by.at(frames[1]);
+        const auto& next = by.at(frames[2]);
+        ASSERT_EQ(first.size(), 8u);
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(next[0]) - dir(first[0])), c.sweep) << c.loop << c.low;
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(first[1]) - dir(first[0])), 16);
+        for (const auto& shot : first) EXPECT_EQ(shot.type, 25);
+    }
+}
+
+// ---- Form 2 ----
+
+TEST(FinalBossAttacks, TheJetFiresTenShotStreamsInFourLayersFromSpeedWordZero) {
+    struct Case {
+        bool ivory;
+        int steps_apart;
+        std::vector<int> layers;
+    };
+    std::vector<Case> cases{{false, 4, {0, 4, 8, 12}}};
+    if (!EMBER_EDITION) cases.push_back({true, 3, {0, 5, 10, 14}});
+    for (const Case& c : cases) {
+        AttackBench b(c.ivory);
+        b.start(6);
+        ASSERT_GT(b.run_out(6, 1000), 0);
+        const auto by = b.steps();
+        ASSERT_EQ(by.size(), 60u) << c.ivory;
+        EXPECT_EQ(by.begin()->first, 33) << "the delay of 32";
+        const auto frames = step_frames(by);
+        for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i] - frames[i - 1], c.steps_apart);
+        for (const auto& [frame, shots] : by) {
+            ASSERT_EQ(shots.size(), 10u);
+            // Layers 2, 2+... in the order of the fire: 2, 3, 2, 3 shots.
+            const std::size_t first[4] = {0, 2, 5, 7};
+            const int base = shots[0].speed;
+            for (std::size_t l = 0; l < 4; ++l)
+                EXPECT_EQ(static_cast<int>(shots[first[l]].speed) - base, c.layers[l]) << c.ivory << " layer " << l;
+            for (const auto& shot : shots) EXPECT_EQ(shot.type, 19);
+            const std::uint8_t d = dir(shots[2]);
+            EXPECT_EQ(dir(shots[0]), static_cast<std::uint8_t>(d - 1));
+            EXPECT_EQ(dir(shots[1]), static_cast<std::uint8_t>(d + 1));
+            EXPECT_EQ(dir(shots[3]), static_cast<std::uint8_t>(d - 2));
+            EXPECT_EQ(dir(shots[4]), static_cast<std::uint8_t>(d + 2));
+        }
+        EXPECT_EQ(b.escalation(15, 6), 10) << "ten more steps next time";
+    }
+}
+
+TEST(FinalBossAttacks, TheJetWithNobodyInPlayFiresNothingButCountsItsSteps) {
+    AttackBench b;
+    b.start(6);
+    g_player1[0] = 0;
+    EXPECT_GT(b.run_out(6, 400), 200);
+    EXPECT_TRUE(b.s.bullets.empty());
+}
+
+TEST(FinalBossAttacks, TheHornVolleysGrowToSixtyStepsAndBendByTheListsTwoOneZero) {
+    AttackBench b;
+    b.start(7);
+    ASSERT_GT(b.run_out(7, 2000), 0);
+    const auto by = b.steps();
+    ASSERT_EQ(by.size(), 30u + 45u + 60u);
+    const auto frames = step_frames(by);
+    std::vector<std::size_t> volley_starts{0};
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        if (frames[i] - frames[i - 1] != 2) volley_starts.push_back(i);
+    ASSERT_EQ(volley_starts, (std::vector<std::size_t>{0, 30, 75}));
+    EXPECT_EQ(frames[0], 97) << "the delay of 96";
+    EXPECT_EQ(frames[30] - frames[29], 49) << "the pause of 48";
+    const int outer[3] = {12, 14, 16};
+    for (std::size_t v = 0; v < 3; ++v) {
+        const auto& shots = by.at(frames[volley_starts[v]]);
+        ASSERT_EQ(shots.size(), 4u);
+        // Position 64: horn A bends by -o, horn B by +o; type 3 first, then type 4.
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(shots[0]) - dir(shots[2])), static_cast<std::uint8_t>(-2 * outer[v]));
+        EXPECT_EQ(shots[0].type, 3);
+        EXPECT_EQ(shots[1].type, 4);
+    }
+    // Speeds: S rises by 2 per volley.
+    const int s0 = by.at(frames[0])[0].speed, s1 = by.at(frames[30])[0].speed, s2 = by.at(frames[75])[0].speed;
+    EXPECT_EQ(s1 - s0, 2);
+    EXPECT_EQ(s2 - s1, 2);
+    // The escalation: pause cut in word 5 high, horn speed in word 6.
+    EXPECT_EQ(b.escalation(15, 10), 8);
+    EXPECT_EQ(b.escalation(15, 13), 2);
+}
+
+TEST(FinalBossAttacks, TheStingerSkipsItsTripletWhenThePlayerIsFarBelowAndSweepsFromTenAndEight) {
+    for (const bool below : {false, true}) {
+        AttackBench b;
+        b.start(8);
+        b.s.add_probe([&](EnemyScenario& s, int) {
+            const std::int16_t y = s.entity(0)->y;
+            g_player1[1] = static_cast<std::uint16_t>(below ? y - 0x2A00 : y - 0x1000);
+        });
+        b.s.run(120);
+        const auto by = b.steps();
+        ASSERT_FALSE(by.empty());
+        const auto& shots = by.begin()->second;
+        ASSERT_EQ(shots.size(), below ? 14u : 17u) << below;
+        const std::size_t sweep = below ? 0 : 3;
+        for (std::size_t k = 0; k < 7; ++k) {
+            EXPECT_EQ(shots[sweep + 2 * k].type, 23);
+            EXPECT_EQ(shots[sweep + 2 * k + 1].type, 24);
+            EXPECT_EQ(static_cast<std::uint8_t>(dir(shots[sweep + 2 * k + 1]) - dir(shots[sweep + 2 * k])), 128);
+        }
+        if (!below) {
+            for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(shots[k].type, 19);
+            EXPECT_EQ(static_cast<int>(shots[1].speed) - shots[0].speed, 4);
+            EXPECT_EQ(static_cast<int>(shots[2].speed) - shots[0].speed, 8);
+        }
+        const auto frames = step_frames(by);
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[1] - frames[0], 6);
+    }
+}
+
+TEST(FinalBossAttacks, BlockedBulletsRestartAFormTwoAttackFromItsDelay) {
+    AttackBench b;
+    b.start(5);
+    b.s.run(60);
+    ASSERT_FALSE(b.s.bullets.empty());
+    g_bullets_blocked = 1;
+    b.s.run(10);
+    g_bullets_blocked = 0;
+    b.s.bullets.clear();
+    const int cleared = b.s.frame();
+    b.s.run(60);
+    ASSERT_FALSE(b.s.bullets.empty());
+    EXPECT_EQ(b.s.bullets.front().frame - cleared, 33) << "the delay of 32 again";
+    EXPECT_TRUE(AttackBench::attack_running(5));
+}
+
+// ---- Form 3 ----
+
+TEST(FinalBossAttacks, TheWavesWithNobodyOnTheirFirstStepBuildOnDirectionZero) {
+    for (const bool nobody : {false, true}) {
+        AttackBench b;
+        b.start(11);
+        if (nobody) g_player1[0] = 0;
+        b.s.run(17);
+        EXPECT_TRUE(b.s.bullets.empty());
+        b.s.run(1);
+        EXPECT_EQ(b.s.bullets.size(), nobody ? 0u : 18u) << "the first step";
+        if (nobody) b.s.player1(0x1000, 0x1C00);
+        b.s.run(2);
+        ASSERT_EQ(b.s.bullets.size(), nobody ? 18u : 36u);
+        const auto& wave = std::vector<ScenarioBullet>(b.s.bullets.end() - 18, b.s.bullets.end());
+        const int a = nobody ? 0 : 128, c = 178;
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(dir(wave[k]), static_cast<std::uint8_t>(a - c - 73 - 22 * k));
+            EXPECT_EQ(dir(wave[9 + k]), static_cast<std::uint8_t>(a + c + 73 + 22 * k));
+        }
+        const std::uint16_t types[9] = {3, 4, 5, 6, 5, 4, 3, 4, 5};
+        for (int k = 0; k < 9; ++k) EXPECT_EQ(wave[k].type, types[k]);
+    }
+}
+
+TEST(FinalBossAttacks, BlockedBulletsEndTheWavesAtOnce) {
+    AttackBench b;
+    b.start(11);
+    b.s.run(40);
+    ASSERT_TRUE(AttackBench::attack_running(11));
+    g_bullets_blocked = 1;
+    b.s.run(1);
+    g_bullets_blocked = 0;
+    EXPECT_FALSE(AttackBench::attack_running(11));
+}
+
+TEST(FinalBossAttacks, TheRingsFireTwelveAndSetTheNearnessSignal) {
+    for (const bool near : {false, true}) {
+        AttackBench b;
+        b.start(10);
+        b.s.add_probe([&](EnemyScenario& s, int) {
+            g_player1[1] = static_cast<std::uint16_t>(s.entity(0)->y + (near ? 0x0800 : 0x6000));
+            g_player1[2] = static_cast<std::uint16_t>(s.entity(0)->x);
+        });
+        b.s.run(40);
+        EXPECT_EQ(g_enemy_signal_2, near ? 1 : 0);
+        const auto by = b.steps();
+        ASSERT_GE(by.size(), 2u);
+        const auto& ring = by.begin()->second;
+        ASSERT_EQ(ring.size(), 12u);
+        for (std::size_t k = 1; k < 12; ++k)
+            EXPECT_EQ(static_cast<std::uint8_t>(dir(ring[k]) - dir(ring[0])), static_cast<std::uint8_t>(21 * k));
+        EXPECT_EQ(std::next(by.begin())->first - by.begin()->first, 6);
+    }
+}
+
+TEST(FinalBossAttacks, TheRageAboveItsFirstHoldFiresOnlyItsFirstVolleyFor256Frames) {
+    AttackBench b;
+    b.set_hp(0x30000);
+    b.start(13);
+    b.s.run(257);
+    const auto by = b.steps();
+    ASSERT_FALSE(by.empty());
+    EXPECT_EQ(by.begin()->first, 2);
+    for (const auto& [frame, shots] : by) {
+        EXPECT_EQ(shots.size(), 4u) << frame;
+        EXPECT_EQ((frame - 2) % 5, 0) << frame;
+    }
+    b.s.bullets.clear();
+    b.s.run(70);
+    EXPECT_GT(b.s.bullets.size(), 4u * 14) << "the third volley has joined in";
+}
+
+TEST(FinalBossAttacks, TheRageBelowItsHoldsFiresAllThreeVolleys) {
+    AttackBench b;
+    b.set_hp(0x10000);
+    b.start(13);
+    b.s.run(40);
+    std::size_t tens = 0;
+    for (const auto& [frame, shots] : b.steps()) tens += shots.size() >= 10 ? 1 : 0;
+    EXPECT_GE(tens, 1u) << "the second volley's ten shots by its 33rd frame";
+    EXPECT_TRUE(AttackBench::attack_running(13));
+}
+
+}  // namespace
+
+namespace {
+
+// The Ivory Crown rage steps entity 15 word 5 as its type index, so there the horns keep their
+// pause cut in word 3's low byte.
+TEST(FinalBossAttacks, TheIvoryCrownHornsKeepTheirPauseCutApartFromTheRagesTypeIndex) {
+    if (EMBER_EDITION) GTEST_SKIP() << "no Ivory Crown edition";
+    AttackBench b(true);
+    b.start(7);
+    ASSERT_GT(b.run_out(7, 2000), 0);
+    EXPECT_EQ(b.escalation(15, 7), 8);
+    EXPECT_EQ(b.escalation(15, 10), 0);
+    EXPECT_EQ(b.escalation(15, 11), 0);
+}
+
+}  // namespace
