@@ -47,3 +47,7 @@ void join_select_object_update();
 
 // The Ivory Crown round choice; a non-zero force confirms at once.
 void ivory_crown_round_select(int force);
+
+// in: reg_a5 = a join select task slot, reg_d7 low byte = a doll cursor. out: cond_flag = 1 when
+// exactly one side plays and the other side holds that doll.
+void join_select_doll_taken_check();
