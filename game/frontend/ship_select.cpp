@@ -27,6 +27,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
 #include "game/saves/replay.hpp"
 
 std::uint8_t g_ship_select_state[2 * SELECT_SIDE_RECORD_SIZE];
@@ -434,14 +435,56 @@ void select_side_draw(const Side& s) {
     ship_position_store(s);
 }
 
+void prompt_lines(int side, const char* first, const char* second, int digit = -1) {
+    const std::uint16_t row = side == 0 ? PROMPT_P1_ROW : PROMPT_P2_ROW;
+    const std::uint16_t column = side == 0 ? PROMPT_P1_COLUMN : PROMPT_P2_COLUMN;
+    print(first, column, row);
+    print(second, column, static_cast<std::uint16_t>(row - 1));
+    if (digit >= 0) {
+        const char text[2] = {static_cast<char>('0' + digit % 10), 0};
+        print(text, static_cast<std::uint16_t>(column + 1), static_cast<std::uint16_t>(row - 1));
+    }
+}
+
+// out: 4 when the side may start now, 0 when it may not, -1 when a coin prompt was printed.
+int select_side_palette_step(int side) {
+    p1_credits_get();
+    const std::uint16_t credits = side == 1 && g_setting_chute_type == 1 ? reg_w(reg_d1) : reg_w(reg_d0);
+    if (credits != 0 || g_setting_coin_mode == 18) return 4;
+    if (g_setting_coin_mode <= 8) return 0;
+    (side == 0 ? credits_get : coins_get)();
+    const int need = static_cast<int>(reg_w(reg_d0)), have = static_cast<int>(reg_w(reg_d1));
+    if (need == 1) return have != 0 ? 4 : 0;
+    if (have == 0) {
+        prompt_lines(side, " INSERT       ", "   COINS      ", need);
+        return -1;
+    }
+    if (need - have <= 0) return 4;
+    if (need - have == 1)
+        prompt_lines(side, " INSERT       ", " 1 MORE COIN  ");
+    else
+        prompt_lines(side, " INSERT       ", "   MORE COIN  ", need - have);
+    return -1;
+}
+
 // The coin prompt or start decision of a side that does not play.
 void select_side_begin(int side) {
     const Side s{nullptr, side_record(side), side == 0};
     reg_d0 = static_cast<std::uint16_t>(side);
     player_panel_step_get();
     const bool panel_4 = reg_w(reg_d0) == 4;
-    if (g_setting_start_round != 0 || g_select_join_closed != 0 || panel_4 || s.b(S_ACTIVE) != 0)
+    if (g_setting_start_round != 0 || g_select_join_closed != 0 || panel_4 || s.b(S_ACTIVE) != 0) {
         select_side_palette_load(side);
+        return;
+    }
+    const int start = select_side_palette_step(side);
+    if (start < 0) return;
+    select_side_palette_load(side);
+    reg_d1 = side == 0 ? 0x4C400440u : 0x18000B80u;
+    reg_d2 = start == 0 ? 0x0A9C : side == 0 ? 0x0A7B : 0x0A81;
+    reg_d3 = 0x06A0;
+    reg_d4 = 11;
+    sprite_draw_layer5_keep();
 }
 
 void side_run(const Side& s, bool first_loop_select) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/edition/edition.hpp"
@@ -15,6 +16,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/layers.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace {
@@ -218,6 +220,24 @@ TEST_F(Select, ASecondPlayerJoinsDuringTheChoiceButNotFromState6) {
     GameStart::frame();
     g_input_p2_held = 0;
     EXPECT_FALSE(active(1));
+}
+
+TEST_F(Select, CoinPromptOfASideThatDoesNotPlayCountsTheMissingCoins) {
+    const auto line = [](int column, int row) {
+        std::string text;
+        for (int c = column; c < column + 14; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    g_setting_coin_mode = 10;
+    g_setting_chute_type = 0;
+    g_credit_display_last_coins = g_p2_credits = 0;
+    g_credit_display_last = 1;  // one coin of three
+    start(1);
+    EXPECT_EQ(line(9, 14), " INSERT       ");
+    EXPECT_EQ(line(9, 13), " 2 MORE COIN  ");
+    g_credit_display_last = 0;
+    GameStart::frame();
+    EXPECT_EQ(line(9, 13), " 3 COINS      ");
 }
 
 TEST_F(Select, StartRoundAllowsNoJoinAndBeginsInTheSecondLoop) {
