@@ -10,6 +10,9 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
+#if !EMBER_EDITION
+#include "game/frontend/ivory_crown_front.hpp"
+#endif
 #include "game/frontend/select_screens.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
@@ -239,6 +242,27 @@ TEST_F(Select, CoinPromptOfASideThatDoesNotPlayCountsTheMissingCoins) {
     GameStart::frame();
     EXPECT_EQ(line(9, 13), " 3 COINS      ");
 }
+
+#if !EMBER_EDITION
+TEST_F(Select, TwoLaunchingSidesRunTheRoundChoiceTwiceAFrameAndOnlyPlayer2MovesItsMark) {
+    g_ivory_crown_active = 1;
+    start(3);
+    press(SHOT_A, SHOT_A);
+    press(SHOT_A, SHOT_A);  // both launch; player 1 waits this frame but runs the choice too
+    EXPECT_EQ(round_select_delay, 58);
+    GameStart::frames(29);
+    EXPECT_EQ(round_select_delay, 0);
+    EXPECT_EQ(single_loop_highlighted, 0);
+    press(0x01, 0);
+    EXPECT_EQ(single_loop_highlighted, 0);
+    press(0, 0x01);
+    EXPECT_EQ(single_loop_highlighted, 1);
+    press(0x10, 0);  // both players' shot buttons confirm
+    EXPECT_EQ(g_ivory_crown_single_loop, 1);
+    EXPECT_EQ(round_select_blink, 30);  // the second pass of the frame counts down already
+    g_ivory_crown_active = 0;
+}
+#endif
 
 TEST_F(Select, StartRoundAllowsNoJoinAndBeginsInTheSecondLoop) {
     g_setting_start_round = 1;
