@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/continue.hpp"
 
 // 1 while the second selection step runs.
@@ -45,8 +46,10 @@ void join_select_objects_update();
 // in: reg_a6 = one doll object. One animation step.
 void join_select_object_update();
 
+#if !EMBER_EDITION
 // The Ivory Crown round choice; a non-zero force confirms at once.
 void ivory_crown_round_select(int force);
+#endif
 
 // in: reg_a5 = a join select task slot, reg_d7 low byte = a doll cursor. out: cond_flag = 1 when
 // exactly one side plays and the other side holds that doll.

@@ -720,8 +720,10 @@ void join_select_objects_update() {
         reg_a6 = run;
         join_select_object_update();
     }
+#if !EMBER_EDITION
     if (ivory_crown_active() && g_loop == 0)
         ivory_crown_round_select((arcade_byte_read(p1, O_FLAGS) | arcade_byte_read(p2, O_FLAGS)) & 4);
+#endif
     saved.restore();
 }
 
@@ -763,6 +765,7 @@ void join_select_object_update() {
     if (frame == 152) arcade_byte_write(obj, O_FLAGS, static_cast<std::uint8_t>(arcade_byte_read(obj, O_FLAGS) | 4));
 }
 
+#if !EMBER_EDITION
 // The round choice.
 
 namespace {
@@ -820,3 +823,4 @@ void ivory_crown_round_select(int force) {
     }
     round_lines_print(true);
 }
+#endif
