@@ -9,7 +9,6 @@ std::uint8_t g_name_entry_player_pad;
 std::int32_t D_0028E998, D_0028E99C;
 std::uint16_t g_p1_continue_count, g_p2_continue_count;
 
-void join_select_task() {}
 void continue_task() {}
 void game_over_task() {}
 void name_entry_task() {}

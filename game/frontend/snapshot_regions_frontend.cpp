@@ -30,6 +30,10 @@ constinit const FrameRegion pc_attract_regions[] = {
 // Crown round select).
 constinit const FrameRegion pc_ship_select_regions[] = {
     frame_region(g_select_screen_active),
+    frame_region(g_ship_select_state), frame_region(g_select_doll_objects), frame_region(g_select_join_closed),
+    frame_region(g_select_launch_music_started), frame_region(g_select_ships_started),
+    frame_region(round_select_done), frame_region(single_loop_highlighted), frame_region(round_select_delay),
+    frame_region(round_select_blink),
 #if !EMBER_EDITION
     frame_region(g_ivory_crown_single_loop),
 #endif

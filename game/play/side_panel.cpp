@@ -7,6 +7,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/select_screens.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
@@ -324,6 +325,19 @@ void join_select_choices_init() {
     }
     cond_flag = flag;
     kept.restore();
+}
+
+void join_select_doll_next_free() {
+    const int side = slot_side();
+    std::uint8_t doll = arcade_byte_read(reg_a5, 14);
+    for (int tries = 0; tries < 3; ++tries) {
+        reg_d7 = doll;
+        join_select_doll_taken_check();
+        if (cond_flag == 0) break;
+        doll = doll >= 2 ? 0 : static_cast<std::uint8_t>(doll + 1);
+    }
+    arcade_byte_write(reg_a5, 14, doll);
+    (side == 0 ? join_select_p1_table_at_8 : join_select_p2_table_at_8)[0] = doll;
 }
 
 void join_select_ship_get() {

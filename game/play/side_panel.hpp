@@ -90,6 +90,9 @@ void join_select_choices_init();
 // in: reg_a5 = a join select task slot (work byte +6 side): its ship cursor (+15) and doll cursor
 // (+14) from the side's ship type and power style.
 void join_select_ship_get();
+// in: reg_a5 = a join select task slot. Moves its doll cursor (+14) on, after 2 back to 0, to the
+// first doll the other side does not hold, and puts it in byte 0 of the side's choice record.
+void join_select_doll_next_free();
 
 // The stage palette list that every stage uses: 8-byte entries (sprite palette number, 0, link to
 // 32 colours stored at boot), 0xFFFF at the end; it loads sprite palettes 5, 7, 8 and 9.

@@ -6,6 +6,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/select_screens.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/objects_task.hpp"
@@ -52,7 +53,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     stage_clear_task,
     nullptr,  // 7 ending_task
     attract_task,
-    nullptr,  // 9 ship_select_task
+    ship_select_task,
     game_task,
     join_select_task,
     name_entry_task,
@@ -60,7 +61,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     game_over_task,
     credits_task,
     nullptr,  // 16 test_mode_task
-    nullptr,  // 17 select_step2_task
+    select_step2_task,
     nullptr,  // 18 none
     clear_bonus_task,
     nullptr,  // 20 replay_task

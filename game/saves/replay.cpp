@@ -35,6 +35,8 @@ void replay_header_clear() {
               REPLAY_SIDE_ABSENT);
 }
 
+void replay_start_state_save() {}
+
 int replay_begin_pending() {
     if (g_game_mode == game_mode_no_replays) {
         g_replay_buffer_state = buffer_armed;

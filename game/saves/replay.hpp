@@ -86,6 +86,9 @@ void replay_slot_infos_clear();
 // Zeroes g_replay_header and marks both players absent: ship type and doll of each side 255, so
 // applying the cleared header offers no side.
 void replay_header_clear();
+// Saves the run start state of a recording into the replay image. Saves nothing yet: the replay
+// image is not kept.
+void replay_start_state_save();
 // End of every unpaused game step. In game mode 2, where no run is recorded, any pending start is
 // dropped each frame: the buffer armed (2), the pending flag and g_replay_mode 0. In a practice
 // run only the pending flag is dropped. Otherwise a pending start is left as it is: no recording

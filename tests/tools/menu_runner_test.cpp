@@ -1,6 +1,6 @@
 // The front-end menu in the headless runner: from the title, START, the main page, the arcade
-// page and GAME START reach the ship select step, with the game's start date from the runner's
-// fixed calendar; two runs of each edition give one digest.
+// page and GAME START reach the ship select, with the game's start date from the runner's fixed
+// calendar; two runs of each edition give one digest.
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -19,14 +19,14 @@ namespace {
 constexpr int guard_seconds = 120;
 
 // START during the ranking leaves for the title, START on the title opens the menu, circle on
-// ARCADE MODE, circle on GAME START. The run ends with frame 699, in which the menu's leave fade
-// has ended and the attract sequence has chosen its ship select step.
+// ARCADE MODE, circle on GAME START. In frame 699 the menu's leave fade has ended and the attract
+// sequence has chosen its ship select step; the run ends some frames into the ship choice.
 constexpr const char* script_text =
     "450 0 0800\n452 0 0000\n"
     "520 0 0800\n522 0 0000\n"
     "600 0 0020\n602 0 0000\n"
     "680 0 0020\n682 0 0000\n";
-constexpr const char* frames = "699";
+constexpr const char* frames = "760";
 
 struct RunnerRun {
     ProcessResult process;
