@@ -118,8 +118,12 @@ TEST_F(Select, MasksOneTwoThreeHandTheChoicesOverInFrame57AndStartTheShipsIn406)
         EXPECT_EQ(g_player_slots[side].start_long, log.pair >> 16);
         EXPECT_EQ(g_player_slots[side].start_short, log.pair & 0xFFFF);
         // The lift stood at 6216 + 111 + 109 + ... + 3 in the frame before the start.
-        if (mask == 1) EXPECT_EQ(log.pair, (0x3600u - 9351u) << 16 | 5312u);
-        if (mask == 2) EXPECT_EQ(log.pair, (0x3600u - 9351u) << 16 | 8960u);
+        if (mask == 1) {
+            EXPECT_EQ(log.pair, (0x3600u - 9351u) << 16 | 5312u);
+        }
+        if (mask == 2) {
+            EXPECT_EQ(log.pair, (0x3600u - 9351u) << 16 | 8960u);
+        }
         GameStart::frame();
         GameStart::frame();
         EXPECT_EQ(GameStart::count_of_type(TASK_SHIP_SELECT), 0);
