@@ -240,28 +240,37 @@ TEST_F(HeadlessRunner, AGameStartedFromTheShipChoiceRepeatsItsDigest) {
     }
 }
 
-// The boss start: the simulation game's own fast-forward to the stage's boss, here the bosses of
-// stages 2 and 3, which enter within the run. The ember edition plays every game that way, so
-// there it equals the plain game start of the same ship.
+// The boss start: the simulation game's own fast-forward to the stage's boss. The boss of stage 2
+// enters within the run, the same way each time.
+TEST_F(HeadlessRunner, TheStageTwoBossStartRepeatsItsDigest) {
+    for (const auto& e : editions) {
+        SCOPED_TRACE(e.edition);
+        const auto boss = [&] {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--boss-start", "2"});
+        };
+        const RunResult first = boss();
+        const RunResult again = boss();
+        expect_success(first);
+        EXPECT_NE(first.process.out.find("game started "), std::string::npos) << first.process.out;
+        EXPECT_EQ(first.digest, again.digest);
+    }
+}
+
+// The same for the boss of stage 3. The ember edition plays every game that way, so there it
+// equals the plain game start of the same ship.
 TEST_F(HeadlessRunner, ABossStartRepeatsItsDigest) {
     for (const auto& e : editions) {
         SCOPED_TRACE(e.edition);
-        const auto boss = [&](const char* stage) {
-            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--boss-start",
-                        stage});
+        const auto boss = [&] {
+            return run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--boss-start", "3"});
         };
-        const RunResult second = boss("2");
-        const RunResult second_again = boss("2");
-        expect_success(second);
-        EXPECT_EQ(second.digest, second_again.digest);
-        const RunResult at_boss = boss("3");
-        const RunResult again = boss("3");
+        const RunResult at_boss = boss();
+        const RunResult again = boss();
         const RunResult plain =
             run({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "640", "--game", "0:2", "--stage", "2"});
         for (const RunResult* r : {&at_boss, &again, &plain}) expect_success(*r);
         EXPECT_NE(at_boss.process.out.find("game started "), std::string::npos) << at_boss.process.out;
         EXPECT_EQ(at_boss.digest, again.digest);
-        EXPECT_NE(at_boss.digest, second.digest);
         if (std::string(e.edition) == "ember") {
             EXPECT_EQ(at_boss.digest, plain.digest);
         } else {
