@@ -76,13 +76,13 @@ constinit const FrameRegion pc_game_flow_regions[] = {
 #endif
     // The ships: the records (the player block holds their first 0x70 bytes only), the per-side
     // words of the ship, its MAXIMUM and hyper state, and what the update reads of scoring, bullets
-    // and slowdown. The option sets, afterimages and the shot, laser and bomb areas are the player
-    // block's (the replay snapshot).
+    // and slowdown. The option sets, afterimages, the shot, laser and bomb areas and the laser
+    // bomb's hit entity link are the player block's (the replay snapshot, whose links it checks).
     frame_region(g_player_records),
     frame_region(g_player_shot_count),
     frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
     frame_region(g_player_laser_count), frame_region(g_laser_bomb_impact_frame),
-    frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
+    frame_region(g_p1_laser_bomb_active),
     frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer),
     frame_region(g_bomb_afterglow_side), frame_region(g_p1_missed),
     frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),

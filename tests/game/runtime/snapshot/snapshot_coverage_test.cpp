@@ -64,6 +64,7 @@ const Listed block_globals[] = {
     {"D_0029D730", "player block: the replay snapshot (player 1's laser impact)"},
     {"D_0029D710", "player block: the replay snapshot (player 2's laser impact)"},
     {"g_bomb_entities", "player block: the replay snapshot"},
+    {"g_laser_bomb_hit_entity", "player block: the replay snapshot (its entity link)"},
     {"g_bullets", "combat block: the enemy bullets and their control words"},
     {"g_replay_header", "replay block: the header in effect"},
     {"g_explosion_pool", "combat block: the explosions and the spare record"},

@@ -13,6 +13,7 @@
 
 #include "game/bosses/boss_slots.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -357,6 +358,10 @@ TEST_F(GameSnapshot, RefusedSnapshotsChangeNothing) {
     });
     with("replay snapshot pickup draw link to a routine that draws no pickup", [&](Bytes& b) {
         put_long(b, player + 40, pc_arcade_address_encode(reinterpret_cast<const void*>(&task_reset_all)));
+    });
+    with("replay snapshot laser bomb entity link inside an entity", [&](Bytes& b) {
+        put_u32(b, player + replay_snapshot_detail::LASER_BOMB_HIT_ENTITY,
+                pc_arcade_address_encode(&g_enemy_entities[ENEMY_ENTITY_COUNT]) + 4);
     });
     with("replay snapshot stage past the last stage", [&](Bytes& b) { put_u16(b, player + REPLAY_SNAPSHOT_STAGE, 5); });
     with("task start queue count past the queue",
