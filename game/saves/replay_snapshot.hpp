@@ -1,0 +1,65 @@
+#pragma once
+// The replay snapshot: the run state a replay part starts from, copied field by field from the
+// game's globals into the fixed 21,812-byte ReplaySnapshot of the replay image, and the
+// position-free codes that stand for its links in a file image.
+//
+// A working-form snapshot holds links as packed arcade addresses of this module; a file-form
+// snapshot holds them as codes (u16 value, 0x99, kind byte) that name a target by its place in a
+// fixed table or block list. The disc's demo replays are file images of exactly this layout, so
+// every offset, size and table order is fixed.
+
+#include <cstddef>
+#include <cstdint>
+
+// Place and size of the snapshot in the replay image.
+inline constexpr std::size_t REPLAY_SNAPSHOT_IMAGE_OFFSET = 0x400;
+inline constexpr std::size_t REPLAY_SNAPSHOT_BYTES = 21812;
+// The edition pickup list of the image (Ivory Crown edition): ten ScorePickup records.
+inline constexpr std::size_t REPLAY_PICKUP_LIST_IMAGE_OFFSET = 0x200;
+inline constexpr std::size_t REPLAY_PICKUP_LIST_RECORDS = 10;
+// The run start state of the image and its size.
+inline constexpr std::size_t REPLAY_START_STATE_IMAGE_OFFSET = 0x5934;
+inline constexpr std::size_t REPLAY_START_STATE_BYTES = 932;
+// Snapshot offsets of the loop and stage words (the header's round and stage must match them).
+inline constexpr std::size_t REPLAY_SNAPSHOT_STAGE = 0x31B6;
+inline constexpr std::size_t REPLAY_SNAPSHOT_LOOP = 0x31BC;
+// Snapshot offset of the text layer (8,192 bytes), which the playback start copies back.
+inline constexpr std::size_t REPLAY_SNAPSHOT_TEXT_LAYER = 0x3511;
+// Snapshot offset of the boss bar's move count, which the quick-state restore takes again.
+inline constexpr std::size_t REPLAY_SNAPSHOT_BOSS_HP_BAR_MOVE_COUNT = 0x3416;
+
+// Fills the REPLAY_SNAPSHOT_BYTES at dest from the game's globals (gaps zero). With with_header
+// not 0 it also prints "replay size[%d]\n" and fills the working image's header fields
+// difficulty and laser_level to version (but no_enemy_bullets) from the recorded side.
+// dest need not be the working image. Changes no game global.
+void capture_replay_snapshot(std::uint8_t* dest, int with_header);
+// capture_replay_snapshot(dest, 1): the recording start's capture.
+void replay_snapshot_save(std::uint8_t* dest);
+// The exact inverse of the capture: every field back into its global. src is a working-form
+// snapshot that replay_snapshot_links_check accepted (links are followed by the game).
+void replay_snapshot_load(const std::uint8_t* src);
+
+// Replaces every link of a working-form snapshot that a table or block names by its code; links
+// that nothing names stay as they are.
+void replay_snapshot_pointers_encode(std::uint8_t* snapshot);
+// Turns every valid code of a file-form snapshot back into its link; invalid codes stay. Run it
+// only on a snapshot that replay_snapshot_check accepted.
+void replay_snapshot_pointers_decode(std::uint8_t* snapshot);
+// The same for `count` ScorePickup records (the image's edition pickup list).
+void replay_pickup_pointers_encode(std::uint8_t* records, std::size_t count);
+void replay_pickup_pointers_decode(std::uint8_t* records, std::size_t count);
+// The same for the run start state's score cells (its text-layer codes).
+void replay_text_pointers_encode(std::uint8_t* start_state);
+void replay_text_pointers_decode(std::uint8_t* start_state);
+
+// Checks a file-form snapshot before it is adopted: decodes a scratch copy and accepts it when
+// every code is valid for its field, every decoded link is 0 or one of its field's targets, the
+// score cells lie in the text layer, and the snapshot's loop and stage equal round and stage (the
+// header's). Changes no global and not the snapshot. True: ok.
+bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage);
+// The same for a working-form snapshot (links already decoded; the quick state's): links 0 or in
+// their target sets, score cells in the text layer, loop below 2 and stage below 5.
+bool replay_snapshot_links_check(const std::uint8_t* snapshot);
+// The same for `count` file-form pickup records and a file-form start state.
+bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count);
+bool replay_text_pointers_check(const std::uint8_t* start_state);
