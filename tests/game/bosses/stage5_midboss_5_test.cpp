@@ -482,4 +482,21 @@ TEST_F(Stage5Midboss5, NoBulletGame) {
     }
 }
 
+// Saved with its drones and missiles in flight and restored: the rest of the run ends where the
+// run without the restore did.
+TEST_F(Stage5Midboss5, RestoredMidSwarmRunsOnAlike) {
+    EnemyScenario s;
+    carrier(s);
+    s.player1(0x1000, 0x1C00);
+    s.run(530);
+    ASSERT_EQ(move_type(s), S5MB5_LAUNCH_DRONES);
+    ASSERT_GE(slot_of(STAGE5_DRONE_KIND), 0);
+    const auto mark = s.mark();
+    s.run(150);
+    const std::uint64_t whole = EnemyScenario::digest();
+    ASSERT_TRUE(s.back_to(mark));
+    s.run(150);
+    EXPECT_EQ(EnemyScenario::digest(), whole);
+}
+
 }  // namespace
