@@ -14,6 +14,7 @@
 #include "game/bosses/stage3_midboss.hpp"
 #include "game/bosses/stage5_midboss_3.hpp"
 #include "game/bosses/stage5_midboss_4.hpp"
+#include "game/bosses/stage5_midboss_5.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/carriers.hpp"
 #include "game/enemies/ground_turrets.hpp"
@@ -126,6 +127,13 @@ constexpr KindRow kind_rows[] = {
     {67, stage5_midboss4_arrival_first, stage5_midboss4_arrival_start, stage5_midboss4_arrival},
     {68, stage5_midboss4_first, stage5_midboss4_start, stage5_midboss4_main},
     {83, stage5_midboss4_wave_beam_first, stage5_midboss4_wave_beam_start, stage5_midboss4_wave_beam},
+    {76, stage5_midboss5_first, stage5_midboss5_start, stage5_midboss5_main},
+    {78, stage5_midboss5_small_missile_first, stage5_midboss5_small_missile_start, stage5_midboss5_small_missile},
+    {79, stage5_midboss5_small_blast_first, stage5_midboss5_small_blast_start, stage5_midboss5_small_blast},
+    {80, stage5_midboss5_large_missile_first, stage5_midboss5_large_missile_start, stage5_midboss5_large_missile},
+    {81, stage5_midboss5_large_blast_first, stage5_midboss5_large_blast_start, stage5_midboss5_large_blast},
+    {82, stage5_midboss5_drone_first, stage5_midboss5_drone_start, stage5_midboss5_drone},
+    {88, stage5_midboss5_spin_drone_first, stage5_midboss5_spin_drone_start, stage5_midboss5_spin_drone},
     {22, hover_gunner_first, hover_gunner_start, hover_gunner},
     {25, signal_timer_first, signal_timer_start, signal_timer},
     {55, stage3_gun_a_first, stage3_gun_a_start, stage3_gun_a},

@@ -9,6 +9,7 @@
 
 #include "game/bosses/stage5_midboss_3.hpp"
 #include "game/bosses/stage5_midboss_4.hpp"
+#include "game/bosses/stage5_midboss_5.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
@@ -66,7 +67,9 @@ std::uint64_t fight(const Fight& f) {
 }
 
 TEST(Stage5MidbossDigest, EachFightTwiceGivesOneDigest) {
-    for (const Fight& f : {Fight{71, 352, 1400}, Fight{67, 158, 1200}}) {
+    // The carrier twice: placed on its own line it leaves at line 496; placed early it is killed.
+    for (const Fight& f : {Fight{71, 352, 1400}, Fight{67, 158, 1200}, Fight{STAGE5_MIDBOSS5_KIND, 440, 1000},
+                           Fight{STAGE5_MIDBOSS5_KIND, 100, 1500}}) {
         SCOPED_TRACE(static_cast<int>(f.kind));
         const std::uint64_t first = fight(f);
         EXPECT_EQ(first, fight(f));

@@ -11,6 +11,7 @@
 #include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage3_midboss.hpp"
+#include "game/bosses/stage5_midboss_5.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/menu.hpp"
@@ -65,6 +66,8 @@ constexpr std::size_t task_types_without_routine[] = {7, 16, 18, 20, 21};
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 // Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.
 constexpr std::size_t pickup_draw_layers_without_routine[] = {6, 7};
+// Move 6 is the stage-5 carrier's dying: no move step runs while it dies.
+constexpr std::size_t stage5_midboss5_moves_without_routine[] = {6};
 
 // Every routine table of the game, one line each.
 constexpr RoutineTableView routine_tables[] = {
@@ -92,6 +95,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<scroll_sound_routines>("scroll_sound_routines"),
     routine_table<stage3_midboss_mode_routines>("stage3_midboss_mode_routines"),
     routine_table<stage3_midboss2_state_routines_1>("stage3_midboss2_state_routines_1"),
+    routine_table<stage5_midboss5_move_routines>("stage5_midboss5_move_routines", stage5_midboss5_moves_without_routine),
     routine_table<stage1_scenery_setups>("stage1_scenery_setups"),
     routine_table<stage2_scenery_setups>("stage2_scenery_setups"),
     routine_table<stage3_scenery_setups>("stage3_scenery_setups"),
