@@ -7,6 +7,7 @@
 #include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/select_screen_data.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
@@ -23,11 +24,13 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/saves/replay.hpp"
+#include "platform/host/arcade_address.hpp"
 
 namespace {
 
-constexpr std::size_t J_PHASE = 3, J_SIDE = 6, J_MOVED = 12, J_STEP = 13, J_DOLL = 14, J_SHIP = 15, J_TIMER = 18;
+constexpr std::size_t J_PHASE = 3, J_SIDE = 6, J_TABLE = 8, J_MOVED = 12, J_STEP = 13, J_DOLL = 14, J_SHIP = 15, J_TIMER = 18;
 constexpr std::uint16_t CHOICE_TIME = 1200;
 constexpr std::uint8_t NONE = 255;
 constexpr std::uint16_t SHOT_BUTTONS = 0x70, START_BUTTON = 0x8000;
@@ -39,12 +42,22 @@ constexpr std::array<std::uint16_t, 2> join_select_ship_step_table = {0x0000, 0x
 constexpr std::array<std::uint16_t, 3> join_select_doll_step_table = {0x0000, 0x0600, 0x0C00};
 constexpr std::array<std::uint16_t, 4> join_select_cursor_frames_p1 = {0x1549, 0x154A, 0x154B, 0x154C};
 constexpr std::array<std::uint16_t, 4> join_select_cursor_frames_p2 = {0x154D, 0x154E, 0x154F, 0x1550};
-constexpr std::uint16_t PROMPT_ROW = 55;
 constexpr std::uint16_t DOLL_TAKEN_MARK = 0x1557;
 
+// The panel's colours (the game's art: the screen's neutral ramp here).
+const ArcadeColor* const join_panel_palette = select_screen_art.palette.data();
+
 int side_of(const std::uint8_t* task) { return arcade_byte_read(task, J_SIDE) == 0 ? 0 : 1; }
+const JoinTable& join_table_of(int side) { return side == 0 ? join_select_p1_table : join_select_p2_table; }
+std::uint16_t table_word(int side, std::size_t offset) { return arcade_word_read(join_table_of(side).data(), offset); }
+void* table_link(int side, std::size_t offset) {
+    return pc_arcade_address_decode(arcade_long_read(join_table_of(side).data(), offset));
+}
+void table_call(int side, std::size_t offset) { call_routine(reinterpret_cast<Routine>(table_link(side, offset))); }
+// The side's choice record (its join table links it as well).
 std::uint8_t* choice_of(int side) { return side == 0 ? join_select_p1_table_at_8 : join_select_p2_table_at_8; }
-std::uint16_t prompt_column(int side) { return side == 0 ? 0 : 14; }
+std::uint16_t prompt_column(int side) { return table_word(side, JOIN_COLUMN); }
+std::uint16_t prompt_row(int side) { return table_word(side, JOIN_ROW); }
 
 void print(const char* text, std::uint16_t column, std::uint16_t row) {
     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(text));
@@ -93,8 +106,8 @@ std::uint16_t cursor_frame(int side) {
 }
 
 void join_prompt_text(int side, const char* first, const char* second) {
-    print(first, prompt_column(side), PROMPT_ROW);
-    print(second, prompt_column(side), PROMPT_ROW - 1);
+    print(first, prompt_column(side), prompt_row(side));
+    print(second, prompt_column(side), static_cast<std::uint16_t>(prompt_row(side) - 1));
 }
 
 constexpr const char* BLANK14 = "              ";
@@ -120,16 +133,16 @@ void join_select_prompt_draw(int side) {
     const std::uint16_t column = static_cast<std::uint16_t>(prompt_column(side) + 1);
     if (have == 0) {
         join_prompt_text(side, " INSERT       ", "   COINS      ");
-        return digit_print(static_cast<unsigned>(need), column, PROMPT_ROW - 1);
+        return digit_print(static_cast<unsigned>(need), column, static_cast<std::uint16_t>(prompt_row(side) - 1));
     }
     if (need - have <= 0) return join_prompt_text(side, " PRESS START  ", BLANK14);
     if (need - have == 1) return join_prompt_text(side, " INSERT       ", " 1 MORE COIN  ");
     join_prompt_text(side, " INSERT       ", "   MORE COIN  ");
-    digit_print(static_cast<unsigned>(need - have), column, PROMPT_ROW - 1);
+    digit_print(static_cast<unsigned>(need - have), column, static_cast<std::uint16_t>(prompt_row(side) - 1));
 }
 
 std::uint16_t pressed_of(int side) {
-    (side == 0 ? input_get_p1_pressed : input_get_p2_pressed)();
+    table_call(side, JOIN_PRESSED_LINK);
     return reg_w(reg_d0);
 }
 
@@ -163,11 +176,13 @@ bool join_select_ship_step(std::uint8_t* task, int side) {
             g_p2_ship_palette_set = static_cast<std::int32_t>(cursor + 2);
         return true;
     }
-    const std::uint16_t palette = static_cast<std::uint16_t>(side);
+    const std::uint16_t palette = table_word(side, JOIN_PALETTE);
     const std::uint16_t short_axis = side == 0 ? 0x0000 : 0x2C00;
     sprite(pair(0x5BC0, short_axis), 0x1552, 0x0630, palette);
-    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0100), side == 0 ? 0x1553 : 0x1555, 0x0410, 25);
-    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0700), side == 0 ? 0x1554 : 0x1556, 0x0410, 25);
+    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0100), side == 0 ? 0x1553 : 0x1555, 0x0410,
+           table_word(side, JOIN_LABEL_1));
+    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0700), side == 0 ? 0x1554 : 0x1556, 0x0410,
+           table_word(side, JOIN_LABEL_2));
     sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_ship_step_table[cursor])), cursor_frame(side),
            0x0618, palette);
     return false;
@@ -210,7 +225,7 @@ void join_select_doll_step(std::uint8_t* task, int side) {
         join_select_task_finish(task, side);
         return;
     }
-    const std::uint16_t palette = static_cast<std::uint16_t>(side);
+    const std::uint16_t palette = table_word(side, JOIN_PALETTE);
     const std::uint16_t short_axis = side == 0 ? 0x0000 : 0x2600;
     sprite(pair(0x5BC0, short_axis), 0x1551, 0x0648, palette);
     sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_doll_step_table[cursor])), cursor_frame(side),
@@ -231,6 +246,7 @@ std::uint16_t continues_of(int side) { return side == 0 ? g_p1_continue_count : 
 
 void join_select_task_begin(std::uint8_t* task, int side) {
     arcade_byte_write(task, J_PHASE, 1);
+    arcade_long_write(task, J_TABLE, pc_arcade_address_encode(&join_table_of(side)));
     (side == 0 ? p1_bomb_stock_draw_empty : p2_bomb_stock_draw_empty)();
     panel(player_panel_show, side);
     arcade_byte_write(task, J_STEP, 0);
@@ -251,9 +267,9 @@ void join_frame(std::uint8_t* task, int side) {
         p1_credits_get();
         panel(reg_w(reg_d0) != 0 ? player_panel_show : player_panel_show_by_coin_mode, side);
         if (g_attract_demo == 0) {
-            (side == 0 ? input_get_p1_held : input_get_p2_held)();
+            table_call(side, JOIN_HELD_LINK);
             if ((reg_w(reg_d0) & START_BUTTON) != 0) {
-                (side == 0 ? p1_credit_spend_one : p2_credit_spend_one)();
+                table_call(side, JOIN_CREDIT_LINK);
                 if (cond_flag == 0) {
                     reg_a5 = task;
                     join_select_ship_get();
@@ -262,6 +278,9 @@ void join_frame(std::uint8_t* task, int side) {
                     step = 1;
                     arcade_byte_write(task, J_STEP, step);
                     panel(player_panel_show, side);
+                    reg_d0 = table_word(side, JOIN_PALETTE);
+                    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<ArcadeColor*>(join_panel_palette));
+                    sprite_palette_load();
                     reg_d0 = static_cast<std::uint16_t>(side);
                     reg_d1 = PLAYER_SLOT_CONTINUE_WAIT;
                     player_slot_request();

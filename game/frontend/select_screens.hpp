@@ -25,6 +25,10 @@ extern std::uint8_t g_select_doll_objects[2 * SELECT_DOLL_OBJECT_SIZE];
 // Set once either side is past its doll choice: no more joining, prompts or palette pulse.
 extern std::uint8_t g_select_join_closed;
 extern std::uint16_t g_select_launch_music_started, g_select_ships_started;
+// The palette pulse of the start sprites: its base colours (the screen's palette 18), the colours
+// of the frame (loaded into sprite palette 11) and its angle (never reset).
+extern std::uint16_t g_select_pulse_base_palette[32], ship_select_palette_pulse_buffer[32];
+extern std::uint8_t ship_select_palette_pulse_state;
 // The ship palette sets of the select (-1: none); ship_palettes_load reads them.
 inline std::int32_t& g_p1_ship_palette_set = D_0028E99C;
 inline std::int32_t& g_p2_ship_palette_set = D_0028E998;

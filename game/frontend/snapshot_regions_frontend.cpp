@@ -34,6 +34,8 @@ constinit const FrameRegion pc_ship_select_regions[] = {
     frame_region(g_select_launch_music_started), frame_region(g_select_ships_started),
     frame_region(round_select_done), frame_region(single_loop_highlighted), frame_region(round_select_delay),
     frame_region(round_select_blink),
+    frame_region(g_select_pulse_base_palette), frame_region(ship_select_palette_pulse_buffer),
+    frame_region(ship_select_palette_pulse_state),
 #if !EMBER_EDITION
     frame_region(g_ivory_crown_single_loop),
 #endif

@@ -3,6 +3,10 @@
 #include <cstdio>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/frontend/coins.hpp"
+#include "game/frontend/select_screen_data.hpp"
+#include "game/play/side_panel.hpp"
+#include "game/runtime/input.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/tables/player_shot_links.hpp"
 #include "game/tables/pointer_tables.hpp"
@@ -131,7 +135,36 @@ constexpr auto stage_map_links = link_rows();
 // Front end: "name_fin_tbl", "nam_mozi_dir", "dollsel_data_1p", "dollsel_data_2p",
 // "figsel_data_1p", "figsel_data_2p", "sel_game_tbl_1p", "sel_game_tbl_2p", "sel_win_kyok_tbl",
 // "subsel_fig_barner" and the "subsel_" text and attack tables.
-constexpr auto name_entry_and_select_links = link_rows();
+constexpr LinkTable dollsel_data_1p = link_table(doll_select_p1, "dollsel_data_1p");
+constexpr LinkTable dollsel_data_2p = link_table(doll_select_p2, "dollsel_data_2p");
+constexpr LinkTable figsel_data_1p_tbl = link_table(figsel_data_1p, "figsel_data_1p");
+constexpr LinkTable figsel_data_2p_tbl = link_table(figsel_data_2p, "figsel_data_2p");
+constexpr LinkTable sel_game_tbl_1p = link_table(join_select_p1_table, "sel_game_tbl_1p");
+constexpr LinkTable sel_game_tbl_2p = link_table(join_select_p2_table, "sel_game_tbl_2p");
+constexpr LinkTable sel_win_kyok = link_table(sel_win_kyok_tbl, "sel_win_kyok_tbl");
+constexpr auto name_entry_and_select_links = link_rows(
+    link_store_checked(dollsel_data_1p, SELECT_HELD_LINK, link_to(input_get_p1_held)),
+    link_store_checked(dollsel_data_1p, SELECT_PRESSED_LINK, link_to(input_get_p1_pressed)),
+    link_store_checked(dollsel_data_2p, SELECT_HELD_LINK, link_to(input_get_p2_held)),
+    link_store_checked(dollsel_data_2p, SELECT_PRESSED_LINK, link_to(input_get_p2_pressed)),
+    link_store_checked(figsel_data_1p_tbl, SELECT_HELD_LINK, link_to(input_get_p1_held)),
+    link_store_checked(figsel_data_1p_tbl, SELECT_PRESSED_LINK, link_to(input_get_p1_pressed)),
+    link_store_checked(figsel_data_2p_tbl, SELECT_HELD_LINK, link_to(input_get_p2_held)),
+    link_store_checked(figsel_data_2p_tbl, SELECT_PRESSED_LINK, link_to(input_get_p2_pressed)),
+    link_store_checked(sel_game_tbl_1p, JOIN_HELD_LINK, link_to(input_get_p1_held)),
+    link_store_checked(sel_game_tbl_1p, JOIN_PRESSED_LINK, link_to(input_get_p1_pressed)),
+    link_store_checked(sel_game_tbl_1p, JOIN_CREDIT_LINK, link_to(p1_credit_spend_one)),
+    link_store_checked(sel_game_tbl_1p, JOIN_RECORD_LINK, link_to(join_select_p1_table_at_8)),
+    link_store_checked(sel_game_tbl_2p, JOIN_HELD_LINK, link_to(input_get_p2_held)),
+    link_store_checked(sel_game_tbl_2p, JOIN_PRESSED_LINK, link_to(input_get_p2_pressed)),
+    link_store_checked(sel_game_tbl_2p, JOIN_CREDIT_LINK, link_to(p2_credit_spend_one)),
+    link_store_checked(sel_game_tbl_2p, JOIN_RECORD_LINK, link_to(join_select_p2_table_at_8)),
+    link_store_checked(sel_win_kyok, 0, link_to(select_doll_animations[0])),
+    link_store_checked(sel_win_kyok, 4, link_to(select_doll_palettes[0])),
+    link_store_checked(sel_win_kyok, 8, link_to(select_doll_animations[1])),
+    link_store_checked(sel_win_kyok, 12, link_to(select_doll_palettes[1])),
+    link_store_checked(sel_win_kyok, 16, link_to(select_doll_animations[2])),
+    link_store_checked(sel_win_kyok, 20, link_to(select_doll_palettes[2])));
 // Bosses: "st5b_2_tsuno_sht_ofs_tbl", "st5b_mo1_flush_tbl", "st5b_mo3_flush_tbl",
 // "st5bflush0_tbl", "st5bmd2_fade_tbl0", "st5b_siro_fade_tbl0".
 constexpr auto stage5_boss_links = link_rows();

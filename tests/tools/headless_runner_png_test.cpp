@@ -2,6 +2,7 @@
 // the stored deflate blocks and their Adler-32) and the runner's --png option on the test disc.
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,42 @@ TEST(HeadlessRunnerPng, WritesThePresentedFrame) {
         temp.path().string(), temp.path().string(), guard_seconds);
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("could not write"), std::string::npos) << bad.err;
+}
+
+// The ship select as the runner's picture shows it: the menu's road to it (see
+// menu_runner_test.cpp), one player, and the picture some frames into the ship choice. The
+// select's pieces are drawn from the test disc's pictures in the screen's grey palettes, so the
+// picture's rows of clear and set code bits (indices 4 and 20) show as greys 32 and 160 over
+// large parts of the window; nothing else on the screen is grey.
+TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string script = temp.file("select.txt");
+    {
+        std::ofstream out(script, std::ios::binary);
+        out << "450 0 0800\n452 0 0000\n520 0 0800\n522 0 0000\n600 0 0020\n602 0 0000\n680 0 0020\n682 0 0000\n";
+    }
+    const std::string picture = temp.file("select.png");
+    const ProcessResult result = run_headless_runner(
+        {"--edition", "play", "--disc", disc, "--frames", "730", "--script", script, "--png", picture},
+        temp.path().string(), temp.path().string(), guard_seconds);
+    ASSERT_TRUE(result.started);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string bytes = read_file(picture);
+    const Png png = decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(png.rgba.size(), 768u * 576u * 4u);
+    const auto share_of_grey = [&](int level) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + 3 < png.rgba.size(); i += 4) {
+            if (png.rgba[i] == level && png.rgba[i + 1] == level && png.rgba[i + 2] == level) ++n;
+        }
+        return static_cast<double>(n) / (768.0 * 576.0);
+    };
+    // Index i of the grey ramp is grey 8 i.
+    EXPECT_GT(share_of_grey(4 * 8), 0.05) << "clear code bits";
+    EXPECT_GT(share_of_grey(20 * 8), 0.05) << "set code bits";
+    EXPECT_GT(share_of_grey(10 * 8), 0.01) << "the sprite data's marker row";
 }
 
 }  // namespace

@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "game/frontend/coins.hpp"
+#include "game/frontend/select_screen_data.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace {
@@ -34,6 +40,7 @@ struct Join : ::testing::Test {
         GameStart::frame();
     }
     void TearDown() override {
+        sprite_lists_reset();
         g_setting_coin_mode = 0;
         D_0028E95C = 0;
     }
@@ -49,6 +56,20 @@ struct Join : ::testing::Test {
         g_input_p2_held = START;
         GameStart::frame();
         g_input_p2_held = 0;
+    }
+    // The taken-doll marks the panel queued in the frame just run.
+    static std::vector<SpriteEntry> taken_marks() {
+        sprite_lists_reset();
+        GameStart::frame();
+        std::vector<SpriteEntry> out;
+        const std::size_t count = sprite_queue_used(SpriteCategory::ship_select) / SPRITE_ENTRY_BYTES;
+        for (std::size_t i = 0; i < count; ++i) {
+            SpriteEntry e;
+            std::memcpy(&e, g_sprite_queues + sprite_queue_offset(SpriteCategory::ship_select) + i * SPRITE_ENTRY_BYTES,
+                        sizeof e);
+            if (e.code_low == 0x1557) out.push_back(e);
+        }
+        return out;
     }
     static void press(std::uint16_t bits) {
         g_input_p2_pressed = bits;
@@ -92,9 +113,31 @@ TEST_F(Join, TheOnlyOtherPlayersDollIsNeverOfferedUnlessBothAreOut) {
     reg_d7 = 1;
     join_select_doll_taken_check();
     EXPECT_EQ(cond_flag, 1);
+    // The taken doll is marked on the panel, at doll 1's place.
+    std::vector<SpriteEntry> marks = taken_marks();
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].position_short & 0x3FF, (0x2600 + 0x0600) >> 6);
     g_two_player_game = 0;  // nobody plays: every doll is free
+    reg_a5 = join_task();
     join_select_doll_taken_check();
     EXPECT_EQ(cond_flag, 0);
+    EXPECT_TRUE(taken_marks().empty());
+}
+
+TEST_F(Join, TheSideReadsStartAndPaysThroughItsJoinTable) {
+    // Player 2's join table linked to player 1's held input: player 2's START alone opens nothing.
+    const std::uint32_t kept = arcade_long_read(join_select_p2_table.data(), JOIN_HELD_LINK);
+    arcade_long_write(join_select_p2_table.data(), JOIN_HELD_LINK,
+                      pc_arcade_address_encode(reinterpret_cast<const void*>(&input_get_p1_held)));
+    hold_start();
+    EXPECT_EQ(step(), 0);
+    g_input_p1_held = START;
+    GameStart::frame();
+    g_input_p1_held = 0;
+    arcade_long_write(join_select_p2_table.data(), JOIN_HELD_LINK, kept);
+    EXPECT_EQ(step(), 1);
+    // The panel's palette, the join table's palette word 1, is loaded as the panel opens.
+    EXPECT_EQ(std::memcmp(&g_palette_bank_b[32], select_screen_art.palette.data(), 64), 0);
 }
 
 TEST_F(Join, WithoutACreditStartKeepsThePrompt) {

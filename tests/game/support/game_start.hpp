@@ -21,7 +21,9 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
 namespace test_support {
@@ -35,6 +37,8 @@ struct GameStart {
     // stores made.
     GameStart() {
         pc_arcade_address_init();
+        // The checked stores once per process (a second run would report every checked slot).
+        if (arcade_long_get(bullet_type_records[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
         startup_pointers_store_a();
         task_reset_all();
         for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);

@@ -1,0 +1,260 @@
+// What the ship select draws, read back from the sprite queues and palette banks of one frame:
+// the banners, frame, plates, cursor and divider of the ship and doll choice; the launching ship
+// where the player will start, its flame and the doll object; the screen's palettes and the start
+// sprites' pulse; the second-loop select with only its playing side; the start-round option
+// without prompts; and the side records' input links.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/frontend/select_screen_data.hpp"
+#include "game/frontend/select_screens.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/play/side_panel.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+using test_support::GameStart;
+
+constexpr std::uint16_t SHOT_A = 0x10, MOVE_UP = 0x08, START = 0x8000;
+
+std::uint8_t* record(int side) { return g_ship_select_state + side * SELECT_SIDE_RECORD_SIZE; }
+std::uint8_t state(int side) { return arcade_byte_read(record(side), 0); }
+std::uint16_t word(int side, std::size_t off) { return arcade_word_read(record(side), off); }
+
+struct Drawn {
+    SpriteCategory category;
+    std::uint32_t code;
+    std::uint16_t size, palette, attribute;
+    int long_px, short_px;
+};
+
+// The entries queued in the sprite queues the select and its game draw into.
+std::vector<Drawn> queued() {
+    std::vector<Drawn> out;
+    for (const SpriteCategory c : {SpriteCategory::layer1, SpriteCategory::layer5}) {
+        const std::size_t count = sprite_queue_used(c) / SPRITE_ENTRY_BYTES;
+        for (std::size_t i = 0; i < count; ++i) {
+            SpriteEntry e;
+            std::memcpy(&e, g_sprite_queues + sprite_queue_offset(c) + i * SPRITE_ENTRY_BYTES, sizeof e);
+            const auto long_px = static_cast<std::int16_t>(static_cast<std::uint16_t>(e.position_long << 5)) >> 5;
+            out.push_back({c, static_cast<std::uint32_t>(e.code_high) << 16 | e.code_low, e.size,
+                           static_cast<std::uint16_t>(e.attribute & 0x1F), e.attribute, long_px,
+                           e.position_short & 0x3FF});
+        }
+    }
+    return out;
+}
+
+int count_of(const std::vector<Drawn>& drawn, std::uint32_t code, int palette = -1) {
+    return static_cast<int>(std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) {
+        return d.code == code && (palette < 0 || d.palette == palette);
+    }));
+}
+
+struct SelectDraw : ::testing::Test {
+    GameStart game;
+
+    void SetUp() override {
+        g_setting_start_round = 0;
+        g_setting_coin_mode = 18;
+        g_pad_vib_enabled = 0;
+        g_input_p1_held = g_input_p2_held = 0;
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+        // No panel message left from an earlier select.
+        g_player_panel_p1 = g_player_panel_p2 = PlayerPanelRecord{};
+    }
+    void TearDown() override {
+        g_setting_coin_mode = 0;
+        g_setting_start_round = 0;
+        sprite_lists_reset();
+    }
+    static void start(std::uint8_t mask) {
+        g_attract_start_mask = mask;
+        attract_step_ship_select();
+        GameStart::frame();
+        GameStart::frame();
+    }
+    // One frame with these newly pressed buttons; what it queued.
+    static std::vector<Drawn> frame(std::uint16_t p1 = 0, std::uint16_t p2 = 0) {
+        sprite_lists_reset();
+        g_input_p1_pressed = p1;
+        g_input_p2_pressed = p2;
+        GameStart::frame();
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+        return queued();
+    }
+    // A frame with the game frame odd, so that the blinking pieces show.
+    static std::vector<Drawn> odd_frame() {
+        std::vector<Drawn> drawn = frame();
+        if (g_frame_mod2 == 0) drawn = frame();
+        return drawn;
+    }
+};
+
+TEST_F(SelectDraw, TheShipChoiceDrawsBannersFramePlateCursorAndTheOtherHalf) {
+    start(1);
+    const std::vector<Drawn> drawn = odd_frame();
+    for (std::uint32_t code : {2766u, 2767u, 2779u, 2780u, 2768u, 2769u, 2770u, 2771u}) {
+        EXPECT_EQ(count_of(drawn, code), 1) << code;
+    }
+    EXPECT_EQ(count_of(drawn, 2764), 2);  // the frame and its mirror
+    EXPECT_EQ(count_of(drawn, 0x0ADD, 6), 1) << "player 1's plate of ship 0";
+    EXPECT_EQ(count_of(drawn, 0x0AE1 + (g_game_frame & 3), 8), 1) << "its picture, animated";
+    EXPECT_EQ(count_of(drawn, 0x0ADF), 0) << "player 2 does not play";
+    EXPECT_EQ(count_of(drawn, 2717, 18), 1) << "the blinking cursor of the ship choice";
+    // Player 2 does not play: player 1's pass draws both halves of the divider frame.
+    const auto with_attribute = [&](std::uint32_t code, std::uint16_t attribute) {
+        return std::count_if(drawn.begin(), drawn.end(),
+                             [&](const Drawn& d) { return d.code == code && d.attribute == attribute; });
+    };
+    EXPECT_EQ(with_attribute(2776, 22), 1) << "player 2's half";
+    EXPECT_EQ(count_of(drawn, 2777), 1);
+    EXPECT_EQ(with_attribute(2776, 118), 1) << "player 1's own half, mirrored";
+    EXPECT_EQ(count_of(drawn, 2778), 1);
+    // The normal edition hides the arrow of the end the cursor stands at: one arrow, then the
+    // other after a move.
+    const auto arrows = [](const std::vector<Drawn>& d) {
+        return std::count_if(d.begin(), d.end(), [](const Drawn& e) { return e.size == 1584; });
+    };
+    EXPECT_EQ(arrows(drawn), 1);
+    const std::vector<Drawn> moved = frame(MOVE_UP);
+    EXPECT_EQ(word(0, 0x02), 1);
+    EXPECT_EQ(arrows(moved), 1);
+    EXPECT_EQ(count_of(moved, 0x0ADE, 5), 1) << "the plate of ship 1 comes in";
+    // The countdown: its label and three zoomed digits.
+    EXPECT_EQ(std::count_if(moved.begin(), moved.end(), [](const Drawn& e) { return e.size == 536; }), 1);
+    EXPECT_EQ(std::count_if(moved.begin(), moved.end(),
+                            [](const Drawn& e) { return e.size == 2072 || e.size == 1552; }),
+              3);
+}
+
+TEST_F(SelectDraw, TwoSidesDrawTheSharedPiecesOnceAndTheDollChoiceItsPlates) {
+    start(3);
+    std::vector<Drawn> drawn = odd_frame();
+    EXPECT_EQ(count_of(drawn, 2766), 1);
+    EXPECT_EQ(count_of(drawn, 2764), 2);
+    EXPECT_EQ(count_of(drawn, 0x0ADD), 1);
+    EXPECT_EQ(count_of(drawn, 0x0ADF), 1);
+    // Each pass draws the other side's half only.
+    EXPECT_EQ(count_of(drawn, 2777), 1);
+    EXPECT_EQ(count_of(drawn, 2778), 1);
+    frame(SHOT_A, 0);
+    drawn = odd_frame();
+    ASSERT_EQ(state(0), 4);
+    EXPECT_EQ(word(0, 0x04), 0);
+    EXPECT_EQ(count_of(drawn, 0x0AF5, 24), 1) << "player 1's plate of doll 0";
+    EXPECT_EQ(count_of(drawn, 2718), 1) << "the doll choice's cursor";
+    EXPECT_EQ(count_of(drawn, 2717), 1) << "player 2 still chooses its ship";
+}
+
+TEST_F(SelectDraw, TheLaunchDrawsTheShipWhereThePlayerStartsAndTheDollObject) {
+    start(1);
+    frame(SHOT_A);
+    frame(SHOT_A);
+    ASSERT_EQ(state(0), 7);
+    bool doll_seen = false;
+    std::vector<Drawn> drawn;
+    for (int i = 0; i < 180; ++i) {
+        drawn = frame();
+        doll_seen = doll_seen || count_of(drawn, 0x0AF7, 22) > 0;
+    }
+    EXPECT_TRUE(doll_seen) << "the doll object's body once the choices are applied";
+    const auto ship = std::find_if(drawn.begin(), drawn.end(), [](const Drawn& d) { return d.size == 1568; });
+    ASSERT_NE(ship, drawn.end());
+    EXPECT_EQ(ship->category, SpriteCategory::layer1);
+    EXPECT_EQ(ship->palette, 0);
+    EXPECT_EQ(count_of(drawn, 2765, 17), 1) << "the flame";
+    // The ship is drawn where the record says the player will start (zoom keeps the centre).
+    EXPECT_NE(word(0, 0x56), 0xFFFF);
+    EXPECT_EQ(count_of(drawn, 2764), 2);
+    // Player 1's plates of the dolls leave with the launch; the banners are gone from frame 170.
+    EXPECT_EQ(count_of(drawn, 2766), 0);
+}
+
+TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses) {
+    start(1);
+    EXPECT_EQ(std::memcmp(&g_palette_bank_b[18 * 32], select_screen_art.palette.data(), 64), 0);
+    EXPECT_EQ(std::memcmp(g_select_pulse_base_palette, select_screen_art.palette.data(), 64), 0);
+    std::vector<std::uint16_t> seen;
+    for (int i = 0; i < 12; ++i) {
+        frame();
+        seen.push_back(g_palette_bank_b[11 * 32 + 10]);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 1) << "palette 11 pulses";
+    frame(SHOT_A);
+    frame(SHOT_A);
+    frame();
+    EXPECT_EQ(g_select_join_closed, 1);
+    const std::uint8_t angle = ship_select_palette_pulse_state;
+    frame();
+    EXPECT_EQ(ship_select_palette_pulse_state, angle) << "the pulse stops once joining has closed";
+}
+
+TEST_F(SelectDraw, StartRoundShowsNoPromptAndNoStartSprite) {
+    for (int start_round = 0; start_round < 2; ++start_round) {
+        SCOPED_TRACE(start_round);
+        GameStart fresh;
+        SetUp();
+        g_setting_start_round = static_cast<std::uint8_t>(start_round);
+        start(1);
+        const std::vector<Drawn> drawn = frame();
+        // Player 2's start sprite, in the pulsing palette 11, only while it may join.
+        EXPECT_EQ(count_of(drawn, 0x0A81, 11), start_round ? 0 : 1);
+    }
+}
+
+TEST_F(SelectDraw, TheSecondLoopSelectShowsOnlyThePlayingSide) {
+    g_loop = 1;
+    arcade_word_write(g_player1, 0, 0);
+    arcade_word_write(g_player2, 0, 0x8000);
+    arcade_word_write(g_player2, 0x58, 0);
+    arcade_word_write(g_player2, 0x5A, 2);
+    reg_set_w(reg_d0, 17);
+    task_start();
+    GameStart::frame();
+    std::vector<Drawn> all;
+    for (int i = 0; i < 60; ++i) {
+        const std::vector<Drawn> drawn = frame();
+        all.insert(all.end(), drawn.begin(), drawn.end());
+    }
+    const auto ships = [&](int palette) {
+        return std::count_if(all.begin(), all.end(),
+                             [&](const Drawn& d) { return d.size == 1568 && d.palette == palette; });
+    };
+    EXPECT_EQ(ships(1), 60) << "player 2's ship every frame";
+    EXPECT_EQ(ships(0), 0) << "nothing of player 1";
+    // No countdown, no divider frame, no doll plates in the second loop.
+    EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Drawn& d) { return d.size == 536; }), 0);
+    EXPECT_EQ(count_of(all, 2776), 0);
+    EXPECT_EQ(count_of(all, 0x0AF2) + count_of(all, 0x0AF4) + count_of(all, 0x0AF6), 0);
+    arcade_word_write(g_player2, 0, 0);
+}
+
+TEST_F(SelectDraw, TheChoicesReadTheirInputThroughTheSideRecordsLinks) {
+    start(3);
+    // Player 1's ship record linked to player 2's pressed input: player 2's press moves player 1.
+    const std::uint32_t kept = arcade_long_read(figsel_data_1p.data(), SELECT_PRESSED_LINK);
+    arcade_long_write(figsel_data_1p.data(), SELECT_PRESSED_LINK, pc_arcade_address_encode(reinterpret_cast<const void*>(&input_get_p2_pressed)));
+    frame(0, MOVE_UP);
+    arcade_long_write(figsel_data_1p.data(), SELECT_PRESSED_LINK, kept);
+    EXPECT_EQ(word(0, 0x02), 1);
+    EXPECT_EQ(word(1, 0x02), 1);
+    frame(MOVE_UP, 0);
+    EXPECT_EQ(word(1, 0x02), 1);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// One- and two-player games through the real front end in the headless runner: from the title,
+// START, the menu's arcade page and GAME START with circle on one pad or both, then a shot button
+// for the ship and one for the doll; the launch hands the choices over and the game runs on.
+// Two runs of each give one digest, in each edition; the one- and two-player games differ.
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/runner_process.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int guard_seconds = 240;
+
+// The menu's road to the ship select (it starts in frame 699); GAME START with circle on port 0
+// alone or on both ports; the shot buttons (circle, cross, square) confirm the ship in frame 720
+// and the doll in 740. The launch ends 407 frames later, and the game runs on to the end.
+std::string script(bool two_players) {
+    std::string text =
+        "450 0 0800\n452 0 0000\n"
+        "520 0 0800\n522 0 0000\n"
+        "600 0 0020\n602 0 0000\n";
+    text += two_players ? "680 0 0020\n680 1 0020\n682 0 0000\n682 1 0000\n" : "680 0 0020\n682 0 0000\n";
+    for (const char* at : {"720", "740"}) {
+        text += std::string(at) + " 0 00E0\n";
+        if (two_players) text += std::string(at) + " 1 00E0\n";
+        text += std::to_string(std::stoi(at) + 2) + " 0 0000\n";
+        if (two_players) text += std::to_string(std::stoi(at) + 2) + " 1 0000\n";
+    }
+    return text;
+}
+constexpr const char* frames = "1200";
+
+struct RunnerRun {
+    ProcessResult process;
+    std::string digest;
+};
+
+void games_repeat_their_digests(const char* edition, const char* mode) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    std::vector<std::future<RunnerRun>> runs;
+    for (int i = 0; i < 4; ++i) {
+        const bool two = i >= 2;
+        const std::string path = temp.file(two ? "two.txt" : "one.txt");
+        std::ofstream(path, std::ios::binary) << script(two);
+        const std::string home = temp.file("home-" + std::to_string(i));
+        std::filesystem::create_directories(home);
+        runs.push_back(std::async(std::launch::async, [=] {
+            RunnerRun r;
+            r.process = run_headless_runner(
+                {"--edition", edition, "--mode", mode, "--disc", disc, "--frames", frames, "--script", path}, home, home,
+                guard_seconds);
+            r.digest = runner_digest(r.process.out);
+            return r;
+        }));
+    }
+    std::vector<RunnerRun> results;
+    for (auto& run : runs) results.push_back(run.get());
+    for (const RunnerRun& r : results) {
+        EXPECT_FALSE(r.process.timed_out);
+        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
+        EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
+    }
+    EXPECT_EQ(results[0].digest, results[1].digest) << "one player";
+    EXPECT_EQ(results[2].digest, results[3].digest) << "two players";
+    EXPECT_NE(results[0].digest, results[2].digest);
+}
+
+TEST(SelectRunner, OneAndTwoPlayerGamesRepeatTheirDigestsInPlay) { games_repeat_their_digests("play", "1"); }
+
+TEST(SelectRunner, OneAndTwoPlayerGamesRepeatTheirDigestsInEmber) { games_repeat_their_digests("ember", "2"); }
+
+}  // namespace
