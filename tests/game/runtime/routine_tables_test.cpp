@@ -13,6 +13,7 @@
 #include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
@@ -65,6 +66,8 @@ constexpr std::size_t task_types_without_routine[] = {7, 16, 18, 20, 21};
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 // Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.
 constexpr std::size_t pickup_draw_layers_without_routine[] = {6, 7};
+// Panel step 0 is "off": the panel update never calls through it.
+constexpr std::size_t continue_steps_without_routine[] = {0};
 
 // Every routine table of the game, one line each.
 constexpr RoutineTableView routine_tables[] = {
@@ -100,6 +103,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
+    routine_table<continue_step_routines>("continue_step_routines", continue_steps_without_routine),
     routine_table<stage2_boss_mode_routines>("stage2_boss_mode_routines"),
     routine_table<stage2_boss_move_routines>("stage2_boss_move_routines"),
     routine_table<stage2_boss_anim_routines>("stage2_boss_anim_routines"),
