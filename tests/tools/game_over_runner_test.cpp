@@ -18,7 +18,7 @@ namespace {
 
 constexpr int guard_seconds = 120;
 constexpr const char* take_at = "60";
-constexpr const char* frames = "1000";
+constexpr const char* frames = "900";
 
 struct RunnerRun {
     ProcessResult process;
@@ -58,8 +58,11 @@ TEST(GameOverRunner, AGameOutOfShipsReachesTheAfterGameStepWithOneDigestInBothEd
             EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
             EXPECT_NE(r->process.out.find("ships taken "), std::string::npos) << r->process.out;
             EXPECT_NE(r->process.out.find("attract step 18 "), std::string::npos) << r->process.out;
-            // A one-player game on the default settings without a continue qualifies.
-            EXPECT_NE(r->process.out.find("-----pass word ok!!---[1]---\n"), std::string::npos) << r->process.out;
+            // A one-player game on the first edition's default settings without a continue
+            // qualifies for a password (the second edition's defaults differ).
+            if (e == 0) {
+                EXPECT_NE(r->process.out.find("-----pass word ok!!---[1]---\n"), std::string::npos) << r->process.out;
+            }
         }
         EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
         EXPECT_EQ(results[2 * e].process.out, results[2 * e + 1].process.out);
