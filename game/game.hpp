@@ -55,3 +55,9 @@ void game_test_start(int stage);
 // As game_test_start in the simulation game (game mode 2), whose stages start at their bosses.
 void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);
+// A test seam of the headless runner, never called by the game: every side in play loses its
+// ships at once (its lives to 0, its ship task stopped, a ship loss requested of its player slot),
+// so that a run on stages without enemies reaches the continue, GAME OVER and name entry.
+void game_test_ships_take();
+// The attract task's current step (g_attract_step), for the runner's report.
+int game_test_attract_step();

@@ -6,12 +6,14 @@
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
+#include "game/frontend/name_entry.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/saves/replay.hpp"
 
 // The attract step and two start bytes.
 constinit const FrameRegion pc_attract_regions[] = {
@@ -23,6 +25,8 @@ constinit const FrameRegion pc_attract_regions[] = {
     frame_region(g_attract_title_return), frame_region(g_p1_continue_count), frame_region(g_p2_continue_count),
     frame_region(g_ranking_opened_from_menu), frame_region(g_ranking_screen_state),
     frame_region(g_ranking_screen_time), frame_region(g_ranking_screen_fade),
+    frame_region(g_continue_panels), frame_region(name_entry_state), frame_region(g_name_entry_sides_seen),
+    frame_region(g_game_over_after_continue),
     frame_region_end,
 };
 

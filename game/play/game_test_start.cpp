@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
+#include "game/play/players.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -47,3 +49,17 @@ bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style)
     ship_select_apply();
     return true;
 }
+
+void game_test_ships_take() {
+    for (int side = 0; side < static_cast<int>(PLAYER_SLOT_COUNT); ++side) {
+        PlayerSlot& slot = g_player_slots[side];
+        if (arcade_long_get(slot.player_task) == 0) continue;
+        (side == 0 ? g_p1_lives : g_p2_lives) = 0;
+        reg_a0 = reinterpret_cast<std::uint8_t*>(&slot.player_task);
+        task_request_stop();
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
+        player_slot_request_destroyed();
+    }
+}
+
+int game_test_attract_step() { return g_attract_step; }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/scores.hpp"
 
 std::uint8_t pc_replay[PC_REPLAY_BYTES];
 std::uint8_t g_replay_file_loaded[CARD_REPLAY_FILE_BYTES];
@@ -21,10 +23,13 @@ std::uint8_t g_replay_save_asked;
 std::uint8_t g_session_date[8];
 std::uint8_t g_session_stage_reached;
 std::uint8_t pc_loaded_replay_id[8];
+std::uint8_t g_game_over_after_continue;
 
 namespace {
 constexpr std::uint8_t game_mode_no_replays = 2;
 constexpr std::uint8_t buffer_armed = 2;
+constexpr std::uint8_t replay_recording = 1;
+constexpr std::uint16_t both_sides_played = 3;
 }  // namespace
 
 void replay_slot_infos_clear() {}
@@ -52,3 +57,12 @@ int replay_begin_pending() {
 }
 
 void replay_save_prompt_draw() {}
+
+int replay_save_wanted_check() {
+    if (g_game_mode == game_mode_no_replays || g_setting_replay_save == 0) return 0;
+    if (g_replay_mode != replay_recording || g_simulation_active != 0) return 0;
+    if (g_setting_start_round != 0 || g_two_player_seen == both_sides_played) return 0;
+    return g_p1_score_digits == 0 && g_p2_score_digits == 0 ? 1 : 0;
+}
+
+int replay_file_finalize() { return 1; }

@@ -96,3 +96,14 @@ void replay_start_state_save();
 int replay_begin_pending();
 // Frame end: the replay save prompt. Draws nothing yet.
 void replay_save_prompt_draw();
+
+// 1 once a game over may offer the recorded run for saving: set by a game over that is not on
+// the first stage of the first loop.
+extern std::uint8_t g_game_over_after_continue;
+// 1 when the recorded run may be offered for saving: not the simulation game, the replay-save
+// setting on, recording, no practice run, no start-round option, not both players in the run and
+// no continue used by either side; else 0.
+int replay_save_wanted_check();
+// One frame of the save offer for the recorded run; non-zero on the call on which it has
+// finished. No save offer is kept yet: it finishes at once, changing nothing.
+int replay_file_finalize();

@@ -1,11 +1,15 @@
 #include "game/tables/pointer_tables.hpp"
 
 #include "game/bosses/stage3_boss.hpp"
+#include "game/frontend/coins.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/frontend/name_entry.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/runtime/input.hpp"
 #include "game/tables/tables_local.hpp"
 
 namespace {
@@ -14,8 +18,22 @@ namespace {
 
 // Front end: g_startup_palette_fade, D_00269800, D_00269840, D_002698B0, D_00269920.
 constexpr auto startup_fade_links = link_rows();
-// Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10).
-constexpr auto continue_links = link_rows();
+// Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10): the side's start-price
+// reset, held-input and pressed-input routines, and the digit byte of its continue panel (the
+// native byte that holds arcade byte 10).
+constexpr LinkTable continue_player1_tbl = link_table(continue_player1);
+constexpr LinkTable continue_player2_tbl = link_table(continue_player2);
+constexpr auto continue_links = link_rows(
+    link_store(continue_player1_tbl, CONTINUE_RECORD_PRICE_RESET, link_to(p1_continue_discount_reset)),
+    link_store(continue_player1_tbl, CONTINUE_RECORD_HELD, link_to(input_get_p1_held)),
+    link_store(continue_player1_tbl, CONTINUE_RECORD_PRESSED, link_to(input_get_p1_pressed)),
+    link_store(continue_player1_tbl, CONTINUE_RECORD_DIGIT,
+               link_to(g_continue_panels[0], arcade_byte_offset(CONTINUE_PANEL_DIGIT))),
+    link_store(continue_player2_tbl, CONTINUE_RECORD_PRICE_RESET, link_to(p2_continue_discount_reset)),
+    link_store(continue_player2_tbl, CONTINUE_RECORD_HELD, link_to(input_get_p2_held)),
+    link_store(continue_player2_tbl, CONTINUE_RECORD_PRESSED, link_to(input_get_p2_pressed)),
+    link_store(continue_player2_tbl, CONTINUE_RECORD_DIGIT,
+               link_to(g_continue_panels[1], arcade_byte_offset(CONTINUE_PANEL_DIGIT))));
 // Gameplay: player_starts (+0xC, +0x1C), each side's lives word.
 constexpr LinkTable player_starts_tbl = link_table(player_starts);
 constexpr auto player_start_links = link_rows(link_store(player_starts_tbl, 0xC, link_to(g_p1_lives)),
@@ -50,6 +68,16 @@ constexpr auto screen_fade_links = link_rows(
     link_store(ranking_fade_tbl, 0x4E, link_to(ranking_fade_in_palettes[5])),
     link_store(ranking_fade_tbl, 0x40, link_to(ranking_fade_in_palettes[4])),
     link_store(ranking_fade_tbl, 0x5C, link_to(ranking_fade_in_palettes[6])));
+// Front end: game_over_fade_script (+8) and name_entry_fade_in_script (+8, +0x16, +0x24, +0x32):
+// each range's target colours.
+constexpr LinkTable game_over_fade_tbl = link_table(game_over_fade_script);
+constexpr LinkTable name_entry_fade_tbl = link_table(name_entry_fade_in_script);
+constexpr auto after_game_fade_links = link_rows(
+    link_store(game_over_fade_tbl, 0x08, link_to(game_over_fade_palette)),
+    link_store(name_entry_fade_tbl, 0x08, link_to(name_entry_palettes[0])),
+    link_store(name_entry_fade_tbl, 0x16, link_to(name_entry_palettes[1])),
+    link_store(name_entry_fade_tbl, 0x24, link_to(name_entry_palettes[2])),
+    link_store(name_entry_fade_tbl, 0x32, link_to(name_entry_palettes[3])));
 // Bosses: stage2_boss_flash_palettes, stage2_boss_fade_palettes, stage2_boss_enter_flash.
 constexpr auto boss_palette_links = link_rows();
 // Bosses: stage3_boss_enter_flash (+8, +0x16, +0x24), stage3_boss_final_flash (+8, +0x16, ...
@@ -91,6 +119,7 @@ constexpr LinkStoreList lists[] = {
     {"startup_pointers_store_a: ranking and settings-notice fades", screen_fade_links},
     {"startup_pointers_store_a: stage-2 and stage-3 bosses", boss_palette_links},
     {"startup_pointers_store_a: stage-3 boss", stage3_boss_palette_links},
+    {"startup_pointers_store_a: game over and name entry fades", after_game_fade_links},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
-//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N]]
+//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME]]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -39,6 +39,10 @@
 //                     handed over as the ship select does, ship type and power style of player 1
 //                     and of player 2 (no second pair: player 2 does not play; ship type 255:
 //                     that side does not play, and joins later), printing "game started FRAME".
+// --take-ships FRAME  a test seam, with --game: at the end of FRAME every side in play loses all
+//                     its ships at once (the test stages have no enemies to take them), printing
+//                     "ships taken FRAME"; from then on each change of the attract task's step
+//                     prints "attract step STEP FRAME" (the after-game step is 18).
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
@@ -98,7 +102,7 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
-                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] | --boss-start N]\n",
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]\n",
                  program_name);
 }
 
@@ -146,6 +150,8 @@ struct Options {
     int stage = 0;
     bool stage_given = false;
     bool boss_start = false;  // --boss-start given: the stage is its value
+    bool take_ships = false;  // --take-ships given
+    std::uint32_t take_ships_frame = 0;
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -250,6 +256,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             // Counted as players count stages, from 1; the stage index is one less.
             bad = !parse_decimal(value, options.stage) || options.stage < 1 || options.stage > 5;
             if (!bad) --options.stage;
+        } else if (name == "--take-ships") {
+            repeated = options.take_ships;
+            options.take_ships = true;
+            bad = !parse_decimal(value, options.take_ships_frame);
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -273,6 +283,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.boss_start && (options.game || options.stage_given)) {
         std::fprintf(stderr, "%s: --boss-start excludes --game and --stage\n", program_name);
+        return std::nullopt;
+    }
+    if (options.take_ships && !options.game) {
+        std::fprintf(stderr, "%s: --take-ships needs --game\n", program_name);
         return std::nullopt;
     }
     if (options.stage_given && !options.game) {
@@ -375,6 +389,8 @@ struct Runner {
     RunnerStartGameFunction start_game = nullptr;
     RunnerStartBossFunction start_boss = nullptr;
     RunnerGameStartedFunction game_started = nullptr;
+    RunnerTakeShipsFunction take_ships = nullptr;
+    RunnerAttractStepFunction attract_step = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -437,8 +453,10 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.start_game = reinterpret_cast<RunnerStartGameFunction>(dlsym(runner.handle, "runner_start_game"));
     runner.start_boss = reinterpret_cast<RunnerStartBossFunction>(dlsym(runner.handle, "runner_start_boss"));
     runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
+    runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
+    runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
     runner.path = path;
-    if (!runner.start_game || !runner.start_boss || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
+    if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
@@ -481,6 +499,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     }
     if (options.boss_start) runner.start_boss(options.stage);
     bool game_started = false;
+    int attract_step = -1;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             if (script[next_change].key != 0) {
@@ -490,6 +509,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             }
         }
         if (options.random_pads) random_pads.frame(runner);
+        if (options.take_ships && frame == options.take_ships_frame) runner.take_ships();
         const int result = runner.step();
         if (result < 0) {
             std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
@@ -504,6 +524,14 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         if ((options.game || options.boss_start) && !game_started && runner.game_started()) {
             game_started = true;
             std::printf("game started %u\n", frame);
+        }
+        if (options.take_ships && frame >= options.take_ships_frame) {
+            if (frame == options.take_ships_frame) std::printf("ships taken %u\n", frame);
+            const int step = runner.attract_step();
+            if (step != attract_step) {
+                attract_step = step;
+                std::printf("attract step %d %u\n", step, frame);
+            }
         }
         const int key = runner.key_result();
         if (key >= 0) {

@@ -49,6 +49,8 @@ enum class GameStart { none, after_boot, ships, started };
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
 constinit bool game_at_boss;
+// A --take-ships request for the end of the next step.
+constinit bool ships_take;
 
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
@@ -76,6 +78,10 @@ RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_scri
 RUNNER_EXPORT int runner_step() {
     const int result = pc_frame_step(run);
     if (result != 0 || !run.booted) return result;
+    if (ships_take) {
+        game_test_ships_take();
+        ships_take = false;
+    }
     if (game_start == GameStart::after_boot) {
         if (game_at_boss) {
             game_test_boss_start(game_stage);
@@ -108,10 +114,15 @@ RUNNER_EXPORT void runner_start_boss(int stage) {
 
 RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::started; }
 
+RUNNER_EXPORT void runner_take_ships() { ships_take = true; }
+
+RUNNER_EXPORT int runner_attract_step() { return game_test_attract_step(); }
+
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
     game_start = GameStart::none;
     game_at_boss = false;
+    ships_take = false;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);

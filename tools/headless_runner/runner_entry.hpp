@@ -64,6 +64,12 @@ inline constexpr int RUNNER_BOSS_SHIP = 0, RUNNER_BOSS_STYLE = 2;
 RUNNER_EXPORT void runner_start_boss(int stage);
 // True from the end of the step in which the ships were handed over.
 RUNNER_EXPORT bool runner_game_started();
+// A test seam, never part of a game: at the end of the next step every side in play loses all
+// its ships (the test stages have no enemies to take them), so that a scripted run reaches the
+// continue countdown, GAME OVER and the name entry.
+RUNNER_EXPORT void runner_take_ships();
+// The attract task's current step (0 to 19).
+RUNNER_EXPORT int runner_attract_step();
 
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
@@ -95,3 +101,5 @@ using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
 using RunnerStartGameFunction = void (*)(int, int, int, int, int);
 using RunnerStartBossFunction = void (*)(int);
 using RunnerGameStartedFunction = bool (*)();
+using RunnerTakeShipsFunction = void (*)();
+using RunnerAttractStepFunction = int (*)();

@@ -342,7 +342,9 @@ TEST(GameTask, AContinuingSideJoinsWithFreshLives) {
     player_slot_request();
     game.frame();
     EXPECT_EQ(g_continue_pending_count, 1);
-    EXPECT_EQ(arcade_byte_read(GameStart::task(g_player_slots[0].continue_task), 3), 3);
+    // Phase 3 was written; the continue task took it in the same frame (it runs after the game
+    // task), closed its panel and asked to stop.
+    EXPECT_EQ(arcade_byte_read(GameStart::task(g_player_slots[0].continue_task), 3), 2);
 
     reg_d0 = 1;
     reg_d1 = 2;

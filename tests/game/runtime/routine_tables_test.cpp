@@ -14,6 +14,7 @@
 #include "game/bosses/stage5_midboss_5.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
@@ -68,6 +69,8 @@ constexpr std::size_t player_slot_steps_without_routine[] = {0};
 constexpr std::size_t pickup_draw_layers_without_routine[] = {6, 7};
 // Move 6 is the stage-5 carrier's dying: no move step runs while it dies.
 constexpr std::size_t stage5_midboss5_moves_without_routine[] = {6};
+// Panel step 0 is "off": the panel update never calls through it.
+constexpr std::size_t continue_steps_without_routine[] = {0};
 
 // Every routine table of the game, one line each.
 constexpr RoutineTableView routine_tables[] = {
@@ -104,6 +107,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<p1_laser_part_routines>("p1_laser_part_routines"),
     routine_table<p2_laser_part_routines>("p2_laser_part_routines"),
     routine_table<attract_step_routines>("attract_step_routines"),
+    routine_table<continue_step_routines>("continue_step_routines", continue_steps_without_routine),
     routine_table<stage2_boss_mode_routines>("stage2_boss_mode_routines"),
     routine_table<stage2_boss_move_routines>("stage2_boss_move_routines"),
     routine_table<stage2_boss_anim_routines>("stage2_boss_anim_routines"),

@@ -1,0 +1,344 @@
+// The continue countdown of a side out of ships, its two panels, GAME OVER and the replay-save
+// test: a game started as the front end starts one, a side's ships taken, frames run.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "game/frontend/coins.hpp"
+#include "game/frontend/continue.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/scores.hpp"
+#include "game/play/stage_clear.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/cd_io.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+using test_support::GameStart;
+
+constexpr std::uint16_t TASK_CONTINUE = 13, TASK_GAME_OVER = 14;
+constexpr std::uint16_t SHOT_A = 0x10;
+
+std::uint8_t* task_of_type(std::uint16_t type, int side = -1) {
+    for (TaskSlot& slot : active_tasks) {
+        auto* record = reinterpret_cast<std::uint8_t*>(&slot);
+        if (slot.type != (TASK_TYPE_BUSY | type)) continue;
+        if (side < 0 || arcade_byte_read(record, 6) == side) return record;
+    }
+    return nullptr;
+}
+
+std::uint16_t text_code(int column, int row) {
+    return static_cast<std::uint16_t>(g_text_layer[column * TEXT_LAYER_ROWS + row] >> 16);
+}
+
+std::uint8_t panel_digit(int panel) { return arcade_byte_read(&g_continue_panels[panel], CONTINUE_PANEL_DIGIT); }
+
+// The side loses its last ship: lives to 0, its ship task stopped, a ship loss requested.
+void take_ships(int side) {
+    (side == 0 ? g_p1_lives : g_p2_lives) = 0;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(&g_player_slots[side].player_task);
+    task_request_stop();
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
+    player_slot_request_destroyed();
+}
+
+struct Continue : ::testing::Test {
+    GameStart game;
+
+    void SetUp() override {
+        g_setting_continue = 1;
+        g_setting_start_round = 0;
+        g_setting_coin_mode = 18;
+        g_p1_continue_count = g_p2_continue_count = 9;
+        g_input_p1_held = g_input_p2_held = g_input_p1_pressed = g_input_p2_pressed = 0;
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        g_enemies_stopped = 0;
+        game.begin();
+    }
+    void TearDown() override {
+        g_setting_coin_mode = 0;
+        D_0028E95C = 0;
+        g_game_over_after_continue = 0;
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+    }
+
+    static void frame() {
+        deferred_text_reset();
+        GameStart::frame();
+    }
+    static void frames(int count) {
+        for (int i = 0; i < count; ++i) frame();
+    }
+    // Until the side's continue task runs its countdown (at most 10 frames).
+    static std::uint8_t* countdown_of(int side) {
+        for (int i = 0; i < 10; ++i) {
+            std::uint8_t* t = task_of_type(TASK_CONTINUE, side);
+            if (t != nullptr && arcade_byte_read(t, 3) == 1) return t;
+            frame();
+        }
+        return nullptr;
+    }
+    static void press(int side, std::uint16_t bits) {
+        (side == 0 ? g_input_p1_pressed : g_input_p2_pressed) = bits;
+        frame();
+        (side == 0 ? g_input_p1_pressed : g_input_p2_pressed) = 0;
+    }
+};
+
+TEST_F(Continue, PlayerOneOutWhilePlayerTwoPlaysCountsNineToZeroAt61FramesADigit) {
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    take_ships(0);
+    ASSERT_NE(countdown_of(0), nullptr);
+    frames(2);  // the task sets the panel's step, the game task draws it a frame later
+    // What row 51 shows, frame by frame, until the panel is blanked.
+    std::vector<std::uint16_t> shown;
+    for (int i = 0; i < 700; ++i) {
+        frame();
+        if (text_code(2, 51) != 'C') break;
+        shown.push_back(text_code(11, 51));
+        if (i == 0) {
+            const char* line = " CONTINUE ";
+            for (int c = 0; c < 10; ++c) EXPECT_EQ(text_code(1 + c, 51), line[c]) << c;
+        }
+    }
+    std::vector<std::pair<std::uint16_t, int>> runs;
+    for (std::uint16_t code : shown) {
+        if (runs.empty() || runs.back().first != code) runs.push_back({code, 0});
+        ++runs.back().second;
+    }
+    ASSERT_EQ(runs.size(), 10u);
+    for (std::size_t d = 0; d < runs.size(); ++d) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(runs[d].first, static_cast<std::uint16_t>('9' - d));
+        if (d > 0) {
+            EXPECT_EQ(runs[d].second, 61);  // the first began before the loop
+        }
+    }
+    EXPECT_EQ(task_of_type(TASK_CONTINUE, 0), nullptr);
+    EXPECT_EQ(text_code(11, 51), ' ');
+    EXPECT_EQ(g_continue_panels[0].step, 0);
+    EXPECT_NE(arcade_long_get(g_player_slots[1].player_task), 0u) << "player 2 plays on";
+    EXPECT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 0);
+}
+
+TEST_F(Continue, AShotEndsTheDigitAndACoinRestartsTheCount) {
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    take_ships(0);
+    std::uint8_t* t = countdown_of(0);
+    ASSERT_NE(t, nullptr);
+    frames(10);
+    ASSERT_EQ(arcade_byte_read(t, 5), 9);
+    press(0, SHOT_A);
+    EXPECT_EQ(arcade_byte_read(t, 5), 8);
+    EXPECT_EQ(arcade_byte_read(t, 4), 60);
+    press(0, SHOT_A);
+    EXPECT_EQ(arcade_byte_read(t, 5), 7);
+    frames(5);
+    g_credit_display_last = static_cast<std::uint8_t>(g_p1_coins_shown + 1);  // a coin went in
+    frame();
+    EXPECT_EQ(arcade_byte_read(t, 5), 9);
+    EXPECT_EQ(arcade_byte_read(t, 4), 60);
+    frame();
+    EXPECT_EQ(panel_digit(0), 9);
+}
+
+TEST_F(Continue, BothOutShowTheWideCountdownWithEnemiesStoppedAndEitherShotShortensBoth) {
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    g_bee_value_step = 5;
+    take_ships(0);
+    ASSERT_NE(countdown_of(0), nullptr);
+    frames(30);
+    take_ships(1);
+    std::uint8_t* p2 = countdown_of(1);
+    ASSERT_NE(p2, nullptr);
+    std::uint8_t* p1 = task_of_type(TASK_CONTINUE, 0);
+    frames(2);
+    EXPECT_EQ(g_continue_panels[0].step, 3);
+    EXPECT_EQ(g_continue_panels[1].step, 0);
+    EXPECT_NE(g_enemies_stopped, 0);
+    EXPECT_EQ(g_bee_value_step, 0);
+    EXPECT_EQ(arcade_byte_read(p1, 5), 9) << "the count restarted";
+    EXPECT_EQ(panel_digit(0), 9);
+    // The wide digit block: four by eight cells of digit 9's current frame.
+    bool digit_block = false;
+    for (const DeferredTextEntry& e : g_deferred_text.entries) {
+        if (e.cell == DEFERRED_TEXT_END) break;
+        for (std::uint32_t frame_value : continue_digit_frames[9]) digit_block |= e.value == frame_value;
+    }
+    EXPECT_TRUE(digit_block);
+    press(1, SHOT_A);
+    frame();  // the player slot's request runs in the game task's next frame
+    EXPECT_EQ(arcade_byte_read(p1, 5), 8);
+    EXPECT_EQ(arcade_byte_read(p2, 5), 8);
+}
+
+TEST_F(Continue, ContinueOffClosesThePanelOrEndsTheGameAtOnce) {
+    g_setting_continue = 0;
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    take_ships(0);
+    frames(5);
+    EXPECT_EQ(task_of_type(TASK_CONTINUE, 0), nullptr);
+    EXPECT_EQ(g_continue_panels[0].step, 0);
+    EXPECT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 0);
+    take_ships(1);
+    for (int i = 0; i < 5 && GameStart::count_of_type(TASK_GAME_OVER) == 0; ++i) frame();
+    EXPECT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 1);
+    EXPECT_EQ(GameStart::count_of_type(test_support::TASK_GAME), 0) << "every task ended";
+    EXPECT_EQ(g_game_over_after_continue, 0) << "first stage of the first loop";
+}
+
+TEST_F(Continue, TheSecondLoopEndsTheGameEvenWhileTheOtherPlays) {
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    g_loop = 1;
+    take_ships(0);
+    for (int i = 0; i < 6 && GameStart::count_of_type(TASK_GAME_OVER) == 0; ++i) frame();
+    EXPECT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 1);
+    EXPECT_EQ(g_game_over_after_continue, 1);
+}
+
+#if !EMBER_EDITION
+TEST_F(Continue, IvoryCrownSecondLoopOffersTheContinueExceptOnTheLastStage) {
+    for (std::uint16_t stage : {3, 4}) {
+        SCOPED_TRACE(stage);
+        GameStart fresh;
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        fresh.begin();
+        GameStart::apply(0, 4, 2, 2);
+        frame();
+        g_ivory_crown_active = 1;
+        g_loop = 1;
+        g_stage = stage;
+        take_ships(0);
+        frames(8);
+        EXPECT_EQ(g_continue_panels[0].step, stage == 4 ? 0 : 1);
+        EXPECT_EQ(task_of_type(TASK_CONTINUE, 0) != nullptr, stage != 4);
+        EXPECT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 0) << "player 2 plays on";
+    }
+    g_ivory_crown_active = 0;
+}
+#endif
+
+// ---- GAME OVER ----
+
+struct GameOver : ::testing::Test {
+    GameStart game;
+    SoundCommandRecorder recorder;
+
+    void SetUp() override {
+        g_game_over_after_continue = 0;
+        g_bgm_files[11] = {0x4321, 700};
+        recorder.install();
+        task_routine_override(12, [] {});  // the name entry is its own test's
+        reg_set_w(reg_d0, TASK_GAME_OVER);
+        task_start();
+    }
+    void TearDown() override {
+        SoundCommandRecorder::uninstall();
+        task_routine_override(12, nullptr);
+    }
+    bool music_started() {
+        for (const SoundCommand& c : recorder.take()) {
+            if ((c.code & ~1) == 0x160 && c.a == 0x4321) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
+    GameStart::frame();  // phase 0
+    std::uint8_t* t = task_of_type(TASK_GAME_OVER);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(arcade_byte_read(t, 3), 1);
+    int music_at = 0, frames = 0;
+    std::vector<std::uint32_t> codes;
+    while (arcade_byte_read(t, 3) == 1 && frames < 500) {
+        GameStart::frame();
+        ++frames;
+        if (music_started()) music_at = frames;
+        codes.push_back(arcade_long_read(t, 12));
+    }
+    EXPECT_EQ(frames, 167);
+    EXPECT_EQ(music_at, 32);
+    // Twenty cycles of eight frames, at most two with the alternate sixth frame, then the final
+    // frames in order.
+    int alternates = 0;
+    for (std::uint32_t code : codes) alternates += code == 0x11CD ? 1 : 0;
+    EXPECT_LE(alternates, 2);
+    ASSERT_EQ(codes.size(), 167u);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(codes[160 + i - 1], 0x11D0u + i) << i;
+    int wait = 0;
+    while (GameStart::count_of_type(12) == 0 && wait < 100) {
+        GameStart::frame();
+        ++wait;
+    }
+    EXPECT_EQ(wait, 33);  // the final wait, then the start request served
+    EXPECT_EQ(task_of_type(TASK_GAME_OVER), nullptr);
+    EXPECT_EQ(g_player_slots[0].step, PLAYER_SLOT_END_GAME);
+}
+
+struct WantedCase {
+    const char* name;
+    void (*change)();
+    int wanted;
+};
+
+TEST(ReplaySaveWanted, OnlyARecordedOnePlayerRunWithoutContinueOrStartRound) {
+    const WantedCase cases[] = {
+        {"recorded one-player run", [] {}, 1},
+        {"replay-save setting off", [] { g_setting_replay_save = 0; }, 0},
+        {"START ROUND", [] { g_setting_start_round = 1; }, 0},
+        {"two players", [] { g_two_player_seen = 3; }, 0},
+        {"a continue used", [] { g_p2_score_digits = 1; }, 0},
+        {"not recording", [] { g_replay_mode = 2; }, 0},
+        {"practice run", [] { g_simulation_active = 1; }, 0},
+        {"simulation game", [] { g_game_mode = 2; }, 0},
+    };
+    for (const WantedCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_setting_replay_save = 1;
+        g_setting_start_round = 0;
+        g_two_player_seen = 1;
+        g_p1_score_digits = g_p2_score_digits = 0;
+        g_replay_mode = 1;
+        g_simulation_active = 0;
+        g_game_mode = 0;
+        c.change();
+        EXPECT_EQ(replay_save_wanted_check(), c.wanted);
+    }
+    g_replay_mode = 0;
+    g_simulation_active = 0;
+    g_game_mode = 0;
+    g_p2_score_digits = 0;
+    g_two_player_seen = 0;
+    g_setting_start_round = 0;
+}
+
+TEST_F(Continue, AGameOverPastTheFirstStageMayOfferTheSave) {
+    for (std::uint16_t stage : {0, 1}) {
+        SCOPED_TRACE(stage);
+        g_game_over_after_continue = 0;
+        GameStart fresh;
+        fresh.begin(stage);
+        GameStart::apply(0, 4, 255, 255);
+        g_setting_continue = 0;
+        frame();
+        take_ships(0);
+        for (int i = 0; i < 6 && GameStart::count_of_type(TASK_GAME_OVER) == 0; ++i) frame();
+        ASSERT_EQ(GameStart::count_of_type(TASK_GAME_OVER), 1);
+        EXPECT_EQ(g_game_over_after_continue, stage == 0 ? 0 : 1);
+    }
+}
+
+}  // namespace

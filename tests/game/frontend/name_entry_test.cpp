@@ -1,0 +1,398 @@
+// The name entry through the scheduler with scripted presses: the names it stores (the default
+// name KVX for empty, blank and refused names), the lever's timing and edges, the closing; and
+// the score password, read back by a decoder of its own that knows only the documented layout.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/frontend/continue.hpp"
+#include "game/frontend/name_entry.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/play/rankings.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/input.hpp"
+#include "game/saves/replay.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+using test_support::GameStart;
+
+constexpr std::uint16_t TASK_NAME_ENTRY = 12, TASK_ATTRACT = 8;
+constexpr std::uint16_t UP = 1, DOWN = 2, LEFT = 4, RIGHT = 8, A = 0x10, B = 0x20, C = 0x40, START = 0x8000;
+constexpr std::size_t P1_ROW = 1, P2_ROW = 3;
+
+std::string name_of(std::size_t row) {
+    std::string text;
+    for (std::uint32_t code : g_ranking_names[row]) {
+        text += code == NAME_CODE_BLANK ? '_' : code <= 100 ? static_cast<char>('A' + code / 4) : '?';
+    }
+    return text;
+}
+
+std::uint8_t* name_entry_task() {
+    for (TaskSlot& slot : active_tasks) {
+        if (slot.type == (TASK_TYPE_BUSY | TASK_NAME_ENTRY)) return reinterpret_cast<std::uint8_t*>(&slot);
+    }
+    return nullptr;
+}
+
+struct NameEntry : ::testing::Test {
+    GameStart game;
+
+    void SetUp() override {
+        task_routine_override(TASK_ATTRACT, [] {});
+        rankings_set_defaults();
+        arcade_word_write(g_player1, pr::flags, 0);
+        arcade_word_write(g_player2, pr::flags, 0);
+        g_input_p1_pressed = g_input_p2_pressed = g_input_p1_held = g_input_p2_held = 0;
+    }
+    void TearDown() override {
+        task_routine_override(TASK_ATTRACT, nullptr);
+        rankings_set_defaults();
+        g_ranking_entry_index = RANKING_NO_ENTRY;
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+        g_setting_difficulty = 1;
+        g_setting_extend = g_setting_ship_stock = 0;
+    }
+
+    // The sides that owe a name (bit 0 player 1, bit 1 player 2): their entries wait in rows 1
+    // and 3. Runs the begin and the lead-in: the next frame is the first that takes input.
+    static void start(std::uint8_t sides) {
+        if ((sides & 1) != 0) g_ranking_names[P1_ROW][0] = NAME_MARKER_P1;
+        if ((sides & 2) != 0) g_ranking_names[P2_ROW][0] = NAME_MARKER_P2;
+        g_name_entry_player = sides;
+        reg_set_w(reg_d0, TASK_NAME_ENTRY);
+        task_start();
+        GameStart::frame();  // the begin
+        for (int i = 0; i < 47; ++i) GameStart::frame();
+    }
+    static void frame(std::uint16_t p1 = 0, std::uint16_t p2 = 0) {
+        g_input_p1_pressed = p1;
+        g_input_p2_pressed = p2;
+        GameStart::frame();
+        g_input_p1_pressed = g_input_p2_pressed = 0;
+    }
+    // A press, then frames without one: a single direction moves in the fourth frame after it.
+    static void press(std::uint16_t bits) {
+        frame(bits);
+        const bool single_axis = ((bits & (UP | DOWN)) != 0) != ((bits & (LEFT | RIGHT)) != 0);
+        for (int i = 0; i < (single_axis ? 4 : 1); ++i) frame();
+    }
+    static void presses(const std::vector<std::uint16_t>& script) {
+        for (std::uint16_t bits : script) press(bits);
+    }
+    static std::uint16_t cell(int side = 0) { return name_entry_state.sides[side].cursor_cell; }
+};
+
+// From cell 0 to the end cell (27) in three diagonals and three single moves.
+const std::vector<std::uint16_t> to_end = {DOWN | RIGHT, DOWN | RIGHT, DOWN | RIGHT, RIGHT, RIGHT, RIGHT};
+
+struct NameCase {
+    const char* what;
+    std::vector<std::uint16_t> script;
+    bool run_out;  // let the 1800-frame window end after the script
+    const char* stored;
+};
+
+std::vector<std::uint16_t> join(std::vector<std::uint16_t> a, const std::vector<std::uint16_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(NameEntry, StoresTheNameOrKvxByTheRulesOfEachEnding) {
+    const NameCase cases[] = {
+        {"START before anything", {START}, false, "KVX"},
+        {"AAA is refused", {A, A, A}, false, "KVX"},
+        {"end cell with nothing", join(to_end, {A}), false, "KVX"},
+        {"end cell after one A", join({A}, join(to_end, {C})), false, "KVX"},
+        {"end cell after two A's", join({A, A}, join(to_end, {A})), false, "KVX"},
+        {"time out on cell 0 with nothing", {}, true, "KVX"},
+        {"end cell keeps the letters", join({RIGHT, A, RIGHT, A}, join({LEFT, LEFT}, join(to_end, {A}))), false,
+         "BC_"},
+        {"time out: two letters and the cursor's", {RIGHT, A, RIGHT, A, RIGHT}, true, "BCD"},
+        {"START: two letters and the cursor's", {RIGHT, A, RIGHT, A, RIGHT, START}, false, "BCD"},
+        {"START on the end cell", join({RIGHT, A, LEFT}, join(to_end, {START})), false, "KVX"},
+        {"time out on the end cell", join({RIGHT, A, LEFT}, to_end), true, "KVX"},
+        {"B takes a letter back, and with none does nothing", {B, RIGHT, A, B, B, A, A, A}, false, "BBB"},
+        {"the 27th character", join({DOWN | RIGHT, DOWN | RIGHT, DOWN | RIGHT, RIGHT, RIGHT}, {A, A, A}), false,
+         "???"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStart fresh;
+        rankings_set_defaults();
+        start(1);
+        presses(c.script);
+        if (c.run_out) {
+            for (int i = 0; i < 2000 && name_entry_state.sides[0].end_countdown == 0; ++i) frame();
+        }
+        EXPECT_NE(name_entry_state.sides[0].end_countdown, 0) << "the name is finished";
+        EXPECT_EQ(name_of(P1_ROW), c.stored);
+    }
+}
+
+TEST_F(NameEntry, TheWindowLasts1800FramesAfterTheLeadIn) {
+    start(1);
+    for (int i = 0; i < 1800; ++i) frame();
+    EXPECT_EQ(name_entry_state.sides[0].end_countdown, 0);
+    frame();
+    EXPECT_EQ(name_entry_state.sides[0].end_countdown, 112);
+}
+
+TEST_F(NameEntry, TheLeverMovesInItsFourthFrameOrDiagonallyWithinThree) {
+    start(1);
+    frame(RIGHT);
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(cell(), 0);
+    frame();
+    EXPECT_EQ(cell(), 1) << "right alone moves in the fourth frame after the press";
+    frame(DOWN);
+    frame();
+    frame();
+    frame(LEFT);  // the third frame after: the second axis is still in time
+    EXPECT_EQ(cell(), 7);
+    frame(DOWN);
+    frame();
+    frame();
+    frame();
+    frame(RIGHT);  // too late: down has moved already in this frame
+    EXPECT_EQ(cell(), 14);
+}
+
+TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
+    SoundCommandRecorder recorder;
+    recorder.install();
+    start(1);
+    recorder.take();
+    for (std::uint16_t bits : {UP, LEFT, static_cast<std::uint16_t>(UP | LEFT), static_cast<std::uint16_t>(DOWN | LEFT)}) {
+        press(bits);
+        EXPECT_EQ(cell(), 0) << bits;
+    }
+    EXPECT_TRUE(recorder.take().empty()) << "no move, no sound";
+    presses({DOWN, DOWN, DOWN, DOWN});
+    EXPECT_EQ(cell(), 21);
+    presses({RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, RIGHT});
+    EXPECT_EQ(cell(), 27);
+    recorder.take();
+    press(DOWN | RIGHT);
+    EXPECT_EQ(cell(), 27);
+    EXPECT_TRUE(recorder.take().empty());
+    SoundCommandRecorder::uninstall();
+}
+
+TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLast) {
+    start(3);
+    EXPECT_EQ(cell(0), 0);
+    EXPECT_EQ(cell(1), 1) << "player 2 starts on cell 1";
+    EXPECT_EQ(name_entry_state.sides[0].fade_owner, 1);
+    frame(START);
+    for (int i = 0; i < 200; ++i) frame();
+    EXPECT_NE(name_entry_task(), nullptr) << "player 2 still enters";
+    EXPECT_EQ(name_entry_state.sides[0].end_countdown, 112);
+    frame(0, A);
+    frame(0, A);
+    frame(0, START);
+    EXPECT_EQ(name_of(P1_ROW), "KVX");
+    EXPECT_EQ(name_of(P2_ROW), "BBB");
+    int frames = 0;
+    while (arcade_byte_read(name_entry_task(), 3) != 2 && frames < 300) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 112);
+    frame();  // the finish: the task asks to stop and starts the attract task
+    frame();
+    EXPECT_EQ(name_entry_task(), nullptr);
+    EXPECT_EQ(GameStart::count_of_type(TASK_ATTRACT), 1);
+}
+
+TEST_F(NameEntry, ASideWithoutAMarkedEntryDropsOut) {
+    g_name_entry_player = 2;  // nothing marked: the task finishes at once
+    reg_set_w(reg_d0, TASK_NAME_ENTRY);
+    task_start();
+    for (int i = 0; i < 4; ++i) GameStart::frame();
+    EXPECT_EQ(name_entry_task(), nullptr);
+    EXPECT_EQ(GameStart::count_of_type(TASK_ATTRACT), 1);
+}
+
+TEST_F(NameEntry, RankFindKeepsTheTaskAndObjectRegisters) {
+    g_ranking_names[2][0] = NAME_MARKER_P2;
+    g_ranking_ship_types[2] = 6;
+    g_ranking_power_styles[2] = 4;
+    std::uint8_t task_cell = 0, object_cell = 0;
+    reg_a5 = &task_cell;
+    reg_a6 = &object_cell;
+    name_entry_rank_find_p2();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(reg_d1, 2u);
+    EXPECT_EQ(reg_d3, 0x00040006u);
+    EXPECT_EQ(reg_a5, &task_cell);
+    EXPECT_EQ(reg_a6, &object_cell);
+    name_entry_rank_find_p1();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(reg_d1, 5u);
+}
+
+// ---- Score password ----
+
+// What a checker outside the game knows: the alphabet and the layout written in password.cpp.
+struct Decoded {
+    std::uint8_t bytes[PASSWORD_BYTES];
+    bool fold_ok;
+    PasswordInputs in;
+};
+
+Decoded decode(const std::uint8_t (&letters)[PASSWORD_LETTERS]) {
+    Decoded d{};
+    std::vector<int> bits;
+    for (std::uint8_t letter : letters) {
+        int index = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (password_bits_unpack_table[i] == letter) index = i;
+        }
+        EXPECT_GE(index, 0) << "a letter outside the alphabet";
+        for (int b = 4; b >= 0; --b) bits.push_back((index >> b) & 1);
+    }
+    for (std::size_t i = 0; i < PASSWORD_BYTES * 8; ++i) {
+        d.bytes[i / 8] = static_cast<std::uint8_t>(d.bytes[i / 8] | bits[i] << (7 - i % 8));
+    }
+    std::uint8_t fold = 0xA5;
+    for (std::size_t i = 0; i < 11; ++i) fold ^= d.bytes[i];
+    d.fold_ok = fold == d.bytes[11];
+    const unsigned variant = d.bytes[0] >> 6;
+    std::uint8_t data[10];
+    for (std::size_t n = 1; n <= 10; ++n) {
+        const unsigned r = 1 + (variant + n) % 3;
+        data[n - 1] = static_cast<std::uint8_t>(d.bytes[n] << r | d.bytes[n] >> (8 - r));
+    }
+    std::size_t at = 0;
+    const auto take = [&data, &at](unsigned count) {
+        std::uint64_t v = 0;
+        for (unsigned i = 0; i < count; ++i, ++at) v = v << 1 | ((data[at / 8] >> (7 - at % 8)) & 1);
+        return v;
+    };
+    const auto bcd = [](std::uint64_t value, int digits) {
+        std::uint32_t packed = 0;
+        for (int i = 0; i < digits; ++i, value /= 10) packed |= static_cast<std::uint32_t>(value % 10) << (4 * i);
+        return packed;
+    };
+    const std::uint64_t score = take(34);
+    d.in.score = bcd(score % 100000000u, 8);
+    d.in.score_high = static_cast<std::uint16_t>(score / 100000000u);
+    for (std::uint32_t& letter : d.in.name) letter = static_cast<std::uint32_t>(take(5) * 4);
+    d.in.hits = static_cast<std::uint16_t>(bcd(take(14), 4));
+    d.in.stage = static_cast<std::uint16_t>(take(3));
+    d.in.ship_type = static_cast<std::uint16_t>(take(2) * 2);
+    d.in.power_style = static_cast<std::uint16_t>(take(2) * 2 + 2);
+    EXPECT_EQ(take(10), 0u) << "the spare bits";
+    d.in.variant = static_cast<std::uint8_t>(variant);
+    d.in.loop = (d.bytes[0] >> 5) & 1;
+    d.in.mode2 = (d.bytes[0] >> 4) & 1;
+    d.in.continues = d.bytes[0] & 0xF;
+    return d;
+}
+
+TEST(Password, ADecoderRecoversTheNinetySixBitsAndTheInputs) {
+    const PasswordInputs table[] = {
+        {0x00000000, 0, {0, 0, 0}, 0x0000, 0, 0, 0, 2, 0, 0, 1},
+        {0x12345678, 9, {40, 84, 92}, 0x9999, 5, 1, 6, 6, 9, 1, 3},
+        {0x99999999, 9, {104, 112, 112}, 0x0420, 3, 0, 4, 4, 0, 0, 2},
+        {0x00050000, 0, {100, 0, 48}, 0x0001, 1, 1, 2, 2, 3, 1, 1},
+    };
+    for (const PasswordInputs& in : table) {
+        SCOPED_TRACE(in.score);
+        std::uint8_t bytes[PASSWORD_BYTES];
+        password_block_make(in, bytes);
+        std::uint8_t letters[PASSWORD_LETTERS];
+        ASSERT_EQ(password_bits_unpack(bytes, letters), 1);
+        const Decoded d = decode(letters);
+        EXPECT_EQ(std::memcmp(d.bytes, bytes, sizeof bytes), 0);
+        EXPECT_TRUE(d.fold_ok);
+        EXPECT_EQ(d.in.score, in.score);
+        EXPECT_EQ(d.in.score_high, in.score_high);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(d.in.name[i], in.name[i]) << i;
+        EXPECT_EQ(d.in.hits, in.hits);
+        EXPECT_EQ(d.in.stage, in.stage);
+        EXPECT_EQ(d.in.loop, in.loop);
+        EXPECT_EQ(d.in.ship_type, in.ship_type);
+        EXPECT_EQ(d.in.power_style, in.power_style);
+        EXPECT_EQ(d.in.continues, in.continues);
+        EXPECT_EQ(d.in.mode2, in.mode2);
+        EXPECT_EQ(d.in.variant, in.variant);
+    }
+}
+
+TEST(Password, TheVariantRotatesTheDataBytesButNotTheControlAndCheckBytes) {
+    PasswordInputs in{0x00123456, 0, {8, 12, 16}, 0x0300, 2, 0, 2, 4, 0, 0, 1};
+    std::uint8_t one[PASSWORD_BYTES], two[PASSWORD_BYTES];
+    password_block_make(in, one);
+    in.variant = 2;
+    password_block_make(in, two);
+    EXPECT_NE(std::memcmp(one + 1, two + 1, 10), 0);
+    EXPECT_EQ(one[0] & 0x3F, two[0] & 0x3F);
+    EXPECT_EQ(password_value_bits_put(0x12345681u, 1), 0x123456C0u);
+    EXPECT_EQ(password_value_bits_put(0xABCDEF01u, 8), 0xABCDEF01u);
+}
+
+struct PasswordGame {
+    const char* what;
+    void (*change)();
+    bool password;
+};
+
+TEST_F(NameEntry, OnlyAQualifyingGameGetsAPassword) {
+    const PasswordGame cases[] = {
+        {"one player, default settings, no continue", [] {}, true},
+        {"difficulty 2", [] { g_setting_difficulty = 2; }, false},
+        {"an extend setting", [] { g_setting_extend = 1; }, false},
+        {"a ship stock setting", [] { g_setting_ship_stock = 1; }, false},
+        {"after a continue", [] { g_p1_score_digits = 1; }, false},
+        {"both players played", [] { g_two_player_seen = 3; }, false},
+    };
+    for (const PasswordGame& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStart fresh;
+        rankings_set_defaults();
+        g_setting_difficulty = 1;
+        g_setting_extend = g_setting_ship_stock = 0;
+        g_game_mode = 0;
+        g_p1_score_digits = g_p2_score_digits = 0;
+        g_session_date[4] = 57;
+        std::memcpy(g_ember_crown_ranking_texts[P1_ROW], rank_text_blank, RANKING_TEXT_BYTES);
+        g_ranking_entry_index = P1_ROW;
+        g_ranking_scores[P1_ROW] = 0x00456700;
+        g_two_player_seen = 1;
+        c.change();
+        start(1);
+        frame(START);
+        for (int i = 0; i < 120 && name_entry_task() != nullptr; ++i) frame();
+        ASSERT_EQ(name_entry_task(), nullptr);
+        const std::uint8_t* row = g_ember_crown_ranking_texts[P1_ROW];
+        if (c.password) {
+            EXPECT_EQ(g_ranking_entry_index, P1_ROW);
+            std::uint8_t letters[PASSWORD_LETTERS];
+            std::memcpy(letters, row, PASSWORD_LETTERS);
+            const Decoded d = decode(letters);
+            EXPECT_TRUE(d.fold_ok);
+            EXPECT_EQ(d.in.score, 0x00456700u);
+            EXPECT_EQ(d.in.variant, 1) << "the seconds' low bits";
+            EXPECT_EQ(d.in.name[0], 40u);
+            for (std::size_t i = PASSWORD_LETTERS; i < RANKING_TEXT_BYTES; ++i) EXPECT_EQ(row[i], 0) << i;
+        } else {
+            EXPECT_EQ(g_ranking_entry_index, RANKING_NO_ENTRY);
+            EXPECT_EQ(std::memcmp(row, rank_text_blank, RANKING_TEXT_BYTES), 0);
+        }
+        g_p1_score_digits = 0;
+    }
+}
+
+}  // namespace
