@@ -20,7 +20,6 @@ namespace {
 
 const std::uint8_t* line(std::size_t i) { return reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 32 * i; }
 bool in_use(std::size_t i) { return arcade_word_read(line(i), 0) == CREDITS_LINE_IN_USE; }
-std::uint16_t long_axis(std::size_t i) { return arcade_word_read(line(i), 2); }
 std::string text_of(std::uint32_t link) { return static_cast<const char*>(pc_arcade_address_decode(link)); }
 
 class StaffRollScript : public testing::Test {
@@ -60,6 +59,8 @@ TEST_F(StaffRollScript, TheScriptLinksItsTexts) {
 }
 
 #if !EMBER_EDITION
+std::uint16_t long_axis(std::size_t i) { return arcade_word_read(line(i), 2); }
+
 class StaffRollUpdate : public StaffRollScript {
 protected:
     // One update; returns the update's number (from 1).
