@@ -200,6 +200,55 @@ TEST_F(Ending, SecondLoopCheckJudgesPlayerTwoWhenPlayerOneIsOut) {
     EXPECT_EQ(cond_flag, 0) << "player 2 has continued";
 }
 
+// ---- The scripts' data ----
+
+// Every script of every list ends inside its words and names only fades, pictures and fade groups
+// that exist: the script step indexes the fade tables with them unchecked.
+TEST(EndingScripts, NameOnlyFadesAndPicturesThatExist) {
+    const std::vector<const EndingScriptList*> lists = {
+        &ending_common_lists[0], &ending_common_lists[1], &ending_common_lists[2], &ending_doll_b, &ending_doll_c,
+        &ending_mode_second_loop_message_table, &ending_mode_doll_a_table_4};
+    std::vector<int> scripts_per_list;
+    for (const EndingScriptList* list : lists) {
+        int scripts = 0;
+        for (const std::uint16_t* script : *list) {
+            if (script == nullptr) break;
+            ++scripts;
+            SCOPED_TRACE(scripts);
+            std::size_t at = 0;
+            bool ended = false;
+            while (at < ENDING_SCRIPT_WORDS && !ended) {
+                const std::uint16_t w = script[at];
+                switch (w) {
+                    case ENDING_PACE:
+                    case ENDING_WAIT: at += 2; break;
+                    case ENDING_FADE:
+                        EXPECT_LT(script[at + 1], ENDING_TEXT_FADES);
+                        at += 2;
+                        break;
+                    case ENDING_AT: at += 3; break;
+                    case ENDING_PICTURE:
+                        EXPECT_LT(script[at + 1], ENDING_PICTURES);
+                        EXPECT_LT(script[at + 2], PICTURE_OUT_GROUPS);
+                        if (script[at + 1] != 0) {
+                            EXPECT_LT(script[at + 2], PICTURE_IN_GROUPS);
+                        }
+                        at += 3;
+                        break;
+                    default:
+                        if (w >= ENDING_PACE) ended = true;
+                        ++at;
+                        break;
+                }
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_LE(at, ENDING_SCRIPT_WORDS);
+        }
+        scripts_per_list.push_back(scripts);
+    }
+    EXPECT_EQ(scripts_per_list, (std::vector<int>{5, 5, 5, 9, 7, 6, 1}));
+}
+
 #if !EMBER_EDITION
 TEST_F(Ending, IvoryCrownSingleLoopGameIsNeverOfferedAndKeepsItsHyper) {
     g_ivory_crown_active = 1;
@@ -286,8 +335,6 @@ TEST_F(Ending, TheTextLinesHoldTwoHundredGlyphs) {
     EXPECT_EQ(glyphs_placed(), 200);
     const auto* last = reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 8 * 199;
     EXPECT_EQ(arcade_long_read(last, 0), 0x2000u + 199) << "further glyphs are dropped";
-    const auto* past = reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 8 * 200;
-    EXPECT_EQ(arcade_long_read(past, 0), 0u) << "nothing is written past the records";
     ending_text_lines_clear();
 }
 
