@@ -47,7 +47,7 @@ std::uint16_t ending_glyph_priority[ENDING_GLYPH_RECORDS];
 static_assert(sizeof(g_spare_entities) >= ENDING_GLYPH_RECORDS * ENDING_GLYPH_RECORD_BYTES,
               "the glyph records lie inside the spare entities");
 
-void ending_state_clear() {}
+void ending_state_clear() { g_ending_started = 0; }
 
 namespace {
 

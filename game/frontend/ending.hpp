@@ -146,5 +146,6 @@ extern const std::array<Routine, ENDING_MODES> ending_task_table_2;
 #endif
 void picture_change_reset();
 
-// Clears the ending-started flag.
+// Clears the ending-started flag (at boot and at the end of the name entry). The game-flow debug
+// values that it also clears are not kept yet.
 void ending_state_clear();
