@@ -24,6 +24,7 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace {
@@ -38,6 +39,8 @@ struct SideSetup {
 
 class Ending : public testing::Test {
 protected:
+    // The picture fade-ins are linked to their colours at boot.
+    static void SetUpTestSuite() { GameFixture::SetUpTestSuite(); }
     void SetUp() override {
         pc_arcade_address_init();
         sound_command_install(silent);
