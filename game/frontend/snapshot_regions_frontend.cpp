@@ -10,6 +10,7 @@
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/frontend/splash.hpp"
+#include "game/frontend/staff_roll.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/stage_clear.hpp"
@@ -46,9 +47,31 @@ constinit const FrameRegion pc_ship_select_regions[] = {
     frame_region_end,
 };
 
-// The stage clear screen state and counters, the game task id.
+// The stage clear screen state and counters, the game task id; the ending and the staff roll.
 constinit const FrameRegion pc_stage_clear_regions[] = {
     frame_region(g_ending_started),
+    frame_region(g_ending_work),
+    frame_region(g_ending_script_offset),
+    frame_region(g_ending_glyph_speed),
+    frame_region(g_ending_wait),
+    frame_region(g_ending_script_fade),
+    frame_region(g_ending_glyph_pos),
+    frame_region(g_ending_picture),
+    frame_region(g_picture_change_state),
+    frame_region(g_picture_change_next),
+    frame_region(g_picture_change_group),
+    frame_region(g_picture_change_fade),
+    frame_region(g_ending_picture_blink_reload),
+    frame_region(g_ending_picture_blink),
+    frame_region(g_ending_picture_phase),
+    frame_region(g_ending_offer_cursor),
+    frame_region(g_ending_offer_time),
+    frame_region(g_ending_offer_state),
+#if !EMBER_EDITION
+    frame_region(ending_glyph_priority),
+    frame_region(ivory_crown_credits),
+#endif
+    frame_region(g_credits_roll),
     frame_region(g_stage_clear),
     frame_region(D_0028E95C),
     frame_region(D_0028E958),

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "game/frontend/ending.hpp"
+#include "game/frontend/staff_roll.hpp"
+#include "game/frontend/title_screens.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/maximum.hpp"
 #include "game/play/players.hpp"
@@ -15,6 +17,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 
@@ -45,6 +48,7 @@ constexpr std::uint16_t NEXT_STAGE_LOAD_WAIT = 120;
 // The staff roll's work area: phase byte, fade flag, hold countdown, fade handle.
 constexpr std::size_t ROLL_PHASE = 3, ROLL_FADING = 4, ROLL_HOLD = 6, ROLL_FADE = 8;
 constexpr std::uint16_t ROLL_HOLD_FRAMES = 128;
+constexpr std::uint16_t ROLL_PALETTE = 2;
 
 std::uint8_t* record() { return reinterpret_cast<std::uint8_t*>(D_002BAE90); }
 std::uint16_t word(std::size_t offset) { return arcade_word_read(record(), offset); }
@@ -297,9 +301,10 @@ void clear_bonus_task() {
 
 void credits_task_begin() {
     arcade_byte_write(reg_a5, ROLL_PHASE, 1);
-    // The roll itself, its script and the colours of its characters (credits_roll_begin,
-    // credits_roll_update, settings_notice_fade_palettes_at_18) are the front end's, which this
-    // module does not have: nothing rolls and the hold starts at once.
+    credits_roll_begin();
+    reg_set_w(reg_d0, ROLL_PALETTE);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(settings_notice_fade_palettes_at_18));
+    sprite_palette_load();
     arcade_word_write(reg_a5, ROLL_FADING, 0);
     arcade_word_write(reg_a5, ROLL_HOLD, ROLL_HOLD_FRAMES);
     if (g_loop == 0) {
@@ -354,7 +359,11 @@ void credits_task() {
     if (arcade_word_read(reg_a5, ROLL_FADING) == 0) roll_fade_start();
     if (arcade_word_read(reg_a5, ROLL_FADING) == 1) roll_fade_wait();
 #else
+    // The roll goes on being drawn through the hold and the fade; the hold counts once it has
+    // stopped.
+    credits_roll_update();
     if (arcade_word_read(reg_a5, ROLL_FADING) == 0) {
+        if (g_credits_roll[credits_roll::speed] != 0) return;
         const auto hold = static_cast<std::uint16_t>(arcade_word_read(reg_a5, ROLL_HOLD) - 1);
         arcade_word_write(reg_a5, ROLL_HOLD, hold);
         if (hold == 0) roll_fade_start();

@@ -55,6 +55,7 @@ std::uint16_t g_p1_died_in_hyper, g_p2_died_in_hyper;
 std::uint16_t g_p1_stage_misses, g_p2_stage_misses;
 std::uint16_t g_p1_stage_bomb_used, g_p2_stage_bomb_used;
 std::uint16_t g_p1_bombs_used, g_p2_bombs_used;
+std::uint16_t g_p1_loop2_extend_ok, g_p2_loop2_extend_ok;
 ArcadeLong g_p1_weapon_level_data, g_p1_option_level_data;
 ArcadeLong g_p2_weapon_level_data, g_p2_option_level_data;
 std::uint16_t g_p1_maximum_level, g_p2_maximum_level;

@@ -118,6 +118,9 @@ extern std::uint16_t g_p1_died_in_hyper, g_p2_died_in_hyper;
 extern std::uint16_t g_p1_stage_misses, g_p2_stage_misses;
 extern std::uint16_t g_p1_stage_bomb_used, g_p2_stage_bomb_used;
 extern std::uint16_t g_p1_bombs_used, g_p2_bombs_used;
+// 1 once the ending's second-loop check found the side without a ship lost or without a bomb
+// used.
+extern std::uint16_t g_p1_loop2_extend_ok, g_p2_loop2_extend_ok;
 // Weapon level data: links (ArcadeLong packed addresses) into the side's shot level table and
 // laser level table; the linked word is the current level.
 extern ArcadeLong g_p1_weapon_level_data, g_p1_option_level_data;

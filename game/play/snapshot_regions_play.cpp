@@ -88,6 +88,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),
     frame_region(g_p1_stage_misses), frame_region(g_p2_stage_misses), frame_region(g_p1_stage_bomb_used),
     frame_region(g_p2_stage_bomb_used), frame_region(g_p1_bombs_used), frame_region(g_p2_bombs_used),
+    frame_region(g_p1_loop2_extend_ok), frame_region(g_p2_loop2_extend_ok),
     frame_region(g_p1_weapon_level_data), frame_region(g_p1_option_level_data),
     frame_region(g_p2_weapon_level_data), frame_region(g_p2_option_level_data),
     frame_region(g_p1_maximum_level), frame_region(g_p2_maximum_level), frame_region(g_p1_maximum_anim_delay),

@@ -6,6 +6,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/ending.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
@@ -51,7 +52,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     player_panel_task,
     objects_task,
     stage_clear_task,
-    nullptr,  // 7 ending_task
+    ending_task,
     attract_task,
     ship_select_task,
     game_task,

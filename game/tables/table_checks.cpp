@@ -7,6 +7,8 @@
 #include "game/frontend/select_screen_data.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/runtime/input.hpp"
+#include "game/frontend/ending.hpp"
+#include "game/frontend/staff_roll.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/tables/player_shot_links.hpp"
 #include "game/tables/pointer_tables.hpp"
@@ -122,12 +124,42 @@ constexpr auto debris_links = link_rows(link_store_checked(debris_random_pattern
                                         link_store_checked(debris_random_patterns_tbl, 4, link_to(debris_pattern_2)),
                                         link_store_checked(debris_random_patterns_tbl, 8, link_to(debris_pattern_3)),
                                         link_store_checked(debris_random_patterns_tbl, 12, link_to(debris_pattern_4)));
-// Front end: "end_fadein_tbl" (ending_fade_in_table), "end_fadein_g_tbl0" to
-// "end_fadein_g_tbl4" (ending_fade_in_group_0 to _4).
-constexpr auto ending_links = link_rows();
+// Front end: "end_fadein_tbl" (ending_fade_in_table: the text colours and both picture
+// palettes), "end_fadein_g_tbl0" to "end_fadein_g_tbl4" (ending_picture_fades, groups 0 to 4:
+// both picture palettes), each range's target at +8, 14 bytes apart.
+constexpr std::uint32_t ENDING_FADE_TARGET = 8, ENDING_FADE_RANGE_BYTES = 14;
+constexpr LinkTable end_fadein_tbl = link_table(ending_fade_in_table, "end_fadein_tbl");
+constexpr LinkTable end_fadein_g_tbl[PICTURE_IN_GROUPS] = {
+    link_table(ending_picture_fades[0], "end_fadein_g_tbl0"), link_table(ending_picture_fades[1], "end_fadein_g_tbl1"),
+    link_table(ending_picture_fades[2], "end_fadein_g_tbl2"), link_table(ending_picture_fades[3], "end_fadein_g_tbl3"),
+    link_table(ending_picture_fades[4], "end_fadein_g_tbl4"),
+};
+consteval std::array<LinkStore, 3 + 2 * PICTURE_IN_GROUPS> ending_rows() {
+    std::array<LinkStore, 3 + 2 * PICTURE_IN_GROUPS> rows{};
+    std::size_t at = 0;
+    rows[at++] = link_store_checked(end_fadein_tbl, ENDING_FADE_TARGET, link_to(ending_fade_in_table_at_4));
+    rows[at++] = link_store_checked(end_fadein_tbl, ENDING_FADE_TARGET + ENDING_FADE_RANGE_BYTES, link_to(ending_fade_in_05));
+    rows[at++] = link_store_checked(end_fadein_tbl, ENDING_FADE_TARGET + 2 * ENDING_FADE_RANGE_BYTES, link_to(ending_fade_in_09));
+    for (const LinkTable& group : end_fadein_g_tbl) {
+        rows[at++] = link_store_checked(group, ENDING_FADE_TARGET, link_to(ending_fade_in_05));
+        rows[at++] = link_store_checked(group, ENDING_FADE_TARGET + ENDING_FADE_RANGE_BYTES, link_to(ending_fade_in_09));
+    }
+    return rows;
+}
+constexpr auto ending_links = ending_rows();
 // Front end: "stf_tbl" (g_credits_script), 31 checked slots, then the three slots at 0x13C,
-// 0x146 and 0x150 stored without a check.
-constexpr auto credits_links = link_rows();
+// 0x146 and 0x150 stored without a check: each entry's text link at +6.
+constexpr LinkTable stf_tbl = link_table(g_credits_script, "stf_tbl");
+consteval std::array<LinkStore, CREDITS_TEXTS> credits_rows() {
+    std::array<LinkStore, CREDITS_TEXTS> rows{};
+    for (std::size_t e = 0; e < CREDITS_TEXTS; ++e) {
+        const auto slot = static_cast<std::uint32_t>(e * CREDITS_ENTRY_BYTES + CREDITS_TEXT_LINK);
+        const LinkTarget text = link_to(credits_text_pool, credits_text_offsets[e]);
+        rows[e] = e < CREDITS_CHECKED_TEXTS ? link_store_checked(stf_tbl, slot, text) : link_store(stf_tbl, slot, text);
+    }
+    return rows;
+}
+constexpr auto credits_links = credits_rows();
 // Enemies: "groevent_tbl", "gev_snd_proc_tbl", "bg_pal_tbl", "stg_tbl", "gro_stg1_tbl" to
 // "gro_stg5_tbl", "gro_stg_tbl", then per stage 1 to 5 "avram_pal_tblN", "avram_snd_tblN",
 // "avram_tblN".

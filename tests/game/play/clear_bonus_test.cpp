@@ -19,6 +19,7 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace {
@@ -256,6 +257,8 @@ TEST_F(ClearBonus, BetweenStagesOfGameModeTwoItHandsBackOnceTheNextStageIsLoaded
 
 class StaffRoll : public ClearBonus {
 protected:
+    // The roll's texts are linked at boot.
+    static void SetUpTestSuite() { GameFixture::SetUpTestSuite(); }
     void roll_frame() {
         reg_a5 = reinterpret_cast<std::uint8_t*>(&roll);
         credits_task();
@@ -289,13 +292,14 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
     roll_frame();
     EXPECT_EQ(g_game_completed, edition::ember ? 0 : 1);
     int frames = 0;
-    while (arcade_byte_read(&roll, 3) == 1 && frames < 400) {
+    while (arcade_byte_read(&roll, 3) == 1 && frames < 8000) {
         roll_frame();
         ++frames;
     }
-    // The hold counts 128 frames before the fade (the second edition fades at once); the fade
-    // script has no range, so it has ended when it is next asked.
-    EXPECT_EQ(frames, edition::ember ? 1 : 129);
+    // The roll stops in its 3,523rd update, and the hold counts 128 frames from that update on
+    // before the fade (the second edition rolls nothing and fades at once); the fade script has
+    // no range, so it has ended when it is next asked.
+    EXPECT_EQ(frames, edition::ember ? 1 : 3523 + 127 + 1);
     EXPECT_EQ(arcade_word_read(&roll, 4), 1);
     g_loop = 0;
 }

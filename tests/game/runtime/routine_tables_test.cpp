@@ -15,6 +15,7 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/ending.hpp"
 #include "game/menus/menu.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
@@ -62,7 +63,7 @@ constexpr RoutineTableView routine_table(const char* name,
 
 // Type 18 has no routine by design; the others wait for the owners of those screens and
 // objects (task_types.cpp names the routine of each). Providing one takes its type off here.
-constexpr std::size_t task_types_without_routine[] = {7, 16, 18, 20, 21};
+constexpr std::size_t task_types_without_routine[] = {16, 18, 20, 21};
 // Step 0 means "no step": the slot update never calls through it.
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 // Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.
@@ -121,6 +122,9 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<menu_page_routines>("menu_page_routines"),
     routine_table<stage1_boss_blast_sounds>("stage1_boss_blast_sounds"),
     routine_table<stage1_boss_rotor_draw_routines>("stage1_boss_rotor_draw_routines"),
+#if !EMBER_EDITION
+    routine_table<ending_task_table_2>("ending_task_table_2"),
+#endif
 };
 
 std::vector<std::size_t> as_vector(std::span<const std::size_t> indices) {

@@ -1,0 +1,473 @@
+// The ending: the second-loop check, the glyph pacing of the text scripts, whole endings of one
+// and two players down to the staff-roll task, the offer's countdown, and the second edition's
+// ending that goes straight on to the staff roll.
+#include "game/frontend/ending.hpp"
+
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
+#include "game/menus/settings.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+int silent(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 0; }
+
+struct SideSetup {
+    bool in_play = true;
+    std::uint16_t style = 2;
+    std::uint16_t deaths = 0, bombs = 0, digits = 0;
+};
+
+class Ending : public testing::Test {
+protected:
+    // The picture fade-ins are linked to their colours at boot.
+    static void SetUpTestSuite() { GameFixture::SetUpTestSuite(); }
+    void SetUp() override {
+        pc_arcade_address_init();
+        sound_command_install(silent);
+        reset();
+    }
+    void TearDown() override {
+        reset();
+        sound_command_install(nullptr);
+    }
+    static void reset() {
+        task_reset_all();
+        for (std::uint16_t type = 0; type < TASK_TYPE_COUNT; ++type) task_routine_override(type, nullptr);
+        players_clear();
+        fades_reset();
+        sprite_lists_reset();
+        input_clear();
+        g_loop = 0;
+        g_game_mode = 0;
+        g_setting_loop_count = 0;
+        g_two_player_seen = 0;
+        g_bee_value_step = 0;
+        g_p1_score_digits = g_p2_score_digits = 0;
+        g_p1_loop2_extend_ok = g_p2_loop2_extend_ok = 0;
+        g_ending_offer_state = 0;
+        g_ending_started = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+        g_ivory_crown_single_loop = 0;
+#endif
+    }
+
+    static void side(int index, const SideSetup& s) {
+        std::uint8_t* rec = player_record(index);
+        arcade_word_write(rec, pr::flags, s.in_play ? PLAYER_IN_PLAY : 0);
+        (index == 0 ? g_p1_lives : g_p2_lives) = s.in_play ? 1 : -1;
+        (index == 0 ? g_p1_power_style : g_p2_power_style) = s.style;
+        (index == 0 ? g_p1_death_count : g_p2_death_count) = s.deaths;
+        (index == 0 ? g_p1_bombs_used : g_p2_bombs_used) = s.bombs;
+        (index == 0 ? g_p1_score_digits : g_p2_score_digits) = s.digits;
+    }
+    // A side that gets no offer: three ships lost, four bombs used, bee step 8.
+    static constexpr SideSetup no_offer(std::uint16_t style) { return {true, style, 3, 4, 0}; }
+
+    // One frame of the task on its own slot, then the fades' step of the frame end.
+    void frame() {
+        sprite_lists_reset();
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        ending_task();
+        fades_update();
+    }
+    std::uint8_t phase() const { return arcade_byte_read(&slot, 3); }
+    static std::uint16_t work(std::size_t offset) { return arcade_word_read(g_ending_work, offset); }
+    static int glyphs_placed() {
+        int n = 0;
+        for (std::size_t i = 0; i < ENDING_GLYPH_RECORDS; ++i) {
+            if (arcade_long_read(reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 8 * i, 0) != 0) ++n;
+        }
+        return n;
+    }
+    // Whether the slot asked for a task of this type (served by the next task_run_all).
+    static bool started(std::uint16_t type) {
+        task_routine_override(type, [] {});
+        task_run_all();
+        return test_support::GameStart::count_of_type(type) == 1;
+    }
+
+    // The scripts played until the ending asks for the staff roll: the mode and the glyphs each
+    // script placed, in order.
+    struct Played {
+        std::uint16_t mode;
+        int glyphs;
+        bool operator==(const Played&) const = default;
+    };
+    std::vector<Played> play_to_the_end(int limit = 20000) {
+        std::vector<Played> played;
+        int most = 0;
+        for (int i = 0; i < limit && !(phase() == 2 && g_ending_offer_state == 0 && finished()); ++i) {
+            const std::uint16_t mode = work(ending_work::mode), position = work(ending_work::list_position);
+            frame();
+            if (work(ending_work::list_position) != position || work(ending_work::mode) != mode) {
+                if (most != 0) played.push_back({mode, most});
+                most = 0;
+            } else {
+                most = std::max(most, glyphs_placed());
+            }
+        }
+        return played;
+    }
+    bool finished() const {
+        // The finish has run when the stop request of the slot is queued.
+        return g_task_stop_requests_used != 0;
+    }
+
+    TaskSlot slot{.type = TASK_TYPE_BUSY | 7};
+};
+
+// ---- The second-loop check ----
+
+struct CheckCase {
+    const char* name;
+    std::uint16_t deaths, bombs, bee;
+    std::uint16_t digits = 0;
+    std::uint16_t seen = 1;
+    std::uint8_t loop_setting = 0, game_mode = 0;
+    std::uint16_t loop = 0;
+    bool offer = false, extend = false;
+};
+constexpr bool mode_2_offered = !edition::ember;
+// name, deaths, bombs, bee step, continue digit, sides seen, loop setting, game mode, loop,
+// offer, extend.
+const CheckCase check_cases[] = {
+    {"three ships, four bombs, bee step 8", 3, 4, 8, 0, 1, 0, 0, 0, false, false},
+    {"the same with bee step 12", 3, 4, 12, 0, 1, 0, 0, 0, true, false},
+    {"bee step 11 is not enough", 3, 4, 11, 0, 1, 0, 0, 0, false, false},
+    {"two ships lost", 2, 9, 0, 0, 1, 0, 0, 0, true, false},
+    {"three bombs used", 5, 3, 0, 0, 1, 0, 0, 0, true, false},
+    {"no ship lost", 0, 9, 0, 0, 1, 0, 0, 0, true, true},
+    {"no bomb used", 9, 0, 0, 0, 1, 0, 0, 0, true, true},
+    {"continued", 0, 0, 20, 1, 1, 0, 0, 0, false, false},
+    {"both players have played", 0, 0, 20, 0, 3, 0, 0, 0, false, false},
+    {"a single-loop setting", 0, 0, 20, 0, 1, 1, 0, 0, false, false},
+    {"the no-bullet game", 0, 0, 20, 0, 1, 0, 1, 0, false, false},
+    {"the second loop", 0, 0, 20, 0, 1, 0, 0, 1, false, false},
+    {"a game of mode 2", 0, 0, 20, 0, 1, 0, 2, 0, mode_2_offered, mode_2_offered},
+};
+
+TEST_F(Ending, SecondLoopCheckJudgesTheLonePlayer) {
+    for (const CheckCase& c : check_cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        side(0, {true, 4, c.deaths, c.bombs, c.digits});
+        side(1, {false});
+        g_bee_value_step = c.bee;
+        g_two_player_seen = c.seen;
+        g_setting_loop_count = c.loop_setting;
+        g_game_mode = c.game_mode;
+        g_loop = c.loop;
+        arcade_byte_write(player_record(0), pr::bomb_capacity, 6);
+        arcade_byte_write(player_record(0), pr::bomb_stock, 0);
+        ending_second_loop_check();
+        EXPECT_EQ(cond_flag, c.offer ? 1 : 0);
+        EXPECT_EQ(g_p1_loop2_extend_ok, c.extend ? 1 : 0);
+        // An offer refills the style's bombs (style 4: two).
+        EXPECT_EQ(arcade_byte_read(player_record(0), pr::bomb_capacity), c.offer ? 2 : 6);
+        EXPECT_EQ(arcade_byte_read(player_record(0), pr::bomb_stock), c.offer ? 2 : 0);
+    }
+}
+
+TEST_F(Ending, SecondLoopCheckJudgesPlayerTwoWhenPlayerOneIsOut) {
+    side(0, {false, 2, 0, 0});
+    side(1, {true, 6, 5, 5});
+    g_bee_value_step = 12;
+    ending_second_loop_check();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(g_p1_loop2_extend_ok, 0);
+    EXPECT_EQ(g_p2_loop2_extend_ok, 0);
+    EXPECT_EQ(arcade_byte_read(player_record(1), pr::bomb_stock), 1) << "style 6 holds one bomb";
+    g_p2_score_digits = 2;
+    ending_second_loop_check();
+    EXPECT_EQ(cond_flag, 0) << "player 2 has continued";
+}
+
+// ---- The scripts' data ----
+
+// Every script of every list ends inside its words and names only fades, pictures and fade groups
+// that exist: the script step indexes the fade tables with them unchecked.
+TEST(EndingScripts, NameOnlyFadesAndPicturesThatExist) {
+    const std::vector<const EndingScriptList*> lists = {
+        &ending_common_lists[0], &ending_common_lists[1], &ending_common_lists[2], &ending_doll_b, &ending_doll_c,
+        &ending_mode_second_loop_message_table, &ending_mode_doll_a_table_4};
+    std::vector<int> scripts_per_list;
+    for (const EndingScriptList* list : lists) {
+        int scripts = 0;
+        for (const std::uint16_t* script : *list) {
+            if (script == nullptr) break;
+            ++scripts;
+            SCOPED_TRACE(scripts);
+            std::size_t at = 0;
+            bool ended = false;
+            while (at < ENDING_SCRIPT_WORDS && !ended) {
+                const std::uint16_t w = script[at];
+                switch (w) {
+                    case ENDING_PACE:
+                    case ENDING_WAIT: at += 2; break;
+                    case ENDING_FADE:
+                        EXPECT_LT(script[at + 1], ENDING_TEXT_FADES);
+                        at += 2;
+                        break;
+                    case ENDING_AT: at += 3; break;
+                    case ENDING_PICTURE:
+                        EXPECT_LT(script[at + 1], ENDING_PICTURES);
+                        EXPECT_LT(script[at + 2], PICTURE_OUT_GROUPS);
+                        if (script[at + 1] != 0) {
+                            EXPECT_LT(script[at + 2], PICTURE_IN_GROUPS);
+                        }
+                        at += 3;
+                        break;
+                    default:
+                        if (w >= ENDING_PACE) ended = true;
+                        ++at;
+                        break;
+                }
+            }
+            EXPECT_TRUE(ended);
+            EXPECT_LE(at, ENDING_SCRIPT_WORDS);
+        }
+        scripts_per_list.push_back(scripts);
+    }
+    EXPECT_EQ(scripts_per_list, (std::vector<int>{5, 5, 5, 9, 7, 6, 1}));
+}
+
+#if !EMBER_EDITION
+TEST_F(Ending, IvoryCrownSingleLoopGameIsNeverOfferedAndKeepsItsHyper) {
+    g_ivory_crown_active = 1;
+    g_ivory_crown_single_loop = 1;
+    side(0, {true, 2, 0, 0});
+    g_p1_hyper_total = 7;
+    g_p1_hyper_active = 1;
+    ending_second_loop_check();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_p1_hyper_total, 7);
+    EXPECT_EQ(g_p1_hyper_active, 1);
+    EXPECT_EQ(g_p1_loop2_extend_ok, 0);
+
+    g_p1_hyper_active = 0;
+    g_ivory_crown_single_loop = 0;
+    arcade_byte_write(player_record(0), pr::bomb_stock, 0);
+    ending_second_loop_check();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(g_p1_hyper_total, 0) << "the edition clears the hyper totals";
+    EXPECT_EQ(arcade_byte_read(player_record(0), pr::bomb_stock), 0) << "no bomb refill in this edition";
+}
+
+// ---- Script pacing ----
+
+struct PaceCase {
+    std::uint16_t pacing;
+    std::vector<int> frames;  // frames (from the first step) in which a glyph is placed
+};
+
+TEST_F(Ending, GlyphPacingPlacesOneGlyphPerDueFrame) {
+    const PaceCase cases[] = {
+        {0x0808, {8, 17, 26}},  // 3 glyphs 9 frames apart after the pacing word
+        {0x0000, {0, 1, 2}},
+        {0x0404, {4, 9, 14}},
+        {0x3000, {48, 49, 50}},
+    };
+    for (const PaceCase& c : cases) {
+        SCOPED_TRACE(c.pacing);
+        ending_text_lines_clear();
+        const std::uint16_t script[] = {ENDING_PACE, c.pacing, ENDING_AT, 0x4000, 0x0200, 5, 6, 7, ENDING_END};
+        std::vector<int> placed;
+        int frame = 0;
+        for (; frame < 200; ++frame) {
+            const int before = glyphs_placed();
+            reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script));
+            ending_text_script_step();
+            if (glyphs_placed() != before) placed.push_back(frame);
+            if (cond_flag == 0) break;
+        }
+        EXPECT_EQ(placed, c.frames);
+        EXPECT_EQ(frame, c.frames.back() + 1) << "the end word is read in the frame after the last glyph";
+        const auto* record = reinterpret_cast<const std::uint8_t*>(g_spare_entities);
+        EXPECT_EQ(arcade_long_read(record, 0), ENDING_GLYPH_CODE_BASE + 5);
+        EXPECT_EQ(arcade_word_read(record + 16, 4), 0x4000);
+        EXPECT_EQ(arcade_word_read(record + 16, 6), 0x0200 + 2 * 0x0400) << "each glyph moves the next one along";
+    }
+    ending_text_lines_clear();
+}
+
+TEST_F(Ending, WaitAndTextFadeHoldTheScript) {
+    ending_text_lines_clear();
+    const std::uint16_t script[] = {ENDING_WAIT, 3, ENDING_FADE, 4, ENDING_END};
+    int frames = 0;
+    do {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script));
+        ending_text_script_step();
+        fades_update();
+        ++frames;
+    } while (cond_flag != 0 && frames < 1000);
+    EXPECT_GT(frames, 5) << "a wait of 3 holds four frames, the fade at least one more";
+    EXPECT_LT(frames, 1000);
+    EXPECT_EQ(g_ending_script_fade, 0u) << "the fade was released";
+    for (const FadeSlot& s : g_fade_slots) EXPECT_EQ(s.in_use, 0);
+}
+
+TEST_F(Ending, TheTextLinesHoldTwoHundredGlyphs) {
+    ending_text_lines_clear();
+    for (int i = 0; i < 205; ++i) {
+        reg_d0 = 0x2000 + i;
+        reg_d1 = 0x10000000;
+        reg_d2 = 0;
+        ending_text_lines_place();
+    }
+    EXPECT_EQ(glyphs_placed(), 200);
+    const auto* last = reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 8 * 199;
+    EXPECT_EQ(arcade_long_read(last, 0), 0x2000u + 199) << "further glyphs are dropped";
+    ending_text_lines_clear();
+}
+
+TEST_F(Ending, APictureRequestDuringAChangeIsIgnored) {
+    picture_change_reset();
+    g_ending_picture = 0;
+    ending_text_lines_clear();
+    const std::uint16_t script[] = {ENDING_PICTURE, 1, 3, ENDING_PICTURE, 2, 4, 0, ENDING_END};
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script));
+    ending_text_script_step();
+    EXPECT_EQ(glyphs_placed(), 1) << "both requests are passed in the same frame";
+    EXPECT_EQ(g_picture_change_next, 1);
+    EXPECT_EQ(g_picture_change_group, 3);
+    picture_change_update();
+    EXPECT_EQ(g_ending_picture, 1) << "no picture to fade out: the new one is shown at once";
+    EXPECT_EQ(g_picture_change_state, 4);
+    for (int i = 0; i < 500 && g_picture_change_state != 0; ++i) {
+        fades_update();
+        picture_change_update();
+    }
+    EXPECT_EQ(g_picture_change_state, 0);
+    fades_reset();
+    picture_change_reset();
+    g_ending_picture = 0;
+}
+
+// ---- Whole endings ----
+
+TEST_F(Ending, OnePlayerOfStyleFourPlaysTheCommonPartThenItsOwnEnding) {
+    side(0, no_offer(4));
+    side(1, {false});
+    g_bee_value_step = 8;
+    const std::vector<Played> played = play_to_the_end();
+    const std::vector<Played> expected = {
+        {0, 10}, {0, 26}, {0, 30}, {0, 43}, {0, 16},                  // common part, scene 3 of style 4
+        {2, 38}, {2, 34}, {2, 22}, {2, 43}, {2, 58}, {2, 40}, {2, 12},  // style 4's own ending
+    };
+    EXPECT_EQ(played, expected);
+    EXPECT_EQ(g_ending_started, 1);
+    EXPECT_EQ(work(ending_work::endings_played), 1);
+    EXPECT_TRUE(started(15)) << "the staff-roll task follows";
+}
+
+TEST_F(Ending, TwoPlayersGetTheCommonPartOnceAndTheirOwnEndingsEach) {
+    side(0, no_offer(2));
+    side(1, no_offer(6));
+    g_two_player_seen = 3;
+    const std::vector<Played> played = play_to_the_end(40000);
+    std::vector<std::uint16_t> modes;
+    for (const Played& p : played) {
+        if (modes.empty() || modes.back() != p.mode) modes.push_back(p.mode);
+    }
+    EXPECT_EQ(modes, (std::vector<std::uint16_t>{0, 1, 3}));
+    ASSERT_GE(played.size(), 3u);
+    EXPECT_EQ(played[2].glyphs, 31) << "player 1's style chooses the common scene 3";
+    EXPECT_EQ(played.size(), 5u + 9u + 6u);
+    EXPECT_EQ(work(ending_work::endings_played), 2);
+    EXPECT_TRUE(started(15));
+}
+
+TEST_F(Ending, TheOfferTimesOutOnDeclineAndTheEndingPlays) {
+    side(0, {true, 2, 0, 1});
+    side(1, {false});
+    frame();
+    ASSERT_EQ(work(ending_work::mode), ENDING_MODE_OFFER);
+    int frames = 0;
+    while (work(ending_work::mode_step) < 2 && frames < 5000) {
+        frame();
+        ++frames;
+    }
+    EXPECT_EQ(glyphs_placed(), 50) << "the message and both choices stay on screen";
+    EXPECT_EQ(g_ending_offer_state, 1);
+    EXPECT_EQ(g_ending_offer_cursor, 1);
+    int countdown = 0;
+    while (work(ending_work::mode_step) == 2 && countdown < 1000) {
+        frame();
+        ++countdown;
+    }
+    EXPECT_EQ(countdown, 600) << "ten seconds";
+    EXPECT_EQ(g_ending_offer_cursor, 1) << "the untouched cursor declines";
+    while (phase() == 1 && countdown < 2000) {
+        frame();
+        ++countdown;
+    }
+    frame();  // the finish
+    EXPECT_EQ(g_ending_offer_state, 0);
+    EXPECT_EQ(phase(), 1);
+    EXPECT_EQ(work(ending_work::mode), ENDING_MODE_COMMON) << "declined: the ending is played";
+    EXPECT_EQ(glyphs_placed(), 0);
+    EXPECT_EQ(g_loop, 0);
+}
+
+TEST_F(Ending, TheOfferCursorMovesWithLeftAndRight) {
+    side(0, {true, 2, 0, 1});
+    side(1, {false});
+    while (work(ending_work::mode_step) < 2) frame();
+    const std::uint16_t time = g_ending_offer_time;
+    g_input_p1_pressed = 0x04;  // left
+    frame();
+    EXPECT_EQ(g_ending_offer_cursor, 0);
+    EXPECT_EQ(g_ending_offer_time, time - 1);
+    // The cursor sprite and its mirror on layer 5, then the countdown digit (9 seconds: 249).
+    const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer5));
+    ASSERT_EQ(g_sprite_layer5_used, 3 * sizeof(SpriteEntry));
+    EXPECT_EQ(e[0].code_low, 232);
+    EXPECT_EQ(e[0].position_short & 0x3FF, 0x0580 >> 6);
+    EXPECT_EQ(e[1].attribute, 3 | 0x40);
+    EXPECT_EQ(e[2].code_low, 249);
+    g_input_p1_pressed = 0x0C;  // left and right together: back and forth
+    frame();
+    EXPECT_EQ(g_ending_offer_cursor, 0);
+    g_input_p1_pressed = 0x10;
+    frame();
+    EXPECT_EQ(work(ending_work::mode_step), 3) << "a button confirms";
+    g_input_p1_pressed = 0;
+}
+#else
+TEST_F(Ending, TheSecondEditionGoesStraightToTheStaffRoll) {
+    side(0, no_offer(2));
+    side(1, no_offer(4));
+    frame();
+    EXPECT_EQ(g_ending_started, 1);
+    frame();
+    EXPECT_EQ(phase(), 2);
+    frame();
+    EXPECT_EQ(work(ending_work::endings_played), 1) << "the second player's turn";
+    frame();
+    frame();
+    EXPECT_TRUE(started(15));
+}
+#endif
+
+}  // namespace
