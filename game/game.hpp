@@ -55,3 +55,8 @@ void game_test_start(int stage);
 // As game_test_start in the simulation game (game mode 2), whose stages start at their bosses.
 void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);
+// Gives every ship in play the held invincibility that a boss's defeat gives (it does not count
+// down): the runner calls it each frame for runs whose ship must outlast a boss's fire.
+void game_test_invincible();
+// True while a stage clear runs (the ships fly out of a cleared stage).
+bool game_test_stage_clear_running();

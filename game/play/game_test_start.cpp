@@ -5,6 +5,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
+#include "game/play/players.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -16,6 +17,7 @@ namespace {
 constexpr std::uint16_t TASK_GAME = 10;
 constexpr int STAGE_LAST = 4;
 constexpr std::uint8_t GAME_MODE_SIMULATION = 2;
+constexpr std::uint8_t HELD_INVINCIBLE = 255;
 
 }  // namespace
 
@@ -47,3 +49,12 @@ bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style)
     ship_select_apply();
     return true;
 }
+
+void game_test_invincible() {
+    for (int side = 0; side < 2; ++side) {
+        std::uint8_t* rec = player_record(side);
+        if ((arcade_word_read(rec, pr::flags) & PLAYER_IN_PLAY) != 0) arcade_byte_write(rec, pr::invincible, HELD_INVINCIBLE);
+    }
+}
+
+bool game_test_stage_clear_running() { return g_players_stage_clear != 0; }

@@ -64,6 +64,13 @@ inline constexpr int RUNNER_BOSS_SHIP = 0, RUNNER_BOSS_STYLE = 2;
 RUNNER_EXPORT void runner_start_boss(int stage);
 // True from the end of the step in which the ships were handed over.
 RUNNER_EXPORT bool runner_game_started();
+// From the end of the step after the ships were handed over, every step ends by giving the ships
+// in play the held invincibility of a boss's defeat: runs that must outlast a boss's fire with a
+// ship that never moves. Call before the first step.
+RUNNER_EXPORT void runner_set_invincible(bool on);
+// True while a stage clear runs: from the frame a beaten boss hands the stage over until the
+// next stage begins.
+RUNNER_EXPORT bool runner_stage_clear();
 
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
@@ -95,3 +102,5 @@ using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
 using RunnerStartGameFunction = void (*)(int, int, int, int, int);
 using RunnerStartBossFunction = void (*)(int);
 using RunnerGameStartedFunction = bool (*)();
+using RunnerSetInvincibleFunction = void (*)(bool);
+using RunnerStageClearFunction = bool (*)();
