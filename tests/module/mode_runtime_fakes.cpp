@@ -174,3 +174,5 @@ int game_run_frame() {
 void game_test_start(int /*stage*/) { record("test_start"); }
 void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }
+void game_test_invincible() { record("test_invincible"); }
+bool game_test_stage_clear_running() { return false; }
