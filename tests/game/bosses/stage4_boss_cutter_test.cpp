@@ -13,7 +13,9 @@
 #include "game/bosses/stage4_boss.hpp"
 #include "game/enemies/enemies_local.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -236,6 +238,24 @@ TEST(Stage4BossMissile, WhileEnemiesAreStoppedItStaysButBrakesAndTurns) {
     EXPECT_NE(arcade_byte_read(e, ENTITY_DIRECTION), 16) << "turned toward the player";
     EXPECT_GT(arcade_byte_read(e, ENTITY_SPEED), 0) << "braked to 0 and speeding up again";
     EXPECT_LT(arcade_byte_read(e, ENTITY_SPEED), 12);
+}
+
+// The missile's picture comes through the enemy bullets' look lists: a look whose list link is 0
+// draws nothing, and the missile flies on.
+TEST(Stage4BossMissile, ALookWithoutAListDrawsNoPicture) {
+    for (const bool linked : {true, false}) {
+        Bench b;
+        const ArcadeLong kept = D_0024EBC0[0];
+        if (!linked) D_0024EBC0[0] = arcade_long_make(0);
+        std::uint8_t* r = b.queue(STAGE4_BOSS_MISSILE_KIND);
+        arcade_word_write(r, 22, 0x3000);
+        arcade_word_write(r, 24, 0x1C00);
+        arcade_word_write(r, 26, 20 << 8 | 16);
+        b.s.run(2);
+        EXPECT_EQ(Bench::of_kind(STAGE4_BOSS_MISSILE_KIND).size(), 1u) << linked;
+        EXPECT_EQ(g_sprite_bullets_used != 0, linked) << linked;
+        D_0024EBC0[0] = kept;
+    }
 }
 
 TEST(Stage4BossMissile, BrakesForItsSpeedThenTurnsOnceAndSpeedsUpTo36) {
