@@ -532,6 +532,13 @@ TEST(FinalBossAttacks, TheStingerSkipsItsTripletWhenThePlayerIsFarBelowAndSweeps
             EXPECT_EQ(shots[sweep + 2 * k].type, 23);
             EXPECT_EQ(shots[sweep + 2 * k + 1].type, 24);
             EXPECT_EQ(static_cast<std::uint8_t>(dir(shots[sweep + 2 * k + 1]) - dir(shots[sweep + 2 * k])), 128);
+            // The speed words fall by 2 a pair: 10, 8, ... -2 and 8, 6, ... -4.
+            if (k > 0) {
+                for (std::size_t side = 0; side < 2; ++side)
+                    EXPECT_EQ(static_cast<std::int16_t>(shots[sweep + 2 * k + side].speed -
+                                                        shots[sweep + 2 * (k - 1) + side].speed),
+                              -2);
+            }
         }
         if (!below) {
             for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(shots[k].type, 19);
