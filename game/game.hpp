@@ -61,3 +61,8 @@ bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style)
 void game_test_ships_take();
 // The attract task's current step (g_attract_step), for the runner's report.
 int game_test_attract_step();
+// Gives every ship in play the held invincibility that a boss's defeat gives (it does not count
+// down): the runner calls it each frame for runs whose ship must outlast a boss's fire.
+void game_test_invincible();
+// True while a stage clear runs (the ships fly out of a cleared stage).
+bool game_test_stage_clear_running();

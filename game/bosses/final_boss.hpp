@@ -238,7 +238,21 @@ void stage5_boss_form3_rage_third_volley();
 extern const std::array<std::uint16_t, 4> rotating_bullets;
 extern const std::array<std::array<std::int16_t, 2>, 6> stage5_boss_fire_form2_jet_table;
 
-// ---- First-form horns and rage (final_boss_attacks_form1.cpp), first-loop and second-loop sets ----
+// ---- First-form attacks (final_boss_attacks_form1.cpp), first-loop and second-loop sets ----
+// Aimed arm guns, mouth, fixed arm guns, horns and rage; the arm-gun attacks and the mouth hold
+// the guns (their hold words) against the tracking animation while they fire.
+void stage5_boss_fire_loop1_form1_arm_guns_aimed_start();
+void stage5_boss_fire_loop1_form1_arm_guns_aimed();
+void stage5_boss_fire_form1_arm_guns_aimed_start();
+void stage5_boss_fire_form1_arm_guns_aimed();
+void stage5_boss_fire_loop1_form1_mouth_start();
+void stage5_boss_fire_loop1_form1_mouth();
+void stage5_boss_fire_form1_mouth_start();
+void stage5_boss_fire_form1_mouth();
+void stage5_boss_fire_loop1_form1_arm_guns_fixed_start();
+void stage5_boss_fire_loop1_form1_arm_guns_fixed();
+void stage5_boss_fire_form1_arm_guns_fixed_start();
+void stage5_boss_fire_form1_arm_guns_fixed();
 void stage5_boss_fire_loop1_form1_horn_start();
 void stage5_boss_fire_loop1_form1_horn();
 void stage5_boss_fire_form1_horn_start();
@@ -247,3 +261,10 @@ void stage5_boss_fire_loop1_form1_rage_start();
 void stage5_boss_fire_loop1_form1_rage();
 void stage5_boss_fire_form1_rage_start();
 void stage5_boss_fire_form1_rage();
+// The six arm guns' offsets (long, short) from the body, and the muzzle offset of each 64-step
+// gun direction.
+extern const std::array<std::array<std::int16_t, 2>, 6> stage5_boss_arm_gun_offsets;
+extern const std::array<std::array<std::int16_t, 2>, 64> stage5_boss_arm_gun_muzzle_offsets;
+// Attack 12, which nothing starts: it fires nothing and ends at once.
+void stage5_boss_fire_form3_spiral_start();
+void stage5_boss_fire_form3_spiral();

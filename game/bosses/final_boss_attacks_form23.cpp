@@ -486,6 +486,11 @@ void stage5_boss_fire_form3_attack_c() {
     attack_stop(WAVES);
 }
 
+// ---- Attack 12: nothing starts it; it fires nothing and frees its slot at once ----
+
+void stage5_boss_fire_form3_spiral_start() { own_slot().word = 0; }
+void stage5_boss_fire_form3_spiral() { own_slot().word = 0; }
+
 // ---- Attack 13: form-3 rage ----
 
 namespace {

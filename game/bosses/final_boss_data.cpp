@@ -36,23 +36,18 @@ constexpr std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> make_template() {
     return t;
 }
 
-// An attack pair that ends at once: it frees its slot in its first step.
-void attack_end_at_once() { stage5_boss::own_slot().word = 0; }
 
-
-// The pairs not built end at once.
 constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_LOOP1_PAIRS> stage5_boss_fire_loop1_routines{
-    attack_end_at_once,                      attack_end_at_once,
-    attack_end_at_once,                      attack_end_at_once,
-    attack_end_at_once,                      attack_end_at_once,
+    stage5_boss_fire_loop1_form1_arm_guns_aimed_start, stage5_boss_fire_loop1_form1_arm_guns_aimed,
+    stage5_boss_fire_loop1_form1_mouth_start,          stage5_boss_fire_loop1_form1_mouth,
+    stage5_boss_fire_loop1_form1_arm_guns_fixed_start, stage5_boss_fire_loop1_form1_arm_guns_fixed,
     stage5_boss_fire_loop1_form1_horn_start, stage5_boss_fire_loop1_form1_horn,
     stage5_boss_fire_loop1_form1_rage_start, stage5_boss_fire_loop1_form1_rage,
 };
-// The form-1 pairs not built and the spiral (started by nothing) end at once.
 constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> stage5_boss_fire_routines{
-    attack_end_at_once,                    attack_end_at_once,
-    attack_end_at_once,                    attack_end_at_once,
-    attack_end_at_once,                    attack_end_at_once,
+    stage5_boss_fire_form1_arm_guns_aimed_start, stage5_boss_fire_form1_arm_guns_aimed,
+    stage5_boss_fire_form1_mouth_start,          stage5_boss_fire_form1_mouth,
+    stage5_boss_fire_form1_arm_guns_fixed_start, stage5_boss_fire_form1_arm_guns_fixed,
     stage5_boss_fire_form1_horn_start,     stage5_boss_fire_form1_horn,
     stage5_boss_fire_form1_rage_start,     stage5_boss_fire_form1_rage,
     stage5_boss_fire_form2_mouth_start,    stage5_boss_fire_form2_mouth,
@@ -62,7 +57,7 @@ constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> stage5_boss_fire_routi
     stage5_boss_fire_form3_attack_a_start, stage5_boss_fire_form3_attack_a,
     stage5_boss_fire_form3_attack_b_start, stage5_boss_fire_form3_attack_b,
     stage5_boss_fire_form3_attack_c_start, stage5_boss_fire_form3_attack_c,
-    attack_end_at_once,                    attack_end_at_once,
+    stage5_boss_fire_form3_spiral_start,   stage5_boss_fire_form3_spiral,
     stage5_boss_fire_form3_rage_start,     stage5_boss_fire_form3_rage,
 };
 // Fixed at build time, so a quick state restored in a freshly loaded module finds it filled.

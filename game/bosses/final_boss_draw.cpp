@@ -38,11 +38,6 @@ std::uint16_t draw_w(void (*draw)()) {
 }
 void body_velocity() { kept([] { entity_velocity(); }); }
 
-struct GunOffset {
-    std::int16_t dy, dx;
-};
-constexpr GunOffset gun_offsets[6] = {{0x14C0, -0x0E80}, {-0x0500, -0x11C0}, {-0x1780, -0x1140},
-                                      {0x0740, 0x1040},  {-0x0880, 0x14C0},  {-0x1AC0, 0x1040}};
 
 // Wander: drift at the body's speed and, outside the box, steer back toward it with a random
 // deviation of up to 7 steps.
@@ -189,8 +184,8 @@ void stage5_boss_parts_follow() {
     const EnemyEntity& body = entity(BODY);
     for (std::size_t i = 0; i < 6; ++i) {
         EnemyEntity& g = entity(GUN_FIRST + i);
-        g.y = static_cast<std::int16_t>(body.y + gun_offsets[i].dy);
-        g.x = static_cast<std::int16_t>(body.x + gun_offsets[i].dx);
+        g.y = static_cast<std::int16_t>(body.y + stage5_boss_arm_gun_offsets[i][0]);
+        g.x = static_cast<std::int16_t>(body.x + stage5_boss_arm_gun_offsets[i][1]);
     }
     for (std::size_t e = FORM2_A; e <= WEAK_POINT; ++e) {
         entity(e).y = body.y;

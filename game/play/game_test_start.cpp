@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint16_t TASK_GAME = 10;
 constexpr int STAGE_LAST = 4;
 constexpr std::uint8_t GAME_MODE_SIMULATION = 2;
+constexpr std::uint8_t HELD_INVINCIBLE = 255;
 
 }  // namespace
 
@@ -63,3 +64,11 @@ void game_test_ships_take() {
 }
 
 int game_test_attract_step() { return g_attract_step; }
+void game_test_invincible() {
+    for (int side = 0; side < 2; ++side) {
+        std::uint8_t* rec = player_record(side);
+        if ((arcade_word_read(rec, pr::flags) & PLAYER_IN_PLAY) != 0) arcade_byte_write(rec, pr::invincible, HELD_INVINCIBLE);
+    }
+}
+
+bool game_test_stage_clear_running() { return g_players_stage_clear != 0; }

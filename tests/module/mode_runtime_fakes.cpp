@@ -176,3 +176,5 @@ void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }
 void game_test_ships_take() { record("test_ships_take"); }
 int game_test_attract_step() { return 0; }
+void game_test_invincible() { record("test_invincible"); }
+bool game_test_stage_clear_running() { return false; }

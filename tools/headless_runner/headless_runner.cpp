@@ -1,7 +1,8 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
-//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME]]
+//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]
+//                 [--invincible] [--until-stage-clear]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -46,6 +47,11 @@
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
+// --invincible        with --game or --boss-start: from the game's start on, the ships in play
+//                     keep the held invincibility of a boss's defeat, so that a ship that never
+//                     moves outlasts a boss's fire.
+// --until-stage-clear ends the run with the frame in which a stage clear begins (at most
+//                     --frames), after printing "stage clear FRAME".
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -102,7 +108,8 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
-                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]\n",
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]\n"
+                 "       [--invincible] [--until-stage-clear]\n",
                  program_name);
 }
 
@@ -152,6 +159,8 @@ struct Options {
     bool boss_start = false;  // --boss-start given: the stage is its value
     bool take_ships = false;  // --take-ships given
     std::uint32_t take_ships_frame = 0;
+    bool invincible = false;
+    bool until_stage_clear = false;
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -193,8 +202,12 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             options.verify_cards = true;
             continue;
         }
-        if (name == "--state-digests" || name == "--until-boot") {
-            bool& flag = name == "--until-boot" ? options.until_boot : options.state_digests;
+        if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
+            name == "--until-stage-clear") {
+            bool& flag = name == "--until-boot"          ? options.until_boot
+                         : name == "--invincible"        ? options.invincible
+                         : name == "--until-stage-clear" ? options.until_stage_clear
+                                                         : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
                 return std::nullopt;
@@ -287,6 +300,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.take_ships && !options.game) {
         std::fprintf(stderr, "%s: --take-ships needs --game\n", program_name);
+        return std::nullopt;
+    }
+    if (options.invincible && !options.game && !options.boss_start) {
+        std::fprintf(stderr, "%s: --invincible needs --game or --boss-start\n", program_name);
         return std::nullopt;
     }
     if (options.stage_given && !options.game) {
@@ -391,6 +408,8 @@ struct Runner {
     RunnerGameStartedFunction game_started = nullptr;
     RunnerTakeShipsFunction take_ships = nullptr;
     RunnerAttractStepFunction attract_step = nullptr;
+    RunnerSetInvincibleFunction set_invincible = nullptr;
+    RunnerStageClearFunction stage_clear = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -455,8 +474,12 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
     runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
     runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
+    runner.set_invincible = reinterpret_cast<RunnerSetInvincibleFunction>(dlsym(runner.handle, "runner_set_invincible"));
+    runner.stage_clear = reinterpret_cast<RunnerStageClearFunction>(dlsym(runner.handle, "runner_stage_clear"));
     runner.path = path;
-    if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started || !runner.start || !runner.set_pad || !runner.step || !runner.stop || !runner.booted || !runner.card_calls ||
+    if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
+        !runner.set_invincible || !runner.stage_clear || !runner.start || !runner.set_pad || !runner.step || !runner.stop ||
+        !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
@@ -498,6 +521,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                           options.game_ships[3]);
     }
     if (options.boss_start) runner.start_boss(options.stage);
+    if (options.invincible) runner.set_invincible(true);
     bool game_started = false;
     int attract_step = -1;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
@@ -559,6 +583,10 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
         if (options.until_boot && runner.booted()) {
             std::printf("booted %u\n", frame);
+            break;
+        }
+        if (options.until_stage_clear && runner.stage_clear()) {
+            std::printf("stage clear %u\n", frame);
             break;
         }
     }

@@ -51,6 +51,8 @@ constinit int game_stage, game_ships[4];
 constinit bool game_at_boss;
 // A --take-ships request for the end of the next step.
 constinit bool ships_take;
+// --invincible: the ships in play are kept invincible from the game's start on.
+constinit bool ships_invincible;
 
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
@@ -93,6 +95,8 @@ RUNNER_EXPORT int runner_step() {
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
         game_start = GameStart::started;
+    } else if (game_start == GameStart::started && ships_invincible) {
+        game_test_invincible();
     }
     return result;
 }
@@ -117,12 +121,16 @@ RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::start
 RUNNER_EXPORT void runner_take_ships() { ships_take = true; }
 
 RUNNER_EXPORT int runner_attract_step() { return game_test_attract_step(); }
+RUNNER_EXPORT void runner_set_invincible(bool on) { ships_invincible = on; }
+
+RUNNER_EXPORT bool runner_stage_clear() { return game_test_stage_clear_running(); }
 
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
     game_start = GameStart::none;
     game_at_boss = false;
     ships_take = false;
+    ships_invincible = false;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);

@@ -70,6 +70,13 @@ RUNNER_EXPORT bool runner_game_started();
 RUNNER_EXPORT void runner_take_ships();
 // The attract task's current step (0 to 19).
 RUNNER_EXPORT int runner_attract_step();
+// From the end of the step after the ships were handed over, every step ends by giving the ships
+// in play the held invincibility of a boss's defeat: runs that must outlast a boss's fire with a
+// ship that never moves. Call before the first step.
+RUNNER_EXPORT void runner_set_invincible(bool on);
+// True while a stage clear runs: from the frame a beaten boss hands the stage over until the
+// next stage begins.
+RUNNER_EXPORT bool runner_stage_clear();
 
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
@@ -103,3 +110,5 @@ using RunnerStartBossFunction = void (*)(int);
 using RunnerGameStartedFunction = bool (*)();
 using RunnerTakeShipsFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
+using RunnerSetInvincibleFunction = void (*)(bool);
+using RunnerStageClearFunction = bool (*)();

@@ -5,6 +5,7 @@
 // once, so no shot is lost to a full pool.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -123,6 +124,246 @@ std::vector<int> step_frames(const std::map<int, std::vector<ScenarioBullet>>& b
     std::vector<int> f;
     for (const auto& [frame, shots] : by) f.push_back(frame);
     return f;
+}
+
+// ---- Form 1: aimed arm guns, mouth and fixed arm guns, first-loop (loop 0) and second-loop sets ----
+
+bool guns_held(AttackBench& b) {
+    for (std::size_t gun = 1; gun <= 6; ++gun)
+        if (arcade_word_read(b.s.entity(gun), 30) == 0) return false;
+    return true;
+}
+
+TEST(FinalBossAttacks, TheAimedArmGunsFireVolleysThenABigFanEachCycle) {
+    struct Case {
+        std::uint16_t loop;
+        std::size_t volley, fan;  // bullets of a gun volley and of the big fan
+        int volleys, cycles, apart;
+    };
+    // The second loop's guns 2 and 5 fire pairs; its fans have nine shots.
+    for (const Case& c : {Case{0, 10, 6 * 7, 3, 7, 5}, Case{1, 12, 6 * 9, 4, 5, 6}}) {
+        AttackBench b(false, c.loop);
+        b.start(0);
+        bool held = false;
+        b.s.add_probe([&](EnemyScenario&, int) { held = held || guns_held(b); });
+        ASSERT_GT(b.run_out(0, 3000), 0) << c.loop;
+        const auto by = b.steps();
+        const auto frames = step_frames(by);
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(c.volleys * c.cycles)) << c.loop;
+        EXPECT_EQ(frames[0], 33) << "the delay of 32";
+        for (int cycle = 0; cycle < c.cycles; ++cycle) {
+            for (int v = 0; v < c.volleys; ++v) {
+                const std::size_t i = static_cast<std::size_t>(cycle * c.volleys + v);
+                const auto& shots = by.at(frames[i]);
+                const bool last = v == c.volleys - 1;
+                ASSERT_EQ(shots.size(), c.volley + (last ? c.fan : 0)) << c.loop << " volley " << i;
+                for (std::size_t k = 0; k < c.volley; ++k) EXPECT_EQ(shots[k].type, 7);
+                if (v > 0) {
+                    EXPECT_EQ(frames[i] - frames[i - 1], c.apart) << c.loop;
+                } else if (cycle > 0) {
+                    EXPECT_EQ(frames[i] - frames[i - 1], 65) << "the pause of 64";
+                }
+            }
+        }
+        // The fan's rows are 8 steps apart within a fan.
+        const auto& fan_frame = by.at(frames[static_cast<std::size_t>(c.volleys - 1)]);
+        EXPECT_EQ(static_cast<std::uint8_t>(dir(fan_frame[c.volley + 1]) - dir(fan_frame[c.volley])), 8);
+        // The gun speed rises by one each cycle.
+        EXPECT_EQ(by.at(frames[static_cast<std::size_t>(c.volleys)])[0].speed - by.at(frames[0])[0].speed, 1);
+        EXPECT_TRUE(held) << "the guns are held while they fire";
+        EXPECT_FALSE(guns_held(b)) << "and let go after the fan";
+    }
+}
+
+// The fields each aimed-arm-gun attack raises, checked against their caps: from zero, and after
+// five attacks (extra cycles capped at 6, the pause cut at 32, the volley cut at 1 or 2).
+TEST(FinalBossAttacks, TheAimedArmGunsEscalateUpToTheirCaps) {
+    struct Field {
+        std::size_t offset;  // entity 14 arcade byte offset
+        bool word;
+    };
+    constexpr Field cycles{6, false}, pause{9, false}, volley{8, false}, speed{10, true}, fan{24, true};
+    struct Case {
+        std::uint16_t loop;
+        int before[5], after[5];  // cycles, pause cut, volley cut, gun speed, fan speed
+        int fans, pause_frames, apart;
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0, 0, 0}, {2, 8, 1, 1, 2}, 7, 65, 5},
+        {0, {6, 32, 2, 5, 8}, {6, 32, 2, 6, 8}, 13, 33, 3},
+        {1, {0, 0, 0, 0, 0}, {2, 8, 1, 1, 1}, 5, 65, 6},
+        {1, {6, 32, 3, 5, 4}, {6, 32, 3, 6, 4}, 11, 33, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " from " << c.before[0]);
+        AttackBench b(false, c.loop);
+        const Field fields[5] = {cycles, pause, volley, speed, fan};
+        auto* e = reinterpret_cast<std::uint8_t*>(b.s.entity(14));
+        for (std::size_t i = 0; i < 5; ++i) {
+            if (fields[i].word) {
+                arcade_word_write(e, fields[i].offset, static_cast<std::uint16_t>(c.before[i]));
+            } else {
+                arcade_byte_write(e, fields[i].offset, static_cast<std::uint8_t>(c.before[i]));
+            }
+        }
+        b.start(0);
+        ASSERT_GT(b.run_out(0, 5000), 0);
+        const auto by = b.steps();
+        const auto frames = step_frames(by);
+        std::size_t fans = 0;
+        std::vector<int> fan_frames;
+        for (const auto& [frame, shots] : by)
+            if (shots.size() > 12) {
+                ++fans;
+                fan_frames.push_back(frame);
+            }
+        EXPECT_EQ(fans, static_cast<std::size_t>(c.fans));
+        ASSERT_GE(frames.size(), 3u);
+        EXPECT_EQ(frames[1] - frames[0], c.apart) << "the volley reload less its cut";
+        ASSERT_GE(fan_frames.size(), 2u);
+        const auto after_fan = std::upper_bound(frames.begin(), frames.end(), fan_frames[0]);
+        ASSERT_NE(after_fan, frames.end());
+        EXPECT_EQ(*after_fan - fan_frames[0], c.pause_frames) << "the pause of 64 less its cut";
+        for (std::size_t i = 0; i < 5; ++i) {
+            const int v = fields[i].word ? arcade_word_read(e, fields[i].offset) : arcade_byte_read(e, fields[i].offset);
+            EXPECT_EQ(v, c.after[i]) << "field " << i;
+        }
+    }
+}
+
+TEST(FinalBossAttacks, TheFormOneMouthSweepsTwoWaysAndAimsOnItsOwnSteps) {
+    struct Case {
+        std::uint16_t loop;
+        int first;               // frame of the first step
+        std::size_t aimed_steps;  // steps that aim
+    };
+    for (const Case& c : {Case{0, 113, 9}, Case{1, 33, 70}}) {
+        AttackBench b(false, c.loop);
+        b.start(1);
+        std::int16_t body_x_at_first = 0;
+        b.s.add_probe([&](EnemyScenario& s, int frame) {
+            if (frame == b.started + c.first) body_x_at_first = s.entity(0)->x;
+        });
+        ASSERT_GT(b.run_out(1, 2000), 0) << c.loop;
+        const auto by = b.steps();
+        const auto frames = step_frames(by);
+        ASSERT_EQ(frames.size(), 140u) << c.loop;
+        EXPECT_EQ(frames[0], c.first);
+        EXPECT_EQ(frames[1] - frames[0], 4);
+        std::size_t aimed = 0;
+        for (const auto& [frame, shots] : by) {
+            const bool aims = std::any_of(shots.begin(), shots.end(), [&](const ScenarioBullet& x) {
+                return x.type == (c.loop == 0 ? 11 : 19);
+            });
+            aimed += aims ? 1 : 0;
+        }
+        EXPECT_EQ(aimed, c.aimed_steps) << c.loop;
+        const auto& first = by.at(frames[0]);
+        if (c.loop == 0) {
+            // The first step (counter 139) does not aim: its sweeps start from the low byte of
+            // the body's short coordinate + 0x1040; counter 139 is odd, so four shots a sweep.
+            ASSERT_EQ(first.size(), 8u);
+            const auto d = static_cast<std::uint8_t>(body_x_at_first + 0x1040);
+            EXPECT_EQ(dir(first[0]), static_cast<std::uint8_t>(d + 64));
+            EXPECT_EQ(dir(first[4]), static_cast<std::uint8_t>(64 - d));
+            EXPECT_EQ(first[0].type, 4);
+            EXPECT_EQ(first[1].type, 5);
+            EXPECT_EQ(first[2].type, 6);
+            EXPECT_EQ(first[3].type, 3);
+            EXPECT_EQ((dir(first[1]) - dir(first[0])) & 0xFF, 32);
+            EXPECT_EQ((dir(first[2]) - dir(first[0])) & 0xFF, 128);
+            EXPECT_EQ((dir(first[3]) - dir(first[0])) & 0xFF, 160);
+            // A cluster of seven at counter 128.
+            std::size_t clusters = 0;
+            for (const auto& [frame, shots] : by)
+                clusters += static_cast<std::size_t>(std::count_if(shots.begin(), shots.end(),
+                                                                   [](const ScenarioBullet& x) { return x.type == 11; }));
+            EXPECT_EQ(clusters, 9u * 7);
+        } else {
+            // The aimed shot first; then the sweeps, their first two calls fired as 2-way pairs.
+            ASSERT_EQ(first.size(), 1u + 2 * 6);
+            const std::uint8_t d = dir(first[0]);
+            EXPECT_EQ(first[0].type, 19);
+            EXPECT_EQ(static_cast<std::uint8_t>(dir(first[1]) + 8), static_cast<std::uint8_t>(d + 64));
+            EXPECT_EQ(static_cast<std::uint8_t>(dir(first[7]) + 8), static_cast<std::uint8_t>(64 - d));
+        }
+        EXPECT_EQ(b.escalation(14, 12), 20) << "twenty more steps next time";
+        EXPECT_EQ(b.escalation(14, 15), 1);
+        EXPECT_EQ(b.escalation(14, 17), 1);
+        EXPECT_FALSE(guns_held(b));
+    }
+}
+
+TEST(FinalBossAttacks, TheFormOneMouthWithNobodyInPlay) {
+    // Second loop: the aimed steps lose their aimed shot only; first loop: the aimed steps fire
+    // nothing at all. Both count every step.
+    for (const std::uint16_t loop : {0, 1}) {
+        AttackBench b(false, loop);
+        b.start(1);
+        g_player1[0] = 0;
+        ASSERT_GT(b.run_out(1, 2000), 0);
+        const auto frames = step_frames(b.steps());
+        EXPECT_EQ(frames.size(), loop == 0 ? 140u - 9 : 140u) << loop;
+        for (const auto& shot : b.s.bullets) EXPECT_NE(shot.type, loop == 0 ? 11 : 19);
+    }
+}
+
+TEST(FinalBossAttacks, TheFixedArmGunsFirePairsTurnAndAimByThePlayersPlace) {
+    for (const std::uint16_t loop : {0, 1}) {
+        for (const bool far : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "loop " << loop << (far ? " far" : " near"));
+            AttackBench b(false, loop);
+            b.start(2);
+            // Far: the player above the body by more than 0x0A00 gets one aimed shot.
+            b.s.add_probe([&](EnemyScenario& s, int) {
+                g_player1[1] = static_cast<std::uint16_t>(s.entity(0)->y + (far ? -0x1000 : 0x1000));
+            });
+            std::uint8_t gun1 = 0, gun2 = 0;
+            b.s.run(33);
+            gun1 = arcade_byte_read(b.s.entity(1), ENTITY_DIRECTION);
+            gun2 = arcade_byte_read(b.s.entity(2), ENTITY_DIRECTION);
+            b.s.run(1);
+            const auto by = b.steps();
+            ASSERT_EQ(by.size(), 1u);
+            const auto& shots = by.begin()->second;
+            EXPECT_EQ(by.begin()->first, 33);
+            // Counter 9 (first loop) has bit 1 clear: no aim; counter 11 (second loop) bit 0 set.
+            const std::size_t aimed = loop == 0 ? 0 : (far ? 1 : 3);
+            ASSERT_EQ(shots.size(), aimed + 12);
+            for (std::size_t k = 0; k < aimed; ++k) EXPECT_EQ(shots[k].type, 22);
+            const int s = static_cast<std::int8_t>(dir(shots[aimed]) - 0x70);
+            const std::uint8_t fixed[6][2] = {{0x70, 0xC0}, {0x7C, 0xB8}, {0x98, 0xB0},
+                                              {0x90, 0x40}, {0x84, 0x48}, {0x68, 0x50}};
+            EXPECT_LE(std::abs(s), 7) << "the scatter byte";
+            EXPECT_EQ(shots[aimed + 1].type, 19);
+            EXPECT_EQ(static_cast<int>(shots[aimed + 1].speed) - shots[aimed].speed, loop == 0 ? 13 : 12);
+            EXPECT_EQ(dir(shots[aimed + 1]), static_cast<std::uint8_t>(fixed[0][1] + s));
+            for (int g = 1; g < 6; ++g) {
+                const int sg = static_cast<std::int8_t>(dir(shots[aimed + 2 * g]) - fixed[g][0]);
+                EXPECT_LE(std::abs(sg), 7);
+            }
+            EXPECT_EQ(arcade_byte_read(b.s.entity(1), ENTITY_DIRECTION), (gun1 + 1) & 63) << "gun 1 turns up";
+            EXPECT_EQ(arcade_byte_read(b.s.entity(2), ENTITY_DIRECTION), (gun2 - 1) & 63) << "gun 2 turns down";
+            EXPECT_TRUE(guns_held(b));
+            if (loop == 1 && !far) {
+                // The second loop's attack: 18 cycles; the turn reverses for the next attack.
+                ASSERT_GT(b.run_out(2, 3000), 0);
+                EXPECT_FALSE(guns_held(b));
+                EXPECT_EQ(b.escalation(9, 28), 0xFF);
+                EXPECT_EQ(b.escalation(14, 19), 1);
+                EXPECT_EQ(b.escalation(14, 21), 1);
+                std::size_t pauses = 0;
+                const auto frames = step_frames(b.steps());
+                for (std::size_t i = 1; i < frames.size(); ++i) pauses += frames[i] - frames[i - 1] == 9 ? 1 : 0;
+                EXPECT_EQ(pauses, 17u);
+                b.start(2);
+                b.s.run(33);
+                gun1 = arcade_byte_read(b.s.entity(1), ENTITY_DIRECTION);
+                b.s.run(1);
+                EXPECT_EQ(arcade_byte_read(b.s.entity(1), ENTITY_DIRECTION), (gun1 - 1) & 63);
+            }
+        }
+    }
 }
 
 // ---- Form 1: horns and rage, first-loop (loop 0) and second-loop sets ----
@@ -291,6 +532,13 @@ TEST(FinalBossAttacks, TheStingerSkipsItsTripletWhenThePlayerIsFarBelowAndSweeps
             EXPECT_EQ(shots[sweep + 2 * k].type, 23);
             EXPECT_EQ(shots[sweep + 2 * k + 1].type, 24);
             EXPECT_EQ(static_cast<std::uint8_t>(dir(shots[sweep + 2 * k + 1]) - dir(shots[sweep + 2 * k])), 128);
+            // The speed words fall by 2 a pair: 10, 8, ... -2 and 8, 6, ... -4.
+            if (k > 0) {
+                for (std::size_t side = 0; side < 2; ++side)
+                    EXPECT_EQ(static_cast<std::int16_t>(shots[sweep + 2 * k + side].speed -
+                                                        shots[sweep + 2 * (k - 1) + side].speed),
+                              -2);
+            }
         }
         if (!below) {
             for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(shots[k].type, 19);

@@ -236,14 +236,16 @@ TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
     });
     b.to_fight();
     EXPECT_EQ(Bench::animation_copies(2), 1);
-    b.s.run(1100);
+    b.s.run(4000);
     ASSERT_GE(modes.size(), 6u);
     const int order[] = {6, 7, 8, 9, 6, 7};
     for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(modes[i].first, order[i]) << i;
-    // Modes 7 and 8 wait 96 frames for their attacks, mode 9 then 64 more; a successor that the
-    // framework puts into an earlier phase slot takes its first step one frame later.
-    EXPECT_NEAR(modes[2].second - modes[1].second, 97, 1);
-    EXPECT_NEAR(modes[3].second - modes[2].second, 97, 1);
+    // Mode 6 starts the aimed arm guns at once: a delay of 32, then seven cycles of three volleys
+    // 5 frames apart, the cycles 65 frames apart. Mode 7 waits 96 frames, then the mouth: a
+    // delay of 112 and 140 steps 4 frames apart. A successor that the framework puts into an
+    // earlier phase slot takes its first step one frame later.
+    EXPECT_NEAR(modes[1].second - modes[0].second, 1 + 32 + 6 * (10 + 65) + 10 + 1, 2);
+    EXPECT_NEAR(modes[2].second - modes[1].second, 96 + 1 + 112 + 139 * 4 + 1, 2);
     // Mode 9 waits 96 frames, then the horns (a start frame, a delay of 34, volleys of 30, 45,
     // 60 and 60 shot frames with pauses of 36 between), then 64 more.
     EXPECT_NEAR(modes[4].second - modes[3].second, 96 + (1 + 34 + 30 + 36 + 45 + 36 + 60 + 36 + 60) + 64, 2);
@@ -255,14 +257,14 @@ TEST(FinalBoss, WithBulletsBlockedTheAttackWaitsStandStill) {
     for (const bool blocked : {false, true}) {
         Bench b;
         b.to_fight();
-        ASSERT_NE(b.until([] { return Bench::mode(7); }, 10), 0);
+        ASSERT_NE(b.until([] { return Bench::mode(7); }, 700), 0);
         const int start = b.s.frame();
         if (blocked) {
             g_bullets_blocked = 1;
             b.s.run(50);
             g_bullets_blocked = 0;
         }
-        const int next = b.until([] { return Bench::mode(8); }, 300);
+        const int next = b.until([] { return Bench::mode(8); }, 1200);
         ASSERT_NE(next, 0);
         spans[blocked] = next - start;
     }

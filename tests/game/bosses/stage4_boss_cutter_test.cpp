@@ -13,7 +13,9 @@
 #include "game/bosses/stage4_boss.hpp"
 #include "game/enemies/enemies_local.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -138,6 +140,17 @@ TEST(Stage4BossCutter, LeavingBladesShrinkToEightThenGrowUntilTheyAreGone) {
     EXPECT_EQ(*(low + 2), 12);
     EXPECT_EQ(*(low - 1), 10);
     EXPECT_GT(b.s.bullets.size(), bullets_before) << "it fires along its orbit while leaving";
+    // During the 96-frame leave timer: one type-7 shot along the orbit every fourth frame, all
+    // at one speed.
+    std::vector<int> frames;
+    for (std::size_t i = bullets_before; i < b.s.bullets.size(); ++i)
+        if (b.s.bullets[i].frame < b.s.bullets[bullets_before].frame + 90) {
+            EXPECT_EQ(b.s.bullets[i].type, 7);
+            EXPECT_EQ(b.s.bullets[i].speed, b.s.bullets[bullets_before].speed);
+            frames.push_back(b.s.bullets[i].frame);
+        }
+    ASSERT_GE(frames.size(), 20u);
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_EQ(frames[i] - frames[i - 1], 4);
 }
 
 TEST(Stage4BossCutter, RagePulsesSwingTheRotationAndTheAimBladesNeverFire) {
@@ -186,6 +199,63 @@ TEST(Stage4BossCutter, HitsGoToTheBossAsPendingDamage) {
     // The boss's slot comes first, so the hand-over waits for its next intake.
     EXPECT_EQ(g_enemy_signal_8, 40);
     EXPECT_EQ(g_enemy_signal_9, 0x10);
+}
+
+// The rage ring's aim blades (orders 112 and 113) come out and take hits like the others: their
+// damage reaches the boss.
+TEST(Stage4BossCutter, AnAimBladeTakesHitsForTheBoss) {
+    Bench b;
+    b.cutter(0, 14, 112);
+    b.s.run(3);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    EnemyEntity* e = Bench::blade(cutters[0]);
+    ASSERT_EQ(e->flags & 0xFF00, 0xA000) << "out and hittable";
+    g_enemy_signal_8 = 0;
+    e->hp = 0x7FFF - 24;
+    e->flags = static_cast<std::uint16_t>(e->flags | 0x0800);
+    b.s.run(1);
+    EXPECT_EQ(g_enemy_signal_8, 24);
+    EXPECT_EQ(g_enemy_signal_9, 0x08);
+}
+
+// With enemies stopped the missile stays where it is, but it still brakes, turns and speeds up.
+TEST(Stage4BossMissile, WhileEnemiesAreStoppedItStaysButBrakesAndTurns) {
+    Bench b;
+    std::uint8_t* r = b.queue(STAGE4_BOSS_MISSILE_KIND);
+    arcade_word_write(r, 22, 0x3000);
+    arcade_word_write(r, 24, 0x1C00);
+    arcade_word_write(r, 26, 6 << 8 | 16);
+    b.s.run(1);
+    auto missiles = Bench::of_kind(STAGE4_BOSS_MISSILE_KIND);
+    ASSERT_EQ(missiles.size(), 1u);
+    EnemyEntity* e = Bench::blade(missiles[0]);
+    g_enemies_stopped = 1;
+    const std::int16_t y = e->y, x = e->x;
+    b.s.run(12);
+    EXPECT_EQ(e->y, y);
+    EXPECT_EQ(e->x, x);
+    EXPECT_NE(arcade_byte_read(e, ENTITY_DIRECTION), 16) << "turned toward the player";
+    EXPECT_GT(arcade_byte_read(e, ENTITY_SPEED), 0) << "braked to 0 and speeding up again";
+    EXPECT_LT(arcade_byte_read(e, ENTITY_SPEED), 12);
+}
+
+// The missile's picture comes through the enemy bullets' look lists: a look whose list link is 0
+// draws nothing, and the missile flies on.
+TEST(Stage4BossMissile, ALookWithoutAListDrawsNoPicture) {
+    for (const bool linked : {true, false}) {
+        Bench b;
+        const ArcadeLong kept = D_0024EBC0[0];
+        if (!linked) D_0024EBC0[0] = arcade_long_make(0);
+        std::uint8_t* r = b.queue(STAGE4_BOSS_MISSILE_KIND);
+        arcade_word_write(r, 22, 0x3000);
+        arcade_word_write(r, 24, 0x1C00);
+        arcade_word_write(r, 26, 20 << 8 | 16);
+        b.s.run(2);
+        EXPECT_EQ(Bench::of_kind(STAGE4_BOSS_MISSILE_KIND).size(), 1u) << linked;
+        EXPECT_EQ(g_sprite_bullets_used != 0, linked) << linked;
+        D_0024EBC0[0] = kept;
+    }
 }
 
 TEST(Stage4BossMissile, BrakesForItsSpeedThenTurnsOnceAndSpeedsUpTo36) {
