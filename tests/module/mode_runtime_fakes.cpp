@@ -127,6 +127,7 @@ void pc_bgm_close() {
 // Memory cards.
 bool pc_mc_idle() { return !g_fake.card_busy; }
 void pc_mc_close_storage() { record("mc_close_storage"); }
+void pc_mc_wait_performed() {}
 
 // Drawing.
 void pc_gs_bind_game(SDL_Renderer* renderer) { record("gs_bind_game " + renderer_name(renderer)); }

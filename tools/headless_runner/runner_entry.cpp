@@ -24,6 +24,9 @@ struct RunnerHost final : FrameHost {
         // it within the field; waiting here keeps runs repeatable whatever the worker thread's
         // timing.
         sceCdSync(0);
+        // Likewise a card request queued during the step has been performed by the next one;
+        // the game still collects it with its own poll.
+        pc_mc_wait_performed();
         pc_sound_virtual_field();
     }
 };

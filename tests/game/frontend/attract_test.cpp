@@ -179,7 +179,9 @@ TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     }
     const std::string run_output = testing::internal::GetCapturedStdout();
     ASSERT_EQ(walk, (std::vector<std::uint16_t>{17, 13, 2, 12, 9, 3, 5, 2}));
-    EXPECT_NE(run_output.find("-----[0]---\n"), std::string::npos) << "the card check reports its flags";
+    // The test card has room for the game data: the flags say so, and the automatic load finds
+    // no file.
+    EXPECT_NE(run_output.find("-----[4]---\n"), std::string::npos) << "the card check reports its flags";
     EXPECT_NE(run_output.find("demo end\n"), std::string::npos);
 
     // Step 13 runs from the frame after it is set: its lines are all printed in its 14th frame,
