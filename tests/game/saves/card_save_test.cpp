@@ -221,14 +221,18 @@ TEST_F(CardSaveFlow, AnUnformattedCardIsFormattedAndTheSaveChecksAgain) {
 }
 
 TEST_F(CardSaveFlow, ADirectoryWithoutItsDataFileIsWrittenWithoutMakingIt) {
-    // What a first save that failed after making the directory leaves.
+    // What a first save that failed after its icon record leaves.
     fs::create_directories(game_dir());
+    ASSERT_TRUE(write_file(game_dir() / "icon.sys", "OLD"));
     answer(save_ask, true);
     answer(space_ask, true);
     confirm(save_done);
     ASSERT_GT(until_done(save_game), 0);
     EXPECT_EQ(g_mc_save_succeeded, 1u);
     EXPECT_EQ(folder_names(game_dir()), (std::vector<std::string>{"BIQTRX-41806", "icon.sys", "icon1.ico"}));
+    EXPECT_EQ(read_file(game_dir() / "icon.sys").size(), 964u);
+    EXPECT_EQ(read_file(game_dir() / "BIQTRX-41806").size(), 2472u);
+    for (const Frame& f : trace) EXPECT_FALSE(f.has("削除しないと／セーブできません。￥"));
 }
 
 TEST_F(CardSaveFlow, ADataFileOfWrongSizeStaysDamaged) {
