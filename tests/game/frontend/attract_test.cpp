@@ -24,6 +24,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
+#include "platform/card/memory_card.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -102,6 +103,8 @@ protected:
         pc_pad_capture();
         game_run_frame();
         sceCdSync(0);
+        // A card request made in the frame has been served by the next, as in the runner.
+        pc_mc_wait_performed();
         ++frames;
     }
     bool sent(const SoundCommand& c) const {
