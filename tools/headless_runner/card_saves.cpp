@@ -22,6 +22,14 @@ const char* step_name(int step) {
 
 }  // namespace
 
+std::uint32_t card_save_checksum(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        sum ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(bytes[i])));
+    }
+    return sum;
+}
+
 std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) {
     std::array<std::uint8_t, card_save_size> content{};
     ByteWriter out{content};
@@ -36,14 +44,14 @@ std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) 
         state ^= state << 5;
         content[i] = static_cast<std::uint8_t>(state >> 24);
     }
-    out.seek(card_save_checksum_offset).u32le(SDL_crc32(0, content.data(), card_save_checksum_offset));
+    out.seek(card_save_checksum_offset).u32le(card_save_checksum(content.data(), card_save_checksum_offset));
     return content;
 }
 
 bool card_save_checksum_valid(const std::uint8_t* content, std::size_t size) {
     if (size != card_save_size) return false;
     const std::uint32_t stored = ByteReader{content, size}.seek(card_save_checksum_offset).u32le();
-    return stored == SDL_crc32(0, content, card_save_checksum_offset);
+    return stored == card_save_checksum(content, card_save_checksum_offset);
 }
 
 bool CardSaves::fail(const char* what, int code) const {

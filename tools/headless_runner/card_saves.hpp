@@ -6,9 +6,11 @@
 // fall due every N frames counted from the first frame after the boot (N, 2N, ...). At the
 // end every file written is read back through the same calls and checked.
 //
-// The file holds 2472 bytes, the size of the game's own data file: the save's frame number
-// (u32, little-endian) and bytes drawn from it fill the first 0x5A4 bytes, the CRC-32 of those
-// follows (u32, little-endian), and 1024 more drawn bytes end it.
+// The file is a game file in the game's own format, 2472 bytes: the save's frame number (u32,
+// little-endian) and bytes drawn from it fill the 0x5A4 bytes of the save block, the game's
+// checksum of those follows (each byte sign-extended to 32 bits, all exclusive-or'ed; u32,
+// little-endian), and 1024 more drawn bytes are the carried bytes. The game's load accepts it
+// and checks the block's fields as it checks any loaded block.
 
 #include <array>
 #include <cstddef>
@@ -24,6 +26,8 @@ inline constexpr char card_save_path[] = "/BIQTRX-41806/BIQTRX-41806";
 inline constexpr std::size_t card_save_size = 2472;
 inline constexpr std::size_t card_save_checksum_offset = 0x5A4;
 
+// The game file's checksum of size bytes.
+std::uint32_t card_save_checksum(const std::uint8_t* bytes, std::size_t size);
 // The content that a save made at frame holds.
 std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame);
 // True when content is a whole save whose checksum matches its first 0x5A4 bytes.
