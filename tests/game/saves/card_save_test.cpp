@@ -298,6 +298,83 @@ TEST_F(CardSaveFlow, ACardLostDuringAQuestionShowsTheNoCardMessage) {
     ASSERT_TRUE(until_shown(save_game, continue_ask));
 }
 
+TEST_F(CardSaveFlow, TheCardsThatCannotTakeTheSaveShowTheirMessages) {
+    struct Case {
+        const char* name;
+        McFaults faults;
+        const char* message;  // at x 248, or the no-space lines at 288
+    };
+    const Case cases[] = {
+        {"another console", {.info = true, .info_result = 0, .type = 1, .free = 8192, .format = 1}, "no card"},
+        {"no card", {.info = true, .info_result = -10, .type = 2, .free = 8192, .format = 1}, "no card"},
+        {"changed card", {.info = true, .info_result = -1, .type = 2, .free = 8192, .format = 1}, "no card"},
+        {"little space", {.info = true, .info_result = 0, .type = 2, .free = 39, .format = 1}, "no space"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_mc_operation_done = 0;
+        trace.clear();
+        pc_mc_set_faults(&c.faults);
+        answer(save_ask, true);
+        if (std::string(c.message) == "no card") {
+            ASSERT_TRUE(until_shown(save_game, no_card));
+            EXPECT_TRUE(trace.back().has_at(248, no_card));
+        } else {
+            ASSERT_TRUE(until_shown(save_game, "メモリーカード（PS2）の／空き容量が／不足しています。￥"));
+            EXPECT_TRUE(trace.back().has_at(188, "MEMORY CARD差込口1の／メモリーカード（PS2）に／空き容量   KB以上が／必要です。￥"));
+            EXPECT_TRUE(trace.back().has_at(148, "　　　　 40 "));
+        }
+        frame(save_game, circle);
+        answer(continue_ask, false);
+        ASSERT_GT(until_done(save_game), 0);
+        EXPECT_EQ(g_mc_save_succeeded, 0u);
+    }
+    EXPECT_TRUE(folder_names(card()).empty());
+}
+
+TEST_F(CardSaveFlow, TheAnswerInputAndTheGrowingChoice) {
+    const auto input = [&](std::uint32_t pressed) {
+        g_pad_trigger[2] = pressed;
+        mc_answer_input();
+        g_pad_trigger[2] = 0;
+        std::vector<std::string> names;
+        for (const SoundCommand& command : recorder.take()) {
+            for (const auto& [name, commands] : sound_names) {
+                if (commands.front() == command) names.push_back(name);
+            }
+        }
+        return names;
+    };
+    g_mc_choice = 1;
+    g_mc_choice_cursor = 4;
+    EXPECT_TRUE(input(right).empty()) << "right on \"いいえ\" changes nothing";
+    EXPECT_EQ(g_mc_choice, 1);
+    EXPECT_EQ(g_mc_choice_cursor, 4);
+    EXPECT_EQ(input(left | right), (std::vector<std::string>{"countdown", "countdown"}));
+    EXPECT_EQ(g_mc_choice, 1);
+    EXPECT_EQ(g_mc_choice_cursor, 0);
+    EXPECT_EQ(input(left), (std::vector<std::string>{"countdown"}));
+    EXPECT_EQ(g_mc_choice, 0);
+    // The chosen word grows over two frames and then keeps its size.
+    for (int expected : {2, 4, 4}) {
+        current.clear();
+        mc_choice_draw();
+        EXPECT_EQ(g_mc_choice_cursor, expected);
+        EXPECT_EQ(current, (std::vector<std::string>{"84:はい", "84:／", "84:いいえ"}));
+    }
+}
+
+TEST_F(CardSaveFlow, TheReplayNeededSpaceFigureIs170) {
+    g_mc_file = 4;
+    current.clear();
+    mc_no_space_message_draw(4);
+    EXPECT_EQ(current, (std::vector<std::string>{"288:メモリーカード（PS2）の／空き容量が／不足しています。￥",
+                                                 "228:リプレイデータをセーブ／するには￥",
+                                                 "188:MEMORY CARD差込口1の／メモリーカード（PS2）に／空き容量   KB以上が／必要です。￥",
+                                                 "148:　　　　170 "}));
+    g_mc_file = 0;
+}
+
 #if !EMBER_EDITION
 TEST_F(CardSaveFlow, TheIvoryCrownEditionKeepsItsFilesInItsOwnDirectories) {
     g_ivory_crown_active = 1;
