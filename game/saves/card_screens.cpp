@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/game.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/text/text.hpp"
@@ -92,6 +93,8 @@ void set_operation(std::uint32_t operation, int file, std::uint8_t automatic) {
 }
 
 }  // namespace
+
+bool game_card_operation_running() { return g_mc_frame_visible != 0 || g_mc_operation_phase != MC_PHASE_BEGIN; }
 
 void mc_operation_begin() { operation_begin(); }
 void mc_operation_end() { operation_end(); }

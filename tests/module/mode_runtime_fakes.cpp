@@ -175,3 +175,4 @@ int game_run_frame() {
 void game_test_start(int /*stage*/) { record("test_start"); }
 void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }
+bool game_card_operation_running() { return false; }

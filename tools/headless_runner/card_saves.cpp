@@ -72,9 +72,20 @@ bool CardSaves::frame(std::uint32_t frame, bool booted) {
         // now, as if the frames between had taken their field time: every due save is made, and
         // their number follows the frame count alone.
         if (!finish()) return false;
+        // While the game uses the card itself, the save waits for it: the two must not take
+        // each other's requests.
+        if (game_busy()) {
+            postponed_ = true;
+            postponed_frame_ = frame;
+            return true;
+        }
         return start_save(frame);
     }
-    if (step_ == Step::idle) return true;
+    if (step_ == Step::idle) {
+        if (!postponed_ || game_busy()) return true;
+        postponed_ = false;
+        return start_save(postponed_frame_);
+    }
 
     int cmd = 0, result = 0;
     const int answer = calls_.sceMcSync(sync_poll, &cmd, &result);
@@ -83,7 +94,10 @@ bool CardSaves::frame(std::uint32_t frame, bool booted) {
     return advance(result);
 }
 
+bool CardSaves::game_busy() const { return calls_.game_card_busy && calls_.game_card_busy(); }
+
 bool CardSaves::start_save(std::uint32_t frame) {
+    postponed_ = false;
     if (!initialised_) {
         const int result = calls_.sceMcInit();
         if (result != 0) return fail("sceMcInit failed", result);

@@ -1,6 +1,8 @@
 #pragma once
-// Card saves made by the headless runner while the game runs, the way the game's card flow makes
-// them: on port 0, the game-data folder made when it is missing, the game-data file opened for
+// Card saves made by the headless runner while the game runs, on the game's card worker: a save
+// that falls due while the game uses the card (a request of its own, an open file, a card
+// operation) waits until the game is done with it. The saves are made the way the game's card
+// flow makes them: on port 0, the game-data folder made when it is missing, the game-data file opened for
 // writing, written whole and closed, each request queued with a console card call and collected
 // by one non-blocking sceMcSync poll per frame, so the frames go on while the card works. Saves
 // fall due every N frames counted from the first frame after the boot (N, 2N, ...). At the
@@ -57,6 +59,7 @@ private:
     };
 
     bool start_save(std::uint32_t frame);
+    bool game_busy() const;
     bool issue(Step step, int call_result);
     bool advance(int result);
     bool fail(const char* what, int code) const;
@@ -71,6 +74,9 @@ private:
     bool folder_known_ = false;
     Step step_ = Step::idle;
     std::uint32_t saving_frame_ = 0;
+    // A save that fell due while the game used the card, made once the card is the runner's.
+    bool postponed_ = false;
+    std::uint32_t postponed_frame_ = 0;
     int descriptor_ = 0;
     std::uint32_t completed_ = 0;
     std::vector<Written> written_;

@@ -42,8 +42,10 @@ bool fixed_calendar(CdCalendarTime* time) {
 }
 constinit RunnerHost runner_host;
 
-constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcMkdir,
-                                     sceMcOpen,  sceMcClose, sceMcRead,   sceMcWrite};
+bool game_card_busy() { return !pc_mc_idle() || game_card_operation_running(); }
+
+constexpr RunnerCardCalls card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMkdir,    sceMcOpen,
+                                     sceMcClose, sceMcRead, sceMcWrite,  game_card_busy};
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
