@@ -19,6 +19,8 @@ void game_select_edition(int mode_index);
 void game_boot_begin();
 // One boot frame per field; true once the boot is complete.
 bool game_boot_frame();
+// True while a card operation of the game runs (from its first frame to the one that ends it).
+bool game_card_operation_running();
 // One game step; ends by waiting for the field. An unpaused step ends with the pending replay
 // start and returns its result; a paused step returns 0.
 int game_run_frame();

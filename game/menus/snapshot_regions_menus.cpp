@@ -11,6 +11,7 @@
 #include "game/menus/settings.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
+#include "game/saves/card_local.hpp"
 #include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 
@@ -46,6 +47,19 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_pause_menu_cursor), frame_region(g_pause_confirm_cursor), frame_region(g_pause_input_delay),
     frame_region(g_pause_box_alpha), frame_region(g_pause_box_fade_state), frame_region(g_menu_display_offset_x),
     frame_region(g_menu_display_offset_y),
+    // The card operation under way, its task and the card check; the replay slot records.
+    frame_region(g_mc_operation), frame_region(g_mc_file), frame_region(g_mc_auto),
+    frame_region(g_mc_operation_phase), frame_region(g_mc_message_alpha), frame_region(g_mc_message_fade_out),
+    frame_region(g_mc_replay_list_loaded), frame_region(g_mc_replay_autosave), frame_region(g_mc_task),
+    frame_region(g_mc_step), frame_region(g_mc_task_step), frame_region(g_mc_wait), frame_region(g_mc_wait_timer),
+    frame_region(g_memcard_watch_delay), frame_region(g_mc_choice), frame_region(g_mc_choice_cursor),
+    frame_region(g_mc_overwrite_confirmed), frame_region(g_mc_fd), frame_region(g_mc_directory_without_data),
+    frame_region(g_mc_save_succeeded), frame_region(g_mc_game_file_missing), frame_region(g_mc_startup_found),
+    frame_region(g_mc_startup_needed), frame_region(g_mc_startup_missing), frame_region(g_mc_read_count_bad),
+    frame_region(g_mc_port), frame_region(g_mc_slot), frame_region(g_mc_poll_error), frame_region(g_mc_poll_step),
+    frame_region(g_mc_poll_retries), frame_region(g_mc_card_type), frame_region(g_mc_card_free_kilobytes),
+    frame_region(g_mc_card_formatted), frame_region(g_mc_info_call_result), frame_region(g_memcard_watch_step),
+    frame_region(g_replay_slot_infos),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

@@ -1,6 +1,15 @@
+// The card operations: the phase machine and its drivers, the boot's card set-up, the autosave,
+// the card watch and the replay slot records.
 #include "game/saves/card_screens.hpp"
 
+#include <cstdio>
+#include <cstring>
+
+#include "game/game.hpp"
 #include "game/menus/settings.hpp"
+#include "game/runtime/cd_io.hpp"
+#include "game/runtime/text/text.hpp"
+#include "game/saves/card_local.hpp"
 
 std::uint8_t g_mc_operation_done;
 std::uint8_t g_mc_startup_flags;
@@ -9,31 +18,281 @@ std::uint8_t g_mc_frame_visible;
 std::uint32_t g_autosave_unread_flag;
 std::uint8_t g_mc_load_succeeded;
 
-void mc_init() {}
+std::uint32_t g_mc_operation;
+std::int32_t g_mc_file;
+std::uint8_t g_mc_auto;
+std::uint32_t g_mc_operation_phase;
+std::uint32_t g_mc_message_alpha;
+std::uint32_t g_mc_message_fade_out;
+std::uint32_t g_mc_replay_list_loaded;
+std::uint8_t g_mc_replay_autosave;
+std::uint32_t g_memcard_watch_step;
+ReplaySlotInfo g_replay_slot_infos[10];
 
-void mc_frame_draw() {}
+namespace {
 
-void mc_startup_load_begin() {
-    g_mc_startup_flags = 0;
-    g_mc_operation_done = 1;
+constexpr std::uint32_t alpha_step = 8;
+constexpr std::uint8_t watch_delay = 30;
+constexpr std::uint8_t autosave_off = 0;
+constexpr char game_icon_path[] = "\\DATA\\QMRC3_1.ICO;1";
+constexpr char replay_icon_path[] = "\\DATA\\QMRC3_2.ICO;1";
+
+std::uint8_t first_task(std::uint32_t operation) {
+    switch (operation) {
+    case MC_OP_SAVE: return MC_TASK_SAVE_ASK;
+    case MC_OP_LOAD:
+    case MC_OP_AUTOLOAD:
+    case MC_OP_REPLAY_LIST:
+    case MC_OP_NEXT_PART: return MC_TASK_LOAD_ASK;
+    case MC_OP_UNFORMAT: return MC_TASK_UNFORMAT_ASK;
+    case MC_OP_STARTUP: return MC_TASK_STARTUP_ENTRY;
+    case MC_OP_SYSTEM_DATA: return MC_TASK_NO_SYSTEM_DATA;
+    case MC_OP_OPTION_UNLOCKED: return MC_TASK_OPTION_UNLOCKED;
+    default: return MC_TASK_OPTION_UNLOCKED;  // ends at once
+    }
 }
 
-void mc_autoload_update() {
-    for (std::uint32_t& loaded : g_mc_file_loaded) loaded = 0;
-    g_mc_operation_done = 1;
+void file_flags_clear() {
+    for (std::uint32_t& flag : g_mc_file_loaded) flag = 0;
 }
 
-int autosave_update() { return 1; }
-
-void mc_save_update(int) { g_mc_operation_done = 1; }
-
-void mc_load_update(int) {
+void operation_begin() {
+    g_mc_message_alpha = 0;
+    g_mc_message_fade_out = 0;
+    g_mc_frame_visible = 1;
+    file_flags_clear();
+    g_mc_operation_phase = MC_PHASE_RUN;
+    g_mc_operation_done = 0;
+    g_mc_save_succeeded = 0;
     g_mc_load_succeeded = 0;
+    g_mc_overwrite_confirmed = 0;
+    g_mc_step = 0;
+    g_mc_poll_step = 0;
+    g_mc_replay_list_loaded = 0;
+    g_mc_task = first_task(g_mc_operation);
+    if (g_mc_operation == MC_OP_SAVE) {
+        save_block_from_settings();
+        mc_buffer_checksum_put();
+    }
+}
+
+void operation_end() {
+    mc_state_reset();
+    g_mc_frame_visible = 0;
     g_mc_operation_done = 1;
+    g_mc_operation_phase = MC_PHASE_BEGIN;
+    g_mc_task_step = 0;
+    g_mc_replay_list_loaded = 0;
+    g_mc_replay_autosave = 0;
+}
+
+void set_operation(std::uint32_t operation, int file, std::uint8_t automatic) {
+    g_mc_operation = operation;
+    g_mc_file = file;
+    g_mc_auto = automatic;
+}
+
+}  // namespace
+
+bool game_card_operation_running() { return g_mc_frame_visible != 0 || g_mc_operation_phase != MC_PHASE_BEGIN; }
+
+void mc_operation_begin() { operation_begin(); }
+void mc_operation_end() { operation_end(); }
+
+std::uint32_t mc_operation_update() {
+    text_queue_clear_all();
+    switch (g_mc_operation_phase) {
+    case MC_PHASE_BEGIN: operation_begin(); break;
+    case MC_PHASE_RUN: mc_task_update(); break;
+    case MC_PHASE_END: operation_end(); break;
+    default: g_mc_operation_phase = MC_PHASE_BEGIN; break;
+    }
+    if (g_mc_message_fade_out != 0) {
+        g_mc_message_alpha = g_mc_message_alpha <= alpha_step ? 0 : g_mc_message_alpha - alpha_step;
+    } else {
+        g_mc_message_alpha = g_mc_message_alpha + alpha_step >= MC_ALPHA_FULL ? MC_ALPHA_FULL
+                                                                              : g_mc_message_alpha + alpha_step;
+    }
+    return g_mc_message_alpha;
+}
+
+std::uint32_t mc_save_update(int file) {
+    set_operation(MC_OP_SAVE, file, 0);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_autosave_update(int file) {
+    set_operation(MC_OP_SAVE, file, 1);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_load_update(int file) {
+    set_operation(MC_OP_LOAD, file, 0);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_replay_load_begin(int file) {
+    set_operation(MC_OP_LOAD, file, 1);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_replay_save_begin(int file) {
+    set_operation(MC_OP_SAVE, file, 0);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_startup_load_begin() {
+    set_operation(MC_OP_STARTUP, MC_GAME_FILE, 0);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_autoload_update() {
+    g_mc_operation = MC_OP_AUTOLOAD;
+    g_mc_auto = 1;
+    return mc_operation_update();
+}
+
+std::uint32_t mc_watch_check_begin() {
+    set_operation(MC_OP_REPLAY_LIST, MC_GAME_FILE, 1);
+    return mc_operation_update();
+}
+
+std::uint32_t mc_replay_autosave_begin() {
+    if (g_mc_replay_list_loaded == 0) {
+        set_operation(MC_OP_NEXT_PART, MC_GAME_FILE, 1);
+        g_mc_replay_autosave = 1;
+    }
+    return mc_operation_update();
+}
+
+void mc_init() {
+    g_mc_game_icon_size = cd_load_file(g_mc_game_icon_file, sizeof g_mc_game_icon_file, game_icon_path) == 0
+                              ? static_cast<std::int32_t>(g_cd_last_read_size)
+                              : 0;
+    g_mc_replay_icon_size = cd_load_file(g_mc_replay_icon_file, sizeof g_mc_replay_icon_file, replay_icon_path) == 0
+                                ? static_cast<std::int32_t>(g_cd_last_read_size)
+                                : 0;
+    mc_state_reset();
+    g_mc_poll_error = 0;
+    g_mc_operation_done = 0;
+    g_mc_operation_phase = MC_PHASE_BEGIN;
+    g_mc_task_step = 0;
+    g_mc_message_alpha = 0;
+    g_memcard_watch_step = 0;
+    g_mc_replay_list_loaded = 0;
+    g_mc_replay_autosave = 0;
+}
+
+int autosave_update() {
+    if (g_setting_autosave == autosave_off) {
+        save_snapshot_take();
+        g_autosave_step = 0;
+        return 1;
+    }
+    switch (g_autosave_step) {
+    case 1:
+        save_block_from_settings();
+        g_autosave_step = 2;
+        g_mc_operation_done = 0;
+        [[fallthrough]];
+    case 2:
+        set_operation(MC_OP_SAVE, MC_GAME_FILE, 1);
+        mc_operation_update();
+        if (g_mc_operation_done == 0) return 0;
+        g_mc_operation_done = 0;
+        save_snapshot_take();
+        g_autosave_step = 0;
+        return 1;
+    default:
+        if (save_snapshot_changed_check() == 0) {
+            save_snapshot_take();
+            g_autosave_step = 0;
+            return 1;
+        }
+        g_autosave_step = 1;
+        return 0;
+    }
+}
+
+int memcard_watch_update() {
+    switch (g_memcard_watch_step) {
+    case 0:
+        g_mc_operation_done = 0;
+        g_memcard_watch_step = 1;
+        return 0;
+    case 1:
+        set_operation(MC_OP_REPLAY_LIST, MC_GAME_FILE, 1);
+        mc_operation_update();
+        if (g_mc_operation_done == 0) return 0;
+        g_mc_operation_done = 0;
+        g_memcard_watch_delay = watch_delay;
+        g_memcard_watch_step = 2;
+        return 1;
+    case 2:
+        if (g_memcard_watch_delay > 0) --g_memcard_watch_delay;
+        if (g_memcard_watch_delay == 0) g_memcard_watch_step = 3;
+        return 1;
+    case 3: {
+        mc_card_present_poll(1);
+        if (g_mc_poll_step != 0 || g_mc_poll_retries != 0) return 1;
+        if (g_mc_poll_error == MC_CARD_CHANGED) {
+            g_memcard_watch_step = 0;
+            return 0;
+        }
+        if (g_mc_poll_error != MC_CARD_READY) replay_slot_infos_clear();
+        g_memcard_watch_delay = watch_delay;
+        g_memcard_watch_step = 2;
+        return 1;
+    }
+    default:
+        g_memcard_watch_step = 0;
+        return 0;
+    }
+}
+
+void memcard_watch_recheck() {
+    g_memcard_watch_delay = watch_delay;
+    g_mc_operation_done = 0;
+    g_memcard_watch_step = 2;
 }
 
 int unlock_notice_reset() {
     g_autosave_unread_flag = 0;
     g_unlocked_options_shown = g_unlocked_options;
     return 1;
+}
+
+void replay_slot_infos_clear() { std::memset(g_replay_slot_infos, 0, sizeof g_replay_slot_infos); }
+
+void replay_slot_info_fill(int record) {
+    if (record < 0 || record >= MC_REPLAY_SLOTS) return;
+    auto* bytes = reinterpret_cast<std::uint8_t*>(&g_replay_slot_infos[record]);
+    const auto copy_words = [&](int first, int last) {
+        std::memcpy(bytes + 2 * first, pc_replay + 2 * first, static_cast<std::size_t>(2 * (last - first + 1)));
+    };
+    g_replay_slot_infos[record].state = SLOT_VALID;
+    copy_words(1, 17);
+    copy_words(19, 25);
+    copy_words(27, 27);
+    bytes[2 * 32] = 0;
+    bytes[2 * 32 + 1] = 0;
+}
+
+int replay_slot_infos_next() {
+    constexpr std::size_t part = SESSION_DATE_PART;
+    ++pc_loaded_replay_id[part];
+    const int next = pc_loaded_replay_id[part];
+    if (next > REPLAY_PART_LAST) return REPLAY_NO_NEXT_PART;
+    std::printf("--next no[%d]\n", next);
+    for (int i = 0; i < MC_REPLAY_SLOTS; ++i) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&g_replay_slot_infos[i]);
+        const std::uint8_t* id = bytes + SLOT_SESSION_OFFSET;
+        std::printf("[%d][%d][%d][%d][%d]-[%d] no[%d]\n", id[0], id[1], id[2], id[3], id[4], id[5], i);
+        if (g_replay_slot_infos[i].state == SLOT_VALID && std::memcmp(id, pc_loaded_replay_id, part) == 0 &&
+            id[part] == next) {
+            std::printf("[%d][%d][%d][%d][%d]-[%d] no[%d]\n", id[0], id[1], id[2], id[3], id[4], id[5], i + 1);
+            return i + 1;
+        }
+    }
+    return REPLAY_NO_NEXT_PART;
 }

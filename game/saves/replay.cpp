@@ -32,8 +32,6 @@ constexpr std::uint8_t replay_recording = 1;
 constexpr std::uint16_t both_sides_played = 3;
 }  // namespace
 
-void replay_slot_infos_clear() {}
-
 void replay_header_clear() {
     std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
     std::fill(g_replay_header + REPLAY_HEADER_SIDE_WORDS_FIRST, g_replay_header + REPLAY_HEADER_SIDE_WORDS_END,

@@ -81,7 +81,7 @@ extern std::uint8_t g_session_stage_reached;
 // The session id of the replay loaded last; byte 5 is its part number.
 extern std::uint8_t pc_loaded_replay_id[8];
 
-// Zeroes the ten replay slot records. Clears nothing yet: no slot records are kept.
+// Zeroes the ten replay slot records (card_screens.hpp).
 void replay_slot_infos_clear();
 // Zeroes g_replay_header and marks both players absent: ship type and doll of each side 255, so
 // applying the cleared header offers no side.

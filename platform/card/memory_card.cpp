@@ -73,6 +73,8 @@ McStorage card;
 // The test seam; kept apart from the storage so that it survives a close.
 McWorkGate g_mc_work_gate;
 void* g_mc_work_gate_user;
+McFaults g_mc_faults;         // as set; all zero: none
+McFaults g_mc_active_faults;  // the worker's copy for the request it performs
 
 bool name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -223,6 +225,10 @@ int perform_read(const McRequest& request) {
         if (n == 0) break;
         got += n;
     }
+    if (g_mc_active_faults.read_short > 0) {
+        const auto cut = static_cast<std::size_t>(g_mc_active_faults.read_short);
+        got = got > cut ? got - cut : 0;
+    }
     return static_cast<int>(got);
 }
 
@@ -230,6 +236,10 @@ int perform_write(const McRequest& request) {
     McOpenFile& file = card.file;
     if (!file.stream || !file.temp_path || request.port != mc_descriptor) return mc_failed;
     const auto wanted = static_cast<std::size_t>(request.count);
+    if (g_mc_active_faults.write_result != 0) {
+        file.write_error = true;
+        return g_mc_active_faults.write_result;
+    }
     if (SDL_WriteIO(file.stream, request.buffer, wanted) != wanted) {
         file.write_error = true;
         return mc_failed;
@@ -272,6 +282,13 @@ int perform_on_card(const McRequest& request, const char* card_path, const char*
     int result = mc_failed;
     switch (request.operation) {
     case op_info:
+        if (g_mc_active_faults.info) {
+            if (request.type) *request.type = g_mc_active_faults.type;
+            if (request.free) *request.free = g_mc_active_faults.free;
+            if (request.format) *request.format = g_mc_active_faults.format;
+            result = g_mc_active_faults.info_result;
+            break;
+        }
         if (request.type) *request.type = mc_type_ps2;
         if (request.free) *request.free = mc_free_clusters;
         if (request.format) *request.format = marked ? 0 : 1;
@@ -326,6 +343,7 @@ int SDLCALL card_worker(void*) {
             const McRequest request = card.request;
             const McWorkGate gate = g_mc_work_gate;
             void* const gate_user = g_mc_work_gate_user;
+            g_mc_active_faults = g_mc_faults;
             SDL_UnlockMutex(card.mutex);
             if (gate) gate(gate_user);
             const int result = perform(request);
@@ -423,6 +441,19 @@ void pc_mc_set_work_gate(McWorkGate gate, void* user) {
     g_mc_work_gate = gate;
     g_mc_work_gate_user = user;
     if (card.mutex) SDL_UnlockMutex(card.mutex);
+}
+
+void pc_mc_set_faults(const McFaults* faults) {
+    if (card.mutex) SDL_LockMutex(card.mutex);
+    g_mc_faults = faults ? *faults : McFaults{};
+    if (card.mutex) SDL_UnlockMutex(card.mutex);
+}
+
+void pc_mc_wait_performed() {
+    if (!card.mutex) return;
+    SDL_LockMutex(card.mutex);
+    while (card.queued && !card.done) SDL_WaitCondition(card.condition, card.mutex);
+    SDL_UnlockMutex(card.mutex);
 }
 
 int sceMcInit() {

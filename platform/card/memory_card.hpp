@@ -57,6 +57,23 @@ bool pc_mc_idle();
 using McWorkGate = void (*)(void* user);
 void pc_mc_set_work_gate(McWorkGate gate, void* user);
 
+// Test seam: what a card in a host folder cannot show. Each field applies while set; nullptr
+// (the default) for none. Survives close and open.
+struct McFaults {
+    bool info;             // information requests answer info_result, type, free and format
+    int info_result;       // e.g. -1 a changed card, -10 no card
+    int type;              // 2 a card of this console, other values another console's
+    int free;              // kilobytes
+    int format;            // 0 unformatted
+    int write_result;      // non-zero: every write answers this (e.g. -3 card full) and fails
+    int read_short;        // every read returns this many bytes fewer than it would
+};
+void pc_mc_set_faults(const McFaults* faults);
+
+// Runner and test seam: waits until a queued request has been performed, without collecting it
+// (the next sceMcSync poll finds it finished). Returns at once when nothing is queued.
+void pc_mc_wait_performed();
+
 // Opens the storage under the preference folder ("cards"): 0, or -4 when the folder is not
 // available or the storage does not open. 0 when it is already open.
 int sceMcInit();

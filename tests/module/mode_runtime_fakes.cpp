@@ -127,6 +127,7 @@ void pc_bgm_close() {
 // Memory cards.
 bool pc_mc_idle() { return !g_fake.card_busy; }
 void pc_mc_close_storage() { record("mc_close_storage"); }
+void pc_mc_wait_performed() {}
 
 // Drawing.
 void pc_gs_bind_game(SDL_Renderer* renderer) { record("gs_bind_game " + renderer_name(renderer)); }
@@ -178,3 +179,4 @@ void game_test_ships_take() { record("test_ships_take"); }
 int game_test_attract_step() { return 0; }
 void game_test_invincible() { record("test_invincible"); }
 bool game_test_stage_clear_running() { return false; }
+bool game_card_operation_running() { return false; }

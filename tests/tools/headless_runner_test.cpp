@@ -121,7 +121,8 @@ TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
         EXPECT_EQ(first.digest, second.digest);
         EXPECT_EQ(first.process.out, second.process.out);
         std::size_t at = 0;
-        for (const char* line : {"-----[0]---\n", "digest "}) {
+        // The runner's card has room for the game data.
+        for (const char* line : {"-----[4]---\n", "digest "}) {
             const std::size_t found = first.process.out.find(line, at);
             ASSERT_NE(found, std::string::npos) << line << " in\n" << first.process.out;
             at = found + 1;

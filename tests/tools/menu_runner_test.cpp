@@ -18,15 +18,17 @@ namespace {
 
 constexpr int guard_seconds = 120;
 
+// The boot's card check and automatic load of an empty card take the first 383 frames. Then
 // START during the ranking leaves for the title, START on the title opens the menu, circle on
-// ARCADE MODE, circle on GAME START. In frame 699 the menu's leave fade has ended and the attract
-// sequence has chosen its ship select step; the run ends some frames into the ship choice.
+// ARCADE MODE, circle on GAME START. In frame 1079 the menu's leave fade has ended and the
+// attract sequence has chosen its ship select step; the run ends some frames into the ship
+// choice.
 constexpr const char* script_text =
-    "450 0 0800\n452 0 0000\n"
-    "520 0 0800\n522 0 0000\n"
-    "600 0 0020\n602 0 0000\n"
-    "680 0 0020\n682 0 0000\n";
-constexpr const char* frames = "760";
+    "830 0 0800\n832 0 0000\n"
+    "900 0 0800\n902 0 0000\n"
+    "980 0 0020\n982 0 0000\n"
+    "1060 0 0020\n1062 0 0000\n";
+constexpr const char* frames = "1140";
 
 struct RunnerRun {
     ProcessResult process;

@@ -44,14 +44,11 @@ constexpr std::uint32_t boot_frames_at_most = save_every;
 // of a save's buffers per save would.
 constexpr long growth_limit_kib = 8 * 1024;
 
-// Standard CRC-32 (reflected 0xEDB88320), written here apart from the runner's.
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+// The game file's checksum, written out again here: each byte sign-extended, all exclusive-or'ed.
+std::uint32_t game_checksum(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < size; ++i) sum ^= static_cast<std::uint32_t>(static_cast<std::int8_t>(data[i]));
+    return sum;
 }
 
 std::uint32_t u32le(const std::vector<std::uint8_t>& bytes, std::size_t at) {
@@ -121,7 +118,7 @@ protected:
         EXPECT_EQ(names, std::vector<std::string>{"BIQTRX-41806"}) << "no unfinished write may stay behind";
         const std::vector<std::uint8_t> bytes = read_file(folder / "BIQTRX-41806");
         ASSERT_EQ(bytes.size(), 2472u);
-        EXPECT_EQ(u32le(bytes, 0x5A4), crc32(bytes.data(), 0x5A4));
+        EXPECT_EQ(u32le(bytes, 0x5A4), game_checksum(bytes.data(), 0x5A4));
         const std::uint32_t frame = u32le(bytes, 0);
         EXPECT_LT(frame, frames);
         EXPECT_GE(frame, frames - save_every);
@@ -131,9 +128,15 @@ protected:
     std::string disc;
 };
 
-TEST(SoakChecksum, TheTestsCrcIsTheStandardOne) {
-    const std::uint8_t text[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
-    EXPECT_EQ(crc32(text, sizeof text), 0xCBF43926u);
+TEST(SoakChecksum, TheTestsChecksumIsTheGamesOne) {
+    const std::uint8_t abc[] = {'a', 'b', 'c'};
+    const std::uint8_t high[] = {0x80};
+    EXPECT_EQ(game_checksum(abc, sizeof abc), 0x60u);
+    EXPECT_EQ(game_checksum(high, sizeof high), 0xFFFFFF80u);
+    const auto content = card_save_content(7);
+    EXPECT_TRUE(card_save_checksum_valid(content.data(), content.size()));
+    EXPECT_EQ(u32le(std::vector<std::uint8_t>(content.begin(), content.end()), 0x5A4),
+              game_checksum(content.data(), 0x5A4));
 }
 
 TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {

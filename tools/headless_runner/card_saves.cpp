@@ -22,6 +22,14 @@ const char* step_name(int step) {
 
 }  // namespace
 
+std::uint32_t card_save_checksum(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < size; ++i) {
+        sum ^= static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::int8_t>(bytes[i])));
+    }
+    return sum;
+}
+
 std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) {
     std::array<std::uint8_t, card_save_size> content{};
     ByteWriter out{content};
@@ -36,14 +44,14 @@ std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame) 
         state ^= state << 5;
         content[i] = static_cast<std::uint8_t>(state >> 24);
     }
-    out.seek(card_save_checksum_offset).u32le(SDL_crc32(0, content.data(), card_save_checksum_offset));
+    out.seek(card_save_checksum_offset).u32le(card_save_checksum(content.data(), card_save_checksum_offset));
     return content;
 }
 
 bool card_save_checksum_valid(const std::uint8_t* content, std::size_t size) {
     if (size != card_save_size) return false;
     const std::uint32_t stored = ByteReader{content, size}.seek(card_save_checksum_offset).u32le();
-    return stored == SDL_crc32(0, content, card_save_checksum_offset);
+    return stored == card_save_checksum(content, card_save_checksum_offset);
 }
 
 bool CardSaves::fail(const char* what, int code) const {
@@ -64,9 +72,20 @@ bool CardSaves::frame(std::uint32_t frame, bool booted) {
         // now, as if the frames between had taken their field time: every due save is made, and
         // their number follows the frame count alone.
         if (!finish()) return false;
+        // While the game uses the card itself, the save waits for it: the two must not take
+        // each other's requests.
+        if (game_busy()) {
+            postponed_ = true;
+            postponed_frame_ = frame;
+            return true;
+        }
         return start_save(frame);
     }
-    if (step_ == Step::idle) return true;
+    if (step_ == Step::idle) {
+        if (!postponed_ || game_busy()) return true;
+        postponed_ = false;
+        return start_save(postponed_frame_);
+    }
 
     int cmd = 0, result = 0;
     const int answer = calls_.sceMcSync(sync_poll, &cmd, &result);
@@ -75,7 +94,10 @@ bool CardSaves::frame(std::uint32_t frame, bool booted) {
     return advance(result);
 }
 
+bool CardSaves::game_busy() const { return calls_.game_card_busy && calls_.game_card_busy(); }
+
 bool CardSaves::start_save(std::uint32_t frame) {
+    postponed_ = false;
     if (!initialised_) {
         const int result = calls_.sceMcInit();
         if (result != 0) return fail("sceMcInit failed", result);

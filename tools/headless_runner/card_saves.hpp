@@ -1,14 +1,18 @@
 #pragma once
-// Card saves made by the headless runner while the game runs, the way the game's card flow makes
-// them: on port 0, the game-data folder made when it is missing, the game-data file opened for
+// Card saves made by the headless runner while the game runs, on the game's card worker: a save
+// that falls due while the game uses the card (a request of its own, an open file, a card
+// operation) waits until the game is done with it. The saves are made the way the game's card
+// flow makes them: on port 0, the game-data folder made when it is missing, the game-data file opened for
 // writing, written whole and closed, each request queued with a console card call and collected
 // by one non-blocking sceMcSync poll per frame, so the frames go on while the card works. Saves
 // fall due every N frames counted from the first frame after the boot (N, 2N, ...). At the
 // end every file written is read back through the same calls and checked.
 //
-// The file holds 2472 bytes, the size of the game's own data file: the save's frame number
-// (u32, little-endian) and bytes drawn from it fill the first 0x5A4 bytes, the CRC-32 of those
-// follows (u32, little-endian), and 1024 more drawn bytes end it.
+// The file is a game file in the game's own format, 2472 bytes: the save's frame number (u32,
+// little-endian) and bytes drawn from it fill the 0x5A4 bytes of the save block, the game's
+// checksum of those follows (each byte sign-extended to 32 bits, all exclusive-or'ed; u32,
+// little-endian), and 1024 more drawn bytes are the carried bytes. The game's load accepts it
+// and checks the block's fields as it checks any loaded block.
 
 #include <array>
 #include <cstddef>
@@ -24,6 +28,8 @@ inline constexpr char card_save_path[] = "/BIQTRX-41806/BIQTRX-41806";
 inline constexpr std::size_t card_save_size = 2472;
 inline constexpr std::size_t card_save_checksum_offset = 0x5A4;
 
+// The game file's checksum of size bytes.
+std::uint32_t card_save_checksum(const std::uint8_t* bytes, std::size_t size);
 // The content that a save made at frame holds.
 std::array<std::uint8_t, card_save_size> card_save_content(std::uint32_t frame);
 // True when content is a whole save whose checksum matches its first 0x5A4 bytes.
@@ -53,6 +59,7 @@ private:
     };
 
     bool start_save(std::uint32_t frame);
+    bool game_busy() const;
     bool issue(Step step, int call_result);
     bool advance(int result);
     bool fail(const char* what, int code) const;
@@ -67,6 +74,9 @@ private:
     bool folder_known_ = false;
     Step step_ = Step::idle;
     std::uint32_t saving_frame_ = 0;
+    // A save that fell due while the game used the card, made once the card is the runner's.
+    bool postponed_ = false;
+    std::uint32_t postponed_frame_ = 0;
     int descriptor_ = 0;
     std::uint32_t completed_ = 0;
     std::vector<Written> written_;

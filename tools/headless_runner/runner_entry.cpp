@@ -24,6 +24,9 @@ struct RunnerHost final : FrameHost {
         // it within the field; waiting here keeps runs repeatable whatever the worker thread's
         // timing.
         sceCdSync(0);
+        // Likewise a card request queued during the step has been performed by the next one;
+        // the game still collects it with its own poll.
+        pc_mc_wait_performed();
         pc_sound_virtual_field();
     }
 };
@@ -39,8 +42,10 @@ bool fixed_calendar(CdCalendarTime* time) {
 }
 constinit RunnerHost runner_host;
 
-constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcMkdir,
-                                     sceMcOpen,  sceMcClose, sceMcRead,   sceMcWrite};
+bool game_card_busy() { return !pc_mc_idle() || game_card_operation_running(); }
+
+constexpr RunnerCardCalls card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMkdir,    sceMcOpen,
+                                     sceMcClose, sceMcRead, sceMcWrite,  game_card_busy};
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;

@@ -91,6 +91,9 @@ struct RunnerCardCalls {
     int (*sceMcClose)(int fd);
     int (*sceMcRead)(int fd, void* buf, int size);
     int (*sceMcWrite)(int fd, const void* buf, int size);
+    // True while the game itself uses the card: a request of its own not yet collected, a file
+    // it holds open, or a card operation under way. nullptr: never.
+    bool (*game_card_busy)();
 };
 RUNNER_EXPORT const RunnerCardCalls* runner_card_calls();
 

@@ -24,6 +24,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
+#include "platform/card/memory_card.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -102,6 +103,8 @@ protected:
         pc_pad_capture();
         game_run_frame();
         sceCdSync(0);
+        // A card request made in the frame has been served by the next, as in the runner.
+        pc_mc_wait_performed();
         ++frames;
     }
     bool sent(const SoundCommand& c) const {
@@ -179,7 +182,9 @@ TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     }
     const std::string run_output = testing::internal::GetCapturedStdout();
     ASSERT_EQ(walk, (std::vector<std::uint16_t>{17, 13, 2, 12, 9, 3, 5, 2}));
-    EXPECT_NE(run_output.find("-----[0]---\n"), std::string::npos) << "the card check reports its flags";
+    // The test card has room for the game data: the flags say so, and the automatic load finds
+    // no file.
+    EXPECT_NE(run_output.find("-----[4]---\n"), std::string::npos) << "the card check reports its flags";
     EXPECT_NE(run_output.find("demo end\n"), std::string::npos);
 
     // Step 13 runs from the frame after it is set: its lines are all printed in its 14th frame,

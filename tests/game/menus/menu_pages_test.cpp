@@ -24,6 +24,7 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/text/text.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/saves/card_local.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -314,13 +315,20 @@ TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     EXPECT_EQ(shown(356, 8), "LOAD");
     press(0, pad_button_circle);
     EXPECT_EQ(g_menu_page, 6);
+    // The card load asks first; circle on the answer it offers, "いいえ", ends it unloaded.
+    ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_LOAD_ASK && g_mc_step == 1; }));
+    press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_mc_load_succeeded, 0);
     EXPECT_EQ(g_menu_card_load_step, 2);
     EXPECT_EQ(g_menu_cursor, 1);
     press(0, pad_button_down);
     press(0, pad_button_circle);
     EXPECT_EQ(g_menu_page, 5);
+    ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_SAVE_ASK && g_mc_step == 1; }));
+    press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
+    EXPECT_EQ(g_mc_save_succeeded, 0u);
     EXPECT_EQ(g_menu_cursor, 2);
     press(0, pad_button_down);
     press(0, pad_button_right);

@@ -1,0 +1,196 @@
+// The load side of the card flow on temporary cards: the boot's card check and its flags, the
+// automatic load of the game file (no file, a damaged size, a wrong checksum, a short read), the
+// manual load and its continue question, and the carried bytes of a loaded file.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/menus/settings.hpp"
+#include "game/saves/save_block.hpp"
+#include "tests/game/saves/card_fixture.hpp"
+
+namespace card_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game file as the game writes it, from the live settings; `tail` fills the carried bytes.
+std::string game_file(std::uint8_t tail = 0) {
+    std::memset(g_mc_save_buf, 0, sizeof g_mc_save_buf);
+    save_block_from_settings();
+    const std::uint32_t sum = mc_checksum(g_mc_save_buf, 1444);
+    std::string bytes(reinterpret_cast<const char*>(g_mc_save_buf), 1444);
+    bytes.append(reinterpret_cast<const char*>(&sum), 4);
+    bytes.append(1024, static_cast<char>(tail));
+    std::memset(g_mc_save_buf, 0, sizeof g_mc_save_buf);
+    return bytes;
+}
+
+class CardLoad : public CardTest {
+protected:
+    fs::path game_dir() const { return card() / "BIQTRX-41806"; }
+    void put_game_file(const std::string& bytes) const {
+        fs::create_directories(game_dir());
+        ASSERT_TRUE(write_file(game_dir() / "BIQTRX-41806", bytes));
+    }
+};
+
+TEST_F(CardLoad, AutomaticLoadWithoutAFileShowsNoDataFor180FramesAndEndsWithoutConfirm) {
+    ASSERT_GT(until_done(autoload), 0);
+    EXPECT_EQ(g_mc_file_loaded[0], 0u);
+    const std::vector<std::string> main = runs_at(248);
+    // The checking message, then the no-data lines for 180 frames; no button was pressed.
+    ASSERT_EQ(main.size(), 2u) << testing::PrintToString(main);
+    EXPECT_EQ(main[0], "メモリーカード（PS2）を／チェックしています。￥ x63");
+    EXPECT_EQ(main[1], "MEMORY CARD差込口1の／メモリーカード（PS2）に￥ x180");
+    EXPECT_EQ(runs_at(208), (std::vector<std::string>{"ゲームデータが／存在しません。￥ x180"}));
+    EXPECT_EQ(runs_at(348), (std::vector<std::string>{runs_at(348).front()}));
+    EXPECT_EQ(runs_at(348).front().rfind(" 　　オートロード　　 ￥", 0), 0u);
+    EXPECT_TRUE(sounds().empty());
+    EXPECT_TRUE(runs_at(88).empty());
+}
+
+TEST_F(CardLoad, AutomaticLoadReadsAGoodFileAndItsBlockApplies) {
+    g_setting_difficulty = 3;
+    put_game_file(game_file(0x5C));
+    g_setting_difficulty = 1;
+    testing::internal::CaptureStdout();
+    ASSERT_GT(until_done(autoload), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("kaku load ok[0]\n"), std::string::npos) << out;
+    EXPECT_EQ(g_mc_file_loaded[0], 1u);
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"extend"}));
+    save_block_to_settings();
+    EXPECT_EQ(g_setting_difficulty, 3);
+}
+
+TEST_F(CardLoad, AGameFileOfWrongSizeIsDamagedAndClosed) {
+    put_game_file(game_file().substr(0, 2471));
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(until_shown(autoload, "現在保存されている／「ゲームデータ」は／破損しています。／“PlayStation 2”本体／ブラウザ画面にて／削除して下さい。￥"));
+    EXPECT_TRUE(pc_mc_idle()) << "the file it opened is closed";
+    EXPECT_TRUE(trace.back().has_at(268, "現在保存されている／「ゲームデータ」は／破損しています。／“PlayStation 2”本体／ブラウザ画面にて／削除して下さい。￥"));
+    frame(autoload, circle);
+    ASSERT_TRUE(until_shown(autoload, "ロードに失敗しました。￥"));
+    frame(autoload, circle);
+    ASSERT_GT(until_done(autoload), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("--file size[2471]--\n"), std::string::npos) << out;
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"error", "confirm", "error", "confirm"}));
+    EXPECT_EQ(g_mc_file_loaded[0], 0u);
+    EXPECT_TRUE(pc_mc_idle());
+}
+
+TEST_F(CardLoad, AWrongChecksumPrintsItsLineAndShowsDamagedThenFailed) {
+    std::string bytes = game_file();
+    bytes[100] = static_cast<char>(bytes[100] ^ 1);
+    put_game_file(bytes);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(until_shown(autoload, "現在保存されている／「ゲームデータ」は／破損しています。／“PlayStation 2”本体／ブラウザ画面にて／削除して下さい。￥"));
+    frame(autoload, circle);
+    ASSERT_TRUE(until_shown(autoload, "ロードに失敗しました。￥"));
+    frame(autoload, circle);
+    ASSERT_GT(until_done(autoload), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("--chksum err--"), std::string::npos) << out;
+    EXPECT_EQ(g_mc_file_loaded[0], 0u);
+}
+
+TEST_F(CardLoad, AShortReadFailsTheLoadAndClosesTheFile) {
+    put_game_file(game_file());
+    McFaults faults{};
+    faults.read_short = 1;
+    pc_mc_set_faults(&faults);
+    ASSERT_TRUE(until_shown(autoload, "ロードに失敗しました。￥"));
+    EXPECT_TRUE(pc_mc_idle());
+    frame(autoload, circle);
+    ASSERT_GT(until_done(autoload), 0);
+    EXPECT_EQ(g_mc_file_loaded[0], 0u);
+
+    // The manual load: the failure leads to the continue question with "いいえ" chosen.
+    g_mc_operation_done = 0;
+    trace.clear();
+    ASSERT_TRUE(until_shown(load_game, "ゲームデータを／メモリーカード（PS2）／からロードしますか？￥"));
+    frame(load_game, left);
+    frame(load_game, circle);
+    ASSERT_TRUE(until_shown(load_game, "ロードに失敗しました。￥"));
+    frame(load_game, circle);
+    ASSERT_TRUE(until_shown(load_game, "ロードを続けますか？￥"));
+    EXPECT_EQ(g_mc_choice, 1);
+    pc_mc_set_faults(nullptr);
+    frame(load_game, left);
+    frame(load_game, circle);
+    // "はい" starts the load over from the card check, which now reads the file whole.
+    ASSERT_TRUE(until_shown(load_game, "ロードが完了しました。￥"));
+    frame(load_game, circle);
+    ASSERT_GT(until_done(load_game), 0);
+    EXPECT_EQ(g_mc_load_succeeded, 1);
+}
+
+TEST_F(CardLoad, TheCarriedBytesOfALoadedFileAreWrittenBackByTheNextSave) {
+    put_game_file(game_file(0xA7));
+    ASSERT_GT(until_done(autoload), 0);
+    ASSERT_EQ(g_mc_file_loaded[0], 1u);
+    g_mc_operation_done = 0;
+    g_setting_difficulty = 2;
+    ASSERT_TRUE(until_shown(save_game, "ゲームデータを、／メモリーカード（PS2）に／セーブしますか？￥"));
+    frame(save_game, left);
+    frame(save_game, circle);
+    ASSERT_TRUE(until_shown(save_game, "ゲームデータが／存在します。／上書きセーブしますか？￥"));
+    frames(save_game, 3);
+    frame(save_game, left);
+    frame(save_game, circle);
+    ASSERT_TRUE(until_shown(save_game, "セーブが完了しました。￥"));
+    frame(save_game, circle);
+    ASSERT_GT(until_done(save_game), 0);
+    const std::string data = read_file(game_dir() / "BIQTRX-41806");
+    ASSERT_EQ(data.size(), 2472u);
+    EXPECT_EQ(data.substr(0x5A8), std::string(1024, static_cast<char>(0xA7)));
+    EXPECT_EQ(static_cast<std::uint8_t>(data[0x261]), 2);
+}
+
+TEST_F(CardLoad, StartUpCheckFlagsWithoutAQuestion) {
+    // A formatted card holding the game directory: 0x04.
+    fs::create_directories(game_dir());
+    testing::internal::CaptureStdout();
+    ASSERT_GT(until_done(startup), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_mc_startup_flags, 0x04);
+    EXPECT_NE(out.find("free[8192] size[0] nasi[10]\n"), std::string::npos) << out;
+    for (const Frame& f : trace) EXPECT_FALSE(f.has("はい"));
+    EXPECT_TRUE(runs_at(348).empty()) << "the start-up check draws no title";
+
+    // An unformatted card: 0x10.
+    g_mc_operation_done = 0;
+    trace.clear();
+    fs::create_directories(card().string() + ".unformatted");
+    ASSERT_GT(until_done(startup), 0);
+    EXPECT_EQ(g_mc_startup_flags, 0x10);
+    for (const Frame& f : trace) EXPECT_FALSE(f.has("はい"));
+}
+
+TEST_F(CardLoad, StartUpWithoutACardAsksAndNoChecksAgainFromTheStart) {
+    McFaults faults{};
+    faults.info = true;
+    faults.info_result = -10;
+    pc_mc_set_faults(&faults);
+    const std::string question =
+        "MEMORY CARD差込口1に／メモリーカード（PS2）が／差されていません。／このゲームのデータを／セーブするには空き容量／ 40KB以上必要です。／このまま開始しますか？￥";
+    ASSERT_TRUE(until_shown(startup, question));
+    EXPECT_TRUE(trace.back().has_at(328, question));
+    EXPECT_EQ(g_mc_startup_flags, 0x01);
+    frame(startup, circle);  // "いいえ"
+    trace.clear();
+    ASSERT_TRUE(until_shown(startup, question));
+    // 60 frames of the timer, then a check that spends all its six attempts.
+    EXPECT_EQ(runs_at(248).front(), "メモリーカード（PS2）を／チェックしています。￥ x73");
+    frame(startup, left);
+    frame(startup, circle);
+    ASSERT_GT(until_done(startup), 0);
+    EXPECT_EQ(g_mc_startup_flags, 0x01);
+}
+
+}  // namespace
+}  // namespace card_test
