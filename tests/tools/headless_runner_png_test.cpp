@@ -143,11 +143,11 @@ TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
     const std::string script = temp.file("select.txt");
     {
         std::ofstream out(script, std::ios::binary);
-        out << "450 0 0800\n452 0 0000\n520 0 0800\n522 0 0000\n600 0 0020\n602 0 0000\n680 0 0020\n682 0 0000\n";
+        out << "830 0 0800\n832 0 0000\n900 0 0800\n902 0 0000\n980 0 0020\n982 0 0000\n1060 0 0020\n1062 0 0000\n";
     }
     const std::string picture = temp.file("select.png");
     const ProcessResult result = run_headless_runner(
-        {"--edition", "play", "--disc", disc, "--frames", "730", "--script", script, "--png", picture},
+        {"--edition", "play", "--disc", disc, "--frames", "1110", "--script", script, "--png", picture},
         temp.path().string(), temp.path().string(), guard_seconds);
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exit_code, 0) << result.err;

@@ -19,16 +19,16 @@ namespace {
 
 constexpr int guard_seconds = 240;
 
-// The menu's road to the ship select (it starts in frame 699); GAME START with circle on port 0
-// alone or on both ports; the shot buttons (circle, cross, square) confirm the ship in frame 720
-// and the doll in 740. The launch ends 407 frames later, and the game runs on to the end.
+// The boot's card check of an empty card takes the first 383 frames; then the menu's road to the
+// ship select (it starts in frame 1079); GAME START with circle on port 0 alone or on both ports;
+// the shot buttons (circle, cross, square) confirm the ship in frame 1100 and the doll in 1120. The launch ends 407 frames later, and the game runs on to the end.
 std::string script(bool two_players) {
     std::string text =
-        "450 0 0800\n452 0 0000\n"
-        "520 0 0800\n522 0 0000\n"
-        "600 0 0020\n602 0 0000\n";
-    text += two_players ? "680 0 0020\n680 1 0020\n682 0 0000\n682 1 0000\n" : "680 0 0020\n682 0 0000\n";
-    for (const char* at : {"720", "740"}) {
+        "830 0 0800\n832 0 0000\n"
+        "900 0 0800\n902 0 0000\n"
+        "980 0 0020\n982 0 0000\n";
+    text += two_players ? "1060 0 0020\n1060 1 0020\n1062 0 0000\n1062 1 0000\n" : "1060 0 0020\n1062 0 0000\n";
+    for (const char* at : {"1100", "1120"}) {
         text += std::string(at) + " 0 00E0\n";
         if (two_players) text += std::string(at) + " 1 00E0\n";
         text += std::to_string(std::stoi(at) + 2) + " 0 0000\n";
@@ -36,7 +36,7 @@ std::string script(bool two_players) {
     }
     return text;
 }
-constexpr const char* frames = "1200";
+constexpr const char* frames = "1580";
 
 struct RunnerRun {
     ProcessResult process;
