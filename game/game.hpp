@@ -55,3 +55,22 @@ void game_test_start(int stage);
 // As game_test_start in the simulation game (game mode 2), whose stages start at their bosses.
 void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);
+
+// Replays for the headless runner. game_test_replay_record arms the recording of the game being
+// started, as the ship select does (header cleared, recording armed): each stage becomes a part
+// that begins at the end of its first frame. game_test_replay_file makes the file image of the
+// part recorded so far and returns it (131,816 bytes, the form the cards and the disc hold).
+// game_test_replay_play checks a file image from outside (size, checksum, header, snapshot) and,
+// when it passes, adopts it and starts its playback as the menus would, ending whatever runs;
+// false when refused, with nothing changed.
+void game_test_replay_record();
+const std::uint8_t* game_test_replay_file(std::size_t* size);
+bool game_test_replay_play(const std::uint8_t* image, std::size_t size);
+// While a replay part's input runs (recording or playback): the number of input bytes used so
+// far and the last one, decoded (the low byte of the recorded side's input word); false when no
+// part runs.
+bool game_test_replay_position(std::uint32_t* used, std::uint8_t* last_input);
+// A 64-bit hash (FNV-1a) of the gameplay state alone: the player block (the run-state snapshot of
+// a replay part, without the text layer, and the player tails) and the combat block (enemies,
+// bullets, effects) of the gameplay snapshot.
+std::uint64_t game_test_gameplay_digest();

@@ -50,6 +50,11 @@ constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
 constinit bool game_at_boss;
 
+// A replay to record with the game started, or a replay file to play after the boot (a copy).
+constinit bool record_replay;
+std::uint8_t* replay_to_play;
+std::size_t replay_to_play_size;
+
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
 char* quick_state_file_path;
@@ -76,6 +81,12 @@ RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_scri
 RUNNER_EXPORT int runner_step() {
     const int result = pc_frame_step(run);
     if (result != 0 || !run.booted) return result;
+    if (replay_to_play) {
+        const bool played = game_test_replay_play(replay_to_play, replay_to_play_size);
+        SDL_free(replay_to_play);
+        replay_to_play = nullptr;
+        if (!played) return SDL_SetError("the replay file was refused: not a replay this game can play"), -1;
+    }
     if (game_start == GameStart::after_boot) {
         if (game_at_boss) {
             game_test_boss_start(game_stage);
@@ -83,6 +94,7 @@ RUNNER_EXPORT int runner_step() {
         } else {
             game_test_start(game_stage);
         }
+        if (record_replay) game_test_replay_record();
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
@@ -112,6 +124,9 @@ RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
     game_start = GameStart::none;
     game_at_boss = false;
+    record_replay = false;
+    SDL_free(replay_to_play);
+    replay_to_play = nullptr;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
@@ -119,6 +134,25 @@ RUNNER_EXPORT void runner_stop() {
 }
 
 RUNNER_EXPORT bool runner_booted() { return run.booted; }
+
+RUNNER_EXPORT void runner_record_replay() { record_replay = true; }
+
+RUNNER_EXPORT const std::uint8_t* runner_replay_file(std::size_t* size) { return game_test_replay_file(size); }
+
+RUNNER_EXPORT bool runner_play_replay(const std::uint8_t* bytes, std::size_t size) {
+    SDL_free(replay_to_play);
+    replay_to_play = static_cast<std::uint8_t*>(SDL_malloc(size == 0 ? 1 : size));
+    if (!replay_to_play) return false;
+    if (size != 0) SDL_memcpy(replay_to_play, bytes, size);
+    replay_to_play_size = size;
+    return true;
+}
+
+RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* input, std::uint64_t* digest) {
+    if (!game_test_replay_position(used, input)) return false;
+    *digest = game_test_gameplay_digest();
+    return true;
+}
 
 RUNNER_EXPORT void runner_set_quick_state(const char* module_path, const char* quick_state_path) {
     SDL_free(quick_state_module_path);
