@@ -27,6 +27,7 @@
 #include "game/play/side_panel.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/runtime/snapshot/snapshot.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -73,15 +74,15 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
     frame_region(g_twin_boss_second_bullets), frame_region(g_twin_boss_first_fire_point),
 #endif
-    // The ships: records, option sets, shot, laser and bomb areas, the per-side words of the ship,
-    // its MAXIMUM and hyper state, and what the update reads of scoring, bullets and slowdown.
-    frame_region(g_player_records), frame_region(g_player_afterimages), frame_region(g_p1_options),
-    frame_region(g_p2_options), frame_region(D_0029E390), frame_region(D_0029EA50),
-    frame_region(g_player_shot_count), frame_region(g_p1_laser_entities), frame_region(g_p2_laser_entities),
-    frame_region(g_p1_laser_segments), frame_region(g_p2_laser_segments), frame_region(D_0029D730),
-    frame_region(D_0029D710), frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
+    // The ships: the records (the player block holds their first 0x70 bytes only), the per-side
+    // words of the ship, its MAXIMUM and hyper state, and what the update reads of scoring, bullets
+    // and slowdown. The option sets, afterimages, the shot, laser and bomb areas and the laser
+    // bomb's hit entity link are the player block's (the replay snapshot, whose links it checks).
+    frame_region(g_player_records),
+    frame_region(g_player_shot_count),
+    frame_region(g_p1_laser_stop_y), frame_region(g_p2_laser_stop_y),
     frame_region(g_player_laser_count), frame_region(g_laser_bomb_impact_frame),
-    frame_region(g_laser_bomb_hit_entity), frame_region(g_p1_laser_bomb_active),
+    frame_region(g_p1_laser_bomb_active),
     frame_region(g_p2_laser_bomb_active), frame_region(g_bomb_afterglow_timer),
     frame_region(g_bomb_afterglow_side), frame_region(g_p1_missed),
     frame_region(g_p2_missed), frame_region(g_p1_died_in_hyper), frame_region(g_p2_died_in_hyper),
@@ -141,6 +142,8 @@ bool player_links_fit(const IncomingRegions& incoming) {
 
 bool pc_game_flow_regions_check(const IncomingRegions& incoming) {
     if (!player_links_fit(incoming)) return false;
+    // A replay position past the input bytes would index outside the working image.
+    if (incoming.value(g_replay_position) > REPLAY_INPUT_BYTES) return false;
     const std::uint8_t* slots = incoming.bytes_of(g_player_slots, sizeof g_player_slots);
     for (std::size_t side = 0; side < PLAYER_SLOT_COUNT; ++side) {
         const auto slot = IncomingRegions::element<PlayerSlot>(slots, side);
@@ -258,7 +261,7 @@ constinit const FrameRegion pc_score_cells_regions[] = {
     frame_region(g_maximum_text_anim_sprite), frame_region(g_hyper_text_anim_sprite),
     frame_region(g_player_panel_p1), frame_region(g_player_panel_p2), frame_region(join_select_p1_table_at_8),
     frame_region(join_select_p2_table_at_8),
-    frame_region(g_stage_clear_wait_timer), frame_region(g_bomb_entities),
+    frame_region(g_stage_clear_wait_timer),
     frame_region(g_ranking_ship_types), frame_region(g_ranking_power_styles), frame_region(g_ranking_loops),
     frame_region(g_ranking_stages), frame_region(g_ranking_hits), frame_region(g_ranking_names),
     frame_region(g_ranking_scores), frame_region(g_ranking_score_tops), frame_region(g_ranking_continues),

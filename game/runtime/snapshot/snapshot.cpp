@@ -8,18 +8,21 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/options.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_snapshot.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "platform/host/byte_io.hpp"
 
 // The structured blocks hold only the globals that exist in the game so far; the rest of each
-// block stays zero on capture and is not read back. The owners of the missing globals (the replay
-// snapshot of the run state, option sets and player slots, the enemy, bullet and effect arrays,
-// the replay headers and position) fill in their parts at the offsets of snapshot.hpp.
+// block stays zero on capture and is not read back. The player block starts with the replay
+// snapshot of the run state (the capture that recording uses), whose links the check judges
+// before anything is installed.
 
 namespace {
 
@@ -126,11 +129,16 @@ void pc_combat_apply(const std::uint8_t* block) {
 
 void pc_player_state_capture(std::uint8_t* block) {
     std::memset(block, 0, SNAPSHOT_PLAYER_BYTES);
+    capture_replay_snapshot(block + SNAPSHOT_PLAYER_OFFSET, 0);
     constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(block + SNAPSHOT_PLAYER1_TAIL, reinterpret_cast<const std::uint8_t*>(g_player1) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
     std::memcpy(block + SNAPSHOT_PLAYER2_TAIL, reinterpret_cast<const std::uint8_t*>(g_player2) +
                 SNAPSHOT_PLAYER_RECORD_TAIL_FROM, tail);
+    std::memcpy(block + SNAPSHOT_OPTIONS1_TAIL, reinterpret_cast<const std::uint8_t*>(g_p1_options) +
+                SNAPSHOT_OPTION_SET_TAIL_FROM, SNAPSHOT_OPTION_SET_TAIL_BYTES);
+    std::memcpy(block + SNAPSHOT_OPTIONS2_TAIL, reinterpret_cast<const std::uint8_t*>(g_p2_options) +
+                SNAPSHOT_OPTION_SET_TAIL_FROM, SNAPSHOT_OPTION_SET_TAIL_BYTES);
     ByteWriter w{block, SNAPSHOT_PLAYER_BYTES};
     w.seek(SNAPSHOT_BOSS_HP_LINK).u32le(g_boss_hp ? pc_arcade_address_encode(g_boss_hp) : 0);
     w.seek(SNAPSHOT_BASE_RANKS_LINK).u32le(pc_stage_base_ranks_link());
@@ -141,16 +149,23 @@ bool pc_player_state_check(const std::uint8_t* block) {
     ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
     const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
     const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
-    return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link);
+    return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link) &&
+           replay_snapshot_links_check(block + SNAPSHOT_PLAYER_OFFSET);
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
+    replay_snapshot_load(block + SNAPSHOT_PLAYER_OFFSET);
     constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player1) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER1_TAIL, tail);
     std::memcpy(reinterpret_cast<std::uint8_t*>(g_player2) + SNAPSHOT_PLAYER_RECORD_TAIL_FROM,
                 block + SNAPSHOT_PLAYER2_TAIL, tail);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(g_p1_options) + SNAPSHOT_OPTION_SET_TAIL_FROM,
+                block + SNAPSHOT_OPTIONS1_TAIL, SNAPSHOT_OPTION_SET_TAIL_BYTES);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(g_p2_options) + SNAPSHOT_OPTION_SET_TAIL_FROM,
+                block + SNAPSHOT_OPTIONS2_TAIL, SNAPSHOT_OPTION_SET_TAIL_BYTES);
     ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
+    g_boss_hp_bar_move_count = r.seek(SNAPSHOT_PLAYER_OFFSET + REPLAY_SNAPSHOT_BOSS_HP_BAR_MOVE_COUNT).u16le();
     g_boss_hp = static_cast<std::uint16_t*>(pc_arcade_address_decode(r.seek(SNAPSHOT_BOSS_HP_LINK).u32le()));
     pc_stage_base_ranks_link_apply(r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le());
     rng_cursor = r.seek(SNAPSHOT_RNG_CURSOR).u16le();
@@ -189,6 +204,13 @@ void pc_replay_frame_apply(const std::uint8_t* block) {
     for (std::uint8_t* value : replay_state_values) *value = state.u8();
     replay_words_read(state);
 }
+
+static_assert(SNAPSHOT_PLAYER_REPLAY_SNAPSHOT_BYTES == REPLAY_SNAPSHOT_BYTES &&
+              SNAPSHOT_PLAYER1_TAIL == REPLAY_SNAPSHOT_BYTES && SNAPSHOT_OPTIONS1_TAIL == 21840 &&
+              SNAPSHOT_PLAYER_SLOTS == 21864 && SNAPSHOT_BOSS_HP_LINK == 21872 && SNAPSHOT_RNG_CURSOR == 21880);
+static_assert(SNAPSHOT_OPTION_SET_TAIL_FROM + SNAPSHOT_OPTION_SET_TAIL_BYTES == OPTION_SET_BYTES);
+static_assert(SNAPSHOT_PLAYER_RECORD_TAIL_FROM + SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL == 0x70,
+              "the record tails end at +0x70; the rest of each record is a frame region");
 
 static_assert(SNAPSHOT_REPLAY_FILE_IMAGE == SNAPSHOT_REPLAY_WORKING_IMAGE + PC_REPLAY_BYTES);
 static_assert(SNAPSHOT_REPLAY_HEADER == SNAPSHOT_REPLAY_FILE_IMAGE + CARD_REPLAY_FILE_BYTES);

@@ -50,6 +50,7 @@ inline constexpr std::size_t SNAPSHOT_PLAYER2_TAIL = 0x5542;   // player record 
 inline constexpr std::size_t SNAPSHOT_PLAYER_RECORD_TAIL_FROM = 0x62;
 inline constexpr std::size_t SNAPSHOT_OPTIONS1_TAIL = 0x5550;  // option set 1 from 0x64, 12 bytes
 inline constexpr std::size_t SNAPSHOT_OPTIONS2_TAIL = 0x555C;  // option set 2 from 0x64, 12 bytes
+inline constexpr std::size_t SNAPSHOT_OPTION_SET_TAIL_FROM = 0x64, SNAPSHOT_OPTION_SET_TAIL_BYTES = 12;
 inline constexpr std::size_t SNAPSHOT_PLAYER_SLOTS = 0x5568;   // 8 bytes of the player slots from 0x48
 inline constexpr std::size_t SNAPSHOT_BOSS_HP_LINK = 0x5570;   // packed
 inline constexpr std::size_t SNAPSHOT_BASE_RANKS_LINK = 0x5574;  // packed

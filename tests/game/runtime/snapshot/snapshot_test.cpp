@@ -13,6 +13,7 @@
 
 #include "game/bosses/boss_slots.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -36,6 +37,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/text/text.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "module/quick_state.hpp"
 #include "platform/state/quick_state_hooks.hpp"
@@ -160,6 +162,8 @@ const Fault region_index_faults[] = {
          put_u16(b, payload_offset_of(&D_00295EA0) + sizeof(BossPart) + offsetof(BossPart, routine) + 2,
                  static_cast<std::uint16_t>(packed));
      }},
+    {"replay position past the input bytes",
+     [](Bytes& b) { put_u32(b, payload_offset_of(&g_replay_position), REPLAY_INPUT_BYTES + 1); }},
 #if !EMBER_EDITION
     {"boss shake step past the ending pair",
      [](Bytes& b) { put_u16(b, payload_offset_of(&shake_frame), SHAKE_TABLE_SIZE + 1); }},
@@ -349,6 +353,17 @@ TEST_F(GameSnapshot, RefusedSnapshotsChangeNothing) {
     with("base rank link to another global", [&](Bytes& b) {
         put_u32(b, player + SNAPSHOT_BASE_RANKS_LINK, pc_arcade_address_encode(&g_bullet_speed_bonus));
     });
+    with("replay snapshot shot frame link to another global", [&](Bytes& b) {
+        put_long(b, player + replay_snapshot_detail::SHOTS + 30, pc_arcade_address_encode(&g_bullet_speed_bonus));
+    });
+    with("replay snapshot pickup draw link to a routine that draws no pickup", [&](Bytes& b) {
+        put_long(b, player + 40, pc_arcade_address_encode(reinterpret_cast<const void*>(&task_reset_all)));
+    });
+    with("replay snapshot laser bomb entity link inside an entity", [&](Bytes& b) {
+        put_u32(b, player + replay_snapshot_detail::LASER_BOMB_HIT_ENTITY,
+                pc_arcade_address_encode(&g_enemy_entities[ENEMY_ENTITY_COUNT]) + 4);
+    });
+    with("replay snapshot stage past the last stage", [&](Bytes& b) { put_u16(b, player + REPLAY_SNAPSHOT_STAGE, 5); });
     with("task start queue count past the queue",
          [&](Bytes& b) { put_u16(b, SNAPSHOT_TASK_OFFSET + TASK_STATE_START_USED, 1680); });
     with("task stop queue count inside a request",

@@ -1,0 +1,425 @@
+// The position-free codes of the replay snapshot, the edition pickup list and the start state's
+// score cells: where they stand, how a link is coded and decoded, and the checks that a file's
+// links name only targets of their fields before the game follows them.
+#include <array>
+#include <cstring>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/play/laser_tables.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/players.hpp"
+#include "game/saves/replay_snapshot.hpp"
+#include "game/saves/replay_snapshot_local.hpp"
+#include "platform/host/arcade_address.hpp"
+
+namespace replay_snapshot_detail {
+namespace {
+
+// How a field is coded.
+enum class Coding : std::uint8_t {
+    table,           // 0x80 codes of one table
+    blocks,          // 0x81 codes of one block list
+    table_or_blocks, // 0x80 first, else 0x81 (bomb parts 0-41)
+    text,            // 0x82: a text-layer cell in the console form
+    entity,          // 0x83: an entity of the second pool, a native u32
+};
+
+// Links this game writes into a field that no table entry names: accepted by the checks as they
+// are (a file that holds them is good for this build only), never coded.
+enum class Extras : std::uint8_t { none, laser_frames, option_glow_sets, option_glow_frames };
+
+// One run of records with a coded field: `count` records from `first`, `stride` bytes apart.
+struct Site {
+    std::uint16_t first;
+    std::uint16_t stride;
+    std::uint8_t count;
+    std::uint8_t field;
+    Coding coding;
+    CodeTable table;
+    CodeBlocks blocks;
+    Extras extras;
+};
+
+constexpr Site table_site(std::size_t first, std::size_t stride, std::size_t count, std::size_t field, CodeTable t,
+                          Extras extras = Extras::none) {
+    return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(stride), static_cast<std::uint8_t>(count),
+            static_cast<std::uint8_t>(field), Coding::table, t, CodeBlocks::none, extras};
+}
+constexpr Site block_site(std::size_t first, std::size_t stride, std::size_t count, std::size_t field, CodeBlocks b) {
+    return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(stride), static_cast<std::uint8_t>(count),
+            static_cast<std::uint8_t>(field), Coding::blocks, CodeTable::count, b, Extras::none};
+}
+
+constexpr std::size_t LP = LASER_PART_RECORD_BYTES;
+constexpr std::size_t lp_at(std::size_t side_first, std::size_t k) { return side_first + LP * k; }
+
+// The coded fields of the snapshot, in the order the encoder visits them.
+constexpr Site snapshot_sites[] = {
+    table_site(0, PICKUP_RECORD_BYTES, PICKUP_RECORDS, 36, CodeTable::players),
+    table_site(0, PICKUP_RECORD_BYTES, PICKUP_RECORDS, 40, CodeTable::draw_routines),
+    table_site(OPTIONS_P1, OPTIONS_P2 - OPTIONS_P1, 2, 22, CodeTable::option_style_a),
+    table_site(OPTIONS_P1, OPTIONS_P2 - OPTIONS_P1, 2, 48, CodeTable::option_style_a),
+    table_site(OPTIONS_P1, OPTIONS_P2 - OPTIONS_P1, 2, 70, CodeTable::option_style_b),
+    table_site(OPTIONS_P1, OPTIONS_P2 - OPTIONS_P1, 2, 88, CodeTable::option_style_c),
+    table_site(SHOTS, SHOT_RECORD_BYTES, SHOT_RECORDS, 30, CodeTable::shot_lists),
+    // Each side's laser parts: segments, front, glows (0-27 and 30), the muzzle (28, 29), the
+    // option glow (31).
+    table_site(lp_at(LASER_PARTS_P1, 0), LP, 28, 30, CodeTable::option_sprites, Extras::laser_frames),
+    table_site(lp_at(LASER_PARTS_P1, 30), LP, 1, 30, CodeTable::option_sprites, Extras::laser_frames),
+    block_site(lp_at(LASER_PARTS_P1, 28), LP, 2, 30, CodeBlocks::option_params),
+    table_site(lp_at(LASER_PARTS_P1, 0), LP, 31, 40, CodeTable::option_params_a),
+    block_site(lp_at(LASER_PARTS_P1, 0), LP, 31, 44, CodeBlocks::option_params),
+    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 30, CodeTable::option_sprites, Extras::option_glow_sets),
+    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 42, CodeTable::option_params_b, Extras::option_glow_frames),
+    table_site(lp_at(LASER_PARTS_P2, 0), LP, 28, 30, CodeTable::option_sprites, Extras::laser_frames),
+    table_site(lp_at(LASER_PARTS_P2, 30), LP, 1, 30, CodeTable::option_sprites, Extras::laser_frames),
+    block_site(lp_at(LASER_PARTS_P2, 28), LP, 2, 30, CodeBlocks::option_params),
+    table_site(lp_at(LASER_PARTS_P2, 0), LP, 31, 40, CodeTable::option_params_a),
+    block_site(lp_at(LASER_PARTS_P2, 0), LP, 31, 44, CodeBlocks::option_params),
+    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 30, CodeTable::option_sprites, Extras::option_glow_sets),
+    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 42, CodeTable::option_params_b, Extras::option_glow_frames),
+    {BOMB_PARTS, BOMB_PART_RECORD_BYTES, 42, 30, Coding::table_or_blocks, CodeTable::bomb, CodeBlocks::bomb,
+     Extras::none},
+    table_site(BOMB_PARTS + 42 * BOMB_PART_RECORD_BYTES, BOMB_PART_RECORD_BYTES, 3, 30, CodeTable::bomb),
+    block_site(LEVEL_LINKS, 4, 4, 0, CodeBlocks::weapon_levels),
+    {LASER_BOMB_HIT_ENTITY, 4, 1, 0, Coding::entity, CodeTable::count, CodeBlocks::none, Extras::none},
+    table_site(PLAYER_SLOTS, PLAYER_SLOT_RECORD_BYTES, 2, 8, CodeTable::lives),
+    {SCORE_CELLS, SCORE_CELL_BYTES, 2 * SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count, CodeBlocks::none,
+     Extras::none},
+};
+static_assert(LASER_PARTS_P2 - LASER_PARTS_P1 == LASER_PART_RECORDS * LP);
+static_assert(SCORE_CELLS + SCORE_CELL_BANK_CELLS * SCORE_CELL_BYTES == 0x330E, "player 2's bank follows at 0x330E");
+
+// The edition pickup list: the pickup fields alone.
+constexpr Site pickup_sites[] = {
+    table_site(0, PICKUP_RECORD_BYTES, 1, 36, CodeTable::players),
+    table_site(0, PICKUP_RECORD_BYTES, 1, 40, CodeTable::draw_routines),
+};
+
+// The start state's score cells.
+constexpr Site start_state_sites[] = {
+    {START_STATE_SCORE_CELLS_P1, SCORE_CELL_BYTES, SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count,
+     CodeBlocks::none, Extras::none},
+    {START_STATE_SCORE_CELLS_P2, SCORE_CELL_BYTES, SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count,
+     CodeBlocks::none, Extras::none},
+};
+
+consteval bool sites_inside(const Site* sites, std::size_t n, std::size_t bytes) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const Site& s = sites[i];
+        if (s.count == 0 || s.first + (s.count - 1) * std::size_t{s.stride} + s.field + 4 > bytes) return false;
+    }
+    return true;
+}
+static_assert(sites_inside(snapshot_sites, std::size(snapshot_sites), REPLAY_SNAPSHOT_BYTES));
+static_assert(sites_inside(start_state_sites, std::size(start_state_sites), REPLAY_START_STATE_BYTES));
+
+// The extras, by kind: frame lists of the segments, the strong front and the ship glows; the
+// option glow's frame-set tables; the option glow's frame lists.
+std::span<const CodeTarget> extras_of(Extras extras) {
+    static constexpr CodeTarget laser_frames[] = {
+        {&laser_segment_frames[0], nullptr, 0, true},  {&laser_segment_frames[1], nullptr, 0, true},
+        {&laser_segment_frames[2], nullptr, 0, true},  {&laser_segment_frames[3], nullptr, 0, true},
+        {&laser_front_frames[0], nullptr, 0, true},    {&laser_front_frames[1], nullptr, 0, true},
+        {&laser_front_frames[2], nullptr, 0, true},    {&laser_front_frames[3], nullptr, 0, true},
+        {&laser_ship_glow_frames[0], nullptr, 0, true}, {&laser_ship_glow_frames[1], nullptr, 0, true},
+        {&laser_ship_glow_frames[2], nullptr, 0, true}};
+    static constexpr CodeTarget glow_sets[] = {{&laser_option_glow_sets[0], nullptr, 0, true},
+                                               {&laser_option_glow_sets[1], nullptr, 0, true},
+                                               {&laser_option_glow_sets[2], nullptr, 0, true}};
+    static constexpr auto glow_frames = [] {
+        std::array<CodeTarget, 15> t{};
+        for (std::size_t g = 0; g < 3; ++g)
+            for (std::size_t p = 0; p < 5; ++p) t[5 * g + p] = {&laser_option_glow_frames[g][p], nullptr, 0, true};
+        return t;
+    }();
+    switch (extras) {
+    case Extras::laser_frames: return laser_frames;
+    case Extras::option_glow_sets: return glow_sets;
+    case Extras::option_glow_frames: return glow_frames;
+    case Extras::none: break;
+    }
+    return {};
+}
+
+// A field's 4 bytes: an ArcadeLong link, or (the entity field) a native u32.
+std::uint32_t field_link(const std::uint8_t* at, Coding coding) {
+    if (coding == Coding::entity) {
+        std::uint32_t v;
+        std::memcpy(&v, at, 4);
+        return v;
+    }
+    return arcade_long_read(at, 0);
+}
+void field_link_set(std::uint8_t* at, Coding coding, std::uint32_t link) {
+    if (coding == Coding::entity) {
+        std::memcpy(at, &link, 4);
+        return;
+    }
+    arcade_long_write(at, 0, link);
+}
+void code_write(std::uint8_t* at, std::uint16_t value, std::uint8_t kind) {
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    at[2] = CODE_MARK;
+    at[3] = kind;
+}
+
+std::uint32_t entities_second_link() { return pc_arcade_address_encode(enemy_entities_second()); }
+
+// ---- Encoding ----
+
+bool table_code(std::uint32_t link, CodeTable table, std::uint16_t& code) {
+    const std::span<const CodeTarget> t = code_table(table);
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const std::uint32_t target = code_target_link(t[i]);
+        if (target != 0 && target == link) {
+            code = static_cast<std::uint16_t>(4 * i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool block_code(std::uint32_t link, CodeBlocks blocks, std::uint16_t& code) {
+    const std::span<const CodeBlock> b = code_blocks(blocks);
+    for (std::size_t i = 0; i < b.size(); ++i) {
+        if (!b[i].named) continue;
+        const std::uint32_t difference = link - code_block_link(b[i]);
+        if (difference % 2 == 0 && difference < b[i].size) {
+            code = static_cast<std::uint16_t>(1024 * i + difference);
+            return true;
+        }
+    }
+    return false;
+}
+
+void encode_field(std::uint8_t* at, const Site& site) {
+    const std::uint32_t link = field_link(at, site.coding);
+    if (link == 0) return;
+    std::uint16_t code = 0;
+    switch (site.coding) {
+    case Coding::table:
+        if (table_code(link, site.table, code)) code_write(at, code, CODE_TABLE);
+        return;
+    case Coding::blocks:
+        if (block_code(link, site.blocks, code)) code_write(at, code, CODE_BLOCK);
+        return;
+    case Coding::table_or_blocks:
+        if (table_code(link, site.table, code)) {
+            code_write(at, code, CODE_TABLE);
+        } else if (block_code(link, site.blocks, code)) {
+            code_write(at, code, CODE_BLOCK);
+        }
+        return;
+    case Coding::text: {
+        const std::uint32_t offset = link - TEXT_LAYER_ADDRESS_BASE;
+        if (offset < TEXT_LAYER_BYTES && offset % 4 == 0) code_write(at, static_cast<std::uint16_t>(offset), CODE_TEXT);
+        return;
+    }
+    case Coding::entity: {
+        const std::uint32_t offset = link - entities_second_link();
+        if (offset <= ENTITY_CODE_LAST && offset % ENTITY_BYTES == 0)
+            code_write(at, static_cast<std::uint16_t>(offset), CODE_ENTITY);
+        return;
+    }
+    }
+}
+
+// ---- Decoding and checking ----
+
+// The link a valid code of the field stands for; false for a code that is invalid for the field
+// or names an entry this game does not have.
+bool code_link(std::uint16_t value, std::uint8_t kind, const Site& site, std::uint32_t& link) {
+    const bool table_kind = kind == CODE_TABLE && (site.coding == Coding::table || site.coding == Coding::table_or_blocks);
+    const bool block_kind = kind == CODE_BLOCK && (site.coding == Coding::blocks || site.coding == Coding::table_or_blocks);
+    if (table_kind) {
+        const std::span<const CodeTarget> t = code_table(site.table);
+        if (value % 4 != 0 || value / 4u >= t.size() || !t[value / 4u].named) return false;
+        link = code_target_link(t[value / 4u]);
+        return true;
+    }
+    if (block_kind) {
+        const std::span<const CodeBlock> b = code_blocks(site.blocks);
+        std::size_t index = (value >> 8) / 4u;
+        std::uint32_t offset = value & 0xFFu;
+        // In the option parameter blocks this value stands for the hyper header template.
+        if (site.blocks == CodeBlocks::option_params && value == 0x5030) {
+            index = 23;
+            offset = 0;
+        }
+        if ((value >> 8) % 4 != 0 || index >= b.size() || !b[index].named || offset % 2 != 0 ||
+            offset >= b[index].size)
+            return false;
+        link = code_block_link(b[index]) + offset;
+        return true;
+    }
+    if (kind == CODE_TEXT && site.coding == Coding::text) {
+        if (value % 4 != 0 || value >= TEXT_LAYER_BYTES) return false;
+        link = TEXT_LAYER_ADDRESS_BASE + value;
+        return true;
+    }
+    if (kind == CODE_ENTITY && site.coding == Coding::entity) {
+        if (value % ENTITY_BYTES != 0 || value > ENTITY_CODE_LAST) return false;
+        link = entities_second_link() + value;
+        return true;
+    }
+    return false;
+}
+
+bool link_in_table(std::uint32_t link, CodeTable table) {
+    for (const CodeTarget& t : code_table(table))
+        if (code_target_link(t) == link) return true;
+    return false;
+}
+bool link_in_blocks(std::uint32_t link, CodeBlocks blocks) {
+    std::uint16_t code = 0;
+    return block_code(link, blocks, code);
+}
+
+// Whether a working-form link is one its field may hold: 0, a target of its table or block list,
+// one of the field's extras, a text-layer cell, an entity of the second pool.
+bool link_fits(std::uint32_t link, const Site& site) {
+    if (link == 0) return true;
+    for (const CodeTarget& t : extras_of(site.extras))
+        if (code_target_link(t) == link) return true;
+    switch (site.coding) {
+    case Coding::table: return link_in_table(link, site.table);
+    case Coding::blocks: return link_in_blocks(link, site.blocks);
+    case Coding::table_or_blocks: return link_in_table(link, site.table) || link_in_blocks(link, site.blocks);
+    case Coding::text: {
+        const std::uint32_t offset = link - TEXT_LAYER_ADDRESS_BASE;
+        return offset < TEXT_LAYER_BYTES && offset % 4 == 0;
+    }
+    case Coding::entity: {
+        const std::uint32_t offset = link - entities_second_link();
+        return offset <= ENTITY_CODE_LAST && offset % ENTITY_BYTES == 0;
+    }
+    }
+    return false;
+}
+
+// A field of a file-form area: its code decoded (or its raw link), and whether it passes.
+bool field_decoded(const std::uint8_t* at, const Site& site, std::uint32_t& link) {
+    if (at[2] == CODE_MARK && at[3] >= CODE_TABLE && at[3] <= CODE_ENTITY) {
+        const auto value = static_cast<std::uint16_t>(at[0] | at[1] << 8);
+        if (code_link(value, at[3], site, link)) return true;
+    }
+    link = field_link(at, site.coding);
+    return link_fits(link, site);
+}
+
+template <class Visit>
+void for_each_field(std::span<const Site> sites, std::size_t records_first, Visit visit) {
+    for (const Site& site : sites)
+        for (std::size_t k = 0; k < site.count; ++k) visit(records_first + site.first + k * site.stride + site.field, site);
+}
+
+void encode_area(std::uint8_t* area, std::span<const Site> sites, std::size_t records = 1, std::size_t stride = 0) {
+    for (std::size_t r = 0; r < records; ++r)
+        for_each_field(sites, r * stride, [&](std::size_t at, const Site& site) { encode_field(area + at, site); });
+}
+
+// Decodes every valid code in place; codes that are invalid for their field stay.
+void decode_area(std::uint8_t* area, std::span<const Site> sites, std::size_t records = 1, std::size_t stride = 0) {
+    for (std::size_t r = 0; r < records; ++r)
+        for_each_field(sites, r * stride, [&](std::size_t at, const Site& site) {
+            std::uint8_t* field = area + at;
+            if (field[2] != CODE_MARK) return;
+            std::uint32_t link = 0;
+            if (code_link(static_cast<std::uint16_t>(field[0] | field[1] << 8), field[3], site, link))
+                field_link_set(field, site.coding, link);
+        });
+}
+
+// Whether every field of a file-form area decodes to a link that fits it.
+bool check_file_area(const std::uint8_t* area, std::span<const Site> sites, std::size_t records = 1,
+                     std::size_t stride = 0) {
+    bool ok = true;
+    for (std::size_t r = 0; r < records; ++r)
+        for_each_field(sites, r * stride, [&](std::size_t at, const Site& site) {
+            std::uint32_t link = 0;
+            if (!field_decoded(area + at, site, link)) ok = false;
+        });
+    return ok;
+}
+
+// Whether every field of a working-form area holds a link that fits it.
+bool check_working_area(const std::uint8_t* area, std::span<const Site> sites) {
+    bool ok = true;
+    for_each_field(sites, 0, [&](std::size_t at, const Site& site) {
+        if (!link_fits(field_link(area + at, site.coding), site)) ok = false;
+    });
+    return ok;
+}
+
+// The checks of a decoded snapshot that go beyond its coded fields: the live pickups' links and
+// courses, a destroyed ship's explosion cursor, the loop and the stage.
+bool working_snapshot_fits(const std::uint8_t* snapshot) {
+    std::array<ScorePickup, PICKUP_RECORDS> pickups;
+    std::memcpy(pickups.data(), snapshot, sizeof pickups);
+    if (!pickups_records_check(pickups.data(), pickups.size())) return false;
+    const std::uint32_t sequence = pc_arcade_address_encode(D_00255EE0.data());
+    for (const std::size_t record : {std::size_t{PLAYER1_RECORD}, std::size_t{PLAYER2_RECORD}}) {
+        if (!(arcade_word_read(snapshot + record, pr::flags) & PLAYER_DESTROYED_FLAG)) continue;
+        const std::uint32_t cursor = arcade_long_read(snapshot + record, pr::explosion_cursor);
+        if (cursor < sequence || cursor - sequence >= 4 * PLAYER_EXPLOSION_FRAMES || (cursor - sequence) % 4 != 0)
+            return false;
+    }
+    return arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) < 2 && arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) < 5;
+}
+
+}  // namespace
+}  // namespace replay_snapshot_detail
+
+using namespace replay_snapshot_detail;
+
+void replay_snapshot_pointers_encode(std::uint8_t* snapshot) { encode_area(snapshot, snapshot_sites); }
+
+void replay_snapshot_pointers_decode(std::uint8_t* snapshot) { decode_area(snapshot, snapshot_sites); }
+
+void replay_pickup_pointers_encode(std::uint8_t* records, std::size_t count) {
+    encode_area(records, pickup_sites, count, PICKUP_RECORD_BYTES);
+}
+
+void replay_pickup_pointers_decode(std::uint8_t* records, std::size_t count) {
+    decode_area(records, pickup_sites, count, PICKUP_RECORD_BYTES);
+}
+
+void replay_text_pointers_encode(std::uint8_t* start_state) { encode_area(start_state, start_state_sites); }
+
+void replay_text_pointers_decode(std::uint8_t* start_state) { decode_area(start_state, start_state_sites); }
+
+bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage) {
+    if (arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) != round ||
+        arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) != stage)
+        return false;
+    if (!check_file_area(snapshot, snapshot_sites)) return false;
+    // The pickups' other checks read the decoded records: decode a scratch copy of them.
+    std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
+    std::memcpy(scratch.data(), snapshot, scratch.size());
+    decode_area(scratch.data(), snapshot_sites);
+    return working_snapshot_fits(scratch.data());
+}
+
+bool replay_snapshot_links_check(const std::uint8_t* snapshot) {
+    return check_working_area(snapshot, snapshot_sites) && working_snapshot_fits(snapshot);
+}
+
+bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count) {
+    if (!check_file_area(records, pickup_sites, count, PICKUP_RECORD_BYTES)) return false;
+    for (std::size_t r = 0; r < count; ++r) {
+        std::array<std::uint8_t, PICKUP_RECORD_BYTES> scratch;
+        std::memcpy(scratch.data(), records + r * PICKUP_RECORD_BYTES, scratch.size());
+        decode_area(scratch.data(), pickup_sites);
+        ScorePickup pickup;
+        std::memcpy(&pickup, scratch.data(), sizeof pickup);
+        if (!pickups_records_check(&pickup, 1)) return false;
+    }
+    return true;
+}
+
+bool replay_text_pointers_check(const std::uint8_t* start_state) {
+    return check_file_area(start_state, start_state_sites);
+}

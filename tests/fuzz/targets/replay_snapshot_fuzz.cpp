@@ -1,0 +1,94 @@
+// The replay snapshot of a replay file: the input is the file-form snapshot (zeros past the
+// input), whose own loop and stage stand for the header's. The check must only read; a refused
+// snapshot leaves the game as it was. An accepted one decodes to links that all fit their
+// fields, codes again to a snapshot the check accepts, and loads into the game without a fault.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
+#include "game/saves/replay_snapshot.hpp"
+#include "tests/fuzz/support/fuzz_target.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes globals_snapshot() {
+    Bytes s(REPLAY_SNAPSHOT_BYTES);
+    capture_replay_snapshot(s.data(), 0);
+    return s;
+}
+
+// A game that has run a while with its shots, options and a bomb out, as a file-form snapshot.
+// No disc and no ground: the ground task holds its place and does nothing.
+Bytes running_game_file_snapshot() {
+    test_support::GameStart game;
+    task_routine_override(1, [] {});
+    game.begin();
+    test_support::GameStart::apply(0, 4, test_support::SIDE_NOT_PLAYING, 0);
+    const auto frames = [&](int count, ArcadeInputWord held) {
+        for (int i = 0; i < count; ++i) {
+            g_input_p1_held = held;
+            input_update_pressed();
+            game.frame();
+        }
+    };
+    frames(200, 0);
+    frames(60, 0x0010);
+    frames(1, 0x0020);
+    frames(20, 0x0010);
+    Bytes s = globals_snapshot();
+    replay_snapshot_pointers_encode(s.data());
+    g_input_p1_held = 0;
+    input_update_pressed();
+    return s;
+}
+
+}  // namespace
+
+void fuzz_setup() {
+    // The boot's link stores, once, as the game's boot makes them.
+    pc_arcade_address_init();
+    pointer_tables_init();
+    checked_pointers_store();
+    startup_pointers_store_a();
+    startup_pointers_store_b();
+    test_support::GameStart clean;
+}
+
+void fuzz_write_seeds(FuzzSeeds& seeds) {
+    const Bytes running = running_game_file_snapshot();
+    FUZZ_REQUIRE(replay_snapshot_check(running.data(), arcade_word_read(running.data(), REPLAY_SNAPSHOT_LOOP),
+                                       arcade_word_read(running.data(), REPLAY_SNAPSHOT_STAGE)),
+                 "the running game's own snapshot is accepted");
+    seeds.add("running-game", running);
+    seeds.add("empty", Bytes(REPLAY_SNAPSHOT_BYTES, 0));
+    test_support::GameStart clean;
+}
+
+void fuzz_one_input(FuzzBytes input) {
+    Bytes snapshot(REPLAY_SNAPSHOT_BYTES, 0);
+    std::copy_n(input.begin(), std::min(input.size(), snapshot.size()), snapshot.begin());
+    const std::uint16_t round = arcade_word_read(snapshot.data(), REPLAY_SNAPSHOT_LOOP);
+    const std::uint16_t stage = arcade_word_read(snapshot.data(), REPLAY_SNAPSHOT_STAGE);
+    const Bytes before = globals_snapshot();
+    const Bytes copy = snapshot;
+
+    const bool accepted = replay_snapshot_check(snapshot.data(), round, stage);
+    FUZZ_REQUIRE(snapshot == copy, "the check reads only");
+    FUZZ_REQUIRE(globals_snapshot() == before, "the check changes no global");
+    if (!accepted) return;
+
+    replay_snapshot_pointers_decode(snapshot.data());
+    FUZZ_REQUIRE(replay_snapshot_links_check(snapshot.data()), "every decoded link fits its field");
+    Bytes again = snapshot;
+    replay_snapshot_pointers_encode(again.data());
+    FUZZ_REQUIRE(replay_snapshot_check(again.data(), round, stage), "the decoded links code again");
+    replay_snapshot_load(snapshot.data());
+    test_support::GameStart clean;
+}

@@ -1,0 +1,308 @@
+// The replay snapshot: its capture and load, its position-free codes against the format's tables,
+// and the checks that refuse a damaged snapshot before any of it reaches the game.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/play/bomb_tables.hpp"
+#include "game/play/laser_tables.hpp"
+#include "game/play/options.hpp"
+#include "game/play/pickups.hpp"
+#include "game/play/players.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/snapshot/snapshot.hpp"
+#include "game/runtime/video/sprite_entry.hpp"
+#include "game/saves/replay.hpp"
+#include "game/saves/replay_snapshot.hpp"
+#include "game/saves/replay_snapshot_local.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "tests/game/support/game_fixture.hpp"
+
+namespace {
+
+using namespace replay_snapshot_detail;
+using Snapshot = std::vector<std::uint8_t>;
+
+// Fields of the first records: a shot's frame list, player 1's lives link, a pickup's draw link.
+constexpr std::size_t shot_field = SHOTS + 30, lives_field = PLAYER_SLOTS + 8, draw_field = 40;
+
+Snapshot snapshot_of_globals() {
+    Snapshot s(REPLAY_SNAPSHOT_BYTES);
+    capture_replay_snapshot(s.data(), 0);
+    return s;
+}
+
+std::uint32_t packed(const void* p) { return pc_arcade_address_encode(p); }
+std::uint32_t packed_routine(Routine r) { return pc_arcade_address_encode(reinterpret_cast<const void*>(r)); }
+
+std::array<std::uint8_t, 4> bytes_at(const Snapshot& s, std::size_t at) { return {s[at], s[at + 1], s[at + 2], s[at + 3]}; }
+void code_at(Snapshot& s, std::size_t at, std::uint16_t value, std::uint8_t kind) {
+    s[at] = static_cast<std::uint8_t>(value);
+    s[at + 1] = static_cast<std::uint8_t>(value >> 8);
+    s[at + 2] = CODE_MARK;
+    s[at + 3] = kind;
+}
+
+// The whole run state that a quick savestate holds, as bytes: the digest of every global the
+// snapshot code could change.
+std::vector<std::uint8_t> globals_digest() {
+    std::vector<std::uint8_t> bytes(pc_snapshot_fixed_size());
+    EXPECT_TRUE(pc_snapshot_fixed_capture(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+class ReplaySnapshot : public GameFixture {
+protected:
+    void TearDown() override {
+        test_support::GameStart clean;
+        g_input_p1_held = g_input_p1_pressed = 0;
+        g_boss_hp = nullptr;
+    }
+    // A game of player 1 alone that has fired shots, options and a bomb.
+    void play_a_while(std::uint16_t ship, std::uint16_t style) {
+        start_game(ship, style);
+        frames(200);
+        frames(60, 0x0010);  // button A: shots and option shots
+        frame(0x0020);       // button B: a bomb
+        frames(20, 0x0010);
+    }
+};
+
+// The format's table and block-list sizes; every named target lies inside the module.
+TEST_F(ReplaySnapshot, TablesHaveTheFormatsSizesAndOrder) {
+    struct Size {
+        CodeTable table;
+        std::size_t entries;
+    };
+    constexpr Size sizes[] = {{CodeTable::players, 2},         {CodeTable::lives, 2},
+                              {CodeTable::draw_routines, 6},   {CodeTable::option_style_a, 3},
+                              {CodeTable::option_style_b, 3},  {CodeTable::option_style_c, 3},
+                              {CodeTable::option_params_a, 5}, {CodeTable::option_params_b, 20},
+                              {CodeTable::option_sprites, 44}, {CodeTable::bomb, 54},
+                              {CodeTable::shot_lists, 336}};
+    for (const Size& s : sizes) {
+        SCOPED_TRACE(static_cast<int>(s.table));
+        const auto table = code_table(s.table);
+        ASSERT_EQ(table.size(), s.entries);
+        for (const CodeTarget& t : table) {
+            if (t.named) {
+                EXPECT_NE(code_target_link(t), 0u);
+                EXPECT_LE(code_target_link(t), pc_arcade_image_size);
+            }
+        }
+    }
+    EXPECT_EQ(code_blocks(CodeBlocks::weapon_levels).size(), 12u);
+    EXPECT_EQ(code_blocks(CodeBlocks::bomb).size(), 6u);
+    ASSERT_EQ(code_blocks(CodeBlocks::option_params).size(), 24u);
+    const std::uint16_t option_block_sizes[24] = {50, 50, 50, 50, 14, 14, 14, 14, 14, 14, 14, 14,
+                                                  14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14, 14};
+    for (std::size_t i = 0; i < 24; ++i) EXPECT_EQ(code_blocks(CodeBlocks::option_params)[i].size, option_block_sizes[i]);
+    // Spot checks of the order: first and last entries of the longest lists.
+    EXPECT_EQ(code_target_link(code_table(CodeTable::bomb)[0]), packed(&laser_bomb_a_frames.base));
+    EXPECT_EQ(code_target_link(code_table(CodeTable::bomb)[52]), packed(&laser_bomb_template));
+    EXPECT_EQ(code_target_link(code_table(CodeTable::option_sprites)[19]), packed(&option_power_value[0]));
+    EXPECT_EQ(code_target_link(code_table(CodeTable::option_sprites)[43]), packed(&option_hyper_param[4]));
+    EXPECT_EQ(code_block_link(code_blocks(CodeBlocks::weapon_levels)[11]), packed(&player_laser_levels[5]));
+    EXPECT_EQ(code_block_link(code_blocks(CodeBlocks::option_params)[23]), packed(&laser_hyper_header_template));
+}
+
+// All zero bytes and all one bits pass through both directions unchanged: nothing in them is a
+// link of this module or a code.
+TEST_F(ReplaySnapshot, AllZeroAndAllOnesSnapshotsPassUnchanged) {
+    for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        Snapshot s(REPLAY_SNAPSHOT_BYTES, fill);
+        const Snapshot original = s;
+        replay_snapshot_pointers_encode(s.data());
+        EXPECT_EQ(s, original);
+        replay_snapshot_pointers_decode(s.data());
+        EXPECT_EQ(s, original);
+    }
+    const Snapshot zero(REPLAY_SNAPSHOT_BYTES, 0);
+    EXPECT_TRUE(replay_snapshot_check(zero.data(), 0, 0));
+    EXPECT_TRUE(replay_snapshot_links_check(zero.data()));
+    const Snapshot ones(REPLAY_SNAPSHOT_BYTES, 0xFF);
+    EXPECT_FALSE(replay_snapshot_check(ones.data(), 0xFFFF, 0xFFFF)) << "links to nothing of the module";
+}
+
+// The format's edge cases of the codes, each on one field of an otherwise empty snapshot.
+TEST_F(ReplaySnapshot, CodeEdgeCases) {
+    // A pickup drawn on layer 1 is always coded as entry 0, and entry 1 decodes to the same routine.
+    Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+    arcade_long_write(s.data(), 3 * PICKUP_RECORD_BYTES + 40, packed_routine(entity_draw_layer1));
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, 3 * PICKUP_RECORD_BYTES + 40), (std::array<std::uint8_t, 4>{0x00, 0x00, 0x99, 0x80}));
+    code_at(s, 3 * PICKUP_RECORD_BYTES + 40, 4, CODE_TABLE);
+    replay_snapshot_pointers_decode(s.data());
+    EXPECT_EQ(arcade_long_read(s.data(), 3 * PICKUP_RECORD_BYTES + 40), packed_routine(entity_draw_layer1));
+
+    // A bomb part 10 bytes into ship type 2's phase-2 frame list: block 3, offset 10.
+    s.assign(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t bomb_field = BOMB_PARTS + 5 * BOMB_PART_RECORD_BYTES + 30;
+    arcade_long_write(s.data(), bomb_field, packed(&spread_bomb_b_phase2_frames) + 10);
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, bomb_field), (std::array<std::uint8_t, 4>{0x0A, 0x0C, 0x99, 0x81}));
+    replay_snapshot_pointers_decode(s.data());
+    EXPECT_EQ(arcade_long_read(s.data(), bomb_field), packed(&spread_bomb_b_phase2_frames) + 10);
+
+    // The boss HP link into the spare enemy slot is stored; one outside the slots is 0 and loads
+    // as none.
+    g_boss_hp = reinterpret_cast<std::uint16_t*>(reinterpret_cast<std::uint8_t*>(g_enemy_slots) + 4640 + 22);
+    s = snapshot_of_globals();
+    std::uint32_t link = 0;
+    std::memcpy(&link, s.data() + BOSS_HP_LINK, 4);
+    EXPECT_EQ(link, ENEMY_SLOTS_ADDRESS_BASE + 4640 + 22);
+    g_boss_hp = nullptr;
+    replay_snapshot_load(s.data());
+    EXPECT_EQ(reinterpret_cast<std::uint8_t*>(g_boss_hp), reinterpret_cast<std::uint8_t*>(g_enemy_slots) + 4662);
+    g_boss_hp = &g_p1_hits;
+    s = snapshot_of_globals();
+    std::memcpy(&link, s.data() + BOSS_HP_LINK, 4);
+    EXPECT_EQ(link, 0u);
+    link = ENEMY_SLOTS_ADDRESS_BASE + 4640 + 24;  // not an HP field
+    std::memcpy(s.data() + BOSS_HP_LINK, &link, 4);
+    replay_snapshot_load(s.data());
+    EXPECT_EQ(g_boss_hp, nullptr);
+
+    // A score cell at the text layer's last cell is coded; one past the layer is left as it is.
+    s.assign(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t last = SCORE_CELLS + 8 * SCORE_CELL_BYTES + 2, past = SCORE_CELLS + 17 * SCORE_CELL_BYTES + 2;
+    arcade_long_write(s.data(), last, TEXT_LAYER_ADDRESS_BASE + 0x1FFC);
+    arcade_long_write(s.data(), past, TEXT_LAYER_ADDRESS_BASE + 0x2000);
+    const Snapshot before = s;
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, last), (std::array<std::uint8_t, 4>{0xFC, 0x1F, 0x99, 0x82}));
+    EXPECT_EQ(bytes_at(s, past), bytes_at(before, past));
+    EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0)) << "a score cell outside the text layer";
+
+    // The muzzle's header link written as block 20 at offset 48 names the hyper header template.
+    s.assign(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t header_field = LASER_PARTS_P1 + 28 * LASER_PART_RECORD_BYTES + 44;
+    code_at(s, header_field, 0x5030, CODE_BLOCK);
+    replay_snapshot_pointers_decode(s.data());
+    EXPECT_EQ(arcade_long_read(s.data(), header_field), packed(&laser_hyper_header_template));
+}
+
+// A running game's snapshot: encoded, checked and decoded, it comes back byte for byte; loaded
+// and captured again, the globals give the same bytes.
+TEST_F(ReplaySnapshot, RunningGameRoundTripsByteExact) {
+    play_a_while(0, 4);
+
+    const Snapshot working = snapshot_of_globals();
+    ASSERT_NE(g_player1[0] & 0x8000, 0) << "player 1 plays";
+    EXPECT_EQ(std::memcmp(working.data() + PLAYER1_RECORD, g_player1, PLAYER_RECORD_SNAPSHOT_BYTES), 0);
+    EXPECT_EQ(std::memcmp(working.data() + PLAYER2_RECORD, g_player2, PLAYER_RECORD_SNAPSHOT_BYTES), 0);
+    ASSERT_TRUE(replay_snapshot_links_check(working.data()));
+    Snapshot file = working;
+    replay_snapshot_pointers_encode(file.data());
+    std::size_t codes = 0;
+    for (std::size_t i = 2; i + 1 < file.size(); ++i) codes += file[i] == CODE_MARK && file[i + 1] >= 0x80 && file[i + 1] <= 0x83;
+    EXPECT_GT(codes, 20u) << "the live records' links are coded";
+    EXPECT_NE(file, working);
+    EXPECT_TRUE(replay_snapshot_check(file.data(), g_loop, g_stage));
+    Snapshot decoded = file;
+    replay_snapshot_pointers_decode(decoded.data());
+    EXPECT_EQ(decoded, working);
+
+    const auto digest = globals_digest();
+    replay_snapshot_load(decoded.data());
+    EXPECT_EQ(snapshot_of_globals(), working);
+    EXPECT_EQ(globals_digest(), digest) << "loading the game's own snapshot changes nothing";
+}
+
+// A damaged file snapshot is refused by the check, before anything is decoded or loaded, and the
+// game is left as it was.
+TEST_F(ReplaySnapshot, DamagedSnapshotsAreRefusedAndChangeNothing) {
+    play_a_while(2, 2);
+    Snapshot good = snapshot_of_globals();
+    replay_snapshot_pointers_encode(good.data());
+    ASSERT_TRUE(replay_snapshot_check(good.data(), g_loop, g_stage));
+
+    struct Damage {
+        const char* name;
+        void (*apply)(Snapshot&);
+    };
+    const Damage damages[] = {
+        {"table code past its table", [](Snapshot& s) { code_at(s, shot_field, 4 * 336, CODE_TABLE); }},
+        {"table code not a multiple of 4", [](Snapshot& s) { code_at(s, shot_field, 2, CODE_TABLE); }},
+        {"code of an entry this game does not have", [](Snapshot& s) { code_at(s, shot_field, 4 * 135, CODE_TABLE); }},
+        {"block code where a table code belongs", [](Snapshot& s) { code_at(s, shot_field, 0, CODE_BLOCK); }},
+        {"block code at an odd offset",
+         [](Snapshot& s) { code_at(s, BOMB_PARTS + 30, 3 * 1024 + 9, CODE_BLOCK); }},
+        {"block code past its block", [](Snapshot& s) { code_at(s, BOMB_PARTS + 30, 4 * 1024 + 20, CODE_BLOCK); }},
+        {"text code past the layer", [](Snapshot& s) { code_at(s, SCORE_CELLS + 2, 0x2000, CODE_TEXT); }},
+        {"entity code inside an entity", [](Snapshot& s) { code_at(s, LASER_BOMB_HIT_ENTITY, 0x10, CODE_ENTITY); }},
+        {"entity code past the pool", [](Snapshot& s) { code_at(s, LASER_BOMB_HIT_ENTITY, 0x640, CODE_ENTITY); }},
+        {"lives link to the player record",
+         [](Snapshot& s) { arcade_long_write(s.data(), lives_field, pc_arcade_address_encode(g_player_records[0])); }},
+        {"draw link to a routine that is not a draw routine",
+         [](Snapshot& s) {
+             arcade_long_write(s.data(), draw_field, pc_arcade_address_encode(reinterpret_cast<const void*>(&entity_draw)));
+         }},
+        {"shot frame list link into the middle of a list",
+         [](Snapshot& s) {
+             arcade_long_write(s.data(), shot_field, pc_arcade_address_encode(&player_shot_frame_lists) + 2);
+         }},
+        {"level link at an odd byte",
+         [](Snapshot& s) { arcade_long_write(s.data(), LEVEL_LINKS, pc_arcade_address_encode(&player_laser_levels[5]) + 1); }},
+        {"link outside the module", [](Snapshot& s) { arcade_long_write(s.data(), lives_field, pc_arcade_image_size + 1); }},
+        {"stage other than the header's", [](Snapshot& s) { arcade_word_write(s.data(), REPLAY_SNAPSHOT_STAGE, 1); }},
+    };
+    const auto digest = globals_digest();
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.name);
+        Snapshot damaged = good;
+        d.apply(damaged);
+        ASSERT_NE(damaged, good);
+        const Snapshot copy = damaged;
+        EXPECT_FALSE(replay_snapshot_check(damaged.data(), g_loop, g_stage));
+        EXPECT_EQ(damaged, copy) << "the check reads only";
+        ASSERT_EQ(globals_digest(), digest);
+    }
+    EXPECT_FALSE(replay_snapshot_check(good.data(), static_cast<std::uint16_t>(g_loop + 1), g_stage));
+}
+
+// The recording's capture fills the working image's header from the recorded side.
+TEST_F(ReplaySnapshot, RecordingCaptureFillsTheHeader) {
+    start_game(NOT_PLAYING, NOT_PLAYING, 2, 6);
+    frames(120);
+    std::memset(pc_replay, 0xEE, 0x40);
+    replay_snapshot_save(pc_replay + REPLAY_SNAPSHOT_IMAGE_OFFSET);
+    const auto word = [](std::size_t at) { return arcade_word_read(pc_replay, at); };
+    EXPECT_EQ(word(0x00), 0xEEEE) << "the slot and side words are the recording start's";
+    EXPECT_EQ(word(0x0C), g_loop);
+    EXPECT_EQ(word(0x0E), g_stage);
+    EXPECT_EQ(word(0x18), 0);
+    EXPECT_EQ(word(0x20), g_rank);
+    EXPECT_EQ(word(0x22), 1);
+    EXPECT_EQ(word(0x24), 0xEEEE) << "no_enemy_bullets is the recording start's";
+    EXPECT_EQ(word(0x26), static_cast<std::uint16_t>(g_p2_lives)) << "player 2 is the recorded side";
+    EXPECT_EQ(word(0x36), REPLAY_HEADER_VERSION);
+    EXPECT_EQ(word(0x38), 0xEEEE) << "the session id is stamped later";
+    std::memset(pc_replay, 0, 0x40);
+}
+
+// The quick state's player block starts with the snapshot; a damaged link in it refuses the state.
+TEST_F(ReplaySnapshot, QuickStatePlayerBlockHoldsTheSnapshotAndChecksItsLinks) {
+    play_a_while(0, 6);
+    std::vector<std::uint8_t> block(SNAPSHOT_PLAYER_BYTES);
+    pc_player_state_capture(block.data());
+    EXPECT_EQ(Snapshot(block.begin(), block.begin() + REPLAY_SNAPSHOT_BYTES), snapshot_of_globals());
+    EXPECT_EQ(std::memcmp(block.data() + SNAPSHOT_OPTIONS1_TAIL, reinterpret_cast<std::uint8_t*>(g_p1_options) + 0x64, 12), 0);
+    EXPECT_TRUE(pc_player_state_check(block.data()));
+    arcade_long_write(block.data(), SHOTS + 30, pc_arcade_address_encode(&g_rank));
+    EXPECT_FALSE(pc_player_state_check(block.data()));
+}
+
+}  // namespace
