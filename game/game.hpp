@@ -56,14 +56,17 @@ void game_test_start(int stage);
 void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);
 
-// Replays for the headless runner. game_test_replay_record arms the recording of the game being
-// started, as the ship select does (header cleared, recording armed): each stage becomes a part
-// that begins at the end of its first frame. game_test_replay_file makes the file image of the
-// part recorded so far and returns it (131,816 bytes, the form the cards and the disc hold).
-// game_test_replay_play checks a file image from outside (size, checksum, header, snapshot) and,
-// when it passes, adopts it and starts its playback as the menus would, ending whatever runs;
-// false when refused, with nothing changed.
-void game_test_replay_record();
+// Replays for the headless runner. game_test_replay_arm makes the game just started an arcade game
+// (game mode 0, as the arcade page sets it: the simulation game records nothing), to be recorded;
+// game_test_replay_record then starts the recording of a part as the
+// stage clear does for every stage after the first: once the stage has loaded (false before, and
+// nothing done), recording is armed and begins at once, as at the end of that step.
+// game_test_replay_file makes the file image of the part recorded so far and returns it (131,816
+// bytes, the form the cards and the disc hold). game_test_replay_play checks a file image from
+// outside (size, checksum, header, snapshot) and, when it passes, adopts it and starts its
+// playback as the menus would, ending whatever runs; false when refused, with nothing changed.
+void game_test_replay_arm();
+bool game_test_replay_record();
 const std::uint8_t* game_test_replay_file(std::size_t* size);
 bool game_test_replay_play(const std::uint8_t* image, std::size_t size);
 // While a replay part's input runs (recording or playback): the number of input bytes used so

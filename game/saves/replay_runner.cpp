@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/frontend/attract.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
@@ -15,6 +17,7 @@
 
 namespace {
 
+constexpr std::uint8_t game_mode_arcade = 0;
 constexpr std::uint8_t mode_recording = 1, mode_playback = 2, buffer_armed = 2, buffer_running = 1;
 constexpr std::uint16_t task_replay = 20;
 constexpr std::size_t phase_byte = 3, screen_byte = 5;
@@ -25,10 +28,15 @@ std::uint8_t digest_blocks[SNAPSHOT_PLAYER_BYTES + SNAPSHOT_COMBAT_BYTES];
 
 }  // namespace
 
-void game_test_replay_record() {
-    replay_header_clear();
+void game_test_replay_arm() { g_game_mode = game_mode_arcade; }
+
+bool game_test_replay_record() {
+    if (g_stage_load_finished == 0) return false;
     g_replay_mode = mode_recording;
     g_replay_buffer_state = buffer_armed;
+    g_replay_begin_pending = 1;
+    replay_begin_pending();
+    return true;
 }
 
 const std::uint8_t* game_test_replay_file(std::size_t* size) {
@@ -47,6 +55,7 @@ bool game_test_replay_play(const std::uint8_t* image, std::size_t size) {
     task_reset_all();
     frame_counters_reset();
     g_attract_demo = 0;
+    g_game_mode = game_mode_arcade;
     g_replay_mode = mode_playback;
     reg_set_w(reg_d0, task_replay);
     task_start();
@@ -71,7 +80,6 @@ std::uint64_t game_test_gameplay_digest() {
     std::uint8_t* const player = digest_blocks;
     std::uint8_t* const combat = digest_blocks + SNAPSHOT_PLAYER_BYTES;
     pc_player_state_capture(player);
-    capture_replay_snapshot(player, 0);
     // The text layer is what the HUD shows, not play.
     std::memset(player + REPLAY_SNAPSHOT_TEXT_LAYER, 0, REPLAY_TEXT_LAYER_BYTES);
     pc_combat_capture(combat);

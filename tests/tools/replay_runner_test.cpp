@@ -57,18 +57,18 @@ void write_file(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// Player 1 flies and fires through the stage's opening: up and right with the shot, left, a
-// bomb, the shot again.
+// Player 1 flies and fires through the stage's first seconds: up and right with the shot, left, a
+// bomb, the shot again. The part begins when the stage has loaded (frame 68 or so).
 constexpr char record_script[] =
     "0 0 0000\n"
-    "150 0 1080\n"
-    "190 0 0080\n"
-    "215 0 2080\n"
-    "240 0 8000\n"
-    "262 0 00C0\n"
-    "270 0 0000\n"
-    "275 0 0080\n"
-    "300 0 0000\n";
+    "100 0 1080\n"
+    "140 0 0080\n"
+    "165 0 2080\n"
+    "190 0 8000\n"
+    "212 0 00C0\n"
+    "220 0 0000\n"
+    "225 0 0080\n"
+    "250 0 0000\n";
 
 TEST(ReplayRunner, ARecordedStagePlaysBackFromItsFileInStep) {
     TempFolder temp;
@@ -84,28 +84,32 @@ TEST(ReplayRunner, ARecordedStagePlaysBackFromItsFileInStep) {
         SCOPED_TRACE(e.edition);
         const std::string replay = temp.file(std::string("part-") + e.edition + ".rep");
         const ProcessResult recorded = run_headless_runner(
-            {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "330", "--script", script,
-             "--game", "0:2", "--stage", "0", "--save-replay", replay, "--replay-digests"},
+            {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "300", "--script", script,
+             "--game", "0:2", "--stage", "1", "--save-replay", replay, "--replay-digests"},
             temp.path().string(), temp.path().string(), guard_seconds, {});
         ASSERT_FALSE(recorded.timed_out);
         ASSERT_EQ(recorded.exit_code, 0) << recorded.err;
         const Positions record = positions_of(recorded.out);
-        ASSERT_GT(record.first.size(), 100u) << recorded.out;
+        ASSERT_GT(record.first.size(), 200u) << recorded.out;
+        // The script's moves, fire and bomb reached the recorded bytes.
+        std::size_t moving = 0;
+        for (const auto& [position, p] : record.first) moving += p.input != "00";
+        EXPECT_GT(moving, 50u);
         EXPECT_EQ(record.repeated, 0u);
 
         // The playback: a quick save in the middle and its load a little later replay the same
         // positions once more, with the same state.
         const std::string keys = temp.file(std::string("keys-") + e.edition + ".txt");
-        write_file(keys, "300 key F1\n330 key F2\n");
+        write_file(keys, "200 key F1\n230 key F2\n");
         const ProcessResult played = run_headless_runner(
-            {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "420", "--script", keys,
+            {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "440", "--script", keys,
              "--play-replay", replay, "--replay-digests", "--quick-state", temp.file("quick.state")},
             temp.path().string(), temp.path().string(), guard_seconds, {});
         ASSERT_FALSE(played.timed_out);
         ASSERT_EQ(played.exit_code, 0) << played.err;
         const Positions playback = positions_of(played.out);
-        EXPECT_NE(played.out.find("quick-state 300 F1 ok"), std::string::npos) << played.out;
-        EXPECT_NE(played.out.find("quick-state 330 F2 ok"), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("quick-state 200 F1 ok"), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("quick-state 230 F2 ok"), std::string::npos) << played.out;
         EXPECT_GT(playback.repeated, 0u) << "the quick load replays positions";
         EXPECT_TRUE(playback.disagreements.empty()) << playback.disagreements.front();
 

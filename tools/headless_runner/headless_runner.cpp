@@ -43,10 +43,10 @@
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
-// --save-replay FILE  with --game: the game is recorded as the ship select arms it (each stage a
-//                     part from the end of its first frame); after the last frame the part
-//                     recorded last is written to FILE as a replay file image (131,816 bytes, the
-//                     form of a card's and the disc's replays).
+// --save-replay FILE  with --game: the game is recorded, its part beginning when the stage has
+//                     loaded (as every part after a stage clear begins); after the last frame the
+//                     part recorded last is written to FILE as a replay file image (131,816
+//                     bytes, the form of a card's and the disc's replays).
 // --play-replay FILE  in place of --game: at the end of the first frame after the boot the replay
 //                     file is checked and played as the menus would start it; a file the game
 //                     refuses ends the run with exit status 1.

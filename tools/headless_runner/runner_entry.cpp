@@ -44,8 +44,9 @@ constexpr RunnerCardCalls card_calls{sceMcInit,  sceMcSync,  sceMcGetDir, sceMcM
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
-// A game to start after the boot: none, waiting for the boot, waiting for the game task, started.
-enum class GameStart { none, after_boot, ships, started };
+// A game to start after the boot: none, waiting for the boot, waiting for the game task, waiting
+// for the stage load that begins a recorded game's part, started.
+enum class GameStart { none, after_boot, ships, recording, started };
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
 constinit bool game_at_boss;
@@ -94,10 +95,12 @@ RUNNER_EXPORT int runner_step() {
         } else {
             game_test_start(game_stage);
         }
-        if (record_replay) game_test_replay_record();
+        if (record_replay) game_test_replay_arm();
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
+        game_start = record_replay ? GameStart::recording : GameStart::started;
+    } else if (game_start == GameStart::recording && game_test_replay_record()) {
         game_start = GameStart::started;
     }
     return result;

@@ -66,8 +66,8 @@ RUNNER_EXPORT void runner_start_boss(int stage);
 // True from the end of the step in which the ships were handed over.
 RUNNER_EXPORT bool runner_game_started();
 
-// Replays. runner_record_replay arms the recording of the game that runner_start_game starts (as
-// the ship select does). runner_replay_file makes the file image of the part recorded so far and
+// Replays. runner_record_replay records the game that runner_start_game starts: its part begins
+// when the stage has loaded, as every part after a stage clear does. runner_replay_file makes the file image of the part recorded so far and
 // returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
 // and plays it at the end of the first step after the boot, in place of whatever runs; a file
 // that the game refuses ends that step with -1. Call both before the first step.
