@@ -9,6 +9,8 @@
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/scores.hpp"
+#include "game/runtime/input.hpp"
+#include "game/menus/pause.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/saves/replay.hpp"
 
@@ -230,6 +232,20 @@ TEST_F(ReplayFilter, TakeOverFromPositionThreeWithThePadSwap) {
     EXPECT_EQ(p1, 0x0000);
     EXPECT_EQ(p2, 0xFF80);
     EXPECT_EQ(g_replay_position, 9u);
+}
+
+// The input read hands both words to the filter: idle blanks them, armed passes them.
+TEST_F(ReplayFilter, TheInputReadRunsTheFilter) {
+    g_paused = 0;
+    g_arcade_input_port[0] = g_arcade_input_port[1] = 0xFF;  // nothing held
+    g_replay_buffer_state = idle;
+    input_read();
+    EXPECT_EQ(g_input_p1_held & 0xFF, 0x80);
+    EXPECT_EQ(g_input_p2_held & 0xFF, 0x80);
+    g_replay_buffer_state = armed;
+    input_read();
+    EXPECT_EQ(g_input_p1_held & 0xFF, 0x00);
+    input_clear();
 }
 
 }  // namespace

@@ -14,18 +14,18 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/task.hpp"
 #include "game/saves/replay.hpp"
+#include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class ReplayPlayback : public testing::Test {
+class ReplayPlayback : public GameFixture {
 protected:
     void SetUp() override {
-        game.begin(0);
-        test_support::GameStart::apply(2, 4, 255, 0);
-        test_support::GameStart::frames(30);
+        start_game(2, 4);
+        frames(30, 0x0010);
         g_session_date[3] = 34;
         g_session_date[4] = 56;
         g_input_p1_held = 0x0011;
@@ -38,6 +38,7 @@ protected:
         file.assign(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
     }
     void TearDown() override {
+        test_support::GameStart clean;
         task_reset_all();
         std::memset(pc_replay, 0, sizeof pc_replay);
         std::memset(g_replay_file_loaded, 0, sizeof g_replay_file_loaded);
@@ -50,7 +51,6 @@ protected:
         replay_header_clear();
     }
 
-    test_support::GameStart game;
     Bytes recorded_player1;
     Bytes file;
 };
