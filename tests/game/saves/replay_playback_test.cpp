@@ -11,6 +11,8 @@
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/task.hpp"
 #include "game/saves/replay.hpp"
@@ -154,6 +156,42 @@ TEST_F(ReplayPlayback, AnAdoptedImageStartsItsInputAndADamagedOneLeavesWithoutLo
         }
         g_replay_checksum = checksum;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The start state keeps the player side of the second-loop select's moment; loading it clears the
+// field first and puts the player side back.
+TEST_F(ReplayPlayback, TheStartStateBringsThePlayerSideBackOnAClearedField) {
+    g_loop = 1;
+    g_p1_score = 0x00123456;
+    g_rank = 77;
+    replay_start_state_save();
+    const Bytes saved_player1(reinterpret_cast<std::uint8_t*>(g_player1),
+                              reinterpret_cast<std::uint8_t*>(g_player1) + 98);
+    EXPECT_EQ(replay_image_word(pc_replay + REPLAY_IMAGE_START_STATE, 0x15C), 1);  // the loop
+    // A second recording start at stage 0 of the second loop keeps it; any other clears it.
+    g_replay_buffer_state = 2;
+    g_stage = 0;
+    replay_record_begin();
+    EXPECT_EQ(replay_image_word(pc_replay + REPLAY_IMAGE_START_STATE, 0x15C), 1);
+
+    g_loop = 0;
+    g_p1_score = 0;
+    g_rank = 3;
+    g_player1[1] = 0x7777;
+    replay_start_state_load();
+    EXPECT_EQ(g_loop, 1);
+    EXPECT_EQ(g_p1_score, 0x00123456u);
+    EXPECT_EQ(g_rank, 77);
+    EXPECT_EQ(0, std::memcmp(g_player1, saved_player1.data(), saved_player1.size()));
+
+    g_loop = 0;
+    g_replay_buffer_state = 2;
+    replay_record_begin();
+    EXPECT_EQ(replay_image_word(pc_replay + REPLAY_IMAGE_START_STATE, 0x15C), 0);
 }
 
 }  // namespace
