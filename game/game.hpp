@@ -68,3 +68,25 @@ int game_test_attract_step();
 void game_test_invincible();
 // True while a stage clear runs (the ships fly out of a cleared stage).
 bool game_test_stage_clear_running();
+
+// Replays for the headless runner. game_test_replay_arm makes the game just started an arcade game
+// (game mode 0, as the arcade page sets it: the simulation game records nothing), to be recorded;
+// game_test_replay_record then starts the recording of a part as the
+// stage clear does for every stage after the first: once the stage has loaded (false before, and
+// nothing done), recording is armed and begins at once, as at the end of that step.
+// game_test_replay_file makes the file image of the part recorded so far and returns it (131,816
+// bytes, the form the cards and the disc hold). game_test_replay_play checks a file image from
+// outside (size, checksum, header, snapshot) and, when it passes, adopts it and starts its
+// playback as the menus would, ending whatever runs; false when refused, with nothing changed.
+void game_test_replay_arm();
+bool game_test_replay_record();
+const std::uint8_t* game_test_replay_file(std::size_t* size);
+bool game_test_replay_play(const std::uint8_t* image, std::size_t size);
+// While a replay part's input runs (recording or playback): the number of input bytes used so
+// far and the last one, decoded (the low byte of the recorded side's input word); false when no
+// part runs.
+bool game_test_replay_position(std::uint32_t* used, std::uint8_t* last_input);
+// A 64-bit hash (FNV-1a) of the gameplay state alone: the player block (the run-state snapshot of
+// a replay part, without the text layer, and the player tails) and the combat block (enemies,
+// bullets, effects) of the gameplay snapshot.
+std::uint64_t game_test_gameplay_digest();

@@ -290,8 +290,13 @@ void clear_bonus_task() {
     reg_d0 = arcade_long_read(record(), FADE_HANDLE);
     fade_release();
     if (g_replay_mode == 2) {
-        // A playback's run ends in the replay code's result or next-part screen
-        // (replay_start_result, replay_start_run_end), which this module does not have.
+        // A playback's run ends in the replay task: after the second loop's last stage at the
+        // exit screen, else at the end of the part (the next part, if one follows).
+        if (g_loop == 1 && g_stage == 4) {
+            replay_start_result();
+        } else {
+            replay_start_run_end();
+        }
         task_free_now();
         return;
     }

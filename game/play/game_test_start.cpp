@@ -12,6 +12,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/saves/replay.hpp"
 
 namespace {
 
@@ -30,6 +31,8 @@ void game_test_start(int stage) {
     frame_counters_reset();
     g_attract_demo = 0;
     g_game_flow_paused = 0;
+    // The ship select leaves the replay buffer armed: the input words pass the replay filter.
+    g_replay_buffer_state = 2;
     reg_set_w(reg_d0, TASK_GAME);
     task_start();
     arcade_word_write(reg_a0, 4, static_cast<std::uint16_t>(std::clamp(stage, 0, STAGE_LAST)));

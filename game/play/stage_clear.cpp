@@ -702,8 +702,8 @@ void stage_clear_task() {
             break;
         case SUB_CLEAR_OBJECTS:
             if (playback_without_tally()) {
-                // The replay run's end (replay_start_run_end, the next chained part) has no
-                // entry in this module; the stage clear ends here.
+                // The playback's part ends here: the replay task looks for the next part.
+                replay_start_run_end();
                 phase_set(PHASE_END);
                 return;
             }

@@ -340,7 +340,13 @@ void input_read() {
     reg_set_w(reg_d0, static_cast<std::uint16_t>(~rotate_right_1(w)));
     reg_set_w(reg_d1, static_cast<std::uint16_t>(~rotate_right_1(static_cast<std::uint16_t>(w >> 8))));
 #if !EMBER_EDITION
-    if (ivory_crown_active() && g_attract_demo != 0) reg_set_b(reg_d0, ivory_crown_demo_input());
+    if (ivory_crown_active() && g_attract_demo != 0) {
+        reg_set_b(reg_d0, ivory_crown_demo_input());
+    } else {
+        replay_filter_input();
+    }
+#else
+    replay_filter_input();
 #endif
     g_input_p1_held = reg_w(reg_d0);
     g_input_p2_held = reg_w(reg_d1);

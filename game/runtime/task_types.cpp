@@ -15,6 +15,7 @@
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/routine_table.hpp"
+#include "game/saves/replay_task.hpp"
 
 TaskTypeEntry g_task_table[TASK_TYPE_COUNT] = {
     {{0, 0}, 9, 0},   // 0 score
@@ -65,7 +66,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     select_step2_task,
     nullptr,  // 18 none
     clear_bonus_task,
-    nullptr,  // 20 replay_task
+    replay_task,
     nullptr,  // 21 simulation_task
 }};
 

@@ -1,8 +1,9 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
-//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]
-//                 [--invincible] [--until-stage-clear]
+//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] [--save-replay FILE]
+//                  | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]
+//                 [--replay-digests]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -52,6 +53,19 @@
 //                     moves outlasts a boss's fire.
 // --until-stage-clear ends the run with the frame in which a stage clear begins (at most
 //                     --frames), after printing "stage clear FRAME".
+// --save-replay FILE  with --game: the game is recorded, its part beginning when the stage has
+//                     loaded (as every part after a stage clear begins); after the last frame the
+//                     part recorded last is written to FILE as a replay file image (131,816
+//                     bytes, the form of a card's and the disc's replays).
+// --play-replay FILE  in place of --game: at the end of the first frame after the boot the replay
+//                     file is checked and played as the menus would start it; a file the game
+//                     refuses ends the run with exit status 1.
+// --replay-digests    after each frame in which a replay part's input ran (recording or
+//                     playback), prints "replay-position P INPUT %016llx": the position P of the
+//                     input byte used last, that byte (the recorded side's decoded input, two hex
+//                     digits) and a hash of the gameplay state alone (the player and combat
+//                     blocks of the gameplay snapshot), so a recording and its playback compare
+//                     position by position.
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -80,6 +94,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -108,8 +123,9 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
-                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] | --boss-start N]\n"
-                 "       [--invincible] [--until-stage-clear]\n",
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] [--save-replay FILE]\n"
+                 "        | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]\n"
+                 "       [--replay-digests]\n",
                  program_name);
 }
 
@@ -161,6 +177,9 @@ struct Options {
     std::uint32_t take_ships_frame = 0;
     bool invincible = false;
     bool until_stage_clear = false;
+    std::string save_replay;  // empty: no replay file written
+    std::string play_replay;  // empty: no replay played
+    bool replay_digests = false;
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -203,10 +222,11 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             continue;
         }
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
-            name == "--until-stage-clear") {
+            name == "--until-stage-clear" || name == "--replay-digests") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
+                         : name == "--replay-digests"    ? options.replay_digests
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -273,6 +293,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.take_ships;
             options.take_ships = true;
             bad = !parse_decimal(value, options.take_ships_frame);
+        } else if (name == "--save-replay") {
+            repeated = !options.save_replay.empty();
+            options.save_replay = value;
+            bad = options.save_replay.empty();
+        } else if (name == "--play-replay") {
+            repeated = !options.play_replay.empty();
+            options.play_replay = value;
+            bad = options.play_replay.empty();
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -304,6 +332,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.invincible && !options.game && !options.boss_start) {
         std::fprintf(stderr, "%s: --invincible needs --game or --boss-start\n", program_name);
+        return std::nullopt;
+    }
+    if (!options.save_replay.empty() && !options.game) {
+        std::fprintf(stderr, "%s: --save-replay needs --game\n", program_name);
+        return std::nullopt;
+    }
+    if (!options.play_replay.empty() && (options.game || options.boss_start)) {
+        std::fprintf(stderr, "%s: --play-replay excludes --game and --boss-start\n", program_name);
         return std::nullopt;
     }
     if (options.stage_given && !options.game) {
@@ -410,6 +446,10 @@ struct Runner {
     RunnerAttractStepFunction attract_step = nullptr;
     RunnerSetInvincibleFunction set_invincible = nullptr;
     RunnerStageClearFunction stage_clear = nullptr;
+    RunnerRecordReplayFunction record_replay = nullptr;
+    RunnerReplayFileFunction replay_file = nullptr;
+    RunnerPlayReplayFunction play_replay = nullptr;
+    RunnerReplayPositionFunction replay_position = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -476,10 +516,16 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
     runner.set_invincible = reinterpret_cast<RunnerSetInvincibleFunction>(dlsym(runner.handle, "runner_set_invincible"));
     runner.stage_clear = reinterpret_cast<RunnerStageClearFunction>(dlsym(runner.handle, "runner_stage_clear"));
+    runner.record_replay = reinterpret_cast<RunnerRecordReplayFunction>(dlsym(runner.handle, "runner_record_replay"));
+    runner.replay_file = reinterpret_cast<RunnerReplayFileFunction>(dlsym(runner.handle, "runner_replay_file"));
+    runner.play_replay = reinterpret_cast<RunnerPlayReplayFunction>(dlsym(runner.handle, "runner_play_replay"));
+    runner.replay_position =
+        reinterpret_cast<RunnerReplayPositionFunction>(dlsym(runner.handle, "runner_replay_position"));
     runner.path = path;
     if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
-        !runner.set_invincible || !runner.stage_clear || !runner.start || !runner.set_pad || !runner.step || !runner.stop ||
-        !runner.booted || !runner.card_calls ||
+        !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
+        !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
+        !runner.stop || !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
         std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, path.c_str());
         return false;
@@ -509,6 +555,36 @@ bool write_frame_png(SDL_Renderer* renderer, const std::string& path) {
     return ok;
 }
 
+// The replay file to play, read whole and handed to the runner module, which checks it.
+bool load_replay(const std::string& path, const Runner& runner) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> bytes;
+    if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in && !in.eof()) {
+        std::fprintf(stderr, "%s: could not read the replay file %s\n", program_name, path.c_str());
+        return false;
+    }
+    if (!runner.play_replay(bytes.data(), bytes.size())) {
+        std::fprintf(stderr, "%s: out of memory for the replay file %s\n", program_name, path.c_str());
+        return false;
+    }
+    return true;
+}
+
+// The file image of the part recorded last, written to path.
+bool save_replay(const std::string& path, const Runner& runner) {
+    std::size_t size = 0;
+    const std::uint8_t* image = runner.replay_file(&size);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(image), static_cast<std::streamsize>(size));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "%s: could not write the replay file %s\n", program_name, path.c_str());
+        return false;
+    }
+    return true;
+}
+
 // Steps the started runner for the requested frames, applying the script or the random pads and
 // making the card saves, and prints the digest.
 bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
@@ -522,8 +598,11 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     }
     if (options.boss_start) runner.start_boss(options.stage);
     if (options.invincible) runner.set_invincible(true);
+    if (!options.save_replay.empty()) runner.record_replay();
+    if (!options.play_replay.empty() && !load_replay(options.play_replay, runner)) return false;
     bool game_started = false;
     int attract_step = -1;
+    std::uint32_t last_replay_used = 0;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             if (script[next_change].key != 0) {
@@ -580,6 +659,16 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             }
             std::printf("state-digest %u %016llx\n", frame, static_cast<unsigned long long>(state));
         }
+        if (options.replay_digests) {
+            std::uint32_t used = 0;
+            std::uint8_t input = 0;
+            std::uint64_t gameplay = 0;
+            if (runner.replay_position(&used, &input, &gameplay) && used != last_replay_used) {
+                std::printf("replay-position %u %02x %016llx\n", used - 1, input,
+                            static_cast<unsigned long long>(gameplay));
+            }
+            last_replay_used = used;
+        }
         if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
         if (options.until_boot && runner.booted()) {
             std::printf("booted %u\n", frame);
@@ -590,6 +679,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             break;
         }
     }
+    if (!options.save_replay.empty() && !save_replay(options.save_replay, runner)) return false;
     if (!card_saves.finish()) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
     if (options.soak()) {

@@ -49,8 +49,9 @@ constexpr RunnerCardCalls card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMk
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
-// A game to start after the boot: none, waiting for the boot, waiting for the game task, started.
-enum class GameStart { none, after_boot, ships, started };
+// A game to start after the boot: none, waiting for the boot, waiting for the game task, waiting
+// for the stage load that begins a recorded game's part, started.
+enum class GameStart { none, after_boot, ships, recording, started };
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
 constinit bool game_at_boss;
@@ -58,6 +59,11 @@ constinit bool game_at_boss;
 constinit bool ships_take;
 // --invincible: the ships in play are kept invincible from the game's start on.
 constinit bool ships_invincible;
+
+// A replay to record with the game started, or a replay file to play after the boot (a copy).
+constinit bool record_replay;
+std::uint8_t* replay_to_play;
+std::size_t replay_to_play_size;
 
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
@@ -89,6 +95,12 @@ RUNNER_EXPORT int runner_step() {
         game_test_ships_take();
         ships_take = false;
     }
+    if (replay_to_play) {
+        const bool played = game_test_replay_play(replay_to_play, replay_to_play_size);
+        SDL_free(replay_to_play);
+        replay_to_play = nullptr;
+        if (!played) return SDL_SetError("the replay file was refused: not a replay this game can play"), -1;
+    }
     if (game_start == GameStart::after_boot) {
         if (game_at_boss) {
             game_test_boss_start(game_stage);
@@ -96,9 +108,12 @@ RUNNER_EXPORT int runner_step() {
         } else {
             game_test_start(game_stage);
         }
+        if (record_replay) game_test_replay_arm();
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
+        game_start = record_replay ? GameStart::recording : GameStart::started;
+    } else if (game_start == GameStart::recording && game_test_replay_record()) {
         game_start = GameStart::started;
     } else if (game_start == GameStart::started && ships_invincible) {
         game_test_invincible();
@@ -136,6 +151,9 @@ RUNNER_EXPORT void runner_stop() {
     game_at_boss = false;
     ships_take = false;
     ships_invincible = false;
+    record_replay = false;
+    SDL_free(replay_to_play);
+    replay_to_play = nullptr;
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
@@ -143,6 +161,25 @@ RUNNER_EXPORT void runner_stop() {
 }
 
 RUNNER_EXPORT bool runner_booted() { return run.booted; }
+
+RUNNER_EXPORT void runner_record_replay() { record_replay = true; }
+
+RUNNER_EXPORT const std::uint8_t* runner_replay_file(std::size_t* size) { return game_test_replay_file(size); }
+
+RUNNER_EXPORT bool runner_play_replay(const std::uint8_t* bytes, std::size_t size) {
+    SDL_free(replay_to_play);
+    replay_to_play = static_cast<std::uint8_t*>(SDL_malloc(size == 0 ? 1 : size));
+    if (!replay_to_play) return false;
+    if (size != 0) SDL_memcpy(replay_to_play, bytes, size);
+    replay_to_play_size = size;
+    return true;
+}
+
+RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* input, std::uint64_t* digest) {
+    if (!game_test_replay_position(used, input)) return false;
+    *digest = game_test_gameplay_digest();
+    return true;
+}
 
 RUNNER_EXPORT void runner_set_quick_state(const char* module_path, const char* quick_state_path) {
     SDL_free(quick_state_module_path);

@@ -4,6 +4,7 @@
 // by pc_run_mode's loop, on a manual field clock so that nothing waits for real time. No launcher
 // loads a runner module; only the headless runner does.
 
+#include <cstddef>
 #include <cstdint>
 
 struct McDirEntry;
@@ -78,6 +79,18 @@ RUNNER_EXPORT void runner_set_invincible(bool on);
 // next stage begins.
 RUNNER_EXPORT bool runner_stage_clear();
 
+// Replays. runner_record_replay records the game that runner_start_game starts: its part begins
+// when the stage has loaded, as every part after a stage clear does. runner_replay_file makes the file image of the part recorded so far and
+// returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
+// and plays it at the end of the first step after the boot, in place of whatever runs; a file
+// that the game refuses ends that step with -1. Call both before the first step.
+RUNNER_EXPORT void runner_record_replay();
+RUNNER_EXPORT const std::uint8_t* runner_replay_file(std::size_t* size);
+RUNNER_EXPORT bool runner_play_replay(const std::uint8_t* bytes, std::size_t size);
+// While a part's input runs: the input bytes used so far, the last one and a hash of the gameplay
+// state alone (player and combat blocks); false when no part runs.
+RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* input, std::uint64_t* digest);
+
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
 // are the module's: a runner that linked the platform services itself would have a second pair
@@ -115,3 +128,7 @@ using RunnerTakeShipsFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);
 using RunnerStageClearFunction = bool (*)();
+using RunnerRecordReplayFunction = void (*)();
+using RunnerReplayFileFunction = const std::uint8_t* (*)(std::size_t*);
+using RunnerPlayReplayFunction = bool (*)(const std::uint8_t*, std::size_t);
+using RunnerReplayPositionFunction = bool (*)(std::uint32_t*, std::uint8_t*, std::uint64_t*);

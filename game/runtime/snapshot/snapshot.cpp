@@ -26,11 +26,45 @@
 
 namespace {
 
-// Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE.
+// Replay state values, one byte each, in this order from SNAPSHOT_REPLAY_STATE; the words of
+// SNAPSHOT_REPLAY_WORDS follow them.
 std::uint8_t* const replay_state_values[] = {&g_replay_mode, &g_replay_taken_over, &g_replay_buffer_state,
                                              &g_replay_file_finalized, &g_simulation_active,
                                              &g_replay_begin_pending, &g_replay_save_prompt_active,
-                                             &g_replay_start_pending, &g_replay_save_asked};
+                                             &g_replay_start_pending, &g_replay_save_asked,
+                                             &g_replay_mode_begun, &g_replay_watch_after_run,
+                                             &g_game_over_after_continue};
+// Behind the bytes: the checksum (u32), the start scores' digit counts (u16); in the play-mode
+// build the start scores (u32) and their high parts (u16), which the ember-mode build keeps among
+// the menus' frame regions. The position is a frame region of the game flow.
+constexpr std::size_t SNAPSHOT_REPLAY_WORDS = SNAPSHOT_REPLAY_STATE + 12;
+constexpr std::size_t SNAPSHOT_REPLAY_HEADER_SAVED = SNAPSHOT_REPLAY_HEADER + REPLAY_HEADER_BYTES;
+constexpr std::size_t SNAPSHOT_REPLAY_FADE_ID = SNAPSHOT_REPLAY_HEADER_SAVED + REPLAY_HEADER_BYTES;
+
+void replay_words_write(ByteWriter& state) {
+    state.seek(SNAPSHOT_REPLAY_WORDS);
+    state.u32le(g_replay_checksum);
+    state.u16le(g_replay_start_p1_score_digits).u16le(g_replay_start_p2_score_digits);
+#if !EMBER_EDITION
+    state.u32le(g_replay_start_p1_score).u32le(g_replay_start_p2_score);
+    state.u16le(g_replay_start_p1_score_billions).u16le(g_replay_start_p2_score_billions);
+#endif
+    state.seek(SNAPSHOT_REPLAY_FADE_ID).u32le(g_replay_fade_id);
+}
+
+void replay_words_read(ByteReader& state) {
+    state.seek(SNAPSHOT_REPLAY_WORDS);
+    g_replay_checksum = state.u32le();
+    g_replay_start_p1_score_digits = state.u16le();
+    g_replay_start_p2_score_digits = state.u16le();
+#if !EMBER_EDITION
+    g_replay_start_p1_score = state.u32le();
+    g_replay_start_p2_score = state.u32le();
+    g_replay_start_p1_score_billions = state.u16le();
+    g_replay_start_p2_score_billions = state.u16le();
+#endif
+    g_replay_fade_id = state.seek(SNAPSHOT_REPLAY_FADE_ID).u32le();
+}
 
 // The combat block's plain ranges: a global and its place in the block.
 struct CombatRange {
@@ -144,8 +178,10 @@ void pc_replay_frame_capture(std::uint8_t* block) {
     ByteWriter state{block, SNAPSHOT_REPLAY_BYTES};
     state.seek(SNAPSHOT_REPLAY_HEADER);
     for (const std::uint16_t word : g_replay_header) state.u16le(word);
+    for (const std::uint16_t word : g_replay_header_saved) state.u16le(word);
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (const std::uint8_t* value : replay_state_values) state.u8(*value);
+    replay_words_write(state);
 }
 
 bool pc_replay_frame_check(const std::uint8_t* block) {
@@ -163,8 +199,10 @@ void pc_replay_frame_apply(const std::uint8_t* block) {
     ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
     state.seek(SNAPSHOT_REPLAY_HEADER);
     for (std::uint16_t& word : g_replay_header) word = state.u16le();
+    for (std::uint16_t& word : g_replay_header_saved) word = state.u16le();
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (std::uint8_t* value : replay_state_values) *value = state.u8();
+    replay_words_read(state);
 }
 
 static_assert(SNAPSHOT_PLAYER_REPLAY_SNAPSHOT_BYTES == REPLAY_SNAPSHOT_BYTES &&
@@ -178,7 +216,9 @@ static_assert(SNAPSHOT_REPLAY_FILE_IMAGE == SNAPSHOT_REPLAY_WORKING_IMAGE + PC_R
 static_assert(SNAPSHOT_REPLAY_HEADER == SNAPSHOT_REPLAY_FILE_IMAGE + CARD_REPLAY_FILE_BYTES);
 static_assert(SNAPSHOT_REPLAY_STATE == SNAPSHOT_REPLAY_HEADER + 2 * REPLAY_HEADER_BYTES + 4,
               "the saved header and the result menu's fade handle lie between");
-static_assert(SNAPSHOT_REPLAY_STATE + std::size(replay_state_values) <= SNAPSHOT_REPLAY_BYTES);
+static_assert(SNAPSHOT_REPLAY_STATE + std::size(replay_state_values) <= SNAPSHOT_REPLAY_WORDS);
+static_assert(SNAPSHOT_REPLAY_WORDS + 20 <= SNAPSHOT_REPLAY_BYTES, "the words fit the block");
+static_assert(SNAPSHOT_REPLAY_FADE_ID + 4 == SNAPSHOT_REPLAY_STATE);
 
 std::size_t pc_snapshot_fixed_size() { return SNAPSHOT_FIXED_BYTES + pc_frame_regions_size(); }
 

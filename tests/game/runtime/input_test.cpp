@@ -37,6 +37,7 @@ protected:
         g_paused = 0;
         g_attract_demo = 0;
         g_replay_mode = g_replay_taken_over = 0;
+        g_replay_buffer_state = 2;  // armed: the replay filter passes the input words unchanged
         g_menu_pad = 0;
         g_player1[0] = g_player2[0] = 0;
 #if !EMBER_EDITION
@@ -47,6 +48,7 @@ protected:
         input_clear();
     }
     void TearDown() override {
+        g_replay_buffer_state = 0;
         pc_pad_shutdown();
         pads.clear();
         SDL_Quit();

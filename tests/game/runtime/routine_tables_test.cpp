@@ -63,7 +63,7 @@ constexpr RoutineTableView routine_table(const char* name,
 
 // Type 18 has no routine by design; the others wait for the owners of those screens and
 // objects (task_types.cpp names the routine of each). Providing one takes its type off here.
-constexpr std::size_t task_types_without_routine[] = {16, 18, 20, 21};
+constexpr std::size_t task_types_without_routine[] = {16, 18, 21};
 // Step 0 means "no step": the slot update never calls through it.
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 // Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.

@@ -40,7 +40,7 @@ constexpr BeginCase begin_cases[] = {
     {"game mode 2 records nothing: the start is dropped, the buffer armed", 2, 0, 0, 0, 2},
     {"game mode 2 drops it during a practice run too", 2, 1, 0, 0, 2},
     {"a practice run drops only the pending start", 0, 1, 0, 1, 0},
-    {"otherwise the start stays pending", 0, 0, 1, 1, 0},
+    {"otherwise the start is taken; a buffer that is not armed begins nothing", 0, 0, 0, 1, 0},
 };
 
 TEST_F(Replay, BeginStepDropsStartsWhereNoReplayMayRun) {

@@ -51,6 +51,20 @@ const Listed block_globals[] = {
     {"g_replay_save_prompt_active", "replay block: state values"},
     {"g_replay_start_pending", "replay block: state values"},
     {"g_replay_save_asked", "replay block: state values"},
+    {"g_replay_mode_begun", "replay block: state values"},
+    {"g_replay_watch_after_run", "replay block: state values"},
+    {"g_game_over_after_continue", "replay block: state values"},
+    {"g_replay_checksum", "replay block: state words"},
+    {"g_replay_start_p1_score_digits", "replay block: state words"},
+    {"g_replay_start_p2_score_digits", "replay block: state words"},
+    {"g_replay_header_saved", "replay block: the saved header"},
+    {"g_replay_fade_id", "replay block: the result menu's fade handle"},
+#if !EMBER_EDITION
+    {"g_replay_start_p1_score", "replay block: state words"},
+    {"g_replay_start_p2_score", "replay block: state words"},
+    {"g_replay_start_p1_score_billions", "replay block: state words"},
+    {"g_replay_start_p2_score_billions", "replay block: state words"},
+#endif
     {"g_boss_hp", "player block: the boss hit-point link"},
     {"g_p1_options", "player block: the replay snapshot and the option set tails"},
     {"g_p2_options", "player block: the replay snapshot and the option set tails"},
@@ -433,6 +447,7 @@ const Listed left_out[] = {
 
     // Test and runner seams.
     {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
+    {"replay_runner.cpp:(anonymous namespace)::digest_blocks", "runner seam: the gameplay digest's work area"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_steps_override", "test seam"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_collisions_override", "test seam"},
     {"bullets_update.cpp:(anonymous namespace)::g_pickup_spawn_override", "test seam"},

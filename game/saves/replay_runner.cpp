@@ -1,0 +1,89 @@
+// The headless runner's ways into the replays: arming a recording, the file image of a recorded
+// part, the playback of a replay file, and the gameplay digest that compares them.
+#include "game/game.hpp"
+
+#include <cstring>
+
+#include "game/frontend/attract.hpp"
+#include "game/enemies/ground.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/snapshot/snapshot.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/saves/replay.hpp"
+
+namespace {
+
+constexpr std::uint8_t game_mode_arcade = 0;
+constexpr std::uint8_t mode_recording = 1, mode_playback = 2, buffer_armed = 2, buffer_running = 1;
+constexpr std::uint16_t task_replay = 20;
+constexpr std::size_t phase_byte = 3, screen_byte = 5;
+
+// The digest's work area: the player and the combat block (module data, never the stack: the
+// blocks are large).
+std::uint8_t digest_blocks[SNAPSHOT_PLAYER_BYTES + SNAPSHOT_COMBAT_BYTES];
+
+}  // namespace
+
+void game_test_replay_arm() { g_game_mode = game_mode_arcade; }
+
+bool game_test_replay_record() {
+    if (g_stage_load_finished == 0) return false;
+    g_replay_mode = mode_recording;
+    g_replay_buffer_state = buffer_armed;
+    g_replay_begin_pending = 1;
+    replay_begin_pending();
+    return true;
+}
+
+const std::uint8_t* game_test_replay_file(std::size_t* size) {
+    replay_file_image_make();
+    *size = REPLAY_IMAGE_BYTES;
+    return g_replay_file_loaded;
+}
+
+bool game_test_replay_play(const std::uint8_t* image, std::size_t size) {
+    if (size != REPLAY_IMAGE_BYTES || !replay_file_image_check(image)) return false;
+    std::memcpy(g_replay_file_loaded, image, REPLAY_IMAGE_BYTES);
+    if (!replay_file_adopt()) return false;
+    music_stop();
+    sound_stop_effects();
+    fades_reset();
+    task_reset_all();
+    frame_counters_reset();
+    g_attract_demo = 0;
+    g_game_mode = game_mode_arcade;
+    g_replay_mode = mode_playback;
+    reg_set_w(reg_d0, task_replay);
+    task_start();
+    arcade_byte_write(reg_a0, phase_byte, 0);
+    arcade_byte_write(reg_a0, screen_byte, REPLAY_SCREEN_PLAYBACK_START);
+    return true;
+}
+
+bool game_test_replay_position(std::uint32_t* used, std::uint8_t* last_input) {
+    if (g_replay_buffer_state != buffer_running || g_replay_position == 0 ||
+        g_replay_position > REPLAY_IMAGE_INPUT_BYTES) {
+        return false;
+    }
+    const std::uint32_t last = g_replay_position - 1;
+    *used = g_replay_position;
+    *last_input = static_cast<std::uint8_t>(pc_replay[REPLAY_IMAGE_INPUT + last] ^
+                                            pc_replay[REPLAY_IMAGE_KEY + last % REPLAY_KEY_BYTES]);
+    return true;
+}
+
+std::uint64_t game_test_gameplay_digest() {
+    std::uint8_t* const player = digest_blocks;
+    std::uint8_t* const combat = digest_blocks + SNAPSHOT_PLAYER_BYTES;
+    pc_player_state_capture(player);
+    // The text layer is what the HUD shows, not play.
+    std::memset(player + REPLAY_SNAPSHOT_TEXT_LAYER, 0, REPLAY_TEXT_LAYER_BYTES);
+    pc_combat_capture(combat);
+    std::uint64_t hash = 0xCBF29CE484222325u;
+    for (const std::uint8_t byte : digest_blocks) hash = (hash ^ byte) * 0x100000001B3u;
+    return hash;
+}

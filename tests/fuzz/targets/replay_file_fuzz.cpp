@@ -1,0 +1,91 @@
+// A replay file image from outside (card, disc, a replay file): the input is the image (zeros past
+// the input, the rest of a longer input dropped). The check must only read; a refused image, or an
+// adoption refused by it, leaves the working image, the loaded id and the game as they were. An
+// accepted image adopts into a working image whose playback check passes and whose snapshot loads.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "game/runtime/input.hpp"
+#include "game/saves/replay.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/fuzz/support/fuzz_target.hpp"
+#include "tests/game/support/game_start.hpp"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes globals_snapshot() {
+    Bytes s(REPLAY_SNAPSHOT_BYTES);
+    capture_replay_snapshot(s.data(), 0);
+    return s;
+}
+
+// A part recorded from a game that has run a while with its shots out, as its file image. No
+// disc and no ground: the ground task holds its place and does nothing.
+Bytes recorded_file_image() {
+    test_support::GameStart game;
+    task_routine_override(1, [] {});
+    game.begin();
+    test_support::GameStart::apply(0, 4, test_support::SIDE_NOT_PLAYING, 0);
+    for (int i = 0; i < 120; ++i) {
+        g_input_p1_held = i < 60 ? 0 : 0x0010;
+        input_update_pressed();
+        game.frame();
+    }
+    g_replay_mode = 1;
+    g_replay_buffer_state = 2;
+    replay_record_begin();
+    for (std::uint32_t i = 0; i < 200; ++i) pc_replay[REPLAY_IMAGE_INPUT + i] = static_cast<std::uint8_t>(i * 7);
+    replay_file_image_make();
+    Bytes image(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+    g_input_p1_held = 0;
+    input_update_pressed();
+    return image;
+}
+
+}  // namespace
+
+void fuzz_setup() {
+    pc_arcade_address_init();
+    pointer_tables_init();
+    checked_pointers_store();
+    startup_pointers_store_a();
+    startup_pointers_store_b();
+    test_support::GameStart clean;
+}
+
+void fuzz_write_seeds(FuzzSeeds& seeds) {
+    const Bytes recorded = recorded_file_image();
+    FUZZ_REQUIRE(replay_file_image_check(recorded.data()), "a recorded part's own file image is accepted");
+    seeds.add("recorded-part", recorded);
+    Bytes header_only(recorded.begin(), recorded.begin() + REPLAY_IMAGE_LIST_BYTES);
+    seeds.add("header-only", header_only);
+    seeds.add("empty", Bytes(REPLAY_IMAGE_BYTES, 0));
+    test_support::GameStart clean;
+}
+
+void fuzz_one_input(FuzzBytes input) {
+    Bytes image(REPLAY_IMAGE_BYTES, 0);
+    std::copy_n(input.begin(), std::min(input.size(), image.size()), image.begin());
+    const Bytes copy = image;
+    const Bytes before = globals_snapshot();
+    const Bytes working(pc_replay, pc_replay + REPLAY_IMAGE_BYTES);
+    const std::uint32_t checksum = g_replay_checksum;
+
+    const bool accepted = replay_file_image_check(image.data());
+    FUZZ_REQUIRE(image == copy, "the check reads only");
+    std::memcpy(g_replay_file_loaded, image.data(), image.size());
+    FUZZ_REQUIRE(replay_file_adopt() == accepted, "the adoption takes exactly what the check accepts");
+    if (!accepted) {
+        FUZZ_REQUIRE(std::equal(working.begin(), working.end(), pc_replay), "a refused image changes no working image");
+        FUZZ_REQUIRE(g_replay_checksum == checksum, "a refused image changes no checksum");
+        FUZZ_REQUIRE(globals_snapshot() == before, "a refused image changes no game state");
+        return;
+    }
+    FUZZ_REQUIRE(replay_working_image_check(), "an adopted image passes the playback's check");
+    replay_snapshot_load(pc_replay + REPLAY_IMAGE_SNAPSHOT);
+    test_support::GameStart clean;
+}
