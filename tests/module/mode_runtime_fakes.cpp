@@ -180,3 +180,12 @@ int game_test_attract_step() { return 0; }
 void game_test_invincible() { record("test_invincible"); }
 bool game_test_stage_clear_running() { return false; }
 bool game_card_operation_running() { return false; }
+void game_test_replay_arm() { record("test_replay_arm"); }
+bool game_test_replay_record() { return true; }
+const std::uint8_t* game_test_replay_file(std::size_t* size) {
+    *size = 0;
+    return nullptr;
+}
+bool game_test_replay_play(const std::uint8_t*, std::size_t) { return false; }
+bool game_test_replay_position(std::uint32_t*, std::uint8_t*) { return false; }
+std::uint64_t game_test_gameplay_digest() { return 0; }
