@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/saves/replay.hpp"
 #include "platform/frame/vblank.hpp"
 
 const char* g_mc_dir_names[MC_FILES + 1] = {
@@ -244,7 +245,7 @@ int mc_buffer_checksum_check() {
     return 0;
 }
 
-bool mc_replay_image_valid(const std::uint8_t* /*image*/) { return true; }
+bool mc_replay_image_valid(const std::uint8_t* image) { return replay_file_image_check(image); }
 
 bool mc_listing_has_valid_data_file(int file, int count, bool print_size) {
     if (count > MC_LISTING_ENTRIES) count = MC_LISTING_ENTRIES;

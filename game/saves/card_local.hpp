@@ -111,8 +111,8 @@ std::uint32_t mc_checksum(const std::uint8_t* bytes, std::size_t n);
 bool mc_listing_has_valid_data_file(int file, int count, bool print_size);
 // Builds g_mc_icon for a file number.
 void mc_icon_build(int file);
-// The replay engine's own validation of a replay image read from a card, after the checksum
-// matched. Accepts every image until the replay engine supplies its check.
+// The replay engine's own check of a replay image read from a card, after the card checksum
+// matched (replay_file_image_check: snapshot checksum, header, snapshot links, stage and loop).
 bool mc_replay_image_valid(const std::uint8_t* image);
 
 // ---- Card check ----

@@ -10,6 +10,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/system.hpp"
+#include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/saves/card_fixture.hpp"
 
@@ -32,9 +33,32 @@ class CardOperations : public CardTest {
 protected:
     fs::path slot_dir(int slot) const { return card() / ("BIQTRX-41806REPLAY" + std::to_string(slot)); }
     // A replay file as a replay save writes it: the image (its header's version and session id,
-    // the rest `fill`), the image's checksum, the carried bytes.
+    // its input bytes `fill`), the image's checksum, the carried bytes (`fill`).
+    // A file image the replay engine's check accepts: a part begun on the booted game, player 1
+    // present; its input bytes are `fill`.
+    static std::string valid_image(std::uint8_t fill) {
+        const std::uint8_t mode = g_replay_mode, begun = g_replay_mode_begun, buffer = g_replay_buffer_state;
+        const std::uint32_t position = g_replay_position;
+        replay_record_begin();
+        replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
+        replay_image_word_set(pc_replay, rh::p1_doll, 2);
+        replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
+        replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+        replay_file_image_make();
+        std::string bytes(reinterpret_cast<const char*>(g_replay_file_loaded), REPLAY_IMAGE_BYTES);
+        std::memset(&bytes[REPLAY_IMAGE_INPUT], fill, REPLAY_IMAGE_INPUT_BYTES);
+        EXPECT_TRUE(replay_file_image_check(reinterpret_cast<const std::uint8_t*>(bytes.data())));
+        std::memset(pc_replay, 0, sizeof pc_replay);
+        std::memset(g_replay_file_loaded, 0, sizeof g_replay_file_loaded);
+        g_replay_mode = mode;
+        g_replay_mode_begun = begun;
+        g_replay_buffer_state = buffer;
+        g_replay_position = position;
+        return bytes;
+    }
     std::string put_replay(int slot, const ReplayFile& file) const {
-        std::string bytes(CARD_REPLAY_FILE_BYTES, static_cast<char>(file.fill));
+        std::string bytes = valid_image(file.fill);
+        bytes.resize(CARD_REPLAY_FILE_BYTES, static_cast<char>(file.fill));
         std::memcpy(&bytes[SLOT_VERSION_OFFSET], &file.version, 2);
         std::memcpy(&bytes[SLOT_SESSION_OFFSET], file.session, 6);
         const std::uint32_t sum =
