@@ -27,7 +27,6 @@ constinit const FrameRegion pc_attract_regions[] = {
     frame_region(g_ranking_opened_from_menu), frame_region(g_ranking_screen_state),
     frame_region(g_ranking_screen_time), frame_region(g_ranking_screen_fade),
     frame_region(g_continue_panels), frame_region(name_entry_state), frame_region(g_name_entry_sides_seen),
-    frame_region(g_game_over_after_continue),
     frame_region_end,
 };
 

@@ -18,6 +18,7 @@
 
 #include "game/runtime/input.hpp"
 #include "game/saves/card_local.hpp"
+#include "game/saves/replay.hpp"
 #include "platform/card/memory_card.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/fuzz/support/fuzz_game.hpp"
@@ -176,8 +177,10 @@ void fuzz_one_input(FuzzBytes input) {
     }
 
     run_operation([] { mc_replay_load_begin(replay_slot); });
-    FUZZ_REQUIRE((g_mc_load_succeeded != 0) == whole_and_summed(laid, replay_slot),
-                 "a replay loads exactly when it is whole with a right checksum");
+    const bool loadable = whole_and_summed(laid, replay_slot) &&
+                          replay_file_image_check(reinterpret_cast<const std::uint8_t*>(laid.data[replay_slot].data()));
+    FUZZ_REQUIRE((g_mc_load_succeeded != 0) == loadable,
+                 "a replay loads exactly when it is whole with a right checksum and the replay check passes");
 
     pc_mc_close_storage();
     replay_slot_infos_clear();
