@@ -60,6 +60,9 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_mc_poll_retries), frame_region(g_mc_card_type), frame_region(g_mc_card_free_kilobytes),
     frame_region(g_mc_card_formatted), frame_region(g_mc_info_call_result), frame_region(g_memcard_watch_step),
     frame_region(g_replay_slot_infos),
+    // The operator test mode's screen, its state, cursor and redraw flag.
+    frame_region(g_test_screen), frame_region(g_test_screen_state), frame_region(g_test_cursor),
+    frame_region(g_test_redraw),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

@@ -10,6 +10,7 @@
 #include "game/menus/pause.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/test_mode.hpp"
 #include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/cd_io.hpp"
@@ -157,5 +158,7 @@ bool pc_core_regions_check(const IncomingRegions& incoming) {
                0) &&
            incoming.value(g_setting_coin_mode) < COIN_MODE_COUNT &&
            coin_state_restore_valid(incoming.value(g_coin_slot_1).state, incoming.value(g_coin_slot_2).state,
-                                    incoming.value(g_coin_meter_state));
+                                    incoming.value(g_coin_meter_state)) &&
+           test_mode_restore_valid(incoming.value(g_test_screen), incoming.value(g_test_screen_state),
+                                   incoming.value(g_test_cursor));
 }

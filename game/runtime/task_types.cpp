@@ -8,6 +8,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/select_screens.hpp"
+#include "game/menus/test_mode.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/objects_task.hpp"
@@ -62,7 +63,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     continue_task,
     game_over_task,
     credits_task,
-    nullptr,  // 16 test_mode_task
+    test_mode_task,  // started by nothing in the game
     select_step2_task,
     nullptr,  // 18 none
     clear_bonus_task,
