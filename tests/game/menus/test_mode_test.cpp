@@ -32,6 +32,9 @@
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
+#include "platform/state/state_slot.hpp"
+#include "module/quick_state.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/fnv.hpp"
@@ -568,6 +571,44 @@ TEST_F(TestMode, TheSameScriptGivesTheSameState) {
     ASSERT_NO_FATAL_FAILURE(start());
     const std::uint64_t second = tour();
     EXPECT_EQ(first, second);
+}
+
+// A quick state whose test-mode words select outside the screen table, or a sound code outside
+// the request table, is refused and leaves the running test mode as it was.
+TEST_F(TestMode, AQuickStateWithAScreenOrCodeOutsideItsTableIsRefused) {
+    open(3);
+    press(RIGHT);
+    ASSERT_EQ(g_test_cursor, 16);
+    const SnapshotBytes good = capture_bytes();
+    const std::string path = folder.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'2000'BEEF'F00Dull;
+    struct Case {
+        const char* name;
+        const void* global;
+        std::uint8_t value;
+    };
+    const Case cases[] = {
+        {"screen 10", &g_test_screen, 10},
+        {"screen 255", &g_test_screen, 255},
+        {"sound code 47", &g_test_cursor, 47},
+        {"state 3", &g_test_screen_state, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SnapshotBytes bytes = good;
+        bytes[payload_offset_of(c.global)] = c.value;
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+        EXPECT_EQ(g_test_screen, TEST_SCREEN_SOUND);
+        EXPECT_EQ(g_test_cursor, 16);
+    }
+    SnapshotBytes bytes = good;
+    bytes[payload_offset_of(&g_test_cursor)] = 46;
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
+    ASSERT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+    EXPECT_EQ(g_test_cursor, 46);
+    press(UP);
+    EXPECT_EQ(text_at(19, 42, 4), "002E");
 }
 
 // The printers keep the register file; the record list skips each record's third byte.
