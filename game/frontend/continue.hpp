@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "game/runtime/video/palette.hpp"
+
 // Sides that won a ranking place and owe a name entry (bit 0 player 1, bit 1 player 2), and the
 // pad of the name entry.
 extern std::uint8_t g_name_entry_player;
@@ -97,3 +99,21 @@ void continue_panel_step_erase_wide();
 // panel) of that side's player slot.
 void player_slot_request_destroyed();
 void player_slot_request_bomb_display();
+
+// ---- The stage tally's drawing and the bomb palettes (stage_tally.cpp) ----
+
+// The tally's digit sprites "0" to "9" (ArcadeLong sprite codes 5419 to 5428).
+extern const std::array<std::uint16_t, 20> tally_players_draw_table;
+// in: reg_a6 = the stage clear's tally record. One frame of the tally's frame: its two animated
+// codes (+0x54, +0x58) step on their dividers, the panels, the frame and their pieces are queued,
+// and for each side in play its plate, label and the two animated sprites.  keeps: every register.
+void tally_frame_animate();
+// in: reg_a6 = the tally record. Each side in play: its four counts in digit sprites (two packed
+// decimal numbers, two plain counts shown times 100).  keeps: every register.
+void tally_players_draw();
+
+// The two bomb palettes, loaded into sprite palette 6 (their colours are not given: black).
+inline constexpr std::uint16_t BOMB_PALETTE = 6;
+extern const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_first_table, bomb_palette_load_second_table;
+// in: reg_a0 = 32 colours. Sprite palette 6 from them.  keeps: every register.
+void bomb_palette_load();

@@ -40,3 +40,7 @@ const std::array<std::uint32_t, 8> game_over_task_table_3{0x11D0, 0x11D1, 0x11D2
 const std::uint16_t game_over_fade_palette[32] = {};
 constinit std::array<std::uint16_t, GAME_OVER_FADE_WORDS> game_over_fade_script =
     slot_placeholders_stamp(std::array<std::uint16_t, GAME_OVER_FADE_WORDS>{1, 0, 0, 2 * 64, 0, 0, 31, 2}, {8, 14, 1});
+
+// The bomb and laser-bomb colours of sprite palette 6 come with the game's art: black here.
+const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_first_table{};
+const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_second_table{};

@@ -299,9 +299,6 @@ void palette_bank_load_for_maximum() {
     fade_areas_1 = 1;
 }
 
-void bomb_palette_load_first() {}
-void bomb_palette_load_second() {}
-
 void join_select_choice_from_game() {
     std::uint16_t ship = 0, doll = 0;
     choice_of(reg_w(reg_d6), reg_w(reg_d7), side_of(reg_d5), ship, doll);

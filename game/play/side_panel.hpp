@@ -75,8 +75,8 @@ void palette_bank_b_load_half();
 // colours into palette bank B's entry from its start and marks the bank for upload. keeps: every
 // register.
 void palette_bank_load_for_maximum();
-// Load sprite palette 6 from the first (spread bomb) or second (laser bomb) bomb colour table.
-// Loads nothing: the colour tables are not kept.
+// Load sprite palette 6 from the first (spread bomb) or second (laser bomb) bomb colour table
+// (the front end's, stage_tally.cpp).  keeps: every register.
 void bomb_palette_load_first();
 void bomb_palette_load_second();
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/disc_notice.hpp"
@@ -572,13 +573,14 @@ void stage_clear_screen_update() {
     }
     if (static_cast<std::int16_t>(tw(r, tally::slide_step)) >= 0) {
         tally_slide_step(r);
-        // The panels' frame is the front end's drawing (tally_frame_animate), which this module
-        // does not have: nothing is drawn for it.
+        reg_a6 = r;
+        tally_frame_animate();
         return;
     }
     if ((flags & 0x02) == 0) tally_bonuses_set(r);
-    // The frame and the players' counts are the front end's drawing (tally_frame_animate,
-    // tally_players_draw), which this module does not have.
+    reg_a6 = r;
+    tally_frame_animate();
+    tally_players_draw();
     if (tw(r, tally::wait) != 0) {
         tw_set(r, tally::wait, static_cast<std::uint16_t>(tw(r, tally::wait) - 1));
         return;

@@ -17,8 +17,6 @@ std::uint8_t g_mc_read_count_bad;
 namespace {
 
 constexpr std::uint8_t choice_yes = 0, choice_no = 1;
-constexpr std::uint8_t request_retries = 10;
-constexpr std::uint8_t settle_frames = 60;
 constexpr std::uint8_t read_delay = 60;
 constexpr std::uint8_t no_data_frames = 180;
 constexpr std::uint8_t load_done_frames = 60;
@@ -28,16 +26,6 @@ constexpr std::uint8_t startup_delay = 60;
 constexpr std::uint8_t watch_period = 60;
 constexpr std::uint8_t busy_loading = 1, busy_reading_checked = 2;
 constexpr std::uint32_t list_first_file_step = 2, list_last_file_step = 11;
-
-bool card_check_running() { return g_mc_poll_step != 0 || g_mc_poll_retries != 0; }
-
-int card_check(int give_up_on_change) {
-    mc_card_present_poll(give_up_on_change);
-    if (card_check_running()) return -1;
-    return static_cast<int>(g_mc_poll_error);
-}
-
-bool no_card(int code) { return code == MC_CARD_NONE || code == MC_CARD_CHANGED; }
 
 void go_task(std::uint8_t task) {
     g_mc_step = 0;
@@ -105,7 +93,7 @@ void read_count_sync(int expected, std::uint8_t next) {
     int result = 0;
     if (!mc_sync(&result)) return;
     if (result != expected) g_mc_read_count_bad = 1;
-    g_mc_wait = request_retries;
+    g_mc_wait = MC_REQUEST_RETRIES;
     g_mc_step = next;
 }
 
@@ -128,25 +116,15 @@ void mc_task_load_check_card() {
     const int file = g_mc_file;
     int result = 0;
     switch (g_mc_step) {
-    case 0: {
-        const int code = card_check(0);
-        if (code < 0) break;
-        if (no_card(code)) {
-            g_mc_step = 20;
-        } else {
-            g_mc_wait = settle_frames;
-            g_mc_step = 1;
-        }
-        break;
-    }
+    case 0:
     case 1:
-        if (wait_done()) g_mc_step = 2;
+        mc_settle_check_steps(20);
         break;
     case 2: {
-        const int code = card_check(0);
+        const int code = mc_card_check(0);
         if (code < 0) break;
         if (code == MC_CARD_READY) {
-            g_mc_wait = request_retries;
+            g_mc_wait = MC_REQUEST_RETRIES;
             if (g_mc_operation == MC_OP_AUTOLOAD) {
                 g_mc_step = 60;
             } else if (g_mc_operation == MC_OP_REPLAY_LIST || g_mc_operation == MC_OP_NEXT_PART) {
@@ -216,7 +194,7 @@ void mc_task_load_check_card() {
     case 61:
         if (!mc_sync(&result)) break;
         if (result <= 0) g_mc_game_file_missing = 1;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 62;
         break;
     case 62:
@@ -252,12 +230,11 @@ void mc_task_read() {
     case 0:
         g_mc_load_succeeded = 0;
         g_mc_read_count_bad = 0;
-        g_mc_wait_timer = read_delay;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait_timer, read_delay);
         break;
     case 1:
         if (!timer_done()) break;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 2;
         break;
     case 2:
@@ -270,7 +247,7 @@ void mc_task_read() {
             break;
         }
         g_mc_fd = result;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 4;
         break;
     case 4:
@@ -337,17 +314,9 @@ void mc_read_step() {
         g_mc_read_count_bad = 0;
         g_mc_step = 1;
         break;
-    case 1: {
-        const int code = card_check(0);
-        if (code < 0) break;
-        if (no_card(code)) {
-            g_mc_step = 30;
-        } else {
-            g_mc_wait = request_retries;
-            g_mc_step = 2;
-        }
+    case 1:
+        mc_present_check_step(30, 2);
         break;
-    }
     case 2:
         request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 3,
                      20);
@@ -357,7 +326,7 @@ void mc_read_step() {
         if (result < 1) {
             g_mc_step = 20;
         } else {
-            g_mc_wait = request_retries;
+            g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 4;
         }
         break;
@@ -371,7 +340,7 @@ void mc_read_step() {
             break;
         }
         std::printf("--file size[%d]--\n", static_cast<int>(card_directory[0].size));
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_fd = result;
         g_mc_step = card_directory[0].size != CARD_GAME_FILE_BYTES ? 35 : 6;
         break;
@@ -390,7 +359,7 @@ void mc_read_step() {
             g_mc_step = 30;
             break;
         }
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_file = file;
         if (mc_buffer_checksum_check() != 0) {
             std::printf("--chksum err--");
@@ -520,17 +489,9 @@ void mc_replay_headers_read() {
         g_mc_read_count_bad = 0;
         g_mc_step = 1;
         break;
-    case 1: {
-        const int code = card_check(0);
-        if (code < 0) break;
-        if (no_card(code)) {
-            g_mc_step = 30;
-        } else {
-            g_mc_wait = request_retries;
-            g_mc_step = 2;
-        }
+    case 1:
+        mc_present_check_step(30, 2);
         break;
-    }
     case 2:
         request_step(
             sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[file], 0, MC_PATTERN_ENTRIES, card_directory), 3, 20);
@@ -542,7 +503,7 @@ void mc_replay_headers_read() {
         } else if (!mc_listing_has_valid_data_file(file, result, false)) {
             g_mc_step = 37;
         } else {
-            g_mc_wait = request_retries;
+            g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 4;
         }
         break;
@@ -557,7 +518,7 @@ void mc_replay_headers_read() {
         }
         std::printf("--file size[%d]--\n", static_cast<int>(CARD_REPLAY_FILE_BYTES));
         g_mc_fd = result;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 6;
         break;
     case 6:
@@ -571,7 +532,7 @@ void mc_replay_headers_read() {
         break;
     case 9:
         if (!mc_sync(&result)) break;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = result < 0 || g_mc_read_count_bad != 0 ? 30 : 10;
         break;
     case 10: {
@@ -690,7 +651,7 @@ void startup_question(std::uint8_t pending, std::uint8_t yes_step) {
         return;
     }
     if (mc_confirm_pressed()) {
-        if (card_check_running()) {
+        if (mc_card_check_running()) {
             g_mc_step = pending;
         } else {
             g_mc_step = g_mc_choice == choice_yes ? yes_step : 0;
@@ -701,7 +662,7 @@ void startup_question(std::uint8_t pending, std::uint8_t yes_step) {
 }
 
 void startup_answer_after_check(std::uint8_t yes_step, bool restart_watch) {
-    const int code = card_check(1);
+    const int code = mc_card_check(1);
     if (code < 0) return;
     if (code == MC_CARD_CHANGED) {
         g_mc_step = 0;
@@ -729,13 +690,13 @@ void mc_task_startup_check() {
         g_mc_step = 1;
         break;
     case 1:
-        if (timer_done()) g_mc_step = 2;
+        mc_wait_step(g_mc_wait_timer);
         break;
     case 2: {
         g_mc_port = 0;
         g_mc_slot = 0;
         g_mc_startup_flags = 0;
-        const int code = card_check(0);
+        const int code = mc_card_check(0);
         if (code < 0) break;
         if (code == MC_CARD_FOREIGN || code == MC_CARD_NONE) {
             g_mc_startup_flags = MC_STARTUP_NO_CARD;
@@ -813,7 +774,7 @@ void mc_task_startup_check() {
     case 80: {
         g_mc_port = 0;
         g_mc_slot = 0;
-        const int code = card_check(1);
+        const int code = mc_card_check(1);
         if (code < 0) break;
         g_mc_step = code == MC_CARD_READY ? 10 : 0;
         break;
@@ -840,14 +801,13 @@ void mc_task_no_system_data() {
     case 0:
         g_mc_load_succeeded = 0;
         g_memcard_watch_delay = 0;
-        g_mc_wait = settle_frames;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait, MC_SETTLE_FRAMES);
         break;
     case 1:
-        if (wait_done()) g_mc_step = 2;
+        mc_wait_step(g_mc_wait);
         break;
     case 2: {
-        const int code = card_check(0);
+        const int code = mc_card_check(0);
         if (code < 0) break;
         if (code == MC_CARD_READY || code == MC_CARD_UNFORMATTED) {
             g_mc_load_succeeded = 1;

@@ -258,6 +258,28 @@ int mc_request(int call_result);
 // Sync: 1 with *result when the request has finished, 0 while it runs.
 int mc_sync(int* result);
 
+// ---- Step routines shared by the card tasks (card_steps.cpp) ----
+
+// Frames a found card settles before the next check; refusals a request may meet.
+inline constexpr std::uint8_t MC_SETTLE_FRAMES = 60, MC_REQUEST_RETRIES = 10;
+// True while a card check runs.
+bool mc_card_check_running();
+// One frame of the card check; -1 while it runs, else its code.
+int mc_card_check(int give_up_on_change);
+// The check's code says no card is there (none, or another card than before).
+bool mc_no_card(int code);
+// Starts a wait: counter = frames, step 1.
+void mc_wait_begin(std::uint8_t& counter, std::uint8_t frames);
+// Step 1 of a wait: counts counter down; step 2 once it has reached 0.
+void mc_wait_step(std::uint8_t& counter);
+// Steps 0 and 1 of a check that lets a found card settle: step 0 checks the card (no card: step
+// no_card_step; a card: a wait of MC_SETTLE_FRAMES in g_mc_wait, step 1); step 1 waits, then
+// step 2.
+void mc_settle_check_steps(std::uint8_t no_card_step);
+// A card check before a request: no card: step no_card_step; a card: the request's retries in
+// g_mc_wait, step next. Nothing while the check runs.
+void mc_present_check_step(std::uint8_t no_card_step, std::uint8_t next);
+
 // ---- Messages ----
 
 inline constexpr int MC_TITLE_OPERATIONS = 8;

@@ -23,8 +23,6 @@ std::uint32_t g_mc_save_succeeded;
 namespace {
 
 constexpr std::uint8_t choice_yes = 0, choice_no = 1;
-constexpr std::uint8_t request_retries = 10;
-constexpr std::uint8_t settle_frames = 60;
 constexpr std::uint8_t watch_period = 60;
 constexpr std::uint8_t question_delay = 3;
 constexpr std::uint8_t write_delay = 60;
@@ -34,14 +32,6 @@ constexpr int result_failed = -4;
 constexpr int result_card_full = -3;
 constexpr std::uint8_t busy_saving = 0, busy_formatting = 3, busy_unformatting = 4;
 
-bool card_check_running() { return g_mc_poll_step != 0 || g_mc_poll_retries != 0; }
-
-// One frame of the card check; -1 while it runs, else its code.
-int card_check(int give_up_on_change) {
-    mc_card_present_poll(give_up_on_change);
-    if (card_check_running()) return -1;
-    return static_cast<int>(g_mc_poll_error);
-}
 
 void go_task(std::uint8_t task) {
     g_mc_step = 0;
@@ -107,13 +97,13 @@ int mc_question_watch() {
         ++g_memcard_watch_delay;
         return -1;
     }
-    const int code = card_check(1);
+    const int code = mc_card_check(1);
     if (code >= 0) g_memcard_watch_delay = 0;
     return code;
 }
 
 void mc_card_check_restart() {
-    if (!card_check_running()) {
+    if (!mc_card_check_running()) {
         g_mc_poll_step = 0;
         g_mc_poll_retries = 0;
     }
@@ -174,12 +164,11 @@ void watched_question(const char* text, bool (*bad_code)(int), void (*on_yes)())
     switch (g_mc_step) {
     case 0:
         g_mc_choice = choice_no;
-        g_mc_wait_timer = question_delay;
         g_memcard_watch_delay = 0;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait_timer, question_delay);
         break;
     case 1:
-        if (timer_done()) g_mc_step = 2;
+        mc_wait_step(g_mc_wait_timer);
         break;
     case 2: {
         const int code = mc_question_watch();
@@ -194,7 +183,7 @@ void watched_question(const char* text, bool (*bad_code)(int), void (*on_yes)())
         break;
     }
     case 4: {
-        const int code = card_check(1);
+        const int code = mc_card_check(1);
         if (code < 0) break;
         if (bad_code(code)) {
             g_mc_step = 20;
@@ -216,7 +205,6 @@ void watched_question(const char* text, bool (*bad_code)(int), void (*on_yes)())
 }
 
 bool any_but_ready(int code) { return code != MC_CARD_READY; }
-bool no_card(int code) { return code == MC_CARD_NONE || code == MC_CARD_CHANGED; }
 
 // The save check's branch for a file without a directory of its own, or a directory without a
 // data file: not enough room, or the needed-space question.
@@ -233,7 +221,7 @@ void new_file_branch() {
 void write_fail(std::uint8_t step) {
     if (g_mc_fd > 0) {
         g_mc_task_step = step;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 43;
     } else {
         g_mc_step = step;
@@ -249,7 +237,7 @@ void write_open_sync(std::uint8_t next) {
         return;
     }
     g_mc_fd = result;
-    g_mc_wait = request_retries;
+    g_mc_wait = MC_REQUEST_RETRIES;
     g_mc_step = next;
 }
 
@@ -262,7 +250,7 @@ void write_sync(std::uint8_t next) {
     } else if (result < 0) {
         write_fail(45);
     } else {
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = next;
     }
 }
@@ -282,7 +270,7 @@ void close_sync(std::uint8_t next, std::uint8_t failure) {
     int result = 0;
     if (!mc_sync(&result)) return;
     g_mc_step = result < 0 ? failure : next;
-    if (result >= 0) g_mc_wait = request_retries;
+    if (result >= 0) g_mc_wait = MC_REQUEST_RETRIES;
 }
 
 }  // namespace
@@ -302,25 +290,15 @@ void mc_task_save_check_card() {
     if (g_mc_step >= 1 && g_mc_step <= 7) mc_text_draw(g_mc_msg_checking, MC_X_MESSAGE);
     int result = 0;
     switch (g_mc_step) {
-    case 0: {
-        const int code = card_check(0);
-        if (code < 0) break;
-        if (no_card(code)) {
-            g_mc_step = 20;
-        } else {
-            g_mc_wait = settle_frames;
-            g_mc_step = 1;
-        }
-        break;
-    }
+    case 0:
     case 1:
-        if (wait_done()) g_mc_step = 2;
+        mc_settle_check_steps(20);
         break;
     case 2: {
-        const int code = card_check(0);
+        const int code = mc_card_check(0);
         if (code < 0) break;
         if (code == MC_CARD_READY) {
-            g_mc_wait = request_retries;
+            g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 3;
         } else if (code == MC_CARD_UNFORMATTED) {
             go_task(MC_TASK_FORMAT_ASK);
@@ -342,7 +320,7 @@ void mc_task_save_check_card() {
         if (result < 1) {
             new_file_branch();
         } else {
-            g_mc_wait = request_retries;
+            g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 5;
         }
         break;
@@ -397,7 +375,7 @@ void mc_task_make_directory() {
     mc_title_draw();
     switch (g_mc_step) {
     case 0: {
-        const int code = card_check(1);
+        const int code = mc_card_check(1);
         if (code < 0) break;
         if (code != MC_CARD_READY) {
             g_mc_step = 20;
@@ -450,7 +428,7 @@ void mc_task_save_confirm() {
 }
 
 void mc_task_format_ask() {
-    watched_question(g_mc_msg_format_ask, no_card, [] { go_task(MC_TASK_FORMAT); });
+    watched_question(g_mc_msg_format_ask, mc_no_card, [] { go_task(MC_TASK_FORMAT); });
 }
 
 void mc_task_write() {
@@ -463,12 +441,11 @@ void mc_task_write() {
     case 0:
         g_mc_save_succeeded = 0;
         g_mc_fd = 0;
-        g_mc_wait_timer = write_delay;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait_timer, write_delay);
         break;
     case 1:
         if (!timer_done()) break;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = g_mc_overwrite_confirmed != 0 ? 36 : 2;
         break;
     case 2:
@@ -479,7 +456,7 @@ void mc_task_write() {
         break;
     case 4:
         mc_icon_build(file);
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 5;
         break;
     case 5: {
@@ -499,7 +476,7 @@ void mc_task_write() {
         break;
     case 9:
         std::printf("icon1 start[%d]\n", game ? g_mc_game_icon_size : g_mc_replay_icon_size);
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 10;
         break;
     case 10:
@@ -602,12 +579,11 @@ void mc_task_format() {
     int result = 0;
     switch (g_mc_step) {
     case 0:
-        g_mc_wait_timer = format_delay;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait_timer, format_delay);
         break;
     case 1:
         if (!timer_done()) break;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 2;
         break;
     case 2:
@@ -616,7 +592,7 @@ void mc_task_format() {
     case 3:
         if (!mc_sync(&result)) break;
         g_mc_step = result != 0 ? 10 : 4;
-        g_mc_wait = request_retries;
+        g_mc_wait = MC_REQUEST_RETRIES;
         break;
     case 4:
         request_step(sceMcFormat(0, 0), 5, 10);
@@ -646,11 +622,10 @@ void mc_task_unformat_ask() {
     switch (g_mc_step) {
     case 0:
         g_mc_choice = choice_no;
-        g_mc_wait_timer = question_delay;
-        g_mc_step = 1;
+        mc_wait_begin(g_mc_wait_timer, question_delay);
         break;
     case 1:
-        if (timer_done()) g_mc_step = 2;
+        mc_wait_step(g_mc_wait_timer);
         break;
     case 2:
         if (mc_confirm_pressed()) {
@@ -677,7 +652,7 @@ void mc_task_unformat() {
     int result = 0;
     switch (g_mc_step) {
     case 0:
-        g_mc_step = no_card(static_cast<int>(mc_card_info_wait(0))) ? 20 : 1;
+        g_mc_step = mc_no_card(static_cast<int>(mc_card_info_wait(0))) ? 20 : 1;
         break;
     case 1:
         if (sceMcUnformat(0, 0) == 0) g_mc_step = 2;

@@ -6,56 +6,34 @@
 #include <cstring>
 #include <vector>
 
-#include "game/runtime/input.hpp"
-#include "game/saves/replay.hpp"
-#include "game/tables/pointer_tables.hpp"
-#include "game/tables/table_checks.hpp"
+#include "tests/fuzz/support/fuzz_replay_game.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
-#include "tests/game/support/game_start.hpp"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes globals_snapshot() {
-    Bytes s(REPLAY_SNAPSHOT_BYTES);
-    capture_replay_snapshot(s.data(), 0);
-    return s;
-}
+using fuzz_replay::Bytes;
+using fuzz_replay::globals_snapshot;
 
 // A part recorded from a game that has run a while with its shots out, as its file image. No
 // disc and no ground: the ground task holds its place and does nothing.
 Bytes recorded_file_image() {
     test_support::GameStart game;
-    task_routine_override(1, [] {});
-    game.begin();
-    test_support::GameStart::apply(0, 4, test_support::SIDE_NOT_PLAYING, 0);
-    for (int i = 0; i < 120; ++i) {
-        g_input_p1_held = i < 60 ? 0 : 0x0010;
-        input_update_pressed();
-        game.frame();
-    }
+    fuzz_replay::game_begin(game);
+    fuzz_replay::frames(game, 60, 0);
+    fuzz_replay::frames(game, 60, 0x0010);
     g_replay_mode = 1;
     g_replay_buffer_state = 2;
     replay_record_begin();
     for (std::uint32_t i = 0; i < 200; ++i) pc_replay[REPLAY_IMAGE_INPUT + i] = static_cast<std::uint8_t>(i * 7);
     replay_file_image_make();
     Bytes image(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
-    g_input_p1_held = 0;
-    input_update_pressed();
+    fuzz_replay::input_release();
     return image;
 }
 
 }  // namespace
 
-void fuzz_setup() {
-    pc_arcade_address_init();
-    pointer_tables_init();
-    checked_pointers_store();
-    startup_pointers_store_a();
-    startup_pointers_store_b();
-    test_support::GameStart clean;
-}
+void fuzz_setup() { fuzz_replay::links_store(); }
 
 void fuzz_write_seeds(FuzzSeeds& seeds) {
     const Bytes recorded = recorded_file_image();

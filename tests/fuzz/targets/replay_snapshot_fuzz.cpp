@@ -7,45 +7,27 @@
 #include <vector>
 
 #include "game/runtime/arcade_long.hpp"
-#include "game/runtime/input.hpp"
 #include "game/saves/replay_snapshot.hpp"
+#include "tests/fuzz/support/fuzz_replay_game.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
-#include "game/tables/pointer_tables.hpp"
-#include "game/tables/table_checks.hpp"
-#include "tests/game/support/game_start.hpp"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes globals_snapshot() {
-    Bytes s(REPLAY_SNAPSHOT_BYTES);
-    capture_replay_snapshot(s.data(), 0);
-    return s;
-}
+using fuzz_replay::Bytes;
+using fuzz_replay::globals_snapshot;
 
 // A game that has run a while with its shots, options and a bomb out, as a file-form snapshot.
 // No disc and no ground: the ground task holds its place and does nothing.
 Bytes running_game_file_snapshot() {
     test_support::GameStart game;
-    task_routine_override(1, [] {});
-    game.begin();
-    test_support::GameStart::apply(0, 4, test_support::SIDE_NOT_PLAYING, 0);
-    const auto frames = [&](int count, ArcadeInputWord held) {
-        for (int i = 0; i < count; ++i) {
-            g_input_p1_held = held;
-            input_update_pressed();
-            game.frame();
-        }
-    };
-    frames(200, 0);
-    frames(60, 0x0010);
-    frames(1, 0x0020);
-    frames(20, 0x0010);
+    fuzz_replay::game_begin(game);
+    fuzz_replay::frames(game, 200, 0);
+    fuzz_replay::frames(game, 60, 0x0010);
+    fuzz_replay::frames(game, 1, 0x0020);
+    fuzz_replay::frames(game, 20, 0x0010);
     Bytes s = globals_snapshot();
     replay_snapshot_pointers_encode(s.data());
-    g_input_p1_held = 0;
-    input_update_pressed();
+    fuzz_replay::input_release();
     return s;
 }
 
@@ -53,12 +35,7 @@ Bytes running_game_file_snapshot() {
 
 void fuzz_setup() {
     // The boot's link stores, once, as the game's boot makes them.
-    pc_arcade_address_init();
-    pointer_tables_init();
-    checked_pointers_store();
-    startup_pointers_store_a();
-    startup_pointers_store_b();
-    test_support::GameStart clean;
+    fuzz_replay::links_store();
 }
 
 void fuzz_write_seeds(FuzzSeeds& seeds) {

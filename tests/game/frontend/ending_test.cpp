@@ -4,6 +4,8 @@
 #include "game/frontend/ending.hpp"
 
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,21 +13,30 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
+#include "game/menus/disc_notice.hpp"
 #include "game/menus/settings.hpp"
+#include "game/play/arcade_sprites.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
+#include "game/runtime/cd_io.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/video/stage_assets.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
@@ -66,6 +77,7 @@ protected:
         g_p1_loop2_extend_ok = g_p2_loop2_extend_ok = 0;
         g_ending_offer_state = 0;
         g_ending_started = 0;
+        std::memset(g_ending_work, 0, sizeof g_ending_work);
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
         g_ivory_crown_single_loop = 0;
@@ -428,6 +440,77 @@ TEST_F(Ending, TheOfferTimesOutOnDeclineAndTheEndingPlays) {
     EXPECT_EQ(work(ending_work::mode), ENDING_MODE_COMMON) << "declined: the ending is played";
     EXPECT_EQ(glyphs_placed(), 0);
     EXPECT_EQ(g_loop, 0);
+}
+
+TEST_F(Ending, TheAcceptedOfferLoadsTheFirstStageBehindTheNoticeAndStartsTheSecondLoopSelect) {
+    // The first stage is read from the test disc; the last stage is the one in memory.
+    TempFolder folder;
+    const std::string path = folder.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(path, iso::build_image(test_disc::build_test_disc())));
+    ASSERT_TRUE(pc_cdvd_mount(path.c_str()));
+    pc_mode_stop_reset();
+    g_cd_async_state = 0;
+    g_cd_async_busy = 0;
+    disc_files_locate();
+    arcade_sprite_init();
+    g_stage = 4;
+    g_loaded_stage = 4;
+    g_stage_load_state = 0;
+
+    side(0, {true, 2, 0, 1});
+    side(1, {false});
+    frame();
+    ASSERT_EQ(work(ending_work::mode), ENDING_MODE_OFFER);
+    for (int i = 0; i < 5000 && work(ending_work::mode_step) < 2; ++i) frame();
+    ASSERT_EQ(work(ending_work::mode_step), 2);
+    g_input_p1_pressed = 0x04;  // left: the first choice
+    frame();
+    g_input_p1_pressed = 0x10;  // confirm
+    frame();
+    g_input_p1_pressed = 0;
+    EXPECT_EQ(g_ending_offer_cursor, 0);
+    int fading = 0;
+    while (phase() == 1 && fading < 200) {
+        frame();
+        ++fading;
+    }
+    ASSERT_EQ(phase(), 2) << "the fade-out ends the offer";
+
+    // The finish: the notice, then stage 0 read frame by frame; loop 1 only once it is in.
+    testing::internal::CaptureStdout();
+    frame();
+    EXPECT_EQ(g_ending_offer_state, 2) << "loading";
+    EXPECT_EQ(g_disc_notice_kind, DISC_NOTICE_FULL_SCREEN);
+    EXPECT_EQ(g_stage, 0);
+    EXPECT_EQ(g_loop, 0);
+    int loading = 1;
+    while (g_ending_offer_state == 2 && loading < 400 && !pc_mode_stopped()) {
+        sceCdSync(0);
+        frame();
+        ++loading;
+        if (g_ending_offer_state == 2) {
+            EXPECT_EQ(g_loop, 0) << "frame " << loading;
+        }
+    }
+    testing::internal::GetCapturedStdout();
+    ASSERT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+    EXPECT_GT(loading, 3) << "the stage takes several frames to read";
+    EXPECT_EQ(g_loaded_stage, 0);
+    EXPECT_EQ(g_loop, 1);
+    EXPECT_EQ(g_ending_offer_state, 0);
+    EXPECT_EQ(g_disc_notice_step, 3) << "the notice fades out";
+    EXPECT_TRUE(finished()) << "the ending stops";
+    EXPECT_TRUE(started(17)) << "the second-loop select";
+    EXPECT_FALSE(test_support::GameStart::count_of_type(15) == 1) << "no credits";
+
+    pc_cdvd_unmount();
+    pc_mode_stop_reset();
+    g_loaded_stage = 255;
+    g_stage_load_state = 0;
+    g_cd_async_busy = 0;
+    g_cd_async_state = 0;
+    g_disc_notice_kind = 0;
+    g_disc_notice_step = 0;
 }
 
 TEST_F(Ending, TheOfferCursorMovesWithLeftAndRight) {

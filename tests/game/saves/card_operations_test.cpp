@@ -2,6 +2,7 @@
 // replay list and its slot states, the next part of a replay, the card watch, and a menu save
 // that the boot's card check and automatic load bring back.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -27,6 +28,9 @@ struct ReplayFile {
     std::uint8_t session[6] = {1, 2, 3, 4, 5, 1};
     std::size_t size = CARD_REPLAY_FILE_BYTES;
     std::uint8_t fill = 0;
+    // The image's difficulty word: out of range, the replay engine's check refuses the image
+    // although the card checksum (made afterwards) holds.
+    bool engine_refuses = false;
 };
 
 class CardOperations : public CardTest {
@@ -61,6 +65,7 @@ protected:
         bytes.resize(CARD_REPLAY_FILE_BYTES, static_cast<char>(file.fill));
         std::memcpy(&bytes[SLOT_VERSION_OFFSET], &file.version, 2);
         std::memcpy(&bytes[SLOT_SESSION_OFFSET], file.session, 6);
+        if (file.engine_refuses) replay_image_word_set(reinterpret_cast<std::uint8_t*>(bytes.data()), rh::difficulty, 0x7FFF);
         const std::uint32_t sum =
             mc_checksum(reinterpret_cast<const std::uint8_t*>(bytes.data()), REPLAY_IMAGE_BYTES);
         std::memcpy(&bytes[REPLAY_IMAGE_BYTES], &sum, 4);
@@ -165,6 +170,63 @@ TEST_F(CardOperations, TheNextPartComesFromTheLowerSlotAndPartTenHasNone) {
     EXPECT_EQ(replay_slot_infos_next(), REPLAY_NO_NEXT_PART);
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(pc_loaded_replay_id[SESSION_DATE_PART], 11);
+    std::memset(pc_loaded_replay_id, 0, 8);
+}
+
+// A replay slot loaded on its own: the card reads the file into the loaded image and checks it
+// (card checksum, then the replay engine's check); the working image is the replay engine's to
+// adopt afterwards. Drives the load to its end, answering each message with circle.
+TEST_F(CardOperations, AReplayThatPassesItsSumButNotTheReplayCheckDoesNotLoad) {
+    const std::function<void()> load_slot_3 = [] { mc_replay_load_begin(3); };
+    const auto load = [&] {
+        g_mc_operation_done = 0;
+        g_mc_load_succeeded = 0;
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 2000 && g_mc_operation_done == 0; ++i) frame(load_slot_3, i % 8 == 7 ? circle : 0);
+        testing::internal::GetCapturedStdout();
+        EXPECT_NE(g_mc_operation_done, 0) << "the load ends";
+    };
+    // The control: the same file with the engine's check passing loads.
+    const std::string good = put_replay(3, {.fill = 3});
+    load();
+    EXPECT_EQ(g_mc_load_succeeded, 1);
+    EXPECT_EQ(std::memcmp(g_replay_file_loaded, good.data(), REPLAY_IMAGE_BYTES), 0);
+
+    // The refused one: its sum holds, the replay check says no.
+    put_replay(3, {.fill = 3, .engine_refuses = true});
+    std::vector<std::uint8_t> bad(CARD_REPLAY_FILE_BYTES);
+    std::FILE* f = std::fopen((slot_dir(3) / "BIQTRX-41806REPLAY3").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(bad.data(), 1, bad.size(), f), bad.size());
+    std::fclose(f);
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, bad.data() + REPLAY_IMAGE_BYTES, 4);
+    ASSERT_EQ(mc_checksum(bad.data(), REPLAY_IMAGE_BYTES), stored) << "the card checksum holds";
+    ASSERT_FALSE(replay_file_image_check(bad.data()));
+    std::memset(pc_replay, 0x5A, REPLAY_IMAGE_BYTES);
+    const std::vector<std::uint8_t> working(pc_replay, pc_replay + REPLAY_IMAGE_BYTES);
+    const std::uint8_t id[8] = {9, 8, 7, 6, 5, 4, 0, 0};
+    std::memcpy(pc_loaded_replay_id, id, 8);
+    std::vector<std::uint8_t> before(REPLAY_SNAPSHOT_BYTES), after(REPLAY_SNAPSHOT_BYTES);
+    capture_replay_snapshot(before.data(), 0);
+    const std::uint8_t mode = g_replay_mode, buffer = g_replay_buffer_state;
+    const std::uint32_t checksum = g_replay_checksum;
+    trace.clear();
+    load();
+    EXPECT_EQ(g_mc_load_succeeded, 0);
+    bool damaged_shown = false;
+    for (const Frame& fr : trace) damaged_shown = damaged_shown || fr.has("ロードに失敗しました。￥");
+    EXPECT_TRUE(damaged_shown) << "the load reports its failure";
+    EXPECT_TRUE(pc_mc_idle()) << "the file is closed";
+    // Nothing adopted, no global changed.
+    EXPECT_TRUE(std::equal(working.begin(), working.end(), pc_replay)) << "the working image is untouched";
+    EXPECT_EQ(std::memcmp(pc_loaded_replay_id, id, 8), 0);
+    capture_replay_snapshot(after.data(), 0);
+    EXPECT_EQ(after, before) << "the game state is untouched";
+    EXPECT_EQ(g_replay_mode, mode);
+    EXPECT_EQ(g_replay_buffer_state, buffer);
+    EXPECT_EQ(g_replay_checksum, checksum);
+    std::memset(pc_replay, 0, REPLAY_IMAGE_BYTES);
     std::memset(pc_loaded_replay_id, 0, 8);
 }
 
