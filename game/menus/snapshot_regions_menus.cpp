@@ -10,6 +10,7 @@
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/pause.hpp"
+#include "game/menus/practice_ranking.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/saves/card_local.hpp"
 #include "game/saves/card_screens.hpp"
@@ -60,6 +61,9 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_mc_poll_retries), frame_region(g_mc_card_type), frame_region(g_mc_card_free_kilobytes),
     frame_region(g_mc_card_formatted), frame_region(g_mc_info_call_result), frame_region(g_memcard_watch_step),
     frame_region(g_replay_slot_infos),
+    frame_region(g_menu_simulation), frame_region(g_menu_practice_ranking), frame_region(g_result_notice_step),
+    frame_region(g_result_notice_state), frame_region(g_menu_ranking_alpha), frame_region(result_notice_slide_state),
+    frame_region(menu_ranking_scores_format_state), frame_region(g_menu_ranking_score_texts),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),
