@@ -16,7 +16,6 @@
 #include "game/runtime/text/text.hpp"
 #include "game/saves/replay.hpp"
 
-MenuPageState g_menu_simulation, g_menu_practice_ranking;
 std::uint8_t g_result_notice_step, g_result_notice_state;
 std::int32_t g_menu_ranking_alpha;
 std::uint8_t result_notice_slide_state;

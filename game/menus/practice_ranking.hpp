@@ -8,22 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <type_traits>
 
-// A simulation page's state record: step, fade (0 idle, 1 in, 2 out), the remembered row and the
-// page alpha (0-128). menu_reset zeroes it.
-struct MenuPageState {
-    std::uint8_t step;
-    std::uint8_t fade;
-    std::uint8_t row;
-    std::uint8_t pad_;
-    std::int16_t alpha;
-    std::uint8_t pad_2[2];
-};
-static_assert(sizeof(MenuPageState) == 8 && std::is_trivially_copyable_v<MenuPageState>);
-// Page 7 (the simulation page) and page 13, whose remembered row is the shown stage index
-// (loop x 5 + stage, 0-9).
-extern MenuPageState g_menu_simulation, g_menu_practice_ranking;
+#include "game/menus/sim_pages.hpp"
+
+// Page 13's state is g_menu_practice_ranking, whose remembered row is the shown stage index (loop
+// x 5 + stage, 0-9); cross returns to page 7 (g_menu_simulation).
 
 inline constexpr int MENU_PAGE_SIMULATION = 7, MENU_PAGE_PRACTICE_RANKING = 13, MENU_NOTICE_BLOCK = 12;
 inline constexpr std::size_t PRACTICE_RANKING_ROWS = 15, RANKING_NOTICE_ROWS = 12, PRACTICE_STAGE_NAMES = 10;

@@ -23,6 +23,7 @@
 #include "game/saves/replay.hpp"
 
 // ---- Stand-ins ----
+MenuPageState g_menu_simulation, g_menu_practice_ranking;
 MenuItem g_menu_items[MENU_ITEM_BLOCKS][MENU_ROWS_PER_PAGE];
 const MenuPosition g_menu_item_positions_a[MENU_ROWS_PER_PAGE] = {
     {396, 8}, {356, 8}, {332, 8}, {308, 8}, {284, 8}, {260, 8}, {236, 8}, {212, 8},
