@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/frontend/attract_demo.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ranking_screen.hpp"
@@ -42,7 +43,7 @@
 #include "platform/frame/vblank.hpp"
 
 std::uint16_t g_attract_demo;
-std::uint8_t D_0028DF08;
+std::uint8_t g_attract_demo_step;
 std::uint16_t g_attract_demo_stage;
 #if EMBER_EDITION
 std::uint16_t D_0028E810;
@@ -213,6 +214,19 @@ void prompt_blink_and_status() {
 #endif
 }
 
+// The end of the demo step: every task goes, and a new attract task shows the ranking.
+void demo_end_restart() {
+    std::printf("demo end\n");
+    task_reset_all();
+    fades_reset();
+    attract_demo_state_clear();
+    stage_map_reset();
+    text_layer_clear();
+    reg_set_w(reg_d0, ATTRACT_STEP_RANKING);
+    attract_task_start();
+    sound_stop_effects();
+}
+
 void step_routine_run() { call_routine(routine_at(attract_step_routines, g_attract_step, "Attract step")); }
 
 // The attract cycle is interrupted: every task goes, and a new attract task shows the title.
@@ -333,12 +347,8 @@ void session_date_stamp() {
 
 void attract_demo_state_clear() {
     g_attract_demo = 0;
-    D_0028DF08 = 0;
+    g_attract_demo_step = 0;
 }
-
-void attract_demo_begin() {}
-
-void attract_demo_start() { cond_flag = 0; }
 
 void attract_step_set() {
     g_attract_step = reg_w(reg_d0);
@@ -567,15 +577,16 @@ void attract_step_demo_start() {
     }
     attract_demo_start();
     if (cond_flag != 0) return;
-    std::printf("demo end\n");
-    task_reset_all();
-    fades_reset();
-    attract_demo_state_clear();
-    stage_map_reset();
-    text_layer_clear();
-    reg_set_w(reg_d0, ATTRACT_STEP_RANKING);
-    attract_task_start();
-    sound_stop_effects();
+    demo_end_restart();
+}
+
+void attract_demo_cut() {
+    const std::uint32_t d0 = reg_d0;
+    std::uint8_t* const a0 = reg_a0;
+    attract_demo_time_out();
+    demo_end_restart();
+    reg_d0 = d0;
+    reg_a0 = a0;
 }
 
 void attract_step_splash() {

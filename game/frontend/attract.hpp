@@ -21,8 +21,9 @@
 extern std::uint16_t g_attract_demo;
 // The demo's start sequence, 0 to 4 (4: the demo plays); while the demo runs with 3 or less the
 // game step clears the text layer's edge rows.
-extern std::uint8_t D_0028DF08;
-// Stage index of the attract demo (0, 1, 2).
+extern std::uint8_t g_attract_demo_step;
+// Ivory Crown edition: the scripted demo that plays next (0, 1, 2), the stage index of its game;
+// the title preloads that stage.
 extern std::uint16_t g_attract_demo_stage;
 #if EMBER_EDITION
 // The power word of the demo being played (both powers of the demo ship); set by the demo's
@@ -117,7 +118,13 @@ void attract_prompt_clear();
 
 // Zeroes the attract demo state.
 void attract_demo_state_clear();
-// The attract demo's set-up and frames. No demo replays exist yet: the demo ends at once
-// (cond_flag 0).
+// The attract demo (step 5): set-up once, then one frame each call; cond_flag 1 while it runs, 0
+// in the frame it ends. The register file is kept. Declared with the demo's own state in
+// game/frontend/attract_demo.hpp.
 void attract_demo_begin();
 void attract_demo_start();
+// A demo whose replay cannot go on (the playback check refused its image, its part ended, its run
+// ended) ends as its time-out does: the replay state cleared, the settings restored, the next
+// demo replay armed, and a new attract task at the ranking. Nothing else of the playback's way out
+// (the exit screen to the menu, the card lookup of a next part) runs. Keeps reg_d0 and reg_a0.
+void attract_demo_cut();

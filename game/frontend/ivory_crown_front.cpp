@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "game/frontend/title_screens.hpp"
-#include "game/runtime/registers.hpp"
 
 // The Ivory Crown edition's extend scores and title colours replace the first edition's; "NO
 // EXTEND" stays.
@@ -17,6 +16,3 @@ void ivory_crown_title_init() {
 }
 
 std::uint16_t g_ivory_crown_single_loop;
-
-std::uint8_t ivory_crown_demo_input() { return 0; }
-void ivory_crown_demo_power() { reg_d0 = 0; }

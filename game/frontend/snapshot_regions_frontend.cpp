@@ -3,6 +3,7 @@
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
 #include "game/frontend/attract.hpp"
+#include "game/frontend/attract_demo.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
@@ -18,7 +19,10 @@
 
 // The attract step and two start bytes.
 constinit const FrameRegion pc_attract_regions[] = {
-    frame_region(g_attract_demo), frame_region(D_0028DF08), frame_region(g_attract_demo_stage),
+    frame_region(g_attract_demo), frame_region(g_attract_demo_step), frame_region(g_attract_demo_stage),
+    frame_region(g_attract_demo_time), frame_region(g_attract_demo_playing), frame_region(attract_demo_start_state),
+    frame_region(attract_demo_start_state_2), frame_region(g_attract_picture_frame), frame_region(demo_wait),
+    frame_region(demo_input_index), frame_region(demo_input_ticks), frame_region(demo_buttons),
 #if EMBER_EDITION
     frame_region(D_0028E810),
 #endif

@@ -7,6 +7,7 @@
 #include "game/menus/menu_draw_local.hpp"
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/pause.hpp"
+#include "game/menus/practice_ranking.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/frame_services.hpp"
@@ -255,6 +256,7 @@ void menu_draw() {
         g_ranking_opened_from_menu = 1;
         ranking_screen_draw();
     }
+    menu_practice_ranking_draw();
     menu_notice_draw();
     glyph_queue_flush();
     menu_help_draw();

@@ -637,7 +637,6 @@ void menu_simulation_page() {}
 void menu_sim_setting_page() {}
 void menu_stage_select_page() {}
 void menu_file_select_page() {}
-void menu_practice_ranking_page() {}
 void menu_sim_player_page() {}
 void menu_sim_rules_page() {}
 void menu_sim_param_page() {}

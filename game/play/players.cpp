@@ -255,8 +255,7 @@ void attract_demo_power(const SideState& s) {
     power = D_0028E810;
 #else
     if (!ivory_crown_active()) return;
-    ivory_crown_demo_power();
-    power = reg_w(reg_d0);
+    power = ivory_crown_demo_power();
 #endif
     std::uint8_t* const rec = s.record();
     word_set(rec, pr::shot_power, power);

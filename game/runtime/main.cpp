@@ -78,7 +78,7 @@ void input_copy_restore() {
 // While the attract demo starts up, its text-layer edge rows are kept clear every frame.
 void attract_edges_clear() {
 #if !EMBER_EDITION
-    if (g_attract_demo != 0 && D_0028DF08 <= 3) {
+    if (g_attract_demo != 0 && g_attract_demo_step <= 3) {
         text_layer_clear_edge_top();
         text_layer_clear_edge_bottom();
     }

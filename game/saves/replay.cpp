@@ -118,15 +118,6 @@ int replay_save_wanted_check() {
            g_p1_score_digits == 0 && g_p2_score_digits == 0;
 }
 
-int replay_file_finalize() {
-    g_replay_save_prompt_active = 1;
-    g_replay_file_finalized = 0;
-    replay_file_image_make();
-    g_replay_save_prompt_active = 0;
-    g_replay_file_finalized = 1;
-    return 1;
-}
-
 void replay_scores_snapshot() {
     g_replay_start_p1_score_digits = g_p1_score_digits;
     g_replay_start_p1_score = g_p1_score;
@@ -135,5 +126,3 @@ void replay_scores_snapshot() {
     g_replay_start_p2_score = g_p2_score;
     g_replay_start_p2_score_billions = g_p2_score_billions;
 }
-
-void replay_save_prompt_draw() {}

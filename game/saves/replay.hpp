@@ -248,9 +248,9 @@ inline constexpr std::uint8_t REPLAY_SCREEN_RUN_START = 0, REPLAY_SCREEN_RESULT 
 // Non-zero when the run just finished may be offered for saving: not game mode 2, the replay save
 // setting on, recording, no practice run, start round 0, not both sides seen, nobody continued.
 int replay_save_wanted_check();
-// The save prompt after a recorded run, one call per frame: makes the file image from the working
-// image on its first call. The slot list is not built, so the prompt finishes in that same call:
-// returns 1 (finished), with g_replay_file_loaded holding the file image to store.
+// The save prompt after a recorded run, one call per frame (game/saves/replay_slots.cpp): makes
+// the file image from the working image on its first call and opens the card's slot list for
+// saving; returns 1 in the frame it has finished (16 frames after the list has closed), else 0.
 int replay_file_finalize();
 // Both sides' score, shown-digit count and high part into the start scores.
 void replay_scores_snapshot();
@@ -282,5 +282,6 @@ void replay_header_print(const std::uint16_t* header);
 // (mode 1), or playback (mode 2) after the image's checksum test; a playback whose image fails
 // the test changes nothing of the game and leaves for the result or exit screen. Returns 0.
 int replay_begin_pending();
-// Frame end: the replay save prompt. Draws nothing yet.
+// Frame end: the replay save prompt's overlay (its dim box, message and slot list) while the
+// prompt or the next-part look-up runs; keeps the register file.
 void replay_save_prompt_draw();

@@ -8,6 +8,7 @@
 
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/attract_demo.hpp"
 #include "game/frontend/screen_clears.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/frontend/text_palettes.hpp"
@@ -310,6 +311,9 @@ void playback_begin_screen() {
     }
     replay_text_layer_load(snapshot());
     g_score_task_active = 0;
+    if constexpr (!edition::ember) {
+        if (g_attract_demo != 0) g_attract_demo_playing = 1;
+    }
 }
 
 void playback_start() {
@@ -342,6 +346,9 @@ void playback_start() {
             return;
         }
         deferred_text_reset();
+        if constexpr (!edition::ember) {
+            if (g_attract_demo != 0) attract_picture_draw();
+        }
         g_p1_lives = static_cast<std::int16_t>(lives_not_playing);
         g_p2_lives = static_cast<std::int16_t>(lives_not_playing);
     }
@@ -448,7 +455,21 @@ void replay_start_run() {
     replay_task_start(REPLAY_SCREEN_RUN_START);
 }
 
+namespace {
+
+// The attract demo's playback does not leave through the exit screen or look for a next part: it
+// ends as the demo's time-out ends it (attract_demo_cut).
+bool attract_demo_cut_instead() {
+    if constexpr (edition::ember) return false;
+    if (g_attract_demo == 0) return false;
+    attract_demo_cut();
+    return true;
+}
+
+}  // namespace
+
 void replay_start_result() {
+    if (attract_demo_cut_instead()) return;
     // The teardown clears the replay mode and the practice flag: the screen is chosen first.
     const bool result_screen = g_simulation_active != 0 && g_replay_mode != mode_playback;
     const std::uint32_t d0 = reg_d0;
@@ -460,6 +481,7 @@ void replay_start_result() {
 }
 
 void replay_start_run_end() {
+    if (attract_demo_cut_instead()) return;
     const std::uint32_t d0 = reg_d0;
     std::uint8_t* const a0 = reg_a0;
     replay_scores_snapshot();

@@ -45,6 +45,8 @@
 //                     its ships at once (the test stages have no enemies to take them), printing
 //                     "ships taken FRAME"; from then on each change of the attract task's step
 //                     prints "attract step STEP FRAME" (the after-game step is 18).
+// --attract-steps     once the boot has finished, each change of the attract task's step prints
+//                     "attract step STEP FRAME" (the demo is step 5, the ranking after it 2).
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
@@ -180,6 +182,7 @@ struct Options {
     std::string save_replay;  // empty: no replay file written
     std::string play_replay;  // empty: no replay played
     bool replay_digests = false;
+    bool attract_steps = false;
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -222,11 +225,12 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             continue;
         }
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
-            name == "--until-stage-clear" || name == "--replay-digests") {
+            name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
                          : name == "--replay-digests"    ? options.replay_digests
+                         : name == "--attract-steps"     ? options.attract_steps
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -628,8 +632,8 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             game_started = true;
             std::printf("game started %u\n", frame);
         }
-        if (options.take_ships && frame >= options.take_ships_frame) {
-            if (frame == options.take_ships_frame) std::printf("ships taken %u\n", frame);
+        if (options.take_ships && frame == options.take_ships_frame) std::printf("ships taken %u\n", frame);
+        if ((options.take_ships && frame >= options.take_ships_frame) || (options.attract_steps && runner.booted())) {
             const int step = runner.attract_step();
             if (step != attract_step) {
                 attract_step = step;

@@ -339,7 +339,7 @@ TEST_F(BootOrder, TheAttractDemoKeepsTheTextEdgesClearInItsFirstPhasesInPlayMode
                      << "demo " << c.demo << " phase " << int(c.phase) << " paused " << c.paused);
         recorders::log.clear();
         g_attract_demo = c.demo;
-        D_0028DF08 = c.phase;
+        g_attract_demo_step = c.phase;
         g_paused = c.paused ? 3 : 0;
         game_run_frame();
         const Calls after = recorders::from("slowdown_update");

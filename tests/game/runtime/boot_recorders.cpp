@@ -76,7 +76,7 @@ std::uint8_t g_cd_async_state, g_cd_async_busy;
 std::uint8_t pc_replay[PC_REPLAY_BYTES];
 std::uint8_t g_replay_file_loaded[CARD_REPLAY_FILE_BYTES];
 std::uint16_t g_attract_demo;
-std::uint8_t D_0028DF08;
+std::uint8_t g_attract_demo_step;
 std::uint8_t g_stage_load_state;
 std::uint16_t g_loaded_stage;
 std::uint8_t g_disc_notice_kind;
@@ -289,7 +289,7 @@ void reset() {
     std::memset(pc_replay, 0, sizeof pc_replay);
     std::memset(g_replay_file_loaded, 0, sizeof g_replay_file_loaded);
     g_attract_demo = 0;
-    D_0028DF08 = 0;
+    g_attract_demo_step = 0;
     g_stage_load_state = 0;
     g_loaded_stage = 0;
     g_disc_notice_kind = 0;

@@ -1,0 +1,78 @@
+// The attract sequence in the headless runner from the boot into its demo: play-mode's free-play
+// cycle reaches the demo, which reads the first demo replay from the test disc (and plays it, or
+// ends at once when the replay engine refuses the image); ember-mode's sequence, which has no
+// such demo, runs from the card check on. Two runs of each edition give one digest and one
+// output.
+#include <filesystem>
+#include <future>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/runner_process.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int guard_seconds = 180;
+// The free-play cycle reaches the demo at frame 2079.
+constexpr const char* play_frames = "2150";
+constexpr const char* ember_frames = "700";
+
+struct RunnerRun {
+    ProcessResult process;
+    std::string digest;
+};
+
+TEST(AttractDemoRunner, TheCycleIntoTheDemoRepeatsItsDigestInBothEditions) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    struct Edition {
+        const char* name;
+        const char* mode;
+        const char* frames;
+    };
+    const Edition editions[] = {{"play", "1", play_frames}, {"ember", "2", ember_frames}};
+    std::vector<std::future<RunnerRun>> runs;
+    for (int i = 0; i < 4; ++i) {
+        const Edition& e = editions[i / 2];
+        const std::string home = temp.file("home-" + std::to_string(i));
+        std::filesystem::create_directories(home);
+        runs.push_back(std::async(std::launch::async, [&e, home, &disc] {
+            RunnerRun r;
+            r.process = run_headless_runner(
+                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", e.frames, "--attract-steps"}, home,
+                home, guard_seconds);
+            r.digest = runner_digest(r.process.out);
+            return r;
+        }));
+    }
+    std::vector<RunnerRun> results;
+    for (auto& run : runs) results.push_back(run.get());
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(editions[e].name);
+        for (const RunnerRun* r : {&results[2 * e], &results[2 * e + 1]}) {
+            EXPECT_FALSE(r->process.timed_out);
+            EXPECT_EQ(r->process.exit_code, 0) << r->process.err;
+            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
+        }
+        EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
+        EXPECT_EQ(results[2 * e].process.out, results[2 * e + 1].process.out);
+        const std::string& out = results[2 * e].process.out;
+        EXPECT_NE(out.find("attract step 17 "), std::string::npos) << out;
+        const std::size_t demo = out.find("attract step 5 ");
+        if (e == 0) {
+            ASSERT_NE(demo, std::string::npos) << out;
+            EXPECT_NE(out.find("repdat load start", demo), std::string::npos) << out;
+            EXPECT_NE(out.find("repdat load end", demo), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(demo, std::string::npos) << out;
+        }
+    }
+}
+
+}  // namespace
