@@ -9,6 +9,7 @@
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/saves/card_local.hpp"
@@ -60,6 +61,10 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_mc_poll_retries), frame_region(g_mc_card_type), frame_region(g_mc_card_free_kilobytes),
     frame_region(g_mc_card_formatted), frame_region(g_mc_info_call_result), frame_region(g_memcard_watch_step),
     frame_region(g_replay_slot_infos),
+    // The simulation pages' records.
+    frame_region(g_menu_simulation), frame_region(g_menu_stage_select), frame_region(g_menu_file_select),
+    frame_region(g_menu_sim_setting), frame_region(g_menu_sim_player), frame_region(g_menu_sim_rules),
+    frame_region(g_menu_sim_param), frame_region(g_menu_practice_ranking),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),
