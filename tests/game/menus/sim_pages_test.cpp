@@ -17,13 +17,16 @@
 #include "game/menus/settings.hpp"
 #include "game/menus/sim_pages.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/registers.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/text/glyph_queue.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_task.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/menus/label_queue.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
@@ -596,6 +599,35 @@ TEST_F(SimPages, BootDefaultsAndTheirCopy) {
                  {sim::start_copy + 12, 100}, {sim::power_copy, 0}};
     for (const auto& c : cases) EXPECT_EQ(sim_option(c.field), c.value) << std::hex << c.field;
     EXPECT_EQ(g_sim_menu_options[0x7E], 0xEE) << "unused bytes are left alone";
+}
+
+// The run start takes the start rules from the header in its 17th frame, the hyper at the start
+// and its time among them, for the ship's spawn.
+TEST(SimRunStart, TheHeadersStartRulesReachTheSpawnsRuleWords) {
+    TaskSlot slot{};
+    std::uint8_t* const kept_a5 = reg_a5;
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+    arcade_byte_write(&slot, 3, 1);  // running
+    arcade_byte_write(&slot, 5, 0);  // the practice run's start
+    arcade_word_write(&slot, 8, 16);
+    replay_header_clear();
+    g_replay_header[rh::hyper_rule / 2] = 1;
+    g_replay_header[rh::hyper_time / 2] = 50;
+    g_replay_header[rh::hyper_gauge / 2] = 320;
+    g_replay_header[rh::miss_rule / 2] = 1;
+    g_replay_header[rh::difficulty / 2] = 1;
+    replay_task();
+    EXPECT_EQ(arcade_word_read(&slot, 8), 17);
+    EXPECT_EQ(D_0028E2B0, 1);
+    EXPECT_EQ(D_0028E2A8, 50);
+    EXPECT_EQ(g_start_hyper_gauge, 320);
+    EXPECT_EQ(g_start_rule_death, 1);
+    reg_a5 = kept_a5;
+    D_0028E2B0 = D_0028E2A8 = 0;
+    g_start_hyper_gauge = g_start_rule_death = 0;
+    g_pad_input_locked = 0;
+    enemies_resume();
+    replay_header_clear();
 }
 
 }  // namespace
