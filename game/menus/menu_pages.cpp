@@ -182,7 +182,7 @@ void main_decide() {
     case main_simulation:
         g_menu_pad = (g_pad_trigger[0] & pad_button_circle) != 0 ? 0 : 1;
         g_menu_simulation.step = 10;
-        g_menu_simulation.cursor = 0;
+        g_menu_simulation.row = 0;
         g_menu_page = page_simulation;
         break;
     case main_ember:

@@ -53,7 +53,7 @@ void simulation_choose(std::uint8_t row) {
     switch (row) {
     case sim_row_setting:
         g_menu_sim_setting.step = 0;
-        g_menu_sim_setting.cursor = 1;
+        g_menu_sim_setting.row = 1;
         g_menu_page = page_sim_setting;
         break;
     case sim_row_stage_select:
@@ -113,23 +113,23 @@ std::size_t sim_menu_pad() { return g_menu_pad & 1u; }
 
 SimChoice sim_page_input(int page, MenuPageState& rec) {
     if (menu_cursor_input(page) != 0) {
-        rec.cursor = static_cast<std::uint8_t>(g_menu_cursor);
+        rec.row = static_cast<std::uint8_t>(g_menu_cursor);
         return SimChoice::moved;
     }
     const PadButtons trigger = g_pad_trigger[sim_menu_pad()];
     if ((trigger & pad_button_cross) != 0) {
         g_menu_cursor = static_cast<std::int8_t>(sim_page_count(page) - 1);
-        rec.cursor = static_cast<std::uint8_t>(g_menu_cursor);
+        rec.row = static_cast<std::uint8_t>(g_menu_cursor);
         return SimChoice::chosen;
     }
-    rec.cursor = static_cast<std::uint8_t>(g_menu_cursor);
+    rec.row = static_cast<std::uint8_t>(g_menu_cursor);
     if ((trigger & pad_button_circle) != 0) return SimChoice::chosen;
     return SimChoice::none;
 }
 
 void sim_page_back(MenuPageState& to, int page, std::uint8_t row) {
     to.step = 0;
-    to.cursor = row;
+    to.row = row;
     g_menu_page = static_cast<std::uint8_t>(page);
 }
 
@@ -161,7 +161,7 @@ void sim_menu_records_clear() {
 void menu_simulation_step2() {
     if (sim_page_input(page_simulation, g_menu_simulation) != SimChoice::chosen) return;
     sfx_menu_confirm();
-    simulation_choose(g_menu_simulation.cursor);
+    simulation_choose(g_menu_simulation.row);
 }
 
 void menu_simulation_page() {
@@ -170,7 +170,7 @@ void menu_simulation_page() {
     case 10:  // from the main page: the rows slide in
         rec.step = 11;
         rec.fade = 1;
-        rec.cursor = 0;
+        rec.row = 0;
         rec.alpha = 0;
         g_menu_cursor = 0;
         g_menu_alpha = MENU_ALPHA_HELP;
@@ -199,7 +199,7 @@ void menu_simulation_page() {
         break;
     case 1:
         rec.step = 2;
-        g_menu_cursor = static_cast<std::int8_t>(rec.cursor == 0 ? 1 : rec.cursor);
+        g_menu_cursor = static_cast<std::int8_t>(rec.row == 0 ? 1 : rec.row);
         g_menu_alpha = MENU_ALPHA_HELP;
         g_menu_box_fade_state = 1;
         g_menu_fade_state = 1;
@@ -216,7 +216,7 @@ void menu_simulation_page() {
 
 void menu_stage_select_step3() {
     if (sim_page_input(page_stage_select, g_menu_stage_select) != SimChoice::chosen) return;
-    stage_select_choose(g_menu_stage_select.cursor);
+    stage_select_choose(g_menu_stage_select.row);
 }
 
 void menu_stage_select_page() {
@@ -225,7 +225,7 @@ void menu_stage_select_page() {
     case 0:
         rec.step = 1;
         rec.fade = 1;
-        rec.cursor = 1;
+        rec.row = 1;
         rec.alpha = MENU_ALPHA_HELP;
         g_menu_alpha = MENU_ALPHA_HELP;
         g_menu_fade_state = 1;
@@ -272,7 +272,7 @@ void menu_settings_load_page() {
     case 0:
         rec.step = 1;
         rec.fade = 1;
-        rec.cursor = 1;
+        rec.row = 1;
         rec.alpha = MENU_ALPHA_HELP;
         g_menu_alpha = MENU_ALPHA_HELP;
         g_menu_fade_state = 1;
@@ -352,18 +352,18 @@ void menu_stage_select_draw() {
 const char* sim_page_help_text(int page) {
     switch (page) {
     case page_simulation:
-        return menu_text_at(g_menu_simulation_help, g_menu_simulation.cursor);
+        return menu_text_at(g_menu_simulation_help, g_menu_simulation.row);
     case page_sim_setting:
-        return menu_text_at(g_menu_sim_setting_help, g_menu_sim_setting.cursor);
+        return menu_text_at(g_menu_sim_setting_help, g_menu_sim_setting.row);
     case page_stage_select:
         if (g_menu_stage_select.step < stage_select_input_step) return nullptr;
         return g_menu_stage_select_start_help[g_menu_cursor == sim_page_count(page_stage_select) - 1 ? 1 : 0];
     case 17:
-        return menu_text_at(g_menu_sim_player_help, g_menu_sim_player.cursor);
+        return menu_text_at(g_menu_sim_player_help, g_menu_sim_player.row);
     case 18:
-        return menu_text_at(g_menu_sim_rules_help, g_menu_sim_rules.cursor);
+        return menu_text_at(g_menu_sim_rules_help, g_menu_sim_rules.row);
     case 19:
-        return menu_text_at(g_menu_sim_param_help, g_menu_sim_param.cursor);
+        return menu_text_at(g_menu_sim_param_help, g_menu_sim_param.row);
     default:
         return nullptr;
     }

@@ -13,10 +13,10 @@
 struct MenuPageState {
     std::uint8_t step;    // 0x00
     std::uint8_t fade;    // 0x01
-    std::uint8_t cursor;  // 0x02
+    std::uint8_t row;     // 0x02
     std::uint8_t pad_;    // 0x03
     std::int16_t alpha;   // 0x04
-    std::uint8_t pad2_[2];
+    std::uint8_t pad_2[2];
 };
 static_assert(sizeof(MenuPageState) == 8 && offsetof(MenuPageState, alpha) == 4);
 static_assert(std::is_trivially_copyable_v<MenuPageState> && std::is_standard_layout_v<MenuPageState>);

@@ -47,7 +47,7 @@ void page_enter(int page, MenuPageState& rec, bool keep_cursor) {
     rec.step = 1;
     rec.fade = 1;
     rec.alpha = MENU_ALPHA_HELP;
-    if (!keep_cursor) rec.cursor = 1;
+    if (!keep_cursor) rec.row = 1;
     g_menu_alpha = MENU_ALPHA_HELP;
     g_menu_fade_state = 1;
     g_menu_box_fade_state = 0;
@@ -56,7 +56,7 @@ void page_enter(int page, MenuPageState& rec, bool keep_cursor) {
 
 void page_input_start(MenuPageState& rec, bool keep_cursor) {
     rec.step = input_step;
-    g_menu_cursor = static_cast<std::int8_t>(keep_cursor ? rec.cursor : 1);
+    g_menu_cursor = static_cast<std::int8_t>(keep_cursor ? rec.row : 1);
     g_menu_alpha = MENU_ALPHA_HELP;
     g_menu_box_fade_state = 1;
     g_menu_fade_state = 1;
@@ -82,12 +82,12 @@ void editing_page_exit(MenuPageState& rec, std::uint8_t row_on_page_8) {
 template <class Adjust>
 bool editing_input(int page, MenuPageState& rec, PadButtons left_right, Adjust adjust) {
     if (menu_cursor_input(page) != 0) {
-        rec.cursor = static_cast<std::uint8_t>(g_menu_cursor);
+        rec.row = static_cast<std::uint8_t>(g_menu_cursor);
         return false;
     }
     if ((left_right & (pad_button_left | pad_button_right)) != 0) {
-        rec.cursor = static_cast<std::uint8_t>(g_menu_cursor);
-        adjust(rec.cursor, (left_right & pad_button_right) != 0);
+        rec.row = static_cast<std::uint8_t>(g_menu_cursor);
+        adjust(rec.row, (left_right & pad_button_right) != 0);
         return false;
     }
     return sim_page_input(page, rec) == SimChoice::chosen;
@@ -242,7 +242,7 @@ void menu_sim_setting_step1() { page_input_start(g_menu_sim_setting, true); }
 void menu_sim_setting_step2() {
     MenuPageState& rec = g_menu_sim_setting;
     if (sim_page_input(page_sim_setting, rec) != SimChoice::chosen) return;
-    const std::uint8_t row = rec.cursor;
+    const std::uint8_t row = rec.row;
     if (row < setting_player || row > setting_exit) return;
     page_leave(rec);
     switch (row) {
@@ -285,10 +285,10 @@ void menu_sim_player_step1() { page_input_start(g_menu_sim_player, false); }
 void menu_sim_player_step2() {
     MenuPageState& rec = g_menu_sim_player;
     if (!editing_input(page_sim_player, rec, g_pad_repeat[sim_menu_pad()], player_adjust)) return;
-    if (rec.cursor == player_default) {
+    if (rec.row == player_default) {
         sfx_menu_confirm();
         working_group_set(sim::ship_group, sim_default_ship, sim::ship_words);
-    } else if (rec.cursor == player_exit) {
+    } else if (rec.row == player_exit) {
         editing_page_exit(rec, setting_player);
     }
 }
@@ -313,7 +313,7 @@ void menu_sim_rules_step2() {
     const bool fast = g_menu_cursor >= 0 && rules_fast_row(static_cast<std::uint8_t>(g_menu_cursor));
     const PadButtons left_right = fast ? g_pad_fast_repeat[pad] : g_pad_repeat[pad];
     if (!editing_input(page_sim_rules, rec, left_right, rules_adjust)) return;
-    switch (rec.cursor) {
+    switch (rec.row) {
     case rules_rank:
         sfx_menu_confirm();
         sim_option_set(sim::rank_set, sim_option(sim::rank_set) == 0 ? 1 : 0);
@@ -347,10 +347,10 @@ void menu_sim_param_step1() { page_input_start(g_menu_sim_param, false); }
 void menu_sim_param_step2() {
     MenuPageState& rec = g_menu_sim_param;
     if (!editing_input(page_sim_param, rec, g_pad_repeat[sim_menu_pad()], param_adjust)) return;
-    if (rec.cursor == param_default) {
+    if (rec.row == param_default) {
         sfx_menu_confirm();
         working_group_set(sim::power_group, sim_default_power, sim::power_words);
-    } else if (rec.cursor == param_exit) {
+    } else if (rec.row == param_exit) {
         editing_page_exit(rec, setting_param);
     }
 }
@@ -379,7 +379,7 @@ void menu_sim_player_draw() {
                        menu_label_draw(g_menu_sim_player_items[r], item.x, item.y, item.depth, alpha);
                        if (r < 1 || r > player_extend) return;
                        const int v = sim_option(g_menu_sim_player_value_tables[r - 1]);
-                       const bool arrows = g_menu_sim_player.cursor == r;
+                       const bool arrows = g_menu_sim_player.row == r;
                        const char* text = nullptr;
                        switch (r) {
                        case 1: text = value_text(g_menu_sim_difficulty_names, v); break;
@@ -413,7 +413,7 @@ void menu_sim_rules_draw() {
                        glyph_queue_add(item.x, item.y, item.depth, 0, intensity, alpha, 1);
                        if (r < 1 || r > rules_hyper_gauge) return;
                        const int v = sim_option(g_menu_sim_rules_value_tables[r - 1]);
-                       const bool arrows = g_menu_sim_rules.cursor == r;
+                       const bool arrows = g_menu_sim_rules.row == r;
                        const char* text = nullptr;
                        switch (r) {
                        case 1: text = value_text(g_menu_start_point_names, v); break;
@@ -448,7 +448,7 @@ void menu_sim_param_draw() {
                        const int v = sim_option(g_menu_sim_param_value_tables[r - 1]);
                        if (v < 0 || v >= g_menu_sim_param_value_counts[r - 1]) return;
                        value_draw(item, y, g_menu_sim_param_values[r - 1][v], bright, alpha,
-                                  g_menu_sim_param.cursor == r);
+                                  g_menu_sim_param.row == r);
                    });
 }
 
