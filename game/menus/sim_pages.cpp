@@ -97,7 +97,10 @@ void stage_select_choose(std::uint8_t row) {
     menu_close_begin();
 }
 
-// The list of the setting load: not part of this build yet; it reports closed at once.
+// The replay list of the setting load (the card's replays, read with the menu pad) is not part
+// of this build: opening and closing it do nothing and it reports closed at once.
+void settings_load_list_open() {}
+void settings_load_list_close() {}
 int settings_load_list_update() { return list_closed; }
 
 }  // namespace
@@ -263,6 +266,7 @@ void menu_settings_load_result(int list_result) {
         g_menu_file_select.alpha = 0;
     } else if (list_result == list_loaded) {
         menu_settings_load_apply();
+        settings_load_list_close();
     }
 }
 
@@ -281,6 +285,7 @@ void menu_settings_load_page() {
         menu_items_place(page_replay);
         g_menu_replay_chosen = 0;
         g_replay_mode = 0;
+        settings_load_list_open();
         break;
     case 1:
         rec.step = 2;

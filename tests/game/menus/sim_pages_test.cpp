@@ -573,6 +573,32 @@ TEST_F(SimPages, ASettingLoadTakesPlayerTwosSideAndChecksEveryWord) {
     EXPECT_EQ(option(sim::difficulty), 1);
 }
 
+TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
+    ASSERT_NO_FATAL_FAILURE(open_simulation());
+    ASSERT_NO_FATAL_FAILURE(choose_on_simulation(1));
+    press_times(down, 3);
+    press(circle);
+    EXPECT_EQ(g_menu_page, 20);
+    g_replay_mode = 2;
+    frames(3);  // the list closes without a choice
+    EXPECT_EQ(g_replay_mode, 0) << "the list opens for the card's replays, not a playback";
+    EXPECT_EQ(g_menu_page, 8);
+    frames(2);
+    EXPECT_EQ(g_menu_cursor, 4);
+    press(cross);
+    EXPECT_EQ(g_menu_page, 7);
+    frames(2);
+    EXPECT_EQ(g_menu_cursor, 1) << "page 7 on SETTING";
+    // A playback's end reopens the menu on the card's replay list.
+    g_menu_exit_code = MENU_EXIT_SIMULATION_RUN;
+    testing::internal::CaptureStdout();
+    menu_reset_keep_sim_rules_and_page();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
+    EXPECT_EQ(g_menu_page, 11);
+    EXPECT_EQ(g_menu_file_select.step, 0);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_RUNNING);
+}
+
 // Every weapon level survives the run start's power value and the setting load.
 TEST_F(SimPages, WeaponLevelsComeBackFromTheRunHeader) {
     for (int level = 0; level <= 4; ++level) {
