@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL3/SDL.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -187,6 +189,7 @@ TEST_F(SimPages, WithNoStageUnlockedOnlyTheFirstStageStartsAndLockedRowsReadDash
     EXPECT_EQ(label_at(row_x[1], 8), "1-1 START");
     for (int r = 2; r <= 10; ++r) EXPECT_EQ(label_at(row_x[r], 8), "---") << "row " << r;
     EXPECT_EQ(label_at(row_x[11], 8), "EXIT");
+    EXPECT_EQ(sim_page_help_text(10), g_menu_stage_select_start_help[0]);
     recorder.take();
     press(down);
     press(circle);
@@ -238,6 +241,7 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
     EXPECT_EQ(g_menu_page, 10);
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_RUNNING);
+    EXPECT_EQ(sim_page_help_text(10), nullptr) << "no help before the autosave check is over";
     frames(3);
     EXPECT_EQ(g_menu_stage_select.step, 3);
     EXPECT_EQ(g_menu_cursor, 6);
@@ -625,6 +629,69 @@ TEST_F(SimPages, BootDefaultsAndTheirCopy) {
                  {sim::start_copy + 12, 100}, {sim::power_copy, 0}};
     for (const auto& c : cases) EXPECT_EQ(sim_option(c.field), c.value) << std::hex << c.field;
     EXPECT_EQ(g_sim_menu_options[0x7E], 0xEE) << "unused bytes are left alone";
+}
+
+// Every help text ends where the layout stops and reads as its wording.
+TEST(SimPageTexts, EveryHelpTextEndsInItsEndGlyphAndReadsAsItsWording) {
+    const auto as_utf8 = [](const char* sjis) {
+        char* converted = SDL_iconv_string("UTF-8", "SHIFT-JIS", sjis, std::strlen(sjis) + 1);
+        if (!converted) return std::string{};
+        std::string out = converted;
+        SDL_free(converted);
+        return out;
+    };
+    if (as_utf8("\x82\xA0").empty()) GTEST_SKIP() << "no Shift-JIS conversion in this SDL";
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* wording;
+    };
+    const Case cases[] = {
+        {"g_menu_stage_select_start_help[0]", g_menu_stage_select_start_help[0], "ステージを選択して／ゲームを開始します。￥"},
+        {"g_menu_stage_select_start_help[1]", g_menu_stage_select_start_help[1], "前のメニューに戻ります。￥"},
+        {"g_menu_load_file_help[0]", g_menu_load_file_help[0], "設定をロードするファイルを／選択して下さい。／      ○決定  ×戻る￥"},
+        {"g_menu_sim_setting_help[0]", g_menu_sim_setting_help[0], "￥"},
+        {"g_menu_sim_setting_help[1]", g_menu_sim_setting_help[1], "機体関係の設定を／変更します。￥"},
+        {"g_menu_sim_setting_help[2]", g_menu_sim_setting_help[2], "シミュレーション設定を／変更します。￥"},
+        {"g_menu_sim_setting_help[3]", g_menu_sim_setting_help[3], "シミュレーション設定に／関係するパラメーターを／変更します。￥"},
+        {"g_menu_sim_setting_help[4]", g_menu_sim_setting_help[4], "リプレイデータから／各種設定をロードします。￥"},
+        {"g_menu_sim_setting_help[5]", g_menu_sim_setting_help[5], "前のメニューに戻ります。￥"},
+        {"g_menu_sim_player_help[0]", g_menu_sim_player_help[0], "￥"},
+        {"g_menu_sim_player_help[1]", g_menu_sim_player_help[1], "難易度を設定します。￥"},
+        {"g_menu_sim_player_help[2]", g_menu_sim_player_help[2], "機体タイプを設定します。￥"},
+        {"g_menu_sim_player_help[3]", g_menu_sim_player_help[3], "強化タイプを設定します。￥"},
+        {"g_menu_sim_player_help[4]", g_menu_sim_player_help[4], "残機数を設定します。￥"},
+        {"g_menu_sim_player_help[5]", g_menu_sim_player_help[5], "エクステンドを設定します。￥"},
+        {"g_menu_sim_player_help[6]", g_menu_sim_player_help[6], "デフォルト設定に戻します。￥"},
+        {"g_menu_sim_player_help[7]", g_menu_sim_player_help[7], "前のメニューに戻ります。￥"},
+        {"g_menu_sim_rules_help[0]", g_menu_sim_rules_help[0], "￥"},
+        {"g_menu_sim_rules_help[1]", g_menu_sim_rules_help[1], "ゲーム開始位置を／設定します。￥"},
+        {"g_menu_sim_rules_help[2]", g_menu_sim_rules_help[2], "ミス時の復活状況の設定。／ON  設定の状況で復活／OFF POWER-UPを失って復活￥"},
+        {"g_menu_sim_rules_help[3]", g_menu_sim_rules_help[3], "初期ランクを設定します。／○ボタン押下後、／左右で変更します。￥"},
+        {"g_menu_sim_rules_help[4]", g_menu_sim_rules_help[4], "持てるボムの上限数を／設定します。￥"},
+        {"g_menu_sim_rules_help[5]", g_menu_sim_rules_help[5], "取得しているボム数を／設定します。￥"},
+        {"g_menu_sim_rules_help[6]", g_menu_sim_rules_help[6], "スタート時のハイパー状態の／ON/OFFを設定します。￥"},
+        {"g_menu_sim_rules_help[7]", g_menu_sim_rules_help[7], "HYPER ON時のハイパー／継続時間を設定します。￥"},
+        {"g_menu_sim_rules_help[8]", g_menu_sim_rules_help[8], "ハイパー数を設定します。／HYPER ON: ハイパー使用数／HYPER OFF:ハイパー取得数￥"},
+        {"g_menu_sim_rules_help[9]", g_menu_sim_rules_help[9], "ハイパーゲージの数量を／設定します。￥"},
+        {"g_menu_sim_rules_help[10]", g_menu_sim_rules_help[10], "デフォルト設定に戻します。￥"},
+        {"g_menu_sim_rules_help[11]", g_menu_sim_rules_help[11], "前のメニューに戻ります。￥"},
+        {"g_menu_sim_param_help[0]", g_menu_sim_param_help[0], "￥"},
+        {"g_menu_sim_param_help[1]", g_menu_sim_param_help[1], "MAXIMUMのレベルを／設定します。￥"},
+        {"g_menu_sim_param_help[2]", g_menu_sim_param_help[2], "MAXIMUMの倍率を設定します。￥"},
+        {"g_menu_sim_param_help[3]", g_menu_sim_param_help[3], "ハイパー累積使用回数を／設定します。￥"},
+        {"g_menu_sim_param_help[4]", g_menu_sim_param_help[4], "レーザーレベルを設定します￥"},
+        {"g_menu_sim_param_help[5]", g_menu_sim_param_help[5], "ショットレベルを設定します￥"},
+        {"g_menu_sim_param_help[6]", g_menu_sim_param_help[6], "ミス時に出現する／パワーアップアイテム数の／初期値を設定します。￥"},
+        {"g_menu_sim_param_help[7]", g_menu_sim_param_help[7], "デフォルト設定に戻します。￥"},
+        {"g_menu_sim_param_help[8]", g_menu_sim_param_help[8], "前のメニューに戻ります。￥"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = c.text;
+        EXPECT_EQ(text.substr(text.size() - 2), "\x81\x8F") << "ends in the end glyph";
+        EXPECT_EQ(as_utf8(c.text), c.wording);
+    }
 }
 
 // The run start takes the start rules from the header in its 17th frame, the hyper at the start
