@@ -8,6 +8,7 @@
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/input.hpp"
@@ -178,8 +179,7 @@ void menu_reset() {
     g_menu_ranking_state_a = g_menu_ranking_state_b = g_menu_notice_alpha = 0;
     g_replay_file_finalized = 0;
     g_menu_replay_chosen = 0;
-    g_menu_simulation = MenuPageState{};
-    g_menu_practice_ranking = MenuPageState{};
+    sim_menu_records_clear();
     g_result_notice_step = g_result_notice_state = 0;
     g_menu_ranking_alpha = 0;
     menu_items_clear();

@@ -9,6 +9,7 @@
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/system.hpp"
@@ -184,7 +185,7 @@ const char* help_text() {
     case page_ranking:
         return g_menu_ranking_help[0];
     default:
-        return nullptr;
+        return sim_page_help_text(g_menu_page);
     }
 }
 
@@ -256,6 +257,12 @@ void menu_draw() {
         g_ranking_opened_from_menu = 1;
         ranking_screen_draw();
     }
+    menu_simulation_draw();
+    menu_stage_select_draw();
+    menu_sim_setting_draw();
+    menu_sim_player_draw();
+    menu_sim_rules_draw();
+    menu_sim_param_draw();
     menu_practice_ranking_draw();
     menu_notice_draw();
     glyph_queue_flush();

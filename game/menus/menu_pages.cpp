@@ -9,6 +9,7 @@
 #include "game/menus/menu_pages_local.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/input.hpp"
@@ -180,6 +181,8 @@ void main_decide() {
         break;
     case main_simulation:
         g_menu_pad = (g_pad_trigger[0] & pad_button_circle) != 0 ? 0 : 1;
+        g_menu_simulation.step = 10;
+        g_menu_simulation.row = 0;
         g_menu_page = page_simulation;
         break;
     case main_ember:
@@ -631,14 +634,7 @@ void menu_debug_option_draw() {
     }
 }
 
-// ---- Pages of the simulation mode and the practice ranking: no page runs there yet ----
+// ---- Replay pages and the practice ranking: no page runs there yet ----
 
-void menu_simulation_page() {}
-void menu_sim_setting_page() {}
-void menu_stage_select_page() {}
 void menu_file_select_page() {}
-void menu_sim_player_page() {}
-void menu_sim_rules_page() {}
-void menu_sim_param_page() {}
-void menu_settings_load_page() {}
 void menu_super_replay_page() {}

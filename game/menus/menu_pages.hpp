@@ -139,7 +139,7 @@ void menu_debug_option_draw();
 void menu_arcade_draw();
 void menu_system_option_draw();
 
-// The simulation pages and the practice ranking page; nothing yet.
+// The simulation pages (sim_pages.hpp), the replay pages and the practice ranking page.
 void menu_simulation_page();
 void menu_sim_setting_page();
 void menu_stage_select_page();

@@ -9,6 +9,7 @@
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"
 #include "game/menus/test_mode.hpp"
@@ -65,7 +66,7 @@ constinit const FrameRegion pc_menu_regions[] = {
     // The operator test mode's screen, its state, cursor and redraw flag.
     frame_region(g_test_screen), frame_region(g_test_screen_state), frame_region(g_test_cursor),
     frame_region(g_test_redraw),
-    frame_region(g_menu_simulation), frame_region(g_menu_practice_ranking), frame_region(g_result_notice_step),
+    frame_region(g_result_notice_step),
     frame_region(g_result_notice_state), frame_region(g_menu_ranking_alpha), frame_region(result_notice_slide_state),
     frame_region(menu_ranking_scores_format_state), frame_region(g_menu_ranking_score_texts),
     // The replay slot list, the save prompt and the disc load of a demo replay.
@@ -75,6 +76,10 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(replay_slots_card_save_state), frame_region(g_replay_slot_loaded),
     frame_region(g_replay_save_prompt_step), frame_region(g_replay_disc_load_step),
     frame_region(g_replay_disc_load_slot), frame_region(g_replay_disc_load_failed),
+    // The simulation pages' records.
+    frame_region(g_menu_simulation), frame_region(g_menu_stage_select), frame_region(g_menu_file_select),
+    frame_region(g_menu_sim_setting), frame_region(g_menu_sim_player), frame_region(g_menu_sim_rules),
+    frame_region(g_menu_sim_param), frame_region(g_menu_practice_ranking),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

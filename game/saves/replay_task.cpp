@@ -131,6 +131,8 @@ void run_start() {
         g_simulation_boss_start = static_cast<std::uint8_t>(header(rh::start_point));
         g_start_rule_death = static_cast<std::uint8_t>(header(rh::miss_rule));
         g_start_rule_rank = static_cast<std::uint8_t>(header(rh::rank));
+        D_0028E2B0 = static_cast<std::uint8_t>(header(rh::hyper_rule));
+        D_0028E2A8 = static_cast<std::uint8_t>(header(rh::hyper_time));
         g_start_hyper_gauge = header(rh::hyper_gauge);
         replay_header_apply();
         enemies_stop();

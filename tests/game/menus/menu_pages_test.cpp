@@ -14,6 +14,8 @@
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/input.hpp"
@@ -25,6 +27,7 @@
 #include "game/runtime/text/text.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_local.hpp"
+#include "game/saves/replay.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -384,6 +387,37 @@ TEST_F(MenuPages, TheTextLayoutDrawsItsControlGlyphs) {
     EXPECT_EQ(g_overlay_queue_count, 2);
     EXPECT_EQ(reinterpret_cast<const char*>(reg_a0), with_nul + 3) << "behind the NUL";
     text_queue_clear_all();
+}
+
+// From the title to a practice run: SIMULATION MODE slides its rows in, the stage select runs the
+// autosave check, and choosing a stage leaves the menu for the run with its header filled.
+TEST_F(MenuPages, SimulationModeStartsAPracticeRunOnTheChosenStage) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(2, [] { return g_menu_page == 7 && g_menu_simulation.step == 2; }));
+    EXPECT_EQ(g_menu_cursor, 1);
+    EXPECT_EQ(shown(396, 8), "SIMULATION MODE");
+    EXPECT_EQ(shown(332, 8), "STAGE SELECT");
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 10 && g_menu_stage_select.step == 3; }));
+    frames(20);
+    EXPECT_EQ(shown(356, 8), "1-1 START");
+    press_times(0, pad_button_down, 6);
+    ASSERT_EQ(g_menu_cursor, 7);
+    replay_header_clear();
+    testing::internal::CaptureStdout();
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_SIMULATION_RUN);
+    const bool started = run_until([] { return g_attract_step != ATTRACT_STEP_MENU; });
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(g_attract_step, ATTRACT_STEP_GAME_START);
+    frame();  // the step fills the header and starts the run
+    EXPECT_EQ(replay_header_word(rh::round), 1);
+    EXPECT_EQ(replay_header_word(rh::stage), 1);
+    EXPECT_EQ(replay_header_word(rh::p1_doll), 2);
+    EXPECT_EQ(replay_header_word(rh::p2_doll), REPLAY_SIDE_ABSENT);
+    sim_rules_set_defaults();
 }
 
 #if !EMBER_EDITION
