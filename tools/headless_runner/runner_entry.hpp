@@ -86,8 +86,9 @@ RUNNER_EXPORT void runner_set_invincible(bool on);
 RUNNER_EXPORT bool runner_stage_clear();
 
 // Replays. runner_record_replay records the game that runner_start_game starts: its part begins
-// when the stage has loaded, as every part after a stage clear does. runner_replay_file makes the file image of the part recorded so far and
-// returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
+// when the stage has loaded, as every part after a stage clear does (with the second loop: at the
+// players' first frame after the second-loop select). runner_replay_file makes the file image of
+// the part recorded so far and returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
 // and plays it at the end of the first step after the boot, in place of whatever runs; a file
 // that the game refuses ends that step with -1. Call both before the first step.
 RUNNER_EXPORT void runner_record_replay();
