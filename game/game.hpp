@@ -57,6 +57,13 @@ void game_test_start(int stage);
 // As game_test_start in the simulation game (game mode 2), whose stages start at their bosses.
 void game_test_boss_start(int stage);
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style);
+// The end of the first loop as the ending leaves it, for the headless runner: once a side is in
+// play on the loaded stage 0, whatever runs is ended, the game goes on in the second loop at
+// stage 0 and the second-loop select starts, which launches the sides in play again; with
+// `record` the replay is in recording mode, armed as after a stage clear, so that the select
+// keeps the run start state and the players' first frame begins the part. False (nothing done)
+// while no side is in play or another stage is loaded.
+bool game_test_second_loop_start(bool record);
 // A test seam of the headless runner, never called by the game: every side in play loses its
 // ships at once (its lives to 0, its ship task stopped, a ship loss requested of its player slot),
 // so that a run on stages without enemies reaches the continue, GAME OVER and name entry.

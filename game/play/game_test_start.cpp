@@ -12,11 +12,12 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 
 namespace {
 
-constexpr std::uint16_t TASK_GAME = 10;
+constexpr std::uint16_t TASK_GAME = 10, TASK_SECOND_LOOP_SELECT = 17;
 constexpr int STAGE_LAST = 4;
 constexpr std::uint8_t GAME_MODE_SIMULATION = 2;
 constexpr std::uint8_t HELD_INVINCIBLE = 255;
@@ -41,6 +42,25 @@ void game_test_start(int stage) {
 void game_test_boss_start(int stage) {
     g_game_mode = GAME_MODE_SIMULATION;
     game_test_start(stage);
+}
+
+bool game_test_second_loop_start(bool record) {
+    const bool in_play = (arcade_word_read(g_player1, pr::flags) & PLAYER_IN_PLAY) != 0 ||
+                         (arcade_word_read(g_player2, pr::flags) & PLAYER_IN_PLAY) != 0;
+    if (!in_play || g_loaded_stage != 0) return false;
+    music_stop();
+    sound_stop_effects();
+    fades_reset();
+    task_reset_all();
+    // As the ending leaves the game: stage 0 loaded, the second loop, the recording armed again by
+    // the last stage clear.
+    g_stage = 0;
+    g_loop = 1;
+    g_replay_buffer_state = 2;
+    if (record) g_replay_mode = 1;
+    reg_set_w(reg_d0, TASK_SECOND_LOOP_SELECT);
+    task_start();
+    return true;
 }
 
 bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style) {

@@ -2,10 +2,12 @@
 // part, the playback of a replay file, and the gameplay digest that compares them.
 #include "game/game.hpp"
 
+#include <cstddef>
 #include <cstring>
 
 #include "game/frontend/attract.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/enemies/scroll_events.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
@@ -83,6 +85,19 @@ std::uint64_t game_test_gameplay_digest() {
     // The text layer is what the HUD shows, not play.
     std::memset(player + REPLAY_SNAPSHOT_TEXT_LAYER, 0, REPLAY_TEXT_LAYER_BYTES);
     pc_combat_capture(combat);
+    // A stage-0 part plays back from the stage's line 56, past the opening's map loop and line
+    // hold that the recorded game ran through. What that leaves different is no part of play: the
+    // ring row of the ground layer that the next map row goes into (where the picture is kept in
+    // the layer), and the words of a map loop that has ended (each loop sets them all anew).
+    std::memset(player + REPLAY_SNAPSHOT_GROUND_STATE + offsetof(GroundState, map_row), 0,
+                sizeof(GroundState::map_row));
+    for (std::size_t plane = 0; plane < 2; ++plane) {
+        const std::size_t list = SNAPSHOT_COMBAT_SCROLL_EVENTS + offsetof(ScrollEventState, planes) +
+                                 plane * sizeof(ScrollListState);
+        if (arcade_long_read(combat + list, offsetof(ScrollListState, loop_target)) != 0) continue;
+        std::memset(combat + list + offsetof(ScrollListState, repeats), 0,
+                    sizeof(ScrollListState) - offsetof(ScrollListState, repeats));
+    }
     std::uint64_t hash = 0xCBF29CE484222325u;
     for (const std::uint8_t byte : digest_blocks) hash = (hash ^ byte) * 0x100000001B3u;
     return hash;

@@ -349,7 +349,7 @@ constexpr Field fields[] = {
     copy(0x3510, g_setting_start_round),
     copy(REPLAY_SNAPSHOT_TEXT_LAYER, g_text_layer),
     zero(0x5511, 1),
-    copy(0x5512, g_ground_state),
+    copy(REPLAY_SNAPSHOT_GROUND_STATE, g_ground_state),
     low_byte(0x5532, g_p1_stage_start_timer),
     low_byte(0x5533, g_p2_stage_start_timer),
 };

@@ -25,6 +25,8 @@ inline constexpr std::size_t REPLAY_SNAPSHOT_STAGE = 0x31B6;
 inline constexpr std::size_t REPLAY_SNAPSHOT_LOOP = 0x31BC;
 // Snapshot offset of the text layer (8,192 bytes), which the playback start copies back.
 inline constexpr std::size_t REPLAY_SNAPSHOT_TEXT_LAYER = 0x3511;
+// Snapshot offset of the ground's shared state (32 bytes).
+inline constexpr std::size_t REPLAY_SNAPSHOT_GROUND_STATE = 0x5512;
 // Snapshot offset of the boss bar's move count, which the quick-state restore takes again.
 inline constexpr std::size_t REPLAY_SNAPSHOT_BOSS_HP_BAR_MOVE_COUNT = 0x3416;
 

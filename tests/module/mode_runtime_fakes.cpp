@@ -175,6 +175,7 @@ int game_run_frame() {
 void game_test_start(int /*stage*/) { record("test_start"); }
 void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }
+bool game_test_second_loop_start(bool) { return true; }
 void game_test_ships_take() { record("test_ships_take"); }
 int game_test_attract_step() { return 0; }
 void game_test_invincible() { record("test_invincible"); }

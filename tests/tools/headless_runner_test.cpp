@@ -350,6 +350,8 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--invincible"},  // no game
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--invincible", "--invincible"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--until-stage-clear", "--until-stage-clear"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--second-loop"},  // no game
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:2", "--stage", "0", "--second-loop"},
     };
     for (const auto& arguments : cases) {
         std::string joined;

@@ -1,9 +1,14 @@
 // Replays end to end in the headless runner: a scripted stage is recorded, saved as a replay file
 // and played back from it; the gameplay state and the input byte agree at every position, also
-// across a quick save and load in the middle of the playback. Both editions.
+// across a quick save and load in the middle of the playback. Likewise a second loop's first
+// stage with its run start state, paused and quick-saved and loaded in the middle of both the
+// recording and the playback. Both editions.
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,12 +31,13 @@ struct Position {
     bool operator==(const Position&) const = default;
 };
 
-// "replay-position P II DIGEST" lines; a position printed again (after a quick load) must repeat
-// its first line, which repeated counts.
+// "replay-position P II DIGEST FRAME" lines; a position printed again (after a quick load) must
+// repeat its first line, which repeated counts. The frame of each line, in order.
 struct Positions {
     std::map<std::uint32_t, Position> first;
     std::size_t repeated = 0;
     std::vector<std::string> disagreements;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;  // position, frame
 };
 
 Positions positions_of(const std::string& out) {
@@ -43,7 +49,12 @@ Positions positions_of(const std::string& out) {
         std::string word;
         std::uint32_t position = 0;
         Position p;
-        if (!(fields >> word) || word != "replay-position" || !(fields >> position >> p.input >> p.digest)) continue;
+        std::uint32_t frame = 0;
+        if (!(fields >> word) || word != "replay-position" ||
+            !(fields >> position >> p.input >> p.digest >> frame)) {
+            continue;
+        }
+        result.lines.emplace_back(position, frame);
         const auto [at, inserted] = result.first.emplace(position, p);
         if (inserted) continue;
         ++result.repeated;
@@ -122,6 +133,138 @@ TEST(ReplayRunner, ARecordedStagePlaysBackFromItsFileInStep) {
             ++compared;
         }
         EXPECT_EQ(compared, record.first.size());
+    }
+}
+
+// The second loop's first stage, recorded from the players' first frame after the second-loop
+// select (about frame 460): moves, fire and a bomb, a quick save (530) and its load (560) while
+// the pad holds still, so that the positions replayed after the load see the same input, and the
+// pause menu opened with START (660) and closed with it (710).
+constexpr char second_loop_record_script[] =
+    "0 0 0000\n"
+    "480 0 1080\n"
+    "520 0 0080\n"
+    "530 key F1\n"
+    "560 key F2\n"
+    "600 0 2080\n"
+    "620 0 8000\n"
+    "640 0 00C0\n"
+    "650 0 0000\n"
+    "660 0 0800\n"
+    "662 0 0000\n"
+    "710 0 0800\n"
+    "712 0 0000\n"
+    "720 0 0080\n"
+    "740 0 0000\n";
+// Its playback begins at about frame 180, when the opening's scroll has reached the recorded line.
+constexpr char second_loop_play_script[] =
+    "300 key F1\n"
+    "330 key F2\n"
+    "400 0 0800\n"
+    "402 0 0000\n"
+    "450 0 0800\n"
+    "452 0 0000\n";
+
+// The pause: one step from a position to the next that took many frames, every position once.
+void expect_one_pause(const Positions& run) {
+    std::size_t pauses = 0;
+    for (std::size_t i = 1; i < run.lines.size(); ++i) {
+        if (run.lines[i].first == run.lines[i - 1].first + 1 && run.lines[i].second >= run.lines[i - 1].second + 40) {
+            ++pauses;
+        }
+    }
+    EXPECT_EQ(pauses, 1u) << "the paused frames used no position";
+    ASSERT_FALSE(run.first.empty());
+    EXPECT_EQ(run.first.rbegin()->first + 1, run.first.size()) << "no position skipped";
+}
+
+struct SecondLoopRuns {
+    ProcessResult recorded, played;
+    std::string image;
+};
+
+SecondLoopRuns second_loop_runs(const std::string& disc, const TempFolder& temp, const std::string& edition,
+                                const std::string& mode) {
+    SecondLoopRuns runs;
+    const std::string home = temp.file("home-" + edition);
+    std::filesystem::create_directories(home);
+    const std::string record = temp.file("loop2-record-" + edition + ".txt");
+    const std::string play = temp.file("loop2-play-" + edition + ".txt");
+    write_file(record, second_loop_record_script);
+    write_file(play, second_loop_play_script);
+    const std::string replay = temp.file("loop2-" + edition + ".rep");
+    const std::string quick = temp.file("loop2-" + edition + ".state");
+    runs.recorded = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "780",
+                                         "--script", record, "--game", "0:2", "--second-loop", "--save-replay",
+                                         replay, "--replay-digests", "--quick-state", quick},
+                                        home, home, guard_seconds, {});
+    if (runs.recorded.timed_out || runs.recorded.exit_code != 0) return runs;
+    std::ifstream in(replay, std::ios::binary);
+    runs.image.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "560",
+                                       "--script", play, "--play-replay", replay, "--replay-digests",
+                                       "--quick-state", quick},
+                                      home, home, guard_seconds, {});
+    return runs;
+}
+
+std::uint16_t image_word(const std::string& image, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(image[at]) |
+                                      static_cast<std::uint8_t>(image[at + 1]) << 8);
+}
+
+TEST(ReplayRunner, ASecondLoopPartPlaysBackWithItsStartStateThroughPausesAndQuickStates) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::pair<std::string, std::string> editions[] = {{"play", "1"}, {"ember", "2"}};
+    std::vector<std::future<SecondLoopRuns>> pending;
+    for (const auto& [edition, mode] : editions) {
+        pending.push_back(std::async(std::launch::async, second_loop_runs, disc, std::cref(temp), edition, mode));
+    }
+    for (std::size_t e = 0; e < pending.size(); ++e) {
+        SCOPED_TRACE(editions[e].first);
+        const SecondLoopRuns runs = pending[e].get();
+        ASSERT_FALSE(runs.recorded.timed_out);
+        ASSERT_EQ(runs.recorded.exit_code, 0) << runs.recorded.err;
+        ASSERT_FALSE(runs.played.timed_out);
+        ASSERT_EQ(runs.played.exit_code, 0) << runs.played.err;
+
+        // The part is the second loop's first stage, and the file holds the run start state that
+        // the second-loop select kept (its loop word).
+        constexpr std::size_t header_round = 0x0C, header_stage = 0x0E, start_state = 0x5934, start_loop = 0x15C;
+        ASSERT_EQ(runs.image.size(), 131816u);
+        EXPECT_EQ(image_word(runs.image, header_round), 1);
+        EXPECT_EQ(image_word(runs.image, header_stage), 0);
+        EXPECT_EQ(image_word(runs.image, start_state + start_loop), 1);
+        EXPECT_NE(runs.played.out.find("replay play start!!"), std::string::npos) << runs.played.out;
+
+        const Positions record = positions_of(runs.recorded.out);
+        const Positions playback = positions_of(runs.played.out);
+        ASSERT_GT(record.first.size(), 200u) << runs.recorded.out;
+        std::size_t moving = 0;
+        for (const auto& [position, p] : record.first) moving += p.input != "00";
+        EXPECT_GT(moving, 50u);
+        for (const ProcessResult* run : {&runs.recorded, &runs.played}) {
+            EXPECT_NE(run->out.find(run == &runs.recorded ? "quick-state 530 F1 ok" : "quick-state 300 F1 ok"),
+                      std::string::npos);
+            EXPECT_NE(run->out.find(run == &runs.recorded ? "quick-state 560 F2 ok" : "quick-state 330 F2 ok"),
+                      std::string::npos);
+        }
+        // After each quick load the positions since the save come again, alike.
+        EXPECT_GT(record.repeated, 20u);
+        EXPECT_GT(playback.repeated, 20u);
+        EXPECT_TRUE(record.disagreements.empty()) << record.disagreements.front();
+        EXPECT_TRUE(playback.disagreements.empty()) << playback.disagreements.front();
+        expect_one_pause(record);
+        expect_one_pause(playback);
+
+        for (const auto& [position, expected] : record.first) {
+            const auto at = playback.first.find(position);
+            ASSERT_NE(at, playback.first.end()) << "position " << position << " was not played";
+            EXPECT_EQ(at->second.input, expected.input) << "position " << position;
+            ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+        }
     }
 }
 

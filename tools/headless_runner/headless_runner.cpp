@@ -1,8 +1,8 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
-//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] [--save-replay FILE]
-//                  | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]
+//                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
+//                  [--save-replay FILE] | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]
 //                 [--replay-digests]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
@@ -41,6 +41,11 @@
 //                     handed over as the ship select does, ship type and power style of player 1
 //                     and of player 2 (no second pair: player 2 does not play; ship type 255:
 //                     that side does not play, and joins later), printing "game started FRAME".
+// --second-loop       a test seam, with --game at stage 0: once a side is in play, the first loop
+//                     ends as the ending ends it and the second-loop select starts at stage 0 of
+//                     the second loop, launching the sides again ("game started FRAME" then);
+//                     with --save-replay the select keeps the run start state and the part
+//                     begins at the players' first frame, as in a game.
 // --take-ships FRAME  a test seam, with --game: at the end of FRAME every side in play loses all
 //                     its ships at once (the test stages have no enemies to take them), printing
 //                     "ships taken FRAME"; from then on each change of the attract task's step
@@ -63,11 +68,12 @@
 //                     file is checked and played as the menus would start it; a file the game
 //                     refuses ends the run with exit status 1.
 // --replay-digests    after each frame in which a replay part's input ran (recording or
-//                     playback), prints "replay-position P INPUT %016llx": the position P of the
-//                     input byte used last, that byte (the recorded side's decoded input, two hex
-//                     digits) and a hash of the gameplay state alone (the player and combat
-//                     blocks of the gameplay snapshot), so a recording and its playback compare
-//                     position by position.
+//                     playback), prints "replay-position P INPUT %016llx FRAME": the position P of
+//                     the input byte used last, that byte (the recorded side's decoded input, two
+//                     hex digits), a hash of the gameplay state alone (the player and combat
+//                     blocks of the gameplay snapshot, without what a stage-0 part's playback
+//                     start leaves different outside play) and the frame, so a recording and its
+//                     playback compare position by position.
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -125,8 +131,8 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
-                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N] [--take-ships FRAME] [--save-replay FILE]\n"
-                 "        | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]\n"
+                 "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]\n"
+                 "        [--save-replay FILE] | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]\n"
                  "       [--replay-digests]\n",
                  program_name);
 }
@@ -174,6 +180,7 @@ struct Options {
     int game_ships[4] = {255, 0, 255, 0};
     int stage = 0;
     bool stage_given = false;
+    bool second_loop = false;
     bool boss_start = false;  // --boss-start given: the stage is its value
     bool take_ships = false;  // --take-ships given
     std::uint32_t take_ships_frame = 0;
@@ -225,12 +232,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             continue;
         }
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
-            name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps") {
+            name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps" ||
+            name == "--second-loop") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
                          : name == "--replay-digests"    ? options.replay_digests
                          : name == "--attract-steps"     ? options.attract_steps
+                         : name == "--second-loop"       ? options.second_loop
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -328,6 +337,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.boss_start && (options.game || options.stage_given)) {
         std::fprintf(stderr, "%s: --boss-start excludes --game and --stage\n", program_name);
+        return std::nullopt;
+    }
+    if (options.second_loop && (!options.game || options.stage_given)) {
+        std::fprintf(stderr, "%s: --second-loop needs --game and excludes --stage\n", program_name);
         return std::nullopt;
     }
     if (options.take_ships && !options.game) {
@@ -444,6 +457,7 @@ struct Runner {
     RunnerKeyResultFunction key_result = nullptr;
     RunnerStateDigestFunction state_digest = nullptr;
     RunnerStartGameFunction start_game = nullptr;
+    RunnerStartSecondLoopFunction start_second_loop = nullptr;
     RunnerStartBossFunction start_boss = nullptr;
     RunnerGameStartedFunction game_started = nullptr;
     RunnerTakeShipsFunction take_ships = nullptr;
@@ -514,6 +528,8 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.key_result = reinterpret_cast<RunnerKeyResultFunction>(dlsym(runner.handle, "runner_key_result"));
     runner.state_digest = reinterpret_cast<RunnerStateDigestFunction>(dlsym(runner.handle, "runner_state_digest"));
     runner.start_game = reinterpret_cast<RunnerStartGameFunction>(dlsym(runner.handle, "runner_start_game"));
+    runner.start_second_loop =
+        reinterpret_cast<RunnerStartSecondLoopFunction>(dlsym(runner.handle, "runner_start_second_loop"));
     runner.start_boss = reinterpret_cast<RunnerStartBossFunction>(dlsym(runner.handle, "runner_start_boss"));
     runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
     runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
@@ -527,7 +543,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
         reinterpret_cast<RunnerReplayPositionFunction>(dlsym(runner.handle, "runner_replay_position"));
     runner.path = path;
     if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
-        !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
+        !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
         !runner.stop || !runner.booted || !runner.card_calls ||
         !runner.set_quick_state || !runner.press_key || !runner.key_result || !runner.state_digest) {
@@ -599,6 +615,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     if (options.game) {
         runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
                           options.game_ships[3]);
+        if (options.second_loop) runner.start_second_loop();
     }
     if (options.boss_start) runner.start_boss(options.stage);
     if (options.invincible) runner.set_invincible(true);
@@ -667,11 +684,14 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             std::uint32_t used = 0;
             std::uint8_t input = 0;
             std::uint64_t gameplay = 0;
-            if (runner.replay_position(&used, &input, &gameplay) && used != last_replay_used) {
-                std::printf("replay-position %u %02x %016llx\n", used - 1, input,
-                            static_cast<unsigned long long>(gameplay));
+            // A paused part uses no input: its next position is printed once, after the pause.
+            if (runner.replay_position(&used, &input, &gameplay)) {
+                if (used != last_replay_used) {
+                    std::printf("replay-position %u %02x %016llx %u\n", used - 1, input,
+                                static_cast<unsigned long long>(gameplay), frame);
+                }
+                last_replay_used = used;
             }
-            last_replay_used = used;
         }
         if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
         if (options.until_boot && runner.booted()) {

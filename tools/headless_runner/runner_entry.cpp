@@ -50,11 +50,12 @@ constexpr RunnerCardCalls card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMk
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
 // A game to start after the boot: none, waiting for the boot, waiting for the game task, waiting
-// for the stage load that begins a recorded game's part, started.
-enum class GameStart { none, after_boot, ships, recording, started };
+// for a side in play to go on in the second loop, waiting for the stage load that begins a
+// recorded game's part, started.
+enum class GameStart { none, after_boot, ships, second_loop, recording, started };
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
-constinit bool game_at_boss;
+constinit bool game_at_boss, game_second_loop;
 // A --take-ships request for the end of the next step.
 constinit bool ships_take;
 // --invincible: the ships in play are kept invincible from the game's start on.
@@ -112,7 +113,13 @@ RUNNER_EXPORT int runner_step() {
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
-        game_start = record_replay ? GameStart::recording : GameStart::started;
+        game_start = game_second_loop ? GameStart::second_loop
+                     : record_replay  ? GameStart::recording
+                                      : GameStart::started;
+    } else if (game_start == GameStart::second_loop && game_test_second_loop_start(record_replay)) {
+        // A recorded second loop's part is begun by the game itself, at the players' first frame.
+        game_start = GameStart::started;
+        game_second_loop = false;  // the runner's own state leaves the module digest as it was
     } else if (game_start == GameStart::recording && game_test_replay_record()) {
         game_start = GameStart::started;
     } else if (game_start == GameStart::started && ships_invincible) {
@@ -128,8 +135,11 @@ RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p
     game_ships[2] = p2_ship;
     game_ships[3] = p2_style;
     game_at_boss = false;
+    game_second_loop = false;
     game_start = GameStart::after_boot;
 }
+
+RUNNER_EXPORT void runner_start_second_loop() { game_second_loop = true; }
 
 RUNNER_EXPORT void runner_start_boss(int stage) {
     runner_start_game(stage, RUNNER_BOSS_SHIP, RUNNER_BOSS_STYLE, 255, 0);
@@ -149,6 +159,7 @@ RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
     game_start = GameStart::none;
     game_at_boss = false;
+    game_second_loop = false;
     ships_take = false;
     ships_invincible = false;
     record_replay = false;

@@ -63,7 +63,13 @@ RUNNER_EXPORT void runner_start_game(int stage, int p1_ship, int p1_style, int p
 // whose stages start at their bosses (the ground fast-forwards to the stage's boss line).
 inline constexpr int RUNNER_BOSS_SHIP = 0, RUNNER_BOSS_STYLE = 2;
 RUNNER_EXPORT void runner_start_boss(int stage);
-// True from the end of the step in which the ships were handed over.
+// With runner_start_game at stage 0: once a side is in play, the first loop ends as the ending
+// ends it and the second-loop select starts at stage 0 of the second loop, which launches the
+// sides again (recorded with runner_record_replay: the select keeps the run start state and the
+// part begins at the players' first frame, as in a game). Call after runner_start_game.
+RUNNER_EXPORT void runner_start_second_loop();
+// True from the end of the step in which the ships were handed over (with the second loop: in
+// which the second-loop select started).
 RUNNER_EXPORT bool runner_game_started();
 // A test seam, never part of a game: at the end of the next step every side in play loses all
 // its ships (the test stages have no enemies to take them), so that a scripted run reaches the
@@ -80,8 +86,9 @@ RUNNER_EXPORT void runner_set_invincible(bool on);
 RUNNER_EXPORT bool runner_stage_clear();
 
 // Replays. runner_record_replay records the game that runner_start_game starts: its part begins
-// when the stage has loaded, as every part after a stage clear does. runner_replay_file makes the file image of the part recorded so far and
-// returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
+// when the stage has loaded, as every part after a stage clear does (with the second loop: at the
+// players' first frame after the second-loop select). runner_replay_file makes the file image of
+// the part recorded so far and returns it (size bytes, owned by the module). runner_play_replay keeps a copy of a replay file
 // and plays it at the end of the first step after the boot, in place of whatever runs; a file
 // that the game refuses ends that step with -1. Call both before the first step.
 RUNNER_EXPORT void runner_record_replay();
@@ -123,6 +130,7 @@ using RunnerKeyResultFunction = int (*)();
 using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
 using RunnerStartGameFunction = void (*)(int, int, int, int, int);
 using RunnerStartBossFunction = void (*)(int);
+using RunnerStartSecondLoopFunction = void (*)();
 using RunnerGameStartedFunction = bool (*)();
 using RunnerTakeShipsFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();

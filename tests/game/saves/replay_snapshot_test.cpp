@@ -194,6 +194,120 @@ TEST_F(ReplaySnapshot, CodeEdgeCases) {
     EXPECT_EQ(arcade_long_read(s.data(), header_field), packed(&laser_hyper_header_template));
 }
 
+// Entries and blocks whose object this game does not have keep their place in the format but name
+// nothing: no link codes to them, and a code naming one (or a place past the list) is refused by
+// the check and left undecoded, never turned into a link; every named one decodes to its target.
+// A link that no named entry matches stays raw and is refused.
+TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
+    struct TableField {
+        CodeTable table;
+        std::size_t field;
+    };
+    const TableField tables[] = {
+        {CodeTable::players, 36},
+        {CodeTable::lives, PLAYER_SLOTS + 8},
+        {CodeTable::draw_routines, 40},
+        {CodeTable::option_style_a, OPTIONS_P1 + 22},
+        {CodeTable::option_style_b, OPTIONS_P1 + 70},
+        {CodeTable::option_style_c, OPTIONS_P1 + 88},
+        {CodeTable::option_params_a, LASER_PARTS_P1 + 40},
+        {CodeTable::option_params_b, LASER_PARTS_P1 + 31 * LASER_PART_RECORD_BYTES + 42},
+        {CodeTable::option_sprites, LASER_PARTS_P1 + 30},
+        {CodeTable::bomb, BOMB_PARTS + 42 * BOMB_PART_RECORD_BYTES + 30},
+        {CodeTable::shot_lists, SHOTS + 30},
+    };
+    std::size_t unnamed = 0;
+    for (const TableField& t : tables) {
+        const auto entries = code_table(t.table);
+        for (std::size_t i = 0; i <= entries.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "table " << static_cast<int>(t.table) << " entry " << i);
+            Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+            code_at(s, t.field, static_cast<std::uint16_t>(4 * i), CODE_TABLE);
+            Snapshot decoded = s;
+            replay_snapshot_pointers_decode(decoded.data());
+            if (i < entries.size() && entries[i].named) {
+                EXPECT_TRUE(replay_snapshot_check(s.data(), 0, 0));
+                EXPECT_EQ(arcade_long_read(decoded.data(), t.field), code_target_link(entries[i]));
+                // The target's own link is coded by the first entry that names it, never by an
+                // unnamed one.
+                Snapshot raw(REPLAY_SNAPSHOT_BYTES, 0);
+                arcade_long_write(raw.data(), t.field, code_target_link(entries[i]));
+                replay_snapshot_pointers_encode(raw.data());
+                ASSERT_EQ(raw[t.field + 2], CODE_MARK);
+                const std::size_t coded = (raw[t.field] | raw[t.field + 1] << 8) / 4u;
+                ASSERT_LT(coded, entries.size());
+                EXPECT_TRUE(entries[coded].named);
+                EXPECT_LE(coded, i);
+                // One byte past the target names nothing: it stays raw and is refused.
+                raw.assign(REPLAY_SNAPSHOT_BYTES, 0);
+                arcade_long_write(raw.data(), t.field, code_target_link(entries[i]) + 1);
+                const Snapshot before = raw;
+                replay_snapshot_pointers_encode(raw.data());
+                EXPECT_EQ(raw, before);
+                EXPECT_FALSE(replay_snapshot_check(raw.data(), 0, 0));
+            } else {
+                unnamed += i < entries.size();
+                EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
+                EXPECT_EQ(decoded, s) << "the code is left in the field";
+            }
+        }
+    }
+    // option_params_b 20, option_sprites 9, shot_lists 10.
+    EXPECT_EQ(unnamed, 39u);
+
+    struct BlockField {
+        CodeBlocks blocks;
+        std::size_t field;
+    };
+    const BlockField block_fields[] = {
+        {CodeBlocks::weapon_levels, LEVEL_LINKS},
+        {CodeBlocks::bomb, BOMB_PARTS + 30},
+        {CodeBlocks::option_params, LASER_PARTS_P1 + 44},
+    };
+    std::size_t unnamed_blocks = 0;
+    for (const BlockField& b : block_fields) {
+        const auto blocks = code_blocks(b.blocks);
+        for (std::size_t i = 0; i <= blocks.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "block list " << static_cast<int>(b.blocks) << " block " << i);
+            Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+            code_at(s, b.field, static_cast<std::uint16_t>(1024 * i + 2), CODE_BLOCK);
+            Snapshot decoded = s;
+            replay_snapshot_pointers_decode(decoded.data());
+            if (i < blocks.size() && blocks[i].named) {
+                EXPECT_TRUE(replay_snapshot_check(s.data(), 0, 0));
+                EXPECT_EQ(arcade_long_read(decoded.data(), b.field), code_block_link(blocks[i]) + 2);
+            } else {
+                unnamed_blocks += i < blocks.size();
+                EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
+                EXPECT_EQ(decoded, s);
+            }
+        }
+    }
+    EXPECT_EQ(unnamed_blocks, 4u) << "the four header templates this game does not have";
+
+    // A file image holding a code of an unnamed entry: its checksum is right, yet the image is
+    // refused and adopting it changes nothing.
+    std::memset(pc_replay, 0, sizeof pc_replay);
+    replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
+    replay_image_word_set(pc_replay, rh::p1_doll, 2);
+    replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
+    replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+    replay_file_image_make();
+    EXPECT_TRUE(replay_file_image_check(g_replay_file_loaded)) << "the image without the code passes";
+    std::uint8_t* const field = pc_replay + REPLAY_IMAGE_SNAPSHOT + SHOTS + 30;
+    const std::uint8_t code[4] = {4 * 135 & 0xFF, 4 * 135 >> 8, CODE_MARK, CODE_TABLE};
+    std::memcpy(field, code, sizeof code);
+    replay_file_image_make();
+    EXPECT_EQ(replay_snapshot_checksum(pc_replay + REPLAY_IMAGE_SNAPSHOT),
+              replay_image_stored_checksum(g_replay_file_loaded));
+    EXPECT_FALSE(replay_file_image_check(g_replay_file_loaded));
+    std::memset(pc_replay, 0x5A, sizeof pc_replay);
+    EXPECT_FALSE(replay_file_adopt());
+    EXPECT_EQ(pc_replay[REPLAY_IMAGE_SNAPSHOT + SHOTS + 30], 0x5A) << "the working image is untouched";
+    std::memset(pc_replay, 0, sizeof pc_replay);
+    std::memset(g_replay_file_loaded, 0, sizeof g_replay_file_loaded);
+}
+
 // A running game's snapshot: encoded, checked and decoded, it comes back byte for byte; loaded
 // and captured again, the globals give the same bytes.
 TEST_F(ReplaySnapshot, RunningGameRoundTripsByteExact) {
