@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/task.hpp"
@@ -565,6 +567,166 @@ TEST(FinalBossAttacks, BlockedBulletsRestartAFormTwoAttackFromItsDelay) {
     ASSERT_FALSE(b.s.bullets.empty());
     EXPECT_EQ(b.s.bullets.front().frame - cleared, 33) << "the delay of 32 again";
     EXPECT_TRUE(AttackBench::attack_running(5));
+}
+
+// A new ship blocks the bullets for 120 frames; the game task counts them down, here the bench.
+void new_ship(AttackBench& b) {
+    g_bullets_blocked = 120;
+    b.s.add_probe([](EnemyScenario&, int) {
+        if (g_bullets_blocked != 0) --g_bullets_blocked;
+    });
+}
+BossSlot* attack_slot(std::uint8_t index) {
+    for (BossSlot& slot : D_002960B0)
+        if (slot.word != 0 && (slot.word & 0xFF) == index) return &slot;
+    return nullptr;
+}
+std::int16_t work_word(const BossSlot& slot, std::size_t i) {
+    return static_cast<std::int16_t>(arcade_word_read(slot.data, 2 * i));
+}
+// True when `dir` (low byte) and `step` are a sweep start's two draws made between the cursors
+// `from` and `to`: a masked draw plus `add`, then an unsigned draw whose top bit negates +n.
+bool drawn_between(std::uint16_t from, std::uint16_t to, std::int16_t dir, std::int16_t step, int add, int n) {
+    const int draws = static_cast<std::uint8_t>(to - from);
+    for (int i = 0; i + 2 <= draws; ++i) {
+        const auto c = static_cast<std::uint8_t>(from + i);
+        const auto masked = static_cast<std::uint8_t>(rng_masked_values[(c + 1) & 0x7F] + add);
+        const int sign = (rng_unsigned_values[static_cast<std::uint8_t>(c + 2)] & 0x80) != 0 ? -n : n;
+        if (masked == static_cast<std::uint8_t>(dir) && sign == step) return true;
+    }
+    return false;
+}
+
+// Work words of the form-2 attacks: the delay, the step counter, the sweep direction and step.
+enum : std::size_t { W_DELAY = 0, W_COUNT = 2, W_DIR = 6, W_STEP = 7, W_INDEX = 8, W_VOLLEYS = 9 };
+
+// A new ship during a form-2 attack: on every frame of the 120 the attack runs its start again
+// (the mouth and the stinger draw their sweep afresh each time) and fires nothing; once the block
+// is over it starts again from its delay with the sweep of the last restart.
+TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFrame) {
+    struct Case {
+        std::uint8_t attack;
+        std::int16_t delay, count;  // the start's values (no escalation yet)
+        int sweep_add;              // the masked draw's addition; 0: no sweep drawn
+        int sweep_n;
+    };
+    const Case cases[] = {{5, 32, 39, 96, 6}, {6, 32, 59, 0, 0}, {7, 96, 29, 0, 0}, {8, 96, 79, -32, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.attack));
+        AttackBench b;
+        b.start(c.attack);
+        b.s.run(c.delay + 30);
+        ASSERT_FALSE(b.s.bullets.empty()) << "under way";
+        BossSlot* slot = attack_slot(c.attack);
+        ASSERT_NE(slot, nullptr);
+        std::uint16_t cursor = rng_cursor;
+        std::set<std::uint8_t> sweeps;
+        int restarts = 0, fresh_draws = 0;
+        b.s.add_pass_probe([&](EnemyScenario&, int) {
+            if (g_bullets_blocked == 0) return;
+            ++restarts;
+            EXPECT_EQ(work_word(*slot, W_DELAY), c.delay);
+            EXPECT_EQ(work_word(*slot, W_COUNT), c.count);
+            if (c.attack == 6) {
+                EXPECT_EQ(work_word(*slot, W_INDEX), 20);
+            }
+            if (c.attack == 7) {
+                EXPECT_EQ(work_word(*slot, W_INDEX), 64);
+                EXPECT_EQ(work_word(*slot, W_VOLLEYS), 2);
+            }
+            if (c.sweep_add != 0) {
+                const std::int16_t dir = work_word(*slot, W_DIR), step = work_word(*slot, W_STEP);
+                fresh_draws += drawn_between(cursor, rng_cursor, dir, step, c.sweep_add, c.sweep_n);
+                sweeps.insert(static_cast<std::uint8_t>(dir));
+            }
+        });
+        b.s.add_probe([&](EnemyScenario&, int) { cursor = rng_cursor; });
+        new_ship(b);
+        b.s.bullets.clear();
+        b.s.run(120);
+        EXPECT_EQ(g_bullets_blocked, 0);
+        EXPECT_EQ(restarts, 120);
+        EXPECT_TRUE(b.s.bullets.empty());
+        if (c.sweep_add != 0) {
+            EXPECT_EQ(fresh_draws, 120) << "a new sweep on every blocked frame";
+            EXPECT_GT(sweeps.size(), 20u);
+        }
+        const std::int16_t sweep = work_word(*slot, W_DIR);
+        const int unblocked = b.s.frame();
+        b.s.run(c.delay + 2);
+        ASSERT_FALSE(b.s.bullets.empty());
+        EXPECT_EQ(b.s.bullets.front().frame - unblocked, c.delay + 1) << "the delay again";
+        EXPECT_EQ(attack_slot(c.attack), slot) << "still running";
+        // The first sweep after the block is the one drawn on its last frame.
+        if (c.attack == 5) {
+            const auto first = std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 4; });
+            ASSERT_NE(first, b.s.bullets.end());
+            EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 60));
+        }
+        if (c.attack == 8) {
+            const auto first = std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 23; });
+            ASSERT_NE(first, b.s.bullets.end());
+            EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 45));
+        }
+    }
+}
+
+// The same new ship ends the form-3 wave attack on its first frame, with the target player
+// switched, while the form-3 fans and rings run on (the bullet code refuses their shots).
+TEST(FinalBossAttacks, ANewShipEndsTheWavesButTheOtherFormThreeAttacksRunOn) {
+    for (const std::uint8_t attack : {11, 9, 10}) {
+        SCOPED_TRACE(static_cast<int>(attack));
+        AttackBench b;
+        b.start(attack);
+        b.s.run(40);
+        BossSlot* slot = attack_slot(attack);
+        ASSERT_NE(slot, nullptr);
+        const std::uint8_t target = arcade_byte_read(b.s.slot(), SLOT_TARGET);
+        const std::int16_t count = work_word(*slot, W_COUNT);
+        new_ship(b);
+        b.s.bullets.clear();
+        b.s.run(1);
+        if (attack == 11) {
+            EXPECT_EQ(attack_slot(attack), nullptr) << "ended at once";
+            EXPECT_NE(arcade_byte_read(b.s.slot(), SLOT_TARGET), target) << "the target player switched";
+            EXPECT_TRUE(b.s.bullets.empty());
+            continue;
+        }
+        b.s.run(60);
+        EXPECT_EQ(attack_slot(attack), slot);
+        EXPECT_LT(work_word(*slot, W_COUNT), count - 8) << "its steps go on";
+        EXPECT_TRUE(b.s.bullets.empty()) << "refused by the bullet code";
+    }
+}
+
+// At its end the stinger runs its start once more, its two draws included, before it stops.
+TEST(FinalBossAttacks, TheStingerRerunsItsStartAtItsEnd) {
+    AttackBench b;
+    b.start(8);
+    b.s.run(2);
+    BossSlot* slot = attack_slot(8);
+    ASSERT_NE(slot, nullptr);
+    const std::int16_t extra = b.escalation(15, 14);
+    std::uint16_t cursor = rng_cursor;
+    int ended = 0;
+    bool fresh = false;
+    std::int16_t swept_dir = 0;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        if (ended != 0 || slot->word != 0) {
+            if (slot->word != 0) swept_dir = work_word(*slot, W_DIR);
+            return;
+        }
+        ended = frame;
+        fresh = drawn_between(cursor, rng_cursor, work_word(*slot, W_DIR), work_word(*slot, W_STEP), -32, 3);
+    });
+    b.s.add_probe([&](EnemyScenario&, int) { cursor = rng_cursor; });
+    ASSERT_GT(b.run_out(8, 1000), 0);
+    ASSERT_NE(ended, 0);
+    EXPECT_EQ(work_word(*slot, W_DELAY), 96) << "the start's delay";
+    EXPECT_EQ(work_word(*slot, W_COUNT), 79 + extra) << "the start's step count";
+    EXPECT_TRUE(fresh) << "its sweep drawn again in the end frame";
+    EXPECT_NE(work_word(*slot, W_DIR), swept_dir);
+    EXPECT_EQ(b.escalation(15, 14), extra + 20) << "and the escalation raised";
 }
 
 // ---- Form 3 ----
