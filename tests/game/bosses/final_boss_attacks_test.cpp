@@ -27,6 +27,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -34,62 +35,13 @@ namespace {
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
 
-constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
-
-void set_ivory_crown(bool on) {
-#if EMBER_EDITION
-    (void)on;
-#else
-    g_ivory_crown_active = on ? 1 : 0;
-    g_ivory_crown_single_loop = 0;
-#endif
-}
-
-struct AttackBench {
-    EnemyScenario s;
+struct AttackBench : final_boss_test::FinalBossBench {
     int started = 0;  // the frame whose objects pass ran the attack's start
-    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) {
-        task_reset_all();
-        fades_reset();
-        vibration_stop_all();
-        slowdown_init();
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_boss_hp = nullptr;
-        g_boss_hyper_wait = 0;
-        g_true_last_boss = 0;
-        g_bullets_blocked = 0;
-        g_bomb_entities[0] = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
-        set_ivory_crown(ivory);
-        s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
-        s.loop(loop).game_mode(0);
-        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) : FinalBossBench(loop, 0, ivory, false) {
         s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
         for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
     }
-    ~AttackBench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
-        g_boss_hp = nullptr;
-        g_true_last_boss = 0;
-        g_loop = 0;
-        g_game_mode = 0;
-        g_bullets_blocked = 0;
-        set_ivory_crown(false);
-    }
-    AttackBench(const AttackBench&) = delete;
-    AttackBench& operator=(const AttackBench&) = delete;
 
-    static bool mode_running(std::uint8_t index) {
-        return std::any_of(std::begin(boss_phase_storage.slots), std::end(boss_phase_storage.slots),
-                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
-    }
-    static bool attack_running(std::uint8_t index) {
-        return std::any_of(std::begin(D_002960B0), std::end(D_002960B0),
-                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
-    }
     // The boss's modes and attacks stopped and attack `index` started alone; its start runs in
     // the next frame.
     void start(std::uint8_t index) {
@@ -101,7 +53,6 @@ struct AttackBench {
         s.bullets.clear();
         started = s.frame() + 1;
     }
-    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
     std::uint16_t escalation(std::size_t entity, std::size_t offset) {
         return arcade_byte_read(s.entity(entity), offset);
     }
