@@ -610,12 +610,14 @@ TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFra
         EXPECT_EQ(attack_slot(c.attack), slot) << "still running";
         // The first sweep after the block is the one drawn on its last frame.
         if (c.attack == 5) {
-            const auto first = std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 4; });
+            const auto first =
+                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 4; });
             ASSERT_NE(first, b.s.bullets.end());
             EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 60));
         }
         if (c.attack == 8) {
-            const auto first = std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 23; });
+            const auto first =
+                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 23; });
             ASSERT_NE(first, b.s.bullets.end());
             EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 45));
         }

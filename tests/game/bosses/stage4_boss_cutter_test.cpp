@@ -225,7 +225,9 @@ struct BladeFrame {
     std::uint8_t order, quiet, phase, orbit;
     std::int16_t y, x;
     std::uint32_t game_frame;
-    std::uint32_t at() const { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x); }
+    std::uint32_t at() const {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+    }
 };
 std::vector<BladeFrame> blades_now() {
     std::vector<BladeFrame> v;
@@ -236,6 +238,14 @@ std::vector<BladeFrame> blades_now() {
                      g_game_frame});
     }
     return v;
+}
+// The blade a shot came from: the one that stood at the shot's origin after that frame's pass.
+const BladeFrame* fired_by(const std::map<int, std::vector<BladeFrame>>& seen, const test_support::ScenarioBullet& shot) {
+    const auto frame = seen.find(shot.frame);
+    if (frame == seen.end()) return nullptr;
+    const auto from = std::find_if(frame->second.begin(), frame->second.end(),
+                                   [&](const BladeFrame& f) { return f.at() == shot.origin; });
+    return from == frame->second.end() ? nullptr : &*from;
 }
 // The blade pictures (codes 0x1D42 to 0x1D49) queued in this frame's layer-3 and bullet queues.
 int blade_pictures() {
@@ -287,9 +297,8 @@ TEST(Stage4BossCutter, InTheRageTheAimBladesTakeHitsButAreNeverDrawnAndNeverFire
     ASSERT_GT(b.s.bullets.size(), bullets_before + 8) << "the firing blade shoots every 7 frames";
     for (std::size_t i = bullets_before; i < b.s.bullets.size(); ++i) {
         const auto& shot = b.s.bullets[i];
-        const auto& blades = seen.at(shot.frame);
-        const auto from = std::find_if(blades.begin(), blades.end(), [&](const BladeFrame& f) { return f.at() == shot.origin; });
-        ASSERT_NE(from, blades.end()) << "a shot from a blade, frame " << shot.frame;
+        const BladeFrame* from = fired_by(seen, shot);
+        ASSERT_NE(from, nullptr) << "a shot from a blade, frame " << shot.frame;
         EXPECT_EQ(from->order, 0) << "frame " << shot.frame;
     }
 }
@@ -319,9 +328,8 @@ TEST(Stage4BossCutter, AGrowingLeavingBladeFiresBackAcrossItsCircleUnlessQuiet) 
     std::map<std::pair<int, int>, std::vector<test_support::ScenarioBullet>> shots;
     for (std::size_t i = bullets_before; i < b.s.bullets.size(); ++i) {
         const auto& shot = b.s.bullets[i];
-        const auto& blades = seen.at(shot.frame);
-        const auto from = std::find_if(blades.begin(), blades.end(), [&](const BladeFrame& f) { return f.at() == shot.origin; });
-        ASSERT_NE(from, blades.end()) << "frame " << shot.frame;
+        const BladeFrame* from = fired_by(seen, shot);
+        ASSERT_NE(from, nullptr) << "frame " << shot.frame;
         EXPECT_EQ(shot.type, 7);
         shots[{from->quiet, shot.frame}].push_back(shot);
     }
@@ -351,7 +359,8 @@ TEST(Stage4BossCutter, AGrowingLeavingBladeFiresBackAcrossItsCircleUnlessQuiet) 
             }
             ASSERT_EQ(n, 1u) << "back across the circle, frame " << frame;
             EXPECT_EQ(it->second[0].direction & 0xFF, static_cast<std::uint8_t>(f.orbit - 128)) << "frame " << frame;
-            EXPECT_EQ(static_cast<std::uint8_t>(shrinking_speed - it->second[0].speed), 6) << "speed word -6, frame " << frame;
+            EXPECT_EQ(static_cast<std::uint8_t>(shrinking_speed - it->second[0].speed), 6)
+                << "speed word -6, frame " << frame;
             ++growing_shots[f.quiet];
         }
     }
