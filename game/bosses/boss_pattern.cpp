@@ -212,3 +212,22 @@ void boss_pattern_main(const BossPattern& p) {
     }
     reg_a6 = a6;
 }
+
+const std::uint16_t* boss_target_player() {
+    std::uint8_t* const a0 = reg_a0;
+    std::uint8_t* const a1 = reg_a1;
+    target_player_get();
+    const auto* target = cond_flag != 0 ? nullptr : reinterpret_cast<const std::uint16_t*>(reg_a0);
+    reg_a0 = a0;
+    reg_a1 = a1;
+    return target;
+}
+
+std::uint8_t boss_aim_from(std::uint32_t from, const std::uint16_t* target) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = target[1];
+    reg_d3 = target[2];
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}

@@ -85,3 +85,10 @@ void boss_pattern_main(const BossPattern& pattern);
 
 // The hit points of part `index` (32-bit signed) in the slot at reg_a5.
 std::int32_t boss_pattern_part_hp(const BossPattern& pattern, std::size_t index);
+
+// The aim of a boss's attacks. The target player's record (target_player_get with reg_a5 = the
+// boss's EnemySlot), or null with nobody in play; reg_a0 and reg_a1 come back unchanged.
+const std::uint16_t* boss_target_player();
+// The Direction256 from the position pair `from` to the target's position
+// (direction256_between); writes reg_d0 to reg_d3.
+std::uint8_t boss_aim_from(std::uint32_t from, const std::uint16_t* target);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/bosses/final_boss_local.hpp"
 #include "game/enemies/enemy_utils.hpp"
@@ -79,24 +80,6 @@ void shot(Routine entry, int speed, std::uint16_t type, int direction, std::uint
 std::uint32_t offset_166(int direction) {
     const CoordOffset& o = stage1_midboss_direction64_offsets_166[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
     return pair(o.y, o.x);
-}
-
-const std::uint16_t* target_player() {
-    std::uint8_t* const a0 = reg_a0;
-    std::uint8_t* const a1 = reg_a1;
-    target_player_get();
-    const auto* target = cond_flag != 0 ? nullptr : reinterpret_cast<const std::uint16_t*>(reg_a0);
-    reg_a0 = a0;
-    reg_a1 = a1;
-    return target;
-}
-std::uint8_t aim_from(std::uint32_t from, const std::uint16_t* target) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = target[1];
-    reg_d3 = target[2];
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
 }
 
 constexpr std::uint16_t HORNS = 3, RAGE = 4;
@@ -286,8 +269,8 @@ void mouth_run(bool second_loop) {
     const bool odd = (n & 1) != 0;
     bool fires = true, aimed = false;
     if (second_loop ? odd : n % 16 == 0) {
-        if (const std::uint16_t* target = target_player(); target != nullptr) {
-            const std::uint8_t d = static_cast<std::uint8_t>(aim_from(body_pair() + MOUTH_MUZZLE, target) + jitter());
+        if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
+            const std::uint8_t d = static_cast<std::uint8_t>(boss_aim_from(body_pair() + MOUTH_MUZZLE, target) + jitter());
             const int speed = w(M_AIM_SPEED);
             if (second_loop) {
                 shot(bullet_fire256_fixed, speed, 19, d, MOUTH_MUZZLE);
@@ -361,8 +344,8 @@ void arm_guns_fixed_run(bool second_loop) {
     const Routine entry = second_loop ? bullet_fire256_fixed : bullet_fire256;
     const int n = w(F_COUNT);
     if ((n & (second_loop ? 1 : 2)) != 0) {
-        if (const std::uint16_t* target = target_player(); target != nullptr) {
-            const std::uint8_t d = aim_from(body_pair() + MOUTH_MUZZLE, target);
+        if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
+            const std::uint8_t d = boss_aim_from(body_pair() + MOUTH_MUZZLE, target);
             const std::uint16_t type = second_loop ? 22 : 5;
             const int speed = w(F_AIM_SPEED);
             if (static_cast<std::int16_t>(target[1]) < static_cast<std::int16_t>(entity(BODY).y - 0x0A00)) {
@@ -440,9 +423,9 @@ void horn_run(bool second_loop) {
         rng_next_0_to_3();
         w_set(H_SHIFT, static_cast<int>(reg_d0 & 3));
     }
-    if (const std::uint16_t* target = target_player(); target != nullptr) {
-        const std::uint8_t d1 = aim_from(body_pair() + pair(0x0940, 0x0D00), target);
-        const std::uint8_t d2 = aim_from(body_pair() + pair(0x0940, -0x0D00), target);
+    if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
+        const std::uint8_t d1 = boss_aim_from(body_pair() + pair(0x0940, 0x0D00), target);
+        const std::uint8_t d2 = boss_aim_from(body_pair() + pair(0x0940, -0x0D00), target);
         const HornRow& row = HORN_ROWS[static_cast<std::size_t>(w(H_INDEX)) / 12];
         const int k = w(H_SHIFT);
         const Routine entry = second_loop ? bullet_fire256_double : bullet_fire256;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/bosses/final_boss_local.hpp"
 #include "game/enemies/enemy_utils.hpp"
@@ -126,24 +127,6 @@ std::uint32_t step_offset(const CoordOffset* table, int direction) {
 }
 std::uint32_t offset_166(int direction) { return step_offset(stage1_midboss_direction64_offsets_166, direction); }
 
-// The target player's record, or null with nobody in play.
-const std::uint16_t* target_player() {
-    std::uint8_t* const a0 = reg_a0;
-    std::uint8_t* const a1 = reg_a1;
-    target_player_get();
-    const auto* target = cond_flag != 0 ? nullptr : reinterpret_cast<const std::uint16_t*>(reg_a0);
-    reg_a0 = a0;
-    reg_a1 = a1;
-    return target;
-}
-std::uint8_t aim_from(std::uint32_t from, const std::uint16_t* target) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = target[1];
-    reg_d3 = target[2];
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
 void switch_target() { enemy_switch_target_player(); }
 
 std::uint8_t draw_unsigned() {
@@ -183,10 +166,10 @@ void stage5_boss_fire_form2_mouth() {
     const bool odd = (w(COUNT) & 1) != 0;
     bool fires = true;
     if (odd) {
-        const std::uint16_t* target = target_player();
+        const std::uint16_t* target = boss_target_player();
         fires = target != nullptr;
         if (fires) {
-            const std::uint8_t d = aim_from(body_pair() + MOUTH, target);
+            const std::uint8_t d = boss_aim_from(body_pair() + MOUTH, target);
             for (int k = 0; k < 7; ++k) {
                 const int dir = d - 54 + 18 * k;
                 shot(w(SPEED), 11, dir, MOUTH + offset_166(dir));
@@ -234,8 +217,8 @@ void stage5_boss_fire_form2_jet() {
     if (g_bullets_blocked != 0) return stage5_boss_fire_form2_jet_start();
     if (!delay_due()) return;
     w_set(DELAY, w(RELOAD));
-    if (const std::uint16_t* target = target_player(); target != nullptr) {
-        const int d = aim_from(body_pair(), target) + draw_masked() - 32;
+    if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
+        const int d = boss_aim_from(body_pair(), target) + draw_masked() - 32;
         const auto& o = stage5_boss_fire_form2_jet_table[static_cast<std::size_t>(w(INDEX)) / 4];
         stage5_boss_jet_fire(d, pair(o[0], o[1]));
         w_set(INDEX, w(INDEX) == 0 ? 20 : w(INDEX) - 4);
@@ -292,8 +275,8 @@ void stage5_boss_fire_form2_horn() {
     if (g_bullets_blocked != 0) return stage5_boss_fire_form2_horn_start();
     if (!delay_due()) return;
     w_set(DELAY, w(RELOAD));
-    if (const std::uint16_t* target = target_player(); target != nullptr)
-        stage5_boss_form2_horn_fire(aim_from(body_pair(), target));
+    if (const std::uint16_t* target = boss_target_player(); target != nullptr)
+        stage5_boss_form2_horn_fire(boss_aim_from(body_pair(), target));
     w_set(INDEX, w(INDEX) == 0 ? 64 : w(INDEX) - 16);
     if (!count_out()) return;
     switch_target();
@@ -325,10 +308,10 @@ void stage5_boss_fire_form2_stinger() {
     if (g_bullets_blocked != 0) return stage5_boss_fire_form2_stinger_start();
     if (!delay_due()) return;
     w_set(DELAY, w(RELOAD));
-    if (const std::uint16_t* target = target_player(); target != nullptr) {
+    if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
         const auto tip = static_cast<std::uint16_t>(entity(BODY).y - 0x2800);
         if (target[1] >= tip) {
-            const std::uint8_t d = aim_from(body_pair() + STINGER, target);
+            const std::uint8_t d = boss_aim_from(body_pair() + STINGER, target);
             rng_next_d5();
             const int j = static_cast<std::int8_t>(reg_d5) >> 1;
             shot(8, 19, d + j, STINGER);
@@ -367,8 +350,8 @@ void stage5_boss_fire_form3_attack_a_start() {
 void stage5_boss_fire_form3_attack_a() {
     if (!delay_due()) return;
     w_set(DELAY, w(RELOAD));
-    if (const std::uint16_t* target = target_player(); target != nullptr) {
-        const std::uint8_t d = aim_from(body_pair(), target);
+    if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
+        const std::uint8_t d = boss_aim_from(body_pair(), target);
         const int s = w(DIR);
         const int base = (w(COUNT) & 1) != 0 ? d + s : d - s;
         for (int k = 0; k < 16; ++k) shot(w(SPEED), 7, base - 35 + 5 * k, CORE_MUZZLE);
@@ -470,7 +453,7 @@ void stage5_boss_fire_form3_attack_c() {
     const int c = w(COUNT);
     bool fires = true;
     if (c == w(WAVE_START)) {
-        fires = target_player() != nullptr;
+        fires = boss_target_player() != nullptr;
         if (fires) w_set(WAVE_BASE, 128);
     }
     if (fires) stage5_boss_form3_c_fire(c);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/stage3_boss.hpp"
 #include "game/bosses/stage3_boss_local.hpp"
 #include "game/edition/edition.hpp"
@@ -93,25 +94,6 @@ Bullet plus(Bullet b, int speed) { return {static_cast<std::int16_t>(b.speed + s
 // Crown edition.
 Routine fast_or_spread() { return ivory_crown_active() ? stage3_boss_fire_loop_spread : bullet_fire256_fast; }
 
-// The target player's record, or null with nobody in play.
-const std::uint16_t* target_player() {
-    std::uint8_t* const a0 = reg_a0;
-    std::uint8_t* const a1 = reg_a1;
-    target_player_get();
-    const auto* target = cond_flag != 0 ? nullptr : reinterpret_cast<const std::uint16_t*>(reg_a0);
-    reg_a0 = a0;
-    reg_a1 = a1;
-    return target;
-}
-// Direction256 from a point to the target.
-std::uint8_t aim_from(std::uint32_t from, const std::uint16_t* target) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = target[1];
-    reg_d3 = target[2];
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
 void switch_target() { enemy_switch_target_player(); }
 
 // A turret's muzzle: the 4-pixel offset of its direction plus its pivot, as one 32-bit sum.
@@ -310,7 +292,7 @@ void sweep(std::size_t direction, std::size_t step) {
 }
 void body_six_gun() {
     if (tick(BS_TIMER, b(BS_RELOAD))) {
-        if (const std::uint16_t* target = target_player()) {
+        if (const std::uint16_t* target = boss_target_player()) {
             const auto bonus = static_cast<std::int16_t>(w(BS_BONUS));
             const Bullet aimed{static_cast<std::int16_t>(-2 + bonus), 11};
             const Bullet a{static_cast<std::int16_t>(10 + bonus), 3}, bb{static_cast<std::int16_t>(6 + bonus), 4};
@@ -318,7 +300,7 @@ void body_six_gun() {
             const std::uint32_t body = body_pair();
             for (const int side : {-0x300, 0x300}) {
                 const std::uint32_t offset = pair(0x400, side);
-                fire(fast_or_spread(), aimed, aim_from(body + offset, target), body, offset);
+                fire(fast_or_spread(), aimed, boss_aim_from(body + offset, target), body, offset);
             }
             switch_target();
             const auto f = b(BS_FAN);
@@ -416,12 +398,12 @@ constexpr std::size_t MB_TIMER = 2, MB_RELOAD = 3, MB_LENGTH = 4, MB_LEFT = 5, M
 
 void main_gun_b() {
     if (!tick(MB_TIMER, b(MB_RELOAD))) return;
-    if (const std::uint16_t* target = target_player()) {
+    if (const std::uint16_t* target = boss_target_player()) {
         const std::uint32_t body = body_pair();
         const Bullet bullet{static_cast<std::int16_t>(static_cast<std::int16_t>(w(MB_BASE)) +
                                                       2 * (b(MB_LENGTH) - b(MB_LEFT))),
                             11};
-        fire(bullet_fire256_fixed, bullet, aim_from(body + MAIN_GUN_MUZZLE, target), body, MAIN_GUN_MUZZLE,
+        fire(bullet_fire256_fixed, bullet, boss_aim_from(body + MAIN_GUN_MUZZLE, target), body, MAIN_GUN_MUZZLE,
              pc_arcade_address_encode(&entity(S3_BODY)));
     }
     if (!tick(MB_LEFT, b(MB_LEFT))) return;
@@ -496,9 +478,9 @@ constexpr std::size_t SX_TIMER = 2, SX_RELOAD = 3, SX_VOLLEYS = 4, SX_VOLLEY_REL
 
 void six_gun_b() {
     if (!tick(SX_TIMER, b(SX_RELOAD))) return;
-    const std::uint16_t* target = target_player();
+    const std::uint16_t* target = boss_target_player();
     if (target != nullptr && b(SX_REAIM) != 0) {
-        b_set(SX_AIM, aim_from(body_pair() - 0x0AC00000, target));
+        b_set(SX_AIM, boss_aim_from(body_pair() - 0x0AC00000, target));
         b_set(SX_REAIM, 0);
     }
     if (target != nullptr && b(SX_REAIM) == 0) {

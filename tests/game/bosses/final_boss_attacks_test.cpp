@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,10 +22,12 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -32,62 +35,13 @@ namespace {
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
 
-constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
-
-void set_ivory_crown(bool on) {
-#if EMBER_EDITION
-    (void)on;
-#else
-    g_ivory_crown_active = on ? 1 : 0;
-    g_ivory_crown_single_loop = 0;
-#endif
-}
-
-struct AttackBench {
-    EnemyScenario s;
+struct AttackBench : final_boss_test::FinalBossBench {
     int started = 0;  // the frame whose objects pass ran the attack's start
-    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) {
-        task_reset_all();
-        fades_reset();
-        vibration_stop_all();
-        slowdown_init();
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_boss_hp = nullptr;
-        g_boss_hyper_wait = 0;
-        g_true_last_boss = 0;
-        g_bullets_blocked = 0;
-        g_bomb_entities[0] = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
-        set_ivory_crown(ivory);
-        s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
-        s.loop(loop).game_mode(0);
-        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) : FinalBossBench(loop, 0, ivory, false) {
         s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
         for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
     }
-    ~AttackBench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
-        g_boss_hp = nullptr;
-        g_true_last_boss = 0;
-        g_loop = 0;
-        g_game_mode = 0;
-        g_bullets_blocked = 0;
-        set_ivory_crown(false);
-    }
-    AttackBench(const AttackBench&) = delete;
-    AttackBench& operator=(const AttackBench&) = delete;
 
-    static bool mode_running(std::uint8_t index) {
-        return std::any_of(std::begin(boss_phase_storage.slots), std::end(boss_phase_storage.slots),
-                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
-    }
-    static bool attack_running(std::uint8_t index) {
-        return std::any_of(std::begin(D_002960B0), std::end(D_002960B0),
-                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
-    }
     // The boss's modes and attacks stopped and attack `index` started alone; its start runs in
     // the next frame.
     void start(std::uint8_t index) {
@@ -99,7 +53,6 @@ struct AttackBench {
         s.bullets.clear();
         started = s.frame() + 1;
     }
-    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
     std::uint16_t escalation(std::size_t entity, std::size_t offset) {
         return arcade_byte_read(s.entity(entity), offset);
     }
@@ -565,6 +518,168 @@ TEST(FinalBossAttacks, BlockedBulletsRestartAFormTwoAttackFromItsDelay) {
     ASSERT_FALSE(b.s.bullets.empty());
     EXPECT_EQ(b.s.bullets.front().frame - cleared, 33) << "the delay of 32 again";
     EXPECT_TRUE(AttackBench::attack_running(5));
+}
+
+// A new ship blocks the bullets for 120 frames; the game task counts them down, here the bench.
+void new_ship(AttackBench& b) {
+    g_bullets_blocked = 120;
+    b.s.add_probe([](EnemyScenario&, int) {
+        if (g_bullets_blocked != 0) --g_bullets_blocked;
+    });
+}
+BossSlot* attack_slot(std::uint8_t index) {
+    for (BossSlot& slot : D_002960B0)
+        if (slot.word != 0 && (slot.word & 0xFF) == index) return &slot;
+    return nullptr;
+}
+std::int16_t work_word(const BossSlot& slot, std::size_t i) {
+    return static_cast<std::int16_t>(arcade_word_read(slot.data, 2 * i));
+}
+// True when `dir` (low byte) and `step` are a sweep start's two draws made between the cursors
+// `from` and `to`: a masked draw plus `add`, then an unsigned draw whose top bit negates +n.
+bool drawn_between(std::uint16_t from, std::uint16_t to, std::int16_t dir, std::int16_t step, int add, int n) {
+    const int draws = static_cast<std::uint8_t>(to - from);
+    for (int i = 0; i + 2 <= draws; ++i) {
+        const auto c = static_cast<std::uint8_t>(from + i);
+        const auto masked = static_cast<std::uint8_t>(rng_masked_values[(c + 1) & 0x7F] + add);
+        const int sign = (rng_unsigned_values[static_cast<std::uint8_t>(c + 2)] & 0x80) != 0 ? -n : n;
+        if (masked == static_cast<std::uint8_t>(dir) && sign == step) return true;
+    }
+    return false;
+}
+
+// Work words of the form-2 attacks: the delay, the step counter, the sweep direction and step.
+enum : std::size_t { W_DELAY = 0, W_COUNT = 2, W_DIR = 6, W_STEP = 7, W_INDEX = 8, W_VOLLEYS = 9 };
+
+// A new ship during a form-2 attack: on every frame of the 120 the attack runs its start again
+// (the mouth and the stinger draw their sweep afresh each time) and fires nothing; once the block
+// is over it starts again from its delay with the sweep of the last restart.
+TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFrame) {
+    struct Case {
+        std::uint8_t attack;
+        std::int16_t delay, count;  // the start's values (no escalation yet)
+        int sweep_add;              // the masked draw's addition; 0: no sweep drawn
+        int sweep_n;
+    };
+    const Case cases[] = {{5, 32, 39, 96, 6}, {6, 32, 59, 0, 0}, {7, 96, 29, 0, 0}, {8, 96, 79, -32, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.attack));
+        AttackBench b;
+        b.start(c.attack);
+        b.s.run(c.delay + 30);
+        ASSERT_FALSE(b.s.bullets.empty()) << "under way";
+        BossSlot* slot = attack_slot(c.attack);
+        ASSERT_NE(slot, nullptr);
+        std::uint16_t cursor = rng_cursor;
+        std::set<std::uint8_t> sweeps;
+        int restarts = 0, fresh_draws = 0;
+        b.s.add_pass_probe([&](EnemyScenario&, int) {
+            if (g_bullets_blocked == 0) return;
+            ++restarts;
+            EXPECT_EQ(work_word(*slot, W_DELAY), c.delay);
+            EXPECT_EQ(work_word(*slot, W_COUNT), c.count);
+            if (c.attack == 6) {
+                EXPECT_EQ(work_word(*slot, W_INDEX), 20);
+            }
+            if (c.attack == 7) {
+                EXPECT_EQ(work_word(*slot, W_INDEX), 64);
+                EXPECT_EQ(work_word(*slot, W_VOLLEYS), 2);
+            }
+            if (c.sweep_add != 0) {
+                const std::int16_t dir = work_word(*slot, W_DIR), step = work_word(*slot, W_STEP);
+                fresh_draws += drawn_between(cursor, rng_cursor, dir, step, c.sweep_add, c.sweep_n);
+                sweeps.insert(static_cast<std::uint8_t>(dir));
+            }
+        });
+        b.s.add_probe([&](EnemyScenario&, int) { cursor = rng_cursor; });
+        new_ship(b);
+        b.s.bullets.clear();
+        b.s.run(120);
+        EXPECT_EQ(g_bullets_blocked, 0);
+        EXPECT_EQ(restarts, 120);
+        EXPECT_TRUE(b.s.bullets.empty());
+        if (c.sweep_add != 0) {
+            EXPECT_EQ(fresh_draws, 120) << "a new sweep on every blocked frame";
+            EXPECT_GT(sweeps.size(), 20u);
+        }
+        const std::int16_t sweep = work_word(*slot, W_DIR);
+        const int unblocked = b.s.frame();
+        b.s.run(c.delay + 2);
+        ASSERT_FALSE(b.s.bullets.empty());
+        EXPECT_EQ(b.s.bullets.front().frame - unblocked, c.delay + 1) << "the delay again";
+        EXPECT_EQ(attack_slot(c.attack), slot) << "still running";
+        // The first sweep after the block is the one drawn on its last frame.
+        if (c.attack == 5) {
+            const auto first =
+                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 4; });
+            ASSERT_NE(first, b.s.bullets.end());
+            EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 60));
+        }
+        if (c.attack == 8) {
+            const auto first =
+                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 23; });
+            ASSERT_NE(first, b.s.bullets.end());
+            EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 45));
+        }
+    }
+}
+
+// The same new ship ends the form-3 wave attack on its first frame, with the target player
+// switched, while the form-3 fans and rings run on (the bullet code refuses their shots).
+TEST(FinalBossAttacks, ANewShipEndsTheWavesButTheOtherFormThreeAttacksRunOn) {
+    for (const std::uint8_t attack : {11, 9, 10}) {
+        SCOPED_TRACE(static_cast<int>(attack));
+        AttackBench b;
+        b.start(attack);
+        b.s.run(40);
+        BossSlot* slot = attack_slot(attack);
+        ASSERT_NE(slot, nullptr);
+        const std::uint8_t target = arcade_byte_read(b.s.slot(), SLOT_TARGET);
+        const std::int16_t count = work_word(*slot, W_COUNT);
+        new_ship(b);
+        b.s.bullets.clear();
+        b.s.run(1);
+        if (attack == 11) {
+            EXPECT_EQ(attack_slot(attack), nullptr) << "ended at once";
+            EXPECT_NE(arcade_byte_read(b.s.slot(), SLOT_TARGET), target) << "the target player switched";
+            EXPECT_TRUE(b.s.bullets.empty());
+            continue;
+        }
+        b.s.run(60);
+        EXPECT_EQ(attack_slot(attack), slot);
+        EXPECT_LT(work_word(*slot, W_COUNT), count - 8) << "its steps go on";
+        EXPECT_TRUE(b.s.bullets.empty()) << "refused by the bullet code";
+    }
+}
+
+// At its end the stinger runs its start once more, its two draws included, before it stops.
+TEST(FinalBossAttacks, TheStingerRerunsItsStartAtItsEnd) {
+    AttackBench b;
+    b.start(8);
+    b.s.run(2);
+    BossSlot* slot = attack_slot(8);
+    ASSERT_NE(slot, nullptr);
+    const std::int16_t extra = b.escalation(15, 14);
+    std::uint16_t cursor = rng_cursor;
+    int ended = 0;
+    bool fresh = false;
+    std::int16_t swept_dir = 0;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        if (ended != 0 || slot->word != 0) {
+            if (slot->word != 0) swept_dir = work_word(*slot, W_DIR);
+            return;
+        }
+        ended = frame;
+        fresh = drawn_between(cursor, rng_cursor, work_word(*slot, W_DIR), work_word(*slot, W_STEP), -32, 3);
+    });
+    b.s.add_probe([&](EnemyScenario&, int) { cursor = rng_cursor; });
+    ASSERT_GT(b.run_out(8, 1000), 0);
+    ASSERT_NE(ended, 0);
+    EXPECT_EQ(work_word(*slot, W_DELAY), 96) << "the start's delay";
+    EXPECT_EQ(work_word(*slot, W_COUNT), 79 + extra) << "the start's step count";
+    EXPECT_TRUE(fresh) << "its sweep drawn again in the end frame";
+    EXPECT_NE(work_word(*slot, W_DIR), swept_dir);
+    EXPECT_EQ(b.escalation(15, 14), extra + 20) << "and the escalation raised";
 }
 
 // ---- Form 3 ----

@@ -22,73 +22,29 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/input.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
 
 using test_support::EnemyScenario;
 
-constexpr std::uint8_t KIND = STAGE5_BOSS_KIND;
-constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
 constexpr std::size_t CONTROL = 8, ANIMATION = 9, CORE = 12;
 
-void set_ivory_crown(bool on, bool single_loop) {
-#if EMBER_EDITION
-    (void)on;
-    (void)single_loop;
-#else
-    g_ivory_crown_active = on ? 1 : 0;
-    g_ivory_crown_single_loop = single_loop ? 1 : 0;
-#endif
-}
-
-struct Bench {
-    EnemyScenario s;
+struct Bench : final_boss_test::FinalBossBench {
     int mode0_frame = 0;  // the frame in which the entrance mode took its first step
-    explicit Bench(std::uint16_t loop = 0, std::uint8_t game_mode = 0, bool ivory = false, bool single_loop = false) {
-        task_reset_all();
-        fades_reset();
-        vibration_stop_all();
-        slowdown_init();
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_boss_hp = nullptr;
-        g_boss_hyper_wait = 0;
-        g_true_last_boss = 0;
-        g_bullets_blocked = 0;
-        g_bomb_entities[0] = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
-        set_ivory_crown(ivory, single_loop);
-        s.kind(KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
-        s.loop(loop).game_mode(game_mode);
-        s.place(KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    explicit Bench(std::uint16_t loop = 0, std::uint8_t game_mode = 0, bool ivory = false, bool single_loop = false)
+        : FinalBossBench(loop, game_mode, ivory, single_loop) {
         s.add_probe([this](EnemyScenario&, int frame) {
             if (mode0_frame == 0 && (boss_phase_storage.slots[0].word & 0x1FF) == (BOSS_SLOT_STARTED | 0)) {
                 if (s.slot() != nullptr) mode0_frame = frame;
             }
         });
     }
-    ~Bench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
-        g_boss_hp = nullptr;
-        g_true_last_boss = 0;
-        g_loop = 0;
-        g_game_mode = 0;
-        g_bullets_blocked = 0;
-        g_bomb_entities[0] = 0;
-        set_ivory_crown(false, false);
-    }
-    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
-    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
     std::uint16_t& time_limit() { return s.slot()->state[2]; }
     std::uint8_t control_byte(std::size_t offset) { return arcade_byte_read(s.entity(CONTROL), offset); }
     std::uint8_t form() { return control_byte(14); }
-    static bool mode(std::uint8_t index) {
-        return std::any_of(std::begin(boss_phase_storage.slots), std::end(boss_phase_storage.slots),
-                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
-    }
+    static bool mode(std::uint8_t index) { return mode_running(index); }
     static int animation_copies(std::uint8_t index) {
         return static_cast<int>(std::count_if(std::begin(boss_animation_storage.slots), std::end(boss_animation_storage.slots),
                                               [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; }));

@@ -8,17 +8,9 @@
 #include "game/bosses/stage1_midboss.hpp"
 #include "game/bosses/stage2_midboss.hpp"
 #include "game/bosses/stage3_midboss.hpp"
-#include "game/play/bullets.hpp"
-#include "game/play/game_flow.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/scores.hpp"
-#include "game/play/slowdown.hpp"
-#include "game/runtime/input.hpp"
-#include "game/runtime/task.hpp"
-#include "game/runtime/video/fade.hpp"
-#include "game/play/random.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_fight.hpp"
 
 namespace {
 
@@ -54,38 +46,20 @@ void set_up(EnemyScenario& s, const Fight& f) {
     });
 }
 
-// What a fight leaves behind that the bench's own start does not clear.
-void clean_start() {
-    task_reset_all();
-    fades_reset();
-    vibration_stop_all();
-    slowdown_init();
-    g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-    g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
-    p1_chain_state_clear();
-    p2_chain_state_clear();
-    g_p1_hyper_gauge = g_p2_hyper_gauge = 0;
-    std::fill(std::begin(g_bg_layer), std::end(g_bg_layer), 0u);
-}
+const test_support::MidbossFight fights{&g_enemy_signal_0, &g_enemy_signal_1, &g_enemy_signal_4, &g_enemy_signal_e};
 
 std::uint64_t fight(const Fight& f) {
-    clean_start();
-    EnemyScenario s;
-    set_up(s, f);
-    s.run(f.frames);
-    const std::uint64_t d = EnemyScenario::digest();
-    // The fight must really happen: shots, and for the fortress its death and the crater.
-    EXPECT_GT(s.bullets.size(), 100u);
-    if (f.kind == 13) {
-        EXPECT_EQ(s.removal_frame(), 330 + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
-        EXPECT_EQ(g_bg_layer[STAGE1_CRATER_FIRST_BYTE / sizeof(TileCell)], STAGE1_CRATER_TILE_ADD);
-    }
-    if (f.kind == 18) {
-        EXPECT_EQ(s.removal_frame(), 660 + 140) << "killed by the hit of frame 660";
-    }
-    g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
-    g_scroll_line = 0;
-    return d;
+    return fights.run([&](EnemyScenario& s) { set_up(s, f); }, f.frames, [&](EnemyScenario& s) {
+        // The fight must really happen: shots, and for the fortress its death and the crater.
+        EXPECT_GT(s.bullets.size(), 100u);
+        if (f.kind == 13) {
+            EXPECT_EQ(s.removal_frame(), 330 + STAGE1_MIDBOSS_BLOW_UP_FRAMES);
+            EXPECT_EQ(g_bg_layer[STAGE1_CRATER_FIRST_BYTE / sizeof(TileCell)], STAGE1_CRATER_TILE_ADD);
+        }
+        if (f.kind == 18) {
+            EXPECT_EQ(s.removal_frame(), 660 + 140) << "killed by the hit of frame 660";
+        }
+    });
 }
 
 TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
@@ -94,7 +68,7 @@ TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
         const std::uint64_t first = fight(f);
         EXPECT_EQ(first, fight(f));
         // Saved midway and restored: the rest of the run ends where the whole run did.
-        clean_start();
+        fights.clean_start();
         EnemyScenario s;
         set_up(s, f);
         s.run(f.frames / 2);
@@ -105,8 +79,7 @@ TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
         ASSERT_TRUE(s.back_to(mark));
         s.run(f.frames - f.frames / 2);
         EXPECT_EQ(EnemyScenario::digest(), whole);
-        g_enemy_signal_0 = g_enemy_signal_1 = g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
+        fights.tidy();
     }
 }
 

@@ -4,6 +4,7 @@
 // turn.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -217,6 +218,159 @@ TEST(Stage4BossCutter, AnAimBladeTakesHitsForTheBoss) {
     b.s.run(1);
     EXPECT_EQ(g_enemy_signal_8, 24);
     EXPECT_EQ(g_enemy_signal_9, 0x08);
+}
+
+// A blade's state after the enemy pass of a frame, for telling which blade fired or drew.
+struct BladeFrame {
+    std::uint8_t order, quiet, phase, orbit;
+    std::int16_t y, x;
+    std::uint32_t game_frame;
+    std::uint32_t at() const {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+    }
+};
+std::vector<BladeFrame> blades_now() {
+    std::vector<BladeFrame> v;
+    for (EnemySlot* slot : Bench::of_kind(STAGE4_BOSS_CUTTER_KIND)) {
+        const EnemyEntity* e = Bench::blade(slot);
+        v.push_back({Bench::state_byte(slot, 1, 19), Bench::state_byte(slot, 1, 18), Bench::state_byte(slot, 2, 6),
+                     static_cast<std::uint8_t>(static_cast<std::uint16_t>(Bench::state_word(slot, 1, 6)) / 16), e->y, e->x,
+                     g_game_frame});
+    }
+    return v;
+}
+// The blade a shot came from: the one that stood at the shot's origin after that frame's pass.
+const BladeFrame* fired_by(const std::map<int, std::vector<BladeFrame>>& seen, const test_support::ScenarioBullet& shot) {
+    const auto frame = seen.find(shot.frame);
+    if (frame == seen.end()) return nullptr;
+    const auto from = std::find_if(frame->second.begin(), frame->second.end(),
+                                   [&](const BladeFrame& f) { return f.at() == shot.origin; });
+    return from == frame->second.end() ? nullptr : &*from;
+}
+// The blade pictures (codes 0x1D42 to 0x1D49) queued in this frame's layer-3 and bullet queues.
+int blade_pictures() {
+    int n = 0;
+    for (const SpriteCategory c : {SpriteCategory::layer3, SpriteCategory::bullets}) {
+        const SpriteEntry* entries = sprite_queue_entries(c);
+        for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i)
+            n += entries[i].code_low >= 0x1D42 && entries[i].code_low <= 0x1D49;
+    }
+    return n;
+}
+
+// In the rage the aim blades (orders 112 and 113) are out and take hits for the boss like the
+// firing blade, but only the firing blade is drawn and every shot comes from it.
+TEST(Stage4BossCutter, InTheRageTheAimBladesTakeHitsButAreNeverDrawnAndNeverFire) {
+    Bench b;
+    b.cutter(0, 14, 0);
+    b.cutter(250, 14, 112);
+    b.cutter(246, 14, 113);
+    b.s.run(16);
+    ASSERT_EQ(b.counter(), 3) << "all three out";
+    std::map<int, std::vector<BladeFrame>> seen;
+    std::map<int, int> pictures;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        seen[frame] = blades_now();
+        pictures[frame] = blade_pictures();
+    });
+    g_enemy_signal_e = 2;
+    const std::size_t bullets_before = b.s.bullets.size();
+    for (const std::uint8_t order : {112, 113}) {
+        b.s.run(20);
+        EnemySlot* aim = nullptr;
+        for (EnemySlot* slot : Bench::of_kind(STAGE4_BOSS_CUTTER_KIND))
+            if (Bench::state_byte(slot, 1, 19) == order) aim = slot;
+        ASSERT_NE(aim, nullptr);
+        EnemyEntity* e = Bench::blade(aim);
+        ASSERT_EQ(e->flags & 0xFF00, 0xA000) << "hittable";
+        g_enemy_signal_8 = 0;
+        e->hp = 0x7FFF - 30;
+        e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+        b.s.run(1);
+        EXPECT_EQ(e->hp, 0x7FFF);
+        EXPECT_EQ(g_enemy_signal_8, 30) << int(order);
+        EXPECT_EQ(g_enemy_signal_9, 0x10) << int(order);
+    }
+    b.s.run(60);
+    ASSERT_EQ(Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).size(), 3u);
+    for (const auto& [frame, n] : pictures) EXPECT_EQ(n, 1) << "only the firing blade is drawn, frame " << frame;
+    ASSERT_GT(b.s.bullets.size(), bullets_before + 8) << "the firing blade shoots every 7 frames";
+    for (std::size_t i = bullets_before; i < b.s.bullets.size(); ++i) {
+        const auto& shot = b.s.bullets[i];
+        const BladeFrame* from = fired_by(seen, shot);
+        ASSERT_NE(from, nullptr) << "a shot from a blade, frame " << shot.frame;
+        EXPECT_EQ(from->order, 0) << "frame " << shot.frame;
+    }
+}
+
+// Leaving, a blade fires along its orbit while the timer runs and its circle shrinks; once the
+// circle grows again it fires back across it (the direction opposite its orbit point) at speed
+// word -6, except near the top of the field and for a quiet blade.
+TEST(Stage4BossCutter, AGrowingLeavingBladeFiresBackAcrossItsCircleUnlessQuiet) {
+    Bench b;
+    // The boss stands where the growing circles stay on the field for a while and the loud one
+    // passes the top rows (long coordinate 0x600 or less) before it leaves.
+    for (const std::size_t i : {std::size_t{0}, S4_CORE}) {
+        b.s.entity(i)->y = 0x2000;
+        b.s.entity(i)->x = 0x2000;
+    }
+    b.cutter(0, 14);    // loud
+    b.cutter(16, -14);  // quiet: started at direction 16
+    b.s.run(20);
+    ASSERT_EQ(b.counter(), 2) << "both out";
+    std::map<int, std::vector<BladeFrame>> seen;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) { seen[frame] = blades_now(); });
+    g_enemy_signal_e = 1;
+    const std::size_t bullets_before = b.s.bullets.size();
+    for (int f = 0; f < 500 && !Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).empty(); ++f) b.s.run(1);
+    ASSERT_TRUE(Bench::of_kind(STAGE4_BOSS_CUTTER_KIND).empty());
+    // Shots by (blade, frame); every shot comes from a blade.
+    std::map<std::pair<int, int>, std::vector<test_support::ScenarioBullet>> shots;
+    for (std::size_t i = bullets_before; i < b.s.bullets.size(); ++i) {
+        const auto& shot = b.s.bullets[i];
+        const BladeFrame* from = fired_by(seen, shot);
+        ASSERT_NE(from, nullptr) << "frame " << shot.frame;
+        EXPECT_EQ(shot.type, 7);
+        shots[{from->quiet, shot.frame}].push_back(shot);
+    }
+    int shrinking_speed = -1;
+    int growing[2] = {}, growing_shots[2] = {}, shrinking_shots[2] = {}, near_top = 0;
+    for (const auto& [frame, blades] : seen) {
+        for (const BladeFrame& f : blades) {
+            const auto it = shots.find({f.quiet, frame});
+            const std::size_t n = it == shots.end() ? 0 : it->second.size();
+            if ((f.game_frame & 3) != 0) {
+                EXPECT_EQ(n, 0u) << "only every fourth frame, frame " << frame;
+                continue;
+            }
+            if (f.phase == 0) {
+                ASSERT_EQ(n, 1u) << "along the orbit, frame " << frame << " quiet " << int(f.quiet);
+                EXPECT_EQ(it->second[0].direction & 0xFF, f.orbit);
+                if (shrinking_speed < 0) shrinking_speed = it->second[0].speed;
+                EXPECT_EQ(it->second[0].speed, shrinking_speed);
+                ++shrinking_shots[f.quiet];
+                continue;
+            }
+            ++growing[f.quiet];
+            if (f.quiet != 0 || f.y <= 0x600) {
+                near_top += f.quiet == 0;
+                EXPECT_EQ(n, 0u) << "quiet or near the top, frame " << frame;
+                continue;
+            }
+            ASSERT_EQ(n, 1u) << "back across the circle, frame " << frame;
+            EXPECT_EQ(it->second[0].direction & 0xFF, static_cast<std::uint8_t>(f.orbit - 128)) << "frame " << frame;
+            EXPECT_EQ(static_cast<std::uint8_t>(shrinking_speed - it->second[0].speed), 6)
+                << "speed word -6, frame " << frame;
+            ++growing_shots[f.quiet];
+        }
+    }
+    EXPECT_GT(shrinking_shots[0], 20);
+    EXPECT_GT(shrinking_shots[1], 20) << "the quiet blade fires while its circle shrinks";
+    EXPECT_GT(growing[0], 8);
+    EXPECT_GT(growing[1], 8);
+    EXPECT_GT(growing_shots[0], 2);
+    EXPECT_EQ(growing_shots[1], 0);
+    EXPECT_GT(near_top, 0) << "the loud blade also grows past the top rows";
 }
 
 // With enemies stopped the missile stays where it is, but it still brakes, turns and speeds up.

@@ -1,25 +1,16 @@
 // The stage-5 mid-bosses through a synthetic fight each, on the whole objects task with players in
 // place, hits on the way and the scroll line stepping: the same start twice gives one digest of
 // the gameplay snapshot.
-#include <algorithm>
 #include <cstdint>
-#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "game/bosses/stage5_midboss_3.hpp"
 #include "game/bosses/stage5_midboss_4.hpp"
 #include "game/bosses/stage5_midboss_5.hpp"
-#include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/scores.hpp"
-#include "game/play/slowdown.hpp"
-#include "game/runtime/input.hpp"
-#include "game/runtime/task.hpp"
-#include "game/runtime/video/fade.hpp"
-#include "game/runtime/video/layers.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_fight.hpp"
 
 namespace {
 
@@ -41,29 +32,11 @@ void set_up(EnemyScenario& s, const Fight& f) {
     });
 }
 
-void clean_start() {
-    task_reset_all();
-    fades_reset();
-    vibration_stop_all();
-    slowdown_init();
-    g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-    g_enemy_signal_1 = g_enemy_signal_2 = g_enemy_signal_3 = g_enemy_signal_4 = 0;
-    p1_chain_state_clear();
-    p2_chain_state_clear();
-    g_p1_hyper_gauge = g_p2_hyper_gauge = 0;
-    std::fill(std::begin(g_bg_layer), std::end(g_bg_layer), 0u);
-}
-
 std::uint64_t fight(const Fight& f) {
-    clean_start();
-    EnemyScenario s;
-    set_up(s, f);
-    s.run(f.frames);
-    const std::uint64_t d = EnemyScenario::digest();
-    EXPECT_GT(s.bullets.size(), 100u);
-    g_enemy_signal_1 = g_enemy_signal_2 = g_enemy_signal_3 = g_enemy_signal_4 = 0;
-    g_scroll_line = 0;
-    return d;
+    static const test_support::MidbossFight fights{&g_enemy_signal_1, &g_enemy_signal_2, &g_enemy_signal_3,
+                                                   &g_enemy_signal_4};
+    return fights.run([&](EnemyScenario& s) { set_up(s, f); }, f.frames,
+                      [](EnemyScenario& s) { EXPECT_GT(s.bullets.size(), 100u); });
 }
 
 TEST(Stage5MidbossDigest, EachFightTwiceGivesOneDigest) {

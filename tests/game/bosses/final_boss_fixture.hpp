@@ -1,0 +1,89 @@
+#pragma once
+// The final boss on the scenario bench, shared by its fight and attack tests: a clean fight
+// state (tasks, fades, vibration, slowdown, the boss and bullet-limit words), the chosen edition,
+// loop and game mode, the boss placed through the enemy engine and the whole objects task
+// stepped with player 1 in place; the destructor puts the shared words back.
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
+#include "game/play/bombs.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/slowdown.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace final_boss_test {
+
+inline constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
+
+inline void set_ivory_crown(bool on, bool single_loop) {
+#if EMBER_EDITION
+    (void)on;
+    (void)single_loop;
+#else
+    g_ivory_crown_active = on ? 1 : 0;
+    g_ivory_crown_single_loop = single_loop ? 1 : 0;
+#endif
+}
+
+struct FinalBossBench {
+    test_support::EnemyScenario s;
+
+    FinalBossBench(std::uint16_t loop, std::uint8_t game_mode, bool ivory, bool single_loop) {
+        task_reset_all();
+        fades_reset();
+        vibration_stop_all();
+        slowdown_init();
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_boss_hp = nullptr;
+        g_boss_hyper_wait = 0;
+        g_true_last_boss = 0;
+        g_bullets_blocked = 0;
+        g_bomb_entities[0] = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
+        set_ivory_crown(ivory, single_loop);
+        s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
+        s.loop(loop).game_mode(game_mode);
+        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    }
+    ~FinalBossBench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_boss_hp = nullptr;
+        g_true_last_boss = 0;
+        g_loop = 0;
+        g_game_mode = 0;
+        g_bullets_blocked = 0;
+        g_bomb_entities[0] = 0;
+        set_ivory_crown(false, false);
+    }
+    FinalBossBench(const FinalBossBench&) = delete;
+    FinalBossBench& operator=(const FinalBossBench&) = delete;
+
+    static bool mode_running(std::uint8_t index) { return running(boss_phase_storage.slots, index); }
+    static bool attack_running(std::uint8_t index) { return running(D_002960B0, index); }
+    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
+    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+
+private:
+    template <class Slots>
+    static bool running(const Slots& slots, std::uint8_t index) {
+        return std::any_of(std::begin(slots), std::end(slots),
+                           [index](const BossSlot& slot) { return slot.word != 0 && (slot.word & 0xFF) == index; });
+    }
+};
+
+}  // namespace final_boss_test
