@@ -4,9 +4,11 @@
 #include <cstring>
 
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/input.hpp"
@@ -177,6 +179,7 @@ void menu_reset() {
     g_menu_ranking_state_a = g_menu_ranking_state_b = g_menu_notice_alpha = 0;
     g_replay_file_finalized = 0;
     g_menu_replay_chosen = 0;
+    sim_menu_records_clear();
     menu_items_clear();
     std::memset(menu_game_option_adjust_buffer, 0, sizeof menu_game_option_adjust_buffer);
     std::memset(menu_save_load_adjust_buffer, 0, sizeof menu_save_load_adjust_buffer);

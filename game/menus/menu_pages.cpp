@@ -636,10 +636,8 @@ void menu_debug_option_draw() {
 void menu_simulation_page() {}
 void menu_sim_setting_page() {}
 void menu_stage_select_page() {}
-void menu_file_select_page() {}
 void menu_practice_ranking_page() {}
 void menu_sim_player_page() {}
 void menu_sim_rules_page() {}
 void menu_sim_param_page() {}
 void menu_settings_load_page() {}
-void menu_super_replay_page() {}

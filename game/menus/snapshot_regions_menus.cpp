@@ -9,6 +9,7 @@
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/saves/card_local.hpp"
@@ -68,6 +69,8 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(replay_slots_card_save_state), frame_region(g_replay_slot_loaded),
     frame_region(g_replay_save_prompt_step), frame_region(g_replay_disc_load_step),
     frame_region(g_replay_disc_load_slot), frame_region(g_replay_disc_load_failed),
+    // The simulation page's record and the record the replay list pages share.
+    frame_region(g_menu_simulation), frame_region(g_menu_file_select),
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),

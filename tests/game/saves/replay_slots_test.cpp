@@ -11,6 +11,10 @@
 
 #include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
+#include "game/menus/menu_replay_pages.hpp"
+#include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
+#include "game/runtime/system.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
@@ -548,6 +552,89 @@ TEST_F(NextPart, TheDiscLookupLoadsTheNextPartAndPartElevenFindsNothing) {
     EXPECT_EQ(g_replay_save_prompt_step, 3u) << "no row: straight to the end";
     EXPECT_EQ(replay_save_prompt_update(), 1);
     EXPECT_EQ(g_replay_watch_after_run, 0);
+}
+
+class ReplayPages : public ReplaySlots {
+protected:
+    void TearDown() override {
+        g_menu_page = 0;
+        g_menu_task_phase = 0;
+        g_menu_exit_code = 0;
+        g_menu_replay_chosen = 0;
+        g_menu_pad = 0;
+        g_replay_mode = 0;
+        sim_menu_records_clear();
+        ReplaySlots::TearDown();
+    }
+    // One menu frame: the page, then the page's drawing.
+    void page_frame(std::uint32_t pressed = 0, std::uint32_t held = 0) {
+        g_pad_repeat[g_menu_pad] = held;
+        g_pad_trigger[g_menu_pad] = pressed;
+        frame([] {
+            menu_page_dispatch();
+            menu_file_select_draw();
+        });
+        g_pad_trigger[g_menu_pad] = 0;
+        g_pad_repeat[g_menu_pad] = 0;
+        sceCdSync(0);
+    }
+};
+
+TEST_F(ReplayPages, SuperReplayLoadsADiscReplayAndClosesTheMenuForItsPlayback) {
+    mount_with({{1, valid_image(0, 0x66)}});
+    g_menu_pad = 1;
+    g_replay_mode = 1;
+    g_menu_page = 22;
+    g_menu_file_select.step = 0;
+    page_frame();
+    EXPECT_EQ(g_replay_mode, 0) << "the list's opening clears the replay mode";
+    EXPECT_EQ(g_replay_slots_from_disc, 1);
+    EXPECT_EQ(g_replay_slots_pad, 1);
+    EXPECT_STREQ(menu_replay_page_help(22), g_menu_super_replay_help[0]) << "always shown";
+    for (int i = 0; i < 10 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
+    ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
+    EXPECT_EQ(g_menu_file_select.step, 2);
+    page_frame(0, down);
+    ASSERT_EQ(g_replay_slots_cursor, 1);
+    testing::internal::CaptureStdout();
+    page_frame(circle);
+    for (int i = 0; i < 100 && g_menu_replay_chosen == 0; ++i) page_frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_menu_replay_chosen, 1);
+    EXPECT_EQ(g_replay_mode, 2);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_SIMULATION_RUN);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_file_select.step, 3);
+    EXPECT_EQ(pc_replay[REPLAY_IMAGE_INPUT], 0x66);
+
+    // Back from the playback: the disc list opens again in its input step.
+    menu_replay_pages_reopen();
+    EXPECT_EQ(g_menu_page, 22);
+    EXPECT_EQ(g_menu_file_select.step, 2);
+    EXPECT_EQ(g_replay_slots_state, REPLAY_SLOTS_OPENING);
+    EXPECT_EQ(g_replay_slots_from_disc, 1);
+    EXPECT_EQ(g_replay_mode, 0);
+}
+
+TEST_F(ReplayPages, CrossLeavesTheListForTheSimulationPageOnItsRow) {
+    for (const int page : {11, 22}) {
+        SCOPED_TRACE(page);
+        g_menu_page = static_cast<std::uint8_t>(page);
+        g_menu_file_select.step = 0;
+        page_frame();
+        if (page == 11) {
+            EXPECT_EQ(menu_replay_page_help(11), nullptr) << "hidden while the list opens and scans";
+        }
+        for (int i = 0; i < 400 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
+        ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
+        EXPECT_STREQ(menu_replay_page_help(page), page == 11 ? g_menu_replay_help[0] : g_menu_super_replay_help[0]);
+        page_frame(cross);
+        for (int i = 0; i < 100 && g_menu_page == page; ++i) page_frame();
+        EXPECT_EQ(g_menu_page, 7);
+        EXPECT_EQ(g_menu_simulation.step, 0);
+        EXPECT_EQ(g_menu_simulation.cursor, page == 11 ? 3 : 4);
+        EXPECT_EQ(g_menu_file_select.alpha, 0);
+    }
 }
 
 }  // namespace
