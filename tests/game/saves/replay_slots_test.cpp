@@ -159,6 +159,21 @@ protected:
     bool remounted = false;
 };
 
+// The test disc's demo replays are stored images that the replay check accepts, keyed by their
+// session date, and they play: the adoption takes each.
+TEST_F(ReplaySlots, TheTestDiscsDemoReplaysAreStoredImagesTheCheckAccepts) {
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<std::uint8_t> image = test_disc::demo_replay_contents(n);
+        ASSERT_EQ(image.size(), REPLAY_IMAGE_BYTES);
+        EXPECT_TRUE(replay_file_image_check(image.data()));
+        std::uint8_t key[REPLAY_KEY_BYTES];
+        replay_key_make(key, image.data() + rh::session_id);
+        EXPECT_EQ(std::memcmp(key, image.data() + REPLAY_IMAGE_KEY, sizeof key), 0);
+    }
+    EXPECT_TRUE(test_disc::demo_replay_contents(10).empty());
+}
+
 TEST_F(ReplaySlots, TheDiscHeadersMarkFilesThatCannotHoldAReplayAsBroken) {
     std::vector<std::uint8_t> shorter = valid_image(0, 1);
     shorter.resize(REPLAY_IMAGE_BYTES - 1);
