@@ -2,6 +2,7 @@
 // disc's demo replays (headers, loads, files too short or too long, a broken image), the list's
 // input (wrap, cross, circle on each row state), the card saves of the save prompt and its end,
 // the card load, and the adoption of a next part (same game, the engine's check, start scores).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "game/runtime/system.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/cd_io.hpp"
+#include "game/runtime/text/glyph_queue.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
@@ -29,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t cross = pad_button_cross, up = pad_button_up, down = pad_button_down;
 constexpr std::uint8_t date[8] = {12, 15, 9, 41, 7, 0, 0, 0};
+constexpr std::uint8_t record_of_nothing[1024] = {};
 
 class ReplaySlots : public CardTest {
 protected:
@@ -440,6 +443,65 @@ TEST_F(ReplaySlots, AReplayOnTheCardLoadsIntoTheWorkingImage) {
     EXPECT_EQ(g_replay_slot_loaded, 2);
     EXPECT_EQ(std::memcmp(pc_loaded_replay_id, date, 5), 0);
     EXPECT_EQ(std::memcmp(pc_replay, image.data(), rh::version), 0);
+}
+
+// The narrow texts of a drawn row along one line (x), in order along y from y_first on: each
+// glyph's tile code is its character.
+std::string row_line(int x, int y_first) {
+    std::vector<std::pair<int, char>> glyphs;
+    for (int i = 0; i < g_glyph_queue_count; ++i) {
+        const GlyphQueueEntry& g = g_glyph_queue[i];
+        if (g.x == x && g.y >= y_first) glyphs.emplace_back(g.y, static_cast<char>(g.code));
+    }
+    std::sort(glyphs.begin(), glyphs.end());
+    std::string line;
+    for (const auto& [y, c] : glyphs) line += c;
+    return line;
+}
+
+TEST_F(ReplaySlots, ARowShowsItsReplayWithTextsFromTheTableAloneAndBlanksElsewhere) {
+    struct Row {
+        const char* name;
+        std::uint16_t state, p1_ship, p1_style, p2_ship, p2_style, difficulty, round, stage;
+        const char* line_17;  // "STG", ship type, power style
+        const char* line_9;   // difficulty, date, time
+    };
+    const Row rows[] = {
+        {"player 1", 1, 2, 6, 255, 255, 3, 1, 4, "STG 2-5BTYPEEXPERT", "V-HARD12/15 9:41"},
+        {"player 2 alone", 1, 255, 255, 0, 2, 0, 0, 0, "STG 1-1ATYPESHOT", "EASY12/15 9:41"},
+        {"styles 0 and 1 show no style", 1, 0, 1, 255, 255, 1, 0, 0, "STG 1-1ATYPE", "NORMAL12/15 9:41"},
+        {"values past the tables", 1, 4, 200, 255, 255, 7, 0, 0, "STG 1-1", "12/15 9:41"},
+        {"both sides absent", 1, 255, 255, 255, 255, 2, 0, 0, "STG 1-1", "HARD12/15 9:41"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ReplaySlotInfo info{};
+        auto* record = reinterpret_cast<std::uint8_t*>(&info);
+        replay_image_word_set(record, 0, r.state);
+        replay_image_word_set(record, rh::p1_ship_type, r.p1_ship);
+        replay_image_word_set(record, rh::p1_doll, r.p1_style);
+        replay_image_word_set(record, rh::p2_ship_type, r.p2_ship);
+        replay_image_word_set(record, rh::p2_doll, r.p2_style);
+        replay_image_word_set(record, rh::difficulty, r.difficulty);
+        replay_image_word_set(record, rh::round, r.round);
+        replay_image_word_set(record, rh::stage, r.stage);
+        std::memcpy(record + rh::session_id, date, 6);
+        replay_slot_draw(0, 394, 0, 128, 1, record);
+        EXPECT_EQ(row_line(394 + 17, 58), r.line_17);
+        EXPECT_EQ(row_line(394 + 9, 58), r.line_9);
+    }
+    // A row without a replay: its number and its state, two tiles a character, nothing else.
+    for (const auto& [state, text] : {std::pair{SLOT_EMPTY, "NO DATA"}, std::pair{SLOT_DAMAGED, "BROKEN DATA"},
+                                      std::pair{SLOT_OTHER_VERSION, "VERSION ERR"}}) {
+        std::uint8_t record[1024] = {};
+        replay_image_word_set(record, 0, state);
+        replay_image_word_set(record, rh::difficulty, 2);
+        replay_slot_draw(3, 292, 0, 128, 0, record);
+        EXPECT_EQ(g_glyph_queue_count, static_cast<int>(2 * (std::strlen("NO.04") + std::strlen(text)))) << text;
+    }
+    g_glyph_queue_count = 0;
+    replay_slot_draw(0, 394, 0, 0, 1, record_of_nothing);
+    EXPECT_EQ(g_glyph_queue_count, 0) << "nothing at alpha 0";
 }
 
 class NextPart : public ReplaySlots {
