@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"

@@ -6,6 +6,7 @@
 #include "game/frontend/ranking_screen.hpp"
 #include "game/menus/menu_draw_local.hpp"
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"
 #include "game/menus/settings.hpp"
@@ -184,6 +185,9 @@ const char* help_text() {
         return menu_text_at(g_menu_system_option_help, g_menu_system_option_cursor);
     case page_ranking:
         return g_menu_ranking_help[0];
+    case 11:
+    case 22:
+        return menu_replay_page_help(g_menu_page);
     default:
         return sim_page_help_text(g_menu_page);
     }
@@ -266,6 +270,7 @@ void menu_draw() {
     menu_practice_ranking_draw();
     menu_notice_draw();
     glyph_queue_flush();
+    menu_file_select_draw();
     menu_help_draw();
     cond_flag = kept_flag;
     kept.restore();

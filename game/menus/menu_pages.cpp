@@ -636,5 +636,3 @@ void menu_debug_option_draw() {
 
 // ---- Replay pages and the practice ranking: no page runs there yet ----
 
-void menu_file_select_page() {}
-void menu_super_replay_page() {}

@@ -7,6 +7,7 @@
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_draw_local.hpp"
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/sim_pages_local.hpp"
@@ -17,6 +18,7 @@
 #include "game/runtime/text/glyph_queue.hpp"
 #include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "game/saves/save_block.hpp"
 
 MenuPageState g_menu_simulation, g_menu_stage_select, g_menu_file_select, g_menu_sim_setting, g_menu_sim_player,
@@ -97,11 +99,10 @@ void stage_select_choose(std::uint8_t row) {
     menu_close_begin();
 }
 
-// The replay list of the setting load (the card's replays, read with the menu pad) is not part
-// of this build: opening and closing it do nothing and it reports closed at once.
-void settings_load_list_open() {}
-void settings_load_list_close() {}
-int settings_load_list_update() { return list_closed; }
+// The replay list of the setting load: the card's replays, read with the menu pad.
+void settings_load_list_open() { replay_slots_open(0, g_menu_pad, 0); }
+void settings_load_list_close() { replay_slots_close(); }
+int settings_load_list_update() { return replay_slots_update(); }
 
 }  // namespace
 
@@ -323,10 +324,7 @@ void menu_reset_keep_sim_rules() {
 void menu_reset_keep_sim_rules_and_page() {
     menu_reset();
     menu_settings_restore();
-    // The card's replay list reopens through its page's own first step.
-    g_menu_file_select.step = 0;
-    g_menu_page = page_replay;
-    fade_start_in();
+    menu_replay_pages_reopen();
 }
 
 // ---- Drawing ----

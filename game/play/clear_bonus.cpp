@@ -281,8 +281,10 @@ void clear_bonus_task() {
             return;
         }
 #endif
-        // The replay save prompt for the recorded run (replay_save_wanted_check,
-        // replay_file_finalize) has no entry in this module: the run is never offered.
+        // The recorded run is offered for saving before the fade (this edition alone).
+        if constexpr (!edition::ember) {
+            if (replay_save_wanted_check() != 0 && replay_file_finalize() == 0) return;
+        }
         closing_fade_start();
         return;
     }

@@ -325,9 +325,12 @@ void tally_decide(std::uint8_t* r) {
     } else if (!stage_loaded()) {
         stage_load_step();
     }
-    // The replay save prompt for the recorded run (replay_save_wanted_check, replay_file_finalize)
-    // has no entry in this module: the run is never offered and the tally goes on once the stage
-    // is loaded.
+    // The recorded run is offered for saving once; the tally goes on when the prompt has finished
+    // and the stage is loaded.
+    if (g_replay_save_asked == 0 && replay_save_wanted_check() != 0) {
+        if (replay_file_finalize() == 0) return;
+        g_replay_save_asked = 1;
+    }
     if (stage_loaded()) tally_next(D_002698B0);
 }
 #else

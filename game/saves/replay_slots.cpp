@@ -377,6 +377,7 @@ int replay_slots_draw() {
 void replay_slot_draw(int row, int x, int y, std::int32_t alpha, int selected, const std::uint8_t* record) {
     if (alpha == 0) return;
     const RegisterImage kept;
+    const std::uint8_t kept_flag = cond_flag;
     text_queue_clear();
     frame_draw_column(x, y, alpha);
     if (selected != 0) {
@@ -423,6 +424,7 @@ void replay_slot_draw(int row, int x, int y, std::int32_t alpha, int selected, c
     }
     }
     glyph_queue_flush();
+    cond_flag = kept_flag;
     kept.restore();
 }
 
@@ -449,6 +451,7 @@ void replay_save_prompt_text_draw() {
 void replay_save_prompt_draw() {
     if (g_replay_save_prompt_step == 0) return;
     const RegisterImage kept;
+    const std::uint8_t kept_flag = cond_flag;
     glyph_queue_clear();
     std::int32_t dim = 0;
     if (g_menu_fade_state == 1) {
@@ -478,6 +481,7 @@ void replay_save_prompt_draw() {
         replay_slots_draw();
     }
     glyph_queue_flush();
+    cond_flag = kept_flag;
     kept.restore();
 }
 

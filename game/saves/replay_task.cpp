@@ -2,6 +2,7 @@
 // the menus, the start of a playback part and its end; and the entry points that leave a run.
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_task.hpp"
+#include "game/saves/replay_slots.hpp"
 
 #include <cstdio>
 #include <cstring>
@@ -383,9 +384,19 @@ void run_end() {
     }
     const std::uint16_t s = step();
     if (s == 0) {
-        // The next part's lookup on the card or the disc is not built: no part follows.
-        g_replay_watch_after_run = 0;
-        replay_start_result();
+        // A replay the watcher took over ends here; else the next part is looked up on the card
+        // or the disc the replay came from, and playback goes on with it once it is adopted.
+        if (g_replay_taken_over != 0) {
+            g_replay_watch_after_run = 0;
+            replay_start_result();
+            return;
+        }
+        if (replay_save_prompt_update() == 0) return;
+        if (g_replay_watch_after_run != 0) {
+            set_step(1);
+        } else {
+            replay_start_result();
+        }
     } else if (s < 16) {
         white_box(s * 8);
         set_step(static_cast<std::uint16_t>(s + 1));

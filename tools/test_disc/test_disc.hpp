@@ -46,6 +46,10 @@ void add_card_icons(iso::Image& image);              // "\DATA\QMRC3_1.ICO;1", "
 void add_gallery_archive(iso::Image& image);         // "\GALLERY\GALLERY.DA;1"
 void add_picture_files(iso::Image& image);           // common texture and the ".8" pictures
 
+// Demo replay n (0-9) as the disc holds it: a stored replay image the replay check accepts, its
+// input bytes the file's tag and the path's generator bytes; empty for any other n.
+std::vector<std::uint8_t> demo_replay_contents(int n);
+
 // The picture family's content, for tests that check what reached graphics memory.
 inline constexpr std::uint32_t common_texture_width = 1024;
 inline constexpr std::uint32_t common_texture_height = 512;

@@ -2,11 +2,14 @@
 // the input, the rest of a longer input dropped). The check must only read; a refused image, or an
 // adoption refused by it, leaves the working image, the loaded id and the game as they were. An
 // accepted image adopts into a working image whose playback check passes and whose snapshot loads.
+// The same image as the next part of a replay being played (its own id as the played one) is
+// adopted only when the check accepts it; a refused next part stays in the file image as loaded.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "tests/fuzz/support/fuzz_replay_game.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
 
 namespace {
@@ -55,6 +58,20 @@ void fuzz_one_input(FuzzBytes input) {
 
     const bool accepted = replay_file_image_check(image.data());
     FUZZ_REQUIRE(image == copy, "the check reads only");
+
+    std::memcpy(g_replay_file_loaded, image.data(), image.size());
+    std::uint8_t played_id[REPLAY_SESSION_ID_BYTES];
+    std::memcpy(played_id, pc_loaded_replay_id, sizeof played_id);
+    std::memcpy(pc_loaded_replay_id, image.data() + rh::session_id, sizeof played_id);
+    const int next_part = replay_loaded_file_adopt();
+    std::memcpy(pc_loaded_replay_id, played_id, sizeof played_id);
+    g_replay_watch_after_run = 0;
+    FUZZ_REQUIRE(accepted || next_part == 0, "a next part is adopted only when the check accepts it");
+    if (!accepted) {
+        FUZZ_REQUIRE(std::equal(image.begin(), image.end(), g_replay_file_loaded), "a refused next part stays as loaded");
+        FUZZ_REQUIRE(std::equal(working.begin(), working.end(), pc_replay), "a refused next part changes no working image");
+        FUZZ_REQUIRE(globals_snapshot() == before, "a refused next part changes no game state");
+    }
     std::memcpy(g_replay_file_loaded, image.data(), image.size());
     FUZZ_REQUIRE(replay_file_adopt() == accepted, "the adoption takes exactly what the check accepts");
     if (!accepted) {

@@ -38,6 +38,8 @@
 namespace {
 
 constexpr int frame_limit = 3000;
+// The whole cycle, with the test disc's first demo replay played to its 2400-frame time-out.
+constexpr int cycle_frame_limit = frame_limit + 2400;
 
 // The attract task's record, or null when none runs.
 TaskSlot* attract_slot() {
@@ -145,7 +147,7 @@ TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     std::uint16_t last_ranking_state = g_ranking_screen_state, last_logo_state = 0, last_shown = 0, last_time = 1;
     testing::internal::CaptureStdout();
     std::uint16_t step_before = 0;
-    while (frames < frame_limit && walk.size() < 8) {
+    while (frames < cycle_frame_limit && walk.size() < 8) {
         step_before = g_attract_step;
         frame();
         if (walk.empty() || walk.back() != g_attract_step) {

@@ -28,6 +28,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/text/glyph_queue.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "game/saves/replay_task.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/menus/label_queue.hpp"
@@ -584,7 +585,12 @@ TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     press(circle);
     EXPECT_EQ(g_menu_page, 20);
     g_replay_mode = 2;
-    frames(3);  // the list closes without a choice
+    frames(1);
+    EXPECT_NE(g_replay_slots_state, 0) << "the card's replay list opens";
+    EXPECT_EQ(g_replay_slots_from_disc, 0);
+    EXPECT_EQ(g_replay_slots_saving, 0);
+    replay_slots_reset();  // the list closes without a choice
+    frames(3);
     EXPECT_EQ(g_replay_mode, 0) << "the list opens for the card's replays, not a playback";
     EXPECT_EQ(g_menu_page, 8);
     frames(2);
@@ -599,7 +605,8 @@ TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     menu_reset_keep_sim_rules_and_page();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
     EXPECT_EQ(g_menu_page, 11);
-    EXPECT_EQ(g_menu_file_select.step, 0);
+    EXPECT_EQ(g_menu_file_select.step, 2) << "the list's input step";
+    EXPECT_NE(g_replay_slots_state, 0) << "the card's replay list opens again";
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_RUNNING);
 }
 

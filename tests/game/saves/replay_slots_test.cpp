@@ -2,6 +2,7 @@
 // disc's demo replays (headers, loads, files too short or too long, a broken image), the list's
 // input (wrap, cross, circle on each row state), the card saves of the save prompt and its end,
 // the card load, and the adoption of a next part (same game, the engine's check, start scores).
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,8 +12,13 @@
 
 #include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
+#include "game/menus/menu_replay_pages.hpp"
+#include "game/menus/settings.hpp"
+#include "game/menus/sim_pages.hpp"
+#include "game/runtime/system.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/cd_io.hpp"
+#include "game/runtime/text/glyph_queue.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
@@ -25,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr std::uint32_t cross = pad_button_cross, up = pad_button_up, down = pad_button_down;
 constexpr std::uint8_t date[8] = {12, 15, 9, 41, 7, 0, 0, 0};
+constexpr std::uint8_t record_of_nothing[1024] = {};
 
 class ReplaySlots : public CardTest {
 protected:
@@ -154,6 +161,21 @@ protected:
 
     bool remounted = false;
 };
+
+// The test disc's demo replays are stored images that the replay check accepts, keyed by their
+// session date, and they play: the adoption takes each.
+TEST_F(ReplaySlots, TheTestDiscsDemoReplaysAreStoredImagesTheCheckAccepts) {
+    for (int n = 0; n < 10; ++n) {
+        SCOPED_TRACE(n);
+        const std::vector<std::uint8_t> image = test_disc::demo_replay_contents(n);
+        ASSERT_EQ(image.size(), REPLAY_IMAGE_BYTES);
+        EXPECT_TRUE(replay_file_image_check(image.data()));
+        std::uint8_t key[REPLAY_KEY_BYTES];
+        replay_key_make(key, image.data() + rh::session_id);
+        EXPECT_EQ(std::memcmp(key, image.data() + REPLAY_IMAGE_KEY, sizeof key), 0);
+    }
+    EXPECT_TRUE(test_disc::demo_replay_contents(10).empty());
+}
 
 TEST_F(ReplaySlots, TheDiscHeadersMarkFilesThatCannotHoldAReplayAsBroken) {
     std::vector<std::uint8_t> shorter = valid_image(0, 1);
@@ -423,6 +445,65 @@ TEST_F(ReplaySlots, AReplayOnTheCardLoadsIntoTheWorkingImage) {
     EXPECT_EQ(std::memcmp(pc_replay, image.data(), rh::version), 0);
 }
 
+// The narrow texts of a drawn row along one line (x), in order along y from y_first on: each
+// glyph's tile code is its character.
+std::string row_line(int x, int y_first) {
+    std::vector<std::pair<int, char>> glyphs;
+    for (int i = 0; i < g_glyph_queue_count; ++i) {
+        const GlyphQueueEntry& g = g_glyph_queue[i];
+        if (g.x == x && g.y >= y_first) glyphs.emplace_back(g.y, static_cast<char>(g.code));
+    }
+    std::sort(glyphs.begin(), glyphs.end());
+    std::string line;
+    for (const auto& [y, c] : glyphs) line += c;
+    return line;
+}
+
+TEST_F(ReplaySlots, ARowShowsItsReplayWithTextsFromTheTableAloneAndBlanksElsewhere) {
+    struct Row {
+        const char* name;
+        std::uint16_t state, p1_ship, p1_style, p2_ship, p2_style, difficulty, round, stage;
+        const char* line_17;  // "STG", ship type, power style
+        const char* line_9;   // difficulty, date, time
+    };
+    const Row rows[] = {
+        {"player 1", 1, 2, 6, 255, 255, 3, 1, 4, "STG 2-5BTYPEEXPERT", "V-HARD12/15 9:41"},
+        {"player 2 alone", 1, 255, 255, 0, 2, 0, 0, 0, "STG 1-1ATYPESHOT", "EASY12/15 9:41"},
+        {"styles 0 and 1 show no style", 1, 0, 1, 255, 255, 1, 0, 0, "STG 1-1ATYPE", "NORMAL12/15 9:41"},
+        {"values past the tables", 1, 4, 200, 255, 255, 7, 0, 0, "STG 1-1", "12/15 9:41"},
+        {"both sides absent", 1, 255, 255, 255, 255, 2, 0, 0, "STG 1-1", "HARD12/15 9:41"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ReplaySlotInfo info{};
+        auto* record = reinterpret_cast<std::uint8_t*>(&info);
+        replay_image_word_set(record, 0, r.state);
+        replay_image_word_set(record, rh::p1_ship_type, r.p1_ship);
+        replay_image_word_set(record, rh::p1_doll, r.p1_style);
+        replay_image_word_set(record, rh::p2_ship_type, r.p2_ship);
+        replay_image_word_set(record, rh::p2_doll, r.p2_style);
+        replay_image_word_set(record, rh::difficulty, r.difficulty);
+        replay_image_word_set(record, rh::round, r.round);
+        replay_image_word_set(record, rh::stage, r.stage);
+        std::memcpy(record + rh::session_id, date, 6);
+        replay_slot_draw(0, 394, 0, 128, 1, record);
+        EXPECT_EQ(row_line(394 + 17, 58), r.line_17);
+        EXPECT_EQ(row_line(394 + 9, 58), r.line_9);
+    }
+    // A row without a replay: its number and its state, two tiles a character, nothing else.
+    for (const auto& [state, text] : {std::pair{SLOT_EMPTY, "NO DATA"}, std::pair{SLOT_DAMAGED, "BROKEN DATA"},
+                                      std::pair{SLOT_OTHER_VERSION, "VERSION ERR"}}) {
+        std::uint8_t record[1024] = {};
+        replay_image_word_set(record, 0, state);
+        replay_image_word_set(record, rh::difficulty, 2);
+        replay_slot_draw(3, 292, 0, 128, 0, record);
+        EXPECT_EQ(g_glyph_queue_count, static_cast<int>(2 * (std::strlen("NO.04") + std::strlen(text)))) << text;
+    }
+    g_glyph_queue_count = 0;
+    replay_slot_draw(0, 394, 0, 0, 1, record_of_nothing);
+    EXPECT_EQ(g_glyph_queue_count, 0) << "nothing at alpha 0";
+}
+
 class NextPart : public ReplaySlots {
 protected:
     // A second part on the card or in g_replay_file_loaded whose stored scores are those of the
@@ -548,6 +629,89 @@ TEST_F(NextPart, TheDiscLookupLoadsTheNextPartAndPartElevenFindsNothing) {
     EXPECT_EQ(g_replay_save_prompt_step, 3u) << "no row: straight to the end";
     EXPECT_EQ(replay_save_prompt_update(), 1);
     EXPECT_EQ(g_replay_watch_after_run, 0);
+}
+
+class ReplayPages : public ReplaySlots {
+protected:
+    void TearDown() override {
+        g_menu_page = 0;
+        g_menu_task_phase = 0;
+        g_menu_exit_code = 0;
+        g_menu_replay_chosen = 0;
+        g_menu_pad = 0;
+        g_replay_mode = 0;
+        sim_menu_records_clear();
+        ReplaySlots::TearDown();
+    }
+    // One menu frame: the page, then the page's drawing.
+    void page_frame(std::uint32_t pressed = 0, std::uint32_t held = 0) {
+        g_pad_repeat[g_menu_pad] = held;
+        g_pad_trigger[g_menu_pad] = pressed;
+        frame([] {
+            menu_page_dispatch();
+            menu_file_select_draw();
+        });
+        g_pad_trigger[g_menu_pad] = 0;
+        g_pad_repeat[g_menu_pad] = 0;
+        sceCdSync(0);
+    }
+};
+
+TEST_F(ReplayPages, SuperReplayLoadsADiscReplayAndClosesTheMenuForItsPlayback) {
+    mount_with({{1, valid_image(0, 0x66)}});
+    g_menu_pad = 1;
+    g_replay_mode = 1;
+    g_menu_page = 22;
+    g_menu_file_select.step = 0;
+    page_frame();
+    EXPECT_EQ(g_replay_mode, 0) << "the list's opening clears the replay mode";
+    EXPECT_EQ(g_replay_slots_from_disc, 1);
+    EXPECT_EQ(g_replay_slots_pad, 1);
+    EXPECT_STREQ(menu_replay_page_help(22), g_menu_super_replay_help[0]) << "always shown";
+    for (int i = 0; i < 10 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
+    ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
+    EXPECT_EQ(g_menu_file_select.step, 2);
+    page_frame(0, down);
+    ASSERT_EQ(g_replay_slots_cursor, 1);
+    testing::internal::CaptureStdout();
+    page_frame(circle);
+    for (int i = 0; i < 100 && g_menu_replay_chosen == 0; ++i) page_frame();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(g_menu_replay_chosen, 1);
+    EXPECT_EQ(g_replay_mode, 2);
+    EXPECT_EQ(g_menu_exit_code, MENU_EXIT_SIMULATION_RUN);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_file_select.step, 3);
+    EXPECT_EQ(pc_replay[REPLAY_IMAGE_INPUT], 0x66);
+
+    // Back from the playback: the disc list opens again in its input step.
+    menu_replay_pages_reopen();
+    EXPECT_EQ(g_menu_page, 22);
+    EXPECT_EQ(g_menu_file_select.step, 2);
+    EXPECT_EQ(g_replay_slots_state, REPLAY_SLOTS_OPENING);
+    EXPECT_EQ(g_replay_slots_from_disc, 1);
+    EXPECT_EQ(g_replay_mode, 0);
+}
+
+TEST_F(ReplayPages, CrossLeavesTheListForTheSimulationPageOnItsRow) {
+    for (const int page : {11, 22}) {
+        SCOPED_TRACE(page);
+        g_menu_page = static_cast<std::uint8_t>(page);
+        g_menu_file_select.step = 0;
+        page_frame();
+        if (page == 11) {
+            EXPECT_EQ(menu_replay_page_help(11), nullptr) << "hidden while the list opens and scans";
+        }
+        for (int i = 0; i < 400 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
+        ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
+        EXPECT_STREQ(menu_replay_page_help(page), page == 11 ? g_menu_replay_help[0] : g_menu_super_replay_help[0]);
+        page_frame(cross);
+        for (int i = 0; i < 100 && g_menu_page == page; ++i) page_frame();
+        EXPECT_EQ(g_menu_page, 7);
+        EXPECT_EQ(g_menu_simulation.step, 0);
+        EXPECT_EQ(g_menu_simulation.row, page == 11 ? 3 : 4);
+        EXPECT_EQ(g_menu_file_select.alpha, 0);
+    }
 }
 
 }  // namespace
