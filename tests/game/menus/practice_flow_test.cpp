@@ -14,6 +14,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/game.hpp"
 #include "game/menus/menu.hpp"
+#include "game/menus/pause.hpp"
 #include "game/menus/result_menu.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
@@ -24,6 +25,7 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/saves/replay.hpp"
@@ -70,6 +72,7 @@ protected:
         task_routine_override(task_simulation, nullptr);
         pc_pad_script(0, 0);
         pc_pad_script(1, 0);
+        g_paused = 0;
         g_simulation_active = 0;
         g_replay_mode = 0;
         g_result_menu_step = 0;
@@ -217,6 +220,45 @@ TEST_F(ResultScreen, QuitFromRetryLeavesThroughTheExitScreenToTheStageSelect) {
     EXPECT_EQ(g_replay_mode, 0);
     EXPECT_EQ(g_result_menu_step, 0);
     EXPECT_FALSE(task_present(task_replay));
+}
+
+// The pause menu's QUIT in a practice run, answered YES, opens the result menu; its RETRY starts
+// the run again at once.
+TEST_F(ResultScreen, ThePauseMenuLeavesAPracticeRunThroughTheReplayTask) {
+    for (const std::uint8_t row : {std::uint8_t{7}, std::uint8_t{6}}) {
+        SCOPED_TRACE(row == 7 ? "QUIT" : "RETRY");
+        ASSERT_NO_FATAL_FAILURE(start_practice_run());
+        ASSERT_TRUE(run_until([] { return g_replay_file_finalized == 1 && g_pause_lock_timer == 0; }));
+        const auto press = [](std::uint16_t button) {
+            pc_pad_script(0, button);
+            frame();
+            pc_pad_script(0, 0);
+            frame();
+        };
+        press(pad_button_start);
+        frame();
+        ASSERT_EQ(g_paused, PAUSE_MENU);
+        g_pause_menu_cursor = row;
+        press(pad_button_circle);
+        ASSERT_EQ(g_paused, PAUSE_QUESTION);
+        press(pad_button_left);
+        ASSERT_EQ(g_pause_confirm_cursor, 0) << "YES";
+        pc_pad_script(0, pad_button_circle);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(g_paused, PAUSE_OFF);
+        EXPECT_EQ(g_simulation_active, 0) << "the game screen was torn down";
+        frame();
+        EXPECT_TRUE(task_present(task_replay));
+        if (row == 7) {
+            EXPECT_EQ(g_result_menu_step, RESULT_MENU_STEP_INPUT) << "the result menu opened";
+        } else {
+            EXPECT_EQ(g_result_menu_step, 0);
+            EXPECT_EQ(g_simulation_active, 1) << "the run starts again";
+            EXPECT_EQ(std::memcmp(g_replay_header, g_replay_header_saved, sizeof g_replay_header), 0);
+        }
+        g_result_menu_step = 0;
+    }
 }
 
 // ---- The simulation task ----
