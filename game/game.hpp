@@ -97,3 +97,16 @@ bool game_test_replay_position(std::uint32_t* used, std::uint8_t* last_input);
 // a replay part, without the text layer, and the player tails) and the combat block (enemies,
 // bullets, effects) of the gameplay snapshot.
 std::uint64_t game_test_gameplay_digest();
+
+// The simulation game for the headless runner, whose menus cannot reach it: ends whatever runs
+// (sounds, fades) and starts the simulation task as the attract sequence's mode-2 step does, with
+// start_mask as the sides that started (bit 0: player 1; else player 2 plays).
+// game_test_simulation_report tells whether that task still runs (started or queued) and what
+// the game runs with: each side in play, the rank start rule, the boss-start rule and the loop.
+struct GameTestSimulationReport {
+    bool task_running;
+    bool p1_in_play, p2_in_play;
+    int rank_rule, boss_start, loop;
+};
+void game_test_simulation_start(int start_mask);
+GameTestSimulationReport game_test_simulation_report();

@@ -142,8 +142,9 @@ void game_over_finish() {
     if (g_game_over_after_continue != 0 && replay_save_wanted_check() == 1) {
         if (replay_file_finalize() == 0) return;
     } else if (g_replay_mode == REPLAY_PLAYBACK || g_simulation_active != 0) {
-        // The replay task's result screen takes the run over from here; this module has no
-        // replay task yet, so the screen stays.
+        // The replay task takes the run over: the result screen after a practice run, the exit
+        // screen after a playback. The teardown ends this task with the others.
+        replay_start_result();
         return;
     }
     g_replay_mode = 0;

@@ -364,5 +364,3 @@ int menu_notice_update() {
         return 0;
     }
 }
-
-void result_menu_items_draw() {}

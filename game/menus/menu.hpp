@@ -156,5 +156,6 @@ void menu_notice_draw();
 // One frame of the post-game password notice; 1 when done (at once without a ranking entry).
 int menu_notice_update();
 
-// Frame end: the result menu's items. Draws nothing yet.
+// Frame end: the result menu over its darkened screen while it is shown (result_menu.hpp); keeps
+// the register file.
 void result_menu_items_draw();

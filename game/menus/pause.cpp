@@ -394,10 +394,15 @@ void pause_menu_update() {
 void pause_menu_confirm() {
     if (pause_pressed(pad_button_circle) && g_pause_confirm_cursor == answer_yes) {
         if (practice() || playback()) {
-            // The run's restart and its result screen are the replay task's, which this build
-            // does not have: the answer sounds and the question stays, so the player can still
-            // say NO rather than be left on a torn-down screen.
+            // The replay task takes over: QUIT through its result screen (the exit screen in a
+            // playback), RETRY from the run's start.
             sfx_menu_confirm();
+            if (g_pause_menu_cursor == row_quit) {
+                replay_start_result();
+            } else {
+                game_screen_teardown();
+                replay_start_run();
+            }
             return;
         }
         if (g_pause_menu_cursor == row_quit) pause_menu_quit_confirm();

@@ -9,6 +9,7 @@
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
+#include "game/menus/result_menu.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/sim_pages_local.hpp"
 #include "game/menus/simulation.hpp"
@@ -311,6 +312,7 @@ void menu_close_begin() {
     g_menu_task_phase = 2;
     g_menu_page = page_main;
     fade_start_out();
+    g_result_menu_cursor = 1;
 }
 
 void menu_reset_keep_sim_rules() {

@@ -12,6 +12,8 @@
 #include "game/menus/sim_pages.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/practice_ranking.hpp"
+#include "game/menus/result_menu.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/saves/card_local.hpp"
 #include "game/saves/card_screens.hpp"
@@ -24,7 +26,7 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(disc_notice_draw_state), frame_region(disc_notice_draw_state_2), frame_region(g_test_mode_entered),
     frame_region(g_sim_menu_options), frame_region(g_start_rule_death), frame_region(g_start_hyper_gauge),
     frame_region(D_0028E2B0), frame_region(D_0028E2A8),
-    frame_region(g_stage_select_choice), frame_region(g_simulation_boss_start),
+    frame_region(g_stage_select_choice), frame_region(g_simulation_boss_start), frame_region(g_sim_rules),
     frame_region(g_pause_stage_choice), frame_region(g_pause_loop_choice), frame_region(g_menu_notice_step),
     frame_region(pc_loaded_replay_id), frame_region(g_mc_frame_visible), frame_region(g_autosave_unread_flag),
     frame_region(g_menu_task_phase), frame_region(g_menu_alpha_b),
@@ -49,7 +51,8 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_menu_card_load_step), frame_region(menu_card_load_page_state), frame_region(g_mc_load_succeeded),
     frame_region(g_pause_menu_cursor), frame_region(g_pause_confirm_cursor), frame_region(g_pause_input_delay),
     frame_region(g_pause_box_alpha), frame_region(g_pause_box_fade_state), frame_region(g_menu_display_offset_x),
-    frame_region(g_menu_display_offset_y),
+    frame_region(g_menu_display_offset_y), frame_region(g_result_menu_step), frame_region(g_result_menu_cursor),
+    frame_region(g_result_menu_box_alpha), frame_region(g_result_menu_box_fade_state),
     // The card operation under way, its task and the card check; the replay slot records.
     frame_region(g_mc_operation), frame_region(g_mc_file), frame_region(g_mc_auto),
     frame_region(g_mc_operation_phase), frame_region(g_mc_message_alpha), frame_region(g_mc_message_fade_out),

@@ -8,6 +8,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/select_screens.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/hud.hpp"
@@ -68,7 +69,7 @@ constexpr std::array<Routine, TASK_TYPE_COUNT> task_routines{{
     nullptr,  // 18 none
     clear_bonus_task,
     replay_task,
-    nullptr,  // 21 simulation_task
+    simulation_task,
 }};
 
 namespace {

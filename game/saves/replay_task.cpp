@@ -23,6 +23,10 @@
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/ranking_screen.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/result_menu.hpp"
+#include "game/menus/sim_pages.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/frame_services.hpp"
@@ -33,6 +37,7 @@
 #include "game/runtime/text/boxes.hpp"
 #include "game/runtime/text/glyph_queue.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
@@ -161,13 +166,94 @@ void run_start() {
 
 // --- Sub-screen 1: after a practice run -------------------------------------------------------
 
-// The result menu is not built: the screen leaves as its QUIT row does.
-void result_menu() {
-    text_layer_clear();
-    text_palette_0_set(text_palette_0);
+// The screen's steps: 0 the fade-in, 1 the menu, then from 300 (RETRY) or 400 (QUIT) the
+// fade-out, its 16-frame count with the wait for its end, and the row's action one step later.
+constexpr std::uint16_t result_fading_in = 0, result_menu_open = 1, result_retry = 300, result_quit = 400;
+constexpr std::uint16_t result_fade_wait = 16, result_leave = 17;
+
+bool replay_fade_running() {
+    reg_d0 = g_replay_fade_id;
+    fade_is_running();
+    return cond_flag != 0;
+}
+
+void replay_fade_release() {
+    reg_d0 = g_replay_fade_id;
+    fade_release();
+}
+
+void result_fade_start(bool out) {
+    if (out) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(ranking_fade_out_script.data()));
+        fade_to_black();
+    } else {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(ranking_fade_in_script.data());
+        fade_in();
+    }
+    g_replay_fade_id = reg_d0;
+}
+
+// The same practice run again from the header saved at its start. The game screen was torn down
+// when the run ended.
+void result_retry_run() {
+    task_reset_all();
+    replay_start_run();
+    g_replay_mode = 1;
+    g_result_menu_step = 0;
+}
+
+void result_quit_run() {
     task_reset_all();
     game_screen_teardown();
     replay_task_start(REPLAY_SCREEN_EXIT);
+    g_result_menu_step = 0;
+}
+
+void result_menu() {
+    if (phase() == phase_begin) {
+        text_layer_clear();
+        text_palette_0_set(text_palette_0);
+        set_phase(phase_run);
+        set_step(result_fading_in);
+        result_menu_reset();
+        result_fade_start(false);
+        return;
+    }
+    ranking_sprite_draw();
+    const std::uint16_t s = step();
+    if (s == result_fading_in) {
+        if (!replay_fade_running()) {
+            replay_fade_release();
+            set_step(result_menu_open);
+        }
+        return;
+    }
+    if (s == result_menu_open) {
+        const int row = result_menu_update();
+        if (row == RESULT_MENU_RETRY) set_step(result_retry);
+        if (row == RESULT_MENU_QUIT) set_step(result_quit);
+        return;
+    }
+    if (s < result_retry) return;
+    const std::uint16_t base = s >= result_quit ? result_quit : result_retry;
+    const std::uint16_t count = static_cast<std::uint16_t>(s - base);
+    if (count == 0) {
+        result_fade_start(true);
+        set_step(static_cast<std::uint16_t>(s + 1));
+    } else if (count < result_fade_wait) {
+        set_step(static_cast<std::uint16_t>(s + 1));
+    } else if (count == result_fade_wait) {
+        if (!replay_fade_running()) {
+            replay_fade_release();
+            set_step(static_cast<std::uint16_t>(s + 1));
+        }
+    } else if (count == result_leave) {
+        if (base == result_retry) {
+            result_retry_run();
+        } else {
+            result_quit_run();
+        }
+    }
 }
 
 // --- Sub-screen 2: back to the menus ----------------------------------------------------------
@@ -199,6 +285,13 @@ void exit_to_menus() {
     case 2:
         settings_notice_begin();
         settings_notice_draw_static();
+        // The menus come back where the player left them: the stage select after a practice
+        // run, the replay list after a playback chosen there.
+        if (g_menu_replay_chosen != 0) {
+            menu_reset_keep_sim_rules_and_page();
+        } else {
+            menu_reset_keep_sim_rules();
+        }
         set_step(3);
         break;
     case 3:

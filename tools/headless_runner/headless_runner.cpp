@@ -2,8 +2,8 @@
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
 //                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
-//                  [--save-replay FILE] | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]
-//                 [--replay-digests]
+//                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
+//                 [--invincible] [--until-stage-clear] [--replay-digests]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -55,6 +55,14 @@
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
+// --simulation-task MASK
+//                     a test seam, in place of --game: at the end of the first frame after the
+//                     boot the simulation task (task 21), which no menu of the game starts, starts
+//                     the simulation game as the attract sequence's mode-2 step would, with MASK
+//                     (1 to 3) as the sides that started (bit 0: player 1, else player 2 plays);
+//                     in the frame in which the task has stopped prints "simulation ended FRAME
+//                     p1 A p2 B rank R boss S loop L": each side in play (0/1), the rank start
+//                     rule, the boss-start rule and the loop the game runs with.
 // --invincible        with --game or --boss-start: from the game's start on, the ships in play
 //                     keep the held invincibility of a boss's defeat, so that a ship that never
 //                     moves outlasts a boss's fire.
@@ -132,7 +140,8 @@ void print_usage() {
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
                  "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]\n"
-                 "        [--save-replay FILE] | --boss-start N | --play-replay FILE] [--invincible] [--until-stage-clear]\n"
+                 "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
+                 "       [--invincible] [--until-stage-clear]\n"
                  "       [--replay-digests]\n",
                  program_name);
 }
@@ -190,6 +199,7 @@ struct Options {
     std::string play_replay;  // empty: no replay played
     bool replay_digests = false;
     bool attract_steps = false;
+    int simulation_mask = 0;  // 0: no simulation task started
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
 };
@@ -314,6 +324,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = !options.play_replay.empty();
             options.play_replay = value;
             bad = options.play_replay.empty();
+        } else if (name == "--simulation-task") {
+            repeated = options.simulation_mask != 0;
+            bad = !parse_decimal(value, options.simulation_mask) || options.simulation_mask < 1 ||
+                  options.simulation_mask > 3;
         } else if (name == "--card-save-every") {
             repeated = seen_card_saves;
             seen_card_saves = true;
@@ -357,6 +371,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (!options.play_replay.empty() && (options.game || options.boss_start)) {
         std::fprintf(stderr, "%s: --play-replay excludes --game and --boss-start\n", program_name);
+        return std::nullopt;
+    }
+    if (options.simulation_mask != 0 && (options.game || options.boss_start || !options.play_replay.empty())) {
+        std::fprintf(stderr, "%s: --simulation-task excludes --game, --boss-start and --play-replay\n", program_name);
         return std::nullopt;
     }
     if (options.stage_given && !options.game) {
@@ -468,6 +486,8 @@ struct Runner {
     RunnerReplayFileFunction replay_file = nullptr;
     RunnerPlayReplayFunction play_replay = nullptr;
     RunnerReplayPositionFunction replay_position = nullptr;
+    RunnerStartSimulationFunction start_simulation = nullptr;
+    RunnerSimulationEndedFunction simulation_ended = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -541,8 +561,13 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.play_replay = reinterpret_cast<RunnerPlayReplayFunction>(dlsym(runner.handle, "runner_play_replay"));
     runner.replay_position =
         reinterpret_cast<RunnerReplayPositionFunction>(dlsym(runner.handle, "runner_replay_position"));
+    runner.start_simulation =
+        reinterpret_cast<RunnerStartSimulationFunction>(dlsym(runner.handle, "runner_start_simulation"));
+    runner.simulation_ended =
+        reinterpret_cast<RunnerSimulationEndedFunction>(dlsym(runner.handle, "runner_simulation_ended"));
     runner.path = path;
-    if (!runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
+    if (!runner.start_simulation || !runner.simulation_ended ||
+        !runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
         !runner.stop || !runner.booted || !runner.card_calls ||
@@ -618,10 +643,12 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         if (options.second_loop) runner.start_second_loop();
     }
     if (options.boss_start) runner.start_boss(options.stage);
+    if (options.simulation_mask != 0) runner.start_simulation(options.simulation_mask);
     if (options.invincible) runner.set_invincible(true);
     if (!options.save_replay.empty()) runner.record_replay();
     if (!options.play_replay.empty() && !load_replay(options.play_replay, runner)) return false;
     bool game_started = false;
+    bool simulation_ended = false;
     int attract_step = -1;
     std::uint32_t last_replay_used = 0;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
@@ -648,6 +675,12 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         if ((options.game || options.boss_start) && !game_started && runner.game_started()) {
             game_started = true;
             std::printf("game started %u\n", frame);
+        }
+        int simulation[RUNNER_SIMULATION_VALUES] = {};
+        if (options.simulation_mask != 0 && !simulation_ended && runner.simulation_ended(simulation)) {
+            simulation_ended = true;
+            std::printf("simulation ended %u p1 %d p2 %d rank %d boss %d loop %d\n", frame, simulation[0],
+                        simulation[1], simulation[2], simulation[3], simulation[4]);
         }
         if (options.take_ships && frame == options.take_ships_frame) std::printf("ships taken %u\n", frame);
         if ((options.take_ships && frame >= options.take_ships_frame) || (options.attract_steps && runner.booted())) {

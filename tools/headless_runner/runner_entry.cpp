@@ -61,6 +61,12 @@ constinit bool ships_take;
 // --invincible: the ships in play are kept invincible from the game's start on.
 constinit bool ships_invincible;
 
+// The simulation task to start after the boot (the sides that started in its mask): none,
+// waiting for the boot, running, stopped.
+enum class SimulationStart { none, after_boot, running, ended };
+constinit SimulationStart simulation_start = SimulationStart::none;
+constinit int simulation_mask;
+
 // A replay to record with the game started, or a replay file to play after the boot (a copy).
 constinit bool record_replay;
 std::uint8_t* replay_to_play;
@@ -101,6 +107,12 @@ RUNNER_EXPORT int runner_step() {
         SDL_free(replay_to_play);
         replay_to_play = nullptr;
         if (!played) return SDL_SetError("the replay file was refused: not a replay this game can play"), -1;
+    }
+    if (simulation_start == SimulationStart::after_boot) {
+        game_test_simulation_start(simulation_mask);
+        simulation_start = SimulationStart::running;
+    } else if (simulation_start == SimulationStart::running && !game_test_simulation_report().task_running) {
+        simulation_start = SimulationStart::ended;
     }
     if (game_start == GameStart::after_boot) {
         if (game_at_boss) {
@@ -155,8 +167,24 @@ RUNNER_EXPORT void runner_set_invincible(bool on) { ships_invincible = on; }
 
 RUNNER_EXPORT bool runner_stage_clear() { return game_test_stage_clear_running(); }
 
+RUNNER_EXPORT void runner_start_simulation(int start_mask) {
+    simulation_mask = start_mask;
+    simulation_start = SimulationStart::after_boot;
+}
+
+RUNNER_EXPORT bool runner_simulation_ended(int* values) {
+    if (simulation_start != SimulationStart::ended) return false;
+    const GameTestSimulationReport report = game_test_simulation_report();
+    const int found[RUNNER_SIMULATION_VALUES] = {report.p1_in_play, report.p2_in_play, report.rank_rule,
+                                                 report.boss_start, report.loop};
+    for (int i = 0; i < RUNNER_SIMULATION_VALUES; ++i) values[i] = found[i];
+    return true;
+}
+
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
+    simulation_start = SimulationStart::none;
+    simulation_mask = 0;
     game_start = GameStart::none;
     game_at_boss = false;
     game_second_loop = false;

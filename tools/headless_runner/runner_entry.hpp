@@ -85,6 +85,17 @@ RUNNER_EXPORT void runner_set_invincible(bool on);
 // next stage begins.
 RUNNER_EXPORT bool runner_stage_clear();
 
+// The simulation game (game mode 2), which no menu of the game reaches: at the end of the first
+// step after the boot, whatever runs ends and the simulation task starts as the attract
+// sequence's mode-2 step starts it, with start_mask as the sides that started (bit 0: player 1;
+// else player 2 plays). Call before the first step. runner_simulation_ended is true from the end
+// of the step in which that task has stopped, and then fills values with what the game runs
+// with: player 1 in play (0/1), player 2 in play, the rank start rule, the boss-start rule and
+// the loop.
+inline constexpr int RUNNER_SIMULATION_VALUES = 5;
+RUNNER_EXPORT void runner_start_simulation(int start_mask);
+RUNNER_EXPORT bool runner_simulation_ended(int* values);
+
 // Replays. runner_record_replay records the game that runner_start_game starts: its part begins
 // when the stage has loaded, as every part after a stage clear does (with the second loop: at the
 // players' first frame after the second-loop select). runner_replay_file makes the file image of
@@ -136,6 +147,8 @@ using RunnerTakeShipsFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);
 using RunnerStageClearFunction = bool (*)();
+using RunnerStartSimulationFunction = void (*)(int);
+using RunnerSimulationEndedFunction = bool (*)(int*);
 using RunnerRecordReplayFunction = void (*)();
 using RunnerReplayFileFunction = const std::uint8_t* (*)(std::size_t*);
 using RunnerPlayReplayFunction = bool (*)(const std::uint8_t*, std::size_t);

@@ -15,6 +15,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/cd_io.hpp"
+#include "game/saves/replay.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
 
@@ -286,6 +287,39 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     EXPECT_EQ(wait, 33);  // the final wait, then the start request served
     EXPECT_EQ(task_of_type(TASK_GAME_OVER), nullptr);
     EXPECT_EQ(g_player_slots[0].step, PLAYER_SLOT_END_GAME);
+}
+
+// In a practice run GAME OVER hands over to the replay task's result screen, after a playback
+// to its exit screen; the name entry never starts.
+TEST_F(GameOver, APracticeRunOrAPlaybackEndsInTheReplayTask) {
+    struct Case {
+        const char* name;
+        std::uint8_t simulation, replay_mode, screen;
+    };
+    for (const Case& c : {Case{"practice run", 1, 0, REPLAY_SCREEN_RESULT}, Case{"playback", 0, 2, REPLAY_SCREEN_EXIT}}) {
+        SCOPED_TRACE(c.name);
+        if (c.screen == REPLAY_SCREEN_EXIT) {
+            task_reset_all();
+            reg_set_w(reg_d0, TASK_GAME_OVER);
+            task_start();
+        }
+        task_routine_override(20, [] {});
+        g_simulation_active = c.simulation;
+        g_replay_mode = c.replay_mode;
+        int frames = 0;
+        while (GameStart::count_of_type(20) == 0 && frames < 400) {
+            GameStart::frame();
+            ++frames;
+        }
+        const std::uint8_t* replay = task_of_type(20);
+        ASSERT_NE(replay, nullptr) << "the replay task was not started";
+        EXPECT_EQ(arcade_byte_read(replay, 5), c.screen);
+        EXPECT_EQ(task_of_type(TASK_GAME_OVER), nullptr);
+        EXPECT_EQ(GameStart::count_of_type(12), 0);
+        EXPECT_EQ(g_simulation_active, 0) << "the game screen was torn down";
+        task_routine_override(20, nullptr);
+        task_reset_all();
+    }
 }
 
 struct WantedCase {

@@ -17,6 +17,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/menus/menu.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
@@ -65,7 +66,7 @@ constexpr RoutineTableView routine_table(const char* name,
 
 // Type 18 has no routine by design; the others wait for the owners of those screens and
 // objects (task_types.cpp names the routine of each). Providing one takes its type off here.
-constexpr std::size_t task_types_without_routine[] = {18, 21};
+constexpr std::size_t task_types_without_routine[] = {18};
 // Step 0 means "no step": the slot update never calls through it.
 constexpr std::size_t player_slot_steps_without_routine[] = {0};
 // Draw layers 6 and 7 have no routine: a pickup spawned with them is not drawn.
@@ -128,6 +129,7 @@ constexpr RoutineTableView routine_tables[] = {
     routine_table<test_system_value_printers>("test_system_value_printers"),
     routine_table<test_game_value_printers>("test_game_value_printers"),
     routine_table<test_sound_requests>("test_sound_requests"),
+    routine_table<simulation_task_routines>("simulation_task_routines"),
 #if !EMBER_EDITION
     routine_table<ending_task_table_2>("ending_task_table_2"),
 #endif

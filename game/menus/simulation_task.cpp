@@ -1,0 +1,142 @@
+#include "game/menus/simulation_task.hpp"
+
+#include <array>
+
+#include "game/frontend/attract.hpp"
+#include "game/frontend/screen_clears.hpp"
+#include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/game_task.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/stage_clear.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/routine_table.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/saves/replay.hpp"
+
+SimRules g_sim_rules;
+
+namespace {
+
+constexpr std::uint16_t task_game = 10;
+constexpr std::size_t phase_byte = 3, game_task_stage_word = 4;
+constexpr std::uint8_t phase_run = 1, phase_stop = 2;
+constexpr std::uint8_t game_mode_simulation = 2;
+// The first ship type and the first power style of the attract's game-start tables.
+constexpr std::int16_t first_ship_type = 0, first_power_style = 2;
+constexpr std::int16_t very_hard = 3, second_round = 1, first_stage = 0, first_ship_stock = 0, no_extend = 3;
+constexpr std::uint8_t rank_rule_fixed = 255;
+constexpr std::int16_t step_doors_requested = 1, step_rules = 16, step_intro = 17, step_first_frame = 18,
+                       step_doors_open = 19;
+
+std::uint8_t low_byte(std::int16_t word) { return static_cast<std::uint8_t>(word & 0xFF); }
+std::uint32_t zero_extended(std::int16_t word) { return static_cast<std::uint16_t>(word); }
+
+void rules_step(std::int16_t step) { g_sim_rules.step = step; }
+
+}  // namespace
+
+const std::array<Routine, SIMULATION_TASK_PHASES> simulation_task_routines{
+    {simulation_task_begin, simulation_task_run, task_stop_self}};
+
+void simulation_task() {
+    const std::uint8_t phase = arcade_byte_read(reg_a5, phase_byte);
+    if (phase >= simulation_task_routines.size()) return;
+    call_routine(routine_at(simulation_task_routines, phase));
+}
+
+void simulation_task_begin() {
+    const RegisterImage kept;
+    g_game_mode = game_mode_simulation;
+    g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+    if ((g_attract_start_mask & 1) != 0) {
+        g_sim_rules.p1_ship_type = first_ship_type;
+        g_sim_rules.p1_doll = first_power_style;
+    } else {
+        g_sim_rules.p2_ship_type = first_ship_type;
+        g_sim_rules.p2_doll = first_power_style;
+    }
+    g_game_frame_ran = 0;
+    g_bomb_panel_seen = 0;
+    g_replay_file_finalized = 0;
+    g_sim_rules.extend = no_extend;
+    rules_step(0);
+    g_sim_rules.difficulty = very_hard;
+    g_sim_rules.round = second_round;
+    g_sim_rules.stage = first_stage;
+    g_sim_rules.ship_stock = first_ship_stock;
+    reg_set_w(reg_d0, task_game);
+    task_start();
+    arcade_word_write(reg_a0, game_task_stage_word, static_cast<std::uint16_t>(g_sim_rules.stage));
+    stage_doors_clear();
+    text_layer_clear();
+    reg_set_w(reg_d0, 0);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette);
+    text_palette_load();
+    kept.restore();
+    arcade_byte_write(reg_a5, phase_byte, phase_run);
+}
+
+void simulation_task_run() {
+    const RegisterImage kept;
+    bool doors_open = false;
+    stage_doors_update();
+    const std::int16_t step = g_sim_rules.step;
+    if (step == 0) {
+        stage_doors_open_request();
+        rules_step(step_doors_requested);
+    } else if (step < step_rules) {
+        if (step > 0) rules_step(static_cast<std::int16_t>(step + 1));
+    } else if (step == step_rules) {
+        g_simulation_boss_start = 1;
+        g_no_enemy_bullets = 0;
+        g_start_rule_rank = rank_rule_fixed;
+        g_start_rule_death = 0;
+        g_setting_difficulty = low_byte(g_sim_rules.difficulty);
+        g_setting_extend = low_byte(g_sim_rules.extend);
+        g_setting_ship_stock = low_byte(g_sim_rules.ship_stock);
+        simulation_ships_start();
+        rules_step(step_intro);
+        g_pad_input_locked = 1;
+    } else if (step == step_intro) {
+        if (g_score_panel_intro == 0) rules_step(step_first_frame);
+    } else if (step == step_first_frame) {
+        frame_counters_reset();
+        if (g_game_frame_ran != 0) {
+            rules_step(step_doors_open);
+            g_pad_input_locked = 0;
+            g_loop = static_cast<std::uint16_t>(g_sim_rules.round);
+            enemies_resume();
+            if (g_sim_rules.stage == 0) music_play_bgm2();
+        }
+    } else if (step == step_doors_open) {
+        stage_doors_open_requested_check();
+        doors_open = cond_flag == 0;
+    } else {
+        rules_step(static_cast<std::int16_t>(step + 1));
+    }
+    kept.restore();
+    if (doors_open) arcade_byte_write(reg_a5, phase_byte, phase_stop);
+}
+
+void simulation_ships_start() {
+    const RegisterImage kept;
+    reg_d0 = zero_extended(g_sim_rules.p1_ship_type);
+    reg_d1 = zero_extended(g_sim_rules.p1_doll);
+    reg_d2 = zero_extended(g_sim_rules.p2_ship_type);
+    reg_d3 = zero_extended(g_sim_rules.p2_doll);
+    reg_d4 = 1;
+    g_game_frame_ran = 0;
+    ship_select_apply();
+    kept.restore();
+}
+
+void task_stop_self_entry() { task_stop_self(); }

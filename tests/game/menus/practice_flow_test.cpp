@@ -1,0 +1,385 @@
+// The screens around practice and simulation games on a game booted from the test disc, frame by
+// frame as the frame loop runs them: the result screen after a practice run (RETRY runs the same
+// run again, QUIT goes back to the menus on the stage select) and the simulation task (task 21),
+// which no menu reaches and which a test starts as the attract sequence's mode-2 step does.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/frontend/attract.hpp"
+#include "game/game.hpp"
+#include "game/menus/menu.hpp"
+#include "game/menus/pause.hpp"
+#include "game/menus/result_menu.hpp"
+#include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
+#include "game/menus/simulation_task.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/players.hpp"
+#include "game/runtime/arcade_long.hpp"
+#include "game/runtime/cd_io.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/saves/replay.hpp"
+#include "platform/disc/cdvd.hpp"
+#include "platform/frame/mode.hpp"
+#include "platform/frame/vblank.hpp"
+#include "platform/pad/pad.hpp"
+#include "tests/game/menus/label_queue.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int frame_limit = 3000;
+constexpr std::uint16_t task_replay = 20, task_simulation = 21, task_attract = 8;
+constexpr std::uint8_t page_stage_select = 10;
+constexpr std::int32_t music_start_command = 0x160;
+
+class BootedGame : public testing::Test {
+protected:
+    void SetUp() override {
+        const std::string disc = folder.file("disc.iso");
+        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
+        pc_mode_stop_reset();
+        pc_field_clock_install(&clock);
+        pc_field_pacing_reset();
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        testing::internal::CaptureStdout();
+        game_boot_begin();
+        bool booted = false;
+        for (int i = 0; i < 100 && !booted; ++i) {
+            booted = game_boot_frame();
+            sceCdSync(0);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_TRUE(booted);
+    }
+    void TearDown() override {
+        SoundCommandRecorder::uninstall();
+        task_routine_override(task_simulation, nullptr);
+        pc_pad_script(0, 0);
+        pc_pad_script(1, 0);
+        g_paused = 0;
+        g_simulation_active = 0;
+        g_replay_mode = 0;
+        g_result_menu_step = 0;
+        g_game_mode = 0;
+        g_simulation_boss_start = 0;
+        g_start_rule_rank = 0;
+        g_pad_input_locked = 0;
+        task_reset_all();
+        pc_cdvd_unmount();
+        pc_mode_stop_reset();
+        pc_field_clock_install(nullptr);
+        pc_field_pacing_reset();
+    }
+
+    static void frame() {
+        pc_pad_capture();
+        game_run_frame();
+        sceCdSync(0);
+    }
+    static void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    template <class Done>
+    static bool run_until(Done done) {
+        for (int i = 0; i < frame_limit; ++i) {
+            frame();
+            if (done()) return true;
+        }
+        return false;
+    }
+    static bool task_present(std::uint16_t type) {
+        for (const TaskSlot& slot : active_tasks) {
+            if ((slot.type & TASK_TYPE_BUSY) != 0 && (slot.type & 0xFF) == type) return true;
+        }
+        return false;
+    }
+    static bool in_play(const std::uint16_t* player) { return (player[0] & PLAYER_IN_PLAY) != 0; }
+
+    TempFolder folder;
+    ManualClock clock;
+};
+
+// ---- The result screen ----
+
+class ResultScreen : public BootedGame {
+protected:
+    // A one-player practice run on stage 1, started as the attract's game-start step starts one
+    // (the menus closed with the cursor on RETRY), played until its run start has finished.
+    static void start_practice_run() {
+        music_stop();
+        fades_reset();
+        task_reset_all();
+        g_game_mode = 0;
+        replay_header_clear();
+        g_replay_header[rh::p1_ship_type / 2] = 0;
+        g_replay_header[rh::p1_doll / 2] = 2;
+        g_replay_header[rh::difficulty / 2] = 1;
+        g_replay_header[rh::stage / 2] = 0;
+        g_replay_header[rh::round / 2] = 0;
+        std::memcpy(g_replay_header_saved, g_replay_header, sizeof g_replay_header_saved);
+        g_menu_pad = 0;
+        g_result_menu_cursor = RESULT_MENU_RETRY;
+        replay_start_run();
+        ASSERT_TRUE(run_until([] {
+            return g_simulation_active == 1 && !task_present(task_replay) && in_play(g_player1);
+        })) << "the practice run did not start";
+    }
+    // The run ends as a game over ends it; returns after the frame in which the result menu opened.
+    static void end_run() {
+        replay_start_result();
+        frame();
+        ASSERT_TRUE(task_present(task_replay));
+        ASSERT_EQ(g_result_menu_step, RESULT_MENU_STEP_INPUT);
+    }
+    // Presses button every other frame until the menu takes it (it waits for the screen's
+    // fade-in); returns the number of frames that took.
+    static int press_until_chosen(std::uint16_t button) {
+        for (int i = 0; i < frame_limit; i += 2) {
+            pc_pad_script(0, button);
+            frame();
+            pc_pad_script(0, 0);
+            if (g_result_menu_step == RESULT_MENU_STEP_CHOSEN) return i + 1;
+            frame();
+        }
+        ADD_FAILURE() << "the result menu took no choice";
+        return frame_limit;
+    }
+    // Frames after the report frame until the screen acts on the row (g_result_menu_step 0).
+    static int frames_until_acted() {
+        int n = 0;
+        while (g_result_menu_step != 0 && n < frame_limit) {
+            frame();
+            ++n;
+        }
+        return n;
+    }
+};
+
+TEST_F(ResultScreen, RetryWaitsForTheFadesAndPlaysTheSameRunAgain) {
+    ASSERT_NO_FATAL_FAILURE(start_practice_run());
+    ASSERT_NO_FATAL_FAILURE(end_run());
+    EXPECT_EQ(g_result_menu_cursor, RESULT_MENU_RETRY);
+    EXPECT_EQ(g_simulation_active, 0) << "the game screen was torn down";
+    frame();
+    EXPECT_EQ(label_at(396, 8), "RESULT MENU");
+    EXPECT_EQ(label_at(356, 8), "RETRY");
+    EXPECT_EQ(label_at(332, 8), "QUIT");
+
+    const int waited = press_until_chosen(pad_button_circle);
+    EXPECT_GT(waited, 1) << "input waits for the screen's fade-in";
+    frame();
+    EXPECT_EQ(g_result_menu_step, RESULT_MENU_STEP_FADING) << "reported in the frame after the press";
+    EXPECT_TRUE(task_present(task_replay));
+    const int acted = frames_until_acted();
+    EXPECT_GE(acted, 17) << "a 16-frame fade-out count and the wait for its end come first";
+    EXPECT_LT(acted, 200);
+    EXPECT_EQ(g_replay_mode, 1);
+    EXPECT_EQ(std::memcmp(g_replay_header, g_replay_header_saved, sizeof g_replay_header), 0);
+    ASSERT_EQ(g_task_start_requests_used, TASK_SLOT_BYTES) << "one start request: the run start";
+    EXPECT_EQ(start_requests[0].type & 0xFF, task_replay);
+    EXPECT_EQ(arcade_byte_read(&start_requests[0], 5), REPLAY_SCREEN_RUN_START);
+
+    ASSERT_TRUE(run_until([] { return g_simulation_active == 1 && in_play(g_player1) && !task_present(task_replay); }))
+        << "the run did not start again";
+    EXPECT_TRUE(task_present(10)) << "the game task runs the stage again";
+}
+
+TEST_F(ResultScreen, QuitFromRetryLeavesThroughTheExitScreenToTheStageSelect) {
+    ASSERT_NO_FATAL_FAILURE(start_practice_run());
+    ASSERT_NO_FATAL_FAILURE(end_run());
+    // Cross takes QUIT although the cursor is on RETRY.
+    press_until_chosen(pad_button_cross);
+    EXPECT_EQ(g_result_menu_cursor, RESULT_MENU_QUIT);
+    frame();
+    EXPECT_EQ(g_result_menu_step, RESULT_MENU_STEP_FADING);
+    const int acted = frames_until_acted();
+    EXPECT_GE(acted, 17);
+    EXPECT_FALSE(task_present(10)) << "the game screen was torn down";
+    ASSERT_TRUE(run_until([] { return task_present(task_attract) && g_attract_step == ATTRACT_STEP_MENU; }))
+        << "the exit screen did not hand over to the menu";
+    frame();
+    EXPECT_EQ(g_menu_page, page_stage_select);
+    EXPECT_EQ(g_menu_task_phase, 1) << "the menu runs on, not afresh from the main page";
+    EXPECT_EQ(g_simulation_active, 0);
+    EXPECT_EQ(g_replay_mode, 0);
+    EXPECT_EQ(g_result_menu_step, 0);
+    EXPECT_FALSE(task_present(task_replay));
+}
+
+// The pause menu's QUIT in a practice run, answered YES, opens the result menu; its RETRY starts
+// the run again at once.
+TEST_F(ResultScreen, ThePauseMenuLeavesAPracticeRunThroughTheReplayTask) {
+    for (const std::uint8_t row : {std::uint8_t{7}, std::uint8_t{6}}) {
+        SCOPED_TRACE(row == 7 ? "QUIT" : "RETRY");
+        ASSERT_NO_FATAL_FAILURE(start_practice_run());
+        ASSERT_TRUE(run_until([] { return g_replay_file_finalized == 1 && g_pause_lock_timer == 0; }));
+        const auto press = [](std::uint16_t button) {
+            pc_pad_script(0, button);
+            frame();
+            pc_pad_script(0, 0);
+            frame();
+        };
+        press(pad_button_start);
+        frame();
+        ASSERT_EQ(g_paused, PAUSE_MENU);
+        g_pause_menu_cursor = row;
+        press(pad_button_circle);
+        ASSERT_EQ(g_paused, PAUSE_QUESTION);
+        press(pad_button_left);
+        ASSERT_EQ(g_pause_confirm_cursor, 0) << "YES";
+        pc_pad_script(0, pad_button_circle);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(g_paused, PAUSE_OFF);
+        EXPECT_EQ(g_simulation_active, 0) << "the game screen was torn down";
+        frame();
+        EXPECT_TRUE(task_present(task_replay));
+        if (row == 7) {
+            EXPECT_EQ(g_result_menu_step, RESULT_MENU_STEP_INPUT) << "the result menu opened";
+        } else {
+            EXPECT_EQ(g_result_menu_step, 0);
+            EXPECT_EQ(g_simulation_active, 1) << "the run starts again";
+            EXPECT_EQ(std::memcmp(g_replay_header, g_replay_header_saved, sizeof g_replay_header), 0);
+        }
+        g_result_menu_step = 0;
+    }
+}
+
+// ---- The simulation task ----
+
+class SimulationTask : public BootedGame {
+protected:
+    static void start(int mask) {
+        // Rules from an earlier practice run must not carry over.
+        g_start_rule_rank = 7;
+        g_simulation_boss_start = 0;
+        g_no_enemy_bullets = 1;
+        g_setting_extend = 0;
+        g_setting_difficulty = 1;
+        g_setting_ship_stock = 4;
+        game_test_simulation_start(mask);
+    }
+};
+
+// The data and address registers around each call of the task, sentinels in all but reg_a5 (the
+// slot); the stop frame gives reg_a0 the slot's id field, as stopping a task does.
+struct KeptRegisters {
+    static inline int calls = 0, changed = 0;
+    static void run() {
+        std::uint32_t* const d[8] = {&reg_d0, &reg_d1, &reg_d2, &reg_d3, &reg_d4, &reg_d5, &reg_d6, &reg_d7};
+        std::uint8_t** const a[7] = {&reg_a0, &reg_a1, &reg_a2, &reg_a3, &reg_a4, &reg_a5, &reg_a6};
+        static std::uint8_t targets[7];
+        for (int i = 0; i < 8; ++i) *d[i] = 0xA5000000u + static_cast<std::uint32_t>(i);
+        for (int i = 0; i < 7; ++i) {
+            if (i != 5) *a[i] = &targets[i];
+        }
+        const bool stopping = arcade_byte_read(reg_a5, 3) == 2;
+        std::uint32_t before_d[8];
+        std::uint8_t* before_a[7];
+        for (int i = 0; i < 8; ++i) before_d[i] = *d[i];
+        for (int i = 0; i < 7; ++i) before_a[i] = *a[i];
+        simulation_task();
+        ++calls;
+        for (int i = 0; i < 8; ++i) changed += *d[i] != before_d[i];
+        for (int i = 0; i < 7; ++i) changed += *a[i] != before_a[i] && !(stopping && i == 0);
+    }
+};
+
+TEST_F(SimulationTask, PlayerTwoStartsAtTheSecondRoundsFirstBossOnTheFixedRules) {
+    ASSERT_EQ(g_bgm_alternate_set, 0);
+    ASSERT_NE(g_bgm_files[1].sector, g_bgm_files[0].sector) << "the test disc's tracks are told apart";
+    SoundCommandRecorder sound;
+    sound.install();
+    KeptRegisters::calls = KeptRegisters::changed = 0;
+    task_routine_override(task_simulation, KeptRegisters::run);
+    start(2);
+    EXPECT_EQ(g_game_mode, 2);
+    frames(2);
+    EXPECT_EQ(g_sim_rules.p1_ship_type, 255);
+    EXPECT_EQ(g_sim_rules.p1_doll, 255);
+    EXPECT_EQ(g_sim_rules.p2_ship_type, 0);
+    EXPECT_EQ(g_sim_rules.p2_doll, 2);
+    EXPECT_EQ(g_sim_rules.difficulty, 3);
+    EXPECT_EQ(g_sim_rules.round, 1);
+    EXPECT_EQ(g_sim_rules.stage, 0);
+    EXPECT_EQ(g_sim_rules.ship_stock, 0);
+    EXPECT_EQ(g_sim_rules.extend, 3);
+    EXPECT_TRUE(task_present(10)) << "the game task started";
+
+    int frames_run = 2, music_step = -1, music_starts = 0;
+    while (task_present(task_simulation) && frames_run < frame_limit) {
+        const std::int16_t step_before = g_sim_rules.step;
+        sound.take();
+        frame();
+        ++frames_run;
+        for (const SoundCommand& c : sound.take()) {
+            if (c.code != music_start_command) continue;
+            ++music_starts;
+            music_step = step_before;
+            EXPECT_EQ(c.a, static_cast<std::int32_t>(g_bgm_files[1].size));
+            EXPECT_EQ(c.b, static_cast<std::int32_t>(g_bgm_files[1].sector)) << "background music 2";
+        }
+        if (step_before == 16) {
+            EXPECT_EQ(g_sim_rules.step, 17);
+            EXPECT_EQ(g_pad_input_locked, 1);
+        }
+    }
+    ASSERT_FALSE(task_present(task_simulation)) << "the task did not stop";
+    EXPECT_GE(frames_run, 20);
+    EXPECT_EQ(music_starts, 1);
+    EXPECT_EQ(music_step, 18) << "the music starts with the game's first frame";
+
+    EXPECT_FALSE(in_play(g_player1));
+    EXPECT_TRUE(in_play(g_player2));
+    EXPECT_EQ(g_start_rule_rank, 255);
+    EXPECT_EQ(g_simulation_boss_start, 1);
+    EXPECT_EQ(g_no_enemy_bullets, 0);
+    EXPECT_EQ(g_start_rule_death, 0);
+    EXPECT_EQ(g_setting_difficulty, 3);
+    EXPECT_EQ(g_setting_extend, 3);
+    EXPECT_EQ(g_setting_ship_stock, 0);
+    EXPECT_EQ(g_loop, 1);
+    EXPECT_EQ(g_pad_input_locked, 0);
+    EXPECT_EQ(g_game_mode, 2);
+    EXPECT_EQ(g_simulation_active, 0) << "no practice run: nothing recorded, no result menu";
+    EXPECT_EQ(g_sim_rules.p2_doll, 2) << "the rules stay after the task";
+    EXPECT_TRUE(task_present(10));
+
+    EXPECT_EQ(KeptRegisters::calls, frames_run - 1) << "the task ran in every frame but the one serving its stop";
+    EXPECT_EQ(KeptRegisters::changed, 0) << "a routine of the task left a register changed";
+
+    const GameTestSimulationReport report = game_test_simulation_report();
+    EXPECT_FALSE(report.task_running);
+    EXPECT_FALSE(report.p1_in_play);
+    EXPECT_TRUE(report.p2_in_play);
+}
+
+TEST_F(SimulationTask, BitZeroOfTheStartMaskGivesTheGameToPlayerOne) {
+    for (const int mask : {1, 3}) {
+        SCOPED_TRACE(mask);
+        start(mask);
+        frame();
+        EXPECT_EQ(g_sim_rules.p1_ship_type, 0);
+        EXPECT_EQ(g_sim_rules.p1_doll, 2);
+        EXPECT_EQ(g_sim_rules.p2_ship_type, 255);
+        EXPECT_EQ(g_sim_rules.p2_doll, 255);
+    }
+}
+
+}  // namespace
