@@ -1,0 +1,187 @@
+// The replay save prompt and the REPLAY page end to end in the headless runner. A scripted
+// one-player game from the second stage is recorded with the REPLAY SAVE setting on (--replay-save,
+// a test seam) and its ships are taken (--take-ships-position, the test seam; the test stages
+// have no enemies): the continue countdown runs out, and GAME OVER offers the save prompt, where
+// the script saves the recording to slots 1 and 2, answering the card's questions, and closes the
+// list; the game goes on to the after-game step. A new runner process on the same card (the card
+// folder under the runner's home) opens SIMULATION MODE and REPLAY from the title, finds the
+// recording listed as NO.01 and NO.02 with the fixed clock's date, loads NO.01 and plays it back:
+// the gameplay state agrees with the live game at every replay position up to the take, and the
+// recorded input bytes at every position to the end of the part.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/runner_process.hpp"
+#include "tests/support/temp_folder.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
+
+namespace {
+
+constexpr int guard_seconds = 240;
+// The take: at the end of the frame that used this input position (frame 150 of the live game).
+constexpr const char* take_position = "81";
+constexpr std::uint32_t take_at = 81;
+
+// The live game (first edition). Player 1 flies and fires from frame 90; the part begins when
+// the stage has loaded (frame 69). GAME OVER opens the save prompt at frame 932 and its list is
+// ready at 1096. Circle saves to the row under the cursor (1110); the card asks whether to save
+// (left to YES and circle, 1180 and 1190) and, with no replay file on the card yet, whether to
+// save with 170 KB free (1270, 1280); circle acknowledges the finished save (1440). Down to row 2
+// (1640) and the same once more (1650 to 2040). Cross closes the list (2245); the after-game
+// step follows at 2328.
+constexpr char record_script[] =
+    "0 0 0000\n"
+    "90 0 1080\n"
+    "120 0 2080\n"
+    "140 0 0080\n"
+    "150 0 0000\n"
+    "1110 0 0020\n1112 0 0000\n"
+    "1180 0 8000\n1182 0 0000\n"
+    "1190 0 0020\n1192 0 0000\n"
+    "1270 0 8000\n1272 0 0000\n"
+    "1280 0 0020\n1282 0 0000\n"
+    "1440 0 0020\n1442 0 0000\n"
+    "1640 0 4000\n1642 0 0000\n"
+    "1650 0 0020\n1652 0 0000\n"
+    "1720 0 8000\n1722 0 0000\n"
+    "1730 0 0020\n1732 0 0000\n"
+    "1870 0 8000\n1872 0 0000\n"
+    "1880 0 0020\n1882 0 0000\n"
+    "2040 0 0020\n2042 0 0000\n"
+    "2245 0 0040\n2247 0 0000\n";
+
+// The new process: the boot finds no game data on the card (frame 383); START during the ranking
+// (830) and on the title (900) open the menu; down to SIMULATION MODE and circle (980, 1000);
+// down three times to REPLAY and circle (1060 to 1090). The card's list is ready at 1268: circle
+// on NO.01 (1280) loads it, circle acknowledges the finished load (1490), and the playback
+// begins at frame 1632.
+constexpr char play_script[] =
+    "830 0 0800\n832 0 0000\n"
+    "900 0 0800\n902 0 0000\n"
+    "980 0 4000\n982 0 0000\n"
+    "1000 0 0020\n1002 0 0000\n"
+    "1060 0 4000\n1062 0 0000\n"
+    "1070 0 4000\n1072 0 0000\n"
+    "1080 0 4000\n1082 0 0000\n"
+    "1090 0 0020\n1092 0 0000\n"
+    "1280 0 0020\n1282 0 0000\n"
+    "1490 0 0020\n1492 0 0000\n";
+
+constexpr const char* listed_row = "replay-slot NO.01 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
+constexpr const char* listed_second_row = "replay-slot NO.02 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
+
+struct Position {
+    std::string input, digest;
+};
+
+// "replay-position P II DIGEST FRAME" lines (the game's own output may precede one on its line).
+std::map<std::uint32_t, Position> positions_of(const std::string& out) {
+    std::map<std::uint32_t, Position> result;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t at = line.find("replay-position ");
+        if (at == std::string::npos) continue;
+        std::istringstream fields(line.substr(at + 16));
+        std::uint32_t position = 0;
+        Position p;
+        if (fields >> position >> p.input >> p.digest) result.emplace(position, p);
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewProcess) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string record = temp.file("record.txt"), play = temp.file("play.txt");
+    std::ofstream(record, std::ios::binary) << record_script;
+    std::ofstream(play, std::ios::binary) << play_script;
+    const std::string home = temp.file("home");
+    std::filesystem::create_directories(home);
+
+    const ProcessResult live = run_headless_runner(
+        {"--edition", "play", "--mode", "1", "--disc", disc, "--frames", "2340", "--script", record, "--game", "0:2",
+         "--stage", "1", "--take-ships-position", take_position, "--save-replay", temp.file("live.rep"),
+         "--replay-save", "--replay-slots", "--replay-digests"},
+        home, home, guard_seconds);
+    ASSERT_FALSE(live.timed_out);
+    ASSERT_EQ(live.exit_code, 0) << live.err;
+    EXPECT_NE(live.out.find("ships taken 150\n"), std::string::npos) << live.out;
+    // Two saves; after the second the list shows both rows with the recording; it closes and the
+    // game goes on to the after-game step.
+    EXPECT_EQ(count_of(live.out, "replay-slots 5 "), 2u) << live.out;
+    const std::size_t second_list = live.out.rfind("replay-slots 4 ");
+    ASSERT_NE(second_list, std::string::npos) << live.out;
+    EXPECT_NE(live.out.find(listed_row, second_list), std::string::npos) << live.out;
+    EXPECT_NE(live.out.find(listed_second_row, second_list), std::string::npos) << live.out;
+    EXPECT_NE(live.out.find("replay-slot NO.03 NO DATA\n", second_list), std::string::npos) << live.out;
+    const std::size_t closed = live.out.find("replay-slots 0 ", second_list);
+    ASSERT_NE(closed, std::string::npos) << live.out;
+    EXPECT_NE(live.out.find("attract step 18 ", closed), std::string::npos) << live.out;
+
+    // Both card files hold the same image, the recording's, with its id: the fixed clock's
+    // 04-05 12:34:56 and part 1 (the second stage of the first loop).
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.find("REPLAY") != std::string::npos) files.push_back(entry.path());
+    }
+    ASSERT_EQ(files.size(), 2u);
+    const std::vector<std::uint8_t> first = read_bytes(files[0]);
+    ASSERT_GE(first.size(), 131816u);
+    EXPECT_EQ(first, read_bytes(files[1]));
+    const std::vector<std::uint8_t> id(first.begin() + 0x38, first.begin() + 0x40);
+    EXPECT_EQ(id, (std::vector<std::uint8_t>{4, 5, 12, 34, 56, 1, 0, 0}));
+
+    const ProcessResult played =
+        run_headless_runner({"--edition", "play", "--mode", "1", "--disc", disc, "--frames", "2340", "--script", play,
+                             "--take-ships-position", take_position, "--replay-slots", "--replay-digests"},
+                            home, home, guard_seconds);
+    ASSERT_FALSE(played.timed_out);
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::size_t listed = played.out.find("replay-slots 4 ");
+    ASSERT_NE(listed, std::string::npos) << played.out;
+    EXPECT_NE(played.out.find(listed_row, listed), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
+    EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
+
+    const std::map<std::uint32_t, Position> recorded = positions_of(live.out), replayed = positions_of(played.out);
+    ASSERT_GT(recorded.size(), 600u) << live.out;
+    EXPECT_EQ(replayed.size(), recorded.size()) << played.out;
+    std::size_t moving = 0;
+    for (const auto& [position, expected] : recorded) {
+        const auto at = replayed.find(position);
+        ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
+        EXPECT_EQ(at->second.input, expected.input) << "position " << position;
+        // The take is the runner's, outside the recorded input: the state is compared up to it.
+        if (position <= take_at) {
+            ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+        }
+        moving += expected.input != "00";
+    }
+    EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
+}
+
+}  // namespace
