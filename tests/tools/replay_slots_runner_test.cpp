@@ -7,7 +7,8 @@
 // folder under the runner's home) opens SIMULATION MODE and REPLAY from the title, finds the
 // recording listed as NO.01 and NO.02 with the fixed clock's date, loads NO.01 and plays it back:
 // the gameplay state agrees with the live game at every replay position up to the take, and the
-// recorded input bytes at every position to the end of the part.
+// recorded input bytes at every position to the end of the part. Both editions save and list
+// their own recordings; the second edition's playback from the page is not compared.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +33,7 @@ constexpr int guard_seconds = 240;
 constexpr const char* take_position = "81";
 constexpr std::uint32_t take_at = 81;
 
-// The live game (first edition). Player 1 flies and fires from frame 90; the part begins when
+// The live game (the same frames in both editions). Player 1 flies and fires from frame 90; the part begins when
 // the stage has loaded (frame 69). GAME OVER opens the save prompt at frame 932 and its list is
 // ready at 1096. Circle saves to the row under the cursor (1110); the card asks whether to save
 // (left to YES and circle, 1180 and 1190) and, with no replay file on the card yet, whether to
@@ -111,6 +112,35 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return count;
 }
 
+struct EditionRuns {
+    ProcessResult live, played;
+    std::vector<std::filesystem::path> card_files;
+};
+
+// The live game and the new process on its card, one edition; in the second edition the new
+// process ends once the list has loaded NO.01 (that edition's playback from the page is not
+// compared here).
+EditionRuns run_edition(const std::string& edition, const std::string& mode, const std::string& disc,
+                        const std::string& record, const std::string& play, const std::string& home) {
+    EditionRuns runs;
+    std::filesystem::create_directories(home);
+    runs.live = run_headless_runner(
+        {"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "2340", "--script", record, "--game",
+         "0:2", "--stage", "1", "--take-ships-position", take_position, "--save-replay", home + "/live.rep",
+         "--replay-save", "--replay-slots", "--replay-digests"},
+        home, home, guard_seconds);
+    if (runs.live.exit_code != 0) return runs;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.find("REPLAY") != std::string::npos) runs.card_files.push_back(entry.path());
+    }
+    runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames",
+                                       edition == "play" ? "2340" : "1300", "--script", play, "--take-ships-position",
+                                       take_position, "--replay-slots", "--replay-digests"},
+                                      home, home, guard_seconds);
+    return runs;
+}
+
 TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewProcess) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
@@ -118,70 +148,67 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
     const std::string record = temp.file("record.txt"), play = temp.file("play.txt");
     std::ofstream(record, std::ios::binary) << record_script;
     std::ofstream(play, std::ios::binary) << play_script;
-    const std::string home = temp.file("home");
-    std::filesystem::create_directories(home);
+    auto play_runs = std::async(std::launch::async, run_edition, "play", "1", disc, record, play, temp.file("home-play"));
+    auto ember_runs =
+        std::async(std::launch::async, run_edition, "ember", "2", disc, record, play, temp.file("home-ember"));
+    const EditionRuns results[] = {play_runs.get(), ember_runs.get()};
 
-    const ProcessResult live = run_headless_runner(
-        {"--edition", "play", "--mode", "1", "--disc", disc, "--frames", "2340", "--script", record, "--game", "0:2",
-         "--stage", "1", "--take-ships-position", take_position, "--save-replay", temp.file("live.rep"),
-         "--replay-save", "--replay-slots", "--replay-digests"},
-        home, home, guard_seconds);
-    ASSERT_FALSE(live.timed_out);
-    ASSERT_EQ(live.exit_code, 0) << live.err;
-    EXPECT_NE(live.out.find("ships taken 150\n"), std::string::npos) << live.out;
-    // Two saves; after the second the list shows both rows with the recording; it closes and the
-    // game goes on to the after-game step.
-    EXPECT_EQ(count_of(live.out, "replay-slots 5 "), 2u) << live.out;
-    const std::size_t second_list = live.out.rfind("replay-slots 4 ");
-    ASSERT_NE(second_list, std::string::npos) << live.out;
-    EXPECT_NE(live.out.find(listed_row, second_list), std::string::npos) << live.out;
-    EXPECT_NE(live.out.find(listed_second_row, second_list), std::string::npos) << live.out;
-    EXPECT_NE(live.out.find("replay-slot NO.03 NO DATA\n", second_list), std::string::npos) << live.out;
-    const std::size_t closed = live.out.find("replay-slots 0 ", second_list);
-    ASSERT_NE(closed, std::string::npos) << live.out;
-    EXPECT_NE(live.out.find("attract step 18 ", closed), std::string::npos) << live.out;
+    for (const EditionRuns& r : results) {
+        const bool ember = &r == &results[1];
+        SCOPED_TRACE(ember ? "ember" : "play");
+        const ProcessResult& live = r.live;
+        ASSERT_FALSE(live.timed_out);
+        ASSERT_EQ(live.exit_code, 0) << live.err;
+        EXPECT_NE(live.out.find("ships taken 150\n"), std::string::npos) << live.out;
+        // Two saves; after the second the list shows both rows with the recording; it closes and
+        // the game goes on to the after-game step.
+        EXPECT_EQ(count_of(live.out, "replay-slots 5 "), 2u) << live.out;
+        const std::size_t second_list = live.out.rfind("replay-slots 4 ");
+        ASSERT_NE(second_list, std::string::npos) << live.out;
+        EXPECT_NE(live.out.find(listed_row, second_list), std::string::npos) << live.out;
+        EXPECT_NE(live.out.find(listed_second_row, second_list), std::string::npos) << live.out;
+        EXPECT_NE(live.out.find("replay-slot NO.03 NO DATA\n", second_list), std::string::npos) << live.out;
+        const std::size_t closed = live.out.find("replay-slots 0 ", second_list);
+        ASSERT_NE(closed, std::string::npos) << live.out;
+        EXPECT_NE(live.out.find("attract step 18 ", closed), std::string::npos) << live.out;
 
-    // Both card files hold the same image, the recording's, with its id: the fixed clock's
-    // 04-05 12:34:56 and part 1 (the second stage of the first loop).
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.find("REPLAY") != std::string::npos) files.push_back(entry.path());
-    }
-    ASSERT_EQ(files.size(), 2u);
-    const std::vector<std::uint8_t> first = read_bytes(files[0]);
-    ASSERT_GE(first.size(), 131816u);
-    EXPECT_EQ(first, read_bytes(files[1]));
-    const std::vector<std::uint8_t> id(first.begin() + 0x38, first.begin() + 0x40);
-    EXPECT_EQ(id, (std::vector<std::uint8_t>{4, 5, 12, 34, 56, 1, 0, 0}));
+        // Both card files hold the same image, the recording's, with its id: the fixed clock's
+        // 04-05 12:34:56 and part 1 (the second stage of the first loop).
+        ASSERT_EQ(r.card_files.size(), 2u);
+        const std::vector<std::uint8_t> first = read_bytes(r.card_files[0]);
+        ASSERT_GE(first.size(), 131816u);
+        EXPECT_EQ(first, read_bytes(r.card_files[1]));
+        const std::vector<std::uint8_t> id(first.begin() + 0x38, first.begin() + 0x40);
+        EXPECT_EQ(id, (std::vector<std::uint8_t>{4, 5, 12, 34, 56, 1, 0, 0}));
 
-    const ProcessResult played =
-        run_headless_runner({"--edition", "play", "--mode", "1", "--disc", disc, "--frames", "2340", "--script", play,
-                             "--take-ships-position", take_position, "--replay-slots", "--replay-digests"},
-                            home, home, guard_seconds);
-    ASSERT_FALSE(played.timed_out);
-    ASSERT_EQ(played.exit_code, 0) << played.err;
-    const std::size_t listed = played.out.find("replay-slots 4 ");
-    ASSERT_NE(listed, std::string::npos) << played.out;
-    EXPECT_NE(played.out.find(listed_row, listed), std::string::npos) << played.out;
-    EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
-    EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
+        // The new process lists the build's own recording as valid rows and loads NO.01.
+        const ProcessResult& played = r.played;
+        ASSERT_FALSE(played.timed_out);
+        ASSERT_EQ(played.exit_code, 0) << played.err;
+        const std::size_t listed = played.out.find("replay-slots 4 ");
+        ASSERT_NE(listed, std::string::npos) << played.out;
+        EXPECT_NE(played.out.find(listed_row, listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
+        if (ember) continue;
 
-    const std::map<std::uint32_t, Position> recorded = positions_of(live.out), replayed = positions_of(played.out);
-    ASSERT_GT(recorded.size(), 600u) << live.out;
-    EXPECT_EQ(replayed.size(), recorded.size()) << played.out;
-    std::size_t moving = 0;
-    for (const auto& [position, expected] : recorded) {
-        const auto at = replayed.find(position);
-        ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
-        EXPECT_EQ(at->second.input, expected.input) << "position " << position;
-        // The take is the runner's, outside the recorded input: the state is compared up to it.
-        if (position <= take_at) {
-            ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+        const std::map<std::uint32_t, Position> recorded = positions_of(live.out), replayed = positions_of(played.out);
+        ASSERT_GT(recorded.size(), 600u) << live.out;
+        EXPECT_EQ(replayed.size(), recorded.size()) << played.out;
+        std::size_t moving = 0;
+        for (const auto& [position, expected] : recorded) {
+            const auto at = replayed.find(position);
+            ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
+            EXPECT_EQ(at->second.input, expected.input) << "position " << position;
+            // The take is the runner's, outside the recorded input: the state is compared up to it.
+            if (position <= take_at) {
+                ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+            }
+            moving += expected.input != "00";
         }
-        moving += expected.input != "00";
+        EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
     }
-    EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
 }
 
 }  // namespace
