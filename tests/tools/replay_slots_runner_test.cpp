@@ -8,7 +8,8 @@
 // recording listed as NO.01 and NO.02 with the fixed clock's date, loads NO.01 and plays it back:
 // the gameplay state agrees with the live game at every replay position up to the take, and the
 // recorded input bytes at every position to the end of the part. Both editions save and list
-// their own recordings; the second edition's playback from the page is not compared.
+// their own recordings; the second edition's playback from the page is not compared. The card's
+// recording, placed as the first demo replay on a test disc, plays in step from SUPER REPLAY.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +113,39 @@ std::size_t count_of(const std::string& text, const std::string& what) {
     return count;
 }
 
+// On a disc whose first demo replay is the card's recording: from the title to SIMULATION MODE
+// as above, down four times to SUPER REPLAY and circle (1060 to 1100); the disc's list is ready
+// at once, circle on NO.01 (1120) loads it and the playback begins at frame 1249.
+constexpr char super_script[] =
+    "830 0 0800\n832 0 0000\n"
+    "900 0 0800\n902 0 0000\n"
+    "980 0 4000\n982 0 0000\n"
+    "1000 0 0020\n1002 0 0000\n"
+    "1060 0 4000\n1062 0 0000\n"
+    "1070 0 4000\n1072 0 0000\n"
+    "1080 0 4000\n1082 0 0000\n"
+    "1090 0 4000\n1092 0 0000\n"
+    "1100 0 0020\n1102 0 0000\n"
+    "1120 0 0020\n1122 0 0000\n";
+
+// A playback's positions against the live recording's: every position played, with its input
+// byte; the gameplay state agrees up to the take, which is the runner's, outside the recorded
+// input.
+void expect_in_step(const std::map<std::uint32_t, Position>& recorded, const std::string& out) {
+    const std::map<std::uint32_t, Position> replayed = positions_of(out);
+    EXPECT_EQ(replayed.size(), recorded.size()) << out;
+    for (const auto& [position, expected] : recorded) {
+        const auto at = replayed.find(position);
+        ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
+        EXPECT_EQ(at->second.input, expected.input) << "position " << position;
+        if (position <= take_at) {
+            ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+        }
+    }
+}
+
 struct EditionRuns {
-    ProcessResult live, played;
+    ProcessResult live, played, super;
     std::vector<std::filesystem::path> card_files;
 };
 
@@ -134,10 +166,33 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.find("REPLAY") != std::string::npos) runs.card_files.push_back(entry.path());
     }
+    // The first edition also plays the card's recording as the disc's first demo replay, from
+    // SUPER REPLAY, in a home of its own.
+    std::future<ProcessResult> super;
+    if (edition == "play" && runs.card_files.size() == 2) {
+        iso::Image tree = test_disc::build_test_disc();
+        std::vector<std::uint8_t> image = read_bytes(runs.card_files[0]);
+        image.resize(131816);
+        for (iso::File& file : tree.files) {
+            if (file.path == "REP/SP00.DAT;1") file.data = image;
+        }
+        const std::string super_disc = home + "-super.iso", super_home = home + "-super";
+        std::filesystem::create_directories(super_home);
+        std::ofstream(super_home + "/super.txt", std::ios::binary) << super_script;
+        if (iso::save_file(super_disc, iso::build_image(tree))) {
+            super = std::async(std::launch::async, [super_disc, super_home, mode] {
+                return run_headless_runner({"--edition", "play", "--mode", mode, "--disc", super_disc, "--frames",
+                                            "1950", "--script", super_home + "/super.txt", "--take-ships-position",
+                                            take_position, "--replay-slots", "--replay-digests"},
+                                           super_home, super_home, guard_seconds);
+            });
+        }
+    }
     runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames",
                                        edition == "play" ? "2340" : "1300", "--script", play, "--take-ships-position",
                                        take_position, "--replay-slots", "--replay-digests"},
                                       home, home, guard_seconds);
+    if (super.valid()) runs.super = super.get();
     return runs;
 }
 
@@ -193,21 +248,22 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
         if (ember) continue;
 
-        const std::map<std::uint32_t, Position> recorded = positions_of(live.out), replayed = positions_of(played.out);
+        const std::map<std::uint32_t, Position> recorded = positions_of(live.out);
         ASSERT_GT(recorded.size(), 600u) << live.out;
-        EXPECT_EQ(replayed.size(), recorded.size()) << played.out;
         std::size_t moving = 0;
-        for (const auto& [position, expected] : recorded) {
-            const auto at = replayed.find(position);
-            ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
-            EXPECT_EQ(at->second.input, expected.input) << "position " << position;
-            // The take is the runner's, outside the recorded input: the state is compared up to it.
-            if (position <= take_at) {
-                ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
-            }
-            moving += expected.input != "00";
-        }
+        for (const auto& [position, expected] : recorded) moving += expected.input != "00";
         EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
+        expect_in_step(recorded, played.out);
+
+        // The same recording as the disc's SP00, from SUPER REPLAY.
+        const ProcessResult& super = r.super;
+        ASSERT_FALSE(super.timed_out);
+        ASSERT_EQ(super.exit_code, 0) << super.err;
+        const std::size_t disc_list = super.out.find("replay-slots 4 ");
+        ASSERT_NE(disc_list, std::string::npos) << super.out;
+        EXPECT_NE(super.out.find(listed_row, disc_list), std::string::npos) << super.out;
+        EXPECT_NE(super.out.find("replay-slots 6 ", disc_list), std::string::npos) << super.out;
+        expect_in_step(recorded, super.out);
     }
 }
 
