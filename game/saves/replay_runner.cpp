@@ -3,6 +3,7 @@
 #include "game/game.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "game/frontend/attract.hpp"
@@ -15,7 +16,11 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/menus/settings.hpp"
+#include "game/saves/card_screens.hpp"
+#include "game/saves/clock.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 
 namespace {
 
@@ -101,4 +106,27 @@ std::uint64_t game_test_gameplay_digest() {
     std::uint64_t hash = 0xCBF29CE484222325u;
     for (const std::uint8_t byte : digest_blocks) hash = (hash ^ byte) * 0x100000001B3u;
     return hash;
+}
+
+void game_test_replay_save_on() {
+    g_setting_replay_save = 1;
+    std::memset(g_session_date, 0, sizeof g_session_date);
+    if (clock_read(g_session_date) != 0) std::memset(g_session_date, 0, sizeof g_session_date);
+}
+
+int game_test_replay_slots_state() { return g_replay_slots_state; }
+
+void game_test_replay_slot_row(int row, char* out, std::size_t size) {
+    if (size == 0) return;
+    out[0] = 0;
+    if (row < 0 || row >= REPLAY_SLOT_ROWS) return;
+    ReplaySlotRowText texts[REPLAY_SLOT_ROW_TEXTS];
+    const int count =
+        replay_slot_row_texts(row, reinterpret_cast<const std::uint8_t*>(&g_replay_slot_infos[row]), texts);
+    std::size_t used = 0;
+    for (int i = 0; i < count && used + 1 < size; ++i) {
+        const int written = std::snprintf(out + used, size - used, i == 0 ? "%s" : " %s", texts[i].text);
+        if (written < 0) break;
+        used += static_cast<std::size_t>(written);
+    }
 }

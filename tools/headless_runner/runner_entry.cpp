@@ -3,11 +3,6 @@
 #include <SDL3/SDL.h>
 
 #include "game/game.hpp"
-#include "game/menus/settings.hpp"
-#include "game/saves/card_screens.hpp"
-#include "game/saves/clock.hpp"
-#include "game/saves/replay.hpp"
-#include "game/saves/replay_slots.hpp"
 #include "module/frame_step.hpp"
 #include "module/mode_runtime.hpp"
 #include "module/quick_state.hpp"
@@ -129,12 +124,7 @@ RUNNER_EXPORT int runner_step() {
             game_test_start(game_stage);
         }
         if (record_replay) game_test_replay_arm();
-        if (replay_save_on) {
-            // The menu's game start dates the game from the console clock; so does this one.
-            g_setting_replay_save = 1;
-            SDL_memset(g_session_date, 0, sizeof g_session_date);
-            if (clock_read(g_session_date) != 0) SDL_memset(g_session_date, 0, sizeof g_session_date);
-        }
+        if (replay_save_on) game_test_replay_save_on();
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
@@ -236,19 +226,10 @@ RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* inp
 
 RUNNER_EXPORT void runner_set_replay_save() { replay_save_on = true; }
 
-RUNNER_EXPORT int runner_replay_slots_state() { return g_replay_slots_state; }
+RUNNER_EXPORT int runner_replay_slots_state() { return game_test_replay_slots_state(); }
 
 RUNNER_EXPORT void runner_replay_slot_row(int row, char* out, std::size_t size) {
-    if (size == 0) return;
-    out[0] = 0;
-    if (row < 0 || row >= REPLAY_SLOT_ROWS) return;
-    ReplaySlotRowText texts[REPLAY_SLOT_ROW_TEXTS];
-    const int count =
-        replay_slot_row_texts(row, reinterpret_cast<const std::uint8_t*>(&g_replay_slot_infos[row]), texts);
-    for (int i = 0; i < count; ++i) {
-        const std::size_t used = SDL_strlen(out);
-        SDL_snprintf(out + used, size - used, i == 0 ? "%s" : " %s", texts[i].text);
-    }
+    game_test_replay_slot_row(row, out, size);
 }
 
 RUNNER_EXPORT void runner_set_quick_state(const char* module_path, const char* quick_state_path) {
