@@ -78,10 +78,11 @@ struct ReplaySlotInfo {
 };
 static_assert(sizeof(ReplaySlotInfo) == 1024 && std::is_trivially_copyable_v<ReplaySlotInfo>);
 inline constexpr std::uint16_t SLOT_EMPTY = 0, SLOT_VALID = 1, SLOT_DAMAGED = 2, SLOT_OTHER_VERSION = 3;
-// Byte offsets in a record: the version word (valid: 203) and the session id, whose byte 5 is
-// the part number.
+// Byte offsets in a record: the version word (valid: the version this edition writes into its
+// replay headers, so each edition lists the other's replays as of another version) and the
+// session id, whose byte 5 is the part number.
 inline constexpr std::size_t SLOT_VERSION_OFFSET = 0x036, SLOT_SESSION_OFFSET = 0x038;
-inline constexpr std::uint16_t SLOT_VERSION = 203;
+inline constexpr std::uint16_t SLOT_VERSION = REPLAY_HEADER_VERSION;
 inline constexpr int REPLAY_PART_LAST = 10;
 inline constexpr int REPLAY_NO_NEXT_PART = 255;
 extern ReplaySlotInfo g_replay_slot_infos[10];

@@ -378,10 +378,9 @@ TEST_F(ReplaySlots, TheSavePromptSavesToTwoSlotsAndEndsSixteenFramesAfterTheList
     ASSERT_EQ(one.size(), CARD_REPLAY_FILE_BYTES);
     EXPECT_EQ(one, two);
     EXPECT_EQ(std::memcmp(one.data(), image.data(), image.size()), 0);
-    // The card list reads a replay of another header version as one of another version.
-    const std::uint16_t listed = REPLAY_HEADER_VERSION == SLOT_VERSION ? SLOT_VALID : SLOT_OTHER_VERSION;
-    EXPECT_EQ(g_replay_slot_infos[0].state, listed);
-    EXPECT_EQ(g_replay_slot_infos[1].state, listed);
+    // The card list reads the edition's own replays back as valid.
+    EXPECT_EQ(g_replay_slot_infos[0].state, SLOT_VALID);
+    EXPECT_EQ(g_replay_slot_infos[1].state, SLOT_VALID);
 
     frame(prompt, cross);
     EXPECT_EQ(g_replay_slots_state, REPLAY_SLOTS_CLOSING);
