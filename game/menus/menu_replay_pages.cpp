@@ -31,8 +31,9 @@ constexpr std::int16_t alpha_full = 128, alpha_step = 4;
 constexpr std::int32_t help_alpha = 64;
 constexpr std::uint8_t playback = 2;
 
-// Step 0: the page's single row in place, the help box fading in, and the list opening.
-void list_page_open(std::uint8_t from_disc) {
+}  // namespace
+
+void menu_file_select_open(std::uint8_t from_disc) {
     MenuPageState& page = g_menu_file_select;
     page.step = 1;
     page.fade = fade_in;
@@ -51,14 +52,15 @@ void list_page_open(std::uint8_t from_disc) {
     g_replay_slots_from_disc = from_disc;
 }
 
-// Step 1.
-void list_page_take_cursor() {
+void menu_file_select_take_cursor() {
     g_menu_file_select.step = 2;
     g_menu_cursor = 1;
     g_menu_alpha = help_alpha;
     g_menu_fade_state = 1;
     g_menu_box_fade_state = 0;
 }
+
+namespace {
 
 // Step 2: back to the simulation page once the list has closed; a replay loaded into the working
 // image closes the menu for its playback.
@@ -84,7 +86,7 @@ void list_page_run(std::uint8_t back_row) {
 void list_page(void (*step0)(), void (*step2)()) {
     switch (g_menu_file_select.step) {
     case 0: step0(); break;
-    case 1: list_page_take_cursor(); break;
+    case 1: menu_file_select_take_cursor(); break;
     case 2: step2(); break;
     default: break;
     }
@@ -92,8 +94,8 @@ void list_page(void (*step0)(), void (*step2)()) {
 
 }  // namespace
 
-void menu_file_select_step0() { list_page_open(0); }
-void menu_super_replay_step0() { list_page_open(1); }
+void menu_file_select_step0() { menu_file_select_open(0); }
+void menu_super_replay_step0() { menu_file_select_open(1); }
 void menu_replay_step2() { list_page_run(row_replay); }
 void menu_super_replay_step2() { list_page_run(row_super_replay); }
 
@@ -139,28 +141,11 @@ const char* menu_replay_page_help(int page) {
 void menu_replay_pages_reopen() {
     if (g_replay_slots_from_disc != 0) {
         g_menu_page = page_super_replay;
-        MenuPageState& page = g_menu_file_select;
-        page.step = 1;
-        page.fade = fade_in;
-        page.row = 1;
-        page.alpha = help_alpha;
-        g_menu_alpha = help_alpha;
-        g_menu_fade_state = 1;
-        g_menu_box_fade_state = 0;
-        g_menu_box_alpha = 0;
-        menu_items_place(page_replay);
-        g_menu_replay_chosen = 0;
-        g_replay_slots_saving = 0;
-        g_replay_mode = 0;
-        replay_slots_open(0, g_menu_pad, 1);
+        menu_file_select_open(1);
     } else {
         g_menu_page = page_replay;
         menu_file_select_step0();
     }
-    g_menu_file_select.step = 2;
-    g_menu_cursor = 1;
-    g_menu_alpha = help_alpha;
-    g_menu_fade_state = 1;
-    g_menu_box_fade_state = 0;
+    menu_file_select_take_cursor();
     fade_start_in();
 }

@@ -100,10 +100,6 @@ void stage_select_choose(std::uint8_t row) {
     menu_close_begin();
 }
 
-// The replay list of the setting load: the card's replays, read with the menu pad.
-void settings_load_list_open() { replay_slots_open(0, g_menu_pad, 0); }
-void settings_load_list_close() { replay_slots_close(); }
-int settings_load_list_update() { return replay_slots_update(); }
 
 }  // namespace
 
@@ -268,36 +264,20 @@ void menu_settings_load_result(int list_result) {
         g_menu_file_select.alpha = 0;
     } else if (list_result == list_loaded) {
         menu_settings_load_apply();
-        settings_load_list_close();
+        replay_slots_close();
     }
 }
 
 void menu_settings_load_page() {
-    MenuPageState& rec = g_menu_file_select;
-    switch (rec.step) {
+    switch (g_menu_file_select.step) {
     case 0:
-        rec.step = 1;
-        rec.fade = 1;
-        rec.row = 1;
-        rec.alpha = MENU_ALPHA_HELP;
-        g_menu_alpha = MENU_ALPHA_HELP;
-        g_menu_fade_state = 1;
-        g_menu_box_fade_state = 0;
-        g_menu_box_alpha = 0;
-        menu_items_place(page_replay);
-        g_menu_replay_chosen = 0;
-        g_replay_mode = 0;
-        settings_load_list_open();
+        menu_file_select_open(0);
         break;
     case 1:
-        rec.step = 2;
-        g_menu_cursor = 1;
-        g_menu_alpha = MENU_ALPHA_HELP;
-        g_menu_fade_state = 1;
-        g_menu_box_fade_state = 0;
+        menu_file_select_take_cursor();
         break;
     case 2:
-        menu_settings_load_result(settings_load_list_update());
+        menu_settings_load_result(replay_slots_update());
         break;
     default:
         break;

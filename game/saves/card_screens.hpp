@@ -78,9 +78,9 @@ struct ReplaySlotInfo {
 };
 static_assert(sizeof(ReplaySlotInfo) == 1024 && std::is_trivially_copyable_v<ReplaySlotInfo>);
 inline constexpr std::uint16_t SLOT_EMPTY = 0, SLOT_VALID = 1, SLOT_DAMAGED = 2, SLOT_OTHER_VERSION = 3;
-// Byte offsets in a record: the version word (valid: the build's own replay header version, 203
-// or the second edition's 110; each build lists the other's replays as of another version) and
-// the session id, whose byte 5 is the part number.
+// Byte offsets in a record: the version word (valid: the version this edition writes into its
+// replay headers, so each edition lists the other's replays as of another version) and the
+// session id, whose byte 5 is the part number.
 inline constexpr std::size_t SLOT_VERSION_OFFSET = 0x036, SLOT_SESSION_OFFSET = 0x038;
 inline constexpr std::uint16_t SLOT_VERSION = REPLAY_HEADER_VERSION;
 inline constexpr int REPLAY_PART_LAST = 10;

@@ -131,7 +131,7 @@ TEST_F(CardOperations, AutosaveOfAChangeSavesWithoutTheSaveQuestion) {
 TEST_F(CardOperations, TheReplayListMarksEachSlotsState) {
     put_replay(1, {});
     put_replay(2, {.size = CARD_REPLAY_FILE_BYTES - 1});
-    // The other edition's replay: each build lists the other's as of another version.
+    // A replay of the other edition (each writes its own header version).
     constexpr std::uint16_t other_version = SLOT_VERSION == 203 ? 110 : 203;
     put_replay(3, {.version = other_version});
     // A directory without its data file, as a first save that failed after its icon leaves it.
@@ -143,9 +143,9 @@ TEST_F(CardOperations, TheReplayListMarksEachSlotsState) {
     const std::uint16_t expected[10] = {SLOT_VALID, SLOT_DAMAGED, SLOT_OTHER_VERSION, SLOT_EMPTY, SLOT_EMPTY,
                                         SLOT_DAMAGED, SLOT_EMPTY, SLOT_EMPTY, SLOT_EMPTY, SLOT_EMPTY};
     for (int i = 0; i < 10; ++i) EXPECT_EQ(g_replay_slot_infos[i].state, expected[i]) << "slot " << i + 1;
-    const std::string version_line =
-        "--version err-[3] [" + std::to_string(other_version) + "][" + std::to_string(SLOT_VERSION) + "]\n";
-    EXPECT_NE(out.find(version_line), std::string::npos) << out;
+    const std::string version_err =
+        "--version err-[3] [" + std::to_string(other_version) + "][" + std::to_string(REPLAY_HEADER_VERSION) + "]\n";
+    EXPECT_NE(out.find(version_err), std::string::npos) << out;
     EXPECT_NE(out.find("--hason[2]\n"), std::string::npos) << out;
     EXPECT_EQ(g_replay_slot_infos[0].header[SLOT_SESSION_OFFSET - 2 + 5], 1);
     // The automatic list has the empty title: only the slot line stands above it.

@@ -378,7 +378,7 @@ TEST_F(ReplaySlots, TheSavePromptSavesToTwoSlotsAndEndsSixteenFramesAfterTheList
     ASSERT_EQ(one.size(), CARD_REPLAY_FILE_BYTES);
     EXPECT_EQ(one, two);
     EXPECT_EQ(std::memcmp(one.data(), image.data(), image.size()), 0);
-    // The card list reads the build's own replays as valid, in both editions.
+    // The card list reads the edition's own replays back as valid.
     EXPECT_EQ(g_replay_slot_infos[0].state, SLOT_VALID);
     EXPECT_EQ(g_replay_slot_infos[1].state, SLOT_VALID);
 
