@@ -10,6 +10,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/game_task.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
@@ -21,6 +22,7 @@
 #include "game/saves/clock.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
+#include "game/saves/replay_snapshot_local.hpp"
 
 namespace {
 
@@ -102,6 +104,17 @@ std::uint64_t game_test_gameplay_digest() {
         if (arcade_long_read(combat + list, offsetof(ScrollListState, loop_target)) != 0) continue;
         std::memset(combat + list + offsetof(ScrollListState, repeats), 0,
                     sizeof(ScrollListState) - offsetof(ScrollListState, repeats));
+    }
+    // The player slots keep the ids of their side's player, join and continue tasks: ids count the
+    // tasks this run has started, so a playback's differ from the recorded game's. Whether a
+    // side has such a task is play; which id it got is not.
+    for (std::size_t side = 0; side < PLAYER_SLOT_COUNT; ++side) {
+        std::uint8_t* const slot = player + replay_snapshot_detail::PLAYER_SLOTS + side * sizeof(PlayerSlot);
+        for (const std::size_t id : {offsetof(PlayerSlot, player_task), offsetof(PlayerSlot, join_task),
+                                     offsetof(PlayerSlot, continue_task)}) {
+            const bool present = arcade_long_read(slot + id, 0) != 0;
+            arcade_long_write(slot + id, 0, present ? 1 : 0);
+        }
     }
     std::uint64_t hash = 0xCBF29CE484222325u;
     for (const std::uint8_t byte : digest_blocks) hash = (hash ^ byte) * 0x100000001B3u;

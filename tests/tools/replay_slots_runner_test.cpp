@@ -1,14 +1,15 @@
 // The replay save prompt and the REPLAY page end to end in the headless runner. A scripted
 // one-player game from the second stage is recorded with the REPLAY SAVE setting on (--replay-save,
-// a test seam) and its ships are taken (--take-ships-position, the test seam; the test stages
-// have no enemies): the continue countdown runs out, and GAME OVER offers the save prompt, where
-// the script saves the recording to slots 1 and 2, answering the card's questions, and closes the
-// list; the game goes on to the after-game step. A new runner process on the same card (the card
-// folder under the runner's home) opens SIMULATION MODE and REPLAY from the title, finds the
-// recording listed as NO.01 and NO.02 with the fixed clock's date, loads NO.01 and plays it back:
-// the gameplay state agrees with the live game at every replay position up to the take, and the
-// recorded input bytes at every position to the end of the part. Both editions save and list
-// their own recordings; the second edition's playback from the page is not compared. The card's
+// a test seam; a game over on the first stage of the first loop offers no save) and its ships are
+// taken (--take-ships-position, the test seam; the test stages have no enemies): the continue
+// countdown runs out, and GAME OVER offers the save prompt, where the script saves the recording
+// to slots 1 and 2, answering the card's questions, and closes the list; the game goes on to the
+// after-game step. A new runner process on the same card (the card folder under the runner's
+// home) opens SIMULATION MODE and REPLAY from the title, finds the recording listed as NO.01 and
+// NO.02 with the fixed clock's date, loads NO.01 and plays it back: with the same take at the
+// same replay position, the gameplay state and the input byte agree with the live game at every
+// replay position to the end of the part. Both editions save and list their own recordings; the
+// second edition's card file is played back through --play-replay (see run_edition). The card's
 // recording, placed as the first demo replay on a test disc, plays in step from SUPER REPLAY.
 #include <cstdint>
 #include <filesystem>
@@ -129,29 +130,30 @@ constexpr char super_script[] =
     "1120 0 0020\n1122 0 0000\n";
 
 // A playback's positions against the live recording's: every position played, with its input
-// byte; the gameplay state agrees up to the take, which is the runner's, outside the recorded
-// input.
+// byte and the same gameplay state, also after the take (the same seam at the same position in
+// both) to the end of the part.
 void expect_in_step(const std::map<std::uint32_t, Position>& recorded, const std::string& out) {
     const std::map<std::uint32_t, Position> replayed = positions_of(out);
     EXPECT_EQ(replayed.size(), recorded.size()) << out;
+    EXPECT_GT(recorded.rbegin()->first, take_at + 500) << "the part runs on well past the take";
     for (const auto& [position, expected] : recorded) {
         const auto at = replayed.find(position);
         ASSERT_NE(at, replayed.end()) << "position " << position << " was not played";
         EXPECT_EQ(at->second.input, expected.input) << "position " << position;
-        if (position <= take_at) {
-            ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
-        }
+        ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
     }
 }
 
 struct EditionRuns {
-    ProcessResult live, played, super;
+    ProcessResult live, played, super, replayed;
     std::vector<std::filesystem::path> card_files;
 };
 
-// The live game and the new process on its card, one edition; in the second edition the new
-// process ends once the list has loaded NO.01 (that edition's playback from the page is not
-// compared here).
+// The live game and the new process on its card, one edition. The second edition boots in game
+// mode 2, in which every frame drops a replay start, so a replay loaded from its REPLAY page
+// starts a practice run instead (its own menu reaches that page only when a replay is left): its
+// new process ends once the list has loaded NO.01, and the card's recording is played as the
+// menus' game start would play it (--play-replay), in a home of its own.
 EditionRuns run_edition(const std::string& edition, const std::string& mode, const std::string& disc,
                         const std::string& record, const std::string& play, const std::string& home) {
     EditionRuns runs;
@@ -165,6 +167,21 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
         const std::string name = entry.path().filename().string();
         if (entry.is_regular_file() && name.find("REPLAY") != std::string::npos) runs.card_files.push_back(entry.path());
+    }
+    std::future<ProcessResult> replayed;
+    if (edition == "ember" && !runs.card_files.empty()) {
+        std::vector<std::uint8_t> image = read_bytes(runs.card_files[0]);
+        image.resize(131816);
+        const std::string replay_home = home + "-replay", replay = home + "-card.rep";
+        std::filesystem::create_directories(replay_home);
+        std::ofstream(replay, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                       static_cast<std::streamsize>(image.size()));
+        replayed = std::async(std::launch::async, [edition, mode, disc, replay, replay_home] {
+            return run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "850",
+                                        "--play-replay", replay, "--take-ships-position", take_position,
+                                        "--replay-digests"},
+                                       replay_home, replay_home, guard_seconds);
+        });
     }
     // The first edition also plays the card's recording as the disc's first demo replay, from
     // SUPER REPLAY, in a home of its own.
@@ -193,6 +210,7 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
                                        take_position, "--replay-slots", "--replay-digests"},
                                       home, home, guard_seconds);
     if (super.valid()) runs.super = super.get();
+    if (replayed.valid()) runs.replayed = replayed.get();
     return runs;
 }
 
@@ -246,13 +264,19 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
         EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
         EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
-        if (ember) continue;
 
         const std::map<std::uint32_t, Position> recorded = positions_of(live.out);
         ASSERT_GT(recorded.size(), 600u) << live.out;
         std::size_t moving = 0;
         for (const auto& [position, expected] : recorded) moving += expected.input != "00";
         EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
+        if (ember) {
+            // The card's file plays in step when the game is started with it (above).
+            ASSERT_FALSE(r.replayed.timed_out);
+            ASSERT_EQ(r.replayed.exit_code, 0) << r.replayed.err;
+            expect_in_step(recorded, r.replayed.out);
+            continue;
+        }
         expect_in_step(recorded, played.out);
 
         // The same recording as the disc's SP00, from SUPER REPLAY.

@@ -86,8 +86,9 @@
 //                     the input byte used last, that byte (the recorded side's decoded input, two
 //                     hex digits), a hash of the gameplay state alone (the player and combat
 //                     blocks of the gameplay snapshot, without what a stage-0 part's playback
-//                     start leaves different outside play) and the frame, so a recording and its
-//                     playback compare position by position.
+//                     start leaves different outside play and without the ids of the tasks that
+//                     the player slots name, only whether they name one) and the frame, so a
+//                     recording and its playback compare position by position.
 // --replay-save      a test seam, with --game: the game starts with the arcade page's REPLAY SAVE
 //                     setting on (the boot's defaults have it off), so that a recorded game
 //                     (--save-replay) that ends past its first stage offers the save prompt; the
