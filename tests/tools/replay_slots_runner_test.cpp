@@ -63,22 +63,22 @@ constexpr char record_script[] =
     "2040 0 0020\n2042 0 0000\n"
     "2245 0 0040\n2247 0 0000\n";
 
-// The new process: the boot finds no game data on the card (frame 383); START during the ranking
-// (830) and on the title (900) open the menu; down to SIMULATION MODE and circle (980, 1000);
-// down three times to REPLAY and circle (1060 to 1090). The card's list is ready at 1268: circle
-// on NO.01 (1280) loads it, circle acknowledges the finished load (1490), and the playback
-// begins at frame 1632.
+// The new process: the boot finds no game data on the card (frame 383); START as the ranking
+// begins (735) and on the title (745) open the menu; down to SIMULATION MODE and circle (825,
+// 845); down three times to REPLAY and circle (905 to 935). The card's list is ready at 1113:
+// circle on NO.01 (1125) loads it, circle acknowledges the finished load (1335), and the
+// playback begins at frame 1477.
 constexpr char play_script[] =
-    "830 0 0800\n832 0 0000\n"
-    "900 0 0800\n902 0 0000\n"
-    "980 0 4000\n982 0 0000\n"
-    "1000 0 0020\n1002 0 0000\n"
-    "1060 0 4000\n1062 0 0000\n"
-    "1070 0 4000\n1072 0 0000\n"
-    "1080 0 4000\n1082 0 0000\n"
-    "1090 0 0020\n1092 0 0000\n"
-    "1280 0 0020\n1282 0 0000\n"
-    "1490 0 0020\n1492 0 0000\n";
+    "735 0 0800\n737 0 0000\n"
+    "745 0 0800\n747 0 0000\n"
+    "825 0 4000\n827 0 0000\n"
+    "845 0 0020\n847 0 0000\n"
+    "905 0 4000\n907 0 0000\n"
+    "915 0 4000\n917 0 0000\n"
+    "925 0 4000\n927 0 0000\n"
+    "935 0 0020\n937 0 0000\n"
+    "1125 0 0020\n1127 0 0000\n"
+    "1335 0 0020\n1337 0 0000\n";
 
 constexpr const char* listed_row = "replay-slot NO.01 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
 constexpr const char* listed_second_row = "replay-slot NO.02 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
@@ -115,19 +115,19 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 }
 
 // On a disc whose first demo replay is the card's recording: from the title to SIMULATION MODE
-// as above, down four times to SUPER REPLAY and circle (1060 to 1100); the disc's list is ready
-// at once, circle on NO.01 (1120) loads it and the playback begins at frame 1249.
+// as above, down four times to SUPER REPLAY and circle (905 to 945); the disc's list is ready
+// at once, circle on NO.01 (965) loads it and the playback begins at frame 1094.
 constexpr char super_script[] =
-    "830 0 0800\n832 0 0000\n"
-    "900 0 0800\n902 0 0000\n"
-    "980 0 4000\n982 0 0000\n"
-    "1000 0 0020\n1002 0 0000\n"
-    "1060 0 4000\n1062 0 0000\n"
-    "1070 0 4000\n1072 0 0000\n"
-    "1080 0 4000\n1082 0 0000\n"
-    "1090 0 4000\n1092 0 0000\n"
-    "1100 0 0020\n1102 0 0000\n"
-    "1120 0 0020\n1122 0 0000\n";
+    "735 0 0800\n737 0 0000\n"
+    "745 0 0800\n747 0 0000\n"
+    "825 0 4000\n827 0 0000\n"
+    "845 0 0020\n847 0 0000\n"
+    "905 0 4000\n907 0 0000\n"
+    "915 0 4000\n917 0 0000\n"
+    "925 0 4000\n927 0 0000\n"
+    "935 0 4000\n937 0 0000\n"
+    "945 0 0020\n947 0 0000\n"
+    "965 0 0020\n967 0 0000\n";
 
 // A playback's positions against the live recording's: every position played, with its input
 // byte and the same gameplay state, also after the take (the same seam at the same position in
@@ -199,14 +199,14 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
         if (iso::save_file(super_disc, iso::build_image(tree))) {
             super = std::async(std::launch::async, [super_disc, super_home, mode] {
                 return run_headless_runner({"--edition", "play", "--mode", mode, "--disc", super_disc, "--frames",
-                                            "1950", "--script", super_home + "/super.txt", "--take-ships-position",
+                                            "1795", "--script", super_home + "/super.txt", "--take-ships-position",
                                             take_position, "--replay-slots", "--replay-digests"},
                                            super_home, super_home, guard_seconds);
             });
         }
     }
     runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames",
-                                       edition == "play" ? "2340" : "1300", "--script", play, "--take-ships-position",
+                                       edition == "play" ? "2185" : "1145", "--script", play, "--take-ships-position",
                                        take_position, "--replay-slots", "--replay-digests"},
                                       home, home, guard_seconds);
     if (super.valid()) runs.super = super.get();
