@@ -19,7 +19,6 @@ namespace {
 constexpr std::uint8_t choice_yes = 0, choice_no = 1;
 constexpr std::uint8_t read_delay = 60;
 constexpr std::uint8_t no_data_frames = 180;
-constexpr std::uint8_t load_done_frames = 60;
 constexpr std::uint8_t list_delay = 2;
 constexpr std::uint8_t header_delay = 10;
 constexpr std::uint8_t startup_delay = 60;
@@ -165,8 +164,7 @@ void mc_task_load_check_card() {
         }
         break;
     case 10:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (confirmed()) g_mc_step = 9;
+        if (mc_load_failed_step()) g_mc_step = 9;
         break;
     case 20:
     case 30:
@@ -268,17 +266,11 @@ void mc_task_read() {
         }
         break;
     case 10:
-        sfx_extend();
-        g_mc_wait = load_done_frames;
+        mc_load_done_begin(g_mc_wait);
         g_mc_step = 11;
         break;
     case 11:
-        mc_text_draw(g_mc_msg_load_done, MC_X_MESSAGE);
-        if (g_mc_replay_autosave != 0) {
-            if (wait_done()) g_mc_step = 12;
-        } else if (confirmed()) {
-            g_mc_step = 12;
-        }
+        if (mc_load_done_step(g_mc_wait, g_mc_replay_autosave != 0)) g_mc_step = 12;
         break;
     case 12:
         g_mc_load_succeeded = 1;
@@ -292,8 +284,7 @@ void mc_task_read() {
         g_mc_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         if (g_mc_auto != 0) {
             g_mc_step = 13;
         } else {
@@ -436,17 +427,11 @@ void mc_task_read_checked() {
             g_mc_task_step = 30;
             break;
         }
-        sfx_extend();
-        g_mc_wait_timer = load_done_frames;
+        mc_load_done_begin(g_mc_wait_timer);
         g_mc_task_step = 7;
         break;
     case 7:
-        mc_text_draw(g_mc_msg_load_done, MC_X_MESSAGE);
-        if (g_mc_auto != 0) {
-            if (timer_done()) g_mc_task_step = 10;
-        } else if (confirmed()) {
-            g_mc_task_step = 10;
-        }
+        if (mc_load_done_step(g_mc_wait_timer, g_mc_auto != 0)) g_mc_task_step = 10;
         break;
     case 10:
         mc_fade_and_end();
@@ -456,8 +441,7 @@ void mc_task_read_checked() {
         g_mc_task_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         clear_file_flags();
         if (g_mc_auto != 0) {
             g_mc_task_step = 10;
@@ -615,8 +599,7 @@ void mc_task_replay_list() {
         g_mc_task_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         replay_slot_infos_clear();
         g_mc_task_step = 20;
         break;

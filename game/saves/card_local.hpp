@@ -279,6 +279,14 @@ void mc_settle_check_steps(std::uint8_t no_card_step);
 // A card check before a request: no card: step no_card_step; a card: the request's retries in
 // g_mc_wait, step next. Nothing while the check runs.
 void mc_present_check_step(std::uint8_t no_card_step, std::uint8_t next);
+// The step before the load-done message: the success sound, and the message's 60 frames in
+// counter.
+void mc_load_done_begin(std::uint8_t& counter);
+// One frame of the load-done message: counted, it counts counter down and is over at 0;
+// otherwise it draws the confirm line and is over on circle. True once over.
+bool mc_load_done_step(std::uint8_t& counter, bool counted);
+// One frame of the load-failed message with the confirm line; true on circle.
+bool mc_load_failed_step();
 
 // ---- Messages ----
 
