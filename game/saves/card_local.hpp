@@ -262,6 +262,13 @@ int mc_sync(int* result);
 
 // Frames a found card settles before the next check; refusals a request may meet.
 inline constexpr std::uint8_t MC_SETTLE_FRAMES = 60, MC_REQUEST_RETRIES = 10;
+// Hands over to `task` at its step 0.
+void mc_go_task(std::uint8_t task);
+// Count g_mc_wait_timer and g_mc_wait down; true once the counter has reached 0.
+bool mc_timer_done();
+bool mc_wait_done();
+// A request with retry: step next when accepted, step failure when refused too often.
+void mc_request_step(int call_result, std::uint8_t next, std::uint8_t failure);
 // True while a card check runs.
 bool mc_card_check_running();
 // One frame of the card check; -1 while it runs, else its code.

@@ -1,6 +1,7 @@
-// The step routines that the card tasks share: the card check and its codes, the frame waits
-// between steps, the first check that lets a found card settle, the check before a request, and
-// the load-done and load-failed message steps of the reads.
+// The step routines that the card tasks share: the hand-over to another task, the counters, the
+// request with retry, the card check and its codes, the frame waits between steps, the first
+// check that lets a found card settle, the check before a request, and the load-done and
+// load-failed message steps of the reads.
 #include "game/saves/card_local.hpp"
 
 #include "game/runtime/sound_rpc.hpp"
@@ -10,6 +11,27 @@ namespace {
 constexpr std::uint8_t load_done_frames = 60;
 
 }  // namespace
+
+void mc_go_task(std::uint8_t task) {
+    g_mc_step = 0;
+    g_mc_task = task;
+}
+
+bool mc_timer_done() {
+    if (g_mc_wait_timer > 0) --g_mc_wait_timer;
+    return g_mc_wait_timer == 0;
+}
+
+bool mc_wait_done() {
+    if (g_mc_wait > 0) --g_mc_wait;
+    return g_mc_wait == 0;
+}
+
+void mc_request_step(int call_result, std::uint8_t next, std::uint8_t failure) {
+    const int outcome = mc_request(call_result);
+    if (outcome > 0) g_mc_step = next;
+    if (outcome < 0) g_mc_step = failure;
+}
 
 bool mc_card_check_running() { return g_mc_poll_step != 0 || g_mc_poll_retries != 0; }
 
