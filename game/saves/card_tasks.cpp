@@ -243,6 +243,13 @@ void write_close(std::uint8_t next) {
     }
 }
 
+// A write request with retry: step next when accepted; refused too often, the save fails.
+void write_request(int call_result, std::uint8_t next) {
+    const int outcome = mc_request(call_result);
+    if (outcome > 0) g_mc_step = next;
+    if (outcome < 0) write_fail(45);
+}
+
 void close_sync(std::uint8_t next, std::uint8_t failure) {
     int result = 0;
     if (!mc_sync(&result)) return;
@@ -436,12 +443,9 @@ void mc_task_write() {
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 5;
         break;
-    case 5: {
-        const int outcome = mc_request(sceMcWrite(g_mc_fd, &g_mc_icon, static_cast<int>(sizeof g_mc_icon)));
-        if (outcome > 0) g_mc_step = 6;
-        if (outcome < 0) write_fail(45);
+    case 5:
+        write_request(sceMcWrite(g_mc_fd, &g_mc_icon, static_cast<int>(sizeof g_mc_icon)), 6);
         break;
-    }
     case 6:
         write_sync(7);
         break;
@@ -462,13 +466,11 @@ void mc_task_write() {
     case 11:
         write_open_sync(12);
         break;
-    case 12: {
-        const int outcome = game ? mc_request(sceMcWrite(g_mc_fd, g_mc_game_icon_file, g_mc_game_icon_size))
-                                 : mc_request(sceMcWrite(g_mc_fd, g_mc_replay_icon_file, g_mc_replay_icon_size));
-        if (outcome > 0) g_mc_step = 13;
-        if (outcome < 0) write_fail(45);
+    case 12:
+        write_request(game ? sceMcWrite(g_mc_fd, g_mc_game_icon_file, g_mc_game_icon_size)
+                           : sceMcWrite(g_mc_fd, g_mc_replay_icon_file, g_mc_replay_icon_size),
+                      13);
         break;
-    }
     case 13:
         write_sync(14);
         break;
@@ -484,13 +486,9 @@ void mc_task_write() {
     case 37:
         write_open_sync(38);
         break;
-    case 38: {
-        const int outcome = mc_request(
-            sceMcWrite(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))));
-        if (outcome > 0) g_mc_step = 39;
-        if (outcome < 0) write_fail(45);
+    case 38:
+        write_request(sceMcWrite(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))), 39);
         break;
-    }
     case 39:
         write_sync(40);
         break;
