@@ -75,6 +75,10 @@ int game_test_attract_step();
 void game_test_invincible();
 // True while a stage clear runs (the ships fly out of a cleared stage).
 bool game_test_stage_clear_running();
+// A test seam of the headless runner, never called by the game: the stage ends as a beaten boss
+// ends it (the defeat's start, then the stage clear towards the next stage), so that a run on
+// stages without bosses reaches the stage clear, its save prompt and the next stage.
+void game_test_stage_clear();
 
 // Replays for the headless runner. game_test_replay_arm makes the game just started an arcade game
 // (game mode 0, as the arcade page sets it: the simulation game records nothing), to be recorded;

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -101,3 +103,11 @@ void game_test_invincible() {
 }
 
 bool game_test_stage_clear_running() { return g_players_stage_clear != 0; }
+
+void game_test_stage_clear() {
+    // As a boss's start marks it on the stage, with its hit counter, and its defeat marks it beaten.
+    boss_present_b0_set(static_cast<std::uint8_t>(boss_present_b0() | 0x01));
+    boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x05 | 0xC0));
+    boss_defeat_begin();
+    stage_clear_to_next_stage();
+}

@@ -357,6 +357,9 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:2", "--take-ships", "5",
          "--take-ships-position", "5"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--take-ships-position", "x"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clear-stage-position", "-1"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clear-stage-position", "5", "--clear-stage-position",
+         "6"},
     };
     for (const auto& arguments : cases) {
         std::string joined;

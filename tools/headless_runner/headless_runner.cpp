@@ -4,7 +4,7 @@
 //                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
 //                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
-//                 [--take-ships-position P]
+//                 [--take-ships-position P] [--clear-stage-position P]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -55,7 +55,13 @@
 //                     (--play-replay, or one that the menus start): the sides lose their ships
 //                     at the end of the frame that used the running part's input byte at
 //                     position P, so that a recording and its playback lose them at the same
-//                     point of the game.
+//                     point of the game. With --clear-stage-position the position counts in the
+//                     part that begins after that stage clear.
+// --clear-stage-position P  a test seam for a recorded game or a playback, as --take-ships-position:
+//                     at the end of the frame that used the running part's input byte at position
+//                     P the stage ends as a beaten boss ends it and the stage clear towards the
+//                     next stage runs (the test stages have no bosses), printing "stage cleared
+//                     FRAME".
 // --attract-steps     once the boot has finished, each change of the attract task's step prints
 //                     "attract step STEP FRAME" (the demo is step 5, the ranking after it 2).
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
@@ -158,7 +164,8 @@ void print_usage() {
                  "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]\n"
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
-                 "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n",
+                 "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n"
+                 "       [--clear-stage-position P]\n",
                  program_name);
 }
 
@@ -211,6 +218,8 @@ struct Options {
     std::uint32_t take_ships_frame = 0;
     bool take_ships_at_position = false;  // --take-ships-position given
     std::uint32_t take_ships_position = 0;
+    bool clear_stage_at_position = false;  // --clear-stage-position given
+    std::uint32_t clear_stage_position = 0;
     bool invincible = false;
     bool until_stage_clear = false;
     std::string save_replay;  // empty: no replay file written
@@ -342,6 +351,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.take_ships_at_position;
             options.take_ships_at_position = true;
             bad = !parse_decimal(value, options.take_ships_position);
+        } else if (name == "--clear-stage-position") {
+            repeated = options.clear_stage_at_position;
+            options.clear_stage_at_position = true;
+            bad = !parse_decimal(value, options.clear_stage_position);
         } else if (name == "--save-replay") {
             repeated = !options.save_replay.empty();
             options.save_replay = value;
@@ -513,6 +526,7 @@ struct Runner {
     RunnerStartBossFunction start_boss = nullptr;
     RunnerGameStartedFunction game_started = nullptr;
     RunnerTakeShipsFunction take_ships = nullptr;
+    RunnerClearStageFunction clear_stage = nullptr;
     RunnerAttractStepFunction attract_step = nullptr;
     RunnerSetInvincibleFunction set_invincible = nullptr;
     RunnerStageClearFunction stage_clear = nullptr;
@@ -590,6 +604,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.start_boss = reinterpret_cast<RunnerStartBossFunction>(dlsym(runner.handle, "runner_start_boss"));
     runner.game_started = reinterpret_cast<RunnerGameStartedFunction>(dlsym(runner.handle, "runner_game_started"));
     runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
+    runner.clear_stage = reinterpret_cast<RunnerClearStageFunction>(dlsym(runner.handle, "runner_clear_stage"));
     runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
     runner.set_invincible = reinterpret_cast<RunnerSetInvincibleFunction>(dlsym(runner.handle, "runner_set_invincible"));
     runner.stage_clear = reinterpret_cast<RunnerStageClearFunction>(dlsym(runner.handle, "runner_stage_clear"));
@@ -609,7 +624,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.path = path;
     if (!runner.set_replay_save || !runner.replay_slots_state || !runner.replay_slot_row ||
         !runner.start_simulation || !runner.simulation_ended ||
-        !runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
+        !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
         !runner.stop || !runner.booted || !runner.card_calls ||
@@ -695,6 +710,8 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     int attract_step = -1;
     int slots_state = 0;
     bool ships_taken = false;
+    bool stage_cleared = false;
+    bool part_after_clear = false;  // a part began after the seam's stage clear
     std::uint32_t used_before = 0;  // replay input bytes used up to the last frame
     std::uint32_t last_replay_used = 0;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
@@ -710,8 +727,12 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         // The take is served at the end of the next step: asked for when that step's input byte
         // will be the one at the position.
         const bool take_now = options.take_ships_at_position && !ships_taken &&
+                              (!options.clear_stage_at_position || part_after_clear) &&
                               used_before == options.take_ships_position;
         if (take_now) runner.take_ships();
+        const bool clear_now = options.clear_stage_at_position && !stage_cleared &&
+                               used_before == options.clear_stage_position;
+        if (clear_now) runner.clear_stage();
         const int result = runner.step();
         if (result < 0) {
             std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
@@ -738,11 +759,19 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             ships_taken = true;
             std::printf("ships taken %u\n", frame);
         }
-        if (options.take_ships_at_position) {
+        if (clear_now) {
+            stage_cleared = true;
+            std::printf("stage cleared %u\n", frame);
+        }
+        if (options.take_ships_at_position || options.clear_stage_at_position) {
             std::uint32_t used = 0;
             std::uint8_t input = 0;
             std::uint64_t gameplay = 0;
-            if (runner.replay_position(&used, &input, &gameplay)) used_before = used;
+            if (runner.replay_position(&used, &input, &gameplay)) {
+                // Positions start again with each part.
+                if (stage_cleared && used < used_before) part_after_clear = true;
+                used_before = used;
+            }
         }
         if ((options.take_ships && frame >= options.take_ships_frame) || ships_taken ||
             (options.attract_steps && runner.booted())) {

@@ -60,6 +60,8 @@ constinit bool game_at_boss, game_second_loop;
 constinit bool replay_save_on;
 // A --take-ships request for the end of the next step.
 constinit bool ships_take;
+// A --clear-stage-position request for the end of the next step.
+constinit bool stage_clear_request;
 // --invincible: the ships in play are kept invincible from the game's start on.
 constinit bool ships_invincible;
 
@@ -103,6 +105,10 @@ RUNNER_EXPORT int runner_step() {
     if (ships_take) {
         game_test_ships_take();
         ships_take = false;
+    }
+    if (stage_clear_request) {
+        game_test_stage_clear();
+        stage_clear_request = false;
     }
     if (replay_to_play) {
         const bool played = game_test_replay_play(replay_to_play, replay_to_play_size);
@@ -165,6 +171,8 @@ RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::start
 
 RUNNER_EXPORT void runner_take_ships() { ships_take = true; }
 
+RUNNER_EXPORT void runner_clear_stage() { stage_clear_request = true; }
+
 RUNNER_EXPORT int runner_attract_step() { return game_test_attract_step(); }
 RUNNER_EXPORT void runner_set_invincible(bool on) { ships_invincible = on; }
 
@@ -192,6 +200,7 @@ RUNNER_EXPORT void runner_stop() {
     game_at_boss = false;
     game_second_loop = false;
     ships_take = false;
+    stage_clear_request = false;
     ships_invincible = false;
     record_replay = false;
     replay_save_on = false;

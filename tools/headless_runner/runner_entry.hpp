@@ -75,6 +75,10 @@ RUNNER_EXPORT bool runner_game_started();
 // its ships (the test stages have no enemies to take them), so that a scripted run reaches the
 // continue countdown, GAME OVER and the name entry.
 RUNNER_EXPORT void runner_take_ships();
+// A test seam, never part of a game: at the end of the next step the stage ends as a beaten boss
+// ends it, and the stage clear towards the next stage runs (the test stages have no bosses), so
+// that a scripted run reaches the stage clear, its save prompt and the next stage.
+RUNNER_EXPORT void runner_clear_stage();
 // The attract task's current step (0 to 19).
 RUNNER_EXPORT int runner_attract_step();
 // From the end of the step after the ships were handed over, every step ends by giving the ships
@@ -154,6 +158,7 @@ using RunnerStartBossFunction = void (*)(int);
 using RunnerStartSecondLoopFunction = void (*)();
 using RunnerGameStartedFunction = bool (*)();
 using RunnerTakeShipsFunction = void (*)();
+using RunnerClearStageFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);
 using RunnerStageClearFunction = bool (*)();
