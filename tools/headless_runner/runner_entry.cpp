@@ -11,6 +11,7 @@
 #include "platform/pad/pad.hpp"
 #include "platform/sound/sound_virtual.hpp"
 #include "platform/frame/vblank.hpp"
+#include "platform/gs/gs.hpp"
 
 namespace {
 
@@ -89,9 +90,12 @@ RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, i
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
+    pc_gs_leave_out_pixels(false);
     run.renderer = nullptr;
     return false;
 }
+
+RUNNER_EXPORT void runner_leave_out_pixels(bool leave_out) { pc_gs_leave_out_pixels(leave_out); }
 
 RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_script(port, buttons); }
 
@@ -196,6 +200,7 @@ RUNNER_EXPORT void runner_stop() {
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
+    pc_gs_leave_out_pixels(false);
     run.renderer = nullptr;
 }
 
