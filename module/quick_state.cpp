@@ -24,24 +24,32 @@ const std::uint8_t* pc_snapshot_bytes(SDL_IOStream* stream, std::size_t* size) {
         SDL_GetPointerProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_DYNAMIC_MEMORY_POINTER, nullptr));
 }
 
-SDL_IOStream* pc_snapshot_capture() {
+bool pc_snapshot_write(SDL_IOStream* stream, std::uint8_t* fixed, std::size_t fixed_size) {
     // The disc worker may be writing into a game buffer: the snapshot waits for that read.
     sceCdSync(0);
+    if (!pc_snapshot_fixed_capture(fixed, fixed_size) || SDL_WriteIO(stream, fixed, fixed_size) != fixed_size ||
+        !pc_snapshot_image_store_save(stream)) {
+        return fail_capture();
+    }
+    return true;
+}
+
+SDL_IOStream* pc_snapshot_capture() {
     const std::size_t fixed_size = pc_snapshot_fixed_size();
     auto* fixed = static_cast<std::uint8_t*>(SDL_calloc(1, fixed_size));
     if (!fixed) {
         SDL_OutOfMemory();
         return nullptr;
     }
-    SDL_IOStream* stream = nullptr;
-    if (!pc_snapshot_fixed_capture(fixed, fixed_size)) {
-        fail_capture();
-    } else if (!(stream = SDL_IOFromDynamicMem())) {
+    SDL_IOStream* stream = SDL_IOFromDynamicMem();
+    if (!stream) {
         // SDL's message stands.
     } else if (!SDL_SetNumberProperty(SDL_GetIOProperties(stream), SDL_PROP_IOSTREAM_DYNAMIC_CHUNKSIZE_NUMBER,
-                                      snapshot_stream_chunk) ||
-               SDL_WriteIO(stream, fixed, fixed_size) != fixed_size || !pc_snapshot_image_store_save(stream)) {
+                                      snapshot_stream_chunk)) {
         fail_capture();
+        SDL_CloseIO(stream);
+        stream = nullptr;
+    } else if (!pc_snapshot_write(stream, fixed, fixed_size)) {
         SDL_CloseIO(stream);
         stream = nullptr;
     }

@@ -13,6 +13,11 @@ struct SDL_IOStream;
 // growing memory stream holding one snapshot (the caller closes it), or nullptr with SDL's error
 // string set.
 SDL_IOStream* pc_snapshot_capture();
+// The same snapshot written to stream, whatever it is (the runner's state digest hashes it as it
+// passes, without a copy): fixed is a work area of pc_snapshot_fixed_size() bytes for the fixed
+// part, which is written from there in one piece. Waits for the drive as the capture does. False
+// with SDL's error string set when the capture or a write failed.
+bool pc_snapshot_write(SDL_IOStream* stream, std::uint8_t* fixed, std::size_t fixed_size);
 
 // Whether payload is a snapshot that pc_snapshot_apply takes: every block and the image store
 // pass their checks. Changes nothing. A payload not longer than the fixed part is refused with

@@ -9,6 +9,7 @@
 
 GsState gs;
 bool skip_window_draws;
+bool leave_out_pixels;
 
 namespace {
 
@@ -131,6 +132,8 @@ void pc_gs_game_target(std::uint32_t block, int width, int height) {
 
 void pc_gs_skip_window_draws(bool skip) { skip_window_draws = skip; }
 
+void pc_gs_leave_out_pixels(bool leave_out) { leave_out_pixels = leave_out; }
+
 bool pc_gs_ok() {
     if (gs.renderer && !gs.error) pc_gs_flush_draws();
     return gs.renderer != nullptr && !gs.error;
@@ -142,7 +145,7 @@ bool pc_gs_begin_frame() {
     pc_gs_flush_draws();
     if (!SDL_SetRenderDrawColor(gs.renderer, 0, 0, 0, 255)) return false;
     if (gs.game && !SDL_SetRenderClipRect(gs.renderer, nullptr)) return false;
-    return SDL_RenderClear(gs.renderer);
+    return leave_out_pixels || SDL_RenderClear(gs.renderer);
 }
 
 DmaChannel* sceDmaGetChan(int id) { return id == 2 ? &gif_channel : nullptr; }

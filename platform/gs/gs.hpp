@@ -43,6 +43,12 @@ void pc_gs_game_offset(int width, int dx, int dy);
 void pc_gs_game_target(std::uint32_t block, int width, int height);
 // While skip is set, drawing into the window is left out (frames that are not presented).
 void pc_gs_skip_window_draws(bool skip);
+// While leave_out is set, the calls that write pixels (geometry, lines, filled rectangles, clears)
+// do not reach SDL; everything else does as before: textures and their uploads, the render
+// target, clip, blend and scale states, and this layer's own state. A headless run whose picture
+// nobody reads leaves the rasterising out: it is most of such a run's time on SDL's software
+// renderer, and nothing the game does depends on the pixels.
+void pc_gs_leave_out_pixels(bool leave_out);
 // True when a renderer is bound and no drawing has failed since the binding; first hands any
 // primitives still collected to SDL.
 bool pc_gs_ok();

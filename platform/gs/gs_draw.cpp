@@ -43,8 +43,9 @@ bool issue_batch() {
     } else {
         ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend);
     }
-    ok = ok && SDL_RenderGeometry(gs.renderer, batch.texture, batch.vertices, batch.vertex_count,
-                                  batch.index_count ? batch.indices : nullptr, batch.index_count);
+    ok = ok && (leave_out_pixels ||
+                SDL_RenderGeometry(gs.renderer, batch.texture, batch.vertices, batch.vertex_count,
+                                   batch.index_count ? batch.indices : nullptr, batch.index_count));
     ++pc_gs_geometry_calls;
     batch.vertex_count = 0;
     batch.index_count = 0;
@@ -121,8 +122,8 @@ bool draw_line() {
     const SDL_Vertex& b = gs.vertex_queue[1];
     return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
            SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, b.color.a) &&
-           SDL_RenderLine(gs.renderer, std::floor(a.position.x), std::floor(a.position.y), std::floor(b.position.x),
-                          std::floor(b.position.y));
+           (leave_out_pixels || SDL_RenderLine(gs.renderer, std::floor(a.position.x), std::floor(a.position.y),
+                                               std::floor(b.position.x), std::floor(b.position.y)));
 }
 
 bool draw_flat_sprite() {
@@ -134,7 +135,8 @@ bool draw_flat_sprite() {
     const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     const auto alpha = static_cast<Uint8>(gs.a >= 128 ? 255 : (gs.a * 255 + 64) >> 7);
     return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
-           SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, alpha) && SDL_RenderFillRect(gs.renderer, &rect);
+           SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, alpha) &&
+           (leave_out_pixels || SDL_RenderFillRect(gs.renderer, &rect));
 }
 
 bool draw_flat_triangle() {

@@ -31,6 +31,8 @@ struct GsState {
 extern GsState gs;
 // Set each frame by the frame loop when the frame will not be presented.
 extern bool skip_window_draws;
+// Set by a headless host that reads no picture: the pixel-writing SDL calls are left out.
+extern bool leave_out_pixels;
 // The sink whose state is gs.
 extern const GifSink sink;
 

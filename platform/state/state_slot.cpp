@@ -9,6 +9,7 @@
 
 #include "platform/host/byte_io.hpp"
 #include "platform/host/host_file.hpp"
+#include "platform/state/crc32.hpp"
 
 namespace {
 
@@ -44,7 +45,7 @@ bool pc_state_slot_write(const char* path, int mode, std::uint64_t build, const 
         .u32le(static_cast<std::uint32_t>(mode))
         .u64le(build)
         .u32le(static_cast<std::uint32_t>(length))
-        .u32le(SDL_crc32(0, payload, length));
+        .u32le(pc_crc32(0, payload, length));
 
     // The previous state stays whole until the new one is complete on disk: the new bytes go to a
     // file of their own, which only then takes the state's name.
@@ -100,7 +101,7 @@ void* pc_state_slot_read(const char* path, int mode, std::uint64_t build, std::s
         fail_length();
     } else if (!(payload = SDL_malloc(length))) {
         SDL_OutOfMemory();
-    } else if (std::fread(payload, 1, length, file) != length || SDL_crc32(0, payload, length) != crc) {
+    } else if (std::fread(payload, 1, length, file) != length || pc_crc32(0, payload, length) != crc) {
         SDL_free(payload);
         payload = nullptr;
         fail_payload();

@@ -71,11 +71,8 @@ int sceMcOpen(int, int, const char*, int) { return 0; }
 int sceMcClose(int) { return 0; }
 int sceMcRead(int, void*, int) { return 0; }
 int sceMcWrite(int, const void*, int) { return 0; }
-SDL_IOStream* pc_snapshot_capture() { return nullptr; }
-const std::uint8_t* pc_snapshot_bytes(SDL_IOStream*, std::size_t* size) {
-    *size = 0;
-    return nullptr;
-}
+std::size_t pc_snapshot_fixed_size() { return 0; }
+bool pc_snapshot_write(SDL_IOStream*, std::uint8_t*, std::size_t) { return false; }
 
 namespace {
 

@@ -137,6 +137,8 @@ bool pc_gs_bind_gallery(SDL_Renderer* renderer) {
 }
 void pc_gs_skip_window_draws(bool skip) { record(skip ? "gs_skip 1" : "gs_skip 0"); }
 bool pc_gs_ok() { return !g_fake.gs_failed; }
+// The runner's choice for runs that read no picture; not part of either loop's order.
+void pc_gs_leave_out_pixels(bool /*leave_out*/) {}
 
 // Quick savestates. The services' parts of the snapshot have nothing to register here.
 void pc_quick_state_services_install() {}

@@ -187,7 +187,12 @@ struct LoadedRunner {
         key_result = reinterpret_cast<RunnerKeyResultFunction>(dlsym(handle, "runner_key_result"));
         state_digest = reinterpret_cast<RunnerStateDigestFunction>(dlsym(handle, "runner_state_digest"));
         booted = reinterpret_cast<RunnerBootedFunction>(dlsym(handle, "runner_booted"));
-        return start && step && stop && set_quick_state && press_key && key_result && state_digest && booted;
+        // No picture is read here: SDL's rasterising is left out, as in the runner's runs.
+        const auto leave_out_pixels =
+            reinterpret_cast<RunnerLeaveOutPixelsFunction>(dlsym(handle, "runner_leave_out_pixels"));
+        if (leave_out_pixels) leave_out_pixels(true);
+        return leave_out_pixels && start && step && stop && set_quick_state && press_key && key_result &&
+               state_digest && booted;
     }
     ~LoadedRunner() {
         if (handle) dlclose(handle);

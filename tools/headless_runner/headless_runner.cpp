@@ -34,7 +34,9 @@
 //                     printing "booted FRAME": tests find where the boot ends without paying
 //                     for the frames after it.
 // --png FILE          after the last frame, writes the presented picture, read back from the
-//                     renderer (the window's 768 x 576), to FILE as an RGBA PNG.
+//                     renderer (the window's 768 x 576), to FILE as an RGBA PNG. Without it the
+//                     frames are drawn up to SDL but not rasterised: no picture is read, and the
+//                     pixels are most of a run's time.
 // --game P1SHIP:STYLE[,P2SHIP:STYLE]
 //                     a test seam until the front end starts games: at the end of the first frame
 //                     after the boot, whatever runs is ended and a game starts at stage --stage
@@ -635,6 +637,18 @@ bool load_runner(const std::string& edition, Runner& runner) {
     return true;
 }
 
+// A run that writes no picture leaves SDL's rasterising out: the game, the drawing layer and
+// the digest run as before, at a fraction of the time.
+bool leave_out_pixels(const Runner& runner, bool leave_out) {
+    const auto set = reinterpret_cast<RunnerLeaveOutPixelsFunction>(dlsym(runner.handle, "runner_leave_out_pixels"));
+    if (!set) {
+        std::fprintf(stderr, "%s: %s lacks the runner's entry points\n", program_name, runner.path.c_str());
+        return false;
+    }
+    set(leave_out);
+    return true;
+}
+
 // Writes the last presented frame, read back from the renderer, as a PNG file. The software
 // renderer draws into the window's surface, which keeps the picture after the presentation.
 bool write_frame_png(SDL_Renderer* renderer, const std::string& path) {
@@ -889,7 +903,7 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, "software") : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "%s: could not create the hidden window and renderer: %s\n", program_name, SDL_GetError());
-    } else if (load_runner(options->edition, runner)) {
+    } else if (load_runner(options->edition, runner) && leave_out_pixels(runner, options->png.empty())) {
         runner.set_quick_state(runner.path.c_str(), options->quick_state.empty() ? nullptr : options->quick_state.c_str());
         if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
             std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());

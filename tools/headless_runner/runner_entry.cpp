@@ -11,6 +11,7 @@
 #include "platform/pad/pad.hpp"
 #include "platform/sound/sound_virtual.hpp"
 #include "platform/frame/vblank.hpp"
+#include "platform/gs/gs.hpp"
 
 namespace {
 
@@ -76,6 +77,10 @@ constinit bool record_replay;
 std::uint8_t* replay_to_play;
 std::size_t replay_to_play_size;
 
+// The work area of the state digest's fixed part, kept from frame to frame while a run lasts.
+std::uint8_t* digest_work;
+std::size_t digest_work_size;
+
 // The quick savestate's paths, owned here; the run points at them.
 char* quick_state_module_path;
 char* quick_state_file_path;
@@ -93,9 +98,12 @@ RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, i
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
+    pc_gs_leave_out_pixels(false);
     run.renderer = nullptr;
     return false;
 }
+
+RUNNER_EXPORT void runner_leave_out_pixels(bool leave_out) { pc_gs_leave_out_pixels(leave_out); }
 
 RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_script(port, buttons); }
 
@@ -209,6 +217,10 @@ RUNNER_EXPORT void runner_stop() {
     runner_set_quick_state(nullptr, nullptr);
     pc_field_clock_install(nullptr);
     pc_cdvd_calendar_install(nullptr);
+    pc_gs_leave_out_pixels(false);
+    SDL_free(digest_work);
+    digest_work = nullptr;
+    digest_work_size = 0;
     run.renderer = nullptr;
 }
 
@@ -257,13 +269,31 @@ RUNNER_EXPORT void runner_press_key(int scancode) {
 RUNNER_EXPORT int runner_key_result() { return run.key_result; }
 
 RUNNER_EXPORT bool runner_state_digest(std::uint64_t* digest) {
-    SDL_IOStream* stream = pc_snapshot_capture();
-    if (!stream) return false;
-    std::size_t size = 0;
-    const std::uint8_t* bytes = pc_snapshot_bytes(stream, &size);
+    // The snapshot is hashed as it is written, without a stream to hold it: a capture's copy
+    // of some 14 MB into a growing stream, on fresh memory every frame, cost ten times the hash.
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    if (fixed_size != digest_work_size) {
+        SDL_free(digest_work);
+        digest_work = static_cast<std::uint8_t*>(SDL_malloc(fixed_size));
+        digest_work_size = digest_work ? fixed_size : 0;
+        if (!digest_work) return SDL_OutOfMemory();
+    }
+    SDL_IOStreamInterface hashing;
+    SDL_INIT_INTERFACE(&hashing);
+    hashing.write = [](void* userdata, const void* data, std::size_t size, SDL_IOStatus* /*status*/) {
+        auto* hash = static_cast<std::uint64_t*>(userdata);
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        std::uint64_t h = *hash;
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001B3u;
+        *hash = h;
+        return size;
+    };
     std::uint64_t hash = 0xCBF29CE484222325u;
-    for (std::size_t i = 0; i < size; ++i) hash = (hash ^ bytes[i]) * 0x100000001B3u;
+    SDL_IOStream* stream = SDL_OpenIO(&hashing, &hash);
+    if (!stream) return false;
+    const bool written = pc_snapshot_write(stream, digest_work, fixed_size);
     SDL_CloseIO(stream);
+    if (!written) return false;
     *digest = hash;
     return true;
 }

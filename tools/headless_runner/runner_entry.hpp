@@ -22,6 +22,10 @@ struct SDL_Renderer;
 // started is then released again.
 RUNNER_EXPORT bool runner_start(SDL_Renderer* renderer, const char* disc_path, int mode_index);
 
+// With leave_out, the drawing's pixel-writing SDL calls are left out (see pc_gs_leave_out_pixels):
+// for runs that read no picture back. Call before runner_start; runner_stop puts them back.
+RUNNER_EXPORT void runner_leave_out_pixels(bool leave_out);
+
 // Holds buttons (the pad button word, active high) on port 0 or 1 from the next step on.
 RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons);
 
@@ -153,6 +157,7 @@ using RunnerSetQuickStateFunction = void (*)(const char*, const char*);
 using RunnerPressKeyFunction = void (*)(int);
 using RunnerKeyResultFunction = int (*)();
 using RunnerStateDigestFunction = bool (*)(std::uint64_t*);
+using RunnerLeaveOutPixelsFunction = void (*)(bool);
 using RunnerStartGameFunction = void (*)(int, int, int, int, int);
 using RunnerStartBossFunction = void (*)(int);
 using RunnerStartSecondLoopFunction = void (*)();

@@ -10,6 +10,7 @@
 #include <SDL3/SDL.h>
 
 #include "platform/host/host_file.hpp"
+#include "platform/state/crc32.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -185,6 +186,23 @@ TEST_F(QuickStateFile, ATemporaryFileThatCannotBeCreatedLeavesThePreviousFile) {
     EXPECT_STRNE(SDL_GetError(), "");
     EXPECT_EQ(read_file(path), before);
     EXPECT_TRUE(std::filesystem::is_directory(temporary));
+}
+
+// The file's checksum keeps SDL_crc32's value, which files written before carry: every length
+// round an eight-byte step, at every alignment, started fresh and continued.
+TEST(QuickStateChecksum, EqualsSdlCrc32) {
+    const std::vector<std::uint8_t> bytes = payload_of(4096 + 64, 0x5A);
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        for (std::size_t size : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 1000, 4096}) {
+            SCOPED_TRACE("offset " + std::to_string(offset) + " size " + std::to_string(size));
+            const std::uint8_t* at = bytes.data() + offset;
+            EXPECT_EQ(pc_crc32(0, at, size), SDL_crc32(0, at, size));
+            EXPECT_EQ(pc_crc32(0xDEADBEEFu, at, size), SDL_crc32(0xDEADBEEFu, at, size));
+            EXPECT_EQ(pc_crc32(pc_crc32(0, at, size / 3), at + size / 3, size - size / 3), SDL_crc32(0, at, size));
+        }
+    }
+    // The check value of the standard CRC-32.
+    EXPECT_EQ(pc_crc32(0, "123456789", 9), 0xCBF43926u);
 }
 
 }  // namespace

@@ -492,6 +492,7 @@ const Listed left_out[] = {
     {"mode.cpp:(anonymous namespace)::stop_message", "the run's stop, which ends it"},
     {"gs", "graphics synthesiser: the bound renderer, target texture and drawing registers"},
     {"skip_window_draws", "set by the frame loop for each frame"},
+    {"leave_out_pixels", "runner seam: a headless run that reads no picture"},
     {"gs.cpp:(anonymous namespace)::gif_channel", "the DMA channel of the graphics synthesiser"},
     {"gs_draw.cpp:(anonymous namespace)::batch", "geometry not yet handed to SDL, issued within the frame"},
     {"gs_texture.cpp:(anonymous namespace)::textures", "texture cache, rebuilt from the image store"},
