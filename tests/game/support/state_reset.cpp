@@ -12,8 +12,9 @@
 // card holds them (texts and card names, the card buffers, the boot's step), which tests change.
 //
 // The test seams that tests install (routine overrides, recorders, observers) are not game state
-// and are put back to the game's own at every test; the platform's seams (clock, calendar, key
-// state, disc) at every suite, whose set-up may install its own for all its tests.
+// and are put back to the game's own at every test; the platform's seams and services (clock,
+// calendar, key state, disc, card worker) at every suite, whose set-up may install its own for
+// all its tests.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "game/saves/card_local.hpp"
 #include "game/saves/card_screens.hpp"
 #include "game/saves/save_block.hpp"
+#include "platform/card/memory_card.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -115,6 +117,10 @@ void game_seams_reset() {
 }
 
 void platform_seams_reset() {
+    // The card worker ends before anything it could write to is put back.
+    pc_mc_set_work_gate(nullptr, nullptr);
+    pc_mc_close_storage();
+    pc_mc_set_faults(nullptr);
     pc_cdvd_unmount();
     pc_cdvd_calendar_install(nullptr);
     pc_mode_stop_reset();
