@@ -97,6 +97,14 @@ bool game_test_replay_position(std::uint32_t* used, std::uint8_t* last_input);
 // a replay part, without the text layer, and the player tails) and the combat block (enemies,
 // bullets, effects) of the gameplay snapshot.
 std::uint64_t game_test_gameplay_digest();
+// The save prompt and the replay slot list for the headless runner. game_test_replay_save_on turns
+// the REPLAY SAVE setting on and dates the game from the console clock, as the menu's game start
+// dates it; game_test_replay_slots_state is the list's state (0 closed to 7 closing);
+// game_test_replay_slot_row writes the texts that row (0 to 9) shows, joined by single spaces,
+// into out (size bytes, NUL-terminated).
+void game_test_replay_save_on();
+int game_test_replay_slots_state();
+void game_test_replay_slot_row(int row, char* out, std::size_t size);
 
 // The simulation game for the headless runner, whose menus cannot reach it: ends whatever runs
 // (sounds, fades) and starts the simulation task as the attract sequence's mode-2 step does, with

@@ -79,8 +79,14 @@ void game_test_ships_take() {
         PlayerSlot& slot = g_player_slots[side];
         if (arcade_long_get(slot.player_task) == 0) continue;
         (side == 0 ? g_p1_lives : g_p2_lives) = 0;
-        reg_a0 = reinterpret_cast<std::uint8_t*>(&slot.player_task);
-        task_request_stop();
+        // The side's running player task is stopped by its own id: in a playback the slot holds
+        // the id that the recorded game's task had (the snapshot carries the slots), which names
+        // another task of this run or none.
+        for (TaskSlot& task : active_tasks) {
+            if (task.type != (TASK_TYPE_BUSY | slot.task_type)) continue;
+            reg_a0 = reinterpret_cast<std::uint8_t*>(&task.id);
+            task_request_stop();
+        }
         reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
         player_slot_request_destroyed();
     }

@@ -19,34 +19,12 @@ namespace {
 constexpr std::uint8_t choice_yes = 0, choice_no = 1;
 constexpr std::uint8_t read_delay = 60;
 constexpr std::uint8_t no_data_frames = 180;
-constexpr std::uint8_t load_done_frames = 60;
 constexpr std::uint8_t list_delay = 2;
 constexpr std::uint8_t header_delay = 10;
 constexpr std::uint8_t startup_delay = 60;
 constexpr std::uint8_t watch_period = 60;
 constexpr std::uint8_t busy_loading = 1, busy_reading_checked = 2;
 constexpr std::uint32_t list_first_file_step = 2, list_last_file_step = 11;
-
-void go_task(std::uint8_t task) {
-    g_mc_step = 0;
-    g_mc_task = task;
-}
-
-bool timer_done() {
-    if (g_mc_wait_timer > 0) --g_mc_wait_timer;
-    return g_mc_wait_timer == 0;
-}
-
-bool wait_done() {
-    if (g_mc_wait > 0) --g_mc_wait;
-    return g_mc_wait == 0;
-}
-
-void request_step(int call_result, std::uint8_t next, std::uint8_t failure) {
-    const int outcome = mc_request(call_result);
-    if (outcome > 0) g_mc_step = next;
-    if (outcome < 0) g_mc_step = failure;
-}
 
 bool confirmed() {
     mc_confirm_draw();
@@ -72,7 +50,7 @@ void load_question(const char* text, std::uint8_t first_answer) {
             if (g_mc_choice == choice_no) {
                 g_mc_step = 3;
             } else {
-                go_task(MC_TASK_ROUTE);
+                mc_go_task(MC_TASK_ROUTE);
             }
         } else {
             mc_answer_input();
@@ -101,7 +79,7 @@ void read_count_sync(int expected, std::uint8_t next) {
 
 void mc_task_load_ask() {
     if (g_mc_auto != 0) {
-        go_task(MC_TASK_ROUTE);
+        mc_go_task(MC_TASK_ROUTE);
         return;
     }
     const int entry = g_mc_operation == MC_OP_AUTOLOAD ? MC_LOAD_ASK_AUTOLOAD : g_mc_file;
@@ -128,7 +106,7 @@ void mc_task_load_check_card() {
             if (g_mc_operation == MC_OP_AUTOLOAD) {
                 g_mc_step = 60;
             } else if (g_mc_operation == MC_OP_REPLAY_LIST || g_mc_operation == MC_OP_NEXT_PART) {
-                go_task(MC_TASK_REPLAY_LIST);
+                mc_go_task(MC_TASK_REPLAY_LIST);
             } else {
                 g_mc_step = 3;
             }
@@ -142,8 +120,8 @@ void mc_task_load_check_card() {
         break;
     }
     case 3:
-        request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 4,
-                     10);
+        mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 4,
+                        10);
         break;
     case 4:
         if (!mc_sync(&result)) break;
@@ -152,7 +130,7 @@ void mc_task_load_check_card() {
     case 5:
         std::printf("--file size[%d]--\n", static_cast<int>(card_directory[0].size));
         if (card_directory[0].size == mc_file_bytes(file)) {
-            go_task(MC_TASK_READ);
+            mc_go_task(MC_TASK_READ);
         } else {
             g_mc_step = 35;
         }
@@ -161,12 +139,11 @@ void mc_task_load_check_card() {
         if (g_mc_auto != 0) {
             g_mc_step = 67;
         } else {
-            go_task(MC_TASK_LOAD_CONTINUE);
+            mc_go_task(MC_TASK_LOAD_CONTINUE);
         }
         break;
     case 10:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (confirmed()) g_mc_step = 9;
+        if (mc_load_failed_step()) g_mc_step = 9;
         break;
     case 20:
     case 30:
@@ -187,7 +164,7 @@ void mc_task_load_check_card() {
         break;
     case 60:
         g_mc_game_file_missing = 0;
-        request_step(
+        mc_request_step(
             sceMcGetDir(g_mc_port, g_mc_slot, data_path(MC_GAME_FILE), 0, MC_LISTING_ENTRIES, card_directory), 61,
             10);
         break;
@@ -202,13 +179,13 @@ void mc_task_load_check_card() {
         if (g_mc_game_file_missing != 0) {
             g_mc_step = 66;
         } else {
-            go_task(MC_TASK_READ_CHECKED);
+            mc_go_task(MC_TASK_READ_CHECKED);
         }
         break;
     case 66:
         mc_no_data_draw(MC_GAME_FILE);
         if (g_mc_auto != 0) {
-            if (wait_done()) g_mc_step = 67;
+            if (mc_wait_done()) g_mc_step = 67;
         } else if (confirmed()) {
             g_mc_step = 9;
         }
@@ -233,12 +210,12 @@ void mc_task_read() {
         mc_wait_begin(g_mc_wait_timer, read_delay);
         break;
     case 1:
-        if (!timer_done()) break;
+        if (!mc_timer_done()) break;
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 2;
         break;
     case 2:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 3, 30);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 3, 30);
         break;
     case 3:
         if (!mc_sync(&result)) break;
@@ -251,13 +228,13 @@ void mc_task_read() {
         g_mc_step = 4;
         break;
     case 4:
-        request_step(sceMcRead(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))), 5, 30);
+        mc_request_step(sceMcRead(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))), 5, 30);
         break;
     case 5:
         read_count_sync(static_cast<int>(mc_file_bytes(file)), 6);
         break;
     case 6:
-        request_step(sceMcClose(g_mc_fd), 7, 30);
+        mc_request_step(sceMcClose(g_mc_fd), 7, 30);
         break;
     case 7:
         if (!mc_sync(&result)) break;
@@ -268,17 +245,11 @@ void mc_task_read() {
         }
         break;
     case 10:
-        sfx_extend();
-        g_mc_wait = load_done_frames;
+        mc_load_done_begin(g_mc_wait);
         g_mc_step = 11;
         break;
     case 11:
-        mc_text_draw(g_mc_msg_load_done, MC_X_MESSAGE);
-        if (g_mc_replay_autosave != 0) {
-            if (wait_done()) g_mc_step = 12;
-        } else if (confirmed()) {
-            g_mc_step = 12;
-        }
+        if (mc_load_done_step(g_mc_wait, g_mc_replay_autosave != 0)) g_mc_step = 12;
         break;
     case 12:
         g_mc_load_succeeded = 1;
@@ -292,12 +263,11 @@ void mc_task_read() {
         g_mc_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         if (g_mc_auto != 0) {
             g_mc_step = 13;
         } else {
-            go_task(MC_TASK_LOAD_CONTINUE);
+            mc_go_task(MC_TASK_LOAD_CONTINUE);
         }
         break;
     default:
@@ -318,8 +288,8 @@ void mc_read_step() {
         mc_present_check_step(30, 2);
         break;
     case 2:
-        request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 3,
-                     20);
+        mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 3,
+                        20);
         break;
     case 3:
         if (!mc_sync(&result)) break;
@@ -331,7 +301,7 @@ void mc_read_step() {
         }
         break;
     case 4:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
         break;
     case 5:
         if (!mc_sync(&result)) break;
@@ -345,13 +315,13 @@ void mc_read_step() {
         g_mc_step = card_directory[0].size != CARD_GAME_FILE_BYTES ? 35 : 6;
         break;
     case 6:
-        request_step(sceMcRead(g_mc_fd, g_mc_save_buf, static_cast<int>(CARD_GAME_FILE_BYTES)), 7, 30);
+        mc_request_step(sceMcRead(g_mc_fd, g_mc_save_buf, static_cast<int>(CARD_GAME_FILE_BYTES)), 7, 30);
         break;
     case 7:
         read_count_sync(static_cast<int>(CARD_GAME_FILE_BYTES), 8);
         break;
     case 8:
-        request_step(sceMcClose(g_mc_fd), 9, 30);
+        mc_request_step(sceMcClose(g_mc_fd), 9, 30);
         break;
     case 9:
         if (!mc_sync(&result)) break;
@@ -388,7 +358,7 @@ void mc_read_step() {
         g_mc_task_step = 30;
         break;
     case 35:
-        request_step(sceMcClose(g_mc_fd), 36, 30);
+        mc_request_step(sceMcClose(g_mc_fd), 36, 30);
         break;
     case 36:
         if (!mc_sync(&result)) break;
@@ -419,7 +389,7 @@ void mc_task_read_checked() {
         g_mc_task_step = 1;
         break;
     case 1:
-        if (timer_done()) g_mc_task_step = 2;
+        if (mc_timer_done()) g_mc_task_step = 2;
         break;
     case 2:
         g_mc_file = MC_GAME_FILE;
@@ -436,17 +406,11 @@ void mc_task_read_checked() {
             g_mc_task_step = 30;
             break;
         }
-        sfx_extend();
-        g_mc_wait_timer = load_done_frames;
+        mc_load_done_begin(g_mc_wait_timer);
         g_mc_task_step = 7;
         break;
     case 7:
-        mc_text_draw(g_mc_msg_load_done, MC_X_MESSAGE);
-        if (g_mc_auto != 0) {
-            if (timer_done()) g_mc_task_step = 10;
-        } else if (confirmed()) {
-            g_mc_task_step = 10;
-        }
+        if (mc_load_done_step(g_mc_wait_timer, g_mc_auto != 0)) g_mc_task_step = 10;
         break;
     case 10:
         mc_fade_and_end();
@@ -456,13 +420,12 @@ void mc_task_read_checked() {
         g_mc_task_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         clear_file_flags();
         if (g_mc_auto != 0) {
             g_mc_task_step = 10;
         } else {
-            go_task(MC_TASK_LOAD_CONTINUE);
+            mc_go_task(MC_TASK_LOAD_CONTINUE);
         }
         break;
     case 35:
@@ -493,7 +456,7 @@ void mc_replay_headers_read() {
         mc_present_check_step(30, 2);
         break;
     case 2:
-        request_step(
+        mc_request_step(
             sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[file], 0, MC_PATTERN_ENTRIES, card_directory), 3, 20);
         break;
     case 3:
@@ -508,7 +471,7 @@ void mc_replay_headers_read() {
         }
         break;
     case 4:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
         break;
     case 5:
         if (!mc_sync(&result)) break;
@@ -522,13 +485,13 @@ void mc_replay_headers_read() {
         g_mc_step = 6;
         break;
     case 6:
-        request_step(sceMcRead(g_mc_fd, &record, static_cast<int>(MC_REPLAY_HEAD_BYTES)), 7, 30);
+        mc_request_step(sceMcRead(g_mc_fd, &record, static_cast<int>(MC_REPLAY_HEAD_BYTES)), 7, 30);
         break;
     case 7:
         read_count_sync(static_cast<int>(MC_REPLAY_HEAD_BYTES), 8);
         break;
     case 8:
-        request_step(sceMcClose(g_mc_fd), 9, 30);
+        mc_request_step(sceMcClose(g_mc_fd), 9, 30);
         break;
     case 9:
         if (!mc_sync(&result)) break;
@@ -581,7 +544,7 @@ void mc_task_replay_list() {
         g_mc_task_step = 1;
         break;
     case 1:
-        if (timer_done()) g_mc_task_step = list_first_file_step;
+        if (mc_timer_done()) g_mc_task_step = list_first_file_step;
         break;
     case 12:
         g_mc_task_step = g_mc_operation == MC_OP_NEXT_PART ? 13 : 20;
@@ -615,8 +578,7 @@ void mc_task_replay_list() {
         g_mc_task_step = 31;
         break;
     case 31:
-        mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
-        if (!confirmed()) break;
+        if (!mc_load_failed_step()) break;
         replay_slot_infos_clear();
         g_mc_task_step = 20;
         break;

@@ -262,6 +262,13 @@ int mc_sync(int* result);
 
 // Frames a found card settles before the next check; refusals a request may meet.
 inline constexpr std::uint8_t MC_SETTLE_FRAMES = 60, MC_REQUEST_RETRIES = 10;
+// Hands over to `task` at its step 0.
+void mc_go_task(std::uint8_t task);
+// Count g_mc_wait_timer and g_mc_wait down; true once the counter has reached 0.
+bool mc_timer_done();
+bool mc_wait_done();
+// A request with retry: step next when accepted, step failure when refused too often.
+void mc_request_step(int call_result, std::uint8_t next, std::uint8_t failure);
 // True while a card check runs.
 bool mc_card_check_running();
 // One frame of the card check; -1 while it runs, else its code.
@@ -279,6 +286,14 @@ void mc_settle_check_steps(std::uint8_t no_card_step);
 // A card check before a request: no card: step no_card_step; a card: the request's retries in
 // g_mc_wait, step next. Nothing while the check runs.
 void mc_present_check_step(std::uint8_t no_card_step, std::uint8_t next);
+// The step before the load-done message: the success sound, and the message's 60 frames in
+// counter.
+void mc_load_done_begin(std::uint8_t& counter);
+// One frame of the load-done message: counted, it counts counter down and is over at 0;
+// otherwise it draws the confirm line and is over on circle. True once over.
+bool mc_load_done_step(std::uint8_t& counter, bool counted);
+// One frame of the load-failed message with the confirm line; true on circle.
+bool mc_load_failed_step();
 
 // ---- Messages ----
 

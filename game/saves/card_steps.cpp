@@ -1,7 +1,37 @@
-// The step routines that the card tasks of both sides share: the card check and its codes, the
-// frame waits between steps, the first check that lets a found card settle, and the check
-// before a request.
+// The step routines that the card tasks share: the hand-over to another task, the counters, the
+// request with retry, the card check and its codes, the frame waits between steps, the first
+// check that lets a found card settle, the check before a request, and the load-done and
+// load-failed message steps of the reads.
 #include "game/saves/card_local.hpp"
+
+#include "game/runtime/sound_rpc.hpp"
+
+namespace {
+
+constexpr std::uint8_t load_done_frames = 60;
+
+}  // namespace
+
+void mc_go_task(std::uint8_t task) {
+    g_mc_step = 0;
+    g_mc_task = task;
+}
+
+bool mc_timer_done() {
+    if (g_mc_wait_timer > 0) --g_mc_wait_timer;
+    return g_mc_wait_timer == 0;
+}
+
+bool mc_wait_done() {
+    if (g_mc_wait > 0) --g_mc_wait;
+    return g_mc_wait == 0;
+}
+
+void mc_request_step(int call_result, std::uint8_t next, std::uint8_t failure) {
+    const int outcome = mc_request(call_result);
+    if (outcome > 0) g_mc_step = next;
+    if (outcome < 0) g_mc_step = failure;
+}
 
 bool mc_card_check_running() { return g_mc_poll_step != 0 || g_mc_poll_retries != 0; }
 
@@ -46,4 +76,25 @@ void mc_present_check_step(std::uint8_t no_card_step, std::uint8_t next) {
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = next;
     }
+}
+
+void mc_load_done_begin(std::uint8_t& counter) {
+    sfx_extend();
+    counter = load_done_frames;
+}
+
+bool mc_load_done_step(std::uint8_t& counter, bool counted) {
+    mc_text_draw(g_mc_msg_load_done, MC_X_MESSAGE);
+    if (!counted) {
+        mc_confirm_draw();
+        return mc_confirm_pressed();
+    }
+    if (counter > 0) --counter;
+    return counter == 0;
+}
+
+bool mc_load_failed_step() {
+    mc_text_draw(g_mc_msg_load_failed, MC_X_MESSAGE);
+    mc_confirm_draw();
+    return mc_confirm_pressed();
 }

@@ -33,36 +33,13 @@ constexpr int result_card_full = -3;
 constexpr std::uint8_t busy_saving = 0, busy_formatting = 3, busy_unformatting = 4;
 
 
-void go_task(std::uint8_t task) {
-    g_mc_step = 0;
-    g_mc_task = task;
-}
-
-// Counts g_mc_wait_timer down; true once it has reached 0.
-bool timer_done() {
-    if (g_mc_wait_timer > 0) --g_mc_wait_timer;
-    return g_mc_wait_timer == 0;
-}
-
-bool wait_done() {
-    if (g_mc_wait > 0) --g_mc_wait;
-    return g_mc_wait == 0;
-}
-
-// A request with retry: advance to next when accepted, to failure when refused too often.
-void request_step(int call_result, std::uint8_t next, std::uint8_t failure) {
-    const int outcome = mc_request(call_result);
-    if (outcome > 0) g_mc_step = next;
-    if (outcome < 0) g_mc_step = failure;
-}
-
 const char* data_path() { return g_mc_file_paths[g_mc_file]; }
 
 }  // namespace
 
 int mc_request(int call_result) {
     if (call_result == 0) return 1;
-    return wait_done() ? -1 : 0;
+    return mc_wait_done() ? -1 : 0;
 }
 
 int mc_sync(int* result) {
@@ -131,7 +108,7 @@ void plain_question(const char* text, std::uint8_t first_answer, std::uint8_t ye
         if (g_mc_choice == choice_no) {
             g_mc_step = 4;
         } else {
-            go_task(yes_task);
+            mc_go_task(yes_task);
         }
         break;
     case 4:
@@ -150,7 +127,7 @@ void confirm_then(std::uint8_t next) {
     mc_confirm_draw();
     if (!mc_confirm_pressed()) return;
     if (next == to_save_continue) {
-        go_task(MC_TASK_SAVE_CONTINUE);
+        mc_go_task(MC_TASK_SAVE_CONTINUE);
     } else {
         g_mc_step = next;
     }
@@ -188,7 +165,7 @@ void watched_question(const char* text, bool (*bad_code)(int), void (*on_yes)())
         if (bad_code(code)) {
             g_mc_step = 20;
         } else if (g_mc_choice == choice_no) {
-            go_task(MC_TASK_SAVE_CONTINUE);
+            mc_go_task(MC_TASK_SAVE_CONTINUE);
         } else {
             on_yes();
         }
@@ -212,7 +189,7 @@ void new_file_branch() {
     if (g_mc_card_free_kilobytes < g_mc_needed_kilobytes[g_mc_file][0]) {
         g_mc_step = 50;
     } else {
-        go_task(MC_TASK_SAVE_CONFIRM);
+        mc_go_task(MC_TASK_SAVE_CONFIRM);
     }
 }
 
@@ -266,6 +243,13 @@ void write_close(std::uint8_t next) {
     }
 }
 
+// A write request with retry: step next when accepted; refused too often, the save fails.
+void write_request(int call_result, std::uint8_t next) {
+    const int outcome = mc_request(call_result);
+    if (outcome > 0) g_mc_step = next;
+    if (outcome < 0) write_fail(45);
+}
+
 void close_sync(std::uint8_t next, std::uint8_t failure) {
     int result = 0;
     if (!mc_sync(&result)) return;
@@ -277,7 +261,7 @@ void close_sync(std::uint8_t next, std::uint8_t failure) {
 
 void mc_task_save_ask() {
     if (g_mc_auto != 0) {
-        go_task(MC_TASK_ROUTE);
+        mc_go_task(MC_TASK_ROUTE);
         return;
     }
     plain_question(g_mc_msg_save_to_card_ask[g_mc_file], choice_no, MC_TASK_ROUTE);
@@ -301,7 +285,7 @@ void mc_task_save_check_card() {
             g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 3;
         } else if (code == MC_CARD_UNFORMATTED) {
-            go_task(MC_TASK_FORMAT_ASK);
+            mc_go_task(MC_TASK_FORMAT_ASK);
         } else if (code == MC_CARD_FOREIGN) {
             g_mc_step = 30;
         } else {
@@ -311,9 +295,9 @@ void mc_task_save_check_card() {
     }
     case 3:
         g_mc_directory_without_data = 0;
-        request_step(sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[g_mc_file], 0, MC_PATTERN_ENTRIES,
-                                 card_directory),
-                     4, 10);
+        mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[g_mc_file], 0, MC_PATTERN_ENTRIES,
+                                    card_directory),
+                        4, 10);
         break;
     case 4:
         if (!mc_sync(&result)) break;
@@ -327,7 +311,7 @@ void mc_task_save_check_card() {
     case 5:
         // The result of the listing is its entry count, at most the 5 asked for.
         if (mc_listing_has_valid_data_file(g_mc_file, MC_PATTERN_ENTRIES, true)) {
-            go_task(MC_TASK_OVERWRITE_ASK);
+            mc_go_task(MC_TASK_OVERWRITE_ASK);
         } else {
             g_mc_step = 6;
         }
@@ -335,7 +319,7 @@ void mc_task_save_check_card() {
     case 6:
         // No valid data file among the listed entries: the data file's own path tells a
         // directory that a failed first save left without one from a damaged file.
-        request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(), 0, MC_LISTING_ENTRIES, card_directory), 7, 10);
+        mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(), 0, MC_LISTING_ENTRIES, card_directory), 7, 10);
         break;
     case 7:
         if (!mc_sync(&result)) break;
@@ -360,7 +344,7 @@ void mc_task_save_check_card() {
         confirm_then(40);
         break;
     case 40:
-        go_task(MC_TASK_SAVE_CONTINUE);
+        mc_go_task(MC_TASK_SAVE_CONTINUE);
         break;
     case 50:
         mc_no_space_message_draw(g_mc_file);
@@ -385,10 +369,10 @@ void mc_task_make_directory() {
         if (g_mc_directory_without_data != 0) {
             // The directory is there already: only its files are written.
             g_mc_overwrite_confirmed = 0;
-            go_task(MC_TASK_WRITE);
+            mc_go_task(MC_TASK_WRITE);
             break;
         }
-        request_step(sceMcMkdir(g_mc_port, g_mc_slot, g_mc_dir_names[g_mc_file]), 1, 30);
+        mc_request_step(sceMcMkdir(g_mc_port, g_mc_slot, g_mc_dir_names[g_mc_file]), 1, 30);
         break;
     }
     case 1: {
@@ -397,7 +381,7 @@ void mc_task_make_directory() {
         if (!mc_sync(&result)) break;
         if (result == 0) {
             g_mc_overwrite_confirmed = 0;
-            go_task(MC_TASK_WRITE);
+            mc_go_task(MC_TASK_WRITE);
         } else {
             g_mc_step = 30;
         }
@@ -419,16 +403,16 @@ void mc_task_make_directory() {
 void mc_task_overwrite_ask() {
     watched_question(g_mc_msg_overwrite_ask[g_mc_file], any_but_ready, [] {
         g_mc_overwrite_confirmed = 1;
-        go_task(MC_TASK_WRITE);
+        mc_go_task(MC_TASK_WRITE);
     });
 }
 
 void mc_task_save_confirm() {
-    watched_question(g_mc_msg_save_ask[g_mc_file], any_but_ready, [] { go_task(MC_TASK_MAKE_DIRECTORY); });
+    watched_question(g_mc_msg_save_ask[g_mc_file], any_but_ready, [] { mc_go_task(MC_TASK_MAKE_DIRECTORY); });
 }
 
 void mc_task_format_ask() {
-    watched_question(g_mc_msg_format_ask, mc_no_card, [] { go_task(MC_TASK_FORMAT); });
+    watched_question(g_mc_msg_format_ask, mc_no_card, [] { mc_go_task(MC_TASK_FORMAT); });
 }
 
 void mc_task_write() {
@@ -444,12 +428,12 @@ void mc_task_write() {
         mc_wait_begin(g_mc_wait_timer, write_delay);
         break;
     case 1:
-        if (!timer_done()) break;
+        if (!mc_timer_done()) break;
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = g_mc_overwrite_confirmed != 0 ? 36 : 2;
         break;
     case 2:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, mc_icon_sys_path(file), mc_open_write), 3, 45);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, mc_icon_sys_path(file), mc_open_write), 3, 45);
         break;
     case 3:
         write_open_sync(4);
@@ -459,12 +443,9 @@ void mc_task_write() {
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 5;
         break;
-    case 5: {
-        const int outcome = mc_request(sceMcWrite(g_mc_fd, &g_mc_icon, static_cast<int>(sizeof g_mc_icon)));
-        if (outcome > 0) g_mc_step = 6;
-        if (outcome < 0) write_fail(45);
+    case 5:
+        write_request(sceMcWrite(g_mc_fd, &g_mc_icon, static_cast<int>(sizeof g_mc_icon)), 6);
         break;
-    }
     case 6:
         write_sync(7);
         break;
@@ -480,18 +461,16 @@ void mc_task_write() {
         g_mc_step = 10;
         break;
     case 10:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, mc_icon_file_path(file), mc_open_write), 11, 45);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, mc_icon_file_path(file), mc_open_write), 11, 45);
         break;
     case 11:
         write_open_sync(12);
         break;
-    case 12: {
-        const int outcome = game ? mc_request(sceMcWrite(g_mc_fd, g_mc_game_icon_file, g_mc_game_icon_size))
-                                 : mc_request(sceMcWrite(g_mc_fd, g_mc_replay_icon_file, g_mc_replay_icon_size));
-        if (outcome > 0) g_mc_step = 13;
-        if (outcome < 0) write_fail(45);
+    case 12:
+        write_request(game ? sceMcWrite(g_mc_fd, g_mc_game_icon_file, g_mc_game_icon_size)
+                           : sceMcWrite(g_mc_fd, g_mc_replay_icon_file, g_mc_replay_icon_size),
+                      13);
         break;
-    }
     case 13:
         write_sync(14);
         break;
@@ -502,18 +481,14 @@ void mc_task_write() {
         close_sync(36, 45);
         break;
     case 36:
-        request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(), mc_open_write), 37, 45);
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(), mc_open_write), 37, 45);
         break;
     case 37:
         write_open_sync(38);
         break;
-    case 38: {
-        const int outcome = mc_request(
-            sceMcWrite(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))));
-        if (outcome > 0) g_mc_step = 39;
-        if (outcome < 0) write_fail(45);
+    case 38:
+        write_request(sceMcWrite(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))), 39);
         break;
-    }
     case 39:
         write_sync(40);
         break;
@@ -582,12 +557,12 @@ void mc_task_format() {
         mc_wait_begin(g_mc_wait_timer, format_delay);
         break;
     case 1:
-        if (!timer_done()) break;
+        if (!mc_timer_done()) break;
         g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 2;
         break;
     case 2:
-        request_step(sceMcGetInfo(0, 0, &g_mc_card_type, &g_mc_card_free_kilobytes, &g_mc_card_formatted), 3, 10);
+        mc_request_step(sceMcGetInfo(0, 0, &g_mc_card_type, &g_mc_card_free_kilobytes, &g_mc_card_formatted), 3, 10);
         break;
     case 3:
         if (!mc_sync(&result)) break;
@@ -595,7 +570,7 @@ void mc_task_format() {
         g_mc_wait = MC_REQUEST_RETRIES;
         break;
     case 4:
-        request_step(sceMcFormat(0, 0), 5, 10);
+        mc_request_step(sceMcFormat(0, 0), 5, 10);
         break;
     case 5:
         if (!mc_sync(&result)) break;
@@ -606,7 +581,7 @@ void mc_task_format() {
         confirm_then(7);
         break;
     case 7:
-        go_task(MC_TASK_SAVE_CHECK);
+        mc_go_task(MC_TASK_SAVE_CHECK);
         break;
     case 10:
         mc_text_draw(g_mc_msg_format_failed, MC_X_MESSAGE);
@@ -632,7 +607,7 @@ void mc_task_unformat_ask() {
             if (g_mc_choice == choice_no) {
                 g_mc_step = 4;
             } else {
-                go_task(MC_TASK_ROUTE);
+                mc_go_task(MC_TASK_ROUTE);
             }
         } else {
             mc_answer_input();

@@ -3,19 +3,26 @@
 #include "game/game.hpp"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "game/frontend/attract.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/game_task.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/menus/settings.hpp"
+#include "game/saves/card_screens.hpp"
+#include "game/saves/clock.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
+#include "game/saves/replay_snapshot_local.hpp"
 
 namespace {
 
@@ -98,7 +105,41 @@ std::uint64_t game_test_gameplay_digest() {
         std::memset(combat + list + offsetof(ScrollListState, repeats), 0,
                     sizeof(ScrollListState) - offsetof(ScrollListState, repeats));
     }
+    // The player slots keep the ids of their side's player, join and continue tasks: ids count the
+    // tasks this run has started, so a playback's differ from the recorded game's. Whether a
+    // side has such a task is play; which id it got is not.
+    for (std::size_t side = 0; side < PLAYER_SLOT_COUNT; ++side) {
+        std::uint8_t* const slot = player + replay_snapshot_detail::PLAYER_SLOTS + side * sizeof(PlayerSlot);
+        for (const std::size_t id : {offsetof(PlayerSlot, player_task), offsetof(PlayerSlot, join_task),
+                                     offsetof(PlayerSlot, continue_task)}) {
+            const bool present = arcade_long_read(slot + id, 0) != 0;
+            arcade_long_write(slot + id, 0, present ? 1 : 0);
+        }
+    }
     std::uint64_t hash = 0xCBF29CE484222325u;
     for (const std::uint8_t byte : digest_blocks) hash = (hash ^ byte) * 0x100000001B3u;
     return hash;
+}
+
+void game_test_replay_save_on() {
+    g_setting_replay_save = 1;
+    std::memset(g_session_date, 0, sizeof g_session_date);
+    if (clock_read(g_session_date) != 0) std::memset(g_session_date, 0, sizeof g_session_date);
+}
+
+int game_test_replay_slots_state() { return g_replay_slots_state; }
+
+void game_test_replay_slot_row(int row, char* out, std::size_t size) {
+    if (size == 0) return;
+    out[0] = 0;
+    if (row < 0 || row >= REPLAY_SLOT_ROWS) return;
+    ReplaySlotRowText texts[REPLAY_SLOT_ROW_TEXTS];
+    const int count =
+        replay_slot_row_texts(row, reinterpret_cast<const std::uint8_t*>(&g_replay_slot_infos[row]), texts);
+    std::size_t used = 0;
+    for (int i = 0; i < count && used + 1 < size; ++i) {
+        const int written = std::snprintf(out + used, size - used, i == 0 ? "%s" : " %s", texts[i].text);
+        if (written < 0) break;
+        used += static_cast<std::size_t>(written);
+    }
 }

@@ -374,6 +374,52 @@ int replay_slots_draw() {
     return 1;
 }
 
+int replay_slot_row_texts(int row, const std::uint8_t* record, ReplaySlotRowText (&texts)[REPLAY_SLOT_ROW_TEXTS]) {
+    int count = 0;
+    const auto add = [&](const char* text, int x, int y, int wide) {
+        ReplaySlotRowText& out = texts[count++];
+        std::snprintf(out.text, sizeof out.text, "%s", text);
+        out.x = x;
+        out.y = y;
+        out.wide = wide;
+    };
+    // A row played by player 2 alone shows player 2's ship and power style.
+    const bool p2 = record_word(record, rh::p1_doll) == style_absent;
+    const std::uint16_t ship = record_word(record, p2 ? rh::p2_ship_type : rh::p1_ship_type);
+    const std::uint16_t style = record_word(record, p2 ? rh::p2_doll : rh::p1_doll);
+    char text[sizeof texts[0].text];
+    std::snprintf(text, sizeof text, "NO.%02d", row + 1);
+    add(text, 17, 12, 1);
+    switch (record_word(record, 0)) {
+    case SLOT_DAMAGED:
+        add("BROKEN DATA", 17, 108, 1);
+        break;
+    case SLOT_OTHER_VERSION:
+        add("VERSION ERR", 17, 108, 1);
+        break;
+    case SLOT_EMPTY:
+        add("NO DATA", 17, 108, 1);
+        break;
+    default: {
+        std::snprintf(text, sizeof text, "STG %d-%d", record_word(record, rh::round) + 1,
+                      record_word(record, rh::stage) + 1);
+        add(text, 17, 58, 0);
+        add(row_text(text_difficulty_first + record_word(record, rh::difficulty), text_difficulty_first,
+                     text_difficulty_end),
+            9, 58, 0);
+        add(row_text(text_ship_first + ship / 2u, text_ship_first, text_ship_end), 17, 120, 0);
+        add(row_text(text_style_first + style / 2u, text_style_first, text_style_end), 17, 168, 0);
+        const std::uint8_t* id = record + rh::session_id;
+        std::snprintf(text, sizeof text, "%2d/%d", id[0], id[1]);
+        add(text, 9, 120, 0);
+        std::snprintf(text, sizeof text, "%2d:%02d", id[2], id[3]);
+        add(text, 9, 168, 0);
+        break;
+    }
+    }
+    return count;
+}
+
 void replay_slot_draw(int row, int x, int y, std::int32_t alpha, int selected, const std::uint8_t* record) {
     if (alpha == 0) return;
     const RegisterImage kept;
@@ -388,41 +434,9 @@ void replay_slot_draw(int row, int x, int y, std::int32_t alpha, int selected, c
     text_flush();
     glyph_queue_clear();
 
-    // A row played by player 2 alone shows player 2's ship and power style.
-    const bool p2 = record_word(record, rh::p1_doll) == style_absent;
-    const std::uint16_t ship = record_word(record, p2 ? rh::p2_ship_type : rh::p1_ship_type);
-    const std::uint16_t style = record_word(record, p2 ? rh::p2_doll : rh::p1_doll);
-    char text[32];
-    std::snprintf(text, sizeof text, "NO.%02d", row + 1);
-    row_label(text, x + 17, y + 12, alpha, 1);
-    switch (record_word(record, 0)) {
-    case SLOT_DAMAGED:
-        row_label("BROKEN DATA", x + 17, y + 108, alpha, 1);
-        break;
-    case SLOT_OTHER_VERSION:
-        row_label("VERSION ERR", x + 17, y + 108, alpha, 1);
-        break;
-    case SLOT_EMPTY:
-        row_label("NO DATA", x + 17, y + 108, alpha, 1);
-        break;
-    default: {
-        std::snprintf(text, sizeof text, "STG %d-%d", record_word(record, rh::round) + 1,
-                      record_word(record, rh::stage) + 1);
-        row_label(text, x + 17, y + 58, alpha, 0);
-        row_label(row_text(text_difficulty_first + record_word(record, rh::difficulty), text_difficulty_first,
-                           text_difficulty_end),
-                  x + 9, y + 58, alpha, 0);
-        row_label(row_text(text_ship_first + ship / 2u, text_ship_first, text_ship_end), x + 17, y + 120, alpha, 0);
-        row_label(row_text(text_style_first + style / 2u, text_style_first, text_style_end), x + 17, y + 168, alpha,
-                  0);
-        const std::uint8_t* id = record + rh::session_id;
-        std::snprintf(text, sizeof text, "%2d/%d", id[0], id[1]);
-        row_label(text, x + 9, y + 120, alpha, 0);
-        std::snprintf(text, sizeof text, "%2d:%02d", id[2], id[3]);
-        row_label(text, x + 9, y + 168, alpha, 0);
-        break;
-    }
-    }
+    ReplaySlotRowText texts[REPLAY_SLOT_ROW_TEXTS];
+    const int count = replay_slot_row_texts(row, record, texts);
+    for (int i = 0; i < count; ++i) row_label(texts[i].text, x + texts[i].x, y + texts[i].y, alpha, texts[i].wide);
     glyph_queue_flush();
     cond_flag = kept_flag;
     kept.restore();

@@ -68,6 +68,15 @@ void replay_slots_disc_ready();
 std::int32_t replay_slots_closing();
 // Draws the list (its fade steps here); 0 when the list is closed, else 1.
 int replay_slots_draw();
+// The texts of one row from its 1024-byte slot record, with their places relative to the row's
+// (x, y) and whether they take the wide glyphs; returns how many (2 or 7).
+inline constexpr int REPLAY_SLOT_ROW_TEXTS = 7;
+struct ReplaySlotRowText {
+    char text[16];
+    int x, y;
+    int wide;
+};
+int replay_slot_row_texts(int row, const std::uint8_t* record, ReplaySlotRowText (&texts)[REPLAY_SLOT_ROW_TEXTS]);
 // One row; record points at a 1024-byte slot record. Nothing when alpha is 0.
 void replay_slot_draw(int row, int x, int y, std::int32_t alpha, int selected, const std::uint8_t* record);
 

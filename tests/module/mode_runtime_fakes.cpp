@@ -190,5 +190,10 @@ const std::uint8_t* game_test_replay_file(std::size_t* size) {
 bool game_test_replay_play(const std::uint8_t*, std::size_t) { return false; }
 bool game_test_replay_position(std::uint32_t*, std::uint8_t*) { return false; }
 std::uint64_t game_test_gameplay_digest() { return 0; }
+void game_test_replay_save_on() { record("test_replay_save_on"); }
+int game_test_replay_slots_state() { return 0; }
+void game_test_replay_slot_row(int, char* out, std::size_t size) {
+    if (size != 0) out[0] = 0;
+}
 void game_test_simulation_start(int /*start_mask*/) { record("test_simulation_start"); }
 GameTestSimulationReport game_test_simulation_report() { return {}; }

@@ -352,6 +352,11 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--until-stage-clear", "--until-stage-clear"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--second-loop"},  // no game
         {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:2", "--stage", "0", "--second-loop"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--replay-save"},  // no game
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--replay-slots", "--replay-slots"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--game", "0:2", "--take-ships", "5",
+         "--take-ships-position", "5"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--take-ships-position", "x"},
     };
     for (const auto& arguments : cases) {
         std::string joined;

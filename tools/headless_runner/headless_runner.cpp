@@ -3,7 +3,8 @@
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
 //                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
-//                 [--invincible] [--until-stage-clear] [--replay-digests]
+//                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
+//                 [--take-ships-position P]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -50,6 +51,11 @@
 //                     its ships at once (the test stages have no enemies to take them), printing
 //                     "ships taken FRAME"; from then on each change of the attract task's step
 //                     prints "attract step STEP FRAME" (the after-game step is 18).
+// --take-ships-position P  the same test seam for a recorded game (--save-replay) or a playback
+//                     (--play-replay, or one that the menus start): the sides lose their ships
+//                     at the end of the frame that used the running part's input byte at
+//                     position P, so that a recording and its playback lose them at the same
+//                     point of the game.
 // --attract-steps     once the boot has finished, each change of the attract task's step prints
 //                     "attract step STEP FRAME" (the demo is step 5, the ranking after it 2).
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
@@ -80,8 +86,18 @@
 //                     the input byte used last, that byte (the recorded side's decoded input, two
 //                     hex digits), a hash of the gameplay state alone (the player and combat
 //                     blocks of the gameplay snapshot, without what a stage-0 part's playback
-//                     start leaves different outside play) and the frame, so a recording and its
-//                     playback compare position by position.
+//                     start leaves different outside play and without the ids of the tasks that
+//                     the player slots name, only whether they name one) and the frame, so a
+//                     recording and its playback compare position by position.
+// --replay-save      a test seam, with --game: the game starts with the arcade page's REPLAY SAVE
+//                     setting on (the boot's defaults have it off), so that a recorded game
+//                     (--save-replay) that ends past its first stage offers the save prompt; the
+//                     game is dated from the console clock as the menu's game start dates it.
+// --replay-slots      after each frame from the end of the boot on, each change of the replay slot
+//                     list's state (0 closed, 3 ready, 4 selecting, 5 saving, 6 loading, 7 closing)
+//                     prints "replay-slots STATE FRAME"; on a change to 4 ten lines follow,
+//                     "replay-slot TEXTS", the texts each row shows ("NO.01 STG 1-1 NORMAL ATYPE
+//                     SHOT  4/5 12:34", "NO.02 NO DATA").
 //
 // Soak runs, which keep the process running long on a steady load:
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
@@ -142,7 +158,7 @@ void print_usage() {
                  "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]\n"
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
-                 "       [--replay-digests]\n",
+                 "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n",
                  program_name);
 }
 
@@ -193,12 +209,16 @@ struct Options {
     bool boss_start = false;  // --boss-start given: the stage is its value
     bool take_ships = false;  // --take-ships given
     std::uint32_t take_ships_frame = 0;
+    bool take_ships_at_position = false;  // --take-ships-position given
+    std::uint32_t take_ships_position = 0;
     bool invincible = false;
     bool until_stage_clear = false;
     std::string save_replay;  // empty: no replay file written
     std::string play_replay;  // empty: no replay played
     bool replay_digests = false;
     bool attract_steps = false;
+    bool replay_save = false;
+    bool replay_slots = false;
     int simulation_mask = 0;  // 0: no simulation task started
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
@@ -243,13 +263,15 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
         }
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
             name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps" ||
-            name == "--second-loop") {
+            name == "--second-loop" || name == "--replay-save" || name == "--replay-slots") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
                          : name == "--replay-digests"    ? options.replay_digests
                          : name == "--attract-steps"     ? options.attract_steps
                          : name == "--second-loop"       ? options.second_loop
+                         : name == "--replay-save"       ? options.replay_save
+                         : name == "--replay-slots"      ? options.replay_slots
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -316,6 +338,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.take_ships;
             options.take_ships = true;
             bad = !parse_decimal(value, options.take_ships_frame);
+        } else if (name == "--take-ships-position") {
+            repeated = options.take_ships_at_position;
+            options.take_ships_at_position = true;
+            bad = !parse_decimal(value, options.take_ships_position);
         } else if (name == "--save-replay") {
             repeated = !options.save_replay.empty();
             options.save_replay = value;
@@ -355,6 +381,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.second_loop && (!options.game || options.stage_given)) {
         std::fprintf(stderr, "%s: --second-loop needs --game and excludes --stage\n", program_name);
+        return std::nullopt;
+    }
+    if (options.take_ships_at_position && options.take_ships) {
+        std::fprintf(stderr, "%s: --take-ships-position excludes --take-ships\n", program_name);
+        return std::nullopt;
+    }
+    if (options.replay_save && !options.game) {
+        std::fprintf(stderr, "%s: --replay-save needs --game\n", program_name);
         return std::nullopt;
     }
     if (options.take_ships && !options.game) {
@@ -486,6 +520,9 @@ struct Runner {
     RunnerReplayFileFunction replay_file = nullptr;
     RunnerPlayReplayFunction play_replay = nullptr;
     RunnerReplayPositionFunction replay_position = nullptr;
+    RunnerSetReplaySaveFunction set_replay_save = nullptr;
+    RunnerReplaySlotsStateFunction replay_slots_state = nullptr;
+    RunnerReplaySlotRowFunction replay_slot_row = nullptr;
     RunnerStartSimulationFunction start_simulation = nullptr;
     RunnerSimulationEndedFunction simulation_ended = nullptr;
     std::string path;  // the runner module's file
@@ -565,8 +602,13 @@ bool load_runner(const std::string& edition, Runner& runner) {
         reinterpret_cast<RunnerStartSimulationFunction>(dlsym(runner.handle, "runner_start_simulation"));
     runner.simulation_ended =
         reinterpret_cast<RunnerSimulationEndedFunction>(dlsym(runner.handle, "runner_simulation_ended"));
+    runner.set_replay_save = reinterpret_cast<RunnerSetReplaySaveFunction>(dlsym(runner.handle, "runner_set_replay_save"));
+    runner.replay_slots_state =
+        reinterpret_cast<RunnerReplaySlotsStateFunction>(dlsym(runner.handle, "runner_replay_slots_state"));
+    runner.replay_slot_row = reinterpret_cast<RunnerReplaySlotRowFunction>(dlsym(runner.handle, "runner_replay_slot_row"));
     runner.path = path;
-    if (!runner.start_simulation || !runner.simulation_ended ||
+    if (!runner.set_replay_save || !runner.replay_slots_state || !runner.replay_slot_row ||
+        !runner.start_simulation || !runner.simulation_ended ||
         !runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
@@ -645,11 +687,15 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     if (options.boss_start) runner.start_boss(options.stage);
     if (options.simulation_mask != 0) runner.start_simulation(options.simulation_mask);
     if (options.invincible) runner.set_invincible(true);
+    if (options.replay_save) runner.set_replay_save();
     if (!options.save_replay.empty()) runner.record_replay();
     if (!options.play_replay.empty() && !load_replay(options.play_replay, runner)) return false;
     bool game_started = false;
     bool simulation_ended = false;
     int attract_step = -1;
+    int slots_state = 0;
+    bool ships_taken = false;
+    std::uint32_t used_before = 0;  // replay input bytes used up to the last frame
     std::uint32_t last_replay_used = 0;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
@@ -661,6 +707,11 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         }
         if (options.random_pads) random_pads.frame(runner);
         if (options.take_ships && frame == options.take_ships_frame) runner.take_ships();
+        // The take is served at the end of the next step: asked for when that step's input byte
+        // will be the one at the position.
+        const bool take_now = options.take_ships_at_position && !ships_taken &&
+                              used_before == options.take_ships_position;
+        if (take_now) runner.take_ships();
         const int result = runner.step();
         if (result < 0) {
             std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
@@ -683,7 +734,18 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                         simulation[1], simulation[2], simulation[3], simulation[4]);
         }
         if (options.take_ships && frame == options.take_ships_frame) std::printf("ships taken %u\n", frame);
-        if ((options.take_ships && frame >= options.take_ships_frame) || (options.attract_steps && runner.booted())) {
+        if (take_now) {
+            ships_taken = true;
+            std::printf("ships taken %u\n", frame);
+        }
+        if (options.take_ships_at_position) {
+            std::uint32_t used = 0;
+            std::uint8_t input = 0;
+            std::uint64_t gameplay = 0;
+            if (runner.replay_position(&used, &input, &gameplay)) used_before = used;
+        }
+        if ((options.take_ships && frame >= options.take_ships_frame) || ships_taken ||
+            (options.attract_steps && runner.booted())) {
             const int step = runner.attract_step();
             if (step != attract_step) {
                 attract_step = step;
@@ -724,6 +786,18 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                                 static_cast<unsigned long long>(gameplay), frame);
                 }
                 last_replay_used = used;
+            }
+        }
+        if (options.replay_slots && runner.booted()) {
+            const int state = runner.replay_slots_state();
+            if (state != slots_state) {
+                slots_state = state;
+                std::printf("replay-slots %d %u\n", state, frame);
+                for (int row = 0; state == 4 && row < 10; ++row) {
+                    char texts[128];
+                    runner.replay_slot_row(row, texts, sizeof texts);
+                    std::printf("replay-slot %s\n", texts);
+                }
             }
         }
         if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;

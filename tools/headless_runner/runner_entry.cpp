@@ -56,6 +56,8 @@ enum class GameStart { none, after_boot, ships, second_loop, recording, started 
 constinit GameStart game_start = GameStart::none;
 constinit int game_stage, game_ships[4];
 constinit bool game_at_boss, game_second_loop;
+// --replay-save: the game starts with the REPLAY SAVE setting on.
+constinit bool replay_save_on;
 // A --take-ships request for the end of the next step.
 constinit bool ships_take;
 // --invincible: the ships in play are kept invincible from the game's start on.
@@ -122,6 +124,7 @@ RUNNER_EXPORT int runner_step() {
             game_test_start(game_stage);
         }
         if (record_replay) game_test_replay_arm();
+        if (replay_save_on) game_test_replay_save_on();
         game_start = GameStart::ships;
     } else if (game_start == GameStart::ships &&
                game_test_ships_apply(game_ships[0], game_ships[1], game_ships[2], game_ships[3])) {
@@ -191,6 +194,7 @@ RUNNER_EXPORT void runner_stop() {
     ships_take = false;
     ships_invincible = false;
     record_replay = false;
+    replay_save_on = false;
     SDL_free(replay_to_play);
     replay_to_play = nullptr;
     runner_set_quick_state(nullptr, nullptr);
@@ -218,6 +222,14 @@ RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* inp
     if (!game_test_replay_position(used, input)) return false;
     *digest = game_test_gameplay_digest();
     return true;
+}
+
+RUNNER_EXPORT void runner_set_replay_save() { replay_save_on = true; }
+
+RUNNER_EXPORT int runner_replay_slots_state() { return game_test_replay_slots_state(); }
+
+RUNNER_EXPORT void runner_replay_slot_row(int row, char* out, std::size_t size) {
+    game_test_replay_slot_row(row, out, size);
 }
 
 RUNNER_EXPORT void runner_set_quick_state(const char* module_path, const char* quick_state_path) {

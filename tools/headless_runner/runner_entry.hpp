@@ -109,6 +109,16 @@ RUNNER_EXPORT bool runner_play_replay(const std::uint8_t* bytes, std::size_t siz
 // state alone (player and combat blocks); false when no part runs.
 RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* input, std::uint64_t* digest);
 
+// A test seam, with runner_start_game: the game starts with the arcade page's REPLAY SAVE setting
+// on (the boot's defaults have it off), so that a recorded game ends in the save prompt. Call
+// before the first step.
+RUNNER_EXPORT void runner_set_replay_save();
+// The replay slot list (the save prompt's, the REPLAY and SUPER REPLAY pages'): its state (0
+// closed to 7 closing), and the texts that row (0 to 9) shows, joined by single spaces, into out
+// (size bytes, NUL-terminated).
+RUNNER_EXPORT int runner_replay_slots_state();
+RUNNER_EXPORT void runner_replay_slot_row(int row, char* out, std::size_t size);
+
 // The console card calls of the module's own platform services, for card work that the runner
 // does as the game would. There is one card storage and one card worker per process, and they
 // are the module's: a runner that linked the platform services itself would have a second pair
@@ -152,4 +162,7 @@ using RunnerSimulationEndedFunction = bool (*)(int*);
 using RunnerRecordReplayFunction = void (*)();
 using RunnerReplayFileFunction = const std::uint8_t* (*)(std::size_t*);
 using RunnerPlayReplayFunction = bool (*)(const std::uint8_t*, std::size_t);
+using RunnerSetReplaySaveFunction = void (*)();
+using RunnerReplaySlotsStateFunction = int (*)();
+using RunnerReplaySlotRowFunction = void (*)(int, char*, std::size_t);
 using RunnerReplayPositionFunction = bool (*)(std::uint32_t*, std::uint8_t*, std::uint64_t*);

@@ -36,6 +36,7 @@
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/attract_boot.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -47,25 +48,12 @@ namespace {
 constexpr int frame_limit = 8000;
 constexpr std::uint16_t shortened_demo = 30;
 
-SoundCommand command_of(void (*call)()) {
-    SoundCommandRecorder probe;
-    probe.install();
-    call();
-    SoundCommandRecorder::uninstall();
-    return probe.commands.at(0);
-}
-
-class AttractDemo : public testing::Test {
+class AttractDemo : public test_support::AttractBootTest {
 protected:
+    AttractDemo() : AttractBootTest(frame_limit) {}
+
     void TearDown() override {
-        SoundCommandRecorder::uninstall();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        task_reset_all();
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
+        AttractBootTest::TearDown();
         g_ivory_crown_active = 0;
         g_slowdown_forced_frames = 0;
         // A demo stopped in the middle leaves its flags: later suites expect none.
@@ -86,32 +74,14 @@ protected:
     // Boots from the test disc, or from the test disc as `change` leaves it.
     template <class Change>
     void boot_with(Change change) {
-        iso::Image image = test_disc::build_test_disc();
-        change(image);
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(image)));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        coin = command_of(sfx_coin);
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc(change));
+        coin = test_support::sound_command_of(sfx_coin);
         // The demo's counters live from one demo to the next (an earlier suite may have run one):
         // the tests start from the first demo replay.
         attract_demo_start_state = 0;
         attract_demo_start_state_2 = 0;
         g_attract_picture_frame = 0;
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        output = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
-        recorder.install();
+        ASSERT_NO_FATAL_FAILURE(AttractBootTest::boot());
     }
     void boot() {
         boot_with([](iso::Image&) {});
@@ -170,32 +140,7 @@ protected:
         return -1;
     }
 
-    void frame() {
-        recorder.commands.clear();
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-        pc_mc_wait_performed();
-        ++frames;
-    }
-    template <class Done>
-    bool run_until(Done done) {
-        for (int i = 0; i < frame_limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
-    bool sent(const SoundCommand& c) const {
-        return std::find(recorder.commands.begin(), recorder.commands.end(), c) != recorder.commands.end();
-    }
-
-    TempFolder folder;
-    ManualClock clock;
-    SoundCommandRecorder recorder;
     SoundCommand coin{};
-    std::string output;
-    int frames = 0;
     std::vector<std::uint8_t> demo_replays[3];
 };
 

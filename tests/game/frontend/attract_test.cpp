@@ -24,16 +24,10 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
-#include "platform/card/memory_card.hpp"
-#include "platform/disc/cdvd.hpp"
-#include "platform/frame/mode.hpp"
-#include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
-#include "tests/support/temp_folder.hpp"
+#include "tests/game/support/attract_boot.hpp"
 #include "tests/support/video_fixture.hpp"
-#include "tools/iso/iso_writer.hpp"
-#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
@@ -49,90 +43,27 @@ TaskSlot* attract_slot() {
     return nullptr;
 }
 
-// A command as the sound layer sends it for one call.
-SoundCommand command_of(void (*call)()) {
-    SoundCommandRecorder probe;
-    probe.install();
-    call();
-    SoundCommandRecorder::uninstall();
-    return probe.commands.at(0);
-}
-
-class Attract : public testing::Test {
+class Attract : public test_support::AttractBootTest {
 protected:
     void SetUp() override {
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        voice = command_of(voice_logo);
-        stop_effects = command_of(sound_stop_effects);
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
+        voice = test_support::sound_command_of(voice_logo);
+        stop_effects = test_support::sound_command_of(sound_stop_effects);
     }
     void TearDown() override {
-        SoundCommandRecorder::uninstall();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        task_reset_all();
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
+        AttractBootTest::TearDown();
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
     }
 
-    void boot() {
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        output = testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
-        recorder.install();
-    }
-
-    // One game frame as the runner steps it; the frame's sound commands and the step after it.
-    void frame() {
-        recorder.commands.clear();
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-        // A card request made in the frame has been served by the next, as in the runner.
-        pc_mc_wait_performed();
-        ++frames;
-    }
-    bool sent(const SoundCommand& c) const {
-        return std::find(recorder.commands.begin(), recorder.commands.end(), c) != recorder.commands.end();
-    }
     // Runs frames until the title has begun and its fade-in is over.
     bool title_shown() {
         return run_until([] { return g_attract_step == ATTRACT_STEP_TITLE; }) &&
                run_until([] { return g_settings_notice_shown != 0; });
     }
-    // Runs frames until `done` holds after one (false when the limit comes first).
-    template <class Done>
-    bool run_until(Done done) {
-        for (int i = 0; i < frame_limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
 
-    TempFolder folder;
-    ManualClock clock;
-    SoundCommandRecorder recorder;
     SoundCommand voice{}, stop_effects{};
-    std::string output;
-    int frames = 0;
 };
 
 TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
@@ -147,37 +78,37 @@ TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     std::uint16_t last_ranking_state = g_ranking_screen_state, last_logo_state = 0, last_shown = 0, last_time = 1;
     testing::internal::CaptureStdout();
     std::uint16_t step_before = 0;
-    while (frames < cycle_frame_limit && walk.size() < 8) {
+    while (frames_run < cycle_frame_limit && walk.size() < 8) {
         step_before = g_attract_step;
         frame();
         if (walk.empty() || walk.back() != g_attract_step) {
             walk.push_back(g_attract_step);
-            entered.push_back(frames);
+            entered.push_back(frames_run);
         }
         const TaskSlot* slot = attract_slot();
         if (g_attract_step == ATTRACT_STEP_CAUTION && slot && caution_done < 0 &&
             arcade_word_read(slot, 6) == 448) {
-            caution_done = frames;
+            caution_done = frames_run;
         }
-        if (sent(voice)) voice_frame = frames;
+        if (sent(voice)) voice_frame = frames_run;
         if (g_attract_step == ATTRACT_STEP_RANKING || g_attract_step == ATTRACT_STEP_LOGO) {
             if (g_ranking_screen_state != last_ranking_state) {
-                if (g_ranking_screen_state == 1 && ranking_shown < 0) ranking_shown = frames;
-                if (g_ranking_screen_state == 2 && ranking_out < 0) ranking_out = frames;
+                if (g_ranking_screen_state == 1 && ranking_shown < 0) ranking_shown = frames_run;
+                if (g_ranking_screen_state == 2 && ranking_out < 0) ranking_out = frames_run;
                 last_ranking_state = g_ranking_screen_state;
             }
         }
         if (g_attract_step == ATTRACT_STEP_LOGO || g_attract_step == ATTRACT_STEP_SPLASH) {
             if (g_logo_state != last_logo_state) {
-                if (g_logo_state == 1 && logo_shown < 0) logo_shown = frames;
-                if (g_logo_state == 2 && logo_out < 0) logo_out = frames;
+                if (g_logo_state == 1 && logo_shown < 0) logo_shown = frames_run;
+                if (g_logo_state == 2 && logo_out < 0) logo_out = frames_run;
                 last_logo_state = g_logo_state;
             }
         }
         // The title's own state, from its first frame on.
         if (g_attract_step == ATTRACT_STEP_TITLE && step_before == ATTRACT_STEP_TITLE) {
-            if (g_settings_notice_shown != last_shown && title_shown < 0) title_shown = frames;
-            if (g_settings_notice_time == 0 && last_time != 0 && title_out < 0) title_out = frames;
+            if (g_settings_notice_shown != last_shown && title_shown < 0) title_shown = frames_run;
+            if (g_settings_notice_time == 0 && last_time != 0 && title_out < 0) title_out = frames_run;
             last_shown = g_settings_notice_shown;
             last_time = g_settings_notice_time;
         }
@@ -216,9 +147,9 @@ TEST_F(Attract, TheIvoryCrownTitleStaysTwiceAsLong) {
     g_ivory_crown_active = 1;
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_TRUE(title_shown());
-    const int shown = frames;
+    const int shown = frames_run;
     ASSERT_TRUE(run_until([] { return g_settings_notice_time == 0; }));
-    EXPECT_EQ(frames - shown + 1, 480);
+    EXPECT_EQ(frames_run - shown + 1, 480);
 }
 #endif
 
@@ -250,9 +181,9 @@ TEST_F(Attract, AHeldButtonKeepsTheTitleFor600FramesAfterItIsLetGo) {
     for (int i = 0; i < 400; ++i) frame();
     EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES_HELD);
     pc_pad_script(1, 0);
-    const int released = frames + 1;
+    const int released = frames_run + 1;
     ASSERT_TRUE(run_until([] { return g_settings_notice_time == 0; }));
-    EXPECT_EQ(frames - released + 1, 600);
+    EXPECT_EQ(frames_run - released + 1, 600);
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
 }
 

@@ -26,79 +26,36 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/video/wallpaper.hpp"
 #include "game/saves/replay.hpp"
-#include "platform/disc/cdvd.hpp"
-#include "platform/frame/mode.hpp"
-#include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/menus/label_queue.hpp"
+#include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
-#include "tools/iso/iso_writer.hpp"
-#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
-constexpr int frame_limit = 3000;
-
-class Pause : public testing::Test {
+class Pause : public test_support::DiscBootTest {
 protected:
     void SetUp() override {
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
         ASSERT_NO_FATAL_FAILURE(start_game());
     }
     void TearDown() override {
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
         g_paused = 0;
         g_simulation_active = 0;
-        task_reset_all();
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
+        DiscBootTest::TearDown();
     }
 
-    static void frame() {
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
     static void press(int port, std::uint16_t buttons) {
         pc_pad_script(port, buttons);
         frame();
         pc_pad_script(port, 0);
         frame();
     }
-    template <class Done>
-    static bool run_until(Done done) {
-        for (int i = 0; i < frame_limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
 
     // Boots, then a one-player game on stage 1 as the game flow starts one, until Start may pause.
-    static void start_game() {
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
+    void start_game() {
+        ASSERT_NO_FATAL_FAILURE(boot());
         game_test_start(0);
         ASSERT_TRUE(run_until([] { return game_test_ships_apply(0, 2, 255, 0); }));
         ASSERT_TRUE(run_until([] {
@@ -130,9 +87,6 @@ protected:
     }
     // Waits out the reopen lock.
     static void wait_unlocked() { frames(PAUSE_REOPEN_LOCK + 1); }
-
-    TempFolder folder;
-    ManualClock clock;
 };
 
 TEST_F(Pause, StartClosesTheMenuFromItsFortiethFrameOn) {

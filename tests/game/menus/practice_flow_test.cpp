@@ -29,15 +29,10 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/saves/replay.hpp"
-#include "platform/disc/cdvd.hpp"
-#include "platform/frame/mode.hpp"
-#include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/menus/label_queue.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
-#include "tests/support/temp_folder.hpp"
-#include "tools/iso/iso_writer.hpp"
-#include "tools/test_disc/test_disc.hpp"
+#include "tests/game/support/disc_boot.hpp"
 
 namespace {
 
@@ -46,32 +41,15 @@ constexpr std::uint16_t task_replay = 20, task_simulation = 21, task_attract = 8
 constexpr std::uint8_t page_stage_select = 10;
 constexpr std::int32_t music_start_command = 0x160;
 
-class BootedGame : public testing::Test {
+class BootedGame : public test_support::DiscBootTest {
 protected:
     void SetUp() override {
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
+        ASSERT_NO_FATAL_FAILURE(boot());
     }
     void TearDown() override {
         SoundCommandRecorder::uninstall();
         task_routine_override(task_simulation, nullptr);
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
         g_paused = 0;
         g_simulation_active = 0;
         g_replay_mode = 0;
@@ -80,29 +58,9 @@ protected:
         g_simulation_boss_start = 0;
         g_start_rule_rank = 0;
         g_pad_input_locked = 0;
-        task_reset_all();
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
+        DiscBootTest::TearDown();
     }
 
-    static void frame() {
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
-    template <class Done>
-    static bool run_until(Done done) {
-        for (int i = 0; i < frame_limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
     static bool task_present(std::uint16_t type) {
         for (const TaskSlot& slot : active_tasks) {
             if ((slot.type & TASK_TYPE_BUSY) != 0 && (slot.type & 0xFF) == type) return true;
@@ -110,9 +68,6 @@ protected:
         return false;
     }
     static bool in_play(const std::uint16_t* player) { return (player[0] & PLAYER_IN_PLAY) != 0; }
-
-    TempFolder folder;
-    ManualClock clock;
 };
 
 // ---- The result screen ----
