@@ -39,6 +39,11 @@ struct SoundCommandRecorder {
         current() = this;
         sound_command_install(answer);
     }
+    // A recorder that ends while installed takes itself out, so that no later command is written
+    // into it (a test that returns early on a failed assertion does not reach its uninstall).
+    ~SoundCommandRecorder() {
+        if (current() == this) uninstall();
+    }
     static void uninstall() {
         sound_command_install(nullptr);
         current() = nullptr;
