@@ -87,13 +87,17 @@
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
 //                     as from a real pad), each word for 1 to 8 frames, drawn from SEED (a
 //                     decimal number), so the same seed gives the same input and digest.
-// --card-save-every FRAMES  once the boot has finished, every FRAMES frames (from 1 up) the runner
-//                     saves the game-data file on the card of port 0 through the module's console
-//                     card calls, as the game's card flow does (see card_saves.hpp); the frames go
-//                     on while the card works, up to the next save's frame. A card failure ends
-//                     the run with exit status 1.
-// --verify-cards      at the end, every card file written is read back through the card calls
-//                     and checked; a bad one ends the run with exit status 1.
+// --card-save-every FRAMES  once the boot has finished, every FRAMES frames (from 1 up) the game
+//                     saves its game file on the card of port 0 with its own card save operation
+//                     (as its autosave starts it), the runner answering its questions as a player
+//                     (see card_saves.hpp); the frames go on while the card works. A save that
+//                     falls due while the game uses the card, or while the save before still
+//                     runs, is made once the card is free; after the last frame the steps go on
+//                     until every due save has been made. A save that ends without writing its
+//                     file ends the run with exit status 1.
+// --verify-cards      at the end, the game file is read back through the card calls and checked
+//                     with the game's own check (size and checksum) and against what the game
+//                     held when it wrote its last save; a bad one ends the run with exit status 1.
 // With any of these, two lines come before the digest: "card-saves %u", the saves completed, and
 // "peak-rss-kib %ld", the process's peak resident memory.
 
@@ -488,6 +492,10 @@ struct Runner {
     RunnerReplayPositionFunction replay_position = nullptr;
     RunnerStartSimulationFunction start_simulation = nullptr;
     RunnerSimulationEndedFunction simulation_ended = nullptr;
+    RunnerCardSaveStartFunction card_save_start = nullptr;
+    RunnerCardSaveStateFunction card_save_state = nullptr;
+    RunnerCardFileFunction card_file = nullptr;
+    RunnerCardFileCheckFunction card_file_check = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -565,8 +573,16 @@ bool load_runner(const std::string& edition, Runner& runner) {
         reinterpret_cast<RunnerStartSimulationFunction>(dlsym(runner.handle, "runner_start_simulation"));
     runner.simulation_ended =
         reinterpret_cast<RunnerSimulationEndedFunction>(dlsym(runner.handle, "runner_simulation_ended"));
+    runner.card_save_start =
+        reinterpret_cast<RunnerCardSaveStartFunction>(dlsym(runner.handle, "runner_card_save_start"));
+    runner.card_save_state =
+        reinterpret_cast<RunnerCardSaveStateFunction>(dlsym(runner.handle, "runner_card_save_state"));
+    runner.card_file = reinterpret_cast<RunnerCardFileFunction>(dlsym(runner.handle, "runner_card_file"));
+    runner.card_file_check =
+        reinterpret_cast<RunnerCardFileCheckFunction>(dlsym(runner.handle, "runner_card_file_check"));
     runner.path = path;
-    if (!runner.start_simulation || !runner.simulation_ended ||
+    if (!runner.card_save_start || !runner.card_save_state || !runner.card_file || !runner.card_file_check ||
+        !runner.start_simulation || !runner.simulation_ended ||
         !runner.take_ships || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
@@ -635,8 +651,22 @@ bool save_replay(const std::string& path, const Runner& runner) {
 bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
     std::size_t next_change = 0;
     RandomPads random_pads(options.random_seed);
-    // The card work goes through the module's calls: the storage that the game itself uses.
-    CardSaves card_saves(*runner.card_calls(), options.card_save_every);
+    // The saves are the game's own; the check reads through the module's calls, the storage that
+    // the game itself uses. After the last frame the steps that an owed save still needs go on
+    // with the pads as they are.
+    const CardSaveCalls game_saves{runner.card_save_start, runner.card_save_state, runner.card_file,
+                                   runner.card_file_check,
+                                   [](void* user) {
+                                       const int result = static_cast<const Runner*>(user)->step();
+                                       if (result < 0) {
+                                           std::fprintf(stderr, "%s: a step for a card save failed: %s\n",
+                                                        program_name, SDL_GetError());
+                                       }
+                                       return result;
+                                   },
+                                   const_cast<Runner*>(&runner)};
+    CardSaves card_saves(*runner.card_calls(), game_saves, options.card_save_every,
+                         options.mode_index == 4 ? card_save_path_ivory : card_save_path);
     if (options.game) {
         runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
                           options.game_ships[3]);
