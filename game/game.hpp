@@ -100,8 +100,9 @@ std::uint64_t game_test_gameplay_digest();
 
 // The headless runner's card saves, a test seam that nothing in the game calls: the game's own
 // save of the game file (the automatic save, as the autosave starts it) made at the runner's
-// request. game_test_card_save_start starts it when no card operation of the game runs (false,
-// nothing done, otherwise); game_test_card_save_frame then steps it once a frame after the game
+// request. game_test_card_save_start starts it when no card operation of the game runs, the boot's
+// card check and load (the attract sequence's card-load step) are over (false, nothing done,
+// otherwise); game_test_card_save_frame then steps it once a frame after the game
 // step, answering its questions as a player would ("はい" to the save and overwrite questions,
 // circle on each message, "いいえ" to formatting and to going on after a failure) through the
 // merged pads' new presses of that call alone, and returns -1 when none runs, 0 while it runs,

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/frontend/attract.hpp"
 #include "game/game.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/task.hpp"
 #include "game/runtime/text/text.hpp"
 #include "game/saves/card_local.hpp"
 #include "platform/pad/pad.hpp"
@@ -99,6 +101,16 @@ void set_operation(std::uint32_t operation, int file, std::uint8_t automatic) {
 // card were slow, so the one phase machine serves one operation at a time.
 bool runner_save_running;
 bool runner_save_in_call;
+
+// The boot's card check and automatic load (the attract sequence's card-load step) still to
+// come: the game saves nothing before it has loaded what the card holds.
+bool boot_card_load_pending() {
+    if (g_attract_step != ATTRACT_STEP_CARD_LOAD) return false;
+    for (const TaskSlot& slot : active_tasks) {
+        if ((slot.type & TASK_TYPE_BUSY) != 0 && (slot.type & 0xFF) == ATTRACT_TASK_TYPE) return true;
+    }
+    return false;
+}
 
 bool card_held_by_runner() { return runner_save_running && !runner_save_in_call; }
 
@@ -341,7 +353,8 @@ int replay_slot_infos_next() {
 }
 
 bool game_test_card_save_start() {
-    if (runner_save_running || game_card_operation_running()) return false;
+    if (runner_save_running || game_card_operation_running() || boot_card_load_pending()) return false;
+
     runner_save_running = true;
     g_mc_operation_done = 0;
     return true;

@@ -192,3 +192,10 @@ bool game_test_replay_position(std::uint32_t*, std::uint8_t*) { return false; }
 std::uint64_t game_test_gameplay_digest() { return 0; }
 void game_test_simulation_start(int /*start_mask*/) { record("test_simulation_start"); }
 GameTestSimulationReport game_test_simulation_report() { return {}; }
+bool game_test_card_save_start() { return false; }
+int game_test_card_save_frame() { return -1; }
+const std::uint8_t* game_test_card_file(std::size_t* size) {
+    *size = 0;
+    return nullptr;
+}
+bool game_test_card_file_check(const std::uint8_t*, std::size_t) { return false; }

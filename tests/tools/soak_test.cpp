@@ -157,8 +157,7 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
     }
 }
 
-// The random input reaches the game and repeats for a seed; a card save changes nothing the game
-// keeps (the frames' digest), since the game never sees it.
+// The random input reaches the game and repeats for a seed.
 TEST_F(Soak, RandomPadsRepeatForASeedAndReachTheGame) {
     const auto digest = [&](const std::string& home, std::vector<std::string> extra) {
         std::vector<std::string> arguments = {"--edition", "play", "--disc", disc, "--frames", "600"};
@@ -174,6 +173,51 @@ TEST_F(Soak, RandomPadsRepeatForASeedAndReachTheGame) {
     EXPECT_EQ(seed1, seed1_again);
     EXPECT_NE(seed1, none);
     EXPECT_NE(seed1, seed2);
+}
+
+// The saves are the game's own file: a game file put on the card is loaded at the boot, and the
+// saves write the setting it brought and its carried bytes back with the game's checksum; twice
+// the same digest. A new process loads what the first one saved, and its save of it is the same
+// file again.
+TEST_F(Soak, TheSavesAreTheGamesFileAndAReloadedOneSavesTheSame) {
+    std::vector<std::uint8_t> put(2472, 0);
+    put[0x261] = 3;  // the difficulty, 1 at boot
+    for (std::size_t i = 0x5A8; i < put.size(); ++i) put[i] = static_cast<std::uint8_t>(0xA0 + i % 7);
+    const std::uint32_t sum = game_checksum(put.data(), 0x5A4);
+    std::memcpy(put.data() + 0x5A4, &sum, 4);
+    const auto saves = [&](const std::string& home) {
+        return run(home, {"--edition", "play", "--disc", disc, "--frames", "250", "--card-save-every", "100",
+                          "--verify-cards"});
+    };
+    const auto game_file = [&](const std::string& home) {
+        return read_file(card_folder(home) / "BIQTRX-41806" / "BIQTRX-41806");
+    };
+    for (const char* home : {"first", "again"}) {
+        fs::create_directories(card_folder(home) / "BIQTRX-41806");
+        write_file(card_folder(home) / "BIQTRX-41806" / "BIQTRX-41806", put.data(), put.size());
+    }
+    const SoakResult first = saves("first");
+    const SoakResult again = saves("again");
+    for (const SoakResult* r : {&first, &again}) {
+        ASSERT_EQ(r->process.exit_code, 0) << r->process.err;
+        EXPECT_EQ(r->saves, 2) << r->process.out;
+        EXPECT_NE(r->process.out.find("kaku load ok[0]\n"), std::string::npos) << r->process.out;
+        EXPECT_EQ(r->process.out.find("--chksum err--"), std::string::npos) << r->process.out;
+    }
+    EXPECT_EQ(first.digest, again.digest);
+    const std::vector<std::uint8_t> saved = game_file("first");
+    ASSERT_EQ(saved.size(), 2472u);
+    EXPECT_EQ(saved, game_file("again"));
+    EXPECT_EQ(u32le(saved, 0x5A4), game_checksum(saved.data(), 0x5A4));
+    EXPECT_EQ(saved[0x261], 3) << "the loaded setting, saved from the game's settings";
+    EXPECT_TRUE(std::equal(saved.begin() + 0x5A8, saved.end(), put.begin() + 0x5A8)) << "the carried bytes";
+    EXPECT_NE(saved, put) << "the game's block, not the file put there";
+
+    const SoakResult reboot = saves("first");
+    ASSERT_EQ(reboot.process.exit_code, 0) << reboot.process.err;
+    EXPECT_NE(reboot.process.out.find("kaku load ok[0]\n"), std::string::npos) << reboot.process.out;
+    EXPECT_EQ(reboot.saves, 2);
+    EXPECT_EQ(game_file("first"), saved);
 }
 
 TEST_F(Soak, ACardThatCannotBeWrittenEndsTheRunWithAMessage) {
@@ -313,7 +357,7 @@ TEST_F(CardSavesOnStorage, DueSavesWaitForTheGameAndAreAllMade) {
     EXPECT_EQ(saves.completed(), 5u);
     EXPECT_EQ(game.started, 5u);
     for (std::size_t i = 1; i < game.start_steps.size(); ++i) {
-        EXPECT_GE(game.start_steps[i] - game.start_steps[i - 1], i < 2 ? 4u : 15u) << "one save at a time";
+        EXPECT_GE(game.start_steps[i] - game.start_steps[i - 1], i < 2 ? 5u : 16u) << "one save at a time, and a frame for the game between";
     }
     EXPECT_TRUE(saves.verify());
 }

@@ -27,6 +27,7 @@ bool CardSaves::collect() {
     const int state = game_.state();
     if (state == save_running) return true;
     running_ = false;
+    ended_now_ = true;
     if (state != save_written) return fail("the game's save did not write the game file", state);
     std::size_t size = 0;
     const std::uint8_t* file = game_.file(&size);
@@ -36,7 +37,11 @@ bool CardSaves::collect() {
 }
 
 bool CardSaves::start_owed() {
-    if (owed_ == 0 || running_) return true;
+    // The frame in which a save ended belongs to the game's callers that waited for the card: an
+    // owed save starts one frame later, after they have had their step.
+    const bool gave_way = ended_now_;
+    ended_now_ = false;
+    if (owed_ == 0 || running_ || gave_way) return true;
     if (!game_.start()) return true;  // the game holds the card: the save waits
     running_ = true;
     --owed_;

@@ -5,16 +5,21 @@
 // rankings, its checksum, and the carried bytes), asked for through the runner module's seam
 // (runner_card_save_start and its neighbours in runner_entry.hpp). Saves fall due every N frames
 // counted from the first frame after the boot (N, 2N, ...). A due save starts as soon as the
-// game lets it: not while a card operation of the game's own runs or the game holds the card,
-// and not before the save before it has ended; it is then owed, and made later. The operation
-// runs one frame with each step, so the frames go on while the card works; after the last frame
-// the steps go on until every owed save has been made, so their number follows the frame count
-// alone.
+// game lets it: not before the boot's card check and load are over (a save before them would
+// replace the player's file with the boot defaults), not while a card operation of the game's
+// own runs or the game holds the card, and not before the save before it has ended and the
+// game's own card callers, which wait while it runs, have had a frame to take the card; until
+// then it is owed. The operation runs one frame with each step, so the frames go on while the
+// card works; after the last frame the steps go on until every owed save has been made, so their
+// number follows the frame count alone.
 //
-// The operation can run at every frame after the boot, in the front end as in a game: it reads
+// Where it may run: the game's own saves start from the front end (the menu's card page, the
+// autosave, the replay slot screens), but nothing in the operation needs the front end: it reads
 // only the settings and rankings into the save block, and while it runs it empties the text
-// queues and shows its message frame each frame, as a card operation does. The game's own card
-// callers wait until it has ended.
+// queues and shows its message frame each frame, as any card operation does. So it runs at any
+// frame after the boot's card load, in the front end as in a game (the soak's random pads keep
+// the game mostly in the front end), and the game's own card callers wait until it has ended,
+// as for a slow card.
 //
 // At the end the game file is read back through the module's card calls and checked with the
 // game's own check (size and checksum) and against the bytes the game held when it wrote its
@@ -76,6 +81,7 @@ private:
     bool boot_seen_ = false;
     std::uint32_t first_frame_ = 0;  // the first frame after the boot
     bool running_ = false;
+    bool ended_now_ = false;  // a save ended in this frame
     std::uint32_t owed_ = 0;  // due saves not started yet
     std::uint32_t completed_ = 0;
     // The game file as the game held it when its last save had written it; empty before.

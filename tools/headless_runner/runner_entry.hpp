@@ -125,8 +125,9 @@ RUNNER_EXPORT const RunnerCardCalls* runner_card_calls();
 // A test seam, never part of a game: the game's own save of its game file, made at the runner's
 // request. runner_card_save_start starts the game's card save operation as the autosave starts
 // it (automatic: no save question) once the boot has finished; false, with nothing started,
-// while the game uses the card (a card operation of its own, a request not yet collected, a file
-// held open) or the runner's save still runs. From the next step on, every step ends with one
+// before the boot's card check and load are over (the game saves nothing before it has loaded
+// the card), while the game uses the card (a card operation of its own, a request not yet
+// collected, a file held open) or while the runner's save still runs. From the next step on, every step ends with one
 // frame of that operation, in which the runner answers as a player would: "はい" to the save and
 // overwrite questions, circle on each message, "いいえ" to formatting the card and to going on
 // after a failure, without touching the pads that the script or the random pads hold. Meanwhile
