@@ -16,10 +16,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::function<void()> runner_save = [] { game_test_card_save_frame(); };
-
 class RunnerCardSave : public CardTest {
 protected:
+    void SetUp() override {
+        CardTest::SetUp();
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;  // the ordinary edition's names, whatever ran before
+#endif
+    }
     void TearDown() override {
         pc_mc_set_faults(nullptr);
         // A save left running by a failed expectation ends here, so the next test starts free.
@@ -103,6 +107,7 @@ TEST_F(RunnerCardSave, AnEmptyCardGetsTheDirectoryAndItsThreeFiles) {
     EXPECT_TRUE(fs::exists(card() / "BIQTRX-41806" / "icon.sys"));
     EXPECT_TRUE(fs::exists(card() / "BIQTRX-41806" / "icon1.ico"));
     const std::vector<std::uint8_t> bytes = file_bytes();
+    ASSERT_EQ(bytes.size(), 2472u);
     EXPECT_TRUE(game_test_card_file_check(bytes.data(), bytes.size()));
     EXPECT_EQ(bytes[2471], 0) << "no file was loaded: the carried bytes are zero";
 }
@@ -157,6 +162,7 @@ TEST_F(RunnerCardSave, TheGamesCheckTakesOnlyAWholeFileWithItsChecksum) {
     ASSERT_TRUE(game_test_card_save_start());
     ASSERT_EQ(until_saved(), 1);
     const std::vector<std::uint8_t> good = file_bytes();
+    ASSERT_EQ(good.size(), 2472u);
     ASSERT_TRUE(game_test_card_file_check(good.data(), good.size()));
     std::vector<std::uint8_t> block_flipped = good;
     block_flipped[100] ^= 0x01;
