@@ -60,7 +60,18 @@ bool CardSaves::frame(std::uint32_t frame, bool booted) {
     return start_owed();
 }
 
-bool CardSaves::finish() {
+bool CardSaves::finish(bool may_step) {
+    if (!may_step) {
+        // The run ended as a module run ends (a mode asked for): no step may follow. Owed saves
+        // are dropped; a save under way stays unfinished, and the card is not checked.
+        owed_ = 0;
+        if (running_) {
+            running_ = false;
+            abandoned_ = true;
+            std::fprintf(stderr, "headless-runner: card save: the run ended during a save, which is not counted\n");
+        }
+        return true;
+    }
     std::uint32_t guard = (owed_ + 1) * finish_frames_per_save;
     while (running_ || owed_ != 0) {
         if (guard-- == 0) return fail("the game's save did not end", static_cast<int>(owed_));
@@ -78,7 +89,7 @@ bool CardSaves::wait_for(int call_result, int& result) const {
 }
 
 bool CardSaves::verify() {
-    if (completed_ == 0) return true;
+    if (completed_ == 0 || abandoned_) return true;
     const auto bad = [&](const char* what, int code) {
         std::fprintf(stderr, "headless-runner: card check: %s: %s (%d)\n", path_, what, code);
         return false;

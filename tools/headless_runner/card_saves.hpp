@@ -60,9 +60,11 @@ public:
     // that falls due, and starts an owed save when the game lets it. False when a save ended
     // without its file; the message is on standard error.
     bool frame(std::uint32_t frame, bool booted);
-    // After the last frame: steps on until every owed save has been made.
-    bool finish();
-    // Reads the game file back through the card calls and checks it.
+    // After the last frame: steps on until every owed save has been made. Without may_step (the
+    // run ended on a mode request) owed saves are dropped and one under way is left unfinished.
+    bool finish(bool may_step = true);
+    // Reads the game file back through the card calls and checks it; nothing is read after a
+    // save was left unfinished, whose requests may still be the game's.
     bool verify();
 
     std::uint32_t completed() const { return completed_; }
@@ -82,6 +84,7 @@ private:
     std::uint32_t first_frame_ = 0;  // the first frame after the boot
     bool running_ = false;
     bool ended_now_ = false;  // a save ended in this frame
+    bool abandoned_ = false;  // the run ended during a save
     std::uint32_t owed_ = 0;  // due saves not started yet
     std::uint32_t completed_ = 0;
     // The game file as the game held it when its last save had written it; empty before.

@@ -93,8 +93,9 @@
 //                     (see card_saves.hpp); the frames go on while the card works. A save that
 //                     falls due while the game uses the card, or while the save before still
 //                     runs, is made once the card is free; after the last frame the steps go on
-//                     until every due save has been made. A save that ends without writing its
-//                     file ends the run with exit status 1.
+//                     until every due save has been made (not after the game asked for a mode:
+//                     a save under way is then left unfinished, uncounted and unchecked). A save
+//                     that ends without writing its file ends the run with exit status 1.
 // --verify-cards      at the end, the game file is read back through the card calls and checked
 //                     with the game's own check (size and checksum) and against what the game
 //                     held when it wrote its last save; a bad one ends the run with exit status 1.
@@ -681,6 +682,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     bool simulation_ended = false;
     int attract_step = -1;
     std::uint32_t last_replay_used = 0;
+    bool mode_asked = false;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             if (script[next_change].key != 0) {
@@ -700,6 +702,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             // The module run would end here and the launcher load the requested mode.
             std::fprintf(stderr, "%s: the game asked for mode %d at frame %u; the run ends there\n", program_name,
                          result, frame);
+            mode_asked = true;
             break;
         }
         if ((options.game || options.boss_start) && !game_started && runner.game_started()) {
@@ -767,7 +770,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         }
     }
     if (!options.save_replay.empty() && !save_replay(options.save_replay, runner)) return false;
-    if (!card_saves.finish()) return false;
+    if (!card_saves.finish(!mode_asked)) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
     if (options.soak()) {
         rusage usage{};
