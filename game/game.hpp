@@ -110,6 +110,24 @@ void game_test_replay_save_on();
 int game_test_replay_slots_state();
 void game_test_replay_slot_row(int row, char* out, std::size_t size);
 
+// The headless runner's card saves, a test seam that nothing in the game calls: the game's own
+// save of the game file (the automatic save, as the autosave starts it) made at the runner's
+// request. game_test_card_save_start starts it when no card operation of the game runs, the boot's
+// card check and load (the attract sequence's card-load step) are over (false, nothing done,
+// otherwise); game_test_card_save_frame then steps it once a frame after the game
+// step, answering its questions as a player would ("はい" to the save and overwrite questions,
+// circle on each message, "いいえ" to formatting and to going on after a failure) through the
+// merged pads' new presses of that call alone, and returns -1 when none runs, 0 while it runs,
+// 1 when it has ended with the file written and 2 when it ended without. While it runs, the
+// game's own card callers wait, as for a slow card. game_test_card_file gives the game file's
+// buffer (2472 bytes: the save block, its checksum, the carried bytes), which holds what the
+// last save wrote until a load or save replaces it; game_test_card_file_check is the game's check
+// of a game file read from a card: its size and its checksum.
+bool game_test_card_save_start();
+int game_test_card_save_frame();
+const std::uint8_t* game_test_card_file(std::size_t* size);
+bool game_test_card_file_check(const std::uint8_t* bytes, std::size_t size);
+
 // The simulation game for the headless runner, whose menus cannot reach it: ends whatever runs
 // (sounds, fades) and starts the simulation task as the attract sequence's mode-2 step does, with
 // start_mask as the sides that started (bit 0: player 1; else player 2 plays).

@@ -5,11 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/frontend/attract.hpp"
 #include "game/game.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/cd_io.hpp"
+#include "game/runtime/input.hpp"
+#include "game/runtime/task.hpp"
 #include "game/runtime/text/text.hpp"
 #include "game/saves/card_local.hpp"
+#include "platform/pad/pad.hpp"
 
 std::uint8_t g_mc_operation_done;
 std::uint8_t g_mc_startup_flags;
@@ -92,6 +96,52 @@ void set_operation(std::uint32_t operation, int file, std::uint8_t automatic) {
     g_mc_auto = automatic;
 }
 
+// The headless runner's save (game_test_card_save_*): set from its start to its end, and while
+// the runner steps it. In between, every driver call of the game's own callers waits as if the
+// card were slow, so the one phase machine serves one operation at a time.
+bool runner_save_running;
+bool runner_save_in_call;
+
+// The boot's card check and automatic load (the attract sequence's card-load step) still to
+// come: the game saves nothing before it has loaded what the card holds.
+bool boot_card_load_pending() {
+    if (g_attract_step != ATTRACT_STEP_CARD_LOAD) return false;
+    for (const TaskSlot& slot : active_tasks) {
+        if ((slot.type & TASK_TYPE_BUSY) != 0 && (slot.type & 0xFF) == ATTRACT_TASK_TYPE) return true;
+    }
+    return false;
+}
+
+bool card_held_by_runner() { return runner_save_running && !runner_save_in_call; }
+
+// The buttons the runner's player presses in this frame of its save: on a question, the arrow
+// towards the wanted answer until it is chosen, then circle; circle on every message. It wants
+// "はい" to the save and overwrite questions and "いいえ" to formatting the card and to going on
+// after a failure, so a save that fails ends and reports it. At the first step of the plain
+// questions, which choose their first answer in the same frame, it presses nothing.
+PadButtons runner_save_answer() {
+    std::uint8_t wanted = 0;  // "はい"
+    bool asking = false;
+    switch (g_mc_task) {
+    case MC_TASK_SAVE_ASK:
+    case MC_TASK_SAVE_CONTINUE:
+        if (g_mc_step == 0) return 0;
+        asking = g_mc_step == 1;
+        wanted = g_mc_task == MC_TASK_SAVE_CONTINUE ? 1 : 0;
+        break;
+    case MC_TASK_OVERWRITE_ASK:
+    case MC_TASK_SAVE_CONFIRM:
+    case MC_TASK_FORMAT_ASK:
+        asking = g_mc_step == 2;
+        wanted = g_mc_task == MC_TASK_FORMAT_ASK ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    if (asking && g_mc_choice != wanted) return wanted == 0 ? pad_button_left : pad_button_right;
+    return pad_button_circle;
+}
+
 }  // namespace
 
 bool game_card_operation_running() { return g_mc_frame_visible != 0 || g_mc_operation_phase != MC_PHASE_BEGIN; }
@@ -100,6 +150,7 @@ void mc_operation_begin() { operation_begin(); }
 void mc_operation_end() { operation_end(); }
 
 std::uint32_t mc_operation_update() {
+    if (card_held_by_runner()) return g_mc_message_alpha;
     text_queue_clear_all();
     switch (g_mc_operation_phase) {
     case MC_PHASE_BEGIN: operation_begin(); break;
@@ -189,6 +240,8 @@ int autosave_update() {
         g_autosave_step = 0;
         return 1;
     }
+    // The block is not rebuilt under a save of the runner's that has not written it yet.
+    if (g_autosave_step != 0 && card_held_by_runner()) return 0;
     switch (g_autosave_step) {
     case 1:
         save_block_from_settings();
@@ -215,6 +268,8 @@ int autosave_update() {
 }
 
 int memcard_watch_update() {
+    // Its card check would collect the requests of the runner's save.
+    if (card_held_by_runner()) return g_memcard_watch_step >= 2 ? 1 : 0;
     switch (g_memcard_watch_step) {
     case 0:
         g_mc_operation_done = 0;
@@ -295,4 +350,40 @@ int replay_slot_infos_next() {
         }
     }
     return REPLAY_NO_NEXT_PART;
+}
+
+bool game_test_card_save_start() {
+    if (runner_save_running || game_card_operation_running() || boot_card_load_pending()) return false;
+
+    runner_save_running = true;
+    g_mc_operation_done = 0;
+    return true;
+}
+
+int game_test_card_save_frame() {
+    if (!runner_save_running) return -1;
+    // The runner's answer replaces the merged pads' new presses for this call alone: the game's
+    // own input of the frame is back in place before anything else reads it.
+    const PadButtons pressed = g_pad_trigger[2];
+    g_pad_trigger[2] = runner_save_answer();
+    runner_save_in_call = true;
+    mc_autosave_update(MC_GAME_FILE);
+    runner_save_in_call = false;
+    g_pad_trigger[2] = pressed;
+    if (g_mc_operation_done == 0) return 0;
+    g_mc_operation_done = 0;
+    runner_save_running = false;
+    return g_mc_save_succeeded != 0 ? 1 : 2;
+}
+
+const std::uint8_t* game_test_card_file(std::size_t* size) {
+    *size = CARD_GAME_FILE_BYTES;
+    return g_mc_save_buf;
+}
+
+bool game_test_card_file_check(const std::uint8_t* bytes, std::size_t size) {
+    if (size != mc_file_bytes(MC_GAME_FILE)) return false;
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, bytes + MC_GAME_CHECKSUM_OFFSET, sizeof stored);  // little-endian, as the file holds it
+    return stored == mc_checksum(bytes, MC_GAME_CHECKSUM_OFFSET);
 }

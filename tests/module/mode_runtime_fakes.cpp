@@ -200,3 +200,10 @@ void game_test_replay_slot_row(int, char* out, std::size_t size) {
 }
 void game_test_simulation_start(int /*start_mask*/) { record("test_simulation_start"); }
 GameTestSimulationReport game_test_simulation_report() { return {}; }
+bool game_test_card_save_start() { return false; }
+int game_test_card_save_frame() { return -1; }
+const std::uint8_t* game_test_card_file(std::size_t* size) {
+    *size = 0;
+    return nullptr;
+}
+bool game_test_card_file_check(const std::uint8_t*, std::size_t) { return false; }

@@ -1,8 +1,11 @@
 // The soak of the console input and output: the headless runner stepping five minutes of game
 // time with random pads and a card save every three seconds stays within a fixed memory bound
-// and leaves every card file readable. Its card saves are also checked on their own, in this
-// process, against the real card storage: that they poll without blocking and that the final
-// check rejects a file that does not hold the last save.
+// and leaves every card file readable. The saves are the game's own: the file holds the game's
+// save block with its checksum and the carried bytes of the file the game loaded, a new process
+// loads it at its boot, and its save of what it loaded is the same file. The runner's side of
+// the saves is also checked on its own, in this process, against the real card storage with a
+// stand-in for the game: that due saves wait for the game and are all made, and that the final
+// check rejects a file that does not hold the game's last save.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -10,7 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <semaphore>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,35 +112,25 @@ protected:
         return temp.path() / data_folder / "IlkRoVan" / "IlkRoVan" / "cards" / "card1";
     }
 
-    // The game-data folder holds the one complete file of the last save, checked here apart from
-    // the runner's own check: its checksum, and its frame within the last save period of the run.
-    void expect_last_save_on_card(const std::string& data_folder, std::uint32_t frames) const {
+    // The game-data folder holds the game's three files and no unfinished write; the game file,
+    // checked here apart from the runner's own check, has its checksum, and its carried bytes
+    // are zero, as the game's save leaves them when no file was loaded before.
+    void expect_game_save_on_card(const std::string& data_folder) const {
         const fs::path folder = card_folder(data_folder) / "BIQTRX-41806";
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"BIQTRX-41806"}) << "no unfinished write may stay behind";
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"BIQTRX-41806", "icon.sys", "icon1.ico"}))
+            << "no unfinished write may stay behind";
         const std::vector<std::uint8_t> bytes = read_file(folder / "BIQTRX-41806");
         ASSERT_EQ(bytes.size(), 2472u);
         EXPECT_EQ(u32le(bytes, 0x5A4), game_checksum(bytes.data(), 0x5A4));
-        const std::uint32_t frame = u32le(bytes, 0);
-        EXPECT_LT(frame, frames);
-        EXPECT_GE(frame, frames - save_every);
+        EXPECT_TRUE(std::all_of(bytes.begin() + 0x5A8, bytes.end(), [](std::uint8_t b) { return b == 0; }));
     }
 
     TempFolder temp;
     std::string disc;
 };
-
-TEST(SoakChecksum, TheTestsChecksumIsTheGamesOne) {
-    const std::uint8_t abc[] = {'a', 'b', 'c'};
-    const std::uint8_t high[] = {0x80};
-    EXPECT_EQ(game_checksum(abc, sizeof abc), 0x60u);
-    EXPECT_EQ(game_checksum(high, sizeof high), 0xFFFFFF80u);
-    const auto content = card_save_content(7);
-    EXPECT_TRUE(card_save_checksum_valid(content.data(), content.size()));
-    EXPECT_EQ(u32le(std::vector<std::uint8_t>(content.begin(), content.end()), 0x5A4),
-              game_checksum(content.data(), 0x5A4));
-}
 
 TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
     for (const char* edition : {"play", "ember"}) {
@@ -159,13 +152,12 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
         EXPECT_LE(long_run.saves, (five_minutes - 1) / save_every);
         EXPECT_LE(long_run.peak_rss_kib, short_run.peak_rss_kib + growth_limit_kib)
             << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib << " KiB";
-        expect_last_save_on_card(short_home, one_minute);
-        expect_last_save_on_card(long_home, five_minutes);
+        expect_game_save_on_card(short_home);
+        expect_game_save_on_card(long_home);
     }
 }
 
-// The random input reaches the game and repeats for a seed; a card save changes nothing the game
-// keeps (the frames' digest), since the game never sees it.
+// The random input reaches the game and repeats for a seed.
 TEST_F(Soak, RandomPadsRepeatForASeedAndReachTheGame) {
     const auto digest = [&](const std::string& home, std::vector<std::string> extra) {
         std::vector<std::string> arguments = {"--edition", "play", "--disc", disc, "--frames", "600"};
@@ -181,6 +173,51 @@ TEST_F(Soak, RandomPadsRepeatForASeedAndReachTheGame) {
     EXPECT_EQ(seed1, seed1_again);
     EXPECT_NE(seed1, none);
     EXPECT_NE(seed1, seed2);
+}
+
+// The saves are the game's own file: a game file put on the card is loaded at the boot, and the
+// saves write the setting it brought and its carried bytes back with the game's checksum; twice
+// the same digest. A new process loads what the first one saved, and its save of it is the same
+// file again.
+TEST_F(Soak, TheSavesAreTheGamesFileAndAReloadedOneSavesTheSame) {
+    std::vector<std::uint8_t> put(2472, 0);
+    put[0x261] = 3;  // the difficulty, 1 at boot
+    for (std::size_t i = 0x5A8; i < put.size(); ++i) put[i] = static_cast<std::uint8_t>(0xA0 + i % 7);
+    const std::uint32_t sum = game_checksum(put.data(), 0x5A4);
+    std::memcpy(put.data() + 0x5A4, &sum, 4);
+    const auto saves = [&](const std::string& home) {
+        return run(home, {"--edition", "play", "--disc", disc, "--frames", "250", "--card-save-every", "100",
+                          "--verify-cards"});
+    };
+    const auto game_file = [&](const std::string& home) {
+        return read_file(card_folder(home) / "BIQTRX-41806" / "BIQTRX-41806");
+    };
+    for (const char* home : {"first", "again"}) {
+        fs::create_directories(card_folder(home) / "BIQTRX-41806");
+        write_file(card_folder(home) / "BIQTRX-41806" / "BIQTRX-41806", put.data(), put.size());
+    }
+    const SoakResult first = saves("first");
+    const SoakResult again = saves("again");
+    for (const SoakResult* r : {&first, &again}) {
+        ASSERT_EQ(r->process.exit_code, 0) << r->process.err;
+        EXPECT_EQ(r->saves, 2) << r->process.out;
+        EXPECT_NE(r->process.out.find("kaku load ok[0]\n"), std::string::npos) << r->process.out;
+        EXPECT_EQ(r->process.out.find("--chksum err--"), std::string::npos) << r->process.out;
+    }
+    EXPECT_EQ(first.digest, again.digest);
+    const std::vector<std::uint8_t> saved = game_file("first");
+    ASSERT_EQ(saved.size(), 2472u);
+    EXPECT_EQ(saved, game_file("again"));
+    EXPECT_EQ(u32le(saved, 0x5A4), game_checksum(saved.data(), 0x5A4));
+    EXPECT_EQ(saved[0x261], 3) << "the loaded setting, saved from the game's settings";
+    EXPECT_TRUE(std::equal(saved.begin() + 0x5A8, saved.end(), put.begin() + 0x5A8)) << "the carried bytes";
+    EXPECT_NE(saved, put) << "the game's block, not the file put there";
+
+    const SoakResult reboot = saves("first");
+    ASSERT_EQ(reboot.process.exit_code, 0) << reboot.process.err;
+    EXPECT_NE(reboot.process.out.find("kaku load ok[0]\n"), std::string::npos) << reboot.process.out;
+    EXPECT_EQ(reboot.saves, 2);
+    EXPECT_EQ(game_file("first"), saved);
 }
 
 TEST_F(Soak, ACardThatCannotBeWrittenEndsTheRunWithAMessage) {
@@ -217,52 +254,135 @@ TEST_F(Soak, BadSoakOptionsAreRefused) {
     }
 }
 
-// The runner's card saves on the real card storage, in this process.
-const RunnerCardCalls real_card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMkdir,
-                                      sceMcOpen, sceMcClose, sceMcRead,   sceMcWrite};
+// The runner's card saves on the real card storage, in this process, with a stand-in for the
+// game's save: it takes `save_frames` steps, then writes its file (the number of the save in its
+// first four bytes, the checksum after 0x5A4 bytes) through the card calls.
+const RunnerCardCalls real_card_calls{sceMcSync, sceMcGetDir, sceMcOpen, sceMcClose, sceMcRead};
 
-// Holds each card request before the worker performs it until the test grants it.
-std::counting_semaphore<1024> granted_requests{0};
-void wait_for_grant(void*) { granted_requests.acquire(); }
+struct StandInGame {
+    bool busy = false;          // the game holds the card: no save may start
+    bool fail = false;          // the next save ends without its file
+    int save_frames = 4;
+    int running_for = -1;       // steps of the save under way, -1 none
+    int state = -1;             // as runner_card_save_state
+    std::uint32_t started = 0;  // saves started
+    std::vector<std::uint32_t> start_steps;
+    std::uint32_t steps = 0;
+    std::array<std::uint8_t, card_save_size> file{};
+    std::string path;           // the host file the saves write
+};
+StandInGame game;
+
+std::array<std::uint8_t, card_save_size> stand_in_content(std::uint32_t number) {
+    std::array<std::uint8_t, card_save_size> content{};
+    for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<std::uint8_t>(number * 7 + i * 13);
+    std::memcpy(content.data(), &number, 4);
+    const std::uint32_t sum = game_checksum(content.data(), 0x5A4);
+    std::memcpy(content.data() + 0x5A4, &sum, 4);
+    return content;
+}
+
+bool stand_in_start() {
+    if (game.busy || game.running_for >= 0) return false;
+    game.running_for = 0;
+    game.state = 0;
+    game.start_steps.push_back(game.steps);
+    ++game.started;
+    return true;
+}
+int stand_in_state() { return game.state; }
+const std::uint8_t* stand_in_file(std::size_t* size) {
+    *size = game.file.size();
+    return game.file.data();
+}
+bool stand_in_check(const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t stored = 0;
+    if (size == card_save_size) std::memcpy(&stored, bytes + 0x5A4, 4);
+    return size == card_save_size && stored == game_checksum(bytes, 0x5A4);
+}
+// One game step: the save under way goes on, and ends after its frames.
+int stand_in_step(void*) {
+    ++game.steps;
+    if (game.running_for < 0) return 0;
+    if (++game.running_for < game.save_frames) return 0;
+    game.running_for = -1;
+    if (game.fail) {
+        game.state = 2;
+        return 0;
+    }
+    game.file = stand_in_content(game.started);
+    write_file(game.path, game.file.data(), game.file.size());
+    game.state = 1;
+    return 0;
+}
+const CardSaveCalls stand_in_calls{stand_in_start, stand_in_state, stand_in_file, stand_in_check, stand_in_step,
+                                   nullptr};
 
 class CardSavesOnStorage : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(pc_mc_open_storage(temp.file("cards").c_str())); }
-    void TearDown() override {
-        pc_mc_close_storage();
-        pc_mc_set_work_gate(nullptr, nullptr);
+    void SetUp() override {
+        ASSERT_TRUE(pc_mc_open_storage(temp.file("cards").c_str()));
+        fs::create_directories(save_file().parent_path());
+        game = StandInGame{};
+        game.path = save_file().string();
     }
+    void TearDown() override { pc_mc_close_storage(); }
     fs::path save_file() const { return temp.path() / "cards" / "card1" / "BIQTRX-41806" / "BIQTRX-41806"; }
+
+    // Frames as the runner steps them: the game's step, then the saves' frame.
+    void frames(CardSaves& saves, std::uint32_t from, std::uint32_t to, bool booted) {
+        for (std::uint32_t frame = from; frame < to; ++frame) {
+            stand_in_step(nullptr);
+            ASSERT_TRUE(saves.frame(frame, booted));
+        }
+    }
 
     TempFolder temp;
 };
 
-TEST_F(CardSavesOnStorage, ASaveInFlightLetsTheFramesGoOn) {
-    pc_mc_set_work_gate(wait_for_grant, nullptr);
-    CardSaves saves(real_card_calls, 10);
-    ASSERT_TRUE(saves.frame(0, true));
-    ASSERT_TRUE(saves.frame(10, true));  // due: the folder listing is queued and held
-    // Were a poll to wait for the card, this would hang until the guard kills the test.
-    for (std::uint32_t frame = 11; frame < 19; ++frame) ASSERT_TRUE(saves.frame(frame, true));
-    EXPECT_EQ(saves.completed(), 0u);
-    EXPECT_FALSE(fs::exists(save_file()));
-    granted_requests.release(1000);
-    ASSERT_TRUE(saves.finish());
+TEST_F(CardSavesOnStorage, DueSavesWaitForTheGameAndAreAllMade) {
+    CardSaves saves(real_card_calls, stand_in_calls, 10, card_save_path);
+    frames(saves, 0, 3, false);
+    frames(saves, 3, 14, true);  // the first save falls due at frame 13
+    ASSERT_EQ(game.started, 1u);
+    game.busy = true;  // the game takes the card: the saves due at 23 and 33 wait
+    frames(saves, 14, 40, true);
+    EXPECT_EQ(game.started, 1u);
     EXPECT_EQ(saves.completed(), 1u);
-    const auto expected = card_save_content(10);
-    EXPECT_EQ(read_file(save_file()), std::vector<std::uint8_t>(expected.begin(), expected.end()));
+    game.busy = false;
+    game.save_frames = 15;  // longer than a period: the next falls due while one runs
+    frames(saves, 40, 61, true);  // due at 43 and 53 too
+    // After the last frame the steps go on until every due save (13, 23, 33, 43, 53) is made.
+    ASSERT_TRUE(saves.finish());
+    EXPECT_EQ(saves.completed(), 5u);
+    EXPECT_EQ(game.started, 5u);
+    for (std::size_t i = 1; i < game.start_steps.size(); ++i) {
+        EXPECT_GE(game.start_steps[i] - game.start_steps[i - 1], i < 2 ? 5u : 16u) << "one save at a time, and a frame for the game between";
+    }
     EXPECT_TRUE(saves.verify());
 }
 
-TEST_F(CardSavesOnStorage, TheFinalCheckRejectsAFileThatIsNotTheLastSave) {
-    CardSaves saves(real_card_calls, 5);
-    for (std::uint32_t frame = 0; frame < 3; ++frame) ASSERT_TRUE(saves.frame(frame, false));
-    for (std::uint32_t frame = 3; frame < 61; ++frame) ASSERT_TRUE(saves.frame(frame, true));
+TEST_F(CardSavesOnStorage, ASaveThatEndsWithoutItsFileEndsTheRun) {
+    CardSaves saves(real_card_calls, stand_in_calls, 5, card_save_path);
+    game.fail = true;
+    frames(saves, 0, 6, true);
+    ASSERT_EQ(game.started, 1u);
+    bool failed = false;
+    for (std::uint32_t frame = 6; frame < 20 && !failed; ++frame) {
+        stand_in_step(nullptr);
+        failed = !saves.frame(frame, true);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(saves.completed(), 0u);
+}
+
+TEST_F(CardSavesOnStorage, TheFinalCheckRejectsAFileThatIsNotTheGamesLastSave) {
+    CardSaves saves(real_card_calls, stand_in_calls, 5, card_save_path);
+    frames(saves, 0, 61, true);
     ASSERT_TRUE(saves.finish());
-    EXPECT_EQ(saves.completed(), 11u);  // frames 8, 13, ..., 58
+    ASSERT_EQ(saves.completed(), 12u);  // frames 5, 10, ..., 60
     ASSERT_TRUE(saves.verify());
-    const auto last = card_save_content(58);
-    EXPECT_EQ(read_file(save_file()), std::vector<std::uint8_t>(last.begin(), last.end()));
+    const auto last = stand_in_content(12);
 
     std::vector<std::uint8_t> flipped(last.begin(), last.end());
     flipped[100] ^= 0x01;
@@ -270,7 +390,7 @@ TEST_F(CardSavesOnStorage, TheFinalCheckRejectsAFileThatIsNotTheLastSave) {
     carried_flipped[card_save_size - 1] ^= 0x80;  // outside the checksum: only the comparison sees it
     std::vector<std::uint8_t> longer(last.begin(), last.end());
     longer.push_back(0);
-    const auto older = card_save_content(53);  // a whole, valid save, but not the last one
+    const auto older = stand_in_content(11);  // a whole, valid save, but not the last one
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;

@@ -111,13 +111,18 @@
 // --random-pads SEED  in place of a script: both ports hold random button words (L3 and R3 never,
 //                     as from a real pad), each word for 1 to 8 frames, drawn from SEED (a
 //                     decimal number), so the same seed gives the same input and digest.
-// --card-save-every FRAMES  once the boot has finished, every FRAMES frames (from 1 up) the runner
-//                     saves the game-data file on the card of port 0 through the module's console
-//                     card calls, as the game's card flow does (see card_saves.hpp); the frames go
-//                     on while the card works, up to the next save's frame. A card failure ends
-//                     the run with exit status 1.
-// --verify-cards      at the end, every card file written is read back through the card calls
-//                     and checked; a bad one ends the run with exit status 1.
+// --card-save-every FRAMES  once the boot has finished, every FRAMES frames (from 1 up) the game
+//                     saves its game file on the card of port 0 with its own card save operation
+//                     (as its autosave starts it), the runner answering its questions as a player
+//                     (see card_saves.hpp); the frames go on while the card works. A save that
+//                     falls due while the game uses the card, or while the save before still
+//                     runs, is made once the card is free; after the last frame the steps go on
+//                     until every due save has been made (not after the game asked for a mode:
+//                     a save under way is then left unfinished, uncounted and unchecked). A save
+//                     that ends without writing its file ends the run with exit status 1.
+// --verify-cards      at the end, the game file is read back through the card calls and checked
+//                     with the game's own check (size and checksum) and against what the game
+//                     held when it wrote its last save; a bad one ends the run with exit status 1.
 // With any of these, two lines come before the digest: "card-saves %u", the saves completed, and
 // "peak-rss-kib %ld", the process's peak resident memory.
 
@@ -541,6 +546,10 @@ struct Runner {
     RunnerReplaySlotRowFunction replay_slot_row = nullptr;
     RunnerStartSimulationFunction start_simulation = nullptr;
     RunnerSimulationEndedFunction simulation_ended = nullptr;
+    RunnerCardSaveStartFunction card_save_start = nullptr;
+    RunnerCardSaveStateFunction card_save_state = nullptr;
+    RunnerCardFileFunction card_file = nullptr;
+    RunnerCardFileCheckFunction card_file_check = nullptr;
     std::string path;  // the runner module's file
 };
 
@@ -623,8 +632,16 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.replay_slots_state =
         reinterpret_cast<RunnerReplaySlotsStateFunction>(dlsym(runner.handle, "runner_replay_slots_state"));
     runner.replay_slot_row = reinterpret_cast<RunnerReplaySlotRowFunction>(dlsym(runner.handle, "runner_replay_slot_row"));
+    runner.card_save_start =
+        reinterpret_cast<RunnerCardSaveStartFunction>(dlsym(runner.handle, "runner_card_save_start"));
+    runner.card_save_state =
+        reinterpret_cast<RunnerCardSaveStateFunction>(dlsym(runner.handle, "runner_card_save_state"));
+    runner.card_file = reinterpret_cast<RunnerCardFileFunction>(dlsym(runner.handle, "runner_card_file"));
+    runner.card_file_check =
+        reinterpret_cast<RunnerCardFileCheckFunction>(dlsym(runner.handle, "runner_card_file_check"));
     runner.path = path;
     if (!runner.set_replay_save || !runner.replay_slots_state || !runner.replay_slot_row ||
+        !runner.card_save_start || !runner.card_save_state || !runner.card_file || !runner.card_file_check ||
         !runner.start_simulation || !runner.simulation_ended ||
         !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
@@ -706,8 +723,22 @@ bool save_replay(const std::string& path, const Runner& runner) {
 bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
     std::size_t next_change = 0;
     RandomPads random_pads(options.random_seed);
-    // The card work goes through the module's calls: the storage that the game itself uses.
-    CardSaves card_saves(*runner.card_calls(), options.card_save_every);
+    // The saves are the game's own; the check reads through the module's calls, the storage that
+    // the game itself uses. After the last frame the steps that an owed save still needs go on
+    // with the pads as they are.
+    const CardSaveCalls game_saves{runner.card_save_start, runner.card_save_state, runner.card_file,
+                                   runner.card_file_check,
+                                   [](void* user) {
+                                       const int result = static_cast<const Runner*>(user)->step();
+                                       if (result < 0) {
+                                           std::fprintf(stderr, "%s: a step for a card save failed: %s\n",
+                                                        program_name, SDL_GetError());
+                                       }
+                                       return result;
+                                   },
+                                   const_cast<Runner*>(&runner)};
+    CardSaves card_saves(*runner.card_calls(), game_saves, options.card_save_every,
+                         options.mode_index == 4 ? card_save_path_ivory : card_save_path);
     if (options.game) {
         runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
                           options.game_ships[3]);
@@ -728,6 +759,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     bool part_after_clear = false;  // a part began after the seam's stage clear
     std::uint32_t used_before = 0;  // replay input bytes used up to the last frame
     std::uint32_t last_replay_used = 0;
+    bool mode_asked = false;
     for (std::uint32_t frame = 0; frame < options.frames; ++frame) {
         for (; next_change < script.size() && script[next_change].frame == frame; ++next_change) {
             if (script[next_change].key != 0) {
@@ -756,6 +788,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             // The module run would end here and the launcher load the requested mode.
             std::fprintf(stderr, "%s: the game asked for mode %d at frame %u; the run ends there\n", program_name,
                          result, frame);
+            mode_asked = true;
             break;
         }
         if ((options.game || options.boss_start) && !game_started && runner.game_started()) {
@@ -854,7 +887,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         }
     }
     if (!options.save_replay.empty() && !save_replay(options.save_replay, runner)) return false;
-    if (!card_saves.finish()) return false;
+    if (!card_saves.finish(!mode_asked)) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
     if (options.soak()) {
         rusage usage{};

@@ -43,10 +43,11 @@ bool fixed_calendar(CdCalendarTime* time) {
 }
 constinit RunnerHost runner_host;
 
-bool game_card_busy() { return !pc_mc_idle() || game_card_operation_running(); }
+constexpr RunnerCardCalls card_calls{sceMcSync, sceMcGetDir, sceMcOpen, sceMcClose, sceMcRead};
 
-constexpr RunnerCardCalls card_calls{sceMcInit, sceMcSync,  sceMcGetDir, sceMcMkdir,    sceMcOpen,
-                                     sceMcClose, sceMcRead, sceMcWrite,  game_card_busy};
+// The runner's card save: what the save started last has come to (runner_card_save_state).
+constexpr int card_save_none = -1, card_save_running = 0;
+constinit int card_save_state = card_save_none;
 
 // The run: what the module entry's frame loop keeps in locals.
 constinit FrameRun run;
@@ -110,6 +111,9 @@ RUNNER_EXPORT void runner_set_pad(int port, std::uint16_t buttons) { pc_pad_scri
 RUNNER_EXPORT int runner_step() {
     const int result = pc_frame_step(run);
     if (result != 0 || !run.booted) return result;
+    // The runner's card save takes its frame after the game's step, as a caller of the card
+    // operation would in its own task.
+    if (card_save_state == card_save_running) card_save_state = game_test_card_save_frame();
     if (ships_take) {
         game_test_ships_take();
         ships_take = false;
@@ -202,6 +206,7 @@ RUNNER_EXPORT bool runner_simulation_ended(int* values) {
 
 RUNNER_EXPORT void runner_stop() {
     pc_mode_clean_up(run.renderer);
+    card_save_state = card_save_none;
     simulation_start = SimulationStart::none;
     simulation_mask = 0;
     game_start = GameStart::none;
@@ -299,3 +304,19 @@ RUNNER_EXPORT bool runner_state_digest(std::uint64_t* digest) {
 }
 
 RUNNER_EXPORT const RunnerCardCalls* runner_card_calls() { return &card_calls; }
+
+RUNNER_EXPORT bool runner_card_save_start() {
+    // A request of the game's own not yet collected, or a file it holds open, keeps the card.
+    if (!run.booted || card_save_state == card_save_running || !pc_mc_idle()) return false;
+    if (!game_test_card_save_start()) return false;
+    card_save_state = card_save_running;
+    return true;
+}
+
+RUNNER_EXPORT int runner_card_save_state() { return card_save_state; }
+
+RUNNER_EXPORT const std::uint8_t* runner_card_file(std::size_t* size) { return game_test_card_file(size); }
+
+RUNNER_EXPORT bool runner_card_file_check(const std::uint8_t* bytes, std::size_t size) {
+    return game_test_card_file_check(bytes, size);
+}

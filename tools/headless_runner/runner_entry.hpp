@@ -127,24 +127,38 @@ RUNNER_EXPORT void runner_set_replay_save();
 RUNNER_EXPORT int runner_replay_slots_state();
 RUNNER_EXPORT void runner_replay_slot_row(int row, char* out, std::size_t size);
 
-// The console card calls of the module's own platform services, for card work that the runner
-// does as the game would. There is one card storage and one card worker per process, and they
-// are the module's: a runner that linked the platform services itself would have a second pair
-// that the game never sees.
+// The console card calls of the module's own platform services, for the runner's reads of the
+// card. There is one card storage and one card worker per process, and they are the module's: a
+// runner that linked the platform services itself would have a second pair that the game never
+// sees.
 struct RunnerCardCalls {
-    int (*sceMcInit)();
     int (*sceMcSync)(int mode, int* cmd, int* result);
     int (*sceMcGetDir)(int port, int slot, const char* name, unsigned mode, int maxent, McDirEntry* table);
-    int (*sceMcMkdir)(int port, int slot, const char* name);
     int (*sceMcOpen)(int port, int slot, const char* name, int mode);
     int (*sceMcClose)(int fd);
     int (*sceMcRead)(int fd, void* buf, int size);
-    int (*sceMcWrite)(int fd, const void* buf, int size);
-    // True while the game itself uses the card: a request of its own not yet collected, a file
-    // it holds open, or a card operation under way. nullptr: never.
-    bool (*game_card_busy)();
 };
 RUNNER_EXPORT const RunnerCardCalls* runner_card_calls();
+
+// A test seam, never part of a game: the game's own save of its game file, made at the runner's
+// request. runner_card_save_start starts the game's card save operation as the autosave starts
+// it (automatic: no save question) once the boot has finished; false, with nothing started,
+// before the boot's card check and load are over (the game saves nothing before it has loaded
+// the card), while the game uses the card (a card operation of its own, a request not yet
+// collected, a file held open) or while the runner's save still runs. From the next step on, every step ends with one
+// frame of that operation, in which the runner answers as a player would: "はい" to the save and
+// overwrite questions, circle on each message, "いいえ" to formatting the card and to going on
+// after a failure, without touching the pads that the script or the random pads hold. Meanwhile
+// the game's own card work waits, as it would for a slow card. runner_card_save_state: -1 none
+// started, 0 running, 1 ended with the game file written, 2 ended without it.
+// runner_card_file gives the game's game-file buffer (2472 bytes: the save block, its checksum
+// and the carried bytes), which holds what the game wrote until its next load or save, and
+// runner_card_file_check is the game's own check of a game file read from a card (its size and
+// checksum).
+RUNNER_EXPORT bool runner_card_save_start();
+RUNNER_EXPORT int runner_card_save_state();
+RUNNER_EXPORT const std::uint8_t* runner_card_file(std::size_t* size);
+RUNNER_EXPORT bool runner_card_file_check(const std::uint8_t* bytes, std::size_t size);
 
 // The exports' types, for the runner that looks them up.
 using RunnerStartFunction = bool (*)(SDL_Renderer*, const char*, int);
@@ -176,3 +190,7 @@ using RunnerSetReplaySaveFunction = void (*)();
 using RunnerReplaySlotsStateFunction = int (*)();
 using RunnerReplaySlotRowFunction = void (*)(int, char*, std::size_t);
 using RunnerReplayPositionFunction = bool (*)(std::uint32_t*, std::uint8_t*, std::uint64_t*);
+using RunnerCardSaveStartFunction = bool (*)();
+using RunnerCardSaveStateFunction = int (*)();
+using RunnerCardFileFunction = const std::uint8_t* (*)(std::size_t*);
+using RunnerCardFileCheckFunction = bool (*)(const std::uint8_t*, std::size_t);

@@ -10,7 +10,6 @@
 #include "game/menus/settings.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/saves/card_fixture.hpp"
-#include "tools/headless_runner/card_saves.hpp"
 
 namespace card_test {
 namespace {
@@ -191,25 +190,6 @@ TEST_F(CardLoad, StartUpWithoutACardAsksAndNoChecksAgainFromTheStart) {
     frame(startup, circle);
     ASSERT_GT(until_done(startup), 0);
     EXPECT_EQ(g_mc_startup_flags, 0x01);
-}
-
-// The soak runner's card saves (tools/headless_runner/card_saves.cpp): the file it writes, at the
-// path it writes it to, is one the game's own load takes as a sound game file.
-TEST_F(CardLoad, TheSoakRunnersSaveIsLoadedByTheGameAsAValidGameFile) {
-    EXPECT_STREQ(card_save_path, g_mc_file_paths[MC_GAME_FILE]) << "the runner writes where the game reads";
-    EXPECT_EQ(card_save_size, mc_file_bytes(MC_GAME_FILE));
-    const auto content = card_save_content(300);
-    ASSERT_TRUE(card_save_checksum_valid(content.data(), content.size()));
-    put_game_file(std::string(content.begin(), content.end()));
-    testing::internal::CaptureStdout();
-    ASSERT_GT(until_done(autoload), 0);
-    const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("kaku load ok[0]\n"), std::string::npos) << out;
-    EXPECT_EQ(out.find("--chksum err--"), std::string::npos) << out;
-    EXPECT_EQ(g_mc_file_loaded[0], 1u);
-    EXPECT_EQ(std::memcmp(g_mc_save_buf, content.data(), content.size()), 0) << "the file as the runner wrote it";
-    EXPECT_EQ(runs_at(248).back(), "ロードが完了しました。￥ x60");
-    EXPECT_TRUE(runs_at(268).empty()) << "no damaged-file message";
 }
 
 }  // namespace

@@ -455,6 +455,8 @@ const Listed left_out[] = {
     // Test and runner seams.
     {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
     {"replay_runner.cpp:(anonymous namespace)::digest_blocks", "runner seam: the gameplay digest's work area"},
+    {"card_screens.cpp:(anonymous namespace)::runner_save_running", "runner seam: the runner's card save runs"},
+    {"card_screens.cpp:(anonymous namespace)::runner_save_in_call", "runner seam: inside the runner's card save call"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_steps_override", "test seam"},
     {"objects_task.cpp:(anonymous namespace)::g_objects_collisions_override", "test seam"},
     {"bullets_update.cpp:(anonymous namespace)::g_pickup_spawn_override", "test seam"},
