@@ -35,18 +35,23 @@ namespace {
 
 constexpr int guard_seconds = 240;
 // The stage clear: at the end of the frame that used the first part's input position 60; the
-// take: position 40 of the second part.
+// take: position 100 of the second part. The live game's stage clear runs on into the second part
+// until the doors have opened (position 72), and a continue countdown stands still while a stage
+// clear runs; a playback's part has no stage clear running. A take before then makes the live
+// countdown last longer than the played one, so the playback's GAME OVER comes sooner: the take
+// comes after it.
 constexpr const char* clear_position = "60";
-constexpr const char* take_position = "40";
-constexpr std::uint32_t take_at = 40;
+constexpr const char* take_position = "100";
+constexpr std::uint32_t take_at = 100;
 
 // The live game. Player 1 flies and fires from frame 90; the part begins when the stage has
 // loaded (frame 69) and the stage clear begins at 129. Its save prompt's list is ready at 449:
 // circle saves to NO.01 (463); the card asks whether to save (left to YES and circle, 533 and
 // 543) and, with no replay file on the card yet, whether to save with 170 KB free (623, 633);
 // circle acknowledges the finished save (793) and cross closes the list (1000). The second part
-// begins at 1055 and its ships are taken at 1095; GAME OVER's list is ready at 2077: down to
-// NO.02 (2090) and the same answers (2100 to 2490); the save has finished at 2683.
+// begins at 1055 and its ships are taken at 1155; its last position is used at 1768 and GAME
+// OVER's list is ready at 2107: down to NO.02 (2120) and the same answers (2130 to 2520); the
+// save has finished at 2713.
 constexpr char record_script[] =
     "0 0 0000\n"
     "90 0 1080\n"
@@ -60,19 +65,19 @@ constexpr char record_script[] =
     "633 0 0020\n635 0 0000\n"
     "793 0 0020\n795 0 0000\n"
     "1000 0 0040\n1002 0 0000\n"
-    "2090 0 4000\n2092 0 0000\n"
-    "2100 0 0020\n2102 0 0000\n"
-    "2170 0 8000\n2172 0 0000\n"
-    "2180 0 0020\n2182 0 0000\n"
-    "2320 0 8000\n2322 0 0000\n"
-    "2330 0 0020\n2332 0 0000\n"
-    "2490 0 0020\n2492 0 0000\n";
+    "2120 0 4000\n2122 0 0000\n"
+    "2130 0 0020\n2132 0 0000\n"
+    "2200 0 8000\n2202 0 0000\n"
+    "2210 0 0020\n2212 0 0000\n"
+    "2350 0 8000\n2352 0 0000\n"
+    "2360 0 0020\n2362 0 0000\n"
+    "2520 0 0020\n2522 0 0000\n";
 
 // The new process: START during the ranking (830) and on the title (900) open the menu; down to
 // SIMULATION MODE and circle (980, 1000); down three times to REPLAY and circle (1060 to 1090).
 // The card's list is ready at 1268: circle on NO.01 (1280) loads it, circle acknowledges the
 // finished load (1490), and the playback begins at frame 1632. Its stage clear comes at 1692;
-// the second part begins at 2466.
+// the second part begins at 2466 and uses its last position at 3179.
 constexpr char play_script[] =
     "830 0 0800\n832 0 0000\n"
     "900 0 0800\n902 0 0000\n"
@@ -173,8 +178,8 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
                                     "--replay-digests"},
                                    at, at, guard_seconds);
     };
-    auto first_live = std::async(std::launch::async, record_game, "play", home, "2690");
-    auto second_live = std::async(std::launch::async, record_game, "play", again_home, "2690");
+    auto first_live = std::async(std::launch::async, record_game, "play", home, "2720");
+    auto second_live = std::async(std::launch::async, record_game, "play", again_home, "2720");
     auto ember_live = std::async(std::launch::async, record_game, "ember", ember_home, "1190");
     const ProcessResult live = first_live.get(), again = second_live.get(), ember = ember_live.get();
     ASSERT_FALSE(live.timed_out);
@@ -192,7 +197,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     EXPECT_NE(ember.out.find("replay-slots 1 ", ember_take), std::string::npos) << ember.out;
     EXPECT_EQ(parts_of(ember.out).size(), 2u) << ember.out;
     EXPECT_NE(live.out.find("stage cleared 129\n"), std::string::npos) << live.out;
-    EXPECT_NE(live.out.find("ships taken 1095\n"), std::string::npos) << live.out;
+    EXPECT_NE(live.out.find("ships taken 1155\n"), std::string::npos) << live.out;
     // The list after the second save: the first part from stage 2, the second from stage 3.
     const std::size_t listed = live.out.rfind("replay-slots 4 ");
     ASSERT_NE(listed, std::string::npos) << live.out;
@@ -223,29 +228,27 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     std::ofstream(changed_file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
 
-    auto chained = std::async(std::launch::async, play_from_card, disc, play, home, "2560");
+    auto chained = std::async(std::launch::async, play_from_card, disc, play, home, "3200");
     auto refused = std::async(std::launch::async, play_from_card, disc, play, changed_home, "2560");
     const ProcessResult played = chained.get(), ended = refused.get();
 
-    // The chain: both parts played, in step with the live game (the gameplay state up to the
-    // take, which is the runner's, outside the recorded input; the input bytes at every
-    // position played).
+    // The chain: both parts played whole, in step with the live game: the same positions, input
+    // bytes and gameplay state at every one (the take, which is the runner's, lands on the same
+    // position in both runs).
     ASSERT_FALSE(played.timed_out);
     ASSERT_EQ(played.exit_code, 0) << played.err;
     const std::vector<Part> recorded = parts_of(live.out), replayed = parts_of(played.out);
     ASSERT_EQ(recorded.size(), 2u) << live.out;
     ASSERT_EQ(replayed.size(), 2u) << played.out;
-    EXPECT_EQ(replayed[0].size(), recorded[0].size());
+    EXPECT_GT(recorded[1].size(), take_at + 600) << "the second part runs through the continue countdown";
     for (int part = 0; part < 2; ++part) {
         SCOPED_TRACE(part == 0 ? "first part" : "second part");
-        EXPECT_GT(replayed[part].size(), take_at + 1);
+        EXPECT_EQ(replayed[part].size(), recorded[part].size());
         for (const auto& [position, got] : replayed[part]) {
             const auto expected = recorded[part].find(position);
             ASSERT_NE(expected, recorded[part].end()) << "position " << position << " was not recorded";
             EXPECT_EQ(got.input, expected->second.input) << "position " << position;
-            if (part == 0 || position <= take_at) {
-                ASSERT_EQ(got.digest, expected->second.digest) << "position " << position;
-            }
+            ASSERT_EQ(got.digest, expected->second.digest) << "position " << position;
         }
     }
     std::size_t moving = 0;
