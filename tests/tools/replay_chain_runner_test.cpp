@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -89,37 +90,6 @@ constexpr char play_script[] =
     "1090 0 0020\n1092 0 0000\n"
     "1280 0 0020\n1282 0 0000\n"
     "1490 0 0020\n1492 0 0000\n";
-
-struct Position {
-    std::string input, digest;
-};
-using Part = std::map<std::uint32_t, Position>;
-
-// The "replay-position P II DIGEST FRAME" lines, split into parts where the position starts
-// again.
-std::vector<Part> parts_of(const std::string& out) {
-    std::vector<Part> parts;
-    std::istringstream lines(out);
-    std::string line;
-    std::uint32_t last = 0;
-    while (std::getline(lines, line)) {
-        const std::size_t at = line.find("replay-position ");
-        if (at == std::string::npos) continue;
-        std::istringstream fields(line.substr(at + 16));
-        std::uint32_t position = 0;
-        Position p;
-        if (!(fields >> position >> p.input >> p.digest)) continue;
-        if (parts.empty() || position < last) parts.emplace_back();
-        parts.back().emplace(position, p);
-        last = position;
-    }
-    return parts;
-}
-
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::filesystem::path card_file(const std::string& home, const std::string& name) {
     for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
@@ -195,7 +165,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     ASSERT_NE(ember_take, std::string::npos) << ember.out;
     EXPECT_EQ(ember.out.find("replay-slots 1 "), ember.out.find("replay-slots 1 ", ember_take)) << ember.out;
     EXPECT_NE(ember.out.find("replay-slots 1 ", ember_take), std::string::npos) << ember.out;
-    EXPECT_EQ(parts_of(ember.out).size(), 2u) << ember.out;
+    EXPECT_EQ(replay_parts(ember.out).size(), 2u) << ember.out;
     EXPECT_NE(live.out.find("stage cleared 129\n"), std::string::npos) << live.out;
     EXPECT_NE(live.out.find("ships taken 1155\n"), std::string::npos) << live.out;
     // The list after the second save: the first part from stage 2, the second from stage 3.
@@ -211,7 +181,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     const std::filesystem::path second_file = card_file(home, "BIQTRX-41806REPLAY2");
     ASSERT_FALSE(first_file.empty());
     ASSERT_FALSE(second_file.empty());
-    const std::vector<std::uint8_t> first = read_bytes(first_file), second = read_bytes(second_file);
+    const std::vector<std::uint8_t> first = file_bytes(first_file), second = file_bytes(second_file);
     ASSERT_GT(first.size(), image_bytes + 4);
     ASSERT_GT(second.size(), image_bytes + 4);
     EXPECT_EQ(std::vector<std::uint8_t>(first.begin() + 0x38, first.begin() + 0x40),
@@ -237,7 +207,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     // position in both runs).
     ASSERT_FALSE(played.timed_out);
     ASSERT_EQ(played.exit_code, 0) << played.err;
-    const std::vector<Part> recorded = parts_of(live.out), replayed = parts_of(played.out);
+    const std::vector<ReplayPart> recorded = replay_parts(live.out), replayed = replay_parts(played.out);
     ASSERT_EQ(recorded.size(), 2u) << live.out;
     ASSERT_EQ(replayed.size(), 2u) << played.out;
     EXPECT_GT(recorded[1].size(), take_at + 600) << "the second part runs through the continue countdown";
@@ -274,7 +244,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     }
     EXPECT_EQ(compared, 6) << ended.out;
     EXPECT_EQ(differing, 1) << ended.out;
-    const std::vector<Part> refused_parts = parts_of(ended.out);
+    const std::vector<ReplayPart> refused_parts = replay_parts(ended.out);
     ASSERT_EQ(refused_parts.size(), 1u) << ended.out;
     EXPECT_EQ(refused_parts[0].size(), recorded[0].size());
     EXPECT_EQ(ended.out.find("stage load start[2]\n"), std::string::npos) << ended.out;

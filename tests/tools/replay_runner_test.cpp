@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -26,15 +27,10 @@ namespace {
 
 constexpr int guard_seconds = 180;
 
-struct Position {
-    std::string input, digest;
-    bool operator==(const Position&) const = default;
-};
-
-// "replay-position P II DIGEST FRAME" lines; a position printed again (after a quick load) must
-// repeat its first line, which repeated counts. The frame of each line, in order.
+// The replay-position lines of a run; a position printed again (after a quick load) must repeat
+// its first line, which repeated counts. The frame of each line, in order.
 struct Positions {
-    std::map<std::uint32_t, Position> first;
+    std::map<std::uint32_t, ReplayPosition> first;
     std::size_t repeated = 0;
     std::vector<std::string> disagreements;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;  // position, frame
@@ -42,23 +38,12 @@ struct Positions {
 
 Positions positions_of(const std::string& out) {
     Positions result;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string word;
-        std::uint32_t position = 0;
-        Position p;
-        std::uint32_t frame = 0;
-        if (!(fields >> word) || word != "replay-position" ||
-            !(fields >> position >> p.input >> p.digest >> frame)) {
-            continue;
-        }
-        result.lines.emplace_back(position, frame);
-        const auto [at, inserted] = result.first.emplace(position, p);
+    for (const ReplayPositionLine& line : replay_position_lines(out)) {
+        result.lines.emplace_back(line.position, line.frame);
+        const auto [at, inserted] = result.first.emplace(line.position, line.at);
         if (inserted) continue;
         ++result.repeated;
-        if (!(at->second == p)) result.disagreements.push_back(line);
+        if (!(at->second == line.at)) result.disagreements.push_back(line.text);
     }
     return result;
 }

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -83,29 +84,11 @@ constexpr char play_script[] =
 constexpr const char* listed_row = "replay-slot NO.01 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
 constexpr const char* listed_second_row = "replay-slot NO.02 STG 1-2 NORMAL ATYPE SHOT  4/5 12:34\n";
 
-struct Position {
-    std::string input, digest;
-};
-
-// "replay-position P II DIGEST FRAME" lines (the game's own output may precede one on its line).
-std::map<std::uint32_t, Position> positions_of(const std::string& out) {
-    std::map<std::uint32_t, Position> result;
-    std::istringstream lines(out);
-    std::string line;
-    while (std::getline(lines, line)) {
-        const std::size_t at = line.find("replay-position ");
-        if (at == std::string::npos) continue;
-        std::istringstream fields(line.substr(at + 16));
-        std::uint32_t position = 0;
-        Position p;
-        if (fields >> position >> p.input >> p.digest) result.emplace(position, p);
-    }
-    return result;
-}
-
-std::vector<std::uint8_t> read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// The one part that a run recorded or played.
+ReplayPart the_part(const std::string& out) {
+    const std::vector<ReplayPart> parts = replay_parts(out);
+    EXPECT_EQ(parts.size(), 1u) << out;
+    return parts.empty() ? ReplayPart{} : parts.front();
 }
 
 std::size_t count_of(const std::string& text, const std::string& what) {
@@ -132,8 +115,8 @@ constexpr char super_script[] =
 // A playback's positions against the live recording's: every position played, with its input
 // byte and the same gameplay state, also after the take (the same seam at the same position in
 // both) to the end of the part.
-void expect_in_step(const std::map<std::uint32_t, Position>& recorded, const std::string& out) {
-    const std::map<std::uint32_t, Position> replayed = positions_of(out);
+void expect_in_step(const ReplayPart& recorded, const std::string& out) {
+    const ReplayPart replayed = the_part(out);
     EXPECT_EQ(replayed.size(), recorded.size()) << out;
     EXPECT_GT(recorded.rbegin()->first, take_at + 500) << "the part runs on well past the take";
     for (const auto& [position, expected] : recorded) {
@@ -170,7 +153,7 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
     }
     std::future<ProcessResult> replayed;
     if (edition == "ember" && !runs.card_files.empty()) {
-        std::vector<std::uint8_t> image = read_bytes(runs.card_files[0]);
+        std::vector<std::uint8_t> image = file_bytes(runs.card_files[0]);
         image.resize(131816);
         const std::string replay_home = home + "-replay", replay = home + "-card.rep";
         std::filesystem::create_directories(replay_home);
@@ -188,7 +171,7 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
     std::future<ProcessResult> super;
     if (edition == "play" && runs.card_files.size() == 2) {
         iso::Image tree = test_disc::build_test_disc();
-        std::vector<std::uint8_t> image = read_bytes(runs.card_files[0]);
+        std::vector<std::uint8_t> image = file_bytes(runs.card_files[0]);
         image.resize(131816);
         for (iso::File& file : tree.files) {
             if (file.path == "REP/SP00.DAT;1") file.data = image;
@@ -248,9 +231,9 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         // Both card files hold the same image, the recording's, with its id: the fixed clock's
         // 04-05 12:34:56 and part 1 (the second stage of the first loop).
         ASSERT_EQ(r.card_files.size(), 2u);
-        const std::vector<std::uint8_t> first = read_bytes(r.card_files[0]);
+        const std::vector<std::uint8_t> first = file_bytes(r.card_files[0]);
         ASSERT_GE(first.size(), 131816u);
-        EXPECT_EQ(first, read_bytes(r.card_files[1]));
+        EXPECT_EQ(first, file_bytes(r.card_files[1]));
         const std::vector<std::uint8_t> id(first.begin() + 0x38, first.begin() + 0x40);
         EXPECT_EQ(id, (std::vector<std::uint8_t>{4, 5, 12, 34, 56, 1, 0, 0}));
 
@@ -265,7 +248,7 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
         EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
 
-        const std::map<std::uint32_t, Position> recorded = positions_of(live.out);
+        const ReplayPart recorded = the_part(live.out);
         ASSERT_GT(recorded.size(), 600u) << live.out;
         std::size_t moving = 0;
         for (const auto& [position, expected] : recorded) moving += expected.input != "00";
