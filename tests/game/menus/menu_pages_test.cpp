@@ -34,65 +34,32 @@
 #include "platform/pad/pad.hpp"
 #include "tests/game/menus/label_queue.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
+#include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
-constexpr int frame_limit = 2000;
-
 bool fixed_calendar(CdCalendarTime* time) {
     *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
     return true;
 }
 
-class MenuPages : public testing::Test {
+class MenuPages : public test_support::DiscBootTest {
 protected:
     void SetUp() override {
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
         pc_cdvd_calendar_install(&fixed_calendar);
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
     }
     void TearDown() override {
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        task_reset_all();
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
         pc_cdvd_calendar_install(nullptr);
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
+        DiscBootTest::TearDown();
     }
 
-    void boot() {
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
-    }
-    static void frame() {
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
-    }
     // One frame with the buttons down on the port, then one with them up.
     static void press(int port, std::uint16_t buttons) {
         pc_pad_script(port, buttons);
@@ -103,15 +70,6 @@ protected:
     static void press_times(int port, std::uint16_t buttons, int times) {
         for (int i = 0; i < times; ++i) press(port, buttons);
     }
-    template <class Done>
-    static bool run_until(Done done) {
-        for (int i = 0; i < frame_limit; ++i) {
-            frame();
-            if (done()) return true;
-        }
-        return false;
-    }
-
     // Boots, shows the title and presses START: the main page takes input.
     void open_menu() {
         ASSERT_NO_FATAL_FAILURE(boot());
@@ -135,8 +93,6 @@ protected:
         frames(40);
     }
 
-    TempFolder folder;
-    ManualClock clock;
     MenuTablesKeeper tables;
 };
 

@@ -37,6 +37,7 @@
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/disc_boot.hpp"
 #include "tests/game/support/fnv.hpp"
 #include "tests/game/support/test_mode_start.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -73,51 +74,30 @@ int running_test_modes() {
     }));
 }
 
-class TestMode : public testing::Test {
+class TestMode : public test_support::DiscBootTest {
 protected:
     void SetUp() override {
-        const std::string disc = folder.file("disc.iso");
-        ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-        ASSERT_TRUE(pc_cdvd_mount(disc.c_str()));
-        pc_mode_stop_reset();
-        pc_field_clock_install(&clock);
-        pc_field_pacing_reset();
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
         pc_cdvd_calendar_install(&fixed_calendar);
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
         ASSERT_NO_FATAL_FAILURE(start());
     }
     void TearDown() override {
         SoundCommandRecorder::uninstall();
-        pc_pad_script(0, 0);
-        pc_pad_script(1, 0);
-        task_reset_all();
         g_replay_buffer_state = 0;
-        pc_cdvd_unmount();
-        pc_mode_stop_reset();
-        pc_field_clock_install(nullptr);
-        pc_field_pacing_reset();
         pc_cdvd_calendar_install(nullptr);
         // The boot left the settings at their defaults; so does every test here.
         settings_reset();
+        DiscBootTest::TearDown();
     }
 
     // Boots and starts the test mode: after this its menu has begun and runs.
-    static void start() {
+    void start() {
         // A freed task slot keeps its step and work bytes: start from zeroed tables, as a module
         // load does, so that runs in one process begin alike.
         std::memset(active_tasks, 0, sizeof active_tasks);
         std::memset(start_requests, 0, sizeof start_requests);
         std::memset(stop_requests, 0, sizeof stop_requests);
-        testing::internal::CaptureStdout();
-        game_boot_begin();
-        bool booted = false;
-        for (int i = 0; i < 100 && !booted; ++i) {
-            booted = game_boot_frame();
-            sceCdSync(0);
-        }
-        testing::internal::GetCapturedStdout();
-        ASSERT_TRUE(booted);
+        ASSERT_NO_FATAL_FAILURE(boot());
         g_attract_demo = 1;  // the first frame ends the demo
         test_support::test_mode_start();
         frame();
@@ -126,14 +106,6 @@ protected:
         ASSERT_EQ(g_test_screen_state, TEST_STATE_BEGIN);
         frame();
         ASSERT_EQ(g_test_screen_state, TEST_STATE_RUN);
-    }
-    static void frame() {
-        pc_pad_capture();
-        game_run_frame();
-        sceCdSync(0);
-    }
-    static void frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
     }
     // One frame with the buttons down on the port, then one with them up.
     static void press(std::uint16_t buttons, int port = 0) {
@@ -164,8 +136,6 @@ protected:
         ASSERT_EQ(g_test_screen, TEST_SCREEN_MENU);
     }
 
-    TempFolder folder;
-    ManualClock clock;
     MenuTablesKeeper tables;
 };
 
