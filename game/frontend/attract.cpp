@@ -573,7 +573,7 @@ void attract_step_demo_start() {
         attract_demo_begin();
         text_layer_clear();
         arcade_word_write(reg_a5, ATTRACT_FIRST_STEP_WORD, 0);
-        text_palette_0_from(g_default_text_palette);
+        text_palette_0_from(g_default_text_palette.data());
     }
     attract_demo_start();
     if (cond_flag != 0) return;
@@ -661,7 +661,7 @@ void attract_step_game_start() {
     g_game_mode = game_mode_arcade;
     task_reset_all();
     text_layer_clear();
-    text_palette_0_from(g_default_text_palette);
+    text_palette_0_from(g_default_text_palette.data());
     replay_header_clear();
     replay_header_from_sim_options();
     reg_set_w(reg_d0, replay_task);
@@ -726,7 +726,7 @@ void attract_step_mode2_start() {
     g_game_mode = game_mode_simulation;
     task_reset_all();
     text_layer_clear();
-    text_palette_0_from(g_default_text_palette);
+    text_palette_0_from(g_default_text_palette.data());
     reg_set_w(reg_d0, simulation_task);
     task_start();
 }

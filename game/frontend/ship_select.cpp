@@ -911,7 +911,7 @@ void game_task_start() {
 void screen_palettes_load() {
     text_layer_clear();
     reg_d0 = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
     text_palette_load();
     palettes_load({2, 24, 25, 27, 26, 28, 18, 19, 20, 16, 21, 22, 23, 17});
 }

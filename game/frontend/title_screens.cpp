@@ -149,7 +149,7 @@ void attract_step_caution_text() {
         g_attract_title_return = 0;
         text_layer_clear();
         reg_set_w(reg_d0, 0);
-        reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette);
+        reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
         text_palette_load();
         arcade_word_write(task, work_line_offset, 0);
         arcade_word_write(task, work_line_position, caution_first_position);

@@ -79,7 +79,7 @@ void simulation_task_begin() {
     stage_doors_clear();
     text_layer_clear();
     reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
     text_palette_load();
     kept.restore();
     arcade_byte_write(reg_a5, phase_byte, phase_run);

@@ -356,7 +356,7 @@ void game_tasks_start() {
         g_player_start_request = 0;
     }
     reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
     text_palette_load();
     stage_palettes_load();
     difficulty_apply();

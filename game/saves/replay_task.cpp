@@ -120,7 +120,7 @@ void run_start() {
         game_task_start(header(rh::stage));
         stage_doors_clear();
         text_layer_clear();
-        text_palette_0_set(g_default_text_palette);
+        text_palette_0_set(g_default_text_palette.data());
         replay_header_save();
         return;
     }
@@ -551,7 +551,7 @@ void replay_playback_begin() {
     game_task_start(header(rh::stage));
     stage_doors_clear();
     text_layer_clear();
-    text_palette_0_set(g_default_text_palette);
+    text_palette_0_set(g_default_text_palette.data());
     label_draw(nullptr, 0, 0, nullptr);
     replay_header_save();
 }

@@ -158,11 +158,11 @@ void stage_map_image_upload() {
 }
 
 void clut_upload_defaults() {
-    store_colors(CLUT_STORAGE_TEXT, g_default_palette, 16, false);
+    store_colors(CLUT_STORAGE_TEXT, g_default_palette.data(), 16, false);
     g_clut_upload_cbp = GS_DEFAULT_CLUT_BLOCK;
     clut_upload(g_clut_storage + CLUT_STORAGE_TEXT, 0, 1);
 
-    store_colors(CLUT_STORAGE_TEXT, g_default_text_palette, 16, true);
+    store_colors(CLUT_STORAGE_TEXT, g_default_text_palette.data(), 16, true);
     g_clut_upload_cbp = GS_DEFAULT_TEXT_CLUT_BLOCK;
     clut_upload(g_clut_storage + CLUT_STORAGE_TEXT, 0, 1);
 

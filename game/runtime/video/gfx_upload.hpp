@@ -4,6 +4,7 @@
 // and the stage maps). Every upload is one image transfer, finished when the call returns, so an
 // area can be reused for another picture between two draws. Block numbers: gfx.hpp.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -67,10 +68,10 @@ inline constexpr std::size_t STAGE_MAP_FILE_BUF_BYTES = 131072;
 inline constexpr std::size_t STAGE_MAP_PICTURE_BYTES = 48 * 416;
 alignas(16) extern std::uint8_t g_stage_map_file_buf[STAGE_MAP_FILE_BUF_BYTES];
 
-// Fixed colour tables: the default 16-colour table, the default text table, the all-white and
-// the all-black 32-colour palettes.
-extern ArcadeColor g_default_palette[16];
-extern ArcadeColor g_default_text_palette[16];
+// Fixed colour tables: the default 16-colour table, the default text table (both of the
+// program's neutral colours), the all-white and the all-black 32-colour palettes.
+extern std::array<ArcadeColor, 16> g_default_palette;
+extern std::array<ArcadeColor, TEXT_PALETTE_COLORS> g_default_text_palette;
 extern ArcadeColor palette_white[32];
 extern ArcadeColor palette_black[32];
 

@@ -440,6 +440,8 @@ TEST_F(Uploads, ColourTablesByKindAndCount) {
 }
 
 TEST_F(Uploads, DefaultTables) {
+    const auto kept_palette = g_default_palette;
+    const auto kept_text_palette = g_default_text_palette;
     for (std::size_t i = 0; i < 16; ++i) {
         g_default_palette[i] = static_cast<ArcadeColor>(0x0100 + i);
         g_default_text_palette[i] = static_cast<ArcadeColor>(0x0200 + i);
@@ -461,7 +463,8 @@ TEST_F(Uploads, DefaultTables) {
     EXPECT_EQ(white.color_at(8, 0), 0xFFFF);
     EXPECT_EQ(white.color_at(14, 1), 0xFFFF);
     EXPECT_EQ(white.color_at(15, 1), 0x7FFF) << "entry 31 keeps its stored bit 15";
-    for (std::size_t i = 0; i < 16; ++i) g_default_palette[i] = g_default_text_palette[i] = 0;
+    g_default_palette = kept_palette;
+    g_default_text_palette = kept_text_palette;
 }
 
 TEST_F(Uploads, SplashAndStageMapPictures) {
