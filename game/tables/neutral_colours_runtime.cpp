@@ -5,7 +5,7 @@
 #include "game/runtime/video/gfx_upload.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"g_default_palette", g_default_palette},
     {"g_default_text_palette", g_default_text_palette},
 };

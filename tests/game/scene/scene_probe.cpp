@@ -27,6 +27,7 @@
 #include "game/runtime/text/text_font.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "tests/support/game_video.hpp"
 #include "tests/support/video_fixture.hpp"
 #include "tools/headless_runner/png_writer.hpp"
@@ -47,6 +48,11 @@ void queue_sprites() {
 }  // namespace
 
 bool prepare(const char* disc_path) {
+    // The scene's empty cells and the label's glyph cells under its box are dark: the two fixed
+    // default tables (their staging bytes are read past the last palettes' slots too) black, but
+    // for their transparent last colours.
+    g_default_text_palette.fill(0);
+    g_default_palette.fill(0);
     if (!pc_cdvd_mount(disc_path)) return false;
     disc_files_locate();
     arcade_sprite_init();
