@@ -247,7 +247,7 @@ void leave_for_title() {
         menu_settings_restore();
     }
     if (g_attract_step == ATTRACT_STEP_LOGO) sound_stop_effects();
-    text_palette_0_from(text_palette_0);
+    text_palette_0_from(text_palette_0.data());
     text_layer_clear();
     bg_layer_clear();
     reg_set_w(reg_d0, ATTRACT_STEP_TITLE);
@@ -468,7 +468,7 @@ void attract_step_stage_preload() {
     if (sub_phase() == 0) {
         set_sub_phase(1);
         text_layer_clear();
-        text_palette_0_from(text_palette_0);
+        text_palette_0_from(text_palette_0.data());
         g_setting_start_round = 0;
         slowdown_init();
         g_slowdown_timer = 0;

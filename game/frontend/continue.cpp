@@ -46,7 +46,6 @@ constexpr std::uint8_t DIGIT_FRAMES = 60, FIRST_DIGIT = 9;
 constexpr std::uint16_t SHOT_BUTTONS = 0x70;
 constexpr std::uint16_t TASK_GAME_OVER = 14;
 constexpr std::uint16_t PANEL_ROW = 51, PANEL_ATTRIBUTE = 2, P1_COLUMN = 1, P2_COLUMN = 15, DIGIT_COLUMN = 10;
-constexpr std::uint16_t CONTINUE_TEXT_PALETTE = 13;
 constexpr std::uint16_t IVORY_CROWN_NO_CONTINUE_STAGE = 4;
 // The wide countdown's two deferred blocks: (row offset, column offset, height - 1, width - 1).
 constexpr std::uint32_t TITLE_ROW = 140, TITLE_COLUMN = 1024, TITLE_HEIGHT = 3, TITLE_WIDTH = 19;
@@ -291,7 +290,7 @@ void continue_panels_clear() {
     g_continue_panels[1] = ContinuePanel{};
     const RegisterImage kept;
     reg_set_w(reg_d0, CONTINUE_TEXT_PALETTE);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(continue_palette));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(continue_palette.data()));
     text_palette_load();
     kept.restore();
 }

@@ -58,7 +58,8 @@ extern const std::array<std::uint32_t, CONTINUE_TITLE_FRAMES> continue_title_fra
 extern const std::array<std::array<std::uint32_t, CONTINUE_DIGIT_FRAMES>, 10> continue_digit_frames;
 extern const char continue_text_blank[15];
 extern const char continue_text_continue[15];
-extern const std::uint16_t continue_palette[16];
+inline constexpr std::uint16_t CONTINUE_TEXT_PALETTE = 13;
+extern const std::array<ArcadeColor, TEXT_PALETTE_COLORS> continue_palette;
 
 // The step routines of a panel, by step (entry 0, off, is never called).
 inline constexpr std::size_t CONTINUE_STEP_COUNT = 5;
@@ -70,8 +71,9 @@ extern const std::array<std::uint32_t, 8> game_over_task_table, game_over_task_t
 // The game over screen's fade-in: one range, sprite palette 2 from black to its colours (the
 // link to them, at byte 8, is stored at boot).
 inline constexpr std::size_t GAME_OVER_FADE_WORDS = 8;
+inline constexpr std::uint16_t GAME_OVER_PALETTE = 2;
 extern std::array<std::uint16_t, GAME_OVER_FADE_WORDS> game_over_fade_script;
-extern const std::uint16_t game_over_fade_palette[32];
+extern const std::array<ArcadeColor, PALETTE_COLORS> game_over_fade_palette;
 
 // Task callbacks of types 11, 13, 14 and 12 (reg_a5 = the slot; work byte +6 = side for the join
 // select and the continue).
@@ -112,7 +114,7 @@ void tally_frame_animate();
 // decimal numbers, two plain counts shown times 100).  keeps: every register.
 void tally_players_draw();
 
-// The two bomb palettes, loaded into sprite palette 6 (their colours are not given: black).
+// The two bomb palettes, loaded into sprite palette 6.
 inline constexpr std::uint16_t BOMB_PALETTE = 6;
 extern const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_first_table, bomb_palette_load_second_table;
 // in: reg_a0 = 32 colours. Sprite palette 6 from them.  keeps: every register.

@@ -1,8 +1,9 @@
-// Tables of the continue panels and the GAME OVER screen. The panels' text colours and the game
-// over fade's colours come with the game's art: both stay black here, so the fade-in moves from
-// black to black.
+// Tables of the continue panels and the GAME OVER screen. The panels' text colours, the game
+// over fade's colours and the bomb palettes are unknown to this program: each holds the neutral
+// colours of the palette it is loaded into (text palette 13, sprite palette 2, sprite palette 6).
 #include "game/frontend/continue.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -29,7 +30,7 @@ const std::array<std::uint32_t, CONTINUE_TITLE_FRAMES> continue_title_frames{
 const std::array<std::array<std::uint32_t, CONTINUE_DIGIT_FRAMES>, 10> continue_digit_frames = digit_frames();
 const char continue_text_blank[15] = "              ";
 const char continue_text_continue[15] = " CONTINUE     ";
-const std::uint16_t continue_palette[16] = {};
+const std::array<ArcadeColor, TEXT_PALETTE_COLORS> continue_palette = neutral_text_palette(CONTINUE_TEXT_PALETTE);
 
 const std::array<std::uint32_t, 8> game_over_task_table{0x11C7, 0x11C8, 0x11C9, 0x11CA,
                                                         0x11CB, 0x11CC, 0x11CE, 0x11CF};
@@ -37,10 +38,9 @@ const std::array<std::uint32_t, 8> game_over_task_table_2{0x11C7, 0x11C8, 0x11C9
                                                           0x11CB, 0x11CD, 0x11CE, 0x11CF};
 const std::array<std::uint32_t, 8> game_over_task_table_3{0x11D0, 0x11D1, 0x11D2, 0x11D3,
                                                           0x11D4, 0x11D5, 0x11D6, 0x11D7};
-const std::uint16_t game_over_fade_palette[32] = {};
+const std::array<ArcadeColor, PALETTE_COLORS> game_over_fade_palette = neutral_palette(GAME_OVER_PALETTE);
 constinit std::array<std::uint16_t, GAME_OVER_FADE_WORDS> game_over_fade_script =
     slot_placeholders_stamp(std::array<std::uint16_t, GAME_OVER_FADE_WORDS>{1, 0, 0, 2 * 64, 0, 0, 31, 2}, {8, 14, 1});
 
-// The bomb and laser-bomb colours of sprite palette 6 come with the game's art: black here.
-const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_first_table{};
-const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_second_table{};
+const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_first_table = neutral_palette(BOMB_PALETTE);
+const std::array<ArcadeColor, PALETTE_COLORS> bomb_palette_load_second_table = neutral_palette(BOMB_PALETTE);

@@ -144,7 +144,7 @@ void ending_text_lines_clear() {
     g_ending_script_fade = 0;
     g_ending_glyph_pos = 0;
     const RegisterImage kept;
-    sprite_palette_from(TEXT_PALETTE, ending_fade_in_table_at_4);
+    sprite_palette_from(TEXT_PALETTE, ending_fade_in_table_at_4.data());
     kept.restore();
 }
 
@@ -417,7 +417,7 @@ void ending_mode_doll_a() {
             g_ending_offer_state = OFFER_SHOWN;
             g_ending_offer_cursor = CURSOR_DECLINE;
             g_ending_offer_time = OFFER_FRAMES;
-            sprite_palette_from(OFFER_CURSOR_PALETTE, settings_notice_fade_palettes_at_18);
+            sprite_palette_from(OFFER_CURSOR_PALETTE, settings_notice_fade_palettes_at_18.data());
             [[fallthrough]];
         case 1: {
             // The message's lines stay once its script has ended: the choice is drawn over them.

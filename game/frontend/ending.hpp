@@ -15,6 +15,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/palette.hpp"
 
 // 1 while the ending runs; cleared at the staff roll's end.
 extern std::uint8_t g_ending_started;
@@ -103,9 +104,9 @@ extern const EndingBlackFade2 picture_change_update_table[PICTURE_OUT_GROUPS];
 extern EndingFadeIn2 ending_picture_fades[PICTURE_IN_GROUPS];
 extern EndingFadeIn3 ending_fade_in_table;
 extern const EndingBlackFade2 ending_mode_doll_a_table;
-// Colours: the text (sprite palette 0) and the picture's two palettes.
-extern const std::uint16_t ending_fade_in_table_at_4[32];
-extern const std::uint16_t ending_fade_in_05[32], ending_fade_in_09[32];
+// Colours: the text (sprite palette 0) and the picture's two palettes (sprite palettes 1 and 2).
+extern const std::array<ArcadeColor, PALETTE_COLORS> ending_fade_in_table_at_4;
+extern const std::array<ArcadeColor, PALETTE_COLORS> ending_fade_in_05, ending_fade_in_09;
 // Offer: cursor positions by cursor, countdown digit codes by seconds left (10: none).
 extern const std::uint32_t ending_mode_doll_a_table_3[2];
 extern const std::uint32_t ending_mode_doll_a_table_2[11];

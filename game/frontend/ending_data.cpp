@@ -1,9 +1,11 @@
 // The ending's tables: the text scripts and their lists, the picture codes, the fade scripts,
 // the colours and the offer's positions and digits. The scripts keep their given lines, glyph
 // counts, pacing, waits, fades and pictures; the glyphs themselves (the ending's words) and the
-// colours come with the game's art, so every glyph is glyph code 0 and the palettes stay black.
+// colours are unknown to this program, so every glyph is glyph code 0 and each palette holds the
+// neutral colours of the sprite palette it is loaded into.
 #include "game/frontend/ending.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -228,9 +230,9 @@ constinit EndingFadeIn2 ending_picture_fades[PICTURE_IN_GROUPS] = {
 constinit EndingFadeIn3 ending_fade_in_table = fade_in_of(ending_palettes, 0);
 const EndingBlackFade2 ending_mode_doll_a_table = two_to_black(0, 3, 4);
 
-const std::uint16_t ending_fade_in_table_at_4[32] = {};
-const std::uint16_t ending_fade_in_05[32] = {};
-const std::uint16_t ending_fade_in_09[32] = {};
+const std::array<ArcadeColor, PALETTE_COLORS> ending_fade_in_table_at_4 = neutral_palette(0);
+const std::array<ArcadeColor, PALETTE_COLORS> ending_fade_in_05 = neutral_palette(1);
+const std::array<ArcadeColor, PALETTE_COLORS> ending_fade_in_09 = neutral_palette(2);
 
 const std::uint32_t ending_mode_doll_a_table_3[2] = {0x12000580, 0x12002180};
 const std::uint32_t ending_mode_doll_a_table_2[11] = {240, 241, 242, 243, 244, 245, 246, 247, 248, 249, 0};

@@ -1,5 +1,6 @@
 #include "game/frontend/ivory_crown_front.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/frontend/title_screens.hpp"
@@ -10,9 +11,9 @@ void ivory_crown_title_init() {
     for (std::size_t i = 0; i < std::size(extend_points); ++i) {
         std::memcpy(settings_notice_extend_texts[i], extend_points[i], sizeof extend_points[i]);
     }
-    std::memcpy(settings_notice_fade_palettes_at_4, lettering, sizeof settings_notice_fade_palettes_at_4);
-    std::memcpy(settings_notice_bank_a_palette, lettering + 32, sizeof settings_notice_bank_a_palette);
-    std::memcpy(settings_notice_fade_palettes_at_11, emblem, sizeof settings_notice_fade_palettes_at_11);
+    std::copy_n(lettering.begin(), PALETTE_COLORS, settings_notice_fade_palettes_at_4.begin());
+    std::copy_n(lettering.begin() + PALETTE_COLORS, PALETTE_COLORS, settings_notice_bank_a_palette.begin());
+    settings_notice_fade_palettes_at_11 = emblem;
 }
 
 std::uint16_t g_ivory_crown_single_loop;

@@ -312,7 +312,7 @@ void name_entry_task_begin() {
     name_entry_state = NameEntryState{};
     for (std::uint16_t palette = 0; palette < 4; ++palette) {
         reg_set_w(reg_d0, static_cast<std::uint16_t>(palette + 2));
-        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(name_entry_palettes[palette]));
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(name_entry_palettes[palette].data()));
         sprite_palette_load();
     }
     if ((arcade_word_read(g_player1, pr::flags) & PLAYER_IN_PLAY) != 0) {
@@ -470,7 +470,7 @@ void name_entry_task_finish() {
     sound_stop_effects();
     text_layer_clear();
     reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(text_palette_0);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(text_palette_0.data());
     text_palette_load();
     if (g_session_stage_reached > g_stage_select_unlocked) g_stage_select_unlocked = g_session_stage_reached;
     if (g_game_mode == GAME_MODE_SIMULATION || password_conditions_check() == 1) {

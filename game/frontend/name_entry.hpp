@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/palette.hpp"
 
 inline constexpr std::size_t NAME_BOARD_CELLS = 28, NAME_BOARD_COLUMNS = 7, NAME_BOARD_ROWS = 4;
 inline constexpr std::uint16_t NAME_END_CELL = 27;
@@ -65,7 +66,9 @@ extern const std::array<std::array<std::int8_t, NAME_DIRECTIONS>, NAME_BOARD_CEL
 extern const std::array<std::array<std::uint16_t, 2>, NAME_BOARD_CELLS> name_entry_cell_positions;
 inline constexpr std::size_t NAME_REPLACED_ROWS = 20;
 extern const std::array<std::array<std::uint32_t, 3>, NAME_REPLACED_ROWS> name_entry_replaced_names;
-extern const std::uint16_t name_entry_palettes[4][32];
+inline constexpr std::size_t NAME_ENTRY_PALETTES = 4;
+inline constexpr std::uint16_t NAME_ENTRY_FIRST_PALETTE = 2;
+extern const std::array<std::array<ArcadeColor, PALETTE_COLORS>, NAME_ENTRY_PALETTES> name_entry_palettes;
 // The fade-in: sprite palettes 2 to 5 from black to the four palettes (links at bytes 8, 22, 36
 // and 50, stored at boot).
 inline constexpr std::size_t NAME_ENTRY_FADE_IN_WORDS = 1 + 4 * 7;

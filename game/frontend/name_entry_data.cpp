@@ -1,8 +1,9 @@
 // Tables of the name entry: the board's neighbours and cursor positions, the replaced names, and
-// the screen's palettes and fades. The colours come with the game's art: the four sprite palettes
-// stay black here, so the fade-in moves from black to black.
+// the screen's palettes and fades. The colours are unknown to this program: the four sprite
+// palettes hold the neutral colours of sprite palettes 2 to 5, which the fade-in moves to.
 #include "game/frontend/name_entry.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -58,7 +59,8 @@ const std::array<std::array<std::uint32_t, 3>, NAME_REPLACED_ROWS> name_entry_re
     name("PLO"), name("SEX"), name("___"), name("A__"), name("AA_"),
     {0xFFFFFFFFu, 0, 0},
 }};
-const std::uint16_t name_entry_palettes[4][32] = {};
+const std::array<std::array<ArcadeColor, PALETTE_COLORS>, NAME_ENTRY_PALETTES> name_entry_palettes =
+    neutral_palettes<PALETTE_COLORS, NAME_ENTRY_PALETTES>(NAME_ENTRY_FIRST_PALETTE);
 constinit std::array<std::uint16_t, NAME_ENTRY_FADE_IN_WORDS> name_entry_fade_in_script = slot_placeholders_stamp(
     std::array<std::uint16_t, NAME_ENTRY_FADE_IN_WORDS>{
         4,

@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/runtime/video/palette.hpp"
+
 // 1 while the menu's ranking page runs the screen, 0 in the attract sequence.
 extern std::uint8_t g_ranking_opened_from_menu;
 // 0 fading in, 1 shown, 2 fading out.
@@ -31,7 +33,7 @@ extern std::array<std::uint16_t, RANKING_FADE_IN_WORDS> ranking_fade_in_script;
 extern const std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> ranking_fade_out_script;
 // The sprite palettes the table's sprites use: 0, 1, 4, 5, 6, 7, 8, and their source colours.
 extern const std::uint16_t ranking_fade_palette_numbers[RANKING_FADE_PALETTES];
-extern const std::uint16_t ranking_fade_in_palettes[RANKING_FADE_PALETTES][32];
+extern const std::array<std::array<ArcadeColor, PALETTE_COLORS>, RANKING_FADE_PALETTES> ranking_fade_in_palettes;
 
 // music_stop; state 0; the fade-in started; time 240. Registers kept.
 void ranking_screen_begin();

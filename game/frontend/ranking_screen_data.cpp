@@ -1,7 +1,8 @@
-// The ranking screen's fade scripts and their source palettes. The colours come with the game's
-// art: the sources stay black here.
+// The ranking screen's fade scripts and their source palettes. The colours are unknown to this
+// program: each source holds the neutral colours of the sprite palette it fades in.
 #include "game/frontend/ranking_screen.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -24,6 +25,13 @@ consteval std::array<std::uint16_t, RANKING_FADE_IN_WORDS> fade_in_words() {
     return slot_placeholders_stamp(w, {2 * (1 + target_word), 2 * range_words, RANKING_FADE_PALETTES});
 }
 
+constexpr std::array<std::array<ArcadeColor, PALETTE_COLORS>, RANKING_FADE_PALETTES> source_palettes() {
+    constexpr std::uint16_t palettes[RANKING_FADE_PALETTES] = {0, 1, 4, 5, 6, 7, 8};
+    std::array<std::array<ArcadeColor, PALETTE_COLORS>, RANKING_FADE_PALETTES> colours{};
+    for (std::size_t i = 0; i < RANKING_FADE_PALETTES; ++i) colours[i] = neutral_palette(palettes[i]);
+    return colours;
+}
+
 consteval std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> fade_out_words() {
     constexpr std::uint16_t palettes[RANKING_FADE_PALETTES] = {0, 1, 4, 5, 6, 7, 8};
     std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> w{};
@@ -41,6 +49,7 @@ consteval std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> fade_ou
 }  // namespace
 
 const std::uint16_t ranking_fade_palette_numbers[RANKING_FADE_PALETTES] = {0, 1, 4, 5, 6, 7, 8};
-const std::uint16_t ranking_fade_in_palettes[RANKING_FADE_PALETTES][32] = {};
+const std::array<std::array<ArcadeColor, PALETTE_COLORS>, RANKING_FADE_PALETTES> ranking_fade_in_palettes =
+    source_palettes();
 constinit std::array<std::uint16_t, RANKING_FADE_IN_WORDS> ranking_fade_in_script = fade_in_words();
 const std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> ranking_fade_out_script = fade_out_words();

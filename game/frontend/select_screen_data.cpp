@@ -2,6 +2,7 @@
 // placeholders; the boot's checked link stores fill them.
 #include "game/frontend/select_screen_data.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -18,11 +19,9 @@ consteval JoinTable join_table(std::uint16_t column, std::uint16_t palette) {
                                    {JOIN_HELD_LINK, 4, 4});
 }
 
-consteval std::array<ArcadeColor, 32> grey_ramp() {
-    std::array<ArcadeColor, 32> colours{};
-    for (std::uint16_t i = 0; i < 32; ++i) colours[i] = static_cast<ArcadeColor>(i | i << 5 | i << 10);
-    return colours;
-}
+// The screen's one palette table is loaded into many sprite palettes: it holds the neutral grey
+// palette (number 0), the dolls' palettes the hues of their power styles.
+constexpr unsigned screen_palette_number = 0;
 
 }  // namespace
 
@@ -39,10 +38,12 @@ constinit JoinTable join_select_p2_table = join_table(14, 1);
 
 const std::array<DollAnimation, 3> select_doll_animations = {};
 
-const std::array<std::array<ArcadeColor, 32>, 3> select_doll_palettes = {grey_ramp(), grey_ramp(), grey_ramp()};
+// Each doll's palette: the neutral palette of its power style (2, 4, 6).
+const std::array<std::array<ArcadeColor, 32>, 3> select_doll_palettes = {neutral_palette(2), neutral_palette(4),
+                                                                         neutral_palette(6)};
 
 const SelectScreenArt select_screen_art = {
-    .palette = grey_ramp(),
+    .palette = neutral_palette(screen_palette_number),
     .ship_codes = {},
     .flash_codes = {},
     .doll_pictures = {},

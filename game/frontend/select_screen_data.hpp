@@ -2,9 +2,9 @@
 // Tables of the ship select and the join panel: the side records with their input links, the doll
 // objects' links, the join tables, and the art of the screen (palettes, and the sprite codes and
 // places of the doll pictures, doll texts, flashes, zoom pieces, sparkles, arrows, highlight and
-// countdown). The art comes with the game's data and is not part of this program: every palette
-// of the screen is the neutral grey ramp (colour index i at grey level i, so what is drawn stays
-// visible index by index) and every art sprite code is 0, at the places given here.
+// countdown). The art comes with the game's data and is not part of this program: the screen's
+// palette and the three doll palettes hold the program's neutral colours, and every art sprite
+// code is 0, at the places given here.
 
 #include <array>
 #include <cstddef>

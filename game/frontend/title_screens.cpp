@@ -81,9 +81,9 @@ void bank_a_palette_load() {
 
 void palettes_direct_load(bool with_bank_a) {
     if (with_bank_a) bank_a_palette_load();
-    sprite_palette_from(0, settings_notice_fade_palettes_at_4);
-    sprite_palette_from(1, settings_notice_fade_palettes_at_11);
-    sprite_palette_from(2, settings_notice_fade_palettes_at_18);
+    sprite_palette_from(0, settings_notice_fade_palettes_at_4.data());
+    sprite_palette_from(1, settings_notice_fade_palettes_at_11.data());
+    sprite_palette_from(2, settings_notice_fade_palettes_at_18.data());
 }
 
 void running() { cond_flag = 1; }

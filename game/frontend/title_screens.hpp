@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
 
 // Logo: 0 fading in, 1 shown, 2 fading out; frames left while shown; fade handle.
 extern std::uint16_t g_logo_state;
@@ -60,16 +61,16 @@ extern const std::array<NoticeGlyph, NOTICE_GLYPHS + 1> settings_notice_sprites;
 // Palettes of 32 colours: background palette 0 (the panel) and sprite palettes 0, 1, 2; the Ivory
 // Crown edition overwrites three of them at boot. The logo's two sources: sprite palette 0 and
 // background palette 0.
-extern std::uint16_t settings_notice_bank_a_palette[32];
-extern std::uint16_t settings_notice_fade_palettes_at_4[32];
-extern std::uint16_t settings_notice_fade_palettes_at_11[32];
-extern const std::uint16_t settings_notice_fade_palettes_at_18[32];
-extern const std::uint16_t logo_sprite_palette[32];
-extern const std::uint16_t logo_bank_a_palette[32];
+extern std::array<ArcadeColor, PALETTE_COLORS> settings_notice_bank_a_palette;
+extern std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_4;
+extern std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_11;
+extern const std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_18;
+extern const std::array<ArcadeColor, PALETTE_COLORS> logo_sprite_palette;
+extern const std::array<ArcadeColor, PALETTE_COLORS> logo_bank_a_palette;
 // The Ivory Crown edition's title colours: 64 lettering colours (the first 32 for sprite palette
 // 0, the last 32 for the panel) and 32 emblem colours (sprite palette 1).
-extern const std::uint16_t lettering[64];
-extern const std::uint16_t emblem[32];
+extern const std::array<ArcadeColor, 2 * PALETTE_COLORS> lettering;
+extern const std::array<ArcadeColor, PALETTE_COLORS> emblem;
 
 // Fade scripts. Fade-ins hold links to their sources, stored at boot.
 inline constexpr std::size_t NOTICE_FADE_IN_WORDS = 1 + 7 * 4, LOGO_FADE_IN_WORDS = 1 + 7 * 2;

@@ -1,9 +1,10 @@
 // Tables of the attract's single screens: their texts, the title panel, the glyph lines, the
-// palettes and the fade scripts. The colours of the palettes and the text of the glyph lines
-// come with the game's art: the palettes stay black and every glyph is sprite code 0, at the
-// lines' given places.
+// palettes and the fade scripts. The colours of the palettes and the text of the glyph lines are
+// unknown to this program: each palette holds the neutral colours of the palette it is loaded
+// into, and every glyph is sprite code 0, at the lines' given places.
 #include "game/frontend/title_screens.hpp"
 
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 const NoticeLine attract_step_caution_text_table[CAUTION_LINES] = {
@@ -98,6 +99,17 @@ consteval std::array<std::uint16_t, 1 + 4 * N> to_black(const FadeRange (&ranges
     return w;
 }
 
+// The Ivory Crown lettering: sprite palette 0's colours, then the panel's (background palette 0).
+constexpr std::array<ArcadeColor, 2 * PALETTE_COLORS> lettering_colours() {
+    std::array<ArcadeColor, 2 * PALETTE_COLORS> colours{};
+    const std::array<ArcadeColor, PALETTE_COLORS> sprites = neutral_palette(0), panel = neutral_palette(0);
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) {
+        colours[i] = sprites[i];
+        colours[PALETTE_COLORS + i] = panel[i];
+    }
+    return colours;
+}
+
 constexpr FadeRange notice_ranges[] = {{sprite_area, 0}, {sprite_area, 1}, {sprite_area, 2}, {background_area, 0}};
 constexpr FadeRange logo_ranges[] = {{sprite_area, 0}, {background_area, 0}};
 constexpr std::uint16_t notice_speed = 6, logo_speed = 3;
@@ -107,14 +119,14 @@ constexpr std::uint16_t notice_speed = 6, logo_speed = 3;
 const std::array<TileCell, NOTICE_PANEL_COLUMNS * NOTICE_PANEL_ROWS> settings_notice_panel_cells = panel_cells();
 const std::array<NoticeGlyph, NOTICE_GLYPHS + 1> settings_notice_sprites = glyph_lines();
 
-std::uint16_t settings_notice_bank_a_palette[32];
-std::uint16_t settings_notice_fade_palettes_at_4[32];
-std::uint16_t settings_notice_fade_palettes_at_11[32];
-const std::uint16_t settings_notice_fade_palettes_at_18[32] = {};
-const std::uint16_t logo_sprite_palette[32] = {};
-const std::uint16_t logo_bank_a_palette[32] = {};
-const std::uint16_t lettering[64] = {};
-const std::uint16_t emblem[32] = {};
+std::array<ArcadeColor, PALETTE_COLORS> settings_notice_bank_a_palette = neutral_palette(0);
+std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_4 = neutral_palette(0);
+std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_11 = neutral_palette(1);
+const std::array<ArcadeColor, PALETTE_COLORS> settings_notice_fade_palettes_at_18 = neutral_palette(2);
+const std::array<ArcadeColor, PALETTE_COLORS> logo_sprite_palette = neutral_palette(0);
+const std::array<ArcadeColor, PALETTE_COLORS> logo_bank_a_palette = neutral_palette(0);
+const std::array<ArcadeColor, 2 * PALETTE_COLORS> lettering = lettering_colours();
+const std::array<ArcadeColor, PALETTE_COLORS> emblem = neutral_palette(1);
 
 constinit std::array<std::uint16_t, NOTICE_FADE_IN_WORDS> settings_notice_fade_palettes =
     fade_in(notice_ranges, notice_speed);

@@ -95,10 +95,10 @@ extern std::int8_t g_pause_item_shrink;
 extern std::uint8_t g_menu_replay_chosen;
 
 // The first menu wallpaper's 32-colour palette.
-extern ArcadeColor g_menu_wallpapers_1[32];
+extern std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_1;
 // The 32-colour palettes of wallpapers 2 to 5.
-extern const ArcadeColor g_menu_wallpapers_3[32], g_menu_wallpapers_5[32], g_menu_wallpapers_7[32],
-    g_menu_wallpapers_9[32];
+extern const std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_3, g_menu_wallpapers_5, g_menu_wallpapers_7,
+    g_menu_wallpapers_9;
 
 inline constexpr std::uint8_t MENU_EXIT_RUNNING = 1, MENU_EXIT_ARCADE = 2, MENU_EXIT_SIMULATION_RUN = 3;
 inline constexpr int MENU_ALPHA_FULL = 128, MENU_ALPHA_HELP = 64;

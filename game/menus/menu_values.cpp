@@ -15,8 +15,8 @@ std::uint8_t menu_system_option_adjust_buffer[MENU_VALUE_ROWS];
 std::int32_t g_practice_ranking[PRACTICE_STAGES][PRACTICE_DIFFICULTIES][PRACTICE_PLACES];
 
 const MenuWallpaper g_menu_wallpapers[MENU_WALLPAPER_COUNT] = {
-    {5301, g_menu_wallpapers_1}, {5302, g_menu_wallpapers_3}, {5303, g_menu_wallpapers_5},
-    {5304, g_menu_wallpapers_7}, {5305, g_menu_wallpapers_9},
+    {5301, g_menu_wallpapers_1.data()}, {5302, g_menu_wallpapers_3.data()}, {5303, g_menu_wallpapers_5.data()},
+    {5304, g_menu_wallpapers_7.data()}, {5305, g_menu_wallpapers_9.data()},
 };
 
 namespace {

@@ -1,10 +1,11 @@
 #include "game/menus/menu.hpp"
 
-// Its colours are not part of this program's data yet: black until they are filled in.
-ArcadeColor g_menu_wallpapers_1[32];
+#include "game/tables/neutral_colours.hpp"
 
-// The other four wallpapers' palettes, black until their colours are filled in.
-const ArcadeColor g_menu_wallpapers_3[32] = {};
-const ArcadeColor g_menu_wallpapers_5[32] = {};
-const ArcadeColor g_menu_wallpapers_7[32] = {};
-const ArcadeColor g_menu_wallpapers_9[32] = {};
+// The five wallpapers' palettes. Their colours are unknown to this program: wallpaper n (1 to 5)
+// holds the neutral palette of number n.
+std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_1 = neutral_palette(1);
+const std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_3 = neutral_palette(2);
+const std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_5 = neutral_palette(3);
+const std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_7 = neutral_palette(4);
+const std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_9 = neutral_palette(5);

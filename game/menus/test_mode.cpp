@@ -324,7 +324,7 @@ void test_print_hex4() {
 }
 
 void test_palettes_load() {
-    std::memcpy(g_text_palette, text_palette_4, TEXT_PALETTE_COLORS * sizeof(ArcadeColor));
+    std::memcpy(g_text_palette, text_palette_4.data(), TEXT_PALETTE_COLORS * sizeof(ArcadeColor));
 }
 
 void test_palette_load() { std::memcpy(g_text_palette, reg_a0, TEXT_PALETTE_COLORS * sizeof(ArcadeColor)); }

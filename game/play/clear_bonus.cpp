@@ -310,7 +310,7 @@ void credits_task_begin() {
     arcade_byte_write(reg_a5, ROLL_PHASE, 1);
     credits_roll_begin();
     reg_set_w(reg_d0, ROLL_PALETTE);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(settings_notice_fade_palettes_at_18));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(settings_notice_fade_palettes_at_18.data()));
     sprite_palette_load();
     arcade_word_write(reg_a5, ROLL_FADING, 0);
     arcade_word_write(reg_a5, ROLL_HOLD, ROLL_HOLD_FRAMES);

@@ -87,9 +87,9 @@ struct TextPaletteLoad {
     ArcadeColor* colours;
 };
 const TextPaletteLoad game_text_palettes[] = {
-    {0, text_palette_0}, {1, text_palette_1}, {2, text_palette_2},  {3, text_palette_3},
-    {4, text_palette_4}, {5, text_palette_5}, {6, text_palette_6},  {7, text_palette_7},
-    {8, text_palette_8}, {11, text_palette_11},
+    {0, text_palette_0.data()}, {1, text_palette_1.data()}, {2, text_palette_2.data()}, {3, text_palette_3.data()},
+    {4, text_palette_4.data()}, {5, text_palette_5.data()}, {6, text_palette_6.data()}, {7, text_palette_7.data()},
+    {8, text_palette_8.data()}, {11, text_palette_11.data()},
 };
 
 // The side of a slot, read as the byte it is.

@@ -41,11 +41,11 @@ const std::array<std::uint16_t, 2> stage_doors_open_update_table_3{2, 0};
 
 // Clear pictures: sprite code 0x14B5 + picture and the picture's palette.
 const std::array<ClearPicture, CLEAR_PICTURES> D_0026B250{{
-    {0x14B5, g_menu_wallpapers_1},
-    {0x14B6, g_menu_wallpapers_3},
-    {0x14B7, g_menu_wallpapers_5},
-    {0x14B8, g_menu_wallpapers_7},
-    {0x14B9, g_menu_wallpapers_9},
+    {0x14B5, g_menu_wallpapers_1.data()},
+    {0x14B6, g_menu_wallpapers_3.data()},
+    {0x14B7, g_menu_wallpapers_5.data()},
+    {0x14B8, g_menu_wallpapers_7.data()},
+    {0x14B9, g_menu_wallpapers_9.data()},
 }};
 const std::array<std::uint32_t, 8> stage_clear_colors_apply_table{
     0x80008000, 0x90009000, 0xA000A000, 0xB000B000, 0xC000C000, 0xD000D000, 0xE000E000, 0xF000F000};

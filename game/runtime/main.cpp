@@ -86,8 +86,8 @@ void attract_edges_clear() {
 }
 
 void load_text_palettes() {
-    ArcadeColor* const palettes[] = {text_palette_0, text_palette_1, text_palette_2, text_palette_3,
-                                     text_palette_4};
+    ArcadeColor* const palettes[] = {text_palette_0.data(), text_palette_1.data(), text_palette_2.data(),
+                                     text_palette_3.data(), text_palette_4.data()};
     for (std::uint16_t i = 0; i < 5; ++i) {
         reg_set_w(reg_d0, i);
         reg_a0 = reinterpret_cast<std::uint8_t*>(palettes[i]);
@@ -207,7 +207,7 @@ bool game_boot_frame() {
         if (g_disc_notice_kind == 0) {
             sys_end_frame();
             boot_phase = phase_booted;
-            wallpaper_load(first_menu_wallpaper, g_menu_wallpapers_1);
+            wallpaper_load(first_menu_wallpaper, g_menu_wallpapers_1.data());
             return true;
         }
         break;

@@ -212,7 +212,7 @@ void result_quit_run() {
 void result_menu() {
     if (phase() == phase_begin) {
         text_layer_clear();
-        text_palette_0_set(text_palette_0);
+        text_palette_0_set(text_palette_0.data());
         set_phase(phase_run);
         set_step(result_fading_in);
         result_menu_reset();
@@ -261,7 +261,7 @@ void result_menu() {
 void exit_to_menus() {
     if (phase() == phase_begin) {
         text_layer_clear();
-        text_palette_0_set(text_palette_0);
+        text_palette_0_set(text_palette_0.data());
         set_phase(phase_run);
         set_step(0);
         return;

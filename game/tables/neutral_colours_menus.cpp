@@ -2,4 +2,14 @@
 // colours (game/tables/neutral_colours.hpp).
 #include "game/tables/neutral_colours.hpp"
 
-NeutralColourList neutral_colour_tables_menus() { return {}; }
+#include "game/menus/menu.hpp"
+
+namespace {
+const NeutralColourTable tables[] = {
+    {"g_menu_wallpapers_1", g_menu_wallpapers_1}, {"g_menu_wallpapers_3", g_menu_wallpapers_3},
+    {"g_menu_wallpapers_5", g_menu_wallpapers_5}, {"g_menu_wallpapers_7", g_menu_wallpapers_7},
+    {"g_menu_wallpapers_9", g_menu_wallpapers_9},
+};
+}  // namespace
+
+NeutralColourList neutral_colour_tables_menus() { return tables; }

@@ -229,28 +229,25 @@ TEST_F(Attract, ACoinModeTitleBlinksTheMissingCoins) {
 }
 #endif
 
-// The title as the software renderer presents it, with colours of the test's own in the notice's
-// palettes (the game's are not given): the panel in background palette 0, the title sprites in
-// sprite palette 0 (piece 1, in palette 1, lies under piece 0 and does not show).
+// The title as the software renderer presents it, with plain colours of the test's own in the
+// notice's palettes: the panel in background palette 0, the title sprites in sprite palette 0
+// (piece 1, in palette 1, lies under piece 0 and does not show).
 TEST_F(Attract, TheTitleScreenshotShowsThePanelAndTheTitleSprites) {
     SoftwareCanvas canvas{768, 576, CanvasBinding::game};
     ASSERT_TRUE(canvas.ready()) << SDL_GetError();
-    const auto fill = [](std::uint16_t* palette, std::uint16_t colour) { std::fill(palette, palette + 32, colour); };
-    std::uint16_t kept_panel[32], kept_0[32], kept_1[32];
-    std::copy_n(settings_notice_bank_a_palette, 32, kept_panel);
-    std::copy_n(settings_notice_fade_palettes_at_4, 32, kept_0);
-    std::copy_n(settings_notice_fade_palettes_at_11, 32, kept_1);
+    const auto kept_panel = settings_notice_bank_a_palette, kept_0 = settings_notice_fade_palettes_at_4,
+               kept_1 = settings_notice_fade_palettes_at_11;
     constexpr std::uint16_t blue = 0x7C00, red = 0x001F, green = 0x03E0;
-    fill(settings_notice_bank_a_palette, blue);
-    fill(settings_notice_fade_palettes_at_4, red);
-    fill(settings_notice_fade_palettes_at_11, green);
+    settings_notice_bank_a_palette.fill(blue);
+    settings_notice_fade_palettes_at_4.fill(red);
+    settings_notice_fade_palettes_at_11.fill(green);
     ASSERT_NO_FATAL_FAILURE(boot());
     const bool reached = title_shown();
     for (int i = 0; i < 4 && reached; ++i) frame();
     const RgbaImage picture = read_rgba(canvas.renderer());
-    std::copy_n(kept_panel, 32, settings_notice_bank_a_palette);
-    std::copy_n(kept_0, 32, settings_notice_fade_palettes_at_4);
-    std::copy_n(kept_1, 32, settings_notice_fade_palettes_at_11);
+    settings_notice_bank_a_palette = kept_panel;
+    settings_notice_fade_palettes_at_4 = kept_0;
+    settings_notice_fade_palettes_at_11 = kept_1;
     ASSERT_TRUE(reached);
     ASSERT_EQ(picture.pixels.size(), 768u * 576u);
     std::size_t blues = 0, reds = 0, blacks = 0;

@@ -178,8 +178,7 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
     const std::size_t kept_count = g_sprite_image_count;
     const std::uint8_t* kept_pixels = g_sprite_pixels;
     const std::size_t kept_bytes = g_sprite_pixels_bytes;
-    ArcadeColor kept_colours[32];
-    std::copy_n(g_menu_wallpapers_1, 32, kept_colours);
+    const std::array<ArcadeColor, PALETTE_COLORS> kept_colours = g_menu_wallpapers_1;
     g_sprite_images = records.data();
     g_sprite_image_count = records.size();
     g_sprite_pixels = pixels.data();
@@ -216,7 +215,7 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
     press(0, pad_button_left);
     EXPECT_EQ(g_setting_wallpaper, 5) << "left from 1 wraps to OFF";
 
-    std::copy_n(kept_colours, 32, g_menu_wallpapers_1);
+    g_menu_wallpapers_1 = kept_colours;
     g_sprite_images = kept_images;
     g_sprite_image_count = kept_count;
     g_sprite_pixels = kept_pixels;

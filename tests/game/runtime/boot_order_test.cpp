@@ -143,11 +143,11 @@ TEST_F(BootOrder, BootBeginCallsEveryStepInItsOrderAndPrintsTheSizes) {
         << "ember-mode boots in the simulation game mode";
 
     const std::uint8_t* const expected_palettes[] = {
-        reinterpret_cast<const std::uint8_t*>(text_palette_0),
-        reinterpret_cast<const std::uint8_t*>(text_palette_1),
-        reinterpret_cast<const std::uint8_t*>(text_palette_2),
-        reinterpret_cast<const std::uint8_t*>(text_palette_3),
-        reinterpret_cast<const std::uint8_t*>(text_palette_4)};
+        reinterpret_cast<const std::uint8_t*>(text_palette_0.data()),
+        reinterpret_cast<const std::uint8_t*>(text_palette_1.data()),
+        reinterpret_cast<const std::uint8_t*>(text_palette_2.data()),
+        reinterpret_cast<const std::uint8_t*>(text_palette_3.data()),
+        reinterpret_cast<const std::uint8_t*>(text_palette_4.data())};
     ASSERT_EQ(palettes.size(), 5u);
     for (std::uint16_t i = 0; i < 5; ++i) {
         EXPECT_EQ(palettes[i].first, i);

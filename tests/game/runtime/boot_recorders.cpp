@@ -80,14 +80,14 @@ std::uint8_t g_attract_demo_step;
 std::uint8_t g_stage_load_state;
 std::uint16_t g_loaded_stage;
 std::uint8_t g_disc_notice_kind;
-ArcadeColor g_menu_wallpapers_1[32];
+std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_1;
 std::uint8_t g_paused;
 std::uint16_t g_input_p1_held, g_input_p2_held, g_input_p1_previous, g_input_p2_previous;
 std::uint16_t g_input_p1_pressed, g_input_p2_pressed;
 std::uint8_t g_arcade_input_port[2];
 std::uint8_t g_stage_load_finished;
-ArcadeColor text_palette_0[16], text_palette_1[16], text_palette_2[16], text_palette_3[16],
-    text_palette_4[16];
+std::array<ArcadeColor, TEXT_PALETTE_COLORS> text_palette_0, text_palette_1, text_palette_2, text_palette_3,
+    text_palette_4;
 DmaChannel* g_dma_gif;
 std::uint8_t g_gif_buf[GIF_BUF_BYTES];
 RenderTarget g_render_target;
@@ -253,7 +253,7 @@ void render_target_present_wide(const RenderTarget*, void*) {
 }
 void wallpaper_load(int image, const ArcadeColor* palette) {
     recorders::record("wallpaper_load(" + std::to_string(image) +
-                      (palette == g_menu_wallpapers_1 ? ",g_menu_wallpapers_1)" : ",?)"));
+                      (palette == g_menu_wallpapers_1.data() ? ",g_menu_wallpapers_1)" : ",?)"));
 }
 void wallpaper_draw(void*) { recorders::record("wallpaper_draw"); }
 void gfx_draw_color_box(int x, int y, int w, int h, int z, int alpha, int red, int green,
