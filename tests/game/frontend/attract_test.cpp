@@ -24,9 +24,12 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
+#include "game/runtime/video/palette.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/attract_boot.hpp"
+#include "tests/game/support/palette_banks.hpp"
 #include "tests/support/video_fixture.hpp"
 
 namespace {
@@ -228,6 +231,48 @@ TEST_F(Attract, ACoinModeTitleBlinksTheMissingCoins) {
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE) << "a coin-mode title never times out";
 }
 #endif
+
+// The logo fades its sprite palette 0 and the panel's background palette 0 in from black, the
+// title its three sprite palettes and the panel, a unit a tick (the logo a tick a frame, the title
+// a tick every fourth frame): both show the neutral ramps of those palettes, reached over frames.
+TEST_F(Attract, TheLogoAndTheTitleFadeInToVisibleColours) {
+    using test_support::bg_bank_palette;
+    using test_support::neutral_light_end;
+    using test_support::palette_near;
+    using test_support::sprite_bank_palette;
+    ASSERT_NO_FATAL_FAILURE(boot());
+    // The light end of a palette per frame, from the step's first frame to the fade-in's end.
+    const auto climb = [&](std::uint16_t step, auto faded_in, auto light_end) {
+        std::vector<ArcadeColor> seen;
+        if (!run_until([&] { return g_attract_step == step; })) return seen;
+        while (!faded_in() && frames_run < cycle_frame_limit) {
+            frame();
+            seen.push_back(light_end());
+        }
+        return seen;
+    };
+    const auto distinct = [](std::vector<ArcadeColor> v) {
+        std::sort(v.begin(), v.end());
+        return std::unique(v.begin(), v.end()) - v.begin();
+    };
+
+    const std::vector<ArcadeColor> logo = climb(
+        ATTRACT_STEP_LOGO, [] { return g_logo_state == 1; }, [] { return sprite_bank_palette(0)[30]; });
+    ASSERT_FALSE(logo.empty());
+    EXPECT_GE(distinct(logo), 30) << "grey climbs from 0 to 31 a unit a tick, 16 skipped";
+    EXPECT_EQ(logo.back(), neutral_light_end[0]);
+    EXPECT_TRUE(palette_near(sprite_bank_palette(0), neutral_palette(0), 1));
+    EXPECT_TRUE(palette_near(bg_bank_palette(0), neutral_palette(0), 1));
+
+    const std::vector<ArcadeColor> title = climb(
+        ATTRACT_STEP_TITLE, [] { return g_settings_notice_shown != 0; }, [] { return sprite_bank_palette(1)[30]; });
+    ASSERT_FALSE(title.empty());
+    EXPECT_GE(title.size(), 4u * 31) << "a tick every fourth frame";
+    EXPECT_GE(distinct(title), 30) << "red climbs from 0 to 31 as well";
+    EXPECT_EQ(title.back(), neutral_light_end[1]);
+    for (unsigned p = 0; p < 3; ++p) EXPECT_TRUE(palette_near(sprite_bank_palette(p), neutral_palette(p), 1)) << p;
+    EXPECT_TRUE(palette_near(bg_bank_palette(0), neutral_palette(0), 1)) << "the panel";
+}
 
 // The title as the software renderer presents it, with plain colours of the test's own in the
 // notice's palettes: the panel in background palette 0, the title sprites in sprite palette 0

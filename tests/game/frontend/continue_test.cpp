@@ -13,15 +13,23 @@
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/saves/replay.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
+#include "tests/game/support/palette_banks.hpp"
 
 namespace {
 
 using test_support::GameStart;
+using test_support::neutral_light_end;
+using test_support::palette_near;
+using test_support::sprite_bank_palette;
+using test_support::text_bank_palette;
 
 constexpr std::uint16_t TASK_CONTINUE = 13, TASK_GAME_OVER = 14;
 constexpr std::uint16_t SHOT_A = 0x10;
@@ -289,6 +297,30 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     EXPECT_EQ(g_player_slots[0].step, PLAYER_SLOT_END_GAME);
 }
 
+// The GAME OVER sprite's palette 2 fades in from black to its colours, the neutral green ramp:
+// speed 2 moves each component two units a frame (level 16 skipped), and the range arrives in its
+// 16th frame, when the release fade frees itself.
+TEST_F(GameOver, ItsPaletteFadesInFromBlackToVisibleColours) {
+    fades_reset();
+    std::fill_n(g_palette_bank_b + GAME_OVER_PALETTE * PALETTE_COLORS, PALETTE_COLORS, 0x7FFF);
+    GameStart::frame();  // phase 0: the fade-in starts
+    EXPECT_EQ(sprite_bank_palette(GAME_OVER_PALETTE), (std::array<ArcadeColor, PALETTE_COLORS>{}))
+        << "the range starts black";
+    std::vector<ArcadeColor> light_end;
+    for (int tick = 0; tick < 16; ++tick) {
+        fades_update();
+        light_end.push_back(sprite_bank_palette(GAME_OVER_PALETTE)[30]);
+    }
+    EXPECT_EQ(light_end[0], 2 | 2 << 5 | 2 << 10);
+    EXPECT_EQ(light_end[3], 8 | 8 << 5 | 8 << 10);
+    EXPECT_EQ(light_end[7], 12 | 17 << 5 | 12 << 10) << "red and blue stop at 12; green goes 15 to 17";
+    EXPECT_EQ(light_end[13], 12 | 29 << 5 | 12 << 10);
+    EXPECT_EQ(light_end[14], neutral_light_end[2]);
+    EXPECT_EQ(light_end[15], neutral_light_end[2]);
+    EXPECT_TRUE(palette_near(sprite_bank_palette(GAME_OVER_PALETTE), neutral_palette(GAME_OVER_PALETTE), 2));
+    for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
+}
+
 // In a practice run GAME OVER hands over to the replay task's result screen, after a playback
 // to its exit screen; the name entry never starts.
 TEST_F(GameOver, APracticeRunOrAPlaybackEndsInTheReplayTask) {
@@ -320,6 +352,24 @@ TEST_F(GameOver, APracticeRunOrAPlaybackEndsInTheReplayTask) {
         task_routine_override(20, nullptr);
         task_reset_all();
     }
+}
+
+// The game's begin loads the text palettes 0 to 8 and 11, and the continue panels' text palette
+// 13: each is a light ramp tinted by its number, so the HUD's and the panels' text shows.
+TEST(GameTextPalettes, TheGamesBeginLoadsLightTextPalettes) {
+    GameStart game;
+    std::fill_n(fade_areas_4, TEXT_BANK_PALETTES * TEXT_PALETTE_COLORS, 0);
+    game.begin();
+    for (const unsigned n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 11u, 13u}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(text_bank_palette(n), neutral_text_palette(n));
+    }
+    // The light ends: each component halfway between the hue's and white.
+    EXPECT_EQ(text_bank_palette(0)[14], 0x7FFF);
+    EXPECT_EQ(text_bank_palette(1)[14], 31 | 22 << 5 | 21 << 10) << "red";
+    EXPECT_EQ(text_bank_palette(11)[14], 21 | 24 << 5 | 31 << 10) << "blue";
+    EXPECT_EQ(text_bank_palette(CONTINUE_TEXT_PALETTE)[14], 20 | 30 << 5 | 31 << 10) << "cyan";
+    EXPECT_EQ(text_bank_palette(9), (std::array<ArcadeColor, TEXT_PALETTE_COLORS>{})) << "9 is not loaded";
 }
 
 struct WantedCase {

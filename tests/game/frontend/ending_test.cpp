@@ -29,11 +29,13 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
+#include "tests/game/support/palette_banks.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -371,6 +373,48 @@ TEST_F(Ending, APictureRequestDuringAChangeIsIgnored) {
         picture_change_update();
     }
     EXPECT_EQ(g_picture_change_state, 0);
+    fades_reset();
+    picture_change_reset();
+    g_ending_picture = 0;
+}
+
+// The text colours are the neutral grey ramp in sprite palette 0, loaded as the lines are
+// cleared; a picture fades in from black to the neutral red and green ramps of sprite palettes 1
+// and 2. Group 0 is speed 0: four units a tick (level 16 skipped), arrived after 8 ticks.
+TEST_F(Ending, TheTextAndThePictureShowVisibleColours) {
+    using test_support::sprite_bank_palette;
+    std::fill_n(g_palette_bank_b, 3 * PALETTE_COLORS, 0x7FFF);
+    picture_change_reset();
+    g_ending_picture = 0;
+    ending_text_lines_clear();
+    EXPECT_EQ(sprite_bank_palette(0), neutral_palette(0));
+    EXPECT_EQ(sprite_bank_palette(0)[1], 8 | 8 << 5 | 8 << 10) << "the ramp's dark end";
+    EXPECT_EQ(sprite_bank_palette(0)[30], 0x7FFF) << "its light end";
+
+    const std::uint16_t script[] = {ENDING_PICTURE, 1, 0, ENDING_END};
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script));
+    ending_text_script_step();
+    picture_change_update();
+    ASSERT_EQ(g_picture_change_state, 4) << "the picture fades in";
+    for (unsigned p = 1; p <= 2; ++p) {
+        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the start " << p;
+    }
+    std::vector<ArcadeColor> red, green;
+    for (int i = 0; i < 500 && g_picture_change_state != 0; ++i) {
+        fades_update();
+        red.push_back(sprite_bank_palette(1)[30]);
+        green.push_back(sprite_bank_palette(2)[30]);
+        picture_change_update();
+    }
+    EXPECT_EQ(g_picture_change_state, 0);
+    ASSERT_EQ(red.size(), 8u) << "8 ticks at speed 0";
+    EXPECT_EQ(red[0], 4 | 4 << 5 | 4 << 10);
+    EXPECT_EQ(green[0], 4 | 4 << 5 | 4 << 10);
+    // Red 31/14/12: its green passes 14 at the 4th tick (12 to 17) and swings 12-17 from there.
+    EXPECT_EQ(red[7], 31 | 17 << 5 | 12 << 10);
+    EXPECT_EQ(green[7], test_support::neutral_light_end[2]);
+    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(1), neutral_palette(1), 4));
+    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(2), neutral_palette(2), 4));
     fades_reset();
     picture_change_reset();
     g_ending_picture = 0;

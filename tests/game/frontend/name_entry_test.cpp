@@ -16,9 +16,12 @@
 #include "game/play/rankings.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/saves/replay.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
+#include "tests/game/support/palette_banks.hpp"
 
 namespace {
 
@@ -187,6 +190,39 @@ TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
     EXPECT_EQ(cell(), 27);
     EXPECT_TRUE(recorder.take().empty());
     SoundCommandRecorder::uninstall();
+}
+
+// The begin loads the four palettes into sprite palettes 2 to 5; the first side's first frame
+// fades them in from black at speed 2 (two units a frame): the neutral ramps of palettes 2 to 5,
+// their light ends arrived by the 15th frame, every colour within a step of its own by the 16th.
+TEST_F(NameEntry, ItsFourPalettesFadeInFromBlackToVisibleColours) {
+    using test_support::sprite_bank_palette;
+    fades_reset();
+    g_ranking_names[P1_ROW][0] = NAME_MARKER_P1;
+    g_name_entry_player = 1;
+    reg_set_w(reg_d0, TASK_NAME_ENTRY);
+    task_start();
+    GameStart::frame();  // the begin
+    for (unsigned p = 2; p <= 5; ++p) EXPECT_EQ(sprite_bank_palette(p), neutral_palette(p)) << "loaded " << p;
+    GameStart::frame();  // the side's first frame
+    ASSERT_EQ(name_entry_state.sides[0].fade_owner, 1);
+    for (unsigned p = 2; p <= 5; ++p) {
+        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the start " << p;
+    }
+    fades_update();
+    EXPECT_EQ(sprite_bank_palette(4)[30], 2 | 2 << 5 | 2 << 10);
+    for (int tick = 1; tick < 15; ++tick) fades_update();
+    // Light ends (each component a multiple of 2 from 0, or 31): 2 green 12/31/12, 3 blue
+    // 12/18/31 (18 passed: green swings 17-19), 4 yellow 31/29/10, 5 cyan 10/29/31.
+    EXPECT_EQ(sprite_bank_palette(2)[30], test_support::neutral_light_end[2]);
+    EXPECT_EQ(sprite_bank_palette(3)[30], 12 | 19 << 5 | 31 << 10);
+    EXPECT_EQ(sprite_bank_palette(4)[30], test_support::neutral_light_end[4]);
+    EXPECT_EQ(sprite_bank_palette(5)[30], test_support::neutral_light_end[5]);
+    fades_update();
+    for (unsigned p = 2; p <= 5; ++p) {
+        EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), neutral_palette(p), 2)) << p;
+    }
+    for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
 }
 
 TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLast) {

@@ -242,6 +242,13 @@ TEST(BombPalettes, EachLoaderFillsSpritePaletteSixFromItsTable) {
                   0);
         EXPECT_NE(fade_areas_1, 0) << "the sprite bank is marked for upload";
         EXPECT_EQ(g_palette_bank_b[(BOMB_PALETTE + 1) * PALETTE_COLORS], 0) << "palette 7 untouched";
+        // The neutral magenta ramp of palette 6: dark end 8/3/8 of 31, light end 31/12/31, the
+        // ends around them 0 (the last one transparent once converted).
+        const ArcadeColor* loaded = g_palette_bank_b + BOMB_PALETTE * PALETTE_COLORS;
+        EXPECT_EQ(loaded[0], 0);
+        EXPECT_EQ(loaded[1], 8 | 3 << 5 | 8 << 10);
+        EXPECT_EQ(loaded[30], 31 | 12 << 5 | 31 << 10);
+        EXPECT_EQ(loaded[31], 0);
     }
     fade_areas_1 = 0;
 }

@@ -169,10 +169,11 @@ TEST_F(Pause, OutsideAPracticeRunTheCursorPassesRetryAndQuitTakesItsPlace) {
 }
 
 // Right from wallpaper 4 shows OFF and loads nothing; right again shows "1" and loads picture
-// 5301 (here the only picture that can be loaded) with the first wallpaper's colours.
-TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
+// 5301 with the first wallpaper's colours; each further right loads the next picture with its
+// own colours, the neutral ramps 1 to 5 (opaque once in the wallpaper's table).
+TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsEachPictureWithItsColours) {
     std::vector<SpriteImage> records(5400, SpriteImage{0, 0, 0});
-    records[5301] = SpriteImage{0, 16, 16};
+    for (std::size_t picture = 5301; picture <= 5305; ++picture) records[picture] = SpriteImage{0, 16, 16};
     const std::vector<std::uint8_t> pixels(256, 1);
     const SpriteImage* kept_images = g_sprite_images;
     const std::size_t kept_count = g_sprite_image_count;
@@ -185,12 +186,14 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
     g_sprite_pixels_bytes = pixels.size();
     constexpr ArcadeColor marker = 0x1357;
     g_menu_wallpapers_1[0] = marker;
-    // The wallpaper's table as the load leaves it: entry 0 with the opaque bit.
-    const auto first_colour = [] {
+    // The wallpaper's table as the load leaves it, every entry with the opaque bit (entries 0, 1,
+    // 30 and 31 keep their places).
+    const auto colour_at = [](std::size_t entry) {
         std::uint16_t colour = 0;
-        std::memcpy(&colour, g_clut_storage + CLUT_STORAGE_SPRITE, sizeof colour);
+        std::memcpy(&colour, g_clut_storage + CLUT_STORAGE_SPRITE + 2 * entry, sizeof colour);
         return colour;
     };
+    const auto first_colour = [&] { return colour_at(0); };
 
     ASSERT_NO_FATAL_FAILURE(open_pause());
     press(0, pad_button_down);
@@ -214,6 +217,20 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsTheFirstPicture) {
     frame();
     press(0, pad_button_left);
     EXPECT_EQ(g_setting_wallpaper, 5) << "left from 1 wraps to OFF";
+    // From OFF through wallpapers 1 to 5: the light ends of the red, green, blue, yellow and
+    // cyan ramps, the ends 0 made opaque.
+    const ArcadeColor light_ends[] = {31 | 14 << 5 | 12 << 10, 12 | 31 << 5 | 12 << 10, 12 | 18 << 5 | 31 << 10,
+                                      31 | 29 << 5 | 10 << 10, 10 | 29 << 5 | 31 << 10};
+    for (std::uint16_t n = 0; n < 5; ++n) {
+        pc_pad_script(0, pad_button_right);
+        frame();
+        pc_pad_script(0, 0);
+        ASSERT_EQ(g_setting_wallpaper, n);
+        EXPECT_EQ(colour_at(30), 0x8000 | light_ends[n]) << "wallpaper " << n + 1;
+        EXPECT_EQ(colour_at(31), 0x8000) << "wallpaper " << n + 1;
+        if (n > 0) EXPECT_EQ(colour_at(0), 0x8000) << "wallpaper " << n + 1;
+        frame();
+    }
 
     g_menu_wallpapers_1 = kept_colours;
     g_sprite_images = kept_images;
