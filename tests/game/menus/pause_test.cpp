@@ -228,7 +228,9 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsEachPictureWithItsColours) {
         ASSERT_EQ(g_setting_wallpaper, n);
         EXPECT_EQ(colour_at(30), 0x8000 | light_ends[n]) << "wallpaper " << n + 1;
         EXPECT_EQ(colour_at(31), 0x8000) << "wallpaper " << n + 1;
-        if (n > 0) EXPECT_EQ(colour_at(0), 0x8000) << "wallpaper " << n + 1;
+        if (n > 0) {
+            EXPECT_EQ(colour_at(0), 0x8000) << "wallpaper " << n + 1;
+        }
         frame();
     }
 
