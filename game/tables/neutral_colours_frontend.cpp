@@ -11,7 +11,7 @@
 #include "game/frontend/title_screens.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"text_palette_0", text_palette_0},
     {"text_palette_1", text_palette_1},
     {"text_palette_2", text_palette_2},

@@ -5,7 +5,7 @@
 #include "game/menus/menu.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"g_menu_wallpapers_1", g_menu_wallpapers_1}, {"g_menu_wallpapers_3", g_menu_wallpapers_3},
     {"g_menu_wallpapers_5", g_menu_wallpapers_5}, {"g_menu_wallpapers_7", g_menu_wallpapers_7},
     {"g_menu_wallpapers_9", g_menu_wallpapers_9},
