@@ -133,9 +133,9 @@ TEST(HeadlessRunnerPng, WritesThePresentedFrame) {
 
 // The ship select as the runner's picture shows it: the menu's road to it (see
 // menu_runner_test.cpp), one player, and the picture some frames into the ship choice. The
-// select's pieces are drawn from the test disc's pictures in the screen's grey palettes, so the
-// picture's rows of clear and set code bits (indices 4 and 20) show as greys 32 and 160 over
-// large parts of the window; nothing else on the screen is grey.
+// select's pieces are drawn from the test disc's pictures in the screen's palette, the neutral
+// grey ramp, so the picture's rows of clear and set code bits (indices 4 and 20) show as greys
+// 80 and 184 over large parts of the window.
 TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
@@ -161,10 +161,10 @@ TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
         }
         return static_cast<double>(n) / (768.0 * 576.0);
     };
-    // Index i of the grey ramp is grey 8 i.
-    EXPECT_GT(share_of_grey(4 * 8), 0.05) << "clear code bits";
-    EXPECT_GT(share_of_grey(20 * 8), 0.05) << "set code bits";
-    EXPECT_GT(share_of_grey(10 * 8), 0.01) << "the sprite data's marker row";
+    // Index i (1 to 30) of the grey ramp is level 8 + 23 (i - 1) / 29 of 31, grey 8 times that.
+    EXPECT_GT(share_of_grey(8 * (8 + 23 * 3 / 29)), 0.05) << "clear code bits: level 10";
+    EXPECT_GT(share_of_grey(8 * (8 + 23 * 19 / 29)), 0.05) << "set code bits: level 23";
+    EXPECT_GT(share_of_grey(8 * (8 + 23 * 9 / 29)), 0.01) << "the sprite data's marker row: level 15";
 }
 
 }  // namespace
