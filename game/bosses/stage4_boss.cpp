@@ -438,7 +438,7 @@ void stage4_boss_start_none() {}
 
 void stage4_boss_mode_enter_start() {
     reg_set_w(reg_d0, WINGS_PALETTE);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_0025FF30));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_0025FF30.data()));
     sprite_palette_load();
     movement_start(0);
     part_show(10);

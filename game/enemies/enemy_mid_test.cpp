@@ -19,9 +19,10 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "platform/host/arcade_address.hpp"
 
-const ArcadeColor D_002623B0[32] = {};
+const std::array<ArcadeColor, 32> D_002623B0 = neutral_palette(22);
 
 namespace {
 
@@ -265,7 +266,7 @@ void shooter_drone_start() {
     body().y = CENTRE_Y;
     body().x = CENTRE_X;
     reg_set_w(reg_d0, 22);
-    reg_a0 = bytes(D_002623B0);
+    reg_a0 = bytes(D_002623B0.data());
     sprite_palette_load();
 }
 

@@ -14,8 +14,9 @@
 
 #include "game/runtime/video/palette.hpp"
 
-// The drone's sprite palette (22), loaded at its start. The colours are not known: black.
-extern const ArcadeColor D_002623B0[32];
+// The drone's sprite palette (22), loaded at its start. Its colours are unknown to this program:
+// the neutral colours of palette 22.
+extern const std::array<ArcadeColor, 32> D_002623B0;
 
 // The craft's sprite codes by gun direction / 2: the craft and its second sprite.
 extern const std::array<std::uint16_t, 32> D_0025AF40;

@@ -90,6 +90,10 @@ inline constexpr std::size_t RING_ROWS = 64;
 // tables). Rows outside a map are put as empty rows.
 extern const std::array<StageMap, STAGE_MAP_STAGES_COUNT> stage_maps;
 extern const std::array<const ArcadeColor*, STAGE_MAP_STAGES_COUNT> stage_map_palettes;
+// The background palettes every stage's entry names: unknown to this program, they are its
+// neutral colours, palette n numbered n (background palette 0 at the front), so that the ground
+// shows.
+extern const std::array<ArcadeColor, PALETTE_COUNT * PALETTE_COLORS> stage_background_palettes;
 // The boss line of each stage that the boss-start fast-forward runs to.
 extern const std::array<std::uint16_t, STAGE_MAP_STAGES_COUNT> ground_boss_lines;
 

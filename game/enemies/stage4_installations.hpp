@@ -93,8 +93,11 @@ extern const std::array<std::uint8_t, 8> stage4_heavy_cannon_table;            /
 extern const std::array<std::uint16_t, 14> stage4_heavy_cannon_casing_start_table;
 extern const std::array<std::uint16_t, 8> stage4_heavy_cannon_casing_start_table_2;
 extern const std::array<std::uint16_t, 64> D_00263A50;                        // casing spin
-// The fade-in script of the final blast.
-extern const std::array<std::uint16_t, 1> D_002639B0;
+// The fade-in script of the final blast: sprite palettes 15, 16 and 17 from black to the cannon's
+// three palettes (target links stored at boot).
+inline constexpr std::size_t HEAVY_CANNON_FADE_RANGES = 3;
+inline constexpr std::size_t HEAVY_CANNON_FADE_WORDS = 1 + 7 * HEAVY_CANNON_FADE_RANGES;
+extern std::array<std::uint16_t, HEAVY_CANNON_FADE_WORDS> D_002639B0;
 // The code sequences that the damage-animation lists of the heavy cannon and the wave cannon
 // link (through links stored at boot).
 extern const std::array<std::uint16_t, 2> D_0028C0C8;

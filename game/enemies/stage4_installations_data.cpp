@@ -1,12 +1,15 @@
 // Tables of the stage-4 gate and lift, the mounted tanks and the heavy cannon. The 32-colour
-// palettes of these installations are not known to this program: they stay black. Neither are
-// the palette ranges of the cannon's fade script (it holds none, so its fade changes no colour)
-// nor the burning animations of the damage lists (their sequences start nothing).
+// palettes of these installations are unknown to this program: they are its neutral colours, each
+// numbered by the sprite palette it is loaded into. So are the palette ranges of the cannon's fade
+// script: it acts on the cannon's whole palettes. The burning animations of the damage lists are
+// unknown too (their sequences start nothing).
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "game/enemies/stage4_installations.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -49,7 +52,8 @@ const std::array<std::uint16_t, 8> D_002420E0{0, 0x130F, 0, 0x130E, 0, 0x130D, 0
 const std::array<std::uint16_t, 28> stage4_gate_start_table_2{
     0xA000, 0xE000, 0xEA00, 0, 0x1D83, 0x20B0, 0x2000, 0x1C00, 0x1600, 0x1000, 0x7FFF, 0x1000, 0x0016, 0,
     0xA000, 0xE000, 0xEC00, 0, 0x1D82, 0x20A0, 0x2000, 0x1C00, 0x0E00, 0x1400, 0x7FFF, 0x1000, 0x0016, 0};
-const std::array<std::uint16_t, 32> stage4_gate_start_table{};
+// Loaded into palette 22 (20 at scroll line 25).
+const std::array<std::uint16_t, 32> stage4_gate_start_table = neutral_palette(22);
 
 const std::array<std::uint16_t, 14> stage4_lift_start_table_3{
     0x8000, 0xE600, 0xEC00, 0, 0x1D85, 0x1AA0, 0x1400, 0x1000, 0x1000, 0x1000, 0x1200, 0x1000, 0x0017, 0};
@@ -63,7 +67,7 @@ const std::array<std::int16_t, 15> stage4_lift_start_value{
     0x0B00, 0,       0x0010, -0x00C0, 0x0080, 0x0010};
 const std::array<std::int16_t, 6> stage4_lift_start_table{0x0E00, 0x0200, 0x0030, -0x0080, 0x0300, 0x0030};
 const std::array<std::uint16_t, 8> stage4_lift_table{0, 0x1D88, 0, 0x1D87, 0, 0x1D86, 0, 0x1D85};
-const std::array<std::uint16_t, 32> stage4_scroll_palettes_at_48{};
+const std::array<std::uint16_t, 32> stage4_scroll_palettes_at_48 = neutral_palette(23);
 
 constinit std::array<std::uint16_t, HEAVY_CANNON_WORDS> D_002638B0 = slot_placeholders_stamp(
     std::array<std::uint16_t, HEAVY_CANNON_WORDS>{
@@ -82,9 +86,9 @@ constinit std::array<std::uint16_t, HEAVY_CANNON_WORDS> D_002638B0 = slot_placeh
 // the killing credit, side-gun volleys.
 const std::array<std::uint16_t, 16> stage4_heavy_cannon_start_table_4{
     0, 0, 0x100F, 0xA090, 0x0101, 0, 12, 192, 0x0303, 0x0100, 120, 0x1C1C, 64, 128, 0, 0x0202};
-const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table{};
-const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_2{};
-const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_3{};
+const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table = neutral_palette(15);
+const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_2 = neutral_palette(16);
+const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_3 = neutral_palette(17);
 const std::array<std::uint16_t, 40> stage4_heavy_cannon_tables_3_2{
     0, 0x1DD8, 0, 0x1DD7, 0, 0x1DD6, 0, 0x1DD5,
     0, 0x1D89, 0, 0x1D8A, 0, 0x1D8B, 0, 0x1D8C, 0, 0x1D8D, 0, 0x1D8E, 0, 0x1D8F, 0, 0x1D90,
@@ -102,7 +106,8 @@ const std::array<std::uint16_t, 64> D_00263A50 = [] {
     for (std::size_t i = 1; i < 32; ++i) longs[2 * i + 1] = static_cast<std::uint16_t>(0x1DBC - (i - 1));
     return longs;
 }();
-const std::array<std::uint16_t, 1> D_002639B0{0};
+constinit std::array<std::uint16_t, HEAVY_CANNON_FADE_WORDS> D_002639B0 =
+    neutral_fade_in(neutral_sprite_ranges<HEAVY_CANNON_FADE_RANGES>(15), NEUTRAL_FADE_SPEED);
 // Code 24 names a zero definition: a sequence that starts nothing.
 const std::array<std::uint16_t, 2> D_0028C0C8{0x0018, 0xFFFF};
 const std::array<std::uint16_t, 2> large_tank_entities_at_47{0x0018, 0xFFFF};

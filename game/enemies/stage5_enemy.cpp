@@ -496,7 +496,6 @@ constexpr std::size_t D_PHASE = 22, D_IN_BAND = 23, D_STEP = 27, D_FRAME = 28, D
                       D_AIM = 32, D_BOB = 34, D_ANGLE = 36, D_VOLLEY_RELOAD = 38, D_VOLLEY = 39, D_GUARD = 40,
                       D_RISE = 42;
 constexpr std::uint8_t EMERGING = 0, RISING = 2, HOVERING = 3;
-const ArcadeColor bee_drone_palette[32] = {};
 
 void bee_drone_volley() {
     std::uint8_t* const entity = reg_a6;
@@ -560,7 +559,6 @@ constexpr std::uint16_t spiderling_state[11] = {0, 0x0A15, 0x2020, 0x0101, 0, 0x
 constexpr std::size_t P_PHASE = 22, P_ON_FIELD = 23, P_AIM_COUNT = 27, P_ANIM = 29, P_FRAME = 30, P_SLOW = 33,
                       P_TIMER = 34, P_ZOOM = 36, P_SHOT = 39, P_PER_BURST = 40, P_SHOTS_LEFT = 41, P_AIM = 42;
 constexpr std::uint8_t SLOWING = 0, DRIFTING = 1, DASHING = 2;
-const ArcadeColor spiderling_palette[32] = {};
 
 void spiderling_destroyed(std::uint32_t credit) {
     kill_score(0x10, credit);
@@ -781,7 +779,7 @@ void stage5_bee_drone_start() {
         return;
     }
     reg_set_w(reg_d0, 21);
-    reg_a0 = bytes(bee_drone_palette);
+    reg_a0 = bytes(bee_drone_palette.data());
     sprite_palette_load();
 }
 void stage5_bee_drone() {
@@ -858,7 +856,7 @@ void stage5_spiderling_start() {
     reg_set_w(reg_d0, 10);
     enemy_set_task_state();
     reg_set_w(reg_d0, 21);
-    reg_a0 = bytes(spiderling_palette);
+    reg_a0 = bytes(spiderling_palette.data());
     sprite_palette_load();
     palette_byte_set(21);
 }

@@ -27,6 +27,9 @@ inline constexpr std::uint16_t MIRRORED_HEAD_LINES[2] = {499, 665};
 inline constexpr std::uint16_t MIRRORED_TURRET_LINES[2] = {513, 694};
 
 // Explosion lists (six words a row, -1 ends).
+// The bee drone's and the spiderling's sprite palettes, both loaded into palette 21. Their colours
+// are unknown to this program: the neutral colours of palette 21.
+extern const std::array<std::uint16_t, 32> bee_drone_palette, spiderling_palette;
 extern const std::array<std::uint16_t, 5 * 6 + 1> stage5_small_spider_turret_table;
 extern const std::array<std::uint16_t, 4 * 6 + 1> stage5_small_spider_head_table_5;
 extern const std::array<std::uint16_t, 8 * 6 + 1> stage5_large_spider_turret_table_2;

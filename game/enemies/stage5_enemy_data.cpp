@@ -1,5 +1,11 @@
-// The stage-5 ground guns' and hatches' tables: explosion lists, sweeps, frame sprites.
+// The stage-5 ground guns' and hatches' tables: explosion lists, sweeps, frame sprites, and the
+// palettes of the bee drone and the spiderling.
 #include "game/enemies/stage5_enemy.hpp"
+
+#include "game/tables/neutral_colours.hpp"
+
+const std::array<std::uint16_t, 32> bee_drone_palette = neutral_palette(21);
+const std::array<std::uint16_t, 32> spiderling_palette = neutral_palette(21);
 
 namespace {
 

@@ -4,11 +4,13 @@
 // lines of the fast-forward, the opening events of stage 1 and the scenery placements of every
 // stage (the scenery setups themselves are in scenery.cpp). The rest of the content (the stage spawn lists, paths,
 // maps, palettes, the other scroll events) comes from no source the program may use and stays
-// empty: no spawns, no paths, empty map rows, black palettes.
+// empty: no spawns, no paths, empty map rows; the background palettes are the program's neutral
+// colours.
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/enemies/scroll_events.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -93,7 +95,17 @@ static_assert(BATTLESHIP_START_LINKS_AT >= 2 * BATTLESHIP_START_STATE_WORDS,
 // ---- Ground ----
 
 const std::array<StageMap, STAGE_MAP_STAGES_COUNT> stage_maps{};
-const std::array<const ArcadeColor*, STAGE_MAP_STAGES_COUNT> stage_map_palettes{};
+const std::array<ArcadeColor, PALETTE_COUNT * PALETTE_COLORS> stage_background_palettes = [] {
+    std::array<ArcadeColor, PALETTE_COUNT * PALETTE_COLORS> colours{};
+    for (std::size_t p = 0; p < PALETTE_COUNT; ++p) {
+        const auto palette = neutral_palette(static_cast<unsigned>(p));
+        for (std::size_t i = 0; i < PALETTE_COLORS; ++i) colours[p * PALETTE_COLORS + i] = palette[i];
+    }
+    return colours;
+}();
+const std::array<const ArcadeColor*, STAGE_MAP_STAGES_COUNT> stage_map_palettes{
+    stage_background_palettes.data(), stage_background_palettes.data(), stage_background_palettes.data(),
+    stage_background_palettes.data(), stage_background_palettes.data()};
 const std::array<std::uint16_t, STAGE_MAP_STAGES_COUNT> ground_boss_lines =
     edition::ember ? std::array<std::uint16_t, 5>{463, 470, 409, 710, 793}
                    : std::array<std::uint16_t, 5>{463, 469, 410, 709, 793};

@@ -14,6 +14,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 constinit std::array<std::uint16_t, 4> g_explosion_test_labels =
@@ -146,7 +147,7 @@ constexpr std::uint16_t ANIM_TEST_PALETTE = 21;
 void anim_test_start_at_centre() {
     test_object_start(anim_test_template, anim_test_start);
     reg_set_w(reg_d0, ANIM_TEST_PALETTE);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_0025FF30));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_0025FF30.data()));
     sprite_palette_load();
 }
 
@@ -182,7 +183,7 @@ const std::array<std::uint16_t, 16> stage5_anim_test_a_table{0x1D6A, 0x1D6B, 0x1
                                                               0x1D76, 0x1D77, 0x1D78, 0x1D79};
 const std::array<std::uint16_t, 8> stage5_anim_test_b_table{0x1D7A, 0x1D7B, 0x1D7C, 0x1D7D,
                                                              0x1D7E, 0x1D7F, 0x1D80, 0x1D81};
-const std::uint16_t D_0025FF30[32] = {};
+const std::array<std::uint16_t, 32> D_0025FF30 = neutral_palette(21);
 
 void item_test_count_0() { enemy_set_entity_count(0); }
 void item_test_begin() { test_object_start(test_template, spawn_test_start); }

@@ -51,9 +51,9 @@ void stage5_anim_test_b_start();
 void stage5_anim_test_b();
 extern const std::array<std::uint16_t, 16> stage5_anim_test_a_table;
 extern const std::array<std::uint16_t, 8> stage5_anim_test_b_table;
-// Sprite palette 21 of the animation tests (and of the stage-4 boss's entrance). The colours are
-// not known: black.
-extern const std::uint16_t D_0025FF30[32];
+// Sprite palette 21 of the animation tests (and of the stage-4 boss's entrance). Its colours are
+// unknown to this program: the neutral colours of palette 21.
+extern const std::array<std::uint16_t, 32> D_0025FF30;
 // Kind 127: moved by player 2's stick, drawn into the bullets queue.
 void map_cell_test_first();
 void map_cell_test_setup();

@@ -64,7 +64,7 @@ void warning_sign_start() {
     // 32 stays inside it.
     static_assert(sizeof hit_count_flash_palette == 32 * sizeof(std::uint16_t));
     reg_set_w(reg_d0, warning_sign_second_palette_numbers[stage]);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hit_count_flash_palette));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hit_count_flash_palette.data()));
     sprite_palette_load();
 }
 

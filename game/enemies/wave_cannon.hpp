@@ -31,11 +31,16 @@ extern const std::array<std::uint16_t, 32> stage4_wave_cannon_table;          //
 extern const std::array<std::uint16_t, 30> stage4_wave_cannon_table_3;        // emitter frames
 extern const std::array<std::uint8_t, 8> stage4_wave_cannon_table_2;          // explosion kinds
 // Fade scripts: charging (out), charged (in), the kill (out, kept by its handle), the final blast
-// (in).
-extern const std::array<std::uint16_t, 1> D_00263C70;
-extern const std::array<std::uint16_t, 1> D_00263CF0;
-extern const std::array<std::uint16_t, 1> D_00263C80;
-extern const std::array<std::uint16_t, 1> D_00263C90;
+// (in). Each acts on the cannon's sprite palettes 19, 20 and 21: the fade-outs toward
+// palette_black, the fade-ins from black to D_002618B0, stage4_wave_cannon_start_table_2 and
+// stage4_wave_cannon_start_table (target links stored at boot).
+inline constexpr std::size_t WAVE_CANNON_FADE_RANGES = 3;
+inline constexpr std::size_t WAVE_CANNON_FADE_IN_WORDS = 1 + 7 * WAVE_CANNON_FADE_RANGES;
+inline constexpr std::size_t WAVE_CANNON_FADE_OUT_WORDS = 1 + 6 * WAVE_CANNON_FADE_RANGES;
+extern std::array<std::uint16_t, WAVE_CANNON_FADE_OUT_WORDS> D_00263C70;
+extern std::array<std::uint16_t, WAVE_CANNON_FADE_IN_WORDS> D_00263CF0;
+extern std::array<std::uint16_t, WAVE_CANNON_FADE_OUT_WORDS> D_00263C80;
+extern std::array<std::uint16_t, WAVE_CANNON_FADE_IN_WORDS> D_00263C90;
 
 // Tachyon particle: its template, slot words from +22, and three (first, end) code-long sets.
 extern const std::array<std::uint16_t, 14> stage4_tachyon_particle_start_table_2;

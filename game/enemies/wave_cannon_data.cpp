@@ -1,11 +1,14 @@
 // Tables of the stage-4 wave cannon and its tachyon particles. The four 32-colour palettes and the
-// palette ranges of the four fade scripts are not known to this program: the palettes stay black
-// and the scripts hold no range, so the fades start and end without changing a colour.
+// palette ranges of the four fade scripts are unknown to this program: the palettes are its
+// neutral colours, each numbered by the sprite palette it is loaded into (the wreck's by palette
+// 19), and the scripts act on the cannon's whole palettes 19 to 21.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "game/enemies/wave_cannon.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -31,20 +34,24 @@ constinit std::array<std::uint16_t, WAVE_CANNON_WORDS> D_00263B80 = slot_placeho
 // handle, sound timer, the killing credit.
 const std::array<std::uint16_t, 19> stage4_wave_cannon_start_table_3{
     0, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 224, 0x0303, 42, 300, 0, 0, 0, 0};
-const std::array<std::uint16_t, 32> D_002618B0{};
-const std::array<std::uint16_t, 32> stage4_wave_cannon_start_table_2{};
-const std::array<std::uint16_t, 32> stage4_wave_cannon_start_table{};
-const std::array<std::uint16_t, 32> stage4_wave_cannon_table{};
+const std::array<std::uint16_t, 32> D_002618B0 = neutral_palette(19);
+const std::array<std::uint16_t, 32> stage4_wave_cannon_start_table_2 = neutral_palette(20);
+const std::array<std::uint16_t, 32> stage4_wave_cannon_start_table = neutral_palette(21);
+const std::array<std::uint16_t, 32> stage4_wave_cannon_table = neutral_palette(19);
 const std::array<std::uint16_t, 30> stage4_wave_cannon_table_3 = [] {
     std::array<std::uint16_t, 30> longs{};
     for (std::size_t k = 0; k < 15; ++k) longs[2 * k + 1] = static_cast<std::uint16_t>(0x1DD9 + k);
     return longs;
 }();
 const std::array<std::uint8_t, 8> stage4_wave_cannon_table_2{0x0D, 0x85, 0x09, 0x05, 0x84, 0x0C, 0x0A, 0x04};
-const std::array<std::uint16_t, 1> D_00263C70{0};
-const std::array<std::uint16_t, 1> D_00263CF0{0};
-const std::array<std::uint16_t, 1> D_00263C80{0};
-const std::array<std::uint16_t, 1> D_00263C90{0};
+constinit std::array<std::uint16_t, WAVE_CANNON_FADE_OUT_WORDS> D_00263C70 =
+    neutral_fade_out(neutral_sprite_ranges<WAVE_CANNON_FADE_RANGES>(19), NEUTRAL_FADE_SPEED);
+constinit std::array<std::uint16_t, WAVE_CANNON_FADE_IN_WORDS> D_00263CF0 =
+    neutral_fade_in(neutral_sprite_ranges<WAVE_CANNON_FADE_RANGES>(19), NEUTRAL_FADE_SPEED);
+constinit std::array<std::uint16_t, WAVE_CANNON_FADE_OUT_WORDS> D_00263C80 =
+    neutral_fade_out(neutral_sprite_ranges<WAVE_CANNON_FADE_RANGES>(19), NEUTRAL_FADE_SPEED);
+constinit std::array<std::uint16_t, WAVE_CANNON_FADE_IN_WORDS> D_00263C90 =
+    neutral_fade_in(neutral_sprite_ranges<WAVE_CANNON_FADE_RANGES>(19), NEUTRAL_FADE_SPEED);
 
 const std::array<std::uint16_t, 14> stage4_tachyon_particle_start_table_2{
     0x8000, w(-0x0400), w(-0x0300), 0, 0, 0x0418, 0, 0, 0, 0, 0, 0, 0x0015, 0};

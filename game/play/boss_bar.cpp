@@ -190,8 +190,8 @@ void hud_boss_bar_enter() {
         if (set_up_step(flags)) {
             hud_p1_caption_clear();
             hud_p2_caption_clear();
-            palette_load(HIT_COUNTER_FLASH_PALETTE, hit_count_flash_palette);
-            palette_load(HIT_COUNTER_BASE_PALETTE, hit_count_base_palette);
+            palette_load(HIT_COUNTER_FLASH_PALETTE, hit_count_flash_palette.data());
+            palette_load(HIT_COUNTER_BASE_PALETTE, hit_count_base_palette.data());
         }
         panels_slide_away();
     } else if (flags & BAR_DONE) {

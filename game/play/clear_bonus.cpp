@@ -212,7 +212,7 @@ void side_step(const Side& s) {
 void closing_fade_start() {
     set_word(END, 0);
     const RegisterImage kept;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_00269920.data()));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(D_00269920.data());
     fade_out();
     arcade_long_write(record(), FADE_HANDLE, reg_d0);
     kept.restore();

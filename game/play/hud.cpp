@@ -90,9 +90,9 @@ std::uint16_t maximum_word(const ScoreSide& s, std::size_t word) {
 // The big hit counter's palette half: flash while its colour timer runs, else the base one and,
 // from 100 hits, the high one over it.
 void hits_palette_load(std::uint16_t hits, std::uint16_t colour_timer, std::uint16_t palette) {
-    const auto half = [palette](const std::uint16_t* table) {
+    const auto half = [palette](const std::array<std::uint16_t, 32>& table) {
         reg_set_w(reg_d0, palette);
-        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(table + 16));
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(table.data() + 16));
         palette_bank_b_load_half();
     };
     if (colour_timer != 0) {

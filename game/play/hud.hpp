@@ -50,7 +50,7 @@ extern const std::array<std::uint16_t, 10> hud_digit_offsets;
 extern const std::array<std::uint32_t, 12> hud_hit_label_frames;
 inline constexpr std::uint32_t HUD_HIT_LABEL_STEADY = 3448;
 // The big hit counter's palettes (32 colours; the second 16 are the ones loaded).
-extern const std::uint16_t hit_count_base_palette[32], hit_count_flash_palette[32];
+extern const std::array<std::uint16_t, 32> hit_count_base_palette, hit_count_flash_palette;
 // Combo gauge frame by combo timer, per loop.
 extern const std::array<std::uint8_t, 57> combo_gauge_levels_loop1;
 extern const std::array<std::uint8_t, 91> combo_gauge_levels_loop2;

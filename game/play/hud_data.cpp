@@ -1,11 +1,12 @@
 // The HUD's tables (arcade data): caption sprites and texts, the big hit counter's digits, label
 // and palettes, the combo gauge levels, the ship marks and stock counts. The palettes' colours
-// and the combo gauge's falling levels between its first and last entries are not given: black
-// and frame 0.
+// are unknown to this program and are its neutral colours; the combo gauge's falling levels
+// between its first and last entries are unknown too: frame 0.
 #include <array>
 #include <cstdint>
 
 #include "game/play/hud.hpp"
+#include "game/tables/neutral_colours.hpp"
 
 namespace {
 
@@ -59,8 +60,10 @@ const std::array<std::array<std::uint32_t, 10>, 4> hit_count_digit_text{
 const std::array<std::uint32_t, 4> hud_hit_digit_sets{0xCA3, 0xCAD, 0xCB7, 0xCC1};
 const std::array<std::uint16_t, 10> hud_digit_offsets{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 const std::array<std::uint32_t, 12> hud_hit_label_frames = codes_falling<12>(0xD78);
-const std::uint16_t hit_count_base_palette[32] = {};
-const std::uint16_t hit_count_flash_palette[32] = {};
+// Unknown to this program: the neutral colours of sprite palettes 8 and 7, into which the boss bar
+// loads them.
+const std::array<std::uint16_t, 32> hit_count_base_palette = neutral_palette(8);
+const std::array<std::uint16_t, 32> hit_count_flash_palette = neutral_palette(7);
 const std::array<std::uint8_t, 57> combo_gauge_levels_loop1 = combo_levels<57>();
 const std::array<std::uint8_t, 91> combo_gauge_levels_loop2 = combo_levels<91>();
 const std::array<std::uint32_t, 2> lives_sprites_p1{0xA4C, 0xA4E};

@@ -18,6 +18,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -32,9 +33,9 @@ constinit std::array<std::uint16_t, 12> p1_maximum_level_texts =
     slot_placeholders_stamp(std::array<std::uint16_t, 12>{0, 0, 7, 6, 0, 0, 7, 6, 0, 0, 7, 2}, {0, 8, 3});
 constinit std::array<std::uint16_t, 12> p2_maximum_level_texts =
     slot_placeholders_stamp(std::array<std::uint16_t, 12>{0, 0, 8, 2, 0, 0, 8, 2, 0, 0, 8, 2}, {0, 8, 3});
-const std::uint16_t hit_count_high_palette[32] = {};
-const std::uint16_t D_00261E30[16] = {};
-const std::uint16_t D_00261E70[16] = {};
+const std::array<std::uint16_t, 32> hit_count_high_palette = neutral_palette(12);
+const std::array<std::uint16_t, 16> D_00261E30 = neutral_palette<16>(14);
+const std::array<std::uint16_t, 16> D_00261E70 = neutral_palette<16>(9);
 
 namespace {
 

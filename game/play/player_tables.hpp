@@ -73,7 +73,9 @@ extern const std::array<std::uint16_t, 256> player_explosion_lists;
 // ArcadeLong link to 16-bit colours (stored at boot), the palette number and the colour count
 // less 1.
 extern std::array<std::uint16_t, 12> p1_maximum_level_texts, p2_maximum_level_texts;
-// The colours those records link to: level 0, 4 and 8 (their contents are not part of this
-// program; they stay black).
+// The colours those records link to: level 0, 4 and 8 (unknown to this program: its neutral
+// colours, numbered 12, 14 and 9 so that the levels differ from each other and from the hit
+// counter's flash and base palettes).
 // hit_count_high_palette is also the big hit counter's 32-colour palette for 100 hits and more.
-extern const std::uint16_t hit_count_high_palette[32], D_00261E30[16], D_00261E70[16];
+extern const std::array<std::uint16_t, 32> hit_count_high_palette;
+extern const std::array<std::uint16_t, 16> D_00261E30, D_00261E70;

@@ -16,6 +16,7 @@
 #include "game/runtime/routine_table.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -24,10 +25,19 @@ std::uint8_t join_select_p1_table_at_8[2], join_select_p2_table_at_8[2];
 
 constinit std::array<std::uint16_t, 17> D_0025F5F0 = slot_placeholders_stamp(
     std::array<std::uint16_t, 17>{5, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 9, 0, 0, 0, 0xFFFF}, {4, 8, 4});
-const std::uint16_t stage_sprite_palettes[4][32] = {};
+const std::array<std::array<std::uint16_t, 32>, 4> stage_sprite_palettes{
+    {neutral_palette(5), neutral_palette(7), neutral_palette(8), neutral_palette(9)}};
 const std::array<std::array<std::uint16_t, 4>, 2> ship_palette_numbers{{{0, 2, 4, 9}, {1, 3, 4, 10}}};
-const std::uint16_t ship_palette_sprite_colours[4][3][32] = {};
-const std::uint16_t ship_palette_text_colours[4][16] = {};
+const std::array<std::array<std::array<std::uint16_t, 32>, 3>, 4> ship_palette_sprite_colours = [] {
+    std::array<std::array<std::array<std::uint16_t, 32>, 3>, 4> sets{};
+    for (std::size_t set = 0; set < sets.size(); ++set) {
+        for (std::size_t i = 0; i < 3; ++i) sets[set][i] = neutral_palette(ship_palette_sprite_numbers[set][i]);
+    }
+    return sets;
+}();
+const std::array<std::array<std::uint16_t, 16>, 4> ship_palette_text_colours{
+    {neutral_text_palette(ship_palette_text_numbers[0]), neutral_text_palette(ship_palette_text_numbers[1]),
+     neutral_text_palette(ship_palette_text_numbers[2]), neutral_text_palette(ship_palette_text_numbers[3])}};
 
 namespace {
 
@@ -265,11 +275,11 @@ void ship_palettes_load() {
     const auto& numbers = ship_palette_numbers[static_cast<std::size_t>(side)];
     for (std::size_t i = 0; i < 3; ++i) {
         reg_d0 = numbers[i];
-        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(ship_palette_sprite_colours[set][i]));
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(ship_palette_sprite_colours[set][i].data()));
         sprite_palette_load();
     }
     reg_d0 = numbers[3];
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(ship_palette_text_colours[set]));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(ship_palette_text_colours[set].data()));
     text_palette_load();
     kept.restore();
 }

@@ -97,10 +97,17 @@ void join_select_doll_next_free();
 // The stage palette list that every stage uses: 8-byte entries (sprite palette number, 0, link to
 // 32 colours stored at boot), 0xFFFF at the end; it loads sprite palettes 5, 7, 8 and 9.
 extern std::array<std::uint16_t, 17> D_0025F5F0;
-// The colours those entries link to (not given: black).
-extern const std::uint16_t stage_sprite_palettes[4][32];
+// The colours those entries link to (unknown to this program: its neutral colours, each numbered by
+// the sprite palette it goes into).
+extern const std::array<std::array<std::uint16_t, 32>, 4> stage_sprite_palettes;
 // Each side's palette numbers (three sprite palettes, then the text palette) and the four ship
-// palette sets (sets 0 and 1 player 1's, 2 and 3 player 2's; colours not given: black).
+// palette sets (sets 0 and 1 player 1's, 2 and 3 player 2's). Their colours are unknown to this
+// program: its neutral colours, numbered so that every set differs from the others, the two
+// sides' sets differ in each palette, and none takes the hue of the stage palettes (5, 7, 8, 9)
+// or of the enemy bullets' palette 26 (ship_palette_sprite_numbers, ship_palette_text_numbers).
 extern const std::array<std::array<std::uint16_t, 4>, 2> ship_palette_numbers;
-extern const std::uint16_t ship_palette_sprite_colours[4][3][32];
-extern const std::uint16_t ship_palette_text_colours[4][16];
+inline constexpr std::array<std::array<unsigned, 3>, 4> ship_palette_sprite_numbers{
+    {{3, 4, 6}, {6, 4, 3}, {4, 6, 3}, {4, 3, 6}}};
+inline constexpr std::array<unsigned, 4> ship_palette_text_numbers{9, 11, 10, 12};
+extern const std::array<std::array<std::array<std::uint16_t, 32>, 3>, 4> ship_palette_sprite_colours;
+extern const std::array<std::array<std::uint16_t, 16>, 4> ship_palette_text_colours;

@@ -117,15 +117,15 @@ void stage_set(std::uint16_t stage) {
 }
 
 // A fade of the script, its handle into the task's words +8/+10.
-void fade_out_into_task(const std::array<std::uint16_t, 1>& script) {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script.data()));
+void fade_out_into_task(std::uint16_t* script) {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(script);
     fade_out();
     arcade_long_write(reg_a5, FADE_HANDLE, reg_d0);
 }
 
 #if EMBER_EDITION
-const std::array<std::uint16_t, 1>& fade_script_of_play() {
-    return (g_simulation_active != 0 || replay_playback()) ? D_00269920 : D_002698B0;
+std::uint16_t* fade_script_of_play() {
+    return (g_simulation_active != 0 || replay_playback()) ? D_00269920.data() : D_002698B0.data();
 }
 #endif
 
@@ -174,13 +174,13 @@ void sprite_palette_from(std::uint16_t number, const ArcadeColor* colours) {
 // The tally's palettes 16 to 22.
 void tally_palettes_load() {
     const RegisterImage kept;
-    sprite_palette_from(17, D_00261F30);
-    sprite_palette_from(18, stage_clear_screen_update_table);
-    sprite_palette_from(19, stage_clear_screen_update_table_2);
-    sprite_palette_from(20, stage_clear_screen_update_table_3);
-    sprite_palette_from(21, stage_clear_screen_update_table_4);
-    sprite_palette_from(22, stage_clear_screen_update_table_5);
-    sprite_palette_from(16, stage_clear_screen_update_table);
+    sprite_palette_from(17, D_00261F30.data());
+    sprite_palette_from(18, stage_clear_screen_update_table.data());
+    sprite_palette_from(19, stage_clear_screen_update_table_2.data());
+    sprite_palette_from(20, stage_clear_screen_update_table_3.data());
+    sprite_palette_from(21, stage_clear_screen_update_table_4.data());
+    sprite_palette_from(22, stage_clear_screen_update_table_5.data());
+    sprite_palette_from(16, stage_clear_screen_update_table.data());
     kept.restore();
 }
 
@@ -273,7 +273,7 @@ bool tally_count_side(std::uint8_t* r, int side) {
 }
 
 // *next*: the fade to the next stage.
-void tally_next(const std::array<std::uint16_t, 1>& script) {
+void tally_next(std::uint16_t* script) {
     substate_set(SUB_FADE);
     fade_out_into_task(script);
     music_fade_out();
@@ -303,14 +303,14 @@ void tally_decide(std::uint8_t* r) {
         g_replay_save_asked = 0;
         if (next == 0) {
             if (g_simulation_active == 1) {
-                tally_next(D_00269920);
+                tally_next(D_00269920.data());
             } else {
                 tally_to_clear_bonus();
             }
             return;
         }
         g_stage_clear_wait_timer = 0;
-        tally_next(D_00269920);
+        tally_next(D_00269920.data());
         return;
     }
     if (next == 0) {
@@ -331,7 +331,7 @@ void tally_decide(std::uint8_t* r) {
         if (replay_file_finalize() == 0) return;
         g_replay_save_asked = 1;
     }
-    if (stage_loaded()) tally_next(D_002698B0);
+    if (stage_loaded()) tally_next(D_002698B0.data());
 }
 #else
 // The second edition's hand-over: the hyper state goes, the clear bonus starts.
@@ -371,7 +371,7 @@ void tally_decide(std::uint8_t*) {
         g_stage_clear_screen_shown = 1;
         tally_hand_over();
     } else if (g_game_mode != 2) {
-        tally_next(D_00269920);
+        tally_next(D_00269920.data());
     } else {
         tally_between_stages();
     }
@@ -390,7 +390,7 @@ void tally_update_in_task() {
 void tally_setup_end() {
     stage_doors_close_request();
     const RegisterImage kept;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(D_00269840.data()));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(D_00269840.data());
     fade_in_and_release();
     auto* saved = reinterpret_cast<ArcadeColor*>(g_stage_clear) + PALETTE_COLORS;
     auto* dimmed = reinterpret_cast<ArcadeColor*>(g_stage_clear);

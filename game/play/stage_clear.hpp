@@ -72,14 +72,13 @@ extern std::int16_t ember_D_00290434, ember_D_00290438;
 extern std::uint8_t ember_D_00290568;
 #endif
 
-// Tables of the tally screen (stage_clear_data.cpp). Palettes 16 to 22; the panels' start words;
-// the 40 slide steps (the 39 words of the table and the word that follows it in the arcade data).
-extern const ArcadeColor D_00261F30[PALETTE_COLORS];
-extern const ArcadeColor stage_clear_screen_update_table[PALETTE_COLORS];
-extern const ArcadeColor stage_clear_screen_update_table_2[PALETTE_COLORS];
-extern const ArcadeColor stage_clear_screen_update_table_3[PALETTE_COLORS];
-extern const ArcadeColor stage_clear_screen_update_table_4[PALETTE_COLORS];
-extern const ArcadeColor stage_clear_screen_update_table_5[PALETTE_COLORS];
+// Tables of the tally screen (stage_clear_data.cpp). Palettes 16 to 22 and the colours the tally's
+// fade-in brings palette 16 to; the panels' start words; the 40 slide steps (the 39 words of the
+// table and the word that follows it in the arcade data).
+using TallyPalette = std::array<ArcadeColor, PALETTE_COLORS>;
+extern const TallyPalette D_00261F30, stage_clear_screen_update_table, stage_clear_screen_update_table_2,
+    stage_clear_screen_update_table_3, stage_clear_screen_update_table_4, stage_clear_screen_update_table_5,
+    D_00260FF0;
 extern const std::array<std::uint16_t, 9> stage_clear_screen_update_table_6;
 inline constexpr std::size_t TALLY_SLIDE_STEPS = 40;
 extern const std::array<std::int16_t, TALLY_SLIDE_STEPS> stage_clear_screen_update_table_7;
@@ -87,9 +86,19 @@ extern const std::array<std::int16_t, TALLY_SLIDE_STEPS> stage_clear_screen_upda
 inline constexpr std::size_t TALLY_BONUS_STEPS = 24;
 extern const std::array<std::int16_t, TALLY_BONUS_STEPS> tally_bonus_sprite_draw_table,
     tally_bonus_sprite_draw_table_2, tally_bonus_sprite_draw_table_3, tally_bonus_sprite_draw_table_4;
-// Fade scripts: the tally's fade-in, the fade-outs of normal play (to white) and of a simulation
-// or replay playback (to black), the staff roll's fade to black.
-extern const std::array<std::uint16_t, 1> D_00269840, D_002698B0, D_00269920, credits_task_table;
+// Fade scripts: the tally's fade-in (sprite palettes 17 to 22 and 16, each to its table), the
+// fade-outs of normal play (to white: the tally's sprite palettes 16 to 23) and of a simulation or
+// replay playback (to black: sprite palettes 0 to 10 and 16 to 23), the staff roll's fade to black
+// (its sprite palette 2). The target links are stored at boot.
+inline constexpr std::size_t TALLY_FADE_IN_RANGES = 7, PLAY_FADE_OUT_RANGES = 8, PLAYBACK_FADE_OUT_RANGES = 19;
+inline constexpr std::size_t TALLY_FADE_IN_WORDS = 1 + 7 * TALLY_FADE_IN_RANGES;
+inline constexpr std::size_t PLAY_FADE_OUT_WORDS = 1 + 6 * PLAY_FADE_OUT_RANGES;
+inline constexpr std::size_t PLAYBACK_FADE_OUT_WORDS = 1 + 6 * PLAYBACK_FADE_OUT_RANGES;
+inline constexpr std::size_t STAFF_ROLL_FADE_WORDS = 1 + 4;
+extern std::array<std::uint16_t, TALLY_FADE_IN_WORDS> D_00269840;
+extern std::array<std::uint16_t, PLAY_FADE_OUT_WORDS> D_002698B0;
+extern std::array<std::uint16_t, PLAYBACK_FADE_OUT_WORDS> D_00269920;
+extern const std::array<std::uint16_t, STAFF_ROLL_FADE_WORDS> credits_task_table;
 
 // Bosses: the beaten boss's music stop, held shots and held invincibility.
 void boss_defeat_begin();

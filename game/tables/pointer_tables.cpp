@@ -15,6 +15,7 @@
 #include "game/play/player_tables.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/tables/option_links.hpp"
 #include "game/tables/player_shot_links.hpp"
@@ -299,10 +300,16 @@ constexpr auto part_7_links = link_rows(
 // Enemies: D_00263030, D_002630D0, D_00263290.
 constexpr auto part_8_links = link_rows();
 // Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,
-// D_00263CF0 (the damage-animation lists' code-sequence links; the fade scripts as this program
-// has them hold no range and so no link).
+// D_00263CF0 (the damage-animation lists' code-sequence links; the fade scripts' targets: the
+// fade-ins' (+8, +0x16, +0x24) the cannons' palettes, the fade-outs' (+6, +0x12, +0x1E)
+// palette_black).
 constexpr LinkTable heavy_cannon_templates_tbl = link_table(D_002638B0);
 constexpr LinkTable wave_cannon_templates_tbl = link_table(D_00263B80);
+constexpr LinkTable heavy_cannon_fade_tbl = link_table(D_002639B0);
+constexpr LinkTable wave_cannon_charge_fade_tbl = link_table(D_00263C70);
+constexpr LinkTable wave_cannon_kill_fade_tbl = link_table(D_00263C80);
+constexpr LinkTable wave_cannon_blast_fade_tbl = link_table(D_00263C90);
+constexpr LinkTable wave_cannon_charged_fade_tbl = link_table(D_00263CF0);
 constexpr auto part_9_links = link_rows(
     link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
     link_store(heavy_cannon_templates_tbl, HEAVY_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
@@ -311,7 +318,22 @@ constexpr auto part_9_links = link_rows(
     link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 10, link_to(D_0028C0C8)),
     link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 24, link_to(D_0028C0C8)),
     link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 38, link_to(large_tank_entities_at_47)),
-    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)));
+    link_store(wave_cannon_templates_tbl, WAVE_CANNON_ANIMS_AT + 52, link_to(large_tank_entities_at_47)),
+    link_store(heavy_cannon_fade_tbl, 0x08, link_to(stage4_heavy_cannon_start_table)),
+    link_store(heavy_cannon_fade_tbl, 0x16, link_to(stage4_heavy_cannon_start_table_2)),
+    link_store(heavy_cannon_fade_tbl, 0x24, link_to(stage4_heavy_cannon_start_table_3)),
+    link_store(wave_cannon_charge_fade_tbl, 0x06, link_to(palette_black)),
+    link_store(wave_cannon_charge_fade_tbl, 0x12, link_to(palette_black)),
+    link_store(wave_cannon_charge_fade_tbl, 0x1E, link_to(palette_black)),
+    link_store(wave_cannon_kill_fade_tbl, 0x06, link_to(palette_black)),
+    link_store(wave_cannon_kill_fade_tbl, 0x12, link_to(palette_black)),
+    link_store(wave_cannon_kill_fade_tbl, 0x1E, link_to(palette_black)),
+    link_store(wave_cannon_blast_fade_tbl, 0x08, link_to(D_002618B0)),
+    link_store(wave_cannon_blast_fade_tbl, 0x16, link_to(stage4_wave_cannon_start_table_2)),
+    link_store(wave_cannon_blast_fade_tbl, 0x24, link_to(stage4_wave_cannon_start_table)),
+    link_store(wave_cannon_charged_fade_tbl, 0x08, link_to(D_002618B0)),
+    link_store(wave_cannon_charged_fade_tbl, 0x16, link_to(stage4_wave_cannon_start_table_2)),
+    link_store(wave_cannon_charged_fade_tbl, 0x24, link_to(stage4_wave_cannon_start_table)));
 // Enemies: D_00242020, D_00242070, D_002420A8.
 constexpr LinkTable mounted_tank_a_tbl = link_table(D_00242020);
 constexpr LinkTable mounted_tank_b_tbl = link_table(D_00242070);

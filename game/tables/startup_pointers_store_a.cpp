@@ -9,6 +9,8 @@
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
 #include "game/play/side_panel.hpp"
+#include "game/play/stage_clear.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/input.hpp"
 #include "game/tables/tables_local.hpp"
 
@@ -18,6 +20,27 @@ namespace {
 
 // Front end: g_startup_palette_fade, D_00269800, D_00269840, D_002698B0, D_00269920.
 constexpr auto startup_fade_links = link_rows();
+// Gameplay: the stage clear's fades. D_00269840 (from +8, every 14 bytes): the tally's palettes,
+// the last one D_00260FF0; D_002698B0 (from +6, every 12 bytes): palette_white, all eight;
+// D_00269920 (from +6, every 12 bytes): palette_black, all nineteen.
+constexpr LinkTable tally_fade_in_tbl = link_table(D_00269840);
+constexpr LinkTable play_fade_out_tbl = link_table(D_002698B0);
+constexpr LinkTable playback_fade_out_tbl = link_table(D_00269920);
+constexpr auto stage_clear_fade_links = []() consteval {
+    constexpr const TallyPalette* targets[TALLY_FADE_IN_RANGES] = {
+        &D_00261F30, &stage_clear_screen_update_table, &stage_clear_screen_update_table_2,
+        &stage_clear_screen_update_table_3, &stage_clear_screen_update_table_4, &stage_clear_screen_update_table_5,
+        &D_00260FF0};
+    std::array<LinkStore, TALLY_FADE_IN_RANGES + PLAY_FADE_OUT_RANGES + PLAYBACK_FADE_OUT_RANGES> rows{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < TALLY_FADE_IN_RANGES; ++i)
+        rows[n++] = link_store(tally_fade_in_tbl, 8 + 14 * i, link_to(*targets[i]));
+    for (std::size_t i = 0; i < PLAY_FADE_OUT_RANGES; ++i)
+        rows[n++] = link_store(play_fade_out_tbl, 6 + 12 * i, link_to(palette_white));
+    for (std::size_t i = 0; i < PLAYBACK_FADE_OUT_RANGES; ++i)
+        rows[n++] = link_store(playback_fade_out_tbl, 6 + 12 * i, link_to(palette_black));
+    return rows;
+}();
 // Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10): the side's start-price
 // reset, held-input and pressed-input routines, and the digit byte of its continue panel (the
 // native byte that holds arcade byte 10).
@@ -112,6 +135,7 @@ constexpr auto stage3_boss_palette_links = link_rows(
 
 constexpr LinkStoreList lists[] = {
     {"startup_pointers_store_a: start-up and stage-clear fades", startup_fade_links},
+    {"startup_pointers_store_a: stage-clear fades", stage_clear_fade_links},
     {"startup_pointers_store_a: continue", continue_links},
     {"startup_pointers_store_a: player starts", player_start_links},
     {"startup_pointers_store_a: stage palette list", stage_palette_links},

@@ -2,6 +2,9 @@
 // holds, the side scroll and the boss-start fast-forward.
 #include "game/enemies/ground.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
@@ -13,6 +16,7 @@
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/saves/replay.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
@@ -41,6 +45,39 @@ TEST(Ground, TheTaskWaitsForTheStageLoad) {
     for (std::size_t ring = 0; ring < 15; ++ring) EXPECT_EQ(GroundRig::ring_cell(ring, 8), rig_cell(ring, 8));
     rig.frame();
     EXPECT_NE(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_RUNNING, 0);
+}
+
+// The ground's start loads the stage's 32 background palettes into bank A, for every stage: each a
+// dark-to-light ramp between two transparent ends, in a hue by its number, so the ground shows
+// and its palettes differ.
+TEST(Ground, TheStartLoadsVisibleBackgroundPalettesForEveryStage) {
+    for (std::uint16_t stage = 0; stage < STAGE_MAP_STAGES_COUNT; ++stage) {
+        SCOPED_TRACE(stage);
+        std::fill(std::begin(g_palette_bank_a), std::end(g_palette_bank_a), ArcadeColor{0});
+        fade_areas_3 = 0;
+        g_stage = stage;
+        g_stage_x4 = static_cast<std::uint16_t>(4 * stage);
+        GroundRig rig;
+        rig.restart();
+        rig.frame();
+        EXPECT_EQ(fade_areas_3, 1) << "bank A marked for upload";
+        std::set<ArcadeColor> light_ends;
+        for (std::size_t p = 0; p < PALETTE_COUNT; ++p) {
+            const ArcadeColor* palette = g_palette_bank_a + p * PALETTE_COLORS;
+            EXPECT_EQ(palette[0], 0u);
+            EXPECT_EQ(palette[PALETTE_COLORS - 1], 0u);
+            for (std::size_t i = 1; i + 1 < PALETTE_COLORS; ++i) {
+                const ArcadeColor c = palette[i];
+                EXPECT_GE(std::max({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 8u) << p << " colour " << i;
+            }
+            light_ends.insert(palette[PALETTE_COLORS - 2]);
+        }
+        EXPECT_EQ(light_ends.size(), 8u) << "eight hues, by palette number";
+        EXPECT_NE(g_palette_bank_a[PALETTE_COLORS - 2], g_palette_bank_a[2 * PALETTE_COLORS - 2])
+            << "palettes 0 and 1 differ";
+    }
+    g_stage = 0;
+    g_stage_x4 = 0;
 }
 
 // At speed 32 a line passes every 16 frames and a map row every 64; rows go round the 64-row

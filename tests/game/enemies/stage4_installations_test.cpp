@@ -1,7 +1,10 @@
 // Scenarios of the stage-4 gate and lift with the mounted tanks they carry, and a synthetic run of
 // both that gives the same digest twice.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -19,6 +22,8 @@
 #include "game/play/rank.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -361,6 +366,60 @@ TEST(HeavyCannon, ProtectedFor120FramesThenTheBodyDiesAndTheSignalsDrop) {
     s.run(192 + 130);
     EXPECT_EQ(g_enemy_signal_2, 0) << "128 frames after the final blast";
     EXPECT_FALSE(extend_dropped());
+}
+
+// A fade has brought a colour to its target when each component equals the target's; a fade steps
+// over level 16 (15 goes to 17 and back), so a target level of 16 is held as 15 or 17.
+static bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
+    for (int shift = 0; shift <= 10; shift += 5) {
+        const unsigned t = (target >> shift) & 31u, c = (colour >> shift) & 31u;
+        if (c != t && !(t == 16 && (c == 15 || c == 17))) return false;
+    }
+    return true;
+}
+
+// The cannon's palettes 15 to 17 show from its start, in three hues; the final blast's fade-in
+// drops them to black and brings them back to the cannon's palettes, a level a frame.
+TEST(HeavyCannon, ItsPalettesShowAndTheFinalBlastFadesThemInFromBlack) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
+    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{
+        &stage4_heavy_cannon_start_table, &stage4_heavy_cannon_start_table_2, &stage4_heavy_cannon_start_table_3};
+    const auto at_tables = [&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(15 + i), arrived_from_black)) return false;
+        return true;
+    };
+    s.place(CANNON, cannon_path(s)).run(1);
+    ASSERT_TRUE(at_tables()) << "loaded at the start";
+    std::set<ArcadeColor> light_ends;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ArcadeColor top = palette(15 + i)[30];
+        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << 15 + i;
+        light_ends.insert(top);
+    }
+    EXPECT_EQ(light_ends.size(), 3u);
+    s.damage(130, 0, 0x7FFF).run(130);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080) << "killed";
+    int blast = 0;
+    std::vector<bool> back;
+    for (int f = 0; f < 300 && back.size() < 33; ++f) {
+        s.run(1);
+        fades_update();
+        if (blast == 0 && !at_tables()) {
+            blast = s.frame();
+            const ArcadeColor top = palette(15)[30];
+            EXPECT_LE(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 1u) << "from black";
+        }
+        if (blast != 0) back.push_back(at_tables());
+    }
+    ASSERT_NE(blast, 0) << "the final blast's fade";
+    ASSERT_EQ(back.size(), 33u);
+    // A level a frame: level 31 is 30 steps up from black (16 is stepped over).
+    for (std::size_t i = 0; i < 29; ++i) EXPECT_FALSE(back[i]) << "frame " << i << " of the fade";
+    for (std::size_t i = 29; i < back.size(); ++i) EXPECT_TRUE(back[i]) << "frame " << i << " of the fade";
 }
 
 TEST(HeavyCannon, BothGunsFirstThenTheBodyDropsAnExtend) {

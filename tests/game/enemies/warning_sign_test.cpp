@@ -1,11 +1,13 @@
 // The warning sign placed through a spawn list: its life, its frames, its sounds and its place.
 #include "game/enemies/warning_sign.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
+#include "game/play/hud.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -65,6 +67,28 @@ TEST(WarningSign, LivesTwoHundredNineFramesWithVoiceAndFourSounds) {
     // Frame 209 shows entry 69 and removes the sign.
     EXPECT_EQ(codes, expected);
     g_side_scroll_x = 0;
+}
+
+// The placard's own colours go into its stage's first palette and the hit counter's flash colours
+// into its second (the first stage: 11 and 13); the sign is drawn in the first, which shows a
+// dark-to-light ramp between its transparent ends, unlike the second.
+TEST(WarningSign, LoadsVisibleColoursIntoThePaletteItIsDrawnIn) {
+    EnemyScenario s;
+    s.stage(0);
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+    s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).run(2);
+    ASSERT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(s.entity()->colour & 0xFF, 11) << "drawn in palette 11";
+    const ArcadeColor* sign = g_palette_bank_b + 11 * PALETTE_COLORS;
+    EXPECT_EQ(sign[0], 0u);
+    EXPECT_EQ(sign[31], 0u);
+    for (std::size_t i = 1; i < 31; ++i) {
+        const ArcadeColor c = sign[i];
+        EXPECT_GE(std::max({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 8u) << "colour " << i;
+    }
+    const ArcadeColor* second = g_palette_bank_b + 13 * PALETTE_COLORS;
+    EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(), second));
+    EXPECT_NE(sign[30], second[30]);
 }
 
 }  // namespace

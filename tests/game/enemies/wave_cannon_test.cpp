@@ -1,6 +1,9 @@
 // Scenarios of the stage-4 wave cannon (its modes by position, the slide out of the housing, the
 // beam, the kill) and of the tachyon particles it draws in while it charges.
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,8 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -186,6 +191,64 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
     s.run(1);
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
+}
+
+// A fade has brought a colour to its target when each component equals the target's; a fade steps
+// over level 16 (15 goes to 17 and back), so a target level of 16 is held as 15 or 17.
+bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
+    for (int shift = 0; shift <= 10; shift += 5) {
+        const unsigned t = (target >> shift) & 31u, c = (colour >> shift) & 31u;
+        if (c != t && !(t == 16 && (c == 15 || c == 17))) return false;
+    }
+    return true;
+}
+
+// The cannon's palettes 19 to 21 show from its start, in three hues; the charge's fade-out takes
+// them toward black a level a frame, and the fade-in when it is charged brings them back to its
+// palettes in 32 frames.
+TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
+    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
+                                                                   &stage4_wave_cannon_start_table};
+    const auto at_tables = [&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(19 + i), arrived_from_black)) return false;
+        return true;
+    };
+    s.run(1);
+    ASSERT_TRUE(at_tables()) << "loaded at the start";
+    std::set<ArcadeColor> light_ends;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const ArcadeColor top = palette(19 + i)[30];
+        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << 19 + i;
+        light_ends.insert(top);
+    }
+    EXPECT_EQ(light_ends.size(), 3u);
+
+    // Frame by frame with the fades' step, as the frame loop runs them.
+    int charging = 0, charged = 0;
+    std::vector<ArcadeColor> top_19;  // palette 19's colour 30 from the charge on
+    for (int f = 0; f < 1200 && (charged == 0 || s.frame() < charged + 40); ++f) {
+        s.run(1);
+        fades_update();
+        if (charging == 0 && mode(s) == 2) charging = s.frame();
+        if (charged == 0 && mode(s) == 4) charged = s.frame();
+        if (charging != 0) top_19.push_back(palette(19)[30]);
+        if (charged != 0 && s.frame() == charged + 16) EXPECT_FALSE(at_tables()) << "on its way back";
+    }
+    ASSERT_NE(charging, 0);
+    ASSERT_NE(charged, 0);
+    const std::size_t charge_frames = static_cast<std::size_t>(charged - charging);
+    ASSERT_GT(charge_frames, 2u);
+    // Darker each frame while charging: palette 19's light end (blue at 31) falls a level a frame.
+    const auto blue = [](ArcadeColor c) { return (c >> 10) & 31u; };
+    EXPECT_EQ(blue(top_19[0]), 30u);
+    for (std::size_t i = 1; i < charge_frames; ++i)
+        EXPECT_TRUE(blue(top_19[i]) < blue(top_19[i - 1]) || blue(top_19[i - 1]) == 0) << i;
+    EXPECT_TRUE(at_tables()) << "back at its palettes 32 frames after the charge";
 }
 
 TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {

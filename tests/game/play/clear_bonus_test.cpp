@@ -1,6 +1,7 @@
 // The clear bonus after a loop's last stage: who collects, the awards of each stage (ships, the
 // MAXIMUM value, bombs) in both loops and editions, the shared fanfare and wait of two sides, the
 // closing fade and the hand-over to the ending; and the staff roll's way to the game-over task.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -47,6 +49,8 @@ struct SideSetup {
 
 class ClearBonus : public testing::Test {
 protected:
+    // The closing fade's target links are stored at boot.
+    static void SetUpTestSuite() { GameFixture::SetUpTestSuite(); }
     void SetUp() override {
         pc_arcade_address_init();
         task_reset_all();
@@ -88,10 +92,11 @@ protected:
         (index == 0 ? g_p1_score_digits : g_p2_score_digits) = s.digits;
     }
 
-    // One frame of the task on its own slot.
+    // One frame of the task on its own slot, then the fades' step, as the frame loop runs them.
     void frame() {
         reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
         clear_bonus_task();
+        fades_update();
     }
 
     // The awards (pending score added per frame, packed BCD) of each side until nobody collects
@@ -257,11 +262,10 @@ TEST_F(ClearBonus, BetweenStagesOfGameModeTwoItHandsBackOnceTheNextStageIsLoaded
 
 class StaffRoll : public ClearBonus {
 protected:
-    // The roll's texts are linked at boot.
-    static void SetUpTestSuite() { GameFixture::SetUpTestSuite(); }
     void roll_frame() {
         reg_a5 = reinterpret_cast<std::uint8_t*>(&roll);
         credits_task();
+        fades_update();
     }
     TaskSlot roll{};
 };
@@ -291,15 +295,28 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
     g_game_completed = 0;
     roll_frame();
     EXPECT_EQ(g_game_completed, edition::ember ? 0 : 1);
-    int frames = 0;
+    // The roll's lines are drawn in sprite palette 2: white here, so the fade shows.
+    ArcadeColor* const roll_palette = g_palette_bank_b + 2 * PALETTE_COLORS;
+    std::fill_n(roll_palette, PALETTE_COLORS, ArcadeColor{0x7FFF});
+    int frames = 0, fade_start = -1;
+    std::vector<unsigned> red;  // colour 5's red level after each frame of the fade
     while (arcade_byte_read(&roll, 3) == 1 && frames < 8000) {
         roll_frame();
         ++frames;
+        if (fade_start < 0 && arcade_word_read(&roll, 4) == 1) fade_start = frames;
+        if (fade_start >= 0) red.push_back(roll_palette[5] & 31u);
     }
     // The roll stops in its 3,523rd update, and the hold counts 128 frames from that update on
-    // before the fade (the second edition rolls nothing and fades at once); the fade script has
-    // no range, so it has ended when it is next asked.
-    EXPECT_EQ(frames, edition::ember ? 1 : 3523 + 127 + 1);
+    // before the fade (the second edition rolls nothing and fades at once). The fade to black
+    // moves the whole palette one level a frame and has arrived after 32 steps; the task sees
+    // that in the frame after.
+    EXPECT_EQ(fade_start, edition::ember ? 1 : 3523 + 127);
+    EXPECT_EQ(frames, fade_start + 32);
+    ASSERT_EQ(red.size(), 33u);
+    EXPECT_EQ(red[0], 30u) << "one level down in the fade's first frame";
+    for (std::size_t i = 1; i < red.size(); ++i) EXPECT_LE(red[i], red[i - 1]) << "frame " << i;
+    EXPECT_GT(red[15], 0u) << "still on its way half-way";
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(roll_palette[i], 0u) << "colour " << i;
     EXPECT_EQ(arcade_word_read(&roll, 4), 1);
     g_loop = 0;
 }

@@ -1,6 +1,7 @@
 // The HUD: the score task, the caption animations, the panels' captions, the big hit counter,
 // the combo gauge, the panel intro, and the boss bar's entering and leaving sequences, read from
 // the score sprite queue and the deferred text list that each frame fills.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -220,6 +221,36 @@ TEST_F(Hud, PlayerTwosCounterIsRightAlignedAndUsesItsPalette) {
     EXPECT_EQ(g_p2_hit10_color_timer, 4);
     EXPECT_EQ(g_p2_hit10_anim_count, 31);
     EXPECT_EQ(fade_areas_1, 1) << "the flash palette half was loaded";
+}
+
+// The counter's palette half (colours 16 to 31 of player 2's palette 8): the flash colours while
+// the colour timer runs, else the base colours, the high ones from 100 hits; each visible (15 lit
+// colours, the last one transparent) and each different from the others.
+TEST_F(Hud, TheHitCounterColoursAreVisibleAndChangeWithTheFlashAndAHundredHits) {
+    const auto half_after = [](std::uint16_t hits, std::uint16_t colour_timer) {
+        std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+        g_p2_hits_shown = hits;
+        g_p2_hit10_display_timer = 100;
+        g_p2_hit10_anim_count = 30;
+        g_p2_hit10_color_timer = colour_timer;
+        hud_p2_panel();
+        std::vector<ArcadeColor> half(g_palette_bank_b + 8 * PALETTE_COLORS + 16, g_palette_bank_b + 9 * PALETTE_COLORS);
+        EXPECT_TRUE(std::all_of(g_palette_bank_b + 8 * PALETTE_COLORS, g_palette_bank_b + 8 * PALETTE_COLORS + 16,
+                                [](ArcadeColor c) { return c == 0; }))
+            << "the first half is not the counter's";
+        return half;
+    };
+    const std::vector<ArcadeColor> flash = half_after(0x50, 5), base = half_after(0x50, 0), high = half_after(0x123, 0);
+    for (const auto* half : {&flash, &base, &high}) {
+        for (std::size_t i = 0; i < 15; ++i) {
+            const ArcadeColor c = (*half)[i];
+            EXPECT_GE((c & 31u) + ((c >> 5) & 31u) + ((c >> 10) & 31u), 12u) << "colour " << 16 + i;
+        }
+        EXPECT_EQ(half->back(), 0u) << "colour 31 stays transparent";
+    }
+    EXPECT_NE(flash[14], base[14]);
+    EXPECT_NE(high[14], base[14]);
+    EXPECT_NE(high[14], flash[14]);
 }
 
 TEST_F(Hud, TheComboGaugeFollowsTheTimerAndAnEndedChainDrawsNothing) {

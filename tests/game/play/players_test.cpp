@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "game/play/scores.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -878,6 +880,37 @@ TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_MAXIMUM_SUSPENDED);
     p1_next_stage_setup();
     EXPECT_EQ(g_p1_maximum_level, 0);
+}
+
+// The MAXIMUM level's colours go into the first colours of the side's palette (player 1: seven
+// colours of palette 7; player 2: three of palette 8): visible, and different at each level.
+TEST_F(Players, EachMaximumLevelLoadsItsOwnVisibleColours) {
+    struct Side {
+        void (*show)();
+        std::uint16_t& level;
+        std::size_t palette, colours;
+    };
+    const Side sides[] = {{p1_maximum_level_show, g_p1_maximum_level, 7, 7},
+                          {p2_maximum_level_show, g_p2_maximum_level, 8, 3}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.palette);
+        std::set<ArcadeColor> brightest;
+        for (const std::uint16_t level : {0, 4, 8}) {
+            std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
+            side.level = level;
+            side.show();
+            const ArcadeColor* p = g_palette_bank_b + side.palette * PALETTE_COLORS;
+            EXPECT_EQ(p[0], 0u) << "level " << level << ": colour 0 stays transparent";
+            for (std::size_t i = 1; i < side.colours; ++i) {
+                const ArcadeColor c = p[i];
+                EXPECT_GE((c & 31u) + ((c >> 5) & 31u) + ((c >> 10) & 31u), 12u) << "level " << level << " colour " << i;
+            }
+            EXPECT_EQ(p[side.colours], 0x7FFF) << "level " << level << ": only its colours are loaded";
+            brightest.insert(p[side.colours - 1]);
+        }
+        EXPECT_EQ(brightest.size(), 3u) << "each level has colours of its own";
+        side.level = 0;
+    }
 }
 
 TEST_F(Players, TheStageClearExtraShip) {

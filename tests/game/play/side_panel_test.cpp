@@ -1,7 +1,9 @@
 // The player side panels: the panel task's message steps and their restart rule, the requests by
 // coin mode, the palette loads and the join choices.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "platform/host/arcade_address.hpp"
 
 namespace {
@@ -221,8 +224,14 @@ TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     reg_d0 = 1;
     reg_d1 = 2;
     ship_palettes_load();
-    // Player 2's sprite palettes 1, 3 and 4 take the set's (black) colours; palette 0 is untouched.
-    for (std::size_t palette : {1u, 3u, 4u}) EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS], 0);
+    // Player 2's sprite palettes 1, 3 and 4 take set 3's colours (2 x side + 1 for the alternate
+    // set); palettes 0 and 2 are untouched.
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::size_t palette = ship_palette_numbers[1][i];
+        EXPECT_TRUE(std::equal(ship_palette_sprite_colours[3][i].begin(), ship_palette_sprite_colours[3][i].end(),
+                               g_palette_bank_b + palette * PALETTE_COLORS))
+            << "palette " << palette;
+    }
     EXPECT_EQ(g_palette_bank_b[0], 0x7FFF);
     EXPECT_EQ(g_palette_bank_b[2 * PALETTE_COLORS], 0x7FFF);
     EXPECT_EQ(reg_d0, 1u);
@@ -237,6 +246,67 @@ TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 31], 16);
     EXPECT_EQ(fade_areas_1, 1);
     D_0028E998 = choice_before;
+}
+
+// A game's palette loads give the ships, their shots and the stage's sprite palettes visible
+// colours: each palette a ramp from dark to light between the two transparent ends (colour 0 and
+// colour 31 are 0x0000), in hues that tell the sides apart and differ from the stage palettes.
+TEST_F(SidePanel, AGamesPaletteLoadsGiveVisibleDistinctColours) {
+    const std::int32_t p1_before = D_0028E99C, p2_before = D_0028E998;
+    D_0028E99C = D_0028E998 = -1;
+    startup_pointers_store_a();  // the stage palette list's links
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+    reg_d0 = 0;
+    reg_d1 = 0;
+    ship_palettes_load();  // player 1: set 0 into 0, 2, 4
+    reg_d0 = 1;
+    reg_d1 = 0;
+    ship_palettes_load();  // player 2: set 2 into 1, 3, 4
+    stage_palettes_load();  // 5, 7, 8, 9
+
+    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
+    const auto light_end = [&](std::size_t p) { return palette(p)[PALETTE_COLORS - 2]; };
+    for (std::size_t p : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(palette(p)[0], 0u);
+        EXPECT_EQ(palette(p)[PALETTE_COLORS - 1], 0u) << "the last colour stays transparent";
+        unsigned previous = 0;
+        for (std::size_t i = 1; i + 1 < PALETTE_COLORS; ++i) {
+            const ArcadeColor c = palette(p)[i];
+            const unsigned r = c & 31u, g = (c >> 5) & 31u, b = (c >> 10) & 31u;
+            EXPECT_GE(std::max({r, g, b}), 8u) << "colour " << i << " is dark but visible";
+            EXPECT_GE(r + g + b, previous) << "colour " << i << " is no darker than the one before";
+            previous = r + g + b;
+        }
+        const ArcadeColor top = light_end(p);
+        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << "the light end is full";
+    }
+    // Each side's three palettes differ; the sides' ships and shots differ from each other; none
+    // is the colour of a stage palette.
+    EXPECT_NE(light_end(0), light_end(2));
+    EXPECT_NE(light_end(1), light_end(3));
+    EXPECT_NE(light_end(0), light_end(1)) << "the two ships";
+    EXPECT_NE(light_end(2), light_end(3)) << "the two sides' shots";
+    for (std::size_t ship : {0u, 1u, 2u, 3u, 4u}) {
+        for (std::size_t stage : {5u, 7u, 8u, 9u}) EXPECT_NE(light_end(ship), light_end(stage)) << ship << " " << stage;
+    }
+    std::set<ArcadeColor> stage_ends{light_end(5), light_end(7), light_end(8), light_end(9)};
+    EXPECT_EQ(stage_ends.size(), 4u) << "the four stage palettes differ";
+    // No two of the four ship sets are alike.
+    for (std::size_t a = 0; a < 4; ++a) {
+        for (std::size_t b = a + 1; b < 4; ++b) EXPECT_NE(ship_palette_sprite_colours[a], ship_palette_sprite_colours[b]);
+    }
+    // The sides' text palettes 9 and 10: light ramps, one per side.
+    for (std::size_t t : {9u, 10u}) {
+        const ArcadeColor* text = fade_areas_4 + t * TEXT_PALETTE_COLORS;
+        for (std::size_t i = 1; i + 1 < TEXT_PALETTE_COLORS; ++i) {
+            const ArcadeColor c = text[i];
+            EXPECT_GE(std::min({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 10u) << "text " << t << " colour " << i;
+        }
+    }
+    EXPECT_NE(fade_areas_4[9 * TEXT_PALETTE_COLORS + 14], fade_areas_4[10 * TEXT_PALETTE_COLORS + 14]);
+    D_0028E99C = p1_before;
+    D_0028E998 = p2_before;
 }
 
 }  // namespace

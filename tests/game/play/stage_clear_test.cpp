@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,11 +34,13 @@
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
+#include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -575,5 +579,83 @@ TEST_F(Tally, GameModeTwoRunsTheClearBonusBetweenStagesAndGivesTheLivesBack) {
     g_game_mode = 0;
 }
 #endif
+
+// ---- The stage clear's colours ----
+
+// A fade has brought a colour to its target when each component equals the target's; a fade steps
+// over level 16 (15 goes to 17 and back), so a target level of 16 is held as 15 or 17.
+bool arrived_from_black(ArcadeColor target, ArcadeColor colour) {
+    for (int shift = 0; shift <= 10; shift += 5) {
+        const unsigned t = (target >> shift) & 31u, c = (colour >> shift) & 31u;
+        if (c != t && !(t == 16 && (c == 15 || c == 17))) return false;
+    }
+    return true;
+}
+
+// The tally's fade-in brings sprite palettes 16 to 22 from black to its palettes (each visible, no
+// two alike) over 32 frames; the fade-out of normal play then turns palettes 16 to 23 white, that
+// of a playback or the clear bonus turns 0 to 10 and 16 to 23 black.
+TEST(StageClearColours, TheTallyFadesInAndTheStageEndsFadeOut) {
+    GameFixture::SetUpTestSuite();  // the fades' target links
+    fades_reset();
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x4210});
+    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
+    const auto start = [](void (*kind)(), std::uint16_t* script) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(script);
+        kind();
+        return reg_d0;
+    };
+    const auto running = [](std::uint32_t handle) {
+        reg_d0 = handle;
+        fade_is_running();
+        return cond_flag != 0;
+    };
+
+    const std::uint32_t in = start(fade_in_and_release, D_00269840.data());
+    const std::pair<std::size_t, const TallyPalette*> targets[] = {
+        {16, &D_00260FF0}, {17, &D_00261F30}, {18, &stage_clear_screen_update_table},
+        {19, &stage_clear_screen_update_table_2}, {20, &stage_clear_screen_update_table_3},
+        {21, &stage_clear_screen_update_table_4}, {22, &stage_clear_screen_update_table_5}};
+    for (const auto& [p, target] : targets) EXPECT_EQ(palette(p)[15], 0u) << p << ": from black";
+    EXPECT_EQ(palette(23)[15], 0x4210u) << "palette 23 is not the fade's";
+    for (int frame = 0; frame < 16; ++frame) fades_update();
+    for (const auto& [p, target] : targets) {
+        EXPECT_NE(palette(p)[30], 0u) << p << ": on its way";
+        EXPECT_NE(palette(p)[30], (*target)[30]) << p << ": not there yet";
+    }
+    for (int frame = 0; frame < 16; ++frame) fades_update();
+    EXPECT_FALSE(running(in)) << "arrived after 32 frames, and released";
+    std::set<ArcadeColor> light_ends;
+    for (const auto& [p, target] : targets) {
+        EXPECT_TRUE(std::equal(target->begin(), target->end(), palette(p), arrived_from_black)) << p;
+        const ArcadeColor top = palette(p)[30];
+        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << p << ": a full light end";
+        light_ends.insert(top);
+    }
+    EXPECT_GE(light_ends.size(), 6u) << "palettes 16 to 22 in six hues at least (eight hues, seven palettes)";
+
+    const std::uint32_t white = start(fade_out, D_002698B0.data());
+    for (int frame = 0; frame < 31; ++frame) fades_update();
+    EXPECT_TRUE(running(white));
+    fades_update();
+    EXPECT_FALSE(running(white));
+    for (std::size_t p = 16; p < 24; ++p) {
+        EXPECT_TRUE(std::all_of(palette(p), palette(p) + PALETTE_COLORS, [](ArcadeColor c) { return c == 0x7FFF; }))
+            << p << ": white";
+    }
+    EXPECT_EQ(palette(15)[5], 0x4210u) << "the play fade-out keeps to the tally's palettes";
+    reg_d0 = white;
+    fade_release();
+
+    const std::uint32_t black = start(fade_out, D_00269920.data());
+    for (int frame = 0; frame < 32; ++frame) fades_update();
+    EXPECT_FALSE(running(black));
+    for (std::size_t p = 0; p < 24; ++p) {
+        const bool faded = p <= 10 || p >= 16;
+        EXPECT_EQ(palette(p)[5], faded ? 0u : 0x4210u) << p;
+    }
+    reg_d0 = black;
+    fade_release();
+}
 
 }  // namespace
