@@ -47,11 +47,15 @@ Area text_cells(int column, int row, int columns, int rows) {
 // first `glyphs` characters at renderer position (x long, y short).
 Area label(int x, int y, int glyphs) { return game_area(x - 6, x + 6, y, y + 8 * glyphs); }
 
-// A square of `side` game pixels centred on a sprite position given in 1/64 pixel.
-Area around(int long64, int short64, int side) {
-    const int l = long64 / 64, s = short64 / 64;
-    return game_area(l - side / 2, l + side / 2, s - side / 2, s + side / 2);
+// Sprites: the frame sprite list places a sprite's corner 16 pixels further along the short axis
+// than the text layer's cells (its short-axis origin lies in the border).
+Area sprite_area(int long0, int long1, int short0, int short1) {
+    return game_area(long0, long1, short0 + 16, short1 + 16);
 }
+
+// The area without a margin of `pixels`: an empty area's probe keeps clear of the filtered edges
+// of the cells around it.
+Area inset(Area a, int pixels) { return {a.x0 + pixels, a.y0 + pixels, a.x1 - pixels, a.y1 - pixels}; }
 
 struct Probe {
     const char* what;
@@ -111,7 +115,7 @@ constexpr const char* front_end_script =
     "1540 0 0020\n1600 0 0000\n"
     "1610 0 0800\n1612 0 0000\n";
 
-std::vector<Shot> front_end_shots(bool ember) {
+std::vector<Shot> front_end_shots() {
     std::vector<Shot> shots;
     // Caution: fourteen wide lines (two cells high) from text row 46 down in steps of 3 rows.
     shots.push_back({"caution text",
@@ -119,31 +123,32 @@ std::vector<Shot> front_end_shots(bool ember) {
                      {{"first line, THIS GAME IS FOR USE IN", text_cells(2, 46, 23, 2), true},
                       {"twelfth line, LAW.", text_cells(2, 13, 4, 2), true},
                       {"version line", text_cells(4, 7, 20, 2), true},
-                      {"below the version line", game_area(0, 40, 0, 224), false}}});
-    // Title (the settings notice): the rank line on text row 13, the extend lines on rows 15 and
-    // 14 (16 and 15 in the second edition... which is the Ivory Crown set-up only).
+                      {"below the version line", inset(game_area(0, 40, 0, 224), 2), false}}});
+    // Title (the settings notice, timed after START): the rank line on text row 13, the extend
+    // lines on rows 15 and 14, and a title sprite.
     shots.push_back({"title",
                      869,
                      {{"rank line, RANK: NORMAL", text_cells(8, 13, 12, 1), true},
                       {"extend lines", text_cells(6, 15, 14, 2), true},
-                      {"title sprite 5465 at 0x4A00, 0x1C00", around(0x4A00, 0x1C00, 16), true}}});
+                      {"title sprite 5465 at 0x4A00, 0x1C00", sprite_area(0x4A00 / 64, 0x4A00 / 64 + 16, 0x1C00 / 64, 0x1C00 / 64 + 16), true}}});
     // Menu main page: row labels at their rest positions (renderer x long, y short).
     shots.push_back({"menu main page",
                      978,
                      {{"row 1 label, ARCADE MODE", label(356, 8, 11), true},
                       {"row 2 label, SIMULATION MODE", label(332, 8, 15), true},
                       {"row 9 label, EXIT", label(164, 8, 4), true},
-                      {"beside EXIT", label(164, 64, 12), false}}});
-    (void)ember;
+                      {"beside EXIT", inset(label(164, 64, 12), 2), false}}});
     // Ship select: its pieces over the middle of the picture.
     shots.push_back({"ship select", 1090, {{"the select's pieces", game_area(160, 288, 48, 176), true}}});
-    // A game: the ship near its start, its shots ahead of it, the HUD's text row at the top.
+    // A game: the ship near its start, its shots ahead of it, the HUD's texts: the score row at
+    // the top (a score of 0 shows only the continue digit) and the ship marks below the caption.
     shots.push_back({"game",
                      1580,
-                     {{"the ship", game_area(48, 96, 96, 128), true},
-                      {"its shots ahead of it", game_area(120, 300, 100, 124), true},
-                      {"HUD text row 54, player 1's side", text_cells(0, 54, 10, 1), true},
-                      {"HUD text row 54, player 2's side", text_cells(14, 54, 14, 1), true}}});
+                     {{"the ship at its start place (0x1000, 0x0E00)", sprite_area(56, 72, 56, 72), true},
+                      {"its shots ahead of it", sprite_area(110, 170, 60, 76), true},
+                      {"HUD: player 1's continue digit (text row 54, column 9)", text_cells(9, 54, 1, 1), true},
+                      {"HUD: player 1's score cells 1-7, blank at a score of 0", inset(text_cells(1, 54, 7, 1), 2), false},
+                      {"HUD: player 1's first ship mark (row 47, column 2, 1 x 2 cells)", text_cells(2, 47, 1, 2), true}}});
     // Pause menu: the PAUSE title and the row labels over the dimmed game.
     shots.push_back({"pause menu",
                      1690,
@@ -156,8 +161,7 @@ std::vector<Shot> front_end_shots(bool ember) {
 std::vector<RunnerRun> runs() {
     std::vector<RunnerRun> all;
     for (const char* edition : {"play", "ember"}) {
-        const bool ember = edition[0] == 'e';
-        all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots(ember)});
+        all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
         // The stage-1 boss, started at its boss line.
         all.push_back({"stage-1 boss",
                        edition,
@@ -167,7 +171,8 @@ std::vector<RunnerRun> runs() {
                        {{"stage-1 boss", 690, {{"the boss's body", game_area(300, 400, 80, 144), true}}}}});
         // One player whose ships are taken at frame 60: the wide continue countdown (title block
         // 20 x 4 cells from row 35, column 4; digit block 4 x 8 cells from row 29, column 12),
-        // then GAME OVER (sprite at 0x2A01, 0x1C00) once the count has run out.
+        // then GAME OVER (its sprite's corner at 0x2A01, 0x1C00, 208 x 224 pixels, clipped at the
+        // screen's edge) once the count has run out.
         all.push_back({"continue and game over",
                        edition,
                        {"--game", "0:2", "--take-ships", "60"},
@@ -177,8 +182,8 @@ std::vector<RunnerRun> runs() {
                          300,
                          {{"CONTINUE title block", text_cells(4, 35, 20, 4), true},
                           {"countdown digit block", text_cells(12, 29, 4, 8), true},
-                          {"below the digit", text_cells(4, 18, 20, 4), false}}},
-                        {"GAME OVER", 760, {{"GAME OVER sprite", around(0x2A01, 0x1C00, 16), true}}}}});
+                          {"below the digit", inset(text_cells(4, 18, 20, 4), 2), false}}},
+                        {"GAME OVER", 760, {{"GAME OVER sprite (corner 0x2A01, 0x1C00; 208 long)", sprite_area(220, 320, 120, 200), true}}}}});
         // A recorded game whose stage ends as a beaten boss ends it (frame 81): the stage tally is
         // up from frame 150 on (to some 380 in the first edition, 240 in the second).
         all.push_back({"stage tally",
@@ -188,8 +193,8 @@ std::vector<RunnerRun> runs() {
                        240,
                        {{"stage tally",
                          220,
-                         {{"player 1's animated pieces at 0x4F01, 0x1000", around(0x4F01, 0x1000, 16), true},
-                          {"player 1's animated pieces at 0x4381, 0x1000", around(0x4381, 0x1000, 16), true}}}}});
+                         {{"player 1's first animated piece (long axis 0x4F01)", game_area(0x4F01 / 64 + 2, 0x4F01 / 64 + 14, 150, 154), true},
+                          {"player 1's second animated piece (long axis 0x4381)", game_area(0x4381 / 64 + 2, 0x4381 / 64 + 14, 150, 154), true}}}}});
     }
     // The last stage cleared: the ending offers the second loop (its message's first line of
     // glyphs at 0x5000, 0x0600, one glyph each 0x0400 along the short axis). The second edition's
