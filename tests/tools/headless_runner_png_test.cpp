@@ -1,6 +1,5 @@
 // The headless runner's picture: the PNG writer (read back here chunk by chunk: signature, CRCs,
 // the stored deflate blocks and their Adler-32) and the runner's --png option on the test disc.
-#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -9,6 +8,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/png_reader.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/headless_runner/png_writer.hpp"
@@ -19,87 +19,11 @@ namespace {
 
 constexpr int guard_seconds = 120;
 
-std::uint32_t u32be(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-
-struct Png {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;  // rows without their filter bytes
-};
-
-// Reads a PNG that png_encode wrote: RGBA, 8 bits, unfiltered rows in stored deflate blocks.
-// Fails the test on anything else.
-Png decode(const std::vector<std::uint8_t>& bytes) {
-    Png png;
-    const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    EXPECT_TRUE(bytes.size() > 8 && std::equal(signature, signature + 8, bytes.begin()));
-    std::vector<std::uint8_t> z;
-    std::size_t at = 8;
-    bool ended = false;
-    while (at + 12 <= bytes.size() && !ended) {
-        const std::uint32_t length = u32be(&bytes[at]);
-        const std::string type(bytes.begin() + static_cast<std::ptrdiff_t>(at + 4),
-                               bytes.begin() + static_cast<std::ptrdiff_t>(at + 8));
-        if (at + 12 + length > bytes.size()) break;
-        const std::uint8_t* data = &bytes[at + 8];
-        EXPECT_EQ(u32be(data + length), SDL_crc32(0, &bytes[at + 4], length + 4)) << type;
-        if (type == "IHDR") {
-            png.width = static_cast<int>(u32be(data));
-            png.height = static_cast<int>(u32be(data + 4));
-            EXPECT_EQ((std::vector<int>{data[8], data[9], data[10], data[11], data[12]}),
-                      (std::vector<int>{8, 6, 0, 0, 0}));
-        } else if (type == "IDAT") {
-            z.insert(z.end(), data, data + length);
-        } else if (type == "IEND") {
-            ended = true;
-        }
-        at += 12 + length;
-    }
-    EXPECT_TRUE(ended);
-    EXPECT_EQ(at, bytes.size());
-    // zlib header, stored blocks, Adler-32.
-    std::vector<std::uint8_t> raw;
-    if (z.size() < 6 || z[0] != 0x78) {
-        ADD_FAILURE() << "no zlib stream";
-        return png;
-    }
-    std::size_t p = 2;
-    for (bool last = false; !last && p + 5 <= z.size();) {
-        last = (z[p] & 1) != 0;
-        EXPECT_EQ(z[p] & 6, 0) << "not a stored block";
-        const std::size_t n = z[p + 1] | z[p + 2] << 8;
-        EXPECT_EQ(n ^ 0xFFFF, static_cast<std::size_t>(z[p + 3] | z[p + 4] << 8));
-        p += 5;
-        if (p + n > z.size()) break;
-        raw.insert(raw.end(), z.begin() + static_cast<std::ptrdiff_t>(p), z.begin() + static_cast<std::ptrdiff_t>(p + n));
-        p += n;
-    }
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    EXPECT_EQ(p + 4, z.size());
-    if (p + 4 <= z.size()) {
-        EXPECT_EQ(u32be(&z[p]), b << 16 | a);
-    }
-    const std::size_t row = static_cast<std::size_t>(png.width) * 4;
-    EXPECT_EQ(raw.size(), (row + 1) * static_cast<std::size_t>(png.height));
-    for (int y = 0; y < png.height && (row + 1) * (y + 1) <= raw.size(); ++y) {
-        const std::size_t start = (row + 1) * static_cast<std::size_t>(y);
-        EXPECT_EQ(raw[start], 0) << "row " << y << " is filtered";
-        png.rgba.insert(png.rgba.end(), raw.begin() + static_cast<std::ptrdiff_t>(start + 1),
-                        raw.begin() + static_cast<std::ptrdiff_t>(start + 1 + row));
-    }
-    return png;
-}
-
 TEST(PngWriter, WritesTheRowsAsTheyAreInStoredBlocks) {
     // 200 x 100 RGBA: more than one 65535-byte stored block.
     std::vector<std::uint8_t> rgba(200 * 100 * 4);
     for (std::size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<std::uint8_t>(i * 7 + i / 800);
-    const Png png = decode(png_encode(rgba.data(), 200, 100));
+    const Png png = png_decode(png_encode(rgba.data(), 200, 100));
     EXPECT_EQ(png.width, 200);
     EXPECT_EQ(png.height, 100);
     EXPECT_EQ(png.rgba, rgba);
@@ -116,7 +40,7 @@ TEST(HeadlessRunnerPng, WritesThePresentedFrame) {
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string bytes = read_file(picture);
-    const Png png = decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const Png png = png_decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     EXPECT_EQ(png.width, 768);
     EXPECT_EQ(png.height, 576);
     // The screen modes clear the display to opaque black before anything is drawn.
@@ -152,7 +76,7 @@ TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
     ASSERT_TRUE(result.started);
     ASSERT_EQ(result.exit_code, 0) << result.err;
     const std::string bytes = read_file(picture);
-    const Png png = decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    const Png png = png_decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     ASSERT_EQ(png.rgba.size(), 768u * 576u * 4u);
     const auto share_of_grey = [&](int level) {
         std::size_t n = 0;
@@ -165,6 +89,41 @@ TEST(HeadlessRunnerPng, TheShipSelectDrawsItsPiecesFromTheDiscsPictures) {
     EXPECT_GT(share_of_grey(8 * (8 + 23 * 3 / 29)), 0.05) << "clear code bits: level 10";
     EXPECT_GT(share_of_grey(8 * (8 + 23 * 19 / 29)), 0.05) << "set code bits: level 23";
     EXPECT_GT(share_of_grey(8 * (8 + 23 * 9 / 29)), 0.01) << "the sprite data's marker row: level 15";
+}
+
+// --png-at: pictures of several frames from one run, each the frame that --png writes when the
+// run ends there; the main page's rows slide in at these frames, so every frame differs. Frames
+// out of order and a run that ends before a picture's frame are refused.
+TEST(HeadlessRunnerPng, PicturesAtFramesAreThoseOfRunsEndingThere) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string script = temp.file("menu.txt");
+    std::ofstream(script, std::ios::binary) << "830 0 0800\n832 0 0000\n900 0 0800\n902 0 0000\n";
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), {"--edition", "play", "--disc", disc, "--script", script});
+        return run_headless_runner(arguments, temp.path().string(), temp.path().string(), guard_seconds);
+    };
+    const ProcessResult both = run({"--frames", "960", "--png-at", "948:" + temp.file("a.png"), "--png-at",
+                                    "949:" + temp.file("b.png")});
+    ASSERT_EQ(both.exit_code, 0) << both.err;
+    for (const char* frames : {"949", "950"}) {
+        const ProcessResult last = run({"--frames", frames, "--png", temp.file(std::string("last-") + frames + ".png")});
+        ASSERT_EQ(last.exit_code, 0) << last.err;
+    }
+    const std::string a = read_file(temp.file("a.png")), b = read_file(temp.file("b.png"));
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a, read_file(temp.file("last-949.png")));
+    EXPECT_EQ(b, read_file(temp.file("last-950.png")));
+
+    const ProcessResult unordered =
+        run({"--frames", "10", "--png-at", "5:" + temp.file("c.png"), "--png-at", "5:" + temp.file("d.png")});
+    EXPECT_EQ(unordered.exit_code, 1);
+    EXPECT_NE(unordered.err.find("bad value for --png-at"), std::string::npos) << unordered.err;
+    const ProcessResult short_run = run({"--frames", "10", "--png-at", "10:" + temp.file("e.png")});
+    EXPECT_EQ(short_run.exit_code, 1);
+    EXPECT_NE(short_run.err.find("ended before frame 10"), std::string::npos) << short_run.err;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // headless-runner --edition play|ember [--mode N] --disc IMAGE --frames N
 //                 [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]
 //                 [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]
+//                 [--png-at FRAME:FILE ...]
 //                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
 //                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
@@ -37,6 +38,10 @@
 //                     renderer (the window's 768 x 576), to FILE as an RGBA PNG. Without it the
 //                     frames are drawn up to SDL but not rasterised: no picture is read, and the
 //                     pixels are most of a run's time.
+// --png-at FRAME:FILE a test seam, given once per picture: after the step of FRAME writes the frame
+//                     it presented to FILE as --png does. Only that frame is rasterised (the
+//                     screen modes draw each frame whole), so one run takes pictures of several
+//                     screens at the cost of one frame each. FRAMEs are increasing.
 // --game P1SHIP:STYLE[,P2SHIP:STYLE]
 //                     a test seam until the front end starts games: at the end of the first frame
 //                     after the boot, whatever runs is ended and a game starts at stage --stage
@@ -168,6 +173,7 @@ void print_usage() {
                  "Usage: %s --edition play|ember [--mode N] --disc IMAGE --frames N\n"
                  "       [--script FILE | --random-pads SEED] [--card-save-every FRAMES] [--verify-cards]\n"
                  "       [--quick-state FILE] [--state-digests] [--until-boot] [--png FILE]\n"
+                 "       [--png-at FRAME:FILE ...]\n"
                  "       [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]\n"
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
@@ -215,6 +221,11 @@ struct Options {
     bool state_digests = false;
     bool until_boot = false;
     std::string png;  // empty: no picture written
+    struct PngAt {
+        std::uint32_t frame;
+        std::string path;
+    };
+    std::vector<PngAt> png_at;  // increasing frames
     bool game = false;  // --game given
     int game_ships[4] = {255, 0, 255, 0};
     int stage = 0;
@@ -331,6 +342,13 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = !options.png.empty();
             options.png = value;
             bad = options.png.empty();
+        } else if (name == "--png-at") {
+            const std::string_view text = value;
+            const std::size_t colon = text.find(':');
+            Options::PngAt at{0, colon == std::string_view::npos ? std::string{} : std::string(text.substr(colon + 1))};
+            bad = colon == std::string_view::npos || !parse_decimal(text.substr(0, colon), at.frame) ||
+                  at.path.empty() || (!options.png_at.empty() && options.png_at.back().frame >= at.frame);
+            options.png_at.push_back(std::move(at));
         } else if (name == "--quick-state") {
             repeated = seen_quick_state;
             seen_quick_state = true;
@@ -720,8 +738,10 @@ bool save_replay(const std::string& path, const Runner& runner) {
 
 // Steps the started runner for the requested frames, applying the script or the random pads and
 // making the card saves, and prints the digest.
-bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner) {
+bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner,
+                SDL_Renderer* renderer) {
     std::size_t next_change = 0;
+    std::size_t next_png = 0;  // the next --png-at picture
     RandomPads random_pads(options.random_seed);
     // The saves are the game's own; the check reads through the module's calls, the storage that
     // the game itself uses. After the last frame the steps that an owed save still needs go on
@@ -779,10 +799,17 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         const bool clear_now = options.clear_stage_at_position && !stage_cleared &&
                                used_before == options.clear_stage_position;
         if (clear_now) runner.clear_stage();
+        const bool png_now = next_png < options.png_at.size() && options.png_at[next_png].frame == frame;
+        if (png_now && options.png.empty() && !leave_out_pixels(runner, false)) return false;
         const int result = runner.step();
         if (result < 0) {
             std::fprintf(stderr, "%s: frame %u failed: %s\n", program_name, frame, SDL_GetError());
             return false;
+        }
+        if (png_now && result == 0) {
+            if (!write_frame_png(renderer, options.png_at[next_png].path)) return false;
+            ++next_png;
+            if (options.png.empty() && !leave_out_pixels(runner, true)) return false;
         }
         if (result > 0) {
             // The module run would end here and the launcher load the requested mode.
@@ -886,6 +913,11 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             break;
         }
     }
+    if (next_png < options.png_at.size()) {
+        std::fprintf(stderr, "%s: the run ended before frame %u of --png-at\n", program_name,
+                     options.png_at[next_png].frame);
+        return false;
+    }
     if (!options.save_replay.empty() && !save_replay(options.save_replay, runner)) return false;
     if (!card_saves.finish(!mode_asked)) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
@@ -941,7 +973,7 @@ int main(int argc, char** argv) {
         if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
             std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());
         } else {
-            ok = run_frames(*options, script, runner);
+            ok = run_frames(*options, script, runner, renderer);
             if (ok && !options->png.empty()) ok = write_frame_png(renderer, options->png);
             runner.stop();
         }
