@@ -15,7 +15,7 @@
 #include "game/bosses/stage5_midboss_5.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"stage1_boss::D_0025FA70", stage1_boss::D_0025FA70},
     {"stage1_boss::stage1_boss_start_table", stage1_boss::stage1_boss_start_table},
     {"stage1_boss::stage1_boss_start_table_2", stage1_boss::stage1_boss_start_table_2},
