@@ -90,12 +90,18 @@ struct Stage5BossFinalBlast {
     std::int16_t offset_long, offset_short;
 };
 extern const std::array<Stage5BossFinalBlast, 16> stage5_boss_final_blasts;
-// Fade scripts (fade-in form), and the fade-out script of the final explosion.
-extern const std::array<std::uint16_t, 1> stage5_boss_fade_palettes_b;
-extern const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_a;
-extern const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_b;
-extern const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_c;
-extern const std::array<std::uint16_t, 1> stage5_boss_fade_palettes_a;
+// Fade scripts (fade-in form: whole palettes from white back to their targets), and the fade-out
+// script of the final explosion (sprite palettes 23 and 15 to black); the target links are stored
+// at boot. The flashes' targets other than the boss's own palettes: sprite palette 30, then
+// background palettes 8, 10, 11, 22, 23 and 29 (their colours unknown to this program: its neutral
+// colours in the hues of those palettes).
+inline constexpr std::size_t STAGE5_BOSS_FADE_IN_WORDS = 7, STAGE5_BOSS_FADE_OUT_WORDS = 6;
+extern std::array<std::uint16_t, 1 + 4 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_fade_palettes_b;
+extern std::array<std::uint16_t, 1 + 14 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_a;
+extern std::array<std::uint16_t, 1 + 9 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_b;
+extern std::array<std::uint16_t, 1 + 7 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c;
+extern std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS> stage5_boss_fade_palettes_a;
+extern const std::array<std::array<std::uint16_t, 32>, 7> stage5_boss_flash_targets;
 
 // ---- Modes (final_boss_modes.cpp), by mode number ----
 void stage5_boss_mode_form1_idle_start();

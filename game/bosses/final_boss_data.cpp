@@ -5,6 +5,8 @@
 #include <array>
 
 #include "game/bosses/final_boss_local.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 
 namespace {
 
@@ -145,8 +147,14 @@ const BossRoutineTables stage5_boss_fire_loop1_table{stage5_boss_fire_loop1_rout
 const BossRoutineTables stage5_boss_fire_table{stage5_boss_fire_routines};
 const BossRoutineTables single_loop_attacks{single_loop_attack_routines};
 
-// The colours of the boss's palettes are its art, not part of this program's tables: black.
-const std::array<std::array<std::uint16_t, 32>, 9> stage5_boss_palettes{};
+// The colours of the boss's palettes are unknown to this program: they are its neutral colours,
+// each in the hue of the sprite palette it is loaded into (16 to 23, then 15).
+const std::array<std::array<std::uint16_t, 32>, 9> stage5_boss_palettes{
+    neutral_palette(16), neutral_palette(17), neutral_palette(18), neutral_palette(19), neutral_palette(20),
+    neutral_palette(21), neutral_palette(22), neutral_palette(23), neutral_palette(15)};
+const std::array<std::array<std::uint16_t, 32>, 7> stage5_boss_flash_targets{
+    neutral_palette(30), neutral_palette(8),  neutral_palette(10), neutral_palette(11),
+    neutral_palette(22), neutral_palette(23), neutral_palette(29)};
 
 const std::array<std::uint16_t, 8> stage5_boss_blast_kinds{13, 133, 9, 5, 132, 12, 10, 4};
 
@@ -183,10 +191,68 @@ const std::array<Stage5BossFinalBlast, 16> stage5_boss_final_blasts{{
     {9, 0, -0x0400, -0x0800}, {12, 0, 0x0800, 0x0A00},  {9, 0, -0x0800, 0x0C00},   {133, 0, -0x1C00, -0x0C00},
 }};
 
-// The flashes fade palettes from white back to the boss's and the stage's own colours; those
-// colours are art the program does not carry, so the scripts have no range and end at once.
-const std::array<std::uint16_t, 1> stage5_boss_fade_palettes_b{0};
-const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_a{0};
-const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_b{0};
-const std::array<std::uint16_t, 1> stage5_boss_flash_palettes_c{0};
-const std::array<std::uint16_t, 1> stage5_boss_fade_palettes_a{0};
+// The flashes fade whole palettes from white back to the boss's and the stage's own colours.
+namespace {
+struct FadeRange {
+    std::uint16_t area;  // 0 the sprite palettes, 8 the background palettes
+    std::uint16_t palette;
+    std::uint16_t speed;
+};
+constexpr std::uint16_t SPRITE = 0, BACKGROUND = 8;
+
+template <std::size_t Ranges>
+consteval std::array<std::uint16_t, 1 + Ranges * STAGE5_BOSS_FADE_IN_WORDS> flash_words(
+    const std::array<FadeRange, Ranges>& ranges) {
+    std::array<std::uint16_t, 1 + Ranges * STAGE5_BOSS_FADE_IN_WORDS> words{Ranges};
+    for (std::size_t i = 0; i < Ranges; ++i) {
+        const std::size_t at = 1 + i * STAGE5_BOSS_FADE_IN_WORDS;
+        words[at] = 0x7FFF;
+        words[at + 1] = ranges[i].area;
+        words[at + 2] = static_cast<std::uint16_t>(ranges[i].palette * 64);
+        words[at + 5] = 31;
+        words[at + 6] = ranges[i].speed;
+    }
+    return slot_placeholders_stamp(words, {8, 2 * STAGE5_BOSS_FADE_IN_WORDS, Ranges});
+}
+}  // namespace
+
+constinit std::array<std::uint16_t, 1 + 4 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_fade_palettes_b =
+    flash_words<4>({{{SPRITE, 16, 3}, {SPRITE, 17, 3}, {SPRITE, 18, 3}, {SPRITE, 22, 3}}});
+constinit std::array<std::uint16_t, 1 + 14 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_a =
+    flash_words<14>({{{SPRITE, 30, 4},
+                      {SPRITE, 16, 5},
+                      {SPRITE, 17, 5},
+                      {SPRITE, 18, 5},
+                      {SPRITE, 19, 5},
+                      {SPRITE, 20, 5},
+                      {SPRITE, 21, 5},
+                      {SPRITE, 22, 5},
+                      {BACKGROUND, 8, 5},
+                      {BACKGROUND, 10, 5},
+                      {BACKGROUND, 11, 5},
+                      {BACKGROUND, 22, 5},
+                      {BACKGROUND, 23, 5},
+                      {BACKGROUND, 29, 5}}});
+constinit std::array<std::uint16_t, 1 + 9 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_b =
+    flash_words<9>({{{SPRITE, 30, 4},
+                     {SPRITE, 23, 6},
+                     {SPRITE, 15, 6},
+                     {BACKGROUND, 8, 6},
+                     {BACKGROUND, 10, 6},
+                     {BACKGROUND, 11, 6},
+                     {BACKGROUND, 22, 6},
+                     {BACKGROUND, 23, 6},
+                     {BACKGROUND, 29, 6}}});
+constinit std::array<std::uint16_t, 1 + 7 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c =
+    flash_words<7>({{{SPRITE, 30, 4},
+                     {BACKGROUND, 8, 6},
+                     {BACKGROUND, 10, 6},
+                     {BACKGROUND, 11, 6},
+                     {BACKGROUND, 22, 6},
+                     {BACKGROUND, 23, 6},
+                     {BACKGROUND, 29, 6}}});
+// Two ranges to black, speed code 20.
+constinit std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS> stage5_boss_fade_palettes_a =
+    slot_placeholders_stamp(std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS>{
+                                2, SPRITE, 23 * 64, 0, 0, 31, 20, SPRITE, 15 * 64, 0, 0, 31, 20},
+                            {6, 2 * STAGE5_BOSS_FADE_OUT_WORDS, 2});

@@ -56,6 +56,13 @@ extern const BossRoutineTables stage1_boss_mode_routines, stage1_boss_move_routi
 extern const std::array<Routine, 8> stage1_boss_blast_sounds;
 extern const std::array<Routine, 8> stage1_boss_rotor_draw_routines;
 
+namespace stage1_boss {
+// Sprite palettes: 21, 22, 23 and 17 loaded at the start, 19 when the boss moves in and by the
+// entrance piece; the flashes fade from white back to them.
+extern const std::array<std::uint16_t, 32> D_0025FA70, stage1_boss_start_table, stage1_boss_start_table_2,
+    stage1_boss_start_table_3, stage1_boss_palette, stage1_boss_entrance_start_table;
+}  // namespace stage1_boss
+
 // The fade scripts of the entrance flash, the blast chain's flashes and the final flash (their
 // target links are stored at boot). The Ivory Crown edition's final explosion rewrites one word
 // of the final flash before it starts it.

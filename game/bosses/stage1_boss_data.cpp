@@ -1,8 +1,11 @@
 // The stage-1 boss's fixed tables. The sprite codes of the sides, the gatling, the turrets and the
-// core, the five sprite palettes and the ranges of the three fade scripts are not given: their
-// codes are 0, their colours black and the scripts hold no range (each ends at once).
+// core are unknown to this program: they are 0. So are the colours of the five sprite palettes:
+// they are the program's neutral colours, each in the hue of the palette slot it is loaded into,
+// and the three flashes fade from white back to those palettes over their whole 32 colours.
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage1_boss_local.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 
 namespace stage1_boss {
 
@@ -151,18 +154,51 @@ const std::array<Template, 2> stage1_boss_breakable_bullet_b_start_table{{
     {0x8000, 0, 0x0100, 0, 0, 0x0210, 0x0500, 0x0500, 0x0500, 0x0500, 0x7FFF, 0, 0x1A05, 0},
 }};
 
-const std::array<std::uint16_t, 32> D_0025FA70{};
-const std::array<std::uint16_t, 32> stage1_boss_start_table{};
-const std::array<std::uint16_t, 32> stage1_boss_start_table_2{};
-const std::array<std::uint16_t, 32> stage1_boss_start_table_3{};
-const std::array<std::uint16_t, 32> stage1_boss_palette{};
-const std::array<std::uint16_t, 32> stage1_boss_entrance_start_table{};
+const std::array<std::uint16_t, 32> D_0025FA70 = neutral_palette(PALETTE_SIDE);
+const std::array<std::uint16_t, 32> stage1_boss_start_table = neutral_palette(PALETTE_GATLING);
+const std::array<std::uint16_t, 32> stage1_boss_start_table_2 = neutral_palette(PALETTE_TURRETS);
+const std::array<std::uint16_t, 32> stage1_boss_start_table_3 = neutral_palette(PALETTE_SHELL);
+const std::array<std::uint16_t, 32> stage1_boss_palette = neutral_palette(PALETTE_BODY);
+const std::array<std::uint16_t, 32> stage1_boss_entrance_start_table = neutral_palette(PALETTE_BODY);
+
+namespace {
+
+// A flash: ranges from white over whole sprite palettes, each back to the palette the boss loads
+// there (the target links are stored at boot), at one speed code.
+template <std::size_t Ranges>
+consteval std::array<std::uint16_t, 1 + Ranges * STAGE1_BOSS_FLASH_RANGE_WORDS> flash_words(
+    const std::array<std::uint8_t, Ranges>& palettes, std::uint16_t speed) {
+    std::array<std::uint16_t, 1 + Ranges * STAGE1_BOSS_FLASH_RANGE_WORDS> words{Ranges};
+    for (std::size_t i = 0; i < Ranges; ++i) {
+        const std::size_t at = 1 + i * STAGE1_BOSS_FLASH_RANGE_WORDS;
+        words[at] = 0x7FFF;                                      // start colour: white
+        words[at + 1] = 0;                                       // the sprite palette bank
+        words[at + 2] = static_cast<std::uint16_t>(palettes[i] * 64);
+        words[at + 5] = 31;                                      // all 32 colours
+        words[at + 6] = speed;
+    }
+    return slot_placeholders_stamp(words, {8, 2 * STAGE1_BOSS_FLASH_RANGE_WORDS, Ranges});
+}
+
+// The entrance flash and the blast chain's flashes whiten every palette of the boss; the final
+// flash the body's and the gatling's, the parts still shown.
+constexpr std::array<std::uint8_t, 5> all_palettes{PALETTE_BODY, PALETTE_SIDE, PALETTE_GATLING, PALETTE_TURRETS,
+                                                   PALETTE_SHELL};
+constexpr std::array<std::uint8_t, 2> final_palettes{PALETTE_BODY, PALETTE_GATLING};
+
+}  // namespace
 
 }  // namespace stage1_boss
 
-std::array<std::uint16_t, 1 + 5 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_enter_flash{};
-std::array<std::uint16_t, 1 + 5 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_blast_flash{};
-std::array<std::uint16_t, 1 + 2 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_final_flash{};
+// Speed codes: 3 for the entrance (one unit a frame, 32 frames), 0 for the short flashes of the
+// blast chain (four units a frame, 8 frames), 4 for the final flash (one unit every 2 frames, 64
+// frames; the Ivory Crown edition sets 3 before each start).
+constinit std::array<std::uint16_t, 1 + 5 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_enter_flash =
+    stage1_boss::flash_words(stage1_boss::all_palettes, 3);
+constinit std::array<std::uint16_t, 1 + 5 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_blast_flash =
+    stage1_boss::flash_words(stage1_boss::all_palettes, 0);
+constinit std::array<std::uint16_t, 1 + 2 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage1_boss_final_flash =
+    stage1_boss::flash_words(stage1_boss::final_palettes, 4);
 
 // The enemy bullets' attribute byte per look (word k for look k), read by the breakable bullet
 // a; not given, so no look is flipped.

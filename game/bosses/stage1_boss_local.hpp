@@ -132,11 +132,6 @@ extern const std::array<ArcadeLong, 16> stage1_boss_shell_table, stage1_boss_ent
 extern const Template stage1_boss_shell_start_table, stage1_boss_entrance_start_table_2;
 extern const std::array<Template, 2> stage1_boss_breakable_bullet_b_start_table;
 
-// Sprite palettes: 21, 22, 23 and 17 loaded at the start, 19 when the boss moves in and by the
-// entrance piece.
-extern const std::array<std::uint16_t, 32> D_0025FA70, stage1_boss_start_table, stage1_boss_start_table_2,
-    stage1_boss_start_table_3, stage1_boss_palette, stage1_boss_entrance_start_table;
-
 // ---- Helpers ----
 
 inline EnemySlot& slot() { return *reinterpret_cast<EnemySlot*>(reg_a5); }

@@ -20,6 +20,8 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -103,12 +105,23 @@ static_assert(2 * TEMPLATE_WORDS * ENTITIES + 10 == 0x1E6, "the list's link sits
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS> stage1_midboss_wreck_entities{0x8000, 0, 0, 0, 0, 0, 0,
                                                                                    0,      0, 0, 0, 0, 0, 0};
 
-// Fade scripts and palettes whose colours are not part of this program's tables: the fade has no
-// range (it ends at once) and the palettes are black.
-constexpr std::array<std::uint16_t, 1> stage1_midboss_fade_script{0};
-constexpr std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_11{};
-constexpr std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_18{};
-constexpr std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_25{};
+}  // namespace
+
+// The fortress's palettes are unknown to this program: they are its neutral colours in the hues
+// of slots 16, 17 and 15. The destruction's flash fades those three whole palettes from white
+// back to them, one unit every 2 frames (speed code 4).
+const std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_11 = neutral_palette(16);
+const std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_18 = neutral_palette(17);
+const std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_25 = neutral_palette(15);
+constinit std::array<std::uint16_t, 1 + 7 * STAGE1_MIDBOSS_FLASH_RANGES> stage1_midboss_fade_script =
+    slot_placeholders_stamp(std::array<std::uint16_t, 1 + 7 * STAGE1_MIDBOSS_FLASH_RANGES>{
+                                STAGE1_MIDBOSS_FLASH_RANGES,
+                                0x7FFF, 0, 16 * 64, 0, 0, 31, 4,
+                                0x7FFF, 0, 17 * 64, 0, 0, 31, 4,
+                                0x7FFF, 0, 15 * 64, 0, 0, 31, 4},
+                            {8, 14, STAGE1_MIDBOSS_FLASH_RANGES});
+
+namespace {
 
 // The blow-up: start delay, explosion kind, first-frame offset (long, short).
 struct Blast {

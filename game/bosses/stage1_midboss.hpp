@@ -43,6 +43,13 @@ extern const std::array<std::uint16_t, 5> stage1_midboss_body_frames;
 extern const std::array<std::uint16_t, 32> stage1_midboss_arm_frames;
 extern const std::array<std::uint16_t, 8> stage1_midboss_hatch_frames;
 
+// The destruction's flash: white over sprite palettes 16, 17 and 15 (range by range), back to the
+// palettes the fortress loads there at its start; the target links are stored at boot.
+inline constexpr std::uint16_t STAGE1_MIDBOSS_FLASH_RANGES = 3;
+extern std::array<std::uint16_t, 1 + 7 * STAGE1_MIDBOSS_FLASH_RANGES> stage1_midboss_fade_script;
+extern const std::array<std::uint16_t, 32> stage1_midboss_fade_script_at_11, stage1_midboss_fade_script_at_18,
+    stage1_midboss_fade_script_at_25;
+
 void stage1_midboss_first();
 void stage1_midboss_start();
 void stage1_midboss_main();

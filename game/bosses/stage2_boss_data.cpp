@@ -1,11 +1,13 @@
-// The stage-2 boss's fixed tables. The boss's six sprite palettes and the targets of its flash are
-// program tables whose colours are not part of this program: they stay black.
+// The stage-2 boss's fixed tables. The colours of the boss's six sprite palettes and of its final
+// flash's targets are unknown to this program: they are its neutral colours, each in the hue of
+// the palette it goes to.
 #include <array>
 #include <cstdint>
 
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_boss_local.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -64,8 +66,11 @@ constinit std::array<std::uint16_t, 1 + 2 * STAGE2_BOSS_FADE_RANGE_WORDS> stage2
                                 2, WHITE, SPRITE_AREA, palette_offset(30), 0, 0, 31, 4,
                                 WHITE, BACKGROUND_AREA, palette_offset(16), 0, 0, 31, 4},
                             {8, 2 * STAGE2_BOSS_FADE_RANGE_WORDS, 2});
-const std::array<std::array<ArcadeColor, 32>, 6> stage2_boss_palettes{};
-const std::array<std::array<ArcadeColor, 32>, 2> stage2_boss_flash_targets{};
+const std::array<std::array<ArcadeColor, 32>, 6> stage2_boss_palettes{
+    neutral_palette(enter_palettes[0]), neutral_palette(enter_palettes[1]), neutral_palette(enter_palettes[2]),
+    neutral_palette(enter_palettes[3]), neutral_palette(enter_palettes[4]), neutral_palette(enter_palettes[5])};
+// Sprite palette 30 and background palette 16.
+const std::array<std::array<ArcadeColor, 32>, 2> stage2_boss_flash_targets{neutral_palette(30), neutral_palette(16)};
 
 namespace stage2_boss {
 

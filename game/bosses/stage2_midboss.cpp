@@ -19,6 +19,8 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
 namespace {
@@ -115,10 +117,41 @@ constexpr auto D_00263030 = make_entities();
 constexpr std::array<std::uint16_t, 21> stage2_midboss_start_table{
     0, 0, 0, 0x150A, 0x6050, 0x0909, 0x4030, 0x1111, 0, 0, 0, 128, 0, 0, 128, 0, 0x2020, 12, N(-2), 8, 16};
 
-// The entry's and the destruction's fade scripts: their ranges are not part of this program's
-// tables, so each has none and ends at once.
-constexpr std::array<std::uint16_t, 1> D_002630D0{0};
-constexpr std::array<std::uint16_t, 1> D_00263290{0};
+}  // namespace
+
+// The gunship's palettes and the stage's map palettes are unknown to this program: the fades'
+// targets are its neutral colours, in the hues of sprite palettes 21, 22 and 23 and of background
+// palettes 0 to 14. The entry fades the gunship's three palettes in from black (one unit a
+// frame, speed code 3); the destruction flashes the fifteen map palettes from white back to
+// theirs (one unit every 3 frames, speed code 5). The target links are stored at boot.
+const std::array<std::array<ArcadeColor, 32>, 3> stage2_midboss_palettes = neutral_palettes<32, 3>(21);
+const std::array<std::array<ArcadeColor, 32>, STAGE2_MIDBOSS_MAP_PALETTES> stage2_midboss_map_colours =
+    neutral_palettes<32, STAGE2_MIDBOSS_MAP_PALETTES>(0);
+
+namespace {
+
+template <std::size_t Ranges>
+consteval std::array<std::uint16_t, 1 + 7 * Ranges> fade_in_words(std::uint16_t start_colour, std::uint16_t area,
+                                                                   std::uint16_t first_palette, std::uint16_t speed) {
+    std::array<std::uint16_t, 1 + 7 * Ranges> words{Ranges};
+    for (std::size_t i = 0; i < Ranges; ++i) {
+        const std::size_t at = 1 + 7 * i;
+        words[at] = start_colour;
+        words[at + 1] = area;
+        words[at + 2] = static_cast<std::uint16_t>((first_palette + i) * 64);
+        words[at + 5] = 31;
+        words[at + 6] = speed;
+    }
+    return slot_placeholders_stamp(words, {8, 14, Ranges});
+}
+
+}  // namespace
+
+constinit std::array<std::uint16_t, 1 + 7 * 3> D_002630D0 = fade_in_words<3>(0x0000, 0, 21, 3);
+constinit std::array<std::uint16_t, 1 + 7 * STAGE2_MIDBOSS_MAP_PALETTES> D_00263290 =
+    fade_in_words<STAGE2_MIDBOSS_MAP_PALETTES>(0x7FFF, 8, 0, 5);
+
+namespace {
 
 // The destruction's explosions: kind, delay, first-frame offset, direction, speed, debris
 // parameter, mirrored.

@@ -17,6 +17,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/runtime/video/palette.hpp"
+
 inline constexpr std::int32_t STAGE2_MIDBOSS_HIT_POINTS = 45056;
 inline constexpr std::uint16_t STAGE2_MIDBOSS_DYING_FRAMES = 112;
 // The beam index of the fully extended beam.
@@ -26,6 +28,14 @@ inline constexpr std::uint16_t STAGE2_MIDBOSS_BEAM_FULL = 92;
 // 4 (increasing long, decreasing long, increasing short, decreasing short); the beam volley's
 // muzzles (long, short) in firing order; the ring muzzles and (direction step, bullets - 1) by
 // ring volley index / 4.
+// The entry's fade (sprite palettes 21, 22 and 23 in from black) and the destruction's flash
+// (background palettes 0 to 14 from white), and their targets; the links are stored at boot.
+inline constexpr std::size_t STAGE2_MIDBOSS_MAP_PALETTES = 15;
+extern std::array<std::uint16_t, 1 + 7 * 3> D_002630D0;
+extern std::array<std::uint16_t, 1 + 7 * STAGE2_MIDBOSS_MAP_PALETTES> D_00263290;
+extern const std::array<std::array<ArcadeColor, 32>, 3> stage2_midboss_palettes;
+extern const std::array<std::array<ArcadeColor, 32>, STAGE2_MIDBOSS_MAP_PALETTES> stage2_midboss_map_colours;
+
 extern const std::array<std::uint16_t, 8> stage2_midboss_table;
 extern const std::array<std::uint16_t, 24> stage2_midboss_table_2;
 struct Stage2MidbossBox {

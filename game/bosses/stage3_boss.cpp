@@ -167,11 +167,11 @@ void stage3_boss_start() {
     boss_slots_init();
     show_part(PART_ENTRANCE);
     start_phase(MODE_ENTER);
-    sprite_palette(16, stage3_boss_enter_flash_at_4);
-    sprite_palette(17, stage3_boss_enter_flash_at_11);
-    sprite_palette(18, stage3_boss_enter_flash_at_18);
-    sprite_palette(19, stage3_boss_start_table);
-    sprite_palette(20, stage3_boss_start_table_2);
+    sprite_palette(16, stage3_boss_enter_flash_at_4.data());
+    sprite_palette(17, stage3_boss_enter_flash_at_11.data());
+    sprite_palette(18, stage3_boss_enter_flash_at_18.data());
+    sprite_palette(19, stage3_boss_start_table.data());
+    sprite_palette(20, stage3_boss_start_table_2.data());
     sprite_palette(10, palette_white);
     if (!ivory_crown_active()) g_boss_hyper_wait = 1;
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x05));

@@ -131,13 +131,14 @@ extern const Stage3DroneLevel stage3_boss_drone_start_table[8];
 extern const std::uint32_t stage3_boss_drone_table[8];
 extern const std::int16_t stage3_boss_drone_table_2[18][3];
 
-// Palettes of 32 colours loaded at start, and the colours the fades move toward. The game's art
-// gives their colours; they stay black here.
-extern const ArcadeColor stage3_boss_enter_flash_at_4[32], stage3_boss_enter_flash_at_11[32],
-    stage3_boss_enter_flash_at_18[32], stage3_boss_start_table[32], stage3_boss_start_table_2[32];
-extern const ArcadeColor stage3_boss_fire_colours[32], stage3_boss_grey_ramp[32];
+// Palettes of 32 colours loaded at start, and the colours the fades move toward. Their colours
+// are unknown to this program: they are its neutral colours (see stage3_boss_data.cpp).
+using Stage3Palette = std::array<ArcadeColor, 32>;
+extern const Stage3Palette stage3_boss_enter_flash_at_4, stage3_boss_enter_flash_at_11, stage3_boss_enter_flash_at_18,
+    stage3_boss_start_table, stage3_boss_start_table_2;
+extern const Stage3Palette stage3_boss_fire_colours, stage3_boss_grey_ramp;
 inline constexpr std::size_t S3_MAP_PALETTES = 15;
-extern const ArcadeColor stage3_boss_map_colours[S3_MAP_PALETTES][32];
+extern const std::array<Stage3Palette, S3_MAP_PALETTES> stage3_boss_map_colours;
 // Fade scripts (arcade layout; their target links are stored at boot). The final flash is
 // changed in place by the Ivory Crown edition's final explosion (its first range's speed).
 inline constexpr std::size_t S3_ENTER_FLASH_WORDS = 1 + 3 * 7, S3_FINAL_FADE_WORDS = 1 + 3 * 6,

@@ -1,7 +1,9 @@
 // The stage-3 boss's tables: entity templates, start words, explosion lists, lid slide, sprite
 // codes, muzzles, the drone's tables, palettes and fade scripts. The colours of the palettes and
-// of the fades' targets come with the game's art and stay black here.
+// of the fades' targets are unknown to this program: they are its neutral colours.
 #include "game/bosses/stage3_boss.hpp"
+
+#include "game/tables/neutral_colours.hpp"
 
 #include "game/tables/table_checks.hpp"
 
@@ -136,14 +138,17 @@ const std::int16_t stage3_boss_drone_table_2[18][3] = {
     {192, 1792, -320},  {64, 1792, 320},  {192, 1856, -640},  {64, 1856, 640},  {192, 3072, -320}, {64, 3072, 320},
 };
 
-const ArcadeColor stage3_boss_enter_flash_at_4[32] = {};
-const ArcadeColor stage3_boss_enter_flash_at_11[32] = {};
-const ArcadeColor stage3_boss_enter_flash_at_18[32] = {};
-const ArcadeColor stage3_boss_start_table[32] = {};
-const ArcadeColor stage3_boss_start_table_2[32] = {};
-const ArcadeColor stage3_boss_fire_colours[32] = {};
-const ArcadeColor stage3_boss_grey_ramp[32] = {};
-const ArcadeColor stage3_boss_map_colours[S3_MAP_PALETTES][32] = {};
+// Each in the hue of the palette it is loaded into or flashed back to: sprite palettes 16 to 20,
+// background palettes 0 to 14. The fire palette that the final fade moves toward is the orange
+// ramp (hue 7), the grey ramp of sprite palette 30's flash the grey one (hue 0).
+const Stage3Palette stage3_boss_enter_flash_at_4 = neutral_palette(16);
+const Stage3Palette stage3_boss_enter_flash_at_11 = neutral_palette(17);
+const Stage3Palette stage3_boss_enter_flash_at_18 = neutral_palette(18);
+const Stage3Palette stage3_boss_start_table = neutral_palette(19);
+const Stage3Palette stage3_boss_start_table_2 = neutral_palette(20);
+const Stage3Palette stage3_boss_fire_colours = neutral_palette(7);
+const Stage3Palette stage3_boss_grey_ramp = neutral_palette(0);
+const std::array<Stage3Palette, S3_MAP_PALETTES> stage3_boss_map_colours = neutral_palettes<32, S3_MAP_PALETTES>(0);
 
 namespace {
 

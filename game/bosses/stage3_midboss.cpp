@@ -19,6 +19,8 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
 namespace {
@@ -88,13 +90,25 @@ constexpr std::size_t POD_FIRE_RELOAD = 28, POD_FIRE_COUNT = 29, POD_SPEED_RELOA
                       POD_FRAME_RELOAD = 32, POD_FRAME_COUNT = 33, POD_FRAME = 34, POD_ZOOM_RELOAD = 36,
                       POD_ZOOM_COUNT = 37;
 
-// The sprite palettes loaded at the start (18 the body's, 19 the units', 10 the pods') and the
-// death flash's fade script: their colours are not part of this program's tables, so the palettes
-// are black and the script holds no range.
-constexpr std::array<std::uint16_t, 32> stage3_midboss_start_table{};
-constexpr std::array<std::uint16_t, 32> stage3_midboss_start_table_2{};
-constexpr std::array<std::uint16_t, 32> stage3_midboss_start_table_3{};
-constexpr std::array<std::uint16_t, 1> stage3_midboss_flash_palettes{0};
+}  // namespace
+
+// The sprite palettes loaded at the start (18 the body's, 19 the units', 10 the pods'): their
+// colours are unknown to this program, so they are its neutral colours in the hues of those slots.
+const std::array<std::uint16_t, 32> stage3_midboss_start_table = neutral_palette(18);
+const std::array<std::uint16_t, 32> stage3_midboss_start_table_2 = neutral_palette(19);
+const std::array<std::uint16_t, 32> stage3_midboss_start_table_3 = neutral_palette(10);
+
+// The death flash: three whole palettes from white, sprite palette 30 (speed code 4), sprite
+// palette 23 and background palette 0 (speed code 5), back to their targets (neutral colours in
+// the hues of those palettes), linked at boot.
+const std::array<std::array<ArcadeColor, 32>, 3> stage3_midboss_flash_targets{
+    neutral_palette(30), neutral_palette(23), neutral_palette(0)};
+constinit std::array<std::uint16_t, 1 + 3 * 7> stage3_midboss_flash_palettes = slot_placeholders_stamp(
+    std::array<std::uint16_t, 1 + 3 * 7>{3, 0x7FFF, 0, 1920, 0, 0, 31, 4, 0x7FFF, 0, 1472, 0, 0, 31, 5,
+                                         0x7FFF, 8, 0, 0, 0, 31, 5},
+    {8, 14, 3});
+
+namespace {
 
 std::uint8_t* as_bytes(const void* p) { return static_cast<std::uint8_t*>(const_cast<void*>(p)); }
 EnemyEntity& at(std::uint8_t* p) { return *reinterpret_cast<EnemyEntity*>(p); }

@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/palette.hpp"
 
 inline constexpr std::int32_t STAGE3_MIDBOSS_HIT_POINTS = 30720;
 // The body's hit points at or below which the side units are blown off.
@@ -54,6 +55,13 @@ struct Stage3MidbossPoint {
 extern const std::array<Stage3MidbossPoint, 4> stage3_midboss2_state_routines_0;
 // Sprite codes: the body by panel frame / 4, its short-axis extents by the same index; the side
 // units' frames by side animation / 4 and their guns by gun frame / 4.
+// The sprite palettes loaded at the start: 18, 19 and 10.
+extern const std::array<std::uint16_t, 32> stage3_midboss_start_table, stage3_midboss_start_table_2,
+    stage3_midboss_start_table_3;
+// The death flash's fade script and its three targets (sprite palettes 30 and 23, background
+// palette 0); the links are stored at boot.
+extern std::array<std::uint16_t, 1 + 3 * 7> stage3_midboss_flash_palettes;
+extern const std::array<std::array<ArcadeColor, 32>, 3> stage3_midboss_flash_targets;
 extern const std::array<std::uint16_t, 8> stage3_midboss_hit_box_set_table;
 extern const std::array<std::int16_t, 8> stage3_midboss_hit_box_set_table_2;
 extern const std::array<std::uint16_t, 8> stage3_midboss_side1_draw_table, stage3_midboss_side2_draw_table;

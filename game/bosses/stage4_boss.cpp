@@ -287,8 +287,8 @@ void stage4_boss_start() {
     reg_a4 = reinterpret_cast<std::uint8_t*>(const_cast<BossRoutineTables*>(&stage4_boss_mode_routines));
     boss_slots_init();
     phase_start(0);
-    for (const auto& [number, colours] : {std::pair{std::uint8_t{19}, stage4_boss_enter_flash_at_4},
-                                          std::pair{std::uint8_t{20}, stage4_boss_enter_flash_at_11}}) {
+    for (const auto& [number, colours] : {std::pair{std::uint8_t{19}, stage4_boss_enter_flash_at_4.data()},
+                                          std::pair{std::uint8_t{20}, stage4_boss_enter_flash_at_11.data()}}) {
         reg_set_w(reg_d0, number);
         reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(colours));
         sprite_palette_load();
@@ -560,7 +560,7 @@ void stage4_boss_mode_final_explosion_start() {
     movement_start(5);
     {
         KeepRegs keep;
-        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(stage4_boss_fade_palettes.data()));
+        reg_a0 = reinterpret_cast<std::uint8_t*>(stage4_boss_fade_palettes.data());
         fade_out_and_release();
     }
     sb_set(M2_STEP, 0);

@@ -227,11 +227,15 @@ extern const std::array<std::uint8_t, 24> D_0026EC60;
 extern const std::array<Stage4Point, 24> D_0026EBF0;
 extern const std::array<Routine, 4> stage4_boss_spinner_arms_table;
 extern const std::array<Routine, 8> stage4_boss_blast_sounds;
-// Palettes and fade scripts whose colours this program does not carry: black, and scripts of no
-// range. The flash script stays writable: the Ivory Crown edition lowers its first range's speed
-// code (word 7) from 4 to 3 at its first final explosion, for the rest of the run.
-extern const std::uint16_t stage4_boss_enter_flash_at_4[32], stage4_boss_enter_flash_at_11[32],
-    stage4_boss_enter_flash_at_18[32];
-extern const std::array<std::uint16_t, 1> stage4_boss_enter_flash, stage4_boss_fade_palettes;
-extern std::array<std::uint16_t, 8> stage4_boss_flash_palettes;
+// The boss's sprite palettes 19, 20 and 21 (their colours are unknown to this program: its
+// neutral colours in the hues of those slots) and its fade scripts, whose target links are stored
+// at boot: the entrance flash (19, 20 and 21 from white back to them), the final explosion's
+// fade-out (21 to black) and its final flash (19 and 20 from white back to them). The Ivory Crown
+// edition lowers the final flash's first speed code (word 7) from 4 to 3 at its first final
+// explosion, for the rest of the run.
+extern const std::array<std::uint16_t, 32> stage4_boss_enter_flash_at_4, stage4_boss_enter_flash_at_11,
+    stage4_boss_enter_flash_at_18;
+extern std::array<std::uint16_t, 1 + 3 * 7> stage4_boss_enter_flash;
+extern std::array<std::uint16_t, 1 + 6> stage4_boss_fade_palettes;
+extern std::array<std::uint16_t, 1 + 2 * 7> stage4_boss_flash_palettes;
 inline constexpr std::size_t STAGE4_FLASH_SPEED_WORD = 7;

@@ -1,11 +1,16 @@
 // The stage-4 boss's fixed tables: entity template and state, explosion lists, waypoints, the
-// spinners' directions and muzzles, attack mode b's hatch entries. Its palettes and fade scripts
-// are not part of this program's tables: the palettes are black and the scripts have no range.
+// spinners' directions and muzzles, attack mode b's hatch entries, palettes and fade scripts. The
+// palettes' colours are unknown to this program: they are its neutral colours, and the fades act
+// on the whole palettes.
 #include "game/bosses/stage4_boss.hpp"
 
 #include "game/runtime/sound_rpc.hpp"
+#include "game/tables/neutral_colours.hpp"
+#include "game/tables/table_checks.hpp"
 
 namespace {
+
+constexpr std::uint16_t WHITE = 0x7FFF, SPRITE_AREA = 0;
 
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 constexpr std::uint16_t hi_lo(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>((high << 8) | low); }
@@ -95,10 +100,19 @@ const std::array<Routine, 8> stage4_boss_blast_sounds{sfx_explosion_air_small,  
                                                       sfx_explosion_ground_small, sfx_explosion_air_small,
                                                       sfx_explosion_ground_medium, sfx_explosion_ground_small};
 
-const std::uint16_t stage4_boss_enter_flash_at_4[32] = {};
-const std::uint16_t stage4_boss_enter_flash_at_11[32] = {};
-const std::uint16_t stage4_boss_enter_flash_at_18[32] = {};
-const std::array<std::uint16_t, 1> stage4_boss_enter_flash{0};
-const std::array<std::uint16_t, 1> stage4_boss_fade_palettes{0};
-// No range; word 7, where a one-range script keeps its speed code, holds the loaded speed.
-std::array<std::uint16_t, 8> stage4_boss_flash_palettes{0, 0, 0, 0, 0, 0, 0, 4};
+const std::array<std::uint16_t, 32> stage4_boss_enter_flash_at_4 = neutral_palette(19);
+const std::array<std::uint16_t, 32> stage4_boss_enter_flash_at_11 = neutral_palette(20);
+const std::array<std::uint16_t, 32> stage4_boss_enter_flash_at_18 = neutral_palette(21);
+// Speed codes: 3 for the entrance (one unit a frame), 20 for the fade-out (one unit every 18
+// frames), 4 for the final flash (one unit every 2 frames).
+constinit std::array<std::uint16_t, 1 + 3 * 7> stage4_boss_enter_flash = slot_placeholders_stamp(
+    std::array<std::uint16_t, 1 + 3 * 7>{3, WHITE, SPRITE_AREA, 19 * 64, 0, 0, 31, 3,
+                                         WHITE, SPRITE_AREA, 20 * 64, 0, 0, 31, 3,
+                                         WHITE, SPRITE_AREA, 21 * 64, 0, 0, 31, 3},
+    {8, 14, 3});
+constinit std::array<std::uint16_t, 1 + 6> stage4_boss_fade_palettes =
+    slot_placeholders_stamp(std::array<std::uint16_t, 1 + 6>{1, SPRITE_AREA, 21 * 64, 0, 0, 31, 20}, {6, 12, 1});
+constinit std::array<std::uint16_t, 1 + 2 * 7> stage4_boss_flash_palettes = slot_placeholders_stamp(
+    std::array<std::uint16_t, 1 + 2 * 7>{2, WHITE, SPRITE_AREA, 19 * 64, 0, 0, 31, 4,
+                                         WHITE, SPRITE_AREA, 20 * 64, 0, 0, 31, 4},
+    {8, 14, 2});

@@ -86,7 +86,7 @@ void entrance_end() {
     KeepRegs keep;
     part_hide(11);
     reg_set_w(reg_d0, S4_PALETTE_WINGS);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(stage4_boss_enter_flash_at_18));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(stage4_boss_enter_flash_at_18.data()));
     sprite_palette_load();
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | FLAG_ENTRANCE_OVER));
     if (ivory_crown_active()) g_boss_hyper_wait = 1;
@@ -96,7 +96,7 @@ void entrance_end() {
     animation_start(10);
     for (std::uint8_t part = 0; part <= 5; ++part) part_show(part);
     for (const std::size_t e : {S4_CORE, S4_SPINE, S4_CROSSBAR}) call_with(stage4_boss_part_take_hits, static_cast<std::uint32_t>(e * 32));
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(stage4_boss_enter_flash.data()));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(stage4_boss_enter_flash.data());
     fade_in_and_release();
 }
 

@@ -17,6 +17,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -77,8 +78,13 @@ constexpr std::array<std::uint16_t, 16> stage5_midboss3_start_table{
     0, 0x0303, 0, STAGE5_MIDBOSS3_QUIET_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS >> 16), static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS)};
 
-// The mid-boss palette: its colours are not part of this program's tables, so it is black.
-constexpr std::array<std::uint16_t, 32> stage5_midboss3_palette{};
+}  // namespace
+
+// The mid-boss palette: its colours are unknown to this program, so it is its neutral colours in
+// the hue of sprite palette 16, where it is loaded.
+const std::array<std::uint16_t, 32> stage5_midboss3_palette = neutral_palette(PALETTE);
+
+namespace {
 
 std::uint8_t* as_bytes(const void* p) { return static_cast<std::uint8_t*>(const_cast<void*>(p)); }
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }

@@ -28,6 +28,8 @@ inline constexpr std::size_t S5MB3_SPIRAL_COUNT = 10, S5MB3_SPIRAL_TOTAL = 11, S
                              S5MB3_SWEEP_ALTERNATION = 18;
 
 // The destruction's explosion list in the explosion-list walk's format; the body's sprite code.
+// The mid-boss palette, loaded into sprite palette 16 every frame.
+extern const std::array<std::uint16_t, 32> stage5_midboss3_palette;
 extern const std::array<std::uint16_t, 14 * 6 + 1> stage5_midboss3_explosions;
 extern const std::array<std::uint16_t, 1> stage5_midboss3_main_table;
 

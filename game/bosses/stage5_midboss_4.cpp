@@ -17,7 +17,9 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -59,9 +61,14 @@ constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 6, PALETTE_BYTE = 29;
 constexpr std::uint16_t PRESENT = 0x8000, HARMFUL = 0x8001, HITTABLE = 0xA001, HIT_BITS = 0x5C00, NONE = 0xFFFF;
 constexpr std::uint8_t BODY_PALETTE = 18, ARRIVAL_PALETTE = 19, BEAM_PALETTE = 20, FLASH_MASK = 0x0D;
 
-// The palettes of the gunship, the arrival and the beam: their colours are not part of this
-// program's tables, so they are black, and so is the destruction's fade target.
-constexpr std::array<std::uint16_t, 32> black_palette{};
+}  // namespace
+
+// The palettes of the gunship, the arrival and the beam (sprite palettes 18, 19 and 20): their
+// colours are unknown to this program, so they are its neutral colours in the hues of those
+// slots. The destruction fades the gunship's palette out to black.
+const std::array<std::array<std::uint16_t, 32>, 3> stage5_midboss4_palettes = neutral_palettes<32, 3>(18);
+
+namespace {
 
 std::uint8_t* as_bytes(const void* p) { return static_cast<std::uint8_t*>(const_cast<void*>(p)); }
 EnemyEntity& at(std::uint8_t* p) { return *reinterpret_cast<EnemyEntity*>(p); }
@@ -79,7 +86,7 @@ void position_set(EnemyEntity& e, std::uint32_t p) {
 
 void palette_load(std::uint16_t palette) {
     reg_set_w(reg_d0, palette);
-    reg_a0 = as_bytes(black_palette.data());
+    reg_a0 = as_bytes(stage5_midboss4_palettes.at(palette - BODY_PALETTE).data());
     sprite_palette_load();
 }
 
@@ -517,8 +524,8 @@ void destroyed() {
     b5_set(S5MB4_DYING, 1);
     release_ground();
     g_enemy_signal_1 = 0;
-    // One range: sprite palette 18 toward the target palette, speed 9.
-    const std::uint32_t target = pc_arcade_address_encode(black_palette.data());
+    // One range: sprite palette 18 out to black, speed 9.
+    const std::uint32_t target = pc_arcade_address_encode(palette_black);
     const std::array<std::uint16_t, 7> script{1, 0, static_cast<std::uint16_t>(BODY_PALETTE * 64),
                                               static_cast<std::uint16_t>(target >> 16), static_cast<std::uint16_t>(target), 31, 9};
     std::array<std::uint8_t, 14> bytes{};

@@ -45,6 +45,9 @@ struct Stage5Midboss4Point {
 extern const std::array<Stage5Midboss4Point, 9> stage5_midboss4_move_between_points_table;
 // The two dying lists in the explosion-list walk's format (the timed rows, then the final list).
 extern const std::array<std::uint16_t, 36> stage5_midboss4_dying_table;
+// The palettes of the gunship, the arrival and the wave beam, loaded into sprite palettes 18, 19
+// and 20 by the arrival.
+extern const std::array<std::array<std::uint16_t, 32>, 3> stage5_midboss4_palettes;
 extern const std::array<std::uint16_t, 37> stage5_midboss4_dying_table_2;
 // The beam's wave boxes by wave step (long forward, long back, short first, short second).
 struct Stage5BeamBox {

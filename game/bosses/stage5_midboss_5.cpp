@@ -20,6 +20,7 @@
 #include "game/runtime/routine_table.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -326,8 +327,8 @@ void destroyed(std::uint16_t credit) {
     g_enemy_signal_4 = 0;
     release_ground();
     set_move(S5MB5_DYING_MOVE);
-    // One range: sprite palette 18 toward the target palette, speed 9.
-    const std::uint32_t target = pc_arcade_address_encode(stage5_midboss5_palettes[0].data());
+    // One range: sprite palette 18 out to black, speed 9.
+    const std::uint32_t target = pc_arcade_address_encode(palette_black);
     const std::array<std::uint16_t, 7> script{1, 0, static_cast<std::uint16_t>(BODY_PALETTE * 64),
                                               static_cast<std::uint16_t>(target >> 16), static_cast<std::uint16_t>(target), 31, 9};
     std::array<std::uint8_t, 14> bytes{};

@@ -1,7 +1,8 @@
-// The tables of the stage-5 carrier and its swarm. Its three sprite palettes are not part of this
-// program's tables: they are black, and so is the destruction's fade target.
+// The tables of the stage-5 carrier and its swarm. The colours of its three sprite palettes are
+// unknown to this program: they are its neutral colours in the hues of slots 18, 19 and 20.
 #include "game/bosses/midboss_explode.hpp"
 #include "game/bosses/stage5_midboss_5.hpp"
+#include "game/tables/neutral_colours.hpp"
 
 namespace {
 
@@ -36,7 +37,7 @@ const std::array<std::uint16_t, 37> stage5_midboss5_dying_table_2{
     8, 0x85, 0,    N(-0x1800), N(-0x0400), 0, 10, 0x8D, 0, N(-0x1800), 0x0800, 0,
     EXPLOSION_LIST_END,
 };
-const std::array<std::array<std::uint16_t, 32>, 3> stage5_midboss5_palettes{};
+const std::array<std::array<std::uint16_t, 32>, 3> stage5_midboss5_palettes = neutral_palettes<32, 3>(18);
 const std::array<Stage5DroneRow, 32> stage5_midboss5_drone_draw_animated_table = make_drone_rows();
 const std::array<std::uint16_t, 8> stage5_midboss5_drone_draw_flying_table{0x1E95, 0x1E96, 0x1E97, 0x1E98,
                                                                             0x1E99, 0x1E9A, 0x1E9B, 0x1E9C};

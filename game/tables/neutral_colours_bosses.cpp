@@ -2,4 +2,110 @@
 // colours (game/tables/neutral_colours.hpp).
 #include "game/tables/neutral_colours.hpp"
 
-NeutralColourList neutral_colour_tables_bosses() { return {}; }
+#include "game/bosses/final_boss.hpp"
+#include "game/bosses/stage1_boss.hpp"
+#include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_boss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
+#include "game/bosses/stage3_boss.hpp"
+#include "game/bosses/stage3_midboss.hpp"
+#include "game/bosses/stage4_boss.hpp"
+#include "game/bosses/stage5_midboss_3.hpp"
+#include "game/bosses/stage5_midboss_4.hpp"
+#include "game/bosses/stage5_midboss_5.hpp"
+
+namespace {
+constexpr NeutralColourTable tables[] = {
+    {"stage1_boss::D_0025FA70", stage1_boss::D_0025FA70},
+    {"stage1_boss::stage1_boss_start_table", stage1_boss::stage1_boss_start_table},
+    {"stage1_boss::stage1_boss_start_table_2", stage1_boss::stage1_boss_start_table_2},
+    {"stage1_boss::stage1_boss_start_table_3", stage1_boss::stage1_boss_start_table_3},
+    {"stage1_boss::stage1_boss_palette", stage1_boss::stage1_boss_palette},
+    {"stage1_boss::stage1_boss_entrance_start_table", stage1_boss::stage1_boss_entrance_start_table},
+    {"stage1_midboss_fade_script_at_11", stage1_midboss_fade_script_at_11},
+    {"stage1_midboss_fade_script_at_18", stage1_midboss_fade_script_at_18},
+    {"stage1_midboss_fade_script_at_25", stage1_midboss_fade_script_at_25},
+    {"stage2_midboss_palettes[0]", stage2_midboss_palettes[0]},
+    {"stage2_midboss_palettes[1]", stage2_midboss_palettes[1]},
+    {"stage2_midboss_palettes[2]", stage2_midboss_palettes[2]},
+    {"stage2_midboss_map_colours[0]", stage2_midboss_map_colours[0]},
+    {"stage2_midboss_map_colours[1]", stage2_midboss_map_colours[1]},
+    {"stage2_midboss_map_colours[2]", stage2_midboss_map_colours[2]},
+    {"stage2_midboss_map_colours[3]", stage2_midboss_map_colours[3]},
+    {"stage2_midboss_map_colours[4]", stage2_midboss_map_colours[4]},
+    {"stage2_midboss_map_colours[5]", stage2_midboss_map_colours[5]},
+    {"stage2_midboss_map_colours[6]", stage2_midboss_map_colours[6]},
+    {"stage2_midboss_map_colours[7]", stage2_midboss_map_colours[7]},
+    {"stage2_midboss_map_colours[8]", stage2_midboss_map_colours[8]},
+    {"stage2_midboss_map_colours[9]", stage2_midboss_map_colours[9]},
+    {"stage2_midboss_map_colours[10]", stage2_midboss_map_colours[10]},
+    {"stage2_midboss_map_colours[11]", stage2_midboss_map_colours[11]},
+    {"stage2_midboss_map_colours[12]", stage2_midboss_map_colours[12]},
+    {"stage2_midboss_map_colours[13]", stage2_midboss_map_colours[13]},
+    {"stage2_midboss_map_colours[14]", stage2_midboss_map_colours[14]},
+    {"stage2_boss_palettes[0]", stage2_boss_palettes[0]},
+    {"stage2_boss_palettes[1]", stage2_boss_palettes[1]},
+    {"stage2_boss_palettes[2]", stage2_boss_palettes[2]},
+    {"stage2_boss_palettes[3]", stage2_boss_palettes[3]},
+    {"stage2_boss_palettes[4]", stage2_boss_palettes[4]},
+    {"stage2_boss_palettes[5]", stage2_boss_palettes[5]},
+    {"stage2_boss_flash_targets[0]", stage2_boss_flash_targets[0]},
+    {"stage2_boss_flash_targets[1]", stage2_boss_flash_targets[1]},
+    {"stage3_boss_enter_flash_at_4", stage3_boss_enter_flash_at_4},
+    {"stage3_boss_enter_flash_at_11", stage3_boss_enter_flash_at_11},
+    {"stage3_boss_enter_flash_at_18", stage3_boss_enter_flash_at_18},
+    {"stage3_boss_start_table", stage3_boss_start_table},
+    {"stage3_boss_start_table_2", stage3_boss_start_table_2},
+    {"stage3_boss_fire_colours", stage3_boss_fire_colours},
+    {"stage3_boss_grey_ramp", stage3_boss_grey_ramp},
+    {"stage3_boss_map_colours[0]", stage3_boss_map_colours[0]},
+    {"stage3_boss_map_colours[1]", stage3_boss_map_colours[1]},
+    {"stage3_boss_map_colours[2]", stage3_boss_map_colours[2]},
+    {"stage3_boss_map_colours[3]", stage3_boss_map_colours[3]},
+    {"stage3_boss_map_colours[4]", stage3_boss_map_colours[4]},
+    {"stage3_boss_map_colours[5]", stage3_boss_map_colours[5]},
+    {"stage3_boss_map_colours[6]", stage3_boss_map_colours[6]},
+    {"stage3_boss_map_colours[7]", stage3_boss_map_colours[7]},
+    {"stage3_boss_map_colours[8]", stage3_boss_map_colours[8]},
+    {"stage3_boss_map_colours[9]", stage3_boss_map_colours[9]},
+    {"stage3_boss_map_colours[10]", stage3_boss_map_colours[10]},
+    {"stage3_boss_map_colours[11]", stage3_boss_map_colours[11]},
+    {"stage3_boss_map_colours[12]", stage3_boss_map_colours[12]},
+    {"stage3_boss_map_colours[13]", stage3_boss_map_colours[13]},
+    {"stage3_boss_map_colours[14]", stage3_boss_map_colours[14]},
+    {"stage3_midboss_start_table", stage3_midboss_start_table},
+    {"stage3_midboss_start_table_2", stage3_midboss_start_table_2},
+    {"stage3_midboss_start_table_3", stage3_midboss_start_table_3},
+    {"stage3_midboss_flash_targets[0]", stage3_midboss_flash_targets[0]},
+    {"stage3_midboss_flash_targets[1]", stage3_midboss_flash_targets[1]},
+    {"stage3_midboss_flash_targets[2]", stage3_midboss_flash_targets[2]},
+    {"stage4_boss_enter_flash_at_4", stage4_boss_enter_flash_at_4},
+    {"stage4_boss_enter_flash_at_11", stage4_boss_enter_flash_at_11},
+    {"stage4_boss_enter_flash_at_18", stage4_boss_enter_flash_at_18},
+    {"stage5_midboss3_palette", stage5_midboss3_palette},
+    {"stage5_midboss4_palettes[0]", stage5_midboss4_palettes[0]},
+    {"stage5_midboss4_palettes[1]", stage5_midboss4_palettes[1]},
+    {"stage5_midboss4_palettes[2]", stage5_midboss4_palettes[2]},
+    {"stage5_midboss5_palettes[0]", stage5_midboss5_palettes[0]},
+    {"stage5_midboss5_palettes[1]", stage5_midboss5_palettes[1]},
+    {"stage5_midboss5_palettes[2]", stage5_midboss5_palettes[2]},
+    {"stage5_boss_palettes[0]", stage5_boss_palettes[0]},
+    {"stage5_boss_palettes[1]", stage5_boss_palettes[1]},
+    {"stage5_boss_palettes[2]", stage5_boss_palettes[2]},
+    {"stage5_boss_palettes[3]", stage5_boss_palettes[3]},
+    {"stage5_boss_palettes[4]", stage5_boss_palettes[4]},
+    {"stage5_boss_palettes[5]", stage5_boss_palettes[5]},
+    {"stage5_boss_palettes[6]", stage5_boss_palettes[6]},
+    {"stage5_boss_palettes[7]", stage5_boss_palettes[7]},
+    {"stage5_boss_palettes[8]", stage5_boss_palettes[8]},
+    {"stage5_boss_flash_targets[0]", stage5_boss_flash_targets[0]},
+    {"stage5_boss_flash_targets[1]", stage5_boss_flash_targets[1]},
+    {"stage5_boss_flash_targets[2]", stage5_boss_flash_targets[2]},
+    {"stage5_boss_flash_targets[3]", stage5_boss_flash_targets[3]},
+    {"stage5_boss_flash_targets[4]", stage5_boss_flash_targets[4]},
+    {"stage5_boss_flash_targets[5]", stage5_boss_flash_targets[5]},
+    {"stage5_boss_flash_targets[6]", stage5_boss_flash_targets[6]},
+};
+}  // namespace
+
+NeutralColourList neutral_colour_tables_bosses() { return tables; }

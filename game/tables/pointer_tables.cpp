@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "game/bosses/stage1_midboss.hpp"
+#include "game/bosses/stage2_midboss.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemy_utils.hpp"
@@ -257,7 +259,11 @@ constexpr auto small_tank_links = link_rows(
     link_store(small_tank_b_state_tbl, 0x14, link_to(entity_draw_layer1)),
     link_store(small_tank_b_state_tbl, 0x18, link_to(sprite_draw_layer1)));
 // Bosses: stage1_midboss_entities +0x1E6, stage1_midboss_fade_script.
-constexpr auto stage1_midboss_links = link_rows();
+constexpr LinkTable stage1_midboss_fade_tbl = link_table(stage1_midboss_fade_script);
+constexpr auto stage1_midboss_links = link_rows(
+    link_store(stage1_midboss_fade_tbl, 0x08, link_to(stage1_midboss_fade_script_at_11)),
+    link_store(stage1_midboss_fade_tbl, 0x16, link_to(stage1_midboss_fade_script_at_18)),
+    link_store(stage1_midboss_fade_tbl, 0x24, link_to(stage1_midboss_fade_script_at_25)));
 // Bosses: D_00265B60 +0xB6, D_00265F60 +6, D_00266330 +6.
 constexpr auto stage5_group_links = link_rows();
 // Gameplay: entity_draw_by_layer_routines, sprite_draw_by_layer_routines (two arcade tables
@@ -297,8 +303,29 @@ constexpr auto part_7_links = link_rows(
     link_store(zoomed_draw_by_layer_tbl, 0x0C, link_to(entity_draw_layer3_zoom)),
     link_store(zoomed_draw_by_layer_tbl, 0x10, link_to(entity_draw_layer4_zoom)),
     link_store(zoomed_draw_by_layer_tbl, 0x14, link_to(entity_draw_layer5_zoom)));
-// Enemies: D_00263030, D_002630D0, D_00263290.
-constexpr auto part_8_links = link_rows();
+// Enemies: D_00263030, D_002630D0 (the gunship's entry fade: sprite palettes 21 to 23),
+// D_00263290 (its destruction flash: the fifteen map palettes).
+constexpr LinkTable gunship_entry_fade_tbl = link_table(D_002630D0);
+constexpr LinkTable gunship_destruction_flash_tbl = link_table(D_00263290);
+constexpr auto part_8_links = link_rows(
+    link_store(gunship_entry_fade_tbl, 0x08, link_to(stage2_midboss_palettes[0])),
+    link_store(gunship_entry_fade_tbl, 0x16, link_to(stage2_midboss_palettes[1])),
+    link_store(gunship_entry_fade_tbl, 0x24, link_to(stage2_midboss_palettes[2])),
+    link_store(gunship_destruction_flash_tbl, 0x08, link_to(stage2_midboss_map_colours[0])),
+    link_store(gunship_destruction_flash_tbl, 0x16, link_to(stage2_midboss_map_colours[1])),
+    link_store(gunship_destruction_flash_tbl, 0x24, link_to(stage2_midboss_map_colours[2])),
+    link_store(gunship_destruction_flash_tbl, 0x32, link_to(stage2_midboss_map_colours[3])),
+    link_store(gunship_destruction_flash_tbl, 0x40, link_to(stage2_midboss_map_colours[4])),
+    link_store(gunship_destruction_flash_tbl, 0x4E, link_to(stage2_midboss_map_colours[5])),
+    link_store(gunship_destruction_flash_tbl, 0x5C, link_to(stage2_midboss_map_colours[6])),
+    link_store(gunship_destruction_flash_tbl, 0x6A, link_to(stage2_midboss_map_colours[7])),
+    link_store(gunship_destruction_flash_tbl, 0x78, link_to(stage2_midboss_map_colours[8])),
+    link_store(gunship_destruction_flash_tbl, 0x86, link_to(stage2_midboss_map_colours[9])),
+    link_store(gunship_destruction_flash_tbl, 0x94, link_to(stage2_midboss_map_colours[10])),
+    link_store(gunship_destruction_flash_tbl, 0xA2, link_to(stage2_midboss_map_colours[11])),
+    link_store(gunship_destruction_flash_tbl, 0xB0, link_to(stage2_midboss_map_colours[12])),
+    link_store(gunship_destruction_flash_tbl, 0xBE, link_to(stage2_midboss_map_colours[13])),
+    link_store(gunship_destruction_flash_tbl, 0xCC, link_to(stage2_midboss_map_colours[14])));
 // Enemies: D_002638B0, D_002639B0, D_00263A50, D_00263B80, D_00263C70, D_00263C80, D_00263C90,
 // D_00263CF0 (the damage-animation lists' code-sequence links; the fade scripts' targets: the
 // fade-ins' (+8, +0x16, +0x24) the cannons' palettes, the fade-outs' (+6, +0x12, +0x1E)

@@ -2,7 +2,9 @@
 
 #include "game/tables/tables_local.hpp"
 
+#include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage2_boss.hpp"
+#include "game/bosses/stage4_boss.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/palette.hpp"
 
@@ -10,8 +12,35 @@ namespace {
 
 // Step 4. Bosses, unchecked, in this order: stage1_boss_blast_flash, stage1_boss_final_flash,
 // stage1_boss_enter_flash, D_0026ED10, D_0028DC68, D_0028DC6C, stage4_boss_flash_palettes,
-// stage4_boss_fade_palettes, stage4_boss_enter_flash.
-constexpr auto boss_links = link_rows();
+// stage4_boss_fade_palettes, stage4_boss_enter_flash. The stage-1 boss's flashes fade back to
+// the palettes it loads: 19, 21, 22, 23 and 17 (the final flash 19 and 22).
+constexpr LinkTable stage1_blast_flash_tbl = link_table(stage1_boss_blast_flash);
+constexpr LinkTable stage1_final_flash_tbl = link_table(stage1_boss_final_flash);
+constexpr LinkTable stage1_enter_flash_tbl = link_table(stage1_boss_enter_flash);
+// The stage-4 boss's final flash fades 19 and 20 back to its palettes, its fade-out takes 21 to
+// black, its entrance flash fades 19, 20 and 21 back to its palettes.
+constexpr LinkTable stage4_flash_palettes_tbl = link_table(stage4_boss_flash_palettes);
+constexpr LinkTable stage4_fade_palettes_tbl = link_table(stage4_boss_fade_palettes);
+constexpr LinkTable stage4_enter_flash_tbl = link_table(stage4_boss_enter_flash);
+constexpr auto boss_links = link_rows(
+    link_store(stage1_blast_flash_tbl, 0x08, link_to(stage1_boss::stage1_boss_palette)),
+    link_store(stage1_blast_flash_tbl, 0x16, link_to(stage1_boss::D_0025FA70)),
+    link_store(stage1_blast_flash_tbl, 0x24, link_to(stage1_boss::stage1_boss_start_table)),
+    link_store(stage1_blast_flash_tbl, 0x32, link_to(stage1_boss::stage1_boss_start_table_2)),
+    link_store(stage1_blast_flash_tbl, 0x40, link_to(stage1_boss::stage1_boss_start_table_3)),
+    link_store(stage1_final_flash_tbl, 0x08, link_to(stage1_boss::stage1_boss_palette)),
+    link_store(stage1_final_flash_tbl, 0x16, link_to(stage1_boss::stage1_boss_start_table)),
+    link_store(stage1_enter_flash_tbl, 0x08, link_to(stage1_boss::stage1_boss_palette)),
+    link_store(stage1_enter_flash_tbl, 0x16, link_to(stage1_boss::D_0025FA70)),
+    link_store(stage1_enter_flash_tbl, 0x24, link_to(stage1_boss::stage1_boss_start_table)),
+    link_store(stage1_enter_flash_tbl, 0x32, link_to(stage1_boss::stage1_boss_start_table_2)),
+    link_store(stage1_enter_flash_tbl, 0x40, link_to(stage1_boss::stage1_boss_start_table_3)),
+    link_store(stage4_flash_palettes_tbl, 0x08, link_to(stage4_boss_enter_flash_at_4)),
+    link_store(stage4_flash_palettes_tbl, 0x16, link_to(stage4_boss_enter_flash_at_11)),
+    link_store(stage4_fade_palettes_tbl, 0x06, link_to(palette_black)),
+    link_store(stage4_enter_flash_tbl, 0x08, link_to(stage4_boss_enter_flash_at_4)),
+    link_store(stage4_enter_flash_tbl, 0x16, link_to(stage4_boss_enter_flash_at_11)),
+    link_store(stage4_enter_flash_tbl, 0x24, link_to(stage4_boss_enter_flash_at_18)));
 
 // The stage-2 boss's palette scripts: the entrance flash's six targets, the fade-out's six
 // (black) and the final flash's two.

@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "game/bosses/final_boss.hpp"
+#include "game/bosses/stage3_midboss.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/select_screen_data.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/staff_roll.hpp"
 #include "game/play/bullets_local.hpp"
@@ -198,14 +201,64 @@ constexpr auto name_entry_and_select_links = link_rows(
     link_store_checked(sel_win_kyok, 16, link_to(select_doll_animations[2])),
     link_store_checked(sel_win_kyok, 20, link_to(select_doll_palettes[2])));
 // Bosses: "st5b_2_tsuno_sht_ofs_tbl", "st5b_mo1_flush_tbl", "st5b_mo3_flush_tbl",
-// "st5bflush0_tbl", "st5bmd2_fade_tbl0", "st5b_siro_fade_tbl0".
-constexpr auto stage5_boss_links = link_rows();
+// "st5bflush0_tbl", "st5bmd2_fade_tbl0", "st5b_siro_fade_tbl0". The flashes fade back to the
+// boss's palettes (stage5_boss_palettes: sprite palettes 16 to 23, then 15) and to
+// stage5_boss_flash_targets (sprite palette 30, background palettes 8, 10, 11, 22, 23, 29); the
+// final explosion's fade-out goes to black.
+constexpr LinkTable st5b_mo1_flush_tbl = link_table(stage5_boss_flash_palettes_a, "st5b_mo1_flush_tbl");
+constexpr LinkTable st5b_mo3_flush_tbl = link_table(stage5_boss_flash_palettes_b, "st5b_mo3_flush_tbl");
+constexpr LinkTable st5bflush0_tbl = link_table(stage5_boss_flash_palettes_c, "st5bflush0_tbl");
+constexpr LinkTable st5bmd2_fade_tbl0 = link_table(stage5_boss_fade_palettes_a, "st5bmd2_fade_tbl0");
+constexpr LinkTable st5b_siro_fade_tbl0 = link_table(stage5_boss_fade_palettes_b, "st5b_siro_fade_tbl0");
+// Slot i of a flash list lies at 8 + 14 i.
+constexpr std::uint32_t flash_slot(std::uint32_t i) { return 8 + 14 * i; }
+constexpr auto stage5_boss_links = link_rows(
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(0), link_to(stage5_boss_flash_targets[0])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(1), link_to(stage5_boss_palettes[0])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(2), link_to(stage5_boss_palettes[1])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(3), link_to(stage5_boss_palettes[2])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(4), link_to(stage5_boss_palettes[3])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(5), link_to(stage5_boss_palettes[4])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(6), link_to(stage5_boss_palettes[5])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(7), link_to(stage5_boss_palettes[6])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(8), link_to(stage5_boss_flash_targets[1])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(9), link_to(stage5_boss_flash_targets[2])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(10), link_to(stage5_boss_flash_targets[3])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(11), link_to(stage5_boss_flash_targets[4])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(12), link_to(stage5_boss_flash_targets[5])),
+    link_store_checked(st5b_mo1_flush_tbl, flash_slot(13), link_to(stage5_boss_flash_targets[6])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(0), link_to(stage5_boss_flash_targets[0])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(1), link_to(stage5_boss_palettes[7])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(2), link_to(stage5_boss_palettes[8])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(3), link_to(stage5_boss_flash_targets[1])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(4), link_to(stage5_boss_flash_targets[2])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(5), link_to(stage5_boss_flash_targets[3])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(6), link_to(stage5_boss_flash_targets[4])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(7), link_to(stage5_boss_flash_targets[5])),
+    link_store_checked(st5b_mo3_flush_tbl, flash_slot(8), link_to(stage5_boss_flash_targets[6])),
+    link_store_checked(st5bflush0_tbl, flash_slot(0), link_to(stage5_boss_flash_targets[0])),
+    link_store_checked(st5bflush0_tbl, flash_slot(1), link_to(stage5_boss_flash_targets[1])),
+    link_store_checked(st5bflush0_tbl, flash_slot(2), link_to(stage5_boss_flash_targets[2])),
+    link_store_checked(st5bflush0_tbl, flash_slot(3), link_to(stage5_boss_flash_targets[3])),
+    link_store_checked(st5bflush0_tbl, flash_slot(4), link_to(stage5_boss_flash_targets[4])),
+    link_store_checked(st5bflush0_tbl, flash_slot(5), link_to(stage5_boss_flash_targets[5])),
+    link_store_checked(st5bflush0_tbl, flash_slot(6), link_to(stage5_boss_flash_targets[6])),
+    link_store_checked(st5bmd2_fade_tbl0, 6, link_to(palette_black)),
+    link_store_checked(st5bmd2_fade_tbl0, 18, link_to(palette_black)),
+    link_store_checked(st5b_siro_fade_tbl0, flash_slot(0), link_to(stage5_boss_palettes[0])),
+    link_store_checked(st5b_siro_fade_tbl0, flash_slot(1), link_to(stage5_boss_palettes[1])),
+    link_store_checked(st5b_siro_fade_tbl0, flash_slot(2), link_to(stage5_boss_palettes[2])),
+    link_store_checked(st5b_siro_fade_tbl0, flash_slot(3), link_to(stage5_boss_palettes[6])));
 
 // Bosses, a sub-step of step 1: "st3mb_tbl" (stage3_midboss_table), "st3mbflush0_tbl"
 // (stage3_midboss_flash_palettes), "st3mb_md_tbl" (stage3_midboss_mode_routines),
 // "s3mm2_st_tbl0" (stage3_midboss2_state_routines_0 + 0x10), "s3mm2_st_tbl1"
 // (stage3_midboss2_state_routines_1).
-constexpr auto stage3_midboss_links = link_rows();
+constexpr LinkTable st3mbflush0_tbl = link_table(stage3_midboss_flash_palettes, "st3mbflush0_tbl");
+constexpr auto stage3_midboss_links = link_rows(
+    link_store_checked(st3mbflush0_tbl, 0x08, link_to(stage3_midboss_flash_targets[0])),
+    link_store_checked(st3mbflush0_tbl, 0x16, link_to(stage3_midboss_flash_targets[1])),
+    link_store_checked(st3mbflush0_tbl, 0x24, link_to(stage3_midboss_flash_targets[2])));
 // Gameplay, a sub-step of step 1: the 127 "hoshot_", "hoa_", "hopt_", "hop_" and "hot_" tables
 // of shot 7, in the order of their names.
 constexpr auto player_shot_7_links = player_shot_links::option_kind_rows<6>();

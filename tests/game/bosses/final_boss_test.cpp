@@ -22,6 +22,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/input.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -180,6 +181,44 @@ TEST(FinalBoss, TheSingleFormEntranceShowsTheBarAtFrame352AndFightsAtFrame608) {
         EXPECT_EQ(g_true_last_boss, 0);
         for (const std::size_t e : {0, 1, 2, 3, 4, 5, 6, 13}) EXPECT_EQ(b.s.entity(e)->flags & 0xA001, 0xA001) << e;
     }
+}
+
+// The nine palettes show from the start (16 to 23 and 15); at the entrance's end the white fade
+// whitens 16, 17, 18 and 22 and fades them back at one unit a frame (speed code 3): colour 30 of
+// palette 17, red (31, 14, 12), is back after 18 frames (blue 31 down to 12 less the skipped 16),
+// every range after 32.
+TEST(FinalBoss, ItsPalettesShowAndTheEntrancesWhiteFadesBack) {
+    using namespace boss_palette_checks;
+    Bench b;
+    b.s.run(1);
+    for (const std::size_t n : {16, 17, 18, 19, 20, 21, 22, 23, 15}) expect_sprite_palette_neutral(n);
+    b.to_fight();
+    for (const std::size_t n : {16, 17, 18, 22}) expect_filled(sprite_palette(n), WHITE);
+    for (const std::size_t n : {19, 20, 21, 23, 15}) expect_sprite_palette_neutral(n);
+    EXPECT_EQ(steps_until(sprite_palette(17), 30, light_end[17 % 8]), 18);
+    EXPECT_EQ(steps_until_done(), 32 - 18);
+    for (const std::size_t n : {16, 17, 18, 22}) expect_sprite_palette_neutral(n);
+}
+
+// The form-1 explosion's flash: sprite palette 30 at one unit every second step (speed code 4),
+// sprite palettes 16 to 22 and background palettes 8, 10, 11, 22, 23 and 29 every third (speed
+// code 5). Colour 30 of sprite palette 30, magenta (31, 12, 31), is back after 2 x 18 steps
+// (green 31 down to 12 less the skipped 16); of background palette 10, green (12, 31, 12), after
+// 3 x 18; every range after 3 x 32.
+TEST(FinalBoss, TheFormOneFlashFadesTheBossAndTheGroundBackFromWhite) {
+    using namespace boss_palette_checks;
+    Bench b;
+    b.s.run(1);
+    fades_reset();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(stage5_boss_flash_palettes_a.data());
+    fade_in_and_release();
+    for (const std::size_t n : {30, 16, 17, 18, 19, 20, 21, 22}) expect_filled(sprite_palette(n), WHITE);
+    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_filled(background_palette(n), WHITE);
+    EXPECT_EQ(steps_until(sprite_palette(30), 30, light_end[30 % 8]), 36);
+    EXPECT_EQ(steps_until(background_palette(10), 30, light_end[10 % 8]), 54 - 36);
+    EXPECT_EQ(steps_until_done(), 3 * 32 - 54);
+    for (const std::size_t n : {30, 16, 17, 18, 19, 20, 21, 22}) expect_sprite_palette_neutral(n);
+    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_neutral_ramp(background_palette(n), n);
 }
 
 TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {

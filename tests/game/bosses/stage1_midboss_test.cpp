@@ -24,7 +24,9 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -133,6 +135,27 @@ TEST_F(Stage1Midboss, StopsAttackingAtTheRetreatLine) {
 // The body's kill: the crater requested, the arm already shot off blown again at its last
 // place, the rest blown off in the same frame, 14 timed blasts at the body, 112 frames of
 // blow-up with the body drawn for the first 40, the stage signals.
+// Its palettes 16, 17 and 15 show from its start; its destruction whitens all three and fades
+// them back at one unit every second step (speed code 4): colour 30 of palette 17, red (31, 14,
+// 12), is back after 2 x 18 steps (blue 31 down to 12 less the skipped 16), every range after
+// 2 x 32.
+TEST_F(Stage1Midboss, ItsPalettesShowAndItsDestructionFlashesThemFromWhite) {
+    using namespace boss_palette_checks;
+    stage1_midboss_pointers_store();
+    fades_reset();
+    EnemyScenario s;
+    place(s);
+    const int kill = frame_at(216) + 40;
+    s.damage(kill, 0, 14000);
+    s.run(1);
+    for (const std::size_t n : {16, 17, 15}) expect_sprite_palette_neutral(n);
+    s.run(kill - 1);
+    for (const std::size_t n : {16, 17, 15}) expect_filled(sprite_palette(n), WHITE);
+    EXPECT_EQ(steps_until(sprite_palette(17), 30, light_end[17 % 8]), 36);
+    EXPECT_EQ(steps_until_done(), 64 - 36);
+    for (const std::size_t n : {16, 17, 15}) expect_sprite_palette_neutral(n);
+}
+
 TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {
     EnemyScenario s;
     auto run = place(s);

@@ -17,6 +17,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -89,6 +90,15 @@ struct Bench {
                            [attack](std::uint16_t w) { return w != 0 && static_cast<std::uint8_t>(w) == attack; });
     }
 };
+
+// Its start loads sprite palettes 16, 17, 18, 23 and 19 in their neutral colours, and 22 white.
+TEST(Stage2Boss, ItsStartLoadsVisiblePalettes) {
+    using namespace boss_palette_checks;
+    Bench b;
+    b.s.run(1);
+    for (const std::size_t n : {16, 17, 18, 23, 19}) expect_sprite_palette_neutral(n);
+    expect_filled(sprite_palette(22), WHITE);
+}
 
 TEST(Stage2Boss, TheEntranceRidesTheScrollThenComesInAndDropsTheShield) {
     Bench b;

@@ -19,12 +19,22 @@
 #include "game/play/players.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
 namespace {
 
 using test_support::EnemyScenario;
 using test_support::Stage3Bench;
+
+// Its start loads sprite palettes 16 to 20 in their neutral colours, and 10 white.
+TEST(Stage3Boss, ItsStartLoadsVisiblePalettes) {
+    using namespace boss_palette_checks;
+    Stage3Bench b;
+    b.s.run(1);
+    for (const std::size_t n : {16, 17, 18, 19, 20}) expect_sprite_palette_neutral(n);
+    expect_filled(sprite_palette(10), WHITE);
+}
 
 TEST(Stage3Boss, StartsWithItsBarUnitAndNoPartHittable) {
     Stage3Bench b;

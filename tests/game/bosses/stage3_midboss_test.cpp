@@ -27,6 +27,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -164,6 +165,32 @@ TEST_F(Stage3Midboss, UnitsTrailTheBodyNineFramesCorrectedForTheSideScroll) {
 
 // The entry slows down past long 15360 and ends with the body and both units hittable, the cloud
 // queued and attack a as the first mode; the signals rise at the start.
+// Its start loads sprite palettes 18, 19 and 10 in their neutral colours. Its death flash
+// whitens sprite palettes 30 and 23 and background palette 0: colour 30 of sprite palette 30,
+// magenta (31, 12, 31), is back after 2 x 18 steps (speed code 4; green 31 down to 12 less the
+// skipped 16), of palette 23, orange (31, 21, 8), after 3 x 22 (speed code 5; blue 31 down to 8),
+// every range after 3 x 32.
+TEST_F(Stage3Midboss, ItsPalettesShowAndItsDeathFlashFadesBackFromWhite) {
+    using namespace boss_palette_checks;
+    stage3_midboss_pointers_store();
+    fades_reset();
+    EnemyScenario s;
+    place(s);
+    s.run(1);
+    for (const std::size_t n : {18, 19, 10}) expect_sprite_palette_neutral(n);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(stage3_midboss_flash_palettes.data());
+    fade_in_and_release();
+    expect_filled(sprite_palette(30), WHITE);
+    expect_filled(sprite_palette(23), WHITE);
+    expect_filled(background_palette(0), WHITE);
+    EXPECT_EQ(steps_until(sprite_palette(30), 30, light_end[30 % 8]), 36);
+    EXPECT_EQ(steps_until(sprite_palette(23), 30, light_end[23 % 8]), 66 - 36);
+    EXPECT_EQ(steps_until_done(), 96 - 66);
+    expect_sprite_palette_neutral(30);
+    expect_sprite_palette_neutral(23);
+    expect_neutral_ramp(background_palette(0), 0);
+}
+
 TEST_F(Stage3Midboss, EntryEndsHittableWithTheCloud) {
     EnemyScenario s;
     auto run = place(s);

@@ -21,6 +21,7 @@
 #include "game/play/hyper.hpp"
 #include "game/play/random.hpp"
 #include "game/play/stage_clear.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -83,6 +84,32 @@ struct Bench {
                static_cast<std::uint16_t>(e(spinner).x + m.x);
     }
 };
+
+// Palettes 19 and 20 show from the start, 21 from the entrance's end, when the entrance flash
+// whitens all three and fades them back at one unit a frame: colour 30 of palette 21, cyan (10,
+// 29, 31), is back after 20 frames (red 31 down to 10 less the skipped 16), all after 32. The final
+// explosion's fade-out takes palette 21 to black at one unit every 18 steps (speed code 20).
+TEST(Stage4Boss, ItsPalettesShowTheEntranceFlashsFadeBackAndTheFinalFadeOut) {
+    using namespace boss_palette_checks;
+    Bench b;
+    b.s.run(1);
+    for (const std::size_t n : {19, 20}) expect_sprite_palette_neutral(n);
+    expect_filled(sprite_palette(18), WHITE);
+    b.to_fight();
+    for (const std::size_t n : {19, 20, 21}) expect_filled(sprite_palette(n), WHITE);
+    EXPECT_EQ(steps_until(sprite_palette(21), 30, light_end[21 % 8]), 20);
+    EXPECT_EQ(steps_until_done(), 32 - 20);
+    for (const std::size_t n : {19, 20, 21}) expect_sprite_palette_neutral(n);
+
+    reg_a0 = reinterpret_cast<std::uint8_t*>(stage4_boss_fade_palettes.data());
+    fade_out_and_release();
+    // One unit move of each component every 18 steps, the first after 18; colour 30's blue 31
+    // needs 30 of them to reach 0.
+    EXPECT_EQ(steps_until(sprite_palette(21), 30, 9 | 28 << 5 | 30 << 10), 18);
+    EXPECT_EQ(steps_until(sprite_palette(21), 30, 0), 29 * 18);
+    expect_filled(sprite_palette(21), 0);
+    fades_reset();
+}
 
 TEST(Stage4Boss, TheEntranceEndsAtItsStationAndOpensTheFight) {
     Bench b;

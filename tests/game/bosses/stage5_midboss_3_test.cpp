@@ -20,6 +20,7 @@
 #include "game/play/slowdown.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -77,6 +78,14 @@ std::vector<int> firing_frames(const std::map<int, std::map<std::uint16_t, int>>
 
 // 384 + 28 quiet frames and the 192-frame delay, then spiral (a volley every fifth frame) and
 // sweep (pairs on five frames, then a pause of 2 or 3), 600 frames each, and the spiral again.
+// Its palette, loaded into sprite palette 16 at its start, is the neutral ramp of that slot.
+TEST_F(Stage5Midboss3, ItsPaletteIsVisible) {
+    EnemyScenario s;
+    place(s);
+    s.run(1);
+    boss_palette_checks::expect_sprite_palette_neutral(16);
+}
+
 TEST_F(Stage5Midboss3, QuietEntryThenSpiralAndSweepAlternate) {
     EnemyScenario s;
     auto& fired = place(s);

@@ -20,6 +20,7 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -72,6 +73,15 @@ std::vector<int> gaps(const std::vector<int>& frames) {
 
 // The arrival slows from 36 and, in its entrance images, requests the gunship at its own position
 // once, then leaves; the gunship raises its signal.
+// The arrival loads sprite palettes 18, 19 and 20 in their neutral colours.
+TEST_F(Stage5Midboss4, TheArrivalLoadsVisiblePalettes) {
+    using namespace boss_palette_checks;
+    EnemyScenario s;
+    s.place(67, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 158).player1(0x1000, 0x1C00).record();
+    s.run(1);
+    for (const std::size_t n : {18, 19, 20}) expect_sprite_palette_neutral(n);
+}
+
 TEST_F(Stage5Midboss4, ArrivalStartsTheGunship) {
     EnemyScenario s;
     s.place(67, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 158).player1(0x1000, 0x1C00).record();

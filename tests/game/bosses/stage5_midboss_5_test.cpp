@@ -20,6 +20,7 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace {
@@ -81,6 +82,14 @@ std::vector<int> gaps(const std::vector<int>& frames) {
 
 // Not hittable while it rises and slows (drawn in layer 1); at speed 0 it becomes hittable, moves
 // to layer 4 and starts cruising with its launchers.
+// Its start loads sprite palettes 18, 19 and 20 in their neutral colours.
+TEST_F(Stage5Midboss5, ItsPalettesAreVisible) {
+    EnemyScenario s;
+    carrier(s);
+    s.run(1);
+    for (const std::size_t n : {18, 19, 20}) boss_palette_checks::expect_sprite_palette_neutral(n);
+}
+
 TEST_F(Stage5Midboss5, ArrivalTakesNoHits) {
     EnemyScenario s;
     carrier(s);
