@@ -11,7 +11,7 @@
 #include "game/enemies/wave_cannon.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"stage_background_palettes", stage_background_palettes},
     {"D_0025FF30", D_0025FF30},
     {"D_002623B0", D_002623B0},

@@ -8,7 +8,7 @@
 #include "game/play/stage_clear.hpp"
 
 namespace {
-const NeutralColourTable tables[] = {
+constexpr NeutralColourTable tables[] = {
     {"D_00261F30", D_00261F30},
     {"stage_clear_screen_update_table", stage_clear_screen_update_table},
     {"stage_clear_screen_update_table_2", stage_clear_screen_update_table_2},

@@ -50,9 +50,9 @@ constexpr std::uint32_t take_at = 100;
 // circle saves to NO.01 (463); the card asks whether to save (left to YES and circle, 533 and
 // 543) and, with no replay file on the card yet, whether to save with 170 KB free (623, 633);
 // circle acknowledges the finished save (793) and cross closes the list (1000). The second part
-// begins at 1055 and its ships are taken at 1155; its last position is used at 1768 and GAME
-// OVER's list is ready at 2107: down to NO.02 (2120) and the same answers (2130 to 2520); the
-// save has finished at 2713.
+// begins at 1086, once the stage clear's fades have ended, and its ships are taken at 1186; GAME
+// OVER's list is ready at 2138: down to NO.02 (2151) and the same answers (2161 to 2551); the save
+// has finished at 2744.
 constexpr char record_script[] =
     "0 0 0000\n"
     "90 0 1080\n"
@@ -66,19 +66,19 @@ constexpr char record_script[] =
     "633 0 0020\n635 0 0000\n"
     "793 0 0020\n795 0 0000\n"
     "1000 0 0040\n1002 0 0000\n"
-    "2120 0 4000\n2122 0 0000\n"
-    "2130 0 0020\n2132 0 0000\n"
-    "2200 0 8000\n2202 0 0000\n"
-    "2210 0 0020\n2212 0 0000\n"
-    "2350 0 8000\n2352 0 0000\n"
-    "2360 0 0020\n2362 0 0000\n"
-    "2520 0 0020\n2522 0 0000\n";
+    "2151 0 4000\n2153 0 0000\n"
+    "2161 0 0020\n2163 0 0000\n"
+    "2231 0 8000\n2233 0 0000\n"
+    "2241 0 0020\n2243 0 0000\n"
+    "2381 0 8000\n2383 0 0000\n"
+    "2391 0 0020\n2393 0 0000\n"
+    "2551 0 0020\n2553 0 0000\n";
 
 // The new process: START during the ranking (830) and on the title (900) open the menu; down to
 // SIMULATION MODE and circle (980, 1000); down three times to REPLAY and circle (1060 to 1090).
 // The card's list is ready at 1268: circle on NO.01 (1280) loads it, circle acknowledges the
 // finished load (1490), and the playback begins at frame 1632. Its stage clear comes at 1692;
-// the second part begins at 2466 and uses its last position at 3179.
+// the second part begins at 2497 and uses its last position at 3210.
 constexpr char play_script[] =
     "830 0 0800\n832 0 0000\n"
     "900 0 0800\n902 0 0000\n"
@@ -148,8 +148,8 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
                                     "--replay-digests"},
                                    at, at, guard_seconds);
     };
-    auto first_live = std::async(std::launch::async, record_game, "play", home, "2720");
-    auto second_live = std::async(std::launch::async, record_game, "play", again_home, "2720");
+    auto first_live = std::async(std::launch::async, record_game, "play", home, "2760");
+    auto second_live = std::async(std::launch::async, record_game, "play", again_home, "2760");
     auto ember_live = std::async(std::launch::async, record_game, "ember", ember_home, "1190");
     const ProcessResult live = first_live.get(), again = second_live.get(), ember = ember_live.get();
     ASSERT_FALSE(live.timed_out);
@@ -167,7 +167,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     EXPECT_NE(ember.out.find("replay-slots 1 ", ember_take), std::string::npos) << ember.out;
     EXPECT_EQ(replay_parts(ember.out).size(), 2u) << ember.out;
     EXPECT_NE(live.out.find("stage cleared 129\n"), std::string::npos) << live.out;
-    EXPECT_NE(live.out.find("ships taken 1155\n"), std::string::npos) << live.out;
+    EXPECT_NE(live.out.find("ships taken 1186\n"), std::string::npos) << live.out;
     // The list after the second save: the first part from stage 2, the second from stage 3.
     const std::size_t listed = live.out.rfind("replay-slots 4 ");
     ASSERT_NE(listed, std::string::npos) << live.out;
@@ -198,7 +198,7 @@ TEST(ReplayChainRunner, APartSavedAtAStageClearChainsIntoThePartSavedAtGameOverU
     std::ofstream(changed_file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(changed.data()), static_cast<std::streamsize>(changed.size()));
 
-    auto chained = std::async(std::launch::async, play_from_card, disc, play, home, "3200");
+    auto chained = std::async(std::launch::async, play_from_card, disc, play, home, "3240");
     auto refused = std::async(std::launch::async, play_from_card, disc, play, changed_home, "2560");
     const ProcessResult played = chained.get(), ended = refused.get();
 
