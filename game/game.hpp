@@ -68,6 +68,10 @@ bool game_test_second_loop_start(bool record);
 // ships at once (its lives to 0, its ship task stopped, a ship loss requested of its player slot),
 // so that a run on stages without enemies reaches the continue, GAME OVER and name entry.
 void game_test_ships_take();
+// A test seam of the headless runner, never called by the game: every side in play has the packed
+// decimal score `bcd` (its eight low digits), as if it had scored it, so that a game on stages
+// without enemies can reach the name entry of a score that places in the ranking.
+void game_test_score_set(std::uint32_t bcd);
 // The attract task's current step (g_attract_step), for the runner's report.
 int game_test_attract_step();
 // Gives every ship in play the held invincibility that a boss's defeat gives (it does not count

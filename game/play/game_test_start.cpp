@@ -8,6 +8,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
@@ -91,6 +92,16 @@ void game_test_ships_take() {
         }
         reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
         player_slot_request_destroyed();
+        // As the ship's destruction leaves its record: no longer in play, so that the name entry
+        // does not insert the side's score a second time.
+        std::uint8_t* rec = player_record(side);
+        arcade_word_write(rec, pr::flags, static_cast<std::uint16_t>(arcade_word_read(rec, pr::flags) & ~PLAYER_IN_PLAY));
+    }
+}
+
+void game_test_score_set(std::uint32_t bcd) {
+    for (int side = 0; side < static_cast<int>(PLAYER_SLOT_COUNT); ++side) {
+        if (arcade_long_get(g_player_slots[side].player_task) != 0) (side == 0 ? g_p1_score : g_p2_score) = bcd;
     }
 }
 

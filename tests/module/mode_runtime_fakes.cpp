@@ -179,6 +179,7 @@ void game_test_boss_start(int /*stage*/) { record("test_boss_start"); }
 bool game_test_ships_apply(int, int, int, int) { return true; }
 bool game_test_second_loop_start(bool) { return true; }
 void game_test_ships_take() { record("test_ships_take"); }
+void game_test_score_set(std::uint32_t) { record("test_score_set"); }
 void game_test_stage_clear() { record("test_stage_clear"); }
 int game_test_attract_step() { return 0; }
 void game_test_invincible() { record("test_invincible"); }

@@ -184,6 +184,18 @@ std::vector<RunnerRun> runs() {
                           {"countdown digit block", text_cells(12, 29, 4, 8), true},
                           {"below the digit", inset(text_cells(4, 18, 20, 4), 2), false}}},
                         {"GAME OVER", 760, {{"GAME OVER sprite (corner 0x2A01, 0x1C00; 208 long)", sprite_area(220, 320, 120, 200), true}}}}});
+        // The same with a score that places (fifteen million points): after GAME OVER the name
+        // entry's board, its letters' row and the rest of the screen beside the board stay black.
+        all.push_back({"name entry",
+                       edition,
+                       {"--game", "0:2", "--take-ships", "60", "--take-ships-score", "15000000"},
+                       nullptr,
+                       1010,
+                       {{"name entry",
+                         1000,
+                         {{"the board's top bar", game_area(380, 410, 60, 180), true},
+                          {"the letters' row", game_area(262, 272, 26, 90), true},
+                          {"beside the board", game_area(60, 130, 2, 12), false}}}}});
         // A recorded game whose stage ends as a beaten boss ends it (frame 81): the stage tally is
         // up from frame 150 on (to some 380 in the first edition, 240 in the second).
         all.push_back({"stage tally",

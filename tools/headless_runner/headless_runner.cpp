@@ -5,7 +5,7 @@
 //                 [--game P1SHIP:STYLE[,P2SHIP:STYLE] [--stage N | --second-loop] [--take-ships FRAME]
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
 //                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
-//                 [--take-ships-position P] [--clear-stage-position P]
+//                 [--take-ships-position P] [--take-ships-score BCD] [--clear-stage-position P]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -58,6 +58,10 @@
 //                     its ships at once (the test stages have no enemies to take them), printing
 //                     "ships taken FRAME"; from then on each change of the attract task's step
 //                     prints "attract step STEP FRAME" (the after-game step is 18).
+// --take-ships-score BCD  a test seam, with --take-ships or --take-ships-position: as the ships
+//                     are taken, each side in play has the score BCD, in packed decimal digits as
+//                     written (1 to 8 digits, "15000000" is fifteen million points), so that a
+//                     score that places leads from GAME OVER to the name entry.
 // --take-ships-position P  the same test seam for a recorded game (--save-replay) or a playback
 //                     (--play-replay, or one that the menus start): the sides lose their ships
 //                     at the end of the frame that used the running part's input byte at
@@ -178,7 +182,7 @@ void print_usage() {
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
                  "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n"
-                 "       [--clear-stage-position P]\n",
+                 "       [--take-ships-score BCD] [--clear-stage-position P]\n",
                  program_name);
 }
 
@@ -234,6 +238,7 @@ struct Options {
     bool boss_start = false;  // --boss-start given: the stage is its value
     bool take_ships = false;  // --take-ships given
     std::uint32_t take_ships_frame = 0;
+    std::uint32_t take_ships_score = 0;  // --take-ships-score, packed decimal
     bool take_ships_at_position = false;  // --take-ships-position given
     std::uint32_t take_ships_position = 0;
     bool clear_stage_at_position = false;  // --clear-stage-position given
@@ -372,6 +377,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.take_ships;
             options.take_ships = true;
             bad = !parse_decimal(value, options.take_ships_frame);
+        } else if (name == "--take-ships-score") {
+            // Packed decimal: the digits as written ("15000000" is fifteen million points).
+            const std::string_view digits = value;
+            repeated = options.take_ships_score != 0;
+            const auto [end, error] =
+                std::from_chars(digits.data(), digits.data() + digits.size(), options.take_ships_score, 16);
+            bad = digits.empty() || digits.size() > 8 || error != std::errc{} || end != digits.data() + digits.size() ||
+                  digits.find_first_not_of("0123456789") != std::string_view::npos || options.take_ships_score == 0;
         } else if (name == "--take-ships-position") {
             repeated = options.take_ships_at_position;
             options.take_ships_at_position = true;
@@ -423,6 +436,10 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     }
     if (options.take_ships_at_position && options.take_ships) {
         std::fprintf(stderr, "%s: --take-ships-position excludes --take-ships\n", program_name);
+        return std::nullopt;
+    }
+    if (options.take_ships_score != 0 && !options.take_ships && !options.take_ships_at_position) {
+        std::fprintf(stderr, "%s: --take-ships-score needs --take-ships or --take-ships-position\n", program_name);
         return std::nullopt;
     }
     if (options.replay_save && !options.game) {
@@ -789,13 +806,13 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             }
         }
         if (options.random_pads) random_pads.frame(runner);
-        if (options.take_ships && frame == options.take_ships_frame) runner.take_ships();
+        if (options.take_ships && frame == options.take_ships_frame) runner.take_ships(options.take_ships_score);
         // The take is served at the end of the next step: asked for when that step's input byte
         // will be the one at the position.
         const bool take_now = options.take_ships_at_position && !ships_taken &&
                               (!options.clear_stage_at_position || part_after_clear) &&
                               used_before == options.take_ships_position;
-        if (take_now) runner.take_ships();
+        if (take_now) runner.take_ships(options.take_ships_score);
         const bool clear_now = options.clear_stage_at_position && !stage_cleared &&
                                used_before == options.clear_stage_position;
         if (clear_now) runner.clear_stage();

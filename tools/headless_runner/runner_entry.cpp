@@ -62,6 +62,7 @@ constinit bool game_at_boss, game_second_loop;
 constinit bool replay_save_on;
 // A --take-ships request for the end of the next step.
 constinit bool ships_take;
+constinit std::uint32_t ships_take_score;
 // A --clear-stage-position request for the end of the next step.
 constinit bool stage_clear_request;
 // --invincible: the ships in play are kept invincible from the game's start on.
@@ -115,6 +116,7 @@ RUNNER_EXPORT int runner_step() {
     // operation would in its own task.
     if (card_save_state == card_save_running) card_save_state = game_test_card_save_frame();
     if (ships_take) {
+        if (ships_take_score != 0) game_test_score_set(ships_take_score);
         game_test_ships_take();
         ships_take = false;
     }
@@ -181,7 +183,10 @@ RUNNER_EXPORT void runner_start_boss(int stage) {
 
 RUNNER_EXPORT bool runner_game_started() { return game_start == GameStart::started; }
 
-RUNNER_EXPORT void runner_take_ships() { ships_take = true; }
+RUNNER_EXPORT void runner_take_ships(std::uint32_t score) {
+    ships_take = true;
+    ships_take_score = score;
+}
 
 RUNNER_EXPORT void runner_clear_stage() { stage_clear_request = true; }
 
@@ -213,6 +218,7 @@ RUNNER_EXPORT void runner_stop() {
     game_at_boss = false;
     game_second_loop = false;
     ships_take = false;
+    ships_take_score = 0;
     stage_clear_request = false;
     ships_invincible = false;
     record_replay = false;

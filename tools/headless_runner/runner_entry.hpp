@@ -77,8 +77,9 @@ RUNNER_EXPORT void runner_start_second_loop();
 RUNNER_EXPORT bool runner_game_started();
 // A test seam, never part of a game: at the end of the next step every side in play loses all
 // its ships (the test stages have no enemies to take them), so that a scripted run reaches the
-// continue countdown, GAME OVER and the name entry.
-RUNNER_EXPORT void runner_take_ships();
+// continue countdown, GAME OVER and the name entry. Each side in play first has the packed decimal
+// score `score` (0: its own), so that a score that places leads to the name entry.
+RUNNER_EXPORT void runner_take_ships(std::uint32_t score);
 // A test seam, never part of a game: at the end of the next step the stage ends as a beaten boss
 // ends it, and the stage clear towards the next stage runs (the test stages have no bosses), so
 // that a scripted run reaches the stage clear, its save prompt and the next stage.
@@ -176,7 +177,7 @@ using RunnerStartGameFunction = void (*)(int, int, int, int, int);
 using RunnerStartBossFunction = void (*)(int);
 using RunnerStartSecondLoopFunction = void (*)();
 using RunnerGameStartedFunction = bool (*)();
-using RunnerTakeShipsFunction = void (*)();
+using RunnerTakeShipsFunction = void (*)(std::uint32_t);
 using RunnerClearStageFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);

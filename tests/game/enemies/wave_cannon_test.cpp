@@ -237,7 +237,9 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
         if (charging == 0 && mode(s) == 2) charging = s.frame();
         if (charged == 0 && mode(s) == 4) charged = s.frame();
         if (charging != 0) top_19.push_back(palette(19)[30]);
-        if (charged != 0 && s.frame() == charged + 16) EXPECT_FALSE(at_tables()) << "on its way back";
+        if (charged != 0 && s.frame() == charged + 16) {
+            EXPECT_FALSE(at_tables()) << "on its way back";
+        }
     }
     ASSERT_NE(charging, 0);
     ASSERT_NE(charged, 0);
