@@ -201,5 +201,5 @@ constinit std::array<std::uint16_t, 1 + 2 * STAGE1_BOSS_FLASH_RANGE_WORDS> stage
     stage1_boss::flash_words(stage1_boss::final_palettes, 4);
 
 // The enemy bullets' attribute byte per look (word k for look k), read by the breakable bullet
-// a; not given, so no look is flipped.
+// a; unknown to this program, so no look is flipped.
 const std::array<std::uint16_t, 32> D_0024EEF0{};

@@ -1,6 +1,6 @@
 // The enemy bullets' tables: the type records, the link tables the boot fills, and the look
-// tables of the movement. The look tables are given only in part; what is not given is kept
-// neutral (offset 0, sprite code 0, attribute 0, every direction on the first look list).
+// tables of the movement. This program has the look tables only in part; what it does not have is
+// kept neutral (offset 0, sprite code 0, attribute 0, every direction on the first look list).
 #include "game/play/bullets_local.hpp"
 
 #include <array>
@@ -75,7 +75,7 @@ consteval std::array<ArcadeLong, N> placeholders(std::size_t stride) {
 }
 
 // The oriented looks: entries 0, 1 and 8 whole, and the codes of the first quarter turn (459 to
-// 483 in steps of 3); the other quarters mirror them through attribute flips not given here.
+// 483 in steps of 3); the other quarters mirror them through attribute flips unknown to this program.
 consteval std::array<std::uint16_t, D_0024EF30.size()> make_oriented_looks() {
     std::array<std::uint16_t, D_0024EF30.size()> w{};
     for (std::size_t k = 0; k <= 8; ++k) w[k * BULLET_ORIENTED_LOOK_WORDS + 3] = static_cast<std::uint16_t>(459 + 3 * k);

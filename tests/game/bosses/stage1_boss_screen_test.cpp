@@ -1,6 +1,6 @@
 // The stage-1 boss on the screen: the game booted from the test disc and started at the boss of
 // stage 1 as the simulation game does, run on the software canvas until the fight is on. The
-// boss's own colours are not given (black), so the test loads palette 19 with a red of its own:
+// boss's own colours are unknown to this program, so the test loads palette 19 with a red of its own:
 // the body's picture then shows at the body's place.
 #include <algorithm>
 #include <cstdint>
