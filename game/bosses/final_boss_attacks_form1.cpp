@@ -91,7 +91,7 @@ constexpr std::uint32_t MOUTH_MUZZLE = pair(-0x0F40, 0);
 
 // The hold word of every arm gun: while set the tracking animation leaves the guns alone.
 void guns_hold(bool on) {
-    for (std::size_t gun = GUN_FIRST; gun <= GUN_LAST; ++gun) word_set(gun, LAST_HIGH, on ? 1 : 0);
+    for (std::size_t gun = GUN_FIRST; gun <= GUN_LAST; ++gun) word_set(gun, LAST_WORD, on ? 1 : 0);
 }
 std::uint8_t gun_direction(std::size_t gun) { return byte_of(gun, ENTITY_DIRECTION) & 63; }
 // The offset of a gun's muzzle from the body: the gun's place plus the muzzle of its direction.

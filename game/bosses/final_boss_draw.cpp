@@ -369,7 +369,7 @@ void stage5_boss_arm_guns_track() {
     word_set(ANIMATION, AN_TARGET_Y, ty);
     word_set(ANIMATION, AN_TARGET_X, tx);
     for (std::size_t gun = GUN_FIRST; gun <= GUN_LAST; ++gun) {
-        if (word_of(gun, LAST_HIGH) != 0) continue;
+        if (word_of(gun, LAST_WORD) != 0) continue;
         const EnemyEntity& g = entity(gun);
         kept([&] {
             reg_set_w(reg_d0, static_cast<std::uint16_t>(g.y));

@@ -17,17 +17,17 @@ namespace stage5_boss {
 inline constexpr std::size_t BODY = 0, GUN_FIRST = 1, GUN_LAST = 6, PALETTES = 7, CONTROL = 8, ANIMATION = 9,
                              FORM2_A = 10, FORM2_B = 11, CORE = 12, WEAK_POINT = 13, ATTACK_A = 14, ATTACK_B = 15;
 
-// Arcade byte offsets in the palette record (a word's high byte is its even byte).
-inline constexpr std::size_t PAL_17 = 7, PAL_16 = 6, PAL_22 = 9, PAL_18 = 8, PAL_19 = 10, PAL_23 = 13, PAL_15 = 14;
+// Byte offsets in the palette record (a word's low byte at its own offset, its high byte after).
+inline constexpr std::size_t PAL_17 = 6, PAL_16 = 7, PAL_22 = 8, PAL_18 = 9, PAL_19 = 11, PAL_23 = 12, PAL_15 = 15;
 // Control record: words and bytes.
-inline constexpr std::size_t CTRL_STOP = 6, CTRL_SHIELD = 8, CTRL_CREDIT = 10, CTRL_RAGE1 = 12, CTRL_FORM = 14,
-                             CTRL_RAGE3 = 16;
+inline constexpr std::size_t CTRL_STOP = 6, CTRL_SHIELD = 8, CTRL_CREDIT = 10, CTRL_RAGE1 = 13, CTRL_FORM = 15,
+                             CTRL_RAGE3 = 17;
 // Animation record.
-inline constexpr std::size_t AN_HEAD = 6, AN_BELLY = 8, AN_EXHAUST = 10, AN_WINGS = 12, AN_HEAD_PHASE = 17,
+inline constexpr std::size_t AN_HEAD = 6, AN_BELLY = 8, AN_EXHAUST = 10, AN_WINGS = 12, AN_HEAD_PHASE = 16,
                              AN_BODY3 = 18, AN_TARGET_Y = 20, AN_TARGET_X = 22, AN_BARRIER = 24,
-                             AN_BARRIER_TIMER = 26, AN_BELLY_PHASE = 29;
-// Entity bytes: the last word's high and low byte.
-inline constexpr std::size_t LAST_HIGH = 30, LAST_LOW = 31;
+                             AN_BARRIER_TIMER = 26, AN_BELLY_PHASE = 28;
+// An entity's last word (an arm gun's hold word) and its high and low byte.
+inline constexpr std::size_t LAST_WORD = 30, LAST_HIGH = 31, LAST_LOW = 30;
 // Entity 15's direction/speed word: the chest sway offset.
 inline constexpr std::size_t CHEST_SWAY = 26;
 

@@ -29,8 +29,6 @@
 namespace {
 
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
-// A word of two arcade bytes: the one stored first (even offset), then the odd one.
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) { return static_cast<std::uint16_t>((even << 8) | odd); }
 
 // A run of consecutive sprite codes.
 template <std::size_t Count>
@@ -75,16 +73,16 @@ constexpr std::size_t BLOW_UP = 22, ON_SCREEN = 24, SPIN_DIRECTION = 25, SPIN_HO
                       SPIN_TARGET = 28, SPIN_INTERVAL = 30, SPIN_COUNT = 31, ARMS_OPEN = 34, PHASE = 35,
                       ROTATION = 36, BODY_INTERVAL = 38, BODY_COUNT = 39, BODY_FRAME = 40, SAVED_HP = 42, CREDIT = 44;
 constexpr std::array<std::uint16_t, 12> stage1_midboss_state_init{
-    0, 0, 0, 0, 0, 2, 0, 0, bytes(1, 1), 0, STAGE1_MIDBOSS_HIT_POINTS, 0};
+    0, 0, 0, 0, 0, 2, 0, 0, arcade_byte_pair(1, 1), 0, STAGE1_MIDBOSS_HIT_POINTS, 0};
 
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> t{};
-    const std::uint16_t body[TEMPLATE_WORDS] = {0xA000, bytes(16, 1), 0, bytes(0, 1), 0, 0, 0x1E00, N(-0x400), 0x980,
-                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, 0x0800, bytes(BODY_FLASH, BODY_PALETTE), 0};
+    const std::uint16_t body[TEMPLATE_WORDS] = {0xA000, arcade_byte_pair(16, 1), 0, arcade_byte_pair(0, 1), 0, 0, 0x1E00, N(-0x400), 0x980,
+                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, 0x0800, arcade_byte_pair(BODY_FLASH, BODY_PALETTE), 0};
     const std::uint16_t arm[TEMPLATE_WORDS] = {0xA000, 0, 0, 0, 0, 0, 0x800, 0x400, 0x300, 0x300, ARM_HIT_POINTS, 0,
-                                               bytes(ARM_FLASH, ARM_PALETTE), 0};
-    const std::uint16_t state[TEMPLATE_WORDS] = {0x8000,      bytes(16, 32), 0, 0, bytes(16, 3), 0, 0, bytes(0, 1),
-                                                 bytes(0, 0), bytes(5, 0),   bytes(0, 1), bytes(1, 0), 0, 0};
+                                               arcade_byte_pair(ARM_FLASH, ARM_PALETTE), 0};
+    const std::uint16_t state[TEMPLATE_WORDS] = {0x8000,      arcade_byte_pair(16, 32), 0, 0, arcade_byte_pair(16, 3), 0, 0, arcade_byte_pair(0, 1),
+                                                 arcade_byte_pair(0, 0), arcade_byte_pair(5, 0),   arcade_byte_pair(0, 1), arcade_byte_pair(1, 0), 0, 0};
     std::size_t w = 0;
     for (const std::uint16_t v : body) t[w++] = v;
     for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {

@@ -21,11 +21,11 @@ inline std::uint16_t word(std::size_t index, std::size_t w) { return arcade_word
 inline void word_set(std::size_t index, std::size_t w, std::uint16_t value) {
     arcade_word_write(&entity(index), 2 * w, value);
 }
-// The high (first) and low bytes of an entity word.
-inline std::uint8_t high(std::size_t index, std::size_t w) { return arcade_byte_read(&entity(index), 2 * w); }
-inline std::uint8_t low(std::size_t index, std::size_t w) { return arcade_byte_read(&entity(index), 2 * w + 1); }
-inline void high_set(std::size_t index, std::size_t w, std::uint8_t v) { arcade_byte_write(&entity(index), 2 * w, v); }
-inline void low_set(std::size_t index, std::size_t w, std::uint8_t v) { arcade_byte_write(&entity(index), 2 * w + 1, v); }
+// The high and low bytes of an entity word.
+inline std::uint8_t high(std::size_t index, std::size_t w) { return arcade_byte_read(&entity(index), 2 * w + 1); }
+inline std::uint8_t low(std::size_t index, std::size_t w) { return arcade_byte_read(&entity(index), 2 * w); }
+inline void high_set(std::size_t index, std::size_t w, std::uint8_t v) { arcade_byte_write(&entity(index), 2 * w + 1, v); }
+inline void low_set(std::size_t index, std::size_t w, std::uint8_t v) { arcade_byte_write(&entity(index), 2 * w, v); }
 
 inline std::uint32_t pair_of(const EnemyEntity& e) {
     return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16) | static_cast<std::uint16_t>(e.x);

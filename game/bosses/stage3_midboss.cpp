@@ -54,16 +54,12 @@ constexpr std::uint8_t POD_KIND = 19, CLOUD_KIND = 20;
 constexpr std::int16_t START_Y = -4096, START_X = 0x1C00;
 constexpr std::size_t HISTORY_PAIRS = STAGE3_MIDBOSS_TRAIL + 1;
 
-// A motion word as the entity keeps it: the direction at arcade byte +26, the speed at +27.
-constexpr std::uint16_t motion(std::uint8_t direction, std::uint8_t speed) {
-    return static_cast<std::uint16_t>((direction << 8) | speed);
-}
 
 // Templates in the 14-word form: flag word, then entity words 3 to 15 (draw offset, sprite words,
 // box extents, hit points, motion, palette word, word 15).
 constexpr std::array<std::uint16_t, 14 * ENTITIES> stage3_midboss_table{
     // The body: damage accumulator 0x7FFF; normal palette 0x12, flash mask 0x0D.
-    PRESENT, 0x1001, 0, 0, 0, 0, 0x0C00, 0x0700, 0x0E00, 0x0E00, 0x7FFF, motion(0, 8), 0, 0x120D,
+    PRESENT, 0x1001, 0, 0, 0, 0, 0x0C00, 0x0700, 0x0E00, 0x0E00, 0x7FFF, arcade_byte_pair(0, 8), 0, 0x120D,
     // The side units: palette bytes 0x13 (frame) and 0x12 (gun), each with its normal value and
     // flash mask.
     PRESENT, N(-6144), 512, 0, 0, 0, 0x0F00, 0x1B80, 0x0500, 0x0200, 16384, 0x1312, 0x130C, 0x120D,
@@ -217,7 +213,7 @@ void move_body(const Kind& k) {
 void drift(const Kind& k) {
     EnemyEntity& b = k.body();
     if (k.sb(S3MB_DYING) != 0) {
-        arcade_word_write(k.e0, ENTITY_DIRECTION, motion(32, 4));
+        arcade_word_write(k.e0, ENTITY_DIRECTION, arcade_byte_pair(32, 4));
         move_body(k);
         return;
     }
@@ -757,7 +753,7 @@ void stage3_midboss_mode_leave() {
     EnemyEntity& b = k.body();
     if (k.sb(S3MB_STEP) == 0) {
         k.eb_set(3, PANEL_STATE, PANELS_CLOSING);
-        arcade_word_write(k.e0, ENTITY_DIRECTION, motion(0, 6));
+        arcade_word_write(k.e0, ENTITY_DIRECTION, arcade_byte_pair(0, 6));
         k.sb_set(S3MB_STEP, 1);
     }
     move_body(k);

@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint16_t WHITE = 0x7FFF, SPRITE_AREA = 0;
 
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
-constexpr std::uint16_t hi_lo(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>((high << 8) | low); }
 
 // 14-word entity records: flag word, the words after the position (+6 to +14), the hit box
 // (ahead, behind, increasing short side, decreasing side), the damage accumulator, the motion
@@ -37,15 +36,15 @@ constexpr std::array<std::uint16_t, 14 * S4_ENTITIES> make_template() {
         row[9] = boxes[e].left;
         row[10] = e <= S4_GUN ? 0x7FFF : 0;
         // Speed 16 with heading 0, the aimed gun heading 32; nothing for the hull and state.
-        row[11] = e < S4_GUN ? hi_lo(0, 0x10) : e == S4_GUN ? hi_lo(0x20, 0x10) : 0;
+        row[11] = e < S4_GUN ? arcade_byte_pair(0, 0x10) : e == S4_GUN ? arcade_byte_pair(0x20, 0x10) : 0;
     }
     // The palette entity's eight bytes from +6: spine, core, right spinner, crossbar, aimed gun,
     // left spinner, left pod, right pod.
     std::uint16_t* palettes = &t[14 * S4_PALETTES];
-    palettes[1] = hi_lo(S4_PALETTE_SPINE, S4_PALETTE_CORE);
-    palettes[2] = hi_lo(S4_PALETTE_WINGS, S4_PALETTE_WINGS);
-    palettes[3] = hi_lo(S4_PALETTE_SPINE, S4_PALETTE_WINGS);
-    palettes[4] = hi_lo(S4_PALETTE_CORE, S4_PALETTE_CORE);
+    palettes[1] = arcade_byte_pair(S4_PALETTE_SPINE, S4_PALETTE_CORE);
+    palettes[2] = arcade_byte_pair(S4_PALETTE_WINGS, S4_PALETTE_WINGS);
+    palettes[3] = arcade_byte_pair(S4_PALETTE_SPINE, S4_PALETTE_WINGS);
+    palettes[4] = arcade_byte_pair(S4_PALETTE_CORE, S4_PALETTE_CORE);
     return t;
 }
 

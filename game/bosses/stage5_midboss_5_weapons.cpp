@@ -90,13 +90,13 @@ void drone_explode() {
 bool drone_hits() {
     const std::uint16_t bits = body().flags & HIT_BITS;
     if (bits == 0) {
-        arcade_byte_write(reg_a6, 29, DRONE_PALETTE);
+        arcade_byte_write(reg_a6, 28, DRONE_PALETTE);
         return false;
     }
     body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
     reg_d1 = bits >> 8;
     score_add_no_chain();
-    arcade_byte_write(reg_a6, 29, static_cast<std::uint8_t>(arcade_byte_read(reg_a6, 29) ^ DRONE_FLASH_MASK));
+    arcade_byte_write(reg_a6, 28, static_cast<std::uint8_t>(arcade_byte_read(reg_a6, 28) ^ DRONE_FLASH_MASK));
     return body().hp < 0;
 }
 

@@ -30,14 +30,10 @@ constexpr std::uint16_t HIT_BITS = 0x5C, HIT_CLEAR = 0xA3, KILL_VALUE = 0x08;
 constexpr std::uint16_t BULLET_TYPE = 0x000D;
 constexpr std::uint8_t NO_PLAYER_FACING = 32;
 
-// Native word of two arcade bytes (the even one, the odd one).
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 
 // The entity templates (14-word form): equal but for the speed byte.
 constexpr std::array<std::uint16_t, 14> entity_template(std::uint8_t speed) {
-    return {0xA201, 0xFA00, 0xFB00, 0, 0, 0x0628, 0x0780, 0x0400, 0x0480, 0x0480, 32, bytes(0, speed), 0x0014, 0};
+    return {0xA201, 0xFA00, 0xFB00, 0, 0, 0x0628, 0x0780, 0x0400, 0x0480, 0x0480, 32, arcade_byte_pair(0, speed), 0x0014, 0};
 }
 constexpr auto heli_a_start_table_2 = entity_template(20);
 constexpr auto heli_b_start_table_2 = entity_template(22);
@@ -50,19 +46,19 @@ constexpr auto heli_h_start_table_2 = entity_template(20);
 
 // The slot state from +22 (a copies 13 words, the others 11).
 constexpr std::array<std::uint16_t, 13> heli_a_start_table{
-    0, bytes(0x50, 32), bytes(2, 2), 0, 0, 0, 0, 0, 0, 50, bytes(0x14, 0x0B), 0, 0};
-constexpr std::array<std::uint16_t, 11> heli_b_start_table{0, bytes(0x50, 32), bytes(2, 2), 0, 0, 0, 0, 0, 0, 50, 0};
+    0, arcade_byte_pair(0x50, 32), arcade_byte_pair(2, 2), 0, 0, 0, 0, 0, 0, 50, arcade_byte_pair(0x14, 0x0B), 0, 0};
+constexpr std::array<std::uint16_t, 11> heli_b_start_table{0, arcade_byte_pair(0x50, 32), arcade_byte_pair(2, 2), 0, 0, 0, 0, 0, 0, 50, 0};
 constexpr std::array<std::uint16_t, 11> heli_cde_start_table{
-    0, bytes(0x50, 32), bytes(4, 4), 0, 0, 0, 0, bytes(2, 1), 0, 50, bytes(0x14, 0x0B)};
+    0, arcade_byte_pair(0x50, 32), arcade_byte_pair(4, 4), 0, 0, 0, 0, arcade_byte_pair(2, 1), 0, 50, arcade_byte_pair(0x14, 0x0B)};
 constexpr auto heli_c_start_table = heli_cde_start_table;
 constexpr auto heli_d_start_table = heli_cde_start_table;
 constexpr auto heli_e_start_table = heli_cde_start_table;
 constexpr std::array<std::uint16_t, 11> heli_f_start_table{
-    0, bytes(0x50, 32), bytes(4, 4), 0, 0, 0, 0, 0, 0, 50, bytes(0x14, 0x0B)};
+    0, arcade_byte_pair(0x50, 32), arcade_byte_pair(4, 4), 0, 0, 0, 0, 0, 0, 50, arcade_byte_pair(0x14, 0x0B)};
 constexpr std::array<std::uint16_t, 11> heli_g_start_table{
-    0, bytes(4, 32), bytes(4, 4), 0, 0, 0, 0, bytes(1, 0), bytes(4, 0), bytes(80, 32), bytes(0x14, 0x0B)};
+    0, arcade_byte_pair(4, 32), arcade_byte_pair(4, 4), 0, 0, 0, 0, arcade_byte_pair(1, 0), arcade_byte_pair(4, 0), arcade_byte_pair(80, 32), arcade_byte_pair(0x14, 0x0B)};
 constexpr std::array<std::uint16_t, 11> heli_h_start_table{
-    0, bytes(0x50, 64), bytes(4, 4), 0, 0, 0, 0, 0, 0, 50, bytes(0x14, 0x0B)};
+    0, arcade_byte_pair(0x50, 64), arcade_byte_pair(4, 4), 0, 0, 0, 0, 0, 0, 50, arcade_byte_pair(0x14, 0x0B)};
 
 EnemyEntity& entity() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
 std::uint8_t slot_byte(std::size_t offset) { return arcade_byte_read(reg_a5, offset); }

@@ -24,15 +24,11 @@ constinit std::array<std::uint16_t, 8> D_002586E0 = slot_placeholders_stamp(std:
 
 namespace {
 
-// Native word of two arcade bytes (the even one, the odd one).
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 
 // ---- Data ----
 
 constexpr std::array<std::uint16_t, 14> D_00258490{0x8000, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400,
-                                                   0x0100, bytes(0x20, 0x10), 0x0016, 0};
+                                                   0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0};
 constexpr std::array<std::uint16_t, 17> D_00258460{};
 
 constexpr std::array<std::uint16_t, 14 + 8> D_002584E0{
@@ -41,15 +37,15 @@ constexpr std::array<std::uint16_t, 14 + 8> D_002584E0{
 };
 constexpr std::array<std::uint16_t, 14 * 4> D_002585B0{
     0xA000, 0, 0, 0, 0, 0, 0x2900, 0x0800, 0x0C00, 0x0C00, 0x2400, 0, 0, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, bytes(0x20, 0x10), 0x0016, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, bytes(0x20, 0x10), 0x0016, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, bytes(0x20, 0x10), 0x0016, 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
 };
 // Slot state from +22 (18 words).
 constexpr std::array<std::uint16_t, 18> D_002584B0{
-    0, bytes(0x0A, 0x15), 0, 0, 0, bytes(4, 4), bytes(0xE0, 0), bytes(4, 0), 0, bytes(0x10, 0x10), 0, 0, 0, 0, 0, 0, 0, 0};
+    0, arcade_byte_pair(0x0A, 0x15), 0, 0, 0, arcade_byte_pair(4, 4), arcade_byte_pair(0xE0, 0), arcade_byte_pair(4, 0), 0, arcade_byte_pair(0x10, 0x10), 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr std::array<std::uint16_t, 18> D_00258580{
-    0, bytes(0x0B, 0x14), 0, 0, 0, bytes(2, 2), bytes(0xE0, 0), bytes(4, 0), 0, bytes(0x18, 0x10), 0, 0, 0, 0, 0, 0, 0, 0};
+    0, arcade_byte_pair(0x0B, 0x14), 0, 0, 0, arcade_byte_pair(2, 2), arcade_byte_pair(0xE0, 0), arcade_byte_pair(4, 0), 0, arcade_byte_pair(0x18, 0x10), 0, 0, 0, 0, 0, 0, 0, 0};
 
 constexpr std::array<ArcadeLong, 16> sprite_run(std::uint32_t first) {
     std::array<ArcadeLong, 16> t{};

@@ -164,11 +164,11 @@ void mid_blasts(const std::array<MidBlast, N>& rows, bool ground, MidPriority pr
     for (const MidBlast& row : rows) mid_blast(row, ground, priority);
 }
 
-// State tables as the arcade layout stores them: bytes two to a word, the first byte high.
+// State tables as the records hold them: bytes two to a word, the first byte low.
 template <std::size_t N>
 constexpr std::array<std::uint16_t, (N + 1) / 2> mid_state_words(const std::uint8_t (&bytes)[N]) {
     std::array<std::uint16_t, (N + 1) / 2> words{};
-    for (std::size_t i = 0; i < N; ++i)
-        words[i / 2] = static_cast<std::uint16_t>(words[i / 2] | (i % 2 == 0 ? bytes[i] << 8 : bytes[i]));
+    for (std::size_t i = 0; i + 1 < N; i += 2) words[i / 2] = arcade_byte_pair(bytes[i], bytes[i + 1]);
+    if (N % 2 != 0) words[N / 2] = arcade_byte_pair(bytes[N - 1], 0);
     return words;
 }

@@ -21,9 +21,6 @@ using namespace stage3_kinds;
 
 namespace {
 
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 
 // Slot bytes and words.
 constexpr std::size_t ON_SCREEN = 23, FLASH = 24, NORMAL = 25, TURN_PERIOD = 26, TURN_COUNT = 27;
@@ -39,16 +36,16 @@ constexpr std::uint16_t STAGE_5 = 4;
 // Templates D_00258240 (a) and D_002583A0 (b): E0 the small box (no per-hit score, air target),
 // E1 the large one; the hit points only measure one frame's damage.
 constexpr std::uint16_t flyer_a_entities[2 * 14] = {
-    0xA201, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400, 0x7FFF, bytes(0x20, 0x10), 0, 0,
-    0xA200, 0, 0, 0, 0, 0, 0x0C00, 0x1000, 0x0780, 0x0780, 0x7FFF, bytes(0x20, 0x30), 0, 0};
+    0xA201, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400, 0x7FFF, arcade_byte_pair(0x20, 0x10), 0, 0,
+    0xA200, 0, 0, 0, 0, 0, 0x0C00, 0x1000, 0x0780, 0x0780, 0x7FFF, arcade_byte_pair(0x20, 0x30), 0, 0};
 constexpr std::uint16_t flyer_b_entities[2 * 14] = {
-    0xA201, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400, 0x7FFF, bytes(0x20, 0x30), 0, 0,
-    0xA200, 0, 0, 0, 0, 0, 0x0C00, 0x1000, 0x0780, 0x0780, 0x7FFF, bytes(0x20, 0x30), 0, 0};
+    0xA201, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400, 0x7FFF, arcade_byte_pair(0x20, 0x30), 0, 0,
+    0xA200, 0, 0, 0, 0, 0, 0x0C00, 0x1000, 0x0780, 0x0780, 0x7FFF, arcade_byte_pair(0x20, 0x30), 0, 0};
 // Start words D_00258220 (a) and D_00258380 (b).
-constexpr std::uint16_t flyer_a_state[STATE_WORDS] = {0, bytes(0x12, 0x0D), bytes(2, 2), 96, bytes(0, 12),
+constexpr std::uint16_t flyer_a_state[STATE_WORDS] = {0, arcade_byte_pair(0x12, 0x0D), arcade_byte_pair(2, 2), 96, arcade_byte_pair(0, 12),
                                                       0, 0,                 0,           0x100, 0};
-constexpr std::uint16_t flyer_b_state[STATE_WORDS] = {0, bytes(0x12, 0x0D), bytes(4, 4), 96, 0,
-                                                      bytes(0x40, 8), 0,    0,           0x50, 0};
+constexpr std::uint16_t flyer_b_state[STATE_WORDS] = {0, arcade_byte_pair(0x12, 0x0D), arcade_byte_pair(4, 4), 96, 0,
+                                                      arcade_byte_pair(0x40, 8), 0,    0,           0x50, 0};
 // Template D_002583E0: live, not hittable, never drawn.
 constexpr std::uint16_t flyer_spawner_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 

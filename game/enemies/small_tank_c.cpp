@@ -33,9 +33,6 @@ const std::array<std::uint8_t, 10> D_002589A0{10, 21, 10, 13, 10, 21, 18, 13, 18
 
 namespace {
 
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 
 constexpr std::size_t ON_SCREEN = 22, AIM_PERIOD = 24, AIM_COUNT = 25, FLAME = 30, BURNING = 33;
 constexpr std::size_t TURRET_SPRITE = 34, SECOND_LIFE = 38, FIRE_COUNT = 41, BODY_DRAW = 42, TURRET_DRAW = 46;
@@ -44,7 +41,7 @@ constexpr std::uint8_t BURNING_BIT = 0x80, HIT_BITS = 0x5C, NO_MOTION = 0x40;
 
 // Template D_002589D0: live, hittable, no per-hit score.
 constexpr std::uint16_t tank_c_entity[14] = {0xA200, 0xFA00, 0xFC00, 0,      0,      0x0620,         0x0480,
-                                             0x0600, 0x0440, 0x0440, 0x0060, bytes(0x10, 4), 0x0015, 0};
+                                             0x0600, 0x0440, 0x0440, 0x0060, arcade_byte_pair(0x10, 4), 0x0015, 0};
 
 // The section lines of stage 3 and how far along the long axis a tank must be to stay when its
 // section's large gun is gone.

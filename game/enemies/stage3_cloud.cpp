@@ -14,9 +14,6 @@ using namespace stage3_kinds;
 
 namespace {
 
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 
 // Slot words.
 constexpr std::size_t MOVED = 24, NEXT_ENTITY = 26, NEXT_PICTURE = 28, CYCLES_LEFT = 30, NO_MORE = 34;
@@ -29,7 +26,7 @@ constexpr std::uint16_t END_LINE = 280;
 // Templates D_00258410: E0 drawn with the first picture, heading down the long axis at speed 64;
 // E1 hidden until its first placement.
 constexpr std::uint16_t cloud_entities[2 * 14] = {
-    0x8000, 0, 0, 0, 0x1CD1, 0x3920, 0, 0, 0, 0, 0, bytes(32, 64), 0x0017, bytes(1, 0),
+    0x8000, 0, 0, 0, 0x1CD1, 0x3920, 0, 0, 0, 0, 0, arcade_byte_pair(32, 64), 0x0017, arcade_byte_pair(1, 0),
     0x8000, 0, 0, 0, 0,      0x3920, 0, 0, 0, 0, 0, 0,             0x0017, 0};
 // Start words D_00258400: E1 placed next, with the second picture; two picture cycles after the
 // mid-boss has gone.

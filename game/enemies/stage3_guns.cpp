@@ -42,10 +42,6 @@ const std::array<CoordOffset, 32> D_00257FB0{{
 
 namespace {
 
-// Native word of two arcade bytes (the even one, the odd one).
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 constexpr std::uint16_t word(int value) { return static_cast<std::uint16_t>(value); }
 
 constexpr std::uint8_t HIT_BITS = 0x5C;
@@ -69,11 +65,11 @@ struct GunShape {
 
 constexpr std::array<std::uint16_t, 14> gun_entity(int pivot_y, int pivot_x, int up, int down, int right, int left) {
     return {0xA000, word(pivot_y), word(pivot_x), 0, 0, 0, word(up), word(down), word(right), word(left), 0x0780,
-            bytes(0, 0x10), 0, 0};
+            arcade_byte_pair(0, 0x10), 0, 0};
 }
 constexpr std::array<std::uint16_t, GUN_STATE_WORDS> gun_state(std::uint8_t pause, int base_size, int base_code,
                                                                int base_y, int base_x) {
-    return {0,    0,           bytes(0x13, 0),   bytes(0x0C, 0x13), 0,           bytes(0, pause), bytes(4, 4),
+    return {0,    0,           arcade_byte_pair(0x13, 0),   arcade_byte_pair(0x0C, 0x13), 0,           arcade_byte_pair(0, pause), arcade_byte_pair(4, 4),
             0,    word(base_size), 0,            word(base_code),   word(base_y), word(base_x),   0};
 }
 
@@ -161,10 +157,10 @@ constexpr std::uint16_t LINE_ALL = 72, LINE_SECOND = 141, LINE_THIRD = 172;
 
 // Template D_00258130 and start words D_00258100.
 constexpr std::uint16_t large_gun_entity[14] = {0xA000, 0,      0,      0,      0,      0,      0x1180,
-                                                0x1400, 0x0E00, 0x0E00, 0x7FFF, bytes(0, 0x10), 0, 0};
+                                                0x1400, 0x0E00, 0x0E00, 0x7FFF, arcade_byte_pair(0, 0x10), 0, 0};
 constexpr std::uint16_t large_gun_state[BIG_STATE_WORDS] = {
-    0, 0, bytes(0x12, 0), bytes(0x0D, 0x12), bytes(0x0C, 0), 0, 0, bytes(4, 0), bytes(0x20, 0),
-    0, 0, 0,              0,                 0,              0, 0, 0,           bytes(0, 1),
+    0, 0, arcade_byte_pair(0x12, 0), arcade_byte_pair(0x0D, 0x12), arcade_byte_pair(0x0C, 0), 0, 0, arcade_byte_pair(4, 0), arcade_byte_pair(0x20, 0),
+    0, 0, 0,              0,                 0,              0, 0, 0,           arcade_byte_pair(0, 1),
     0, 0, 0x00C0};
 // The base sprites (D_00258150) by phase / 4 and the arm sprite (the first long of D_00258190).
 constexpr std::uint32_t large_gun_base_code(unsigned phase) { return 0x191Du + phase / 4; }

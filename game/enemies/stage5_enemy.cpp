@@ -47,8 +47,8 @@ bool count_down(std::size_t count) {
     byte_set(count, byte(count - 1));
     return true;
 }
-std::uint8_t palette_byte() { return arcade_byte_read(reg_a6, 29); }
-void palette_byte_set(std::uint8_t value) { arcade_byte_write(reg_a6, 29, value); }
+std::uint8_t palette_byte() { return arcade_byte_read(reg_a6, 28); }
+void palette_byte_set(std::uint8_t value) { arcade_byte_write(reg_a6, 28, value); }
 bool on_line(const std::uint16_t (&lines)[2]) { return g_scroll_line == lines[0] || g_scroll_line == lines[1]; }
 
 // Entity, state words and path; false when the path ended the enemy at once.

@@ -130,7 +130,7 @@ void explosion_test_markers_draw(std::uint8_t set) {
 
 // The stick-steered objects move at speed 16: their motion word (direction byte, speed byte)
 // holds 16 in the speed byte, which the stick's moves read (the direction byte is the stick's).
-constexpr std::uint16_t STICK_SPEED_16 = 0x0010;
+constexpr std::uint16_t STICK_SPEED_16 = arcade_byte_pair(0, 16);
 // The animation tests: flags 0xA001, offset (-0x400, -0x300), sprite 0x02D3, size 0x0418, box
 // 0x400 all round, HP 1536, palette 21, draw layer 0.
 constexpr std::uint16_t anim_test_template[14] = {
@@ -169,7 +169,7 @@ void anim_test_step(const std::uint16_t* frames, std::uint16_t offset_mask, std:
     reg_d1 = pair(e.y, e.x) - draw_back;
     reg_d2 = frames[arcade_word_read(reg_a5, ANIM_OFFSET) / 4];
     reg_d3 = size;
-    reg_d4 = arcade_byte_read(entity, 29);
+    reg_d4 = arcade_byte_read(entity, 28);  // the palette byte
     sprite_draw_layer5();
     reg_a0 = entity;
     enemy_hitbox_debug_draw();

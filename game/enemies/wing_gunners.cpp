@@ -22,9 +22,6 @@ using namespace stage3_kinds;
 
 namespace {
 
-constexpr std::uint16_t bytes(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
 constexpr std::uint16_t word(int value) { return static_cast<std::uint16_t>(value); }
 
 }  // namespace
@@ -36,9 +33,9 @@ constinit std::array<std::uint16_t, 2 * WING_GUNNER_VOLLEYS_LATE> D_00258770 = s
 constinit std::array<std::uint16_t, 4> D_0028C9D8 = slot_placeholders_stamp(std::array<std::uint16_t, 4>{}, {0, 4, 2});
 
 const std::array<std::uint16_t, 3 * 6 + 1> D_00258790{
-    0, 0x85, 0, 0x0400,      word(-0x0500), bytes(0xC0, 2),
-    0, 0x85, 0, 0x0400,      0x0500,        bytes(0x40, 2),
-    0, 0x0D, 0, word(-0x0A00), 0,           bytes(0x80, 2),
+    0, 0x85, 0, 0x0400,      word(-0x0500), arcade_byte_pair(0xC0, 2),
+    0, 0x85, 0, 0x0400,      0x0500,        arcade_byte_pair(0x40, 2),
+    0, 0x0D, 0, word(-0x0A00), 0,           arcade_byte_pair(0x80, 2),
     EXPLODE_LIST_END,
 };
 
@@ -81,9 +78,9 @@ enum WingPhase : std::uint8_t { WAITING, OPENING, FIRING, CLOSING };
 
 // Template D_00258720 and start words D_002586F0.
 constexpr std::uint16_t wing_gunner_entity[14] = {0xA001, 0,      0,      0,      0,      0,     0x0880,
-                                                  0x0880, 0x0800, 0x0800, 0x0C00, bytes(0, 0x10), 0, 0};
+                                                  0x0880, 0x0800, 0x0800, 0x0C00, arcade_byte_pair(0, 0x10), 0, 0};
 constexpr std::uint16_t wing_gunner_state[WG_STATE_WORDS] = {
-    0, bytes(0x0E, 0x11), 0, bytes(0x10, 0x40), bytes(8, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    0, arcade_byte_pair(0x0E, 0x11), 0, arcade_byte_pair(0x10, 0x40), arcade_byte_pair(8, 0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Muzzles (D_00258740) and the fan direction of each (ground_pointer_rows_fill_table).
 constexpr CoordOffset wing_gunner_muzzles[6] = {{-1, -1152}, {0, 1152}, {-897, -960}, {-896, 960}, {-1793, -576},
@@ -169,9 +166,9 @@ constexpr int HG_AIM_AHEAD = 0x03C0;
 
 // Template D_002587E0 and start words D_002587C0.
 constexpr std::uint16_t hover_gunner_entity[14] = {0xA201, 0,      0,      0,      0,      0,     0x0280,
-                                                   0x0680, 0x0500, 0x0500, 0x00C0, bytes(0, 0x10), 0, 0};
-constexpr std::uint16_t hover_gunner_state[HG_STATE_WORDS] = {0, bytes(0x0F, 0x10), 0, bytes(1, 1), 0, 0,
-                                                              0, bytes(8, 0),       bytes(2, 2), 0, 0};
+                                                   0x0680, 0x0500, 0x0500, 0x00C0, arcade_byte_pair(0, 0x10), 0, 0};
+constexpr std::uint16_t hover_gunner_state[HG_STATE_WORDS] = {0, arcade_byte_pair(0x0F, 0x10), 0, arcade_byte_pair(1, 1), 0, 0,
+                                                              0, arcade_byte_pair(8, 0),       arcade_byte_pair(2, 2), 0, 0};
 
 void hover_burst_end(unsigned pause) {
     if (slot_byte(HG_SHOTS_LEFT) != 0) {

@@ -98,7 +98,7 @@ void option_shot_fire() {
     W_set(s, 8, W(t, 8));
     arcade_long_write(s, 10, L(link_at(t, SHOT_GUN_SLOT), reg_w(reg_d6)));
     for (std::size_t o = 14; o <= 28; o += 2) W_set(s, o, W(t, o));
-    B_set(s, 29, B(rec, pr::shot_palette));
+    B_set(s, 28, B(rec, pr::shot_palette));
     for (std::size_t o = 30; o <= 34; o += 2) W_set(s, o, W(t, o));
     W_set(s, 36, reg_w(reg_d7));
     W_set(s, 38, W(t, 36));
@@ -123,7 +123,7 @@ void option_shot_fire_wide() {
     W_set(s, 8, W(t, 8));
     arcade_long_write(s, 10, L(link_at(t, WIDE_GUN_SLOT), reg_w(reg_d6)));
     for (std::size_t o = 14; o <= 28; o += 2) W_set(s, o, W(t, o));
-    B_set(s, 29, B(rec, pr::shot_palette));
+    B_set(s, 28, B(rec, pr::shot_palette));
     arcade_long_write(s, 30, L(r, 4));
     W_set(s, 34, W(t, 30));
     W_set(s, 36, reg_w(reg_d7));
@@ -132,7 +132,7 @@ void option_shot_fire_wide() {
     W_set(s, 42, W(rec, pr::shot_power));
     auto short_offset = static_cast<std::int16_t>(W(r, 2));
     if (mirrored) {
-        B_set(s, 27, static_cast<std::uint8_t>(-B(s, 27)));
+        B_set(s, 26, static_cast<std::uint8_t>(-B(s, 26)));
         W_set(s, 28, W(s, 28) | 0x4000);
         short_offset = static_cast<std::int16_t>(-short_offset);
     }

@@ -335,8 +335,8 @@ bool side_update() {
         const std::uint8_t* t = link_at(option_style_params.data(), power_style(rec) * 2u - 4u);
         for (std::size_t i = 0; i < 14; ++i) W_set(o, 6 + 2 * i, W(t, 2 * i));
         for (std::size_t i = 0; i < 31; ++i) W_set(o, 38 + 2 * i, W(t, 28 + 2 * i));
-        B_set(o, os::colour + 1, B(rec, pr::colour + 1));
-        B_set(o, os::colour2 + 1, B(rec, pr::colour + 1));
+        B_set(o, os::colour, B(rec, pr::colour));
+        B_set(o, os::colour2, B(rec, pr::colour));
         W_set(imp, li::linger, 0);
         B_set(imp, 28, B(rec, pr::shot_palette));
         B_set(imp, 31, B(rec, pr::shot_palette));
@@ -423,7 +423,7 @@ void option_setup_from_template() {
     W_set(m, lp::colour, W(t, 18));
     for (std::size_t i = 0; i < 9; ++i) W_set(m, lp::frames + 2 * i, W(t, 20 + 2 * i));
     W_set(m, lp::side, reg_w(reg_d7));
-    B_set(m, lp::colour + 1, B(reg_a4, pr::shot_palette));
+    B_set(m, lp::colour, B(reg_a4, pr::shot_palette));
 }
 
 void option_move() {

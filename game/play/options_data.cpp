@@ -12,7 +12,9 @@
 namespace {
 
 constexpr std::uint16_t w(int v) { return static_cast<std::uint16_t>(v); }
-constexpr std::uint16_t byte_pair(int even, int odd) { return w((even & 0xFF) << 8 | (odd & 0xFF)); }
+constexpr std::uint16_t byte_pair(int at_n, int at_next) {
+    return arcade_byte_pair(static_cast<std::uint8_t>(at_n), static_cast<std::uint8_t>(at_next));
+}
 
 constexpr std::uint16_t OPTION_CODES = 0x0D00;                  // 0x40 per style
 constexpr std::uint16_t OPTION_SHADOW_CODES = OPTION_CODES + 0x28;

@@ -540,12 +540,13 @@ void laser_front_update() {
     frame_step(f, link_at(f, lp::frames), 4);
     if ((W(f, lp::flags) & LASER_FRONT_WAITING) == 0) {
         if ((W(f, lp::flags) & LASER_FRONT_RESUMED) == 0 && g_two_player_game != 0) {
-            const std::uint8_t counter = arcade_byte_read(f, lp::step);
+            // The spark timer: counter in the high byte, reload in the low byte.
+            const std::uint8_t counter = arcade_byte_read(f, lp::step + 1);
             if (counter == 0) {
-                arcade_byte_write(f, lp::step, arcade_byte_read(f, lp::step + 1));
+                arcade_byte_write(f, lp::step + 1, arcade_byte_read(f, lp::step));
                 sparks_spawn_for_laser();
             } else {
-                arcade_byte_write(f, lp::step, static_cast<std::uint8_t>(counter - 1));
+                arcade_byte_write(f, lp::step + 1, static_cast<std::uint8_t>(counter - 1));
             }
         }
         if (W(f, lp::pos_long) > LASER_FAR_EDGE) {
@@ -585,12 +586,13 @@ void laser_option_glow_update() {
         W_set(g, lp::frame, W(g, lp::step));
         animate = true;
     } else {
-        const std::uint8_t counter = arcade_byte_read(g, lp::control);
-        arcade_byte_write(g, lp::control, static_cast<std::uint8_t>(counter - 1));
+        // The frame delay: counter in the high byte, reload in the low byte.
+        const std::uint8_t counter = arcade_byte_read(g, lp::control + 1);
+        arcade_byte_write(g, lp::control + 1, static_cast<std::uint8_t>(counter - 1));
         animate = counter == 0;
     }
     if (animate) {
-        arcade_byte_write(g, lp::control, arcade_byte_read(g, lp::control + 1));
+        arcade_byte_write(g, lp::control + 1, arcade_byte_read(g, lp::control));
         frame_step(g, link_at(g, lp::glow_frames), W(g, lp::step));
     }
     part_draw(s);

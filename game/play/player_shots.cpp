@@ -250,7 +250,7 @@ void player_shot_fire() {
     reg_a2 = linked(t, 10);
     arcade_long_write(s, ps::sprite, arcade_long_read(reg_a2, word(p, pr::gun_phase)));
     for (std::size_t o = 14; o <= 28; o += 2) word_set(s, o, word(t, o));
-    arcade_byte_write(s, ps::colour + 1, arcade_byte_read(p, pr::shot_palette));
+    arcade_byte_write(s, ps::colour, arcade_byte_read(p, pr::shot_palette));  // the low byte
     for (std::size_t o = 30; o <= 34; o += 2) word_set(s, o, word(t, o));
     word_set(s, ps::frame, word(p, pr::gun_phase_2));
     word_set(s, ps::table, word(t, 36));

@@ -647,7 +647,7 @@ void player_update() {
         } else {
             const bool hit = (flags(rec) & PLAYER_HIT) != 0;
             flags_clear(rec, PLAYER_HIT);
-            byte_set(rec, pr::colour + 1, byte(rec, pr::side_value));
+            byte_set(rec, pr::colour, byte(rec, pr::side_value));  // the colour word's low byte
             if (hit) {
                 reg_a6 = rec;
                 reg_a5 = task;

@@ -7,12 +7,6 @@
 
 namespace {
 
-// A word whose arcade bytes are `even` (its offset) and `odd` (offset + 1), as the byte
-// accessors read them.
-constexpr std::uint16_t byte_pair(std::uint8_t even, std::uint8_t odd) {
-    return static_cast<std::uint16_t>((even << 8) | odd);
-}
-
 constexpr std::array<std::uint16_t, PLAYER_SPAWN_TEMPLATE_WORDS> spawn_template() {
     std::array<std::uint16_t, PLAYER_SPAWN_TEMPLATE_WORDS> t{};
     t[0] = PLAYER_IN_PLAY;
@@ -21,8 +15,8 @@ constexpr std::array<std::uint16_t, PLAYER_SPAWN_TEMPLATE_WORDS> spawn_template(
     t[pr::size / 2] = 0x0620;
     t[pr::box_right / 2] = 192;
     t[pr::box_left / 2] = 192;
-    t[pr::direction / 2] = byte_pair(0, 16);  // direction 0, speed 16
-    t[pr::bomb_capacity / 2] = byte_pair(3, 3);
+    t[pr::direction / 2] = arcade_byte_pair(0, 16);  // direction 0, speed 16
+    t[pr::bomb_capacity / 2] = arcade_byte_pair(3, 3);
     t[pr::shield_frame / 2] = 60;
     t[pr::flame_frame / 2] = 4;
     t[pr::maximum_mark / 2 + 1] = 3137;

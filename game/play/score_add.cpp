@@ -234,7 +234,7 @@ void score_add() {
 }
 
 void score_add_no_chain() {
-    if (arcade_byte_read(reg_a6, 0) & 0x02) return;
+    if (arcade_byte_read(reg_a6, 1) & 0x02) return;  // the flag byte
     const std::uint32_t bits = reg_d1;
     const std::uint16_t header = bomb_header();
     if ((boss_present_b1() & 0x04) && (header & 0x8000) && (header & 0x01) && !(header & 0x80) &&

@@ -60,9 +60,9 @@ const std::array<std::uint16_t, STAFF_ROLL_FADE_WORDS> credits_task_table =
 const std::array<std::uint8_t, 5> stage_doors_open_update_table{23, 23, 23, 23, 23};
 const std::array<std::uint16_t, 32> stage_doors_open_update_table_2{
     // First half: along the long axis (direction byte +27 = 0), waits 16 frames.
-    0x8000, 0x3800, 0x1C00, 0xC800, 0xE400, 0, 0x11C5, 0x38E0, 0x2000, 16, 0xB000, 0x5C00, 64, 0x1000, 0, 1024,
+    0x8000, 0x3800, 0x1C00, 0xC800, 0xE400, 0, 0x11C5, 0x38E0, 0x2000, 16, 0xB000, 0x5C00, 64, arcade_byte_pair(16, 0), 0, 1024,
     // Second half: along the short axis (direction byte +26 = 16), waits 8 frames.
-    0x8000, 0x3800, 0x1C40, 0xC800, 0xE400, 0, 0x11C3, 0x38E0, 0x2000, 8, 0xB000, 0x5C00, 64, 0x1000, 0, 1024};
+    0x8000, 0x3800, 0x1C40, 0xC800, 0xE400, 0, 0x11C3, 0x38E0, 0x2000, 8, 0xB000, 0x5C00, 64, arcade_byte_pair(16, 0), 0, 1024};
 const std::array<std::uint16_t, 2> stage_doors_open_update_table_3{2, 0};
 
 // Clear pictures: sprite code 0x14B5 + picture and the picture's palette.

@@ -4,8 +4,9 @@
 //  - a 16-bit field is a native word at its arcade offset;
 //  - a 32-bit field (ArcadeLong) is two such words, the high word at the lower offset, at any
 //    even offset (link slots sit at +6, +0x12, +0x1E, ...), so nothing assumes 4-byte alignment;
-//  - a byte that the arcade placed at offset n lies at offset n ^ 1: the arcade's even byte, the
-//    upper half of its word, is the upper byte of the native word at the odd address;
+//  - the record layouts give every byte at the native offset where it lies (the arcade placed it
+//    at offset ^ 1): a byte at an odd offset is the high byte of the word before it, so a word
+//    written at n is read back as bytes with its low half at n and its high half at n + 1;
 //  - data only ever read byte by byte in sequence (text, byte code) keeps its natural order.
 
 #include <cstddef>
@@ -50,11 +51,16 @@ inline void arcade_long_write(void* record, std::size_t offset, std::uint32_t va
     arcade_word_write(record, offset + 2, static_cast<std::uint16_t>(value));
 }
 
-// Bytes at an arcade byte offset of a record (records start at even native addresses).
-inline constexpr std::size_t arcade_byte_offset(std::size_t offset) { return offset ^ 1; }
+// The byte at a record's layout offset: every reader and writer of a single byte of an
+// arcade-layout record goes through these two.
 inline std::uint8_t arcade_byte_read(const void* record, std::size_t offset) {
-    return static_cast<const std::uint8_t*>(record)[arcade_byte_offset(offset)];
+    return static_cast<const std::uint8_t*>(record)[offset];
 }
 inline void arcade_byte_write(void* record, std::size_t offset, std::uint8_t value) {
-    static_cast<std::uint8_t*>(record)[arcade_byte_offset(offset)] = value;
+    static_cast<std::uint8_t*>(record)[offset] = value;
+}
+// The native word at an even offset n that holds the byte `at_n` at n and `at_next` at n + 1
+// (a direction and speed pair at +26: arcade_byte_pair(direction, speed)).
+inline constexpr std::uint16_t arcade_byte_pair(std::uint8_t at_n, std::uint8_t at_next) {
+    return static_cast<std::uint16_t>((at_next << 8) | at_n);
 }

@@ -42,8 +42,7 @@ constexpr auto stage_clear_fade_links = []() consteval {
     return rows;
 }();
 // Front end: continue_player1, continue_player2 (+4, +8, +0xC, +0x10): the side's start-price
-// reset, held-input and pressed-input routines, and the digit byte of its continue panel (the
-// native byte that holds arcade byte 10).
+// reset, held-input and pressed-input routines, and the digit byte of its continue panel.
 constexpr LinkTable continue_player1_tbl = link_table(continue_player1);
 constexpr LinkTable continue_player2_tbl = link_table(continue_player2);
 constexpr auto continue_links = link_rows(
@@ -51,12 +50,12 @@ constexpr auto continue_links = link_rows(
     link_store(continue_player1_tbl, CONTINUE_RECORD_HELD, link_to(input_get_p1_held)),
     link_store(continue_player1_tbl, CONTINUE_RECORD_PRESSED, link_to(input_get_p1_pressed)),
     link_store(continue_player1_tbl, CONTINUE_RECORD_DIGIT,
-               link_to(g_continue_panels[0], arcade_byte_offset(CONTINUE_PANEL_DIGIT))),
+               link_to(g_continue_panels[0], CONTINUE_PANEL_DIGIT)),
     link_store(continue_player2_tbl, CONTINUE_RECORD_PRICE_RESET, link_to(p2_continue_discount_reset)),
     link_store(continue_player2_tbl, CONTINUE_RECORD_HELD, link_to(input_get_p2_held)),
     link_store(continue_player2_tbl, CONTINUE_RECORD_PRESSED, link_to(input_get_p2_pressed)),
     link_store(continue_player2_tbl, CONTINUE_RECORD_DIGIT,
-               link_to(g_continue_panels[1], arcade_byte_offset(CONTINUE_PANEL_DIGIT))));
+               link_to(g_continue_panels[1], CONTINUE_PANEL_DIGIT)));
 // Gameplay: player_starts (+0xC, +0x1C), each side's lives word.
 constexpr LinkTable player_starts_tbl = link_table(player_starts);
 constexpr auto player_start_links = link_rows(link_store(player_starts_tbl, 0xC, link_to(g_p1_lives)),

@@ -69,20 +69,27 @@ TEST(ArcadeLong, FieldInARecordMatchesTheByteAccessors) {
     EXPECT_EQ(arcade_long_read(&r, 6), 0x12345678u);
 }
 
-TEST(ArcadeLong, ArcadeByteIsTheOtherByteOfTheNativeWord) {
+TEST(ArcadeLong, ARecordByteLiesWhereItsLayoutPutsItInTheNativeWord) {
     alignas(2) std::uint8_t record[16] = {};
-    arcade_word_write(record, 4, 0x8000);  // flag bit 15
-    EXPECT_EQ(arcade_byte_read(record, 4) & 0x80, 0x80);
-    EXPECT_EQ(arcade_byte_read(record, 5), 0x00);
+    // Flag bit 15 of a word is bit 7 of the byte at the word's offset + 1.
+    arcade_word_write(record, 4, 0x8000);
+    EXPECT_EQ(arcade_byte_read(record, 5) & 0x80, 0x80);
+    EXPECT_EQ(arcade_byte_read(record, 4), 0x00);
 
-    // Bits 9-13 of the word at +14 (here 0b10101) are the byte at arcade offset 14 masked with
-    // 0x3E, whatever the bits around them hold.
+    // Bits 9-13 of the word at +14 (here 0b10101) are the byte at +15 masked with 0x3E, whatever
+    // the bits around them hold.
     arcade_word_write(record, 14, 0xC1FF | (0b10101 << 9));
-    EXPECT_EQ(arcade_byte_read(record, 14) & 0x3E, 0b10101 << 1);
+    EXPECT_EQ(arcade_byte_read(record, 15) & 0x3E, 0b10101 << 1);
 
-    arcade_byte_write(record, 0, 0xAB);  // the arcade's even byte: the upper half of its word
+    // A direction and speed word (an entity keeps it at +26): 0x1000 is direction 0, speed 16.
+    arcade_word_write(record, 10, 0x1000);
+    EXPECT_EQ(arcade_byte_read(record, 10), 0);
+    EXPECT_EQ(arcade_byte_read(record, 11), 16);
+    EXPECT_EQ(arcade_byte_pair(0, 16), 0x1000);
+
+    arcade_byte_write(record, 0, 0xAB);  // the low half of the word at 0
     arcade_byte_write(record, 1, 0xCD);
-    EXPECT_EQ(arcade_word_read(record, 0), 0xABCD);
+    EXPECT_EQ(arcade_word_read(record, 0), 0xCDAB);
 }
 
 }  // namespace
