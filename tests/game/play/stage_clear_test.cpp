@@ -525,6 +525,44 @@ TEST_F(Tally, ADigitIsDrawnOneDigitLeftOfTheLastAndTheCursorMoves) {
     }
 }
 
+// Sub-state 10 holds four frames; on the fourth the doors are asked to close and the clear
+// picture's palette 23 is kept at g_stage_clear + 64 and dimmed to half brightness: each
+// component halved, rounded down, bit 15 clear.
+TEST_F(Tally, TheSetUpHoldsFourFramesThenDimsThePictureToHalfBrightness) {
+    GameFixture::SetUpTestSuite();  // the fades' target links
+    ArcadeColor* const picture = g_palette_bank_b + 23 * PALETTE_COLORS;
+    const std::pair<ArcadeColor, ArcadeColor> colours[] = {
+        {0x7FFF, 0x3DEF},  // 31, 31, 31 -> 15, 15, 15
+        {0x0D55, 0x04AA},  // 21, 10, 3 -> 10, 5, 1
+        {0x801F, 0x000F},  // red 31 with bit 15 -> red 15
+        {0x0421, 0x0000},  // 1, 1, 1 -> 0
+    };
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) picture[i] = colours[i % std::size(colours)].first;
+    arcade_byte_write(&slot, 3, 1);
+    arcade_byte_write(&slot, 6, 4);
+    arcade_byte_write(&slot, 7, 10);
+    const auto run = [this] {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        stage_clear_task();
+    };
+    for (int frame = 1; frame <= 3; ++frame) {
+        run();
+        EXPECT_EQ(arcade_byte_read(&slot, 7), 10) << "frame " << frame;
+        EXPECT_EQ(picture[0], 0x7FFF) << "frame " << frame;
+        EXPECT_EQ(D_0028E798, 0) << "frame " << frame;
+    }
+    run();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 1) << "the tally follows";
+    EXPECT_EQ(D_0028E798, 1) << "the doors' close request";
+    const auto* kept = reinterpret_cast<const ArcadeColor*>(g_stage_clear) + PALETTE_COLORS;
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(picture[i], colours[i % std::size(colours)].second);
+        EXPECT_EQ(kept[i], colours[i % std::size(colours)].first);
+    }
+    fades_reset();
+}
+
 TEST_F(Tally, EachStarCountsInStepsOfFiftyPoints) {
     g_p1_stage_stars_small = 2;
     g_p1_stage_stars_large = 1;
