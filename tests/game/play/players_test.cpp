@@ -288,6 +288,23 @@ TEST_F(Players, ALossPlays38ExplosionFramesWaits32AndHandsTheSideOver) {
     EXPECT_EQ(b(pr::invincible), 240);
 }
 
+#if !EMBER_EDITION
+TEST_F(Players, AnIvoryCrownShipStartsANewChainButKeepsTheBestOne) {
+    g_ivory_crown_active = 1;
+    start_p1(0, 2);
+    end_invincibility();
+    g_p1_hits = 12;
+    g_p1_max_hits = 57;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();
+    ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+    for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+    EXPECT_EQ(g_p1_hits, 0) << "the new ship's chain starts empty";
+    EXPECT_EQ(g_p1_max_hits, 57) << "the ranking keeps the side's best chain";
+}
+#endif
+
 TEST_F(Players, ThePowersCarriedOverFollowTheStyleTable) {
     struct Case {
         const char* name;
@@ -911,6 +928,19 @@ TEST_F(Players, EachMaximumLevelLoadsItsOwnVisibleColours) {
         EXPECT_EQ(brightest.size(), 3u) << "each level has colours of its own";
         side.level = 0;
     }
+}
+
+TEST_F(Players, ANewGameClearsEverySidesCounters) {
+    std::uint16_t* const words[] = {
+        &g_p1_missed,           &g_p2_missed,           &g_p1_past_first_ship, &g_p2_past_first_ship,
+        &g_p1_continued,        &g_p2_continued,        &g_p1_death_count,     &g_p2_death_count,
+        &g_p1_stage_misses,     &g_p2_stage_misses,     &g_p1_bombs_used,      &g_p2_bombs_used,
+        &g_p1_stage_bomb_used,  &g_p2_stage_bomb_used,  &g_p1_died_in_hyper,   &g_p2_died_in_hyper,
+        &g_p1_loop2_extend_ok,  &g_p2_loop2_extend_ok,
+    };
+    for (std::uint16_t* word : words) *word = 1;
+    players_clear();
+    for (std::size_t i = 0; i < std::size(words); ++i) EXPECT_EQ(*words[i], 0) << "word " << i;
 }
 
 TEST_F(Players, TheStageClearExtraShip) {
