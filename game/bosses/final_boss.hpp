@@ -99,7 +99,7 @@ inline constexpr std::size_t STAGE5_BOSS_FADE_IN_WORDS = 7, STAGE5_BOSS_FADE_OUT
 extern std::array<std::uint16_t, 1 + 4 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_fade_palettes_b;
 extern std::array<std::uint16_t, 1 + 14 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_a;
 extern std::array<std::uint16_t, 1 + 9 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_b;
-extern std::array<std::uint16_t, 1 + 7 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c;
+extern std::array<std::uint16_t, 1 + 6 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c;
 extern std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS> stage5_boss_fade_palettes_a;
 extern const std::array<std::array<std::uint16_t, 32>, 7> stage5_boss_flash_targets;
 

@@ -239,15 +239,14 @@ constinit std::array<std::uint16_t, 1 + 9 * STAGE5_BOSS_FADE_IN_WORDS> stage5_bo
                      {BACKGROUND, 22, 6},
                      {BACKGROUND, 23, 6},
                      {BACKGROUND, 29, 6}}});
-constinit std::array<std::uint16_t, 1 + 7 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c =
-    flash_words<7>({{{SPRITE, 30, 4},
+constinit std::array<std::uint16_t, 1 + 6 * STAGE5_BOSS_FADE_IN_WORDS> stage5_boss_flash_palettes_c =
+    flash_words<6>({{{SPRITE, 30, 4},
                      {BACKGROUND, 8, 6},
                      {BACKGROUND, 10, 6},
                      {BACKGROUND, 11, 6},
                      {BACKGROUND, 22, 6},
-                     {BACKGROUND, 23, 6},
-                     {BACKGROUND, 29, 6}}});
-// Two ranges to black, speed code 20.
+                     {BACKGROUND, 23, 6}}});
+// Two ranges toward the core's and the bomb barrier's own colours, speed code 20.
 constinit std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS> stage5_boss_fade_palettes_a =
     slot_placeholders_stamp(std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS>{
                                 2, SPRITE, 23 * 64, 0, 0, 31, 20, SPRITE, 15 * 64, 0, 0, 31, 20},

@@ -165,7 +165,7 @@ void draw_arm_gun(std::size_t gun) {
     g.hit_down = static_cast<std::int16_t>(0x0600 - c);
     const std::uint32_t at = pair(g.y + c, g.x) + pair(g.sprite_dy, g.sprite_dx);
     queue2(at, 0x1E10u + byte_of(gun, ENTITY_DIRECTION), static_cast<std::uint16_t>(g.sprite[2]),
-           byte_of(PALETTES, PAL_22));
+           static_cast<std::uint8_t>(g.colour));
 }
 
 void draw_head() {

@@ -329,7 +329,7 @@ bool next_final_blast(bool drifting) {
     const FinalBlast& row = final_blasts[static_cast<std::size_t>(w(M2_ENTRY))];
     if (drifting) {
         const std::uint8_t direction = random_unsigned();
-        const auto speed = static_cast<std::uint8_t>((random_byte() >> 2) + (w(M2_BONUS) >> 1) + 2);
+        const auto speed = static_cast<std::uint8_t>((static_cast<std::int8_t>(random_byte()) >> 2) + (w(M2_BONUS) >> 1) + 2);
         explosion_at(static_cast<std::uint16_t>(row.kind), torso_pair(), offset_pair(row.offset_y, row.offset_x),
                      DRAW_LAYER_8, -1, static_cast<std::uint8_t>(row.attribute), 0, direction, speed);
     } else {
@@ -361,7 +361,7 @@ void big_blast() {
     if constexpr (!edition::ember) {
         if (ivory_crown_active()) {
 #if !EMBER_EDITION
-            ivory_crown_boss_burst(entity(TORSO).x, entity(TORSO).y);
+            ivory_crown_boss_burst(entity(TORSO).y, entity(TORSO).x);
 #endif
         }
     }

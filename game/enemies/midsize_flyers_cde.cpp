@@ -385,7 +385,10 @@ void mid_flyer_e_start() {
     }
     mid_byte_set(E_SIDE_COUNT, e_side_reload());
     mid_byte_set(E_SHOT_INTERVAL, g_stage <= 1 ? 5 : 2);
-    if (g_stage == 1 && g_scroll_line >= 128) mid_body().hp = 1664;
+    // Stage 2: lines 256 to 363 are the signal's place (see e_signal_set); other lines from 128
+    // on bring the lighter flyer.
+    const bool signal_place = g_scroll_line >= 256 && g_scroll_line <= 363;
+    if (g_stage == 1 && g_scroll_line >= 128 && !signal_place) mid_body().hp = 1664;
     if (g_stage == 4) mid_body().hp = 2176;
     mid_palettes_set(mid_flyer_e_palettes);
 }

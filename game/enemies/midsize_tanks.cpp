@@ -173,9 +173,8 @@ constexpr std::array<MidBlast, 5> mid_tank_vertical_blasts{{
     {133, -0x0A00, 0, 0, 128, 7, 1, 0x400, false},
 }};
 
-// A tank still rolling out is held at its full hit points; the stage-5 tank's full is its own
-// 5120, so rolling out never raises it above what it started with.
-std::int16_t vertical_full_hp() { return g_stage == 4 ? 5120 : 11520; }
+// A tank still rolling out is held at the hit points of its template, on every stage.
+constexpr std::int16_t VERTICAL_EMERGING_HP = 11520;
 
 void v_slide(int step) {
     const auto index = B(mid_byte(V_SLIDE) + step);
@@ -368,7 +367,7 @@ bool tank_frame(const MidKind& kind, const TankParts& parts, std::uint8_t* recor
     emerge_step(parts, record, movement);
     if (parts.vertical && arcade_word_read(record, parts.emerging) != 0) {
         const std::int16_t extent = growing_extent(parts, arcade_byte_read(record, parts.side));
-        if (extent >= 0 && extent <= 0x07FF) mid_body().hp = vertical_full_hp();
+        if (extent >= 0 && extent <= 0x07FF) mid_body().hp = VERTICAL_EMERGING_HP;
     }
     credit = mid_hit_intake(kind);
     if (credit != 0 && mid_body().hp < 0) return true;

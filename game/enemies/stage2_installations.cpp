@@ -95,11 +95,14 @@ bool left_window(std::uint16_t add, std::uint16_t limit) {
     return true;
 }
 
-// The large tank's hit pattern. Returns true when the hit points are negative after a hit.
-bool hits(std::size_t palettes, std::uint16_t blink_limit) {
+// The large tank's hit pattern. Returns true when the hit points are negative after a hit;
+// `credit` receives the hit bits of the frame, taken before they are cleared.
+bool hits(std::size_t palettes, std::uint16_t blink_limit, std::uint32_t& credit) {
     const std::uint8_t normal = sbyte(palettes), flash = sbyte(palettes + 1);
+    credit = 0;
     if ((entity().flags & HIT_BITS) != 0) {
-        reg_d1 = (entity().flags >> 8) & 0x5C;
+        credit = (entity().flags >> 8) & 0x5C;
+        reg_d1 = credit;
         entity().flags = static_cast<std::uint16_t>(entity().flags & ~HIT_BITS);
         score_add_no_chain();
         if (entity().hp < 0) return true;
@@ -112,10 +115,10 @@ bool hits(std::size_t palettes, std::uint16_t blink_limit) {
     return false;
 }
 
-void die(std::size_t palettes, std::uint32_t score) {
-    reg_d1 = (entity().flags >> 8) & 0x5C;
+void die(std::size_t palettes, std::uint32_t score, std::uint32_t credit) {
     sfx_explosion_ground_large();
     reg_d0 = score;
+    reg_d1 = credit;
     score_add();
     entity().flags = DYING_FLAGS;
     arcade_byte_write(reg_a6, E_PALETTE, sbyte(palettes));
@@ -195,8 +198,8 @@ void building_frame(const Building& b) {
             return;
         }
         sbyte_set(DYING_COUNT, static_cast<std::uint8_t>(count - 1));
-    } else if (hits(24, 895)) {
-        die(24, b.score);
+    } else if (std::uint32_t credit = 0; hits(24, 895, credit)) {
+        die(24, b.score, credit);
         for (std::size_t i = 0; i < b.blast_count; ++i) blast(b.blasts[i]);
     }
     enemy_variant_offset_a_get();
@@ -265,8 +268,9 @@ void stage2_blooming_base() {
             arcade_word_write(reg_a5, BB_OVERKILL, 1);
         }
     }
-    if (hits(BB_PALETTES, 1023)) {
-        die(BB_PALETTES, 0x32);
+    std::uint32_t credit = 0;
+    if (hits(BB_PALETTES, 1023, credit)) {
+        die(BB_PALETTES, 0x32, credit);
         sbyte_set(DYING_COUNT, 4);
         blast({13, 2, 0, 4, -0x600, 0x600, false});
         blast({13, 2, 0x400, 2, -0x600, -0x600, false});
@@ -437,10 +441,11 @@ void stage2_sliding_gun() {
     enemy_path_step();
     if (enemy_move_end_requested != 0) return;
     if (left_window(0xA00, 0x8400)) return;
-    if (hits(SG_PALETTES, 383)) {
-        reg_d1 = (entity().flags >> 8) & 0x5C;
+    std::uint32_t credit = 0;
+    if (hits(SG_PALETTES, 383, credit)) {
         sfx_explosion_ground_medium();
         reg_d0 = 0x34;
+        reg_d1 = credit;
         score_add();
         reg_set_w(reg_d0, 8);
         reg_d2 = arcade_byte_read(reg_a6, ENTITY_LAYER);
@@ -571,8 +576,7 @@ constexpr WreckerBlast wrecker_blasts[9] = {
     {13, 0x400, 16, -0xC00, 0, false, 0, 0},
 };
 
-void wrecker_destroyed() {
-    const std::uint32_t credit = (entity().flags >> 8) & 0x5C;
+void wrecker_destroyed(std::uint32_t credit) {
     arcade_word_write(reg_a5, WG_CREDIT, static_cast<std::uint16_t>(credit));
     reg_d0 = 0x256;
     reg_d1 = credit;
@@ -634,8 +638,9 @@ void stage2_wrecker_gun() {
         arcade_word_write(reg_a5, WG_ARMOUR, static_cast<std::uint16_t>(next));
         if (next < 0) entity().hp = 1536;
     }
-    if (hits(WG_PALETTES, 383)) {
-        wrecker_destroyed();
+    std::uint32_t credit = 0;
+    if (hits(WG_PALETTES, 383, credit)) {
+        wrecker_destroyed(credit);
         wrecker_dying(false);
         return;
     }

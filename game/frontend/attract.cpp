@@ -49,6 +49,8 @@ std::uint16_t g_attract_demo_stage;
 std::uint16_t D_0028E810;
 #endif
 std::uint16_t g_debug_number;
+std::uint16_t g_game_flow_debug_value, game_flow_debug_clear_state, game_flow_debug_clear_state_2,
+    game_flow_debug_clear_state_3;
 
 std::uint16_t g_attract_step;
 std::uint8_t g_attract_start_mask;
@@ -769,3 +771,11 @@ const std::array<Routine, ATTRACT_STEP_COUNT> attract_step_routines{{
 }};
 
 void debug_number_get() { reg_set_w(reg_d0, g_debug_number); }
+
+void game_flow_debug_clear() {
+    reg_d0 = 0;
+    g_game_flow_debug_value = 0;
+    game_flow_debug_clear_state = 0;
+    game_flow_debug_clear_state_2 = 0;
+    game_flow_debug_clear_state_3 = 0;
+}

@@ -36,6 +36,11 @@ extern std::uint16_t D_0028E810;
 extern std::uint16_t g_debug_number;
 // reg_d0.w = g_debug_number; the high half of reg_d0 is kept.
 void debug_number_get();
+// Four game-flow debug words; nothing in the game reads them.
+extern std::uint16_t g_game_flow_debug_value, game_flow_debug_clear_state, game_flow_debug_clear_state_2,
+    game_flow_debug_clear_state_3;
+// reg_d0 = 0 and the four game-flow debug words = 0.
+void game_flow_debug_clear();
 
 // The current step, 0-19: the index into attract_step_routines.
 extern std::uint16_t g_attract_step;

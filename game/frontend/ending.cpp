@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/enemies/enemies.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/frontend/screen_clears.hpp"
 #include "game/frontend/title_screens.hpp"
@@ -47,7 +48,15 @@ std::uint16_t ending_glyph_priority[ENDING_GLYPH_RECORDS];
 static_assert(sizeof(g_spare_entities) >= ENDING_GLYPH_RECORDS * ENDING_GLYPH_RECORD_BYTES,
               "the glyph records lie inside the spare entities");
 
-void ending_state_clear() { g_ending_started = 0; }
+std::uint16_t ending_state_clear_buffer, ending_state_clear_buffer_2;
+
+void ending_state_clear() {
+    g_ending_started = 0;
+    ending_state_clear_buffer = 0;
+    ending_state_clear_buffer_2 = 0;
+    game_flow_debug_clear();
+    reg_a0 = reinterpret_cast<std::uint8_t*>(&ending_state_clear_buffer);
+}
 
 namespace {
 

@@ -147,6 +147,9 @@ extern const std::array<Routine, ENDING_MODES> ending_task_table_2;
 #endif
 void picture_change_reset();
 
-// Clears the ending-started flag (at boot and at the end of the name entry). The game-flow debug
-// values that it also clears are not kept yet.
+// Two ending work words that ending_state_clear zeroes; nothing else uses them.
+extern std::uint16_t ending_state_clear_buffer, ending_state_clear_buffer_2;
+// Clears the ending-started flag and the two ending work words, then the game-flow debug words as
+// game_flow_debug_clear does (at boot and at the end of the name entry). Leaves reg_a0 =
+// &ending_state_clear_buffer and reg_d0 = 0.
 void ending_state_clear();

@@ -38,6 +38,7 @@ void game_screen_teardown() {
     g_replay_mode = 0;
     g_replay_buffer_state = 0;
     g_replay_begin_pending = 0;
+    g_game_over_after_continue = 0;
     g_replay_position = 0;
     g_select_screen_active = 0;
 

@@ -178,8 +178,7 @@ public:
         std::uint32_t code = static_cast<std::uint32_t>(e.code_high & 0x7F) << 16 | e.code_low;
         const std::uint32_t palette = (e.code_high >> 8) & 0x1F;
         const std::uint32_t clut = white_code(code) ? GS_WHITE_CLUT_BLOCK : GS_SPRITE_CLUT_BLOCK + GS_CLUT256_BLOCKS * palette;
-        // A code past the record table names no picture at all and is not drawn.
-        if (code >= SPRITE_IMAGE_RECORDS) return;
+        // Every code from the limit up, however large, draws image 0.
         if (code >= SPRITE_CODE_LIMIT) code = 0;
         if (code >= g_sprite_image_count) return;  // no record: nothing to draw
         if (g_sprite_image_ok[code] == 0) {

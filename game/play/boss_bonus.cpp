@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/edition/edition.hpp"
+#include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_util.hpp"
 #include "game/play/scoring_local.hpp"
@@ -218,9 +219,16 @@ void p1_laser_bomb_boss_hit() {
     }
 }
 
+// In a replay playback the input word of the menu pad's side skips as well, in play or not.
+bool playback_skip_held() {
+    if (g_replay_mode != 2) return false;
+    const ArcadeInputWord input = g_menu_pad == 0 ? g_input_p1_held : g_input_p2_held;
+    return (input & SKIP_BUTTONS) != 0;
+}
+
 void boss_hits_take_on_button() {
     cond_flag = 0;
-    if (!skip_held(score_side_p1) && !skip_held(score_side_p2)) return;
+    if (!skip_held(score_side_p1) && !skip_held(score_side_p2) && !playback_skip_held()) return;
     cond_flag = 1;
     reg_set_w(reg_d7, static_cast<std::uint16_t>(g_boss_hits - 1));
     g_boss_hits = 0;

@@ -10,6 +10,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/items.hpp"
 #include "game/play/player_support.hpp"
+#include "game/play/players.hpp"
 #include "game/play/scoring_local.hpp"
 #include "game/runtime/system.hpp"
 #include "game/saves/replay.hpp"
@@ -95,8 +96,9 @@ std::uint32_t ship_position(const ScoreSide& s) {
     return (static_cast<std::uint32_t>(record_word(s, PR_POSITION)) << 16) | record_word(s, PR_POSITION + 2);
 }
 
+// Drawn only for a ship in play while the ships are shown.
 void effect_sprite_draw(const ScoreSide& s, std::uint32_t code) {
-    if (!record_in_play(s)) return;
+    if (!record_in_play(s) || g_players_hidden != 0) return;
     hyper_display_sprite_put(ship_position(s) - EFFECT_OFFSET, code, 0xE50, 4);
 }
 

@@ -44,9 +44,10 @@ std::uint16_t option_level(const std::uint8_t* rec) {
     return W(static_cast<const std::uint8_t*>(pc_arcade_address_decode(arcade_long_get(link))), 0);
 }
 
-// The template of a list for the ship type, hyper state and shot power.
+// The template of a list for the ship type, hyper state and shot power: the list's four entries
+// are ship type 0, ship type 0 in a hyper, ship type 2, ship type 2 in a hyper.
 const std::uint8_t* list_template(std::size_t list, const std::uint8_t* rec) {
-    const std::size_t entry_at = 2 * ship_type(rec) + (in_hyper(rec) ? 4 : 0);
+    const std::size_t entry_at = 4 * ship_type(rec) + (in_hyper(rec) ? 4 : 0);
     return link_at(link_at(option_shot_lists.at(list).data(), entry_at), W(rec, pr::shot_power) * 2u);
 }
 

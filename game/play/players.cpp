@@ -337,7 +337,13 @@ void player_task_body(int side) {
     reg_d6 = s.missed;
     word_set(s.record(), pr::ship_type, s.ship_type);
     word_set(s.record(), pr::power_style, s.power_style);
-    if (ivory_crown_active()) s.chain_state_clear();
+    if (ivory_crown_active()) {
+        // A new ship starts a new chain, but the side's best chain of the game stays.
+        std::uint16_t& max_hits = side == 0 ? g_p1_max_hits : g_p2_max_hits;
+        const std::uint16_t best = max_hits;
+        s.chain_state_clear();
+        max_hits = best;
+    }
     if (!keeps_record(reg_a5)) maximum_display_reset(s);
     player_spawn();
 }
@@ -949,6 +955,7 @@ void players_clear() {
         s.hyper_ready_sprite = ArcadeLong{0, 0};
     }
     g_p1_laser_stop_y = g_p2_laser_stop_y = 0;
+    g_p1_loop2_extend_ok = g_p2_loop2_extend_ok = 0;
     g_hyper_bullet_speed = 0;
     g_laser_bomb_hit_entity = 0;
     g_laser_bomb_hit_position = 0;

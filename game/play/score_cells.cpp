@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/play/hud.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/scoring_local.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/layers.hpp"
@@ -452,4 +455,7 @@ void scores_reset() {
     g_score_panel_intro = 0;
     g_hyper_text_anim_frame = HYPER_TEXT_FIRST_FRAME;
     g_hyper_text_anim_delay = HYPER_TEXT_DELAY_START;
+    g_maximum_text_anim_sprite = g_hyper_text_anim_sprite = 0;
+    std::fill(std::begin(g_p1_position_trail), std::end(g_p1_position_trail), std::uint16_t{0});
+    std::fill(std::begin(g_p2_position_trail), std::end(g_p2_position_trail), std::uint16_t{0});
 }

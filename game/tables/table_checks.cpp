@@ -204,7 +204,7 @@ constexpr auto name_entry_and_select_links = link_rows(
 // "st5bflush0_tbl", "st5bmd2_fade_tbl0", "st5b_siro_fade_tbl0". The flashes fade back to the
 // boss's palettes (stage5_boss_palettes: sprite palettes 16 to 23, then 15) and to
 // stage5_boss_flash_targets (sprite palette 30, background palettes 8, 10, 11, 22, 23, 29); the
-// final explosion's fade-out goes to black.
+// final explosion's fade-out goes to the core's and the bomb barrier's palettes (23 and 15).
 constexpr LinkTable st5b_mo1_flush_tbl = link_table(stage5_boss_flash_palettes_a, "st5b_mo1_flush_tbl");
 constexpr LinkTable st5b_mo3_flush_tbl = link_table(stage5_boss_flash_palettes_b, "st5b_mo3_flush_tbl");
 constexpr LinkTable st5bflush0_tbl = link_table(stage5_boss_flash_palettes_c, "st5bflush0_tbl");
@@ -242,9 +242,8 @@ constexpr auto stage5_boss_links = link_rows(
     link_store_checked(st5bflush0_tbl, flash_slot(3), link_to(stage5_boss_flash_targets[3])),
     link_store_checked(st5bflush0_tbl, flash_slot(4), link_to(stage5_boss_flash_targets[4])),
     link_store_checked(st5bflush0_tbl, flash_slot(5), link_to(stage5_boss_flash_targets[5])),
-    link_store_checked(st5bflush0_tbl, flash_slot(6), link_to(stage5_boss_flash_targets[6])),
-    link_store_checked(st5bmd2_fade_tbl0, 6, link_to(palette_black)),
-    link_store_checked(st5bmd2_fade_tbl0, 18, link_to(palette_black)),
+    link_store_checked(st5bmd2_fade_tbl0, 6, link_to(stage5_boss_palettes[7])),
+    link_store_checked(st5bmd2_fade_tbl0, 18, link_to(stage5_boss_palettes[8])),
     link_store_checked(st5b_siro_fade_tbl0, flash_slot(0), link_to(stage5_boss_palettes[0])),
     link_store_checked(st5b_siro_fade_tbl0, flash_slot(1), link_to(stage5_boss_palettes[1])),
     link_store_checked(st5b_siro_fade_tbl0, flash_slot(2), link_to(stage5_boss_palettes[2])),

@@ -361,6 +361,25 @@ TEST_F(BossSlots, AHitFlashDrawsOnNineFrames) {
     EXPECT_EQ(values, (std::vector<std::uint16_t>{0x1800, 0x1400, 0x1000, 0x0C00, 0x0800, 0x0400, 0, 0, 0}));
     EXPECT_EQ(boss_phase_storage.flash_colour, 0xE0);
     EXPECT_EQ(drawn - before, 9 * SPRITE_ENTRY_BYTES);
+    // The flash is one sprite 0x10AA a frame: at long 0 and short = the value (in pixels, value /
+    // 64), its size word the colour word with 0x38 in its high byte (448 long; the short side grows
+    // by 32 pixels a frame from 33), its attribute the start parameter.
+    struct Drawn {
+        std::uint16_t position_short, size;
+    };
+    const Drawn expected[] = {{0x8000 | 96, 0x3821}, {0x8000 | 80, 0x3841}, {0x8000 | 64, 0x3861},
+                              {0x8000 | 48, 0x3881}, {0x8000 | 32, 0x38A1}, {0x8000 | 16, 0x38C1},
+                              {0x8000 | 0, 0x38E1},  {0x8000 | 0, 0x38E0},  {0x8000 | 0, 0x38E0}};
+    const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::warning) + before / SPRITE_ENTRY_BYTES;
+    for (int f = 0; f < 9; ++f) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(entries[f].position_long, 0x8000);
+        EXPECT_EQ(entries[f].position_short, expected[f].position_short);
+        EXPECT_EQ(entries[f].code_high, 0);
+        EXPECT_EQ(entries[f].code_low, 0x10AA);
+        EXPECT_EQ(entries[f].size, expected[f].size);
+        EXPECT_EQ(entries[f].attribute, 0x0123);
+    }
     boss_flash_running();
     EXPECT_EQ(cond_flag, 0);
     boss_slots_run();

@@ -21,6 +21,7 @@
 #include "game/play/slowdown.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/input.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
@@ -219,6 +220,42 @@ TEST(FinalBoss, TheFormOneFlashFadesTheBossAndTheGroundBackFromWhite) {
     EXPECT_EQ(steps_until_done(), 3 * 32 - 54);
     for (const std::size_t n : {30, 16, 17, 18, 19, 20, 21, 22}) expect_sprite_palette_neutral(n);
     for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_neutral_ramp(background_palette(n), n);
+}
+
+// The form-2 explosion's flash: sprite palette 30 every second step (speed code 4), the core's
+// and the barrier's palettes 23 and 15 and background palettes 8, 10, 11, 22, 23 and 29 every
+// fourth (speed code 6). After the boss flash at the end the final flash whitens sprite palette 30
+// and background palettes 8, 10, 11, 22 and 23 only: background palette 29, and the boss's sprite
+// palettes, keep what they show. Colour 30 of background palette 11, blue (12, 18, 31), is back
+// after 4 x 18 steps (red 31 down to 12 less the skipped 16); every range after 4 x 32.
+TEST(FinalBoss, TheFormTwoAndFinalFlashesWhitenTheirOwnPalettes) {
+    using namespace boss_palette_checks;
+    const auto fade_script_start = [](std::uint16_t* script) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(script);
+        fade_in_and_release();
+    };
+    Bench b;
+    b.s.run(1);
+    fades_reset();
+    fade_script_start(stage5_boss_flash_palettes_b.data());
+    for (const std::size_t n : {30, 23, 15}) expect_filled(sprite_palette(n), WHITE);
+    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_filled(background_palette(n), WHITE);
+    expect_sprite_palette_neutral(16);
+    EXPECT_EQ(steps_until(background_palette(11), 30, light_end[11 % 8]), 4 * 18);
+    EXPECT_EQ(steps_until_done(), 4 * 32 - 4 * 18);
+    for (const std::size_t n : {30, 23, 15}) expect_sprite_palette_neutral(n);
+    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_neutral_ramp(background_palette(n), n);
+
+    constexpr ArcadeColor KEPT = 0x1234;
+    std::fill_n(background_palette(29), PALETTE_COLORS, KEPT);
+    fade_script_start(stage5_boss_flash_palettes_c.data());
+    expect_filled(sprite_palette(30), WHITE);
+    for (const std::size_t n : {8, 10, 11, 22, 23}) expect_filled(background_palette(n), WHITE);
+    expect_sprite_palette_neutral(23);
+    EXPECT_EQ(steps_until_done(), 4 * 32);
+    expect_sprite_palette_neutral(30);
+    for (const std::size_t n : {8, 10, 11, 22, 23}) expect_neutral_ramp(background_palette(n), n);
+    expect_filled(background_palette(29), KEPT);
 }
 
 TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
@@ -545,14 +582,22 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
     EXPECT_EQ(off - rage + 1, 96) << "the rage's first frame counts";
 }
 
+// The final explosion's blasts draw with the explosions' sprite palette 30 that the spawn gives
+// them: their table's byte goes into the caller's half of the attribute word.
 TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
     AllForms b;
     b.to_form3();
-    int closing = 0;
+    int closing = 0, blasts = 0;
+    std::vector<int> palettes;
     b.s.add_pass_probe([&](EnemyScenario&, int frame) {
         std::uint32_t delays = 0;
-        for (const Explosion& x : g_explosion_pool.records)
-            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay < 16) delays |= 1u << x.delay;
+        for (const Explosion& x : g_explosion_pool.records) {
+            if (x.kind == 0 || (x.kind & 0x4000) != 0 || x.draw_code != 8) continue;
+            ++blasts;
+            const int palette = (x.attribute | x.attribute >> 8) & 0x1F;
+            if (palette != 30) palettes.push_back(palette);
+            if (x.delay < 16) delays |= 1u << x.delay;
+        }
         if (closing == 0 && delays == 0xFFFF) closing = frame;
     });
     b.beat_form(12);
@@ -561,7 +606,81 @@ TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
     ASSERT_NE(closing, 0);
     // 128 frames of wait, then the main sees the end in the next frame.
     EXPECT_EQ(removed - closing, 128 + 1);
+    EXPECT_GT(blasts, 16);
+    EXPECT_EQ(palettes, std::vector<int>{});
 }
+
+// The final explosion's slow fade (speed code 20: one unit every 18 steps) takes the core's and the
+// bomb barrier's palettes toward their own colours: 23 and 15 keep them through the 576 steps a
+// full fade would take, while the palette the boss flash draws with (14) turns white.
+TEST(FinalBoss, TheFinalExplosionsFadeKeepsTheCoreAndBarrierColours) {
+    using namespace boss_palette_checks;
+    AllForms b;
+    b.to_form3();
+    b.beat_form(12);
+    ASSERT_TRUE(Bench::mode(5));
+    expect_filled(sprite_palette(14), WHITE);
+    for (int step = 0; step < 18 * 32; ++step) fades_update();
+    expect_sprite_palette_neutral(23);
+    expect_sprite_palette_neutral(15);
+}
+
+#if !EMBER_EDITION
+// The Ivory Crown edition ends form 2 and the boss with its burst of 39 explosions, spawned 0x1400
+// ahead of the body along the long axis, level with it on the short axis. The modes run before the
+// movement, so the burst starts where the body stood after the frame before.
+struct BurstWatch {
+    struct Burst {
+        int frame;
+        std::uint32_t body_before;  // long << 16 | short
+        std::vector<std::uint32_t> at;
+    };
+    std::vector<Burst> bursts;
+    std::uint32_t body_after_last_frame = 0;
+
+    explicit BurstWatch(EnemyScenario& s) {
+        s.add_pass_probe([this](EnemyScenario&, int frame) {
+            std::vector<std::uint32_t> fresh;
+            for (const Explosion& x : g_explosion_pool.records)
+                if (x.kind != 0 && (x.kind & 0x4000) == 0)
+                    fresh.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16 |
+                                    static_cast<std::uint16_t>(x.x));
+            if (fresh.size() == 39) bursts.push_back({frame, body_after_last_frame, fresh});
+        });
+        s.add_probe([this](EnemyScenario& sc, int) {
+            if (sc.slot() != nullptr)
+                body_after_last_frame = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                                        static_cast<std::uint16_t>(sc.entity(0)->x);
+        });
+    }
+    static void expect_at_burst_point(const Burst& b) {
+        const auto long_at = static_cast<std::uint16_t>((b.body_before >> 16) + 0x1400);
+        const auto short_at = static_cast<std::uint16_t>(b.body_before);
+        for (const std::uint32_t at : b.at) {
+            EXPECT_EQ(at >> 16, long_at) << "frame " << b.frame;
+            EXPECT_EQ(at & 0xFFFF, short_at) << "frame " << b.frame;
+        }
+    }
+};
+
+TEST(FinalBoss, TheIvoryCrownBurstsLandAheadOfTheBodyAtTheEndOfFormTwoAndOfTheBoss) {
+    AllForms b(true);
+    BurstWatch watch(b.s);
+    b.to_form2();
+    b.beat_form(10);
+    ASSERT_NE(b.until([&] { return b.form() == 2; }, 400), 0);
+    ASSERT_EQ(watch.bursts.size(), 1u) << "the form-2 explosion ends in the burst";
+    // The body's two axes differ, so a burst given them the other way round lands elsewhere.
+    EXPECT_NE(watch.bursts[0].body_before >> 16, watch.bursts[0].body_before & 0xFFFF);
+    BurstWatch::expect_at_burst_point(watch.bursts[0]);
+
+    ASSERT_NE(b.until([] { return Bench::mode(15); }, 400), 0);
+    b.beat_form(12);
+    ASSERT_NE(b.until([&] { return b.s.removal_frame() != 0; }, 3000), 0);
+    ASSERT_EQ(watch.bursts.size(), 2u) << "the final explosion ends in the burst";
+    BurstWatch::expect_at_burst_point(watch.bursts[1]);
+}
+#endif
 
 TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
     AllForms b;
@@ -609,6 +728,40 @@ TEST(FinalBoss, TheSwayingPartsCarryTheirHitBoxes) {
         forward.push_back(body.hit_up);
     }
     EXPECT_GT(*std::max_element(forward.begin(), forward.end()), *std::min_element(forward.begin(), forward.end()));
+}
+
+// The palettes of the sprites queued on layer 2 in the last frame whose size word is `size`.
+std::vector<int> layer2_palettes(std::uint16_t size) {
+    std::vector<int> palettes;
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i) {
+        if (arcade_word_read(&e[i], 8) != size) continue;
+        const std::uint16_t attribute = arcade_word_read(&e[i], 10);
+        palettes.push_back((attribute | attribute >> 8) & 0x1F);
+    }
+    return palettes;
+}
+
+// The six arm guns draw with their own palette word (22), so neither the hit flash nor the
+// warning palette of the other form-1 parts reaches them; the chest shows both.
+TEST(FinalBoss, TheArmGunsKeepTheirOwnPaletteThroughFlashAndWarning) {
+    constexpr std::uint16_t GUN_SIZE = 0x0E50, CHEST_SIZE = 0x2120;
+    const std::vector<int> guns_22(6, 22);
+    Bench b;
+    b.to_fight();
+    b.s.run(1);
+    EXPECT_EQ(layer2_palettes(GUN_SIZE), guns_22);
+    EXPECT_EQ(layer2_palettes(CHEST_SIZE), std::vector<int>{17});
+    b.hit(0, 1);
+    b.s.run(1);
+    EXPECT_EQ(layer2_palettes(CHEST_SIZE), std::vector<int>{31}) << "the hit flash";
+    EXPECT_EQ(layer2_palettes(GUN_SIZE), guns_22);
+    b.set_hp(0x14000);
+    do {
+        b.s.run(1);
+    } while (g_damage_blink_counter != 0);
+    ASSERT_EQ(layer2_palettes(CHEST_SIZE), std::vector<int>{25}) << "the warning";
+    EXPECT_EQ(layer2_palettes(GUN_SIZE), guns_22);
 }
 
 // The tracking alone, on an enemy of our own: every free gun turns one step toward the target

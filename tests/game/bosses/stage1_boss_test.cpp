@@ -122,6 +122,19 @@ void undamaged_fight(bool ivory) {
 #endif
         (void)s;
     });
+    // Where the burst goes off: its records at the body, the long axis in the high half.
+    std::uint32_t burst_at = 0, body_at = 0;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+#if !EMBER_EDITION
+        if (burst_at != 0 || shake_frame == 0) return;
+        burst_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(g_explosions[0].y)) << 16 |
+                   static_cast<std::uint16_t>(g_explosions[0].x);
+        body_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.entity(BODY)->y)) << 16 |
+                  static_cast<std::uint16_t>(s.entity(BODY)->x);
+#else
+        (void)s;
+#endif
+    });
     b.s.run(1);
     EXPECT_EQ(b.byte1(), 0x05);
     EXPECT_EQ(b.frame_at(1).phases[0], 0x8100) << "mode 0 with the boss";
@@ -173,6 +186,8 @@ void undamaged_fight(bool ivory) {
     if (ivory) {
         EXPECT_EQ(burst_frame - steps[5].second, 9) << "the burst after eight frames of wait from the final flash";
         EXPECT_EQ(stage1_boss_final_flash[7], 3);
+        EXPECT_EQ(burst_at, body_at) << std::hex << burst_at << " " << body_at;
+        EXPECT_NE(body_at >> 16, body_at & 0xFFFF) << "the axes differ, so a swap would show";
     } else {
         EXPECT_EQ(burst_frame, 0) << "no Ivory Crown burst";
         EXPECT_EQ(steps[6].second - steps[5].second, 1) << "the big blast follows the final flash at once";

@@ -297,6 +297,54 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
     EXPECT_EQ(b.s.removal_frame() - big, 129) << "128 frames after the big blast, the slots end; the main sees it next";
 }
 
+// The drifting blasts fly slowly: speed byte = (a random -7..7 shifted right by 2, sign kept)
+// + (speed bonus / 2) + 2, so 0 to 3 at first and 7 to 10 once the interval is down to 2 (a
+// blast every three frames) and the bonus at 14. An unsigned halving would send the negative
+// draws off at 62 and more.
+TEST(Stage2Boss, TheDriftingFinalBlastsFlyAtTheirBonusSpeed) {
+    Bench b;
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.hp_set(1);
+    b.s.damage(b.s.frame() + 1, RADOME, 200);
+    // A record is new when it has not started yet and was free or started at the last look
+    // (the update after each pass starts an undelayed one, or frees it).
+    std::array<std::uint16_t, EXPLOSION_COUNT> before{};
+    std::vector<std::pair<int, std::uint8_t>> drifting;  // (frame, speed byte)
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& e = g_explosions[i];
+            const std::uint16_t kind = e.kind & 0xFF;
+            const bool table = kind == 9 || kind == 12 || kind == 133 || kind == 140;
+            const bool fresh = e.kind != 0 && (e.kind & EXPLOSION_STARTED) == 0 &&
+                               (before[i] == 0 || (before[i] & EXPLOSION_STARTED) != 0);
+            if (fresh && table && e.debris == -1) drifting.push_back({frame, arcade_byte_read(&e, 27)});
+        }
+    });
+    b.s.add_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) before[i] = g_explosions[i].kind;
+    });
+    while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
+    ASSERT_NE(b.s.removal_frame(), 0);
+    ASSERT_GE(drifting.size(), 32u) << "two passes of the table";
+    EXPECT_LE(drifting.front().second, 3) << "the first: bonus 1 after one shrink";
+    // A gap of g frames before a blast: its countdown was reloaded with g - 1, when the bonus was
+    // 16 - (g - 1); one more shrink may have come since.
+    int slowed = 0;
+    for (std::size_t i = 1; i < drifting.size(); ++i) {
+        const int gap = drifting[i].first - drifting[i - 1].first;
+        const int low = (17 - gap) / 2 + 2 - 2, high = (18 - gap) / 2 + 2 + 1;
+        EXPECT_GE(drifting[i].second, low) << i << ", gap " << gap;
+        EXPECT_LE(drifting[i].second, high) << i << ", gap " << gap;
+        if (gap == 3) {
+            EXPECT_GE(drifting[i].second, 7) << i << ": bonus 14 halved, at least -2 + 7 + 2";
+            if (drifting[i].second < 9) ++slowed;
+        }
+    }
+    EXPECT_EQ(drifting.back().first - drifting[drifting.size() - 2].first, 3);
+    EXPECT_GT(slowed, 0) << "a negative draw slows a blast below bonus / 2 + 2";
+}
+
 // Bullets of one action of each attack, by loop and edition: the count of the first frame that
 // fires, and the bullet type.
 struct AttackCase {
@@ -630,7 +678,7 @@ TEST(Stage2Boss, FightsRepeatAndRestoreToTheSameDigest) {
 
 #if !EMBER_EDITION
 // In the Ivory Crown edition the final flash fades faster (its first range's speed becomes 3)
-// and the big blast is the edition's burst.
+// and the big blast is the edition's burst, at the torso.
 TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
     const std::uint16_t kept = stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED];
     EXPECT_EQ(kept, 4);
@@ -639,10 +687,36 @@ TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
         Bench b;
         b.to_fight();
         arcade_word_write(b.s.slot()->state, 4, 1);
+        int burst_count = 0;
+        std::uint32_t burst_at = 0, torso_at = 0, last_at = 0;
+        b.s.add_pass_probe([&](EnemyScenario&, int) {
+            // The burst clears the pool and fills its first 39 records in one pass (the big
+            // blast may follow them).
+            const auto live = std::count_if(g_explosions, g_explosions + EXPLOSION_COUNT,
+                                            [](const Explosion& e) { return e.kind != 0; });
+            if (burst_count != 0 || live < 39 || (g_explosions[0].kind & 0xFF) != 0x85 || g_explosions[0].delay != 4 ||
+                (g_explosions[38].kind & 0xFF) != 0x84 || g_explosions[38].delay != 6)
+                return;
+            burst_count = 39;
+            for (std::size_t i = 1; i < 39; ++i)
+                if (g_explosions[i].y != g_explosions[0].y || g_explosions[i].x != g_explosions[0].x) burst_count = -1;
+            burst_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(g_explosions[0].y)) << 16 |
+                       static_cast<std::uint16_t>(g_explosions[0].x);
+            torso_at = last_at;
+        });
+        // The modes step before the movement: the burst goes off where the frame before left it.
+        b.s.add_probe([&](EnemyScenario& sc, int) {
+            last_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(TORSO)->y)) << 16 |
+                      static_cast<std::uint16_t>(sc.entity(TORSO)->x);
+        });
         while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
         EXPECT_NE(b.s.removal_frame(), 0);
         EXPECT_EQ(stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED], 3);
         EXPECT_EQ(std::count_if(b.s.explosions.begin(), b.s.explosions.end(), [](const auto& e) { return e.kind == 30; }), 1);
+        // The burst's 39 land at the torso: its long axis in the high half, its short axis low.
+        EXPECT_EQ(burst_count, 39);
+        EXPECT_EQ(burst_at, torso_at) << std::hex << burst_at << " " << torso_at;
+        EXPECT_NE(torso_at >> 16, torso_at & 0xFFFF) << "the axes differ, so a swap would show";
     }
     g_ivory_crown_active = 0;
     stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED] = kept;

@@ -289,6 +289,29 @@ TEST(MidFlyers, SignalsKeepFlyersCAndEFromStarting) {
     }
 }
 
+// mid_flyer_e's body hit points by stage and start line: 2432; on stage 2 1664 from line 128 on,
+// but not at lines 256 to 363, where its signal decides whether it starts; 2176 on stage 5. The
+// second box keeps 2432.
+TEST(MidFlyers, FlyerEHitPointsByStageAndLine) {
+    struct Case {
+        std::uint16_t stage;
+        std::int16_t line, body;
+    };
+    const Case cases[] = {{0, 300, 2432}, {1, 127, 2432}, {1, 128, 1664}, {1, 255, 1664}, {1, 256, 2432},
+                          {1, 363, 2432}, {1, 364, 1664}, {4, 500, 2176}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage index " << c.stage << " line " << c.line);
+        clean();
+        EnemyScenario s;
+        s.stage(c.stage);
+        s.place(149, still_path(s), 0, 4, c.line).player1(0x1000, KIND_X);
+        s.run(1);
+        ASSERT_EQ(s.removal_frame(), 0);
+        EXPECT_EQ(s.entity(0)->hp, c.body);
+        EXPECT_EQ(s.entity(1)->hp, 2432);
+    }
+}
+
 // mid_flyer_d holds its fans while a player is near on the short axis and sprays instead; far
 // away it fans; on stage 5 the spray trigger runs even for a far player.
 TEST(MidFlyers, FlyerDFansAtFarPlayersAndSpraysAtNearOnes) {

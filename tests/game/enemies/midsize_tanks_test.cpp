@@ -106,34 +106,41 @@ TEST(MidTanks, VerticalTankRecoilsWithoutBulletsWithNobodyInPlay) {
 
 // A vertical tank rolling out from under cover: the path makes it not hittable and gives side 1
 // (its back extent); moving along the long axis, the box grows only once the path has made it
-// hittable, and the hit points stay at full while the grown extent lies from 0 to 0x07FF.
+// hittable, and the hit points are set to 11520 while the grown extent lies from 0 to 0x07FF,
+// also on stage 5, where the tank starts with 5120.
 TEST(MidTanks, VerticalTankEmergesWithItsHitPointsHeld) {
-    clean();
-    EnemyScenario s;
-    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x82, 0x01, 0x88, 0x01, 0xC0, 0x10, 0x00, 10, 0x82, 0x00, 0x00, 0x00});
-    std::vector<std::int16_t> extent, hp;
-    s.add_probe([&](EnemyScenario& sc, int) {
-        extent.push_back(sc.entity()->hit_down);
-        hp.push_back(sc.entity()->hp);
-    });
-    s.place(VERTICAL, path).player1(0x1000, 0x0400);
-    for (int f = 12; f <= 60; ++f) s.damage(f, 0, 100);
-    s.run(60);
-    EXPECT_EQ(extent[0], -0x1000);
-    EXPECT_EQ(extent[9], -0x1000);  // not hittable yet: the box does not grow
-    EXPECT_EQ(s.entity()->hit_up, 0x1000);
-    bool held = false, lowered = false;
-    for (std::size_t i = 11; i < extent.size(); ++i) {
-        EXPECT_GE(extent[i], extent[i - 1]);
-        if (extent[i] >= 0 && extent[i] <= 0x07FF) {
-            EXPECT_EQ(hp[i], 11520) << i;
-            held = true;
+    for (const auto& [stage, start_hp] : {std::pair<std::uint16_t, std::int16_t>{0, 11520}, {4, 5120}}) {
+        SCOPED_TRACE(testing::Message() << "stage index " << stage);
+        clean();
+        EnemyScenario s;
+        s.stage(stage);
+        const auto path =
+            s.path({0x40, 0x00, 0x1C, 0x00, 0x82, 0x01, 0x88, 0x01, 0xC0, 0x10, 0x00, 10, 0x82, 0x00, 0x00, 0x00});
+        std::vector<std::int16_t> extent, hp;
+        s.add_probe([&](EnemyScenario& sc, int) {
+            extent.push_back(sc.entity()->hit_down);
+            hp.push_back(sc.entity()->hp);
+        });
+        s.place(VERTICAL, path).player1(0x1000, 0x0400);
+        for (int f = 12; f <= 60; ++f) s.damage(f, 0, 100);
+        s.run(60);
+        EXPECT_EQ(hp[0], start_hp);
+        EXPECT_EQ(extent[0], -0x1000);
+        EXPECT_EQ(extent[9], -0x1000);  // not hittable yet: the box does not grow
+        EXPECT_EQ(s.entity()->hit_up, 0x1000);
+        bool held = false, lowered = false;
+        for (std::size_t i = 11; i < extent.size(); ++i) {
+            EXPECT_GE(extent[i], extent[i - 1]);
+            if (extent[i] >= 0 && extent[i] <= 0x07FF) {
+                EXPECT_EQ(hp[i], 11520) << i;
+                held = true;
+            }
+            if (extent[i] > 0x07FF && hp[i] < 11520) lowered = true;
         }
-        if (extent[i] > 0x07FF && hp[i] < 11520) lowered = true;
+        EXPECT_TRUE(held);
+        EXPECT_TRUE(lowered);
+        EXPECT_LE(extent.back(), 0x1000 + 0x00B3);
     }
-    EXPECT_TRUE(held);
-    EXPECT_TRUE(lowered);
-    EXPECT_LE(extent.back(), 0x1000 + 0x00B3);
 }
 
 // A tank whose path never makes it hittable keeps its inverted short-axis box.

@@ -13,6 +13,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
@@ -46,6 +47,32 @@ protected:
         return found;
     }
 };
+
+// A kill by player 1 pays that player the kind's value: the credit is the hit bits of the killing
+// frame. Each kind stands still at long 0x3000 (the blooming base is no longer armoured there and
+// has 4096 hit points; the wrecker gun's armour has run out by frame 540).
+TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
+    struct Case {
+        std::uint8_t kind;
+        int frame;
+        std::int16_t damage;
+        std::uint32_t value;
+    };
+    const Case cases[] = {{BLOOMING_BASE, 5, 4097, 0x32}, {145, 5, 3585, 0x13},   {SQUARE_WAREHOUSE, 5, 3585, 0x14},
+                          {147, 5, 3585, 0x15},           {SLIDING_GUN, 5, 1537, 0x34}, {WRECKER_GUN, 540, 1537, 0x256}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        chain_states_clear();
+        g_p1_chain_first_score = 0;
+        g_two_player_game = 1;
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7000, 0x0400).damage(c.frame, 0, c.damage);
+        s.run(c.frame);
+        EXPECT_EQ(s.entity()->flags & 0x2000, 0);  // dying or gone
+        EXPECT_EQ(g_p1_chain_first_score, c.value);
+    }
+}
 
 // Before line 504 the closed hangar stands; from 504 its 32 frames follow every 3 frames (the
 // first on the third frame, the last on the 96th: the frame offset steps from 248 to -8), ending

@@ -12,6 +12,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/settings.hpp"
@@ -420,6 +421,30 @@ TEST_F(Ending, TheTextAndThePictureShowVisibleColours) {
     g_ending_picture = 0;
 }
 
+// The clear at boot and at the name entry's end: the started flag, both work words and the four
+// game-flow debug words go to 0, and the registers are left as the callers find them.
+TEST_F(Ending, StateClearZeroesTheFlagTheWorkWordsAndTheDebugWords) {
+    g_ending_started = 1;
+    ending_state_clear_buffer = 0x1234;
+    ending_state_clear_buffer_2 = 0x5678;
+    g_game_flow_debug_value = 1;
+    game_flow_debug_clear_state = 2;
+    game_flow_debug_clear_state_2 = 3;
+    game_flow_debug_clear_state_3 = 4;
+    reg_d0 = 0xFFFFFFFF;
+    reg_a0 = nullptr;
+    ending_state_clear();
+    EXPECT_EQ(g_ending_started, 0);
+    EXPECT_EQ(ending_state_clear_buffer, 0);
+    EXPECT_EQ(ending_state_clear_buffer_2, 0);
+    EXPECT_EQ(g_game_flow_debug_value, 0);
+    EXPECT_EQ(game_flow_debug_clear_state, 0);
+    EXPECT_EQ(game_flow_debug_clear_state_2, 0);
+    EXPECT_EQ(game_flow_debug_clear_state_3, 0);
+    EXPECT_EQ(reg_d0, 0u) << "the whole register, not only its low word";
+    EXPECT_EQ(reg_a0, reinterpret_cast<std::uint8_t*>(&ending_state_clear_buffer));
+}
+
 // ---- Whole endings ----
 
 TEST_F(Ending, OnePlayerOfStyleFourPlaysTheCommonPartThenItsOwnEnding) {
@@ -580,6 +605,75 @@ TEST_F(Ending, TheOfferCursorMovesWithLeftAndRight) {
     frame();
     EXPECT_EQ(work(ending_work::mode_step), 3) << "a button confirms";
     g_input_p1_pressed = 0;
+}
+
+// Where the offer's pieces stand, in pixels (1/64 of the coordinates): the cursor at (0x1200,
+// 0x0580) for the first choice and (0x1200, 0x2180) for the second, its mirror 0x1000 further
+// along the short axis, the countdown digit at (0x5E00, 0x1C00).
+TEST_F(Ending, TheOfferDrawsItsCursorMirrorAndCountdownInPlace) {
+    side(0, {true, 2, 0, 1});
+    side(1, {false});
+    while (work(ending_work::mode_step) < 2) frame();
+    struct Case {
+        std::uint16_t pressed, cursor, cursor_short, mirror_short, digit;
+    };
+    const Case cases[] = {
+        {0x00, 1, 0x2180 >> 6, 0x3180 >> 6, 249},  // untouched: the second choice, 598 frames left
+        {0x08, 0, 0x0580 >> 6, 0x1580 >> 6, 249},  // right: the first choice
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        g_input_p1_pressed = c.pressed;
+        frame();
+        ASSERT_EQ(g_ending_offer_cursor, c.cursor);
+        const auto* e =
+            reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer5));
+        ASSERT_EQ(g_sprite_layer5_used, 3 * sizeof(SpriteEntry));
+        EXPECT_EQ(e[0].code_low, 232);
+        EXPECT_EQ(e[0].position_long & 0x7FF, 0x1200 >> 6);
+        EXPECT_EQ(e[0].position_short & 0x3FF, c.cursor_short);
+        EXPECT_EQ(e[0].attribute, 3);
+        EXPECT_EQ(e[1].code_low, 232);
+        EXPECT_EQ(e[1].position_long & 0x7FF, 0x1200 >> 6);
+        EXPECT_EQ(e[1].position_short & 0x3FF, c.mirror_short);
+        EXPECT_EQ(e[1].attribute, 3 | 0x40) << "the mirror is flipped";
+        EXPECT_EQ(e[2].code_low, c.digit);
+        EXPECT_EQ(e[2].position_long & 0x7FF, 0x5E00 >> 6);
+        EXPECT_EQ(e[2].position_short & 0x3FF, 0x1C00 >> 6);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(e[i].size, 0x0210);
+    }
+    g_input_p1_pressed = 0;
+    // With 59 frames left the digit is 0.
+    g_ending_offer_time = 60;
+    frame();
+    const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer5));
+    EXPECT_EQ(e[2].code_low, 240);
+}
+
+// The picture behind the text: its sprite at (0x3800, 0) on layer 1 with size word 0x1CE0 and a
+// fourth word that alternates 1, 1, 2, 2 (the blink flips every two frames).
+TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
+    side(0, no_offer(4));
+    side(1, {false});
+    frame();  // begin
+    std::vector<std::uint16_t> fourth;
+    for (int i = 0; i < 6; ++i) {
+        g_ending_picture = 3;
+        g_picture_change_state = 0;
+        frame();
+        const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer1));
+        const SpriteEntry* picture = nullptr;
+        for (std::size_t k = 0; k < g_sprite_layer1_used / sizeof(SpriteEntry); ++k) {
+            if (e[k].code_low == 5474) picture = &e[k];
+        }
+        ASSERT_NE(picture, nullptr) << "picture 3 is sprite 5474";
+        EXPECT_EQ(picture->position_long & 0x7FF, 0x3800 >> 6);
+        EXPECT_EQ(picture->position_short & 0x3FF, 0);
+        EXPECT_EQ(picture->size, 0x1CE0);
+        fourth.push_back(picture->attribute);
+    }
+    EXPECT_EQ(fourth, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1}));
+    g_ending_picture = 0;
 }
 #else
 TEST_F(Ending, TheSecondEditionGoesStraightToTheStaffRoll) {

@@ -10,6 +10,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/select_screens.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/screen_clears.hpp"
 #include "game/frontend/title_screens.hpp"
@@ -17,9 +18,11 @@
 #include "game/menus/menu.hpp"
 #include "game/runtime/system.hpp"
 #include "game/menus/menu_values.hpp"
+#include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/rankings.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
@@ -423,6 +426,72 @@ TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
     g_credit_display_last = g_coin_counts = 0;
     menu_game_option_adjust_buffer[1] = 1;
     g_setting_difficulty = 1;
+}
+
+// Whatever a game, a pause or a replay left set is back at "no game": a later game over after a
+// continue offers no replay save, no pause or save question is open, no replay part waits, and
+// the settings a run replaced come back from the option pages' buffers.
+TEST(GameScreenTeardown, LeavesNoStateOfTheGameBehind) {
+    pc_arcade_address_init();
+    struct Flag {
+        const char* name;
+        std::uint8_t* byte;
+        std::uint16_t* word;
+        unsigned left, after;
+    };
+    const Flag flags[] = {
+        {"game over after continue", &g_game_over_after_continue, nullptr, 1, 0},
+        {"paused", &g_paused, nullptr, 1, 0},
+        {"stage running", &g_stage_jump_state, nullptr, 2, 255},
+        {"replay save asked", &g_replay_save_asked, nullptr, 1, 0},
+        {"replay file finalized", &g_replay_file_finalized, nullptr, 1, 0},
+        {"save prompt", &g_replay_save_prompt_active, nullptr, 1, 0},
+        {"replay buffer armed", &g_replay_buffer_state, nullptr, 2, 0},
+        {"replay begin pending", &g_replay_begin_pending, nullptr, 1, 0},
+        {"pause loop choice", &g_pause_loop_choice, nullptr, 1, 0},
+        {"second selection step", nullptr, &g_select_screen_active, 1, 0},
+        {"second loop slowdown", nullptr, &g_slowdown_loop2_allowed, 1, 0},
+    };
+    for (const Flag& f : flags) {
+        if (f.byte != nullptr) *f.byte = static_cast<std::uint8_t>(f.left);
+        if (f.word != nullptr) *f.word = static_cast<std::uint16_t>(f.left);
+    }
+    g_replay_position = 1234;
+    const std::uint8_t kept_settings[5] = {g_setting_difficulty, g_setting_ship_stock, g_setting_extend,
+                                           g_setting_loop_count, g_setting_start_round};
+    const std::uint8_t kept_game[4] = {menu_game_option_adjust_buffer[1], menu_game_option_adjust_buffer[2],
+                                       menu_game_option_adjust_buffer[3], 0};
+    const std::uint8_t kept_debug[2] = {menu_debug_option_adjust_buffer[1], menu_debug_option_adjust_buffer[4]};
+    menu_game_option_adjust_buffer[2] = 4;   // ship stock
+    menu_game_option_adjust_buffer[3] = 2;   // extend
+    menu_debug_option_adjust_buffer[4] = 1;  // loop count
+    menu_debug_option_adjust_buffer[1] = 3;  // start round
+    g_setting_ship_stock = 0;
+    g_setting_extend = 3;
+    g_setting_loop_count = 0;
+    g_setting_start_round = 0;
+    testing::internal::CaptureStdout();
+    game_screen_teardown();
+    testing::internal::GetCapturedStdout();
+    for (const Flag& f : flags) {
+        const unsigned now = f.byte != nullptr ? *f.byte : *f.word;
+        EXPECT_EQ(now, f.after) << f.name;
+    }
+    EXPECT_EQ(g_replay_position, 0u);
+    EXPECT_EQ(g_setting_ship_stock, 4);
+    EXPECT_EQ(g_setting_extend, 2);
+    EXPECT_EQ(g_setting_loop_count, 1);
+    EXPECT_EQ(g_setting_start_round, 3);
+    menu_game_option_adjust_buffer[1] = kept_game[0];
+    menu_game_option_adjust_buffer[2] = kept_game[1];
+    menu_game_option_adjust_buffer[3] = kept_game[2];
+    menu_debug_option_adjust_buffer[1] = kept_debug[0];
+    menu_debug_option_adjust_buffer[4] = kept_debug[1];
+    g_setting_difficulty = kept_settings[0];
+    g_setting_ship_stock = kept_settings[1];
+    g_setting_extend = kept_settings[2];
+    g_setting_loop_count = kept_settings[3];
+    g_setting_start_round = kept_settings[4];
 }
 
 // The attract's ranking counts its 240 frames from the end of the stage preload, however long

@@ -17,6 +17,7 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
 #include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
@@ -139,6 +140,62 @@ TEST_F(NameEntry, StoresTheNameOrKvxByTheRulesOfEachEnding) {
         EXPECT_NE(name_entry_state.sides[0].end_countdown, 0) << "the name is finished";
         EXPECT_EQ(name_of(P1_ROW), c.stored);
     }
+}
+
+struct Drawn {
+    std::uint32_t code;
+    std::uint16_t size, attribute;
+    int long_px, short_px;
+    bool operator==(const Drawn&) const = default;
+};
+
+std::vector<Drawn> queued(SpriteCategory c) {
+    std::vector<Drawn> out;
+    const SpriteEntry* e = sprite_queue_entries(c);
+    for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i) {
+        out.push_back({static_cast<std::uint32_t>(e[i].code_high) << 16 | e[i].code_low, e[i].size, e[i].attribute,
+                       e[i].position_long & 0x7FF, e[i].position_short & 0x3FF});
+    }
+    return out;
+}
+
+// Pixels of a 1/64-pixel coordinate.
+int px(int value) { return (value & 0xFFFF) >> 6; }
+
+// Player 1 alone, in the first frame of its window: the board's cover over player 2's half, the
+// score (continues digit, then the score from its units upward without leading zeros, 0x200 apart),
+// the player and rank labels, the letter under the cursor and the cursor's highlight.
+TEST_F(NameEntry, PlayerOneAloneSeesItsScoreLabelsNameAndCursorInPlace) {
+    g_ranking_scores[P1_ROW] = 0x00098760;
+    g_ranking_score_tops[P1_ROW] = 0;
+    g_ranking_continues[P1_ROW] = 1;
+    start(1);
+    sprite_lists_reset();
+    frame();
+    const std::vector<Drawn> layer3 = queued(SpriteCategory::layer3), layer4 = queued(SpriteCategory::layer4);
+
+    std::vector<Drawn> digits;
+    for (const Drawn& d : layer4) {
+        if (d.code >= 5244 && d.code <= 5253) digits.push_back(d);
+    }
+    const auto digit = [](std::uint32_t value, int short_axis) {
+        return Drawn{5244 + value, 0x0208, 4, px(0x4040), px(short_axis)};
+    };
+    EXPECT_EQ(digits, (std::vector<Drawn>{digit(1, 0x1540), digit(0, 0x1340), digit(6, 0x1140), digit(7, 0x0F40),
+                                          digit(8, 0x0D40), digit(9, 0x0B40)}));
+
+    const auto has = [](const std::vector<Drawn>& list, const Drawn& want) {
+        for (const Drawn& d : list)
+            if (d == want) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(layer4, {5205, 0x0A58, 0x43, px(0x4481), px(0x2080)})) << "cover of player 2's half";
+    EXPECT_TRUE(has(layer4, {5206, 0x0458, 0x43, px(0x3E01), px(0x2000)}));
+    EXPECT_TRUE(has(layer3, {5196, 0x0228, 5, px(0x5200), px(0x0C00)})) << "player label";
+    EXPECT_TRUE(has(layer4, {5239 + P1_ROW, 0x0218, 4, px(0x5200), px(0x0440)})) << "rank label";
+    EXPECT_TRUE(has(layer4, {5211, 0x0418, 4, px(0x4840), px(0x0380)})) << "A under the cursor, first position";
+    // Cell 0 at (13568, 2624) plus (0xFA00, 0xFC00) as one 32-bit value: the short half carries.
+    EXPECT_TRUE(has(layer3, {5271 + 12 / 4, 0x0620, 5, px(0x2F01), px(0x0640)})) << "cursor highlight";
 }
 
 TEST_F(NameEntry, TheWindowLasts1800FramesAfterTheLeadIn) {

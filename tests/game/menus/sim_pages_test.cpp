@@ -188,8 +188,13 @@ TEST_F(SimPages, WithNoStageUnlockedOnlyTheFirstStageStartsAndLockedRowsReadDash
     frames(20);
     draw();
     EXPECT_EQ(label_at(row_x[1], 8), "1-1 START");
-    for (int r = 2; r <= 10; ++r) EXPECT_EQ(label_at(row_x[r], 8), "---") << "row " << r;
+    for (int r = 2; r <= 10; ++r) {
+        EXPECT_EQ(label_at(row_x[r], 8), "---") << "row " << r;
+        EXPECT_EQ(brightness_at(row_x[r], 8), 64) << "a locked row at half intensity, row " << r;
+    }
     EXPECT_EQ(label_at(row_x[11], 8), "EXIT");
+    EXPECT_EQ(brightness_at(row_x[1], 8), 128);
+    EXPECT_EQ(brightness_at(row_x[11], 8), 128);
     EXPECT_EQ(sim_page_help_text(10), g_menu_stage_select_start_help[0]);
     recorder.take();
     press(down);

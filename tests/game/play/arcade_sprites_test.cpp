@@ -376,18 +376,36 @@ TEST_F(SpriteDrawing, PackedPicturesDecodeToTheirEnd) {
     EXPECT_EQ(g_quad_count, 0u);
 }
 
-TEST_F(SpriteDrawing, CodesPastTheRecordsDrawNothing) {
+TEST_F(SpriteDrawing, CodesFromTheLimitUpDrawImageZero) {
     install({{0, 0, 8, 4}, {1, 32, 16, 16}}, 2);
     draw({sprite(0, 0, 5, 1, 16), sprite(0, 0, 1, 1, 16)});
     EXPECT_EQ(g_quad_count, 1u);
     // The code the stage-1 boss's entrance part queues every frame after its entrance,
-    // 0xA201FE00: code 0x1FE00, past the 8192 records, draws nothing; the last code of the
-    // records, past the limit, still draws image 0.
+    // 0xA201FE00 (code 0x1FE00, palette 2, mirrored along axis 0), the codes past the 8192 records
+    // and the last code of the records all draw image 0 (8 x 4) with their own palette, mirror and
+    // place.
     install({{0, 0, 8, 4}, {1, 32, 16, 16}}, SPRITE_IMAGE_RECORDS);
-    draw({ArcadeSpriteEntry{0x8000, 0x8000, 0xA201, 0xFE00, 0x0204}, sprite(0, 0, SPRITE_IMAGE_RECORDS - 1, 1, 4),
-          sprite(0, 0, SPRITE_IMAGE_RECORDS, 1, 4)});
-    ASSERT_EQ(g_quad_count, 1u);
-    EXPECT_EQ(g_quad_queue[0].u[1], 24) << "image 0";
+    draw({ArcadeSpriteEntry{0x8000 | 30, 0x8000 | 40, 0xA201, 0xFE00, 0x0204},
+          sprite(7, 9, SPRITE_IMAGE_RECORDS - 1, 1, 4, 16, 16, 5), sprite(11, 13, SPRITE_IMAGE_RECORDS, 1, 4),
+          sprite(0, 0, 0x7FFFFF, 1, 4, 16, 16, 31)});
+    ASSERT_EQ(g_quad_count, 4u);
+    struct Expected {
+        int x0, y0, x1, y1, u0, u1;
+        std::uint32_t clut;
+    };
+    const Expected expected[] = {{30, 40, 46, 44, 24, 16, GS_SPRITE_CLUT_BLOCK + 8},
+                                 {7, 9, 23, 13, 16, 24, GS_SPRITE_CLUT_BLOCK + 20},
+                                 {11, 13, 27, 17, 16, 24, GS_SPRITE_CLUT_BLOCK},
+                                 {0, 0, 16, 4, 16, 24, GS_SPRITE_CLUT_BLOCK + 124}};
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const QuadQueueEntry& q = g_quad_queue[i];
+        const Expected& e = expected[i];
+        EXPECT_EQ((std::vector<int>{q.x[0], q.y[0], q.x[1], q.y[1]}), (std::vector<int>{e.x0, e.y0, e.x1, e.y1}));
+        EXPECT_EQ((std::vector<int>{q.u[0], q.v[0], q.u[1], q.v[1]}), (std::vector<int>{e.u0, 16, e.u1, 20})) << "image 0";
+        EXPECT_EQ(q.clut, e.clut);
+        EXPECT_EQ(q.tex, GS_PICTURE_AREA_BLOCK);
+    }
     // No record at all: nothing is drawn, whatever the code.
     install({}, 0);
     draw({sprite(0, 0, 0, 1, 16), ArcadeSpriteEntry{0x8000, 0x8000, 0xA201, 0xFE00, 0x0204}});

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/settings.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/saves/replay.hpp"
 #include "game/runtime/input.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
@@ -76,6 +78,36 @@ TEST_F(ScoringTest, ASkipButtonPaysEverythingAtOnce) {
     // (123000 + 30 x 615) / 10 in BCD
     EXPECT_EQ(g_p1_score_pending, 0x14145u);
     EXPECT_EQ(g_boss_hit_bonus, 0u);
+}
+
+// In a replay playback the menu pad's side skips too, even when that side is not in play; outside
+// a playback a side out of play never skips.
+TEST_F(ScoringTest, InAPlaybackTheMenuPadsSideSkipsToo) {
+    struct Case {
+        const char* name;
+        std::uint8_t replay_mode, menu_pad;
+        bool skipped;
+    };
+    constexpr Case cases[] = {{"playback, menu pad 2", 2, 1, true},
+                              {"playback, menu pad 1", 2, 0, false},
+                              {"no playback", 0, 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        tally_setup(30, 0x00012300);
+        arcade_word_write(g_player2, 0, 0);  // player 2 out of play
+        g_replay_mode = c.replay_mode;
+        g_menu_pad = c.menu_pad;
+        hud_boss_hit_bonus();
+        g_input_p2_held = 0x40;  // C on player 2's side
+        hud_boss_hit_bonus();
+        g_input_p2_held = 0;
+        g_replay_mode = 0;
+        g_menu_pad = 0;
+        // Skipped: (123000 + 30 x 615) / 10 in BCD at once; else the first step is still to come.
+        EXPECT_EQ(g_boss_hits, c.skipped ? BOSS_HITS_HIDDEN : 30);
+        EXPECT_EQ(g_p1_score_pending, c.skipped ? 0x14145u : 0u);
+    }
 }
 
 TEST_F(ScoringTest, ABossWithoutHitsPaysItsScore) {

@@ -55,6 +55,11 @@ TEST(GameTask, WaitsForTheShipChoiceThenStartsThePlayTasks) {
         EXPECT_EQ(GameStart::count_of_type(type), 1) << "task type " << type;
     EXPECT_TRUE(GameStart::running(g_misc_task_handle));
     EXPECT_TRUE(GameStart::running(g_ground_task_handle));
+    const TaskSlot* p1 = GameStart::task(g_player_slots[0].player_task);
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(work_byte(p1, 6), 0);
+    EXPECT_EQ(work_word(p1, 8), 0x1000);
+    EXPECT_EQ(work_word(p1, 10), 0x0E00);
     const TaskSlot* p2 = GameStart::task(g_player_slots[1].player_task);
     ASSERT_NE(p2, nullptr);
     EXPECT_EQ(work_byte(p2, 6), 1);
@@ -144,7 +149,8 @@ TEST(GameTask, ALossStartsTheNextShipUntilTheStockIsSpent) {
     ASSERT_NE(next, nullptr);
     EXPECT_NE(arcade_long_get(g_player_slots[0].player_task), arcade_long_get(first));
     EXPECT_EQ(work_byte(next, 7), 0);
-    EXPECT_EQ(work_word(next, 8), g_player_slots[0].respawn_long);
+    EXPECT_EQ(work_word(next, 8), 0x1000) << "player 1's new ship appears at its respawn position";
+    EXPECT_EQ(work_word(next, 10), 0x0E00);
     EXPECT_EQ(g_player_slots[0].step, 0);
 
     g_p1_past_first_ship = 1;
@@ -361,7 +367,8 @@ TEST(GameTask, AContinuingSideJoinsWithFreshLives) {
     game.frame();
     const TaskSlot* player = GameStart::task(g_player_slots[0].player_task);
     ASSERT_NE(player, nullptr);
-    EXPECT_EQ(work_word(player, 10), g_player_slots[0].start_short);
+    EXPECT_EQ(work_word(player, 8), 0x1000) << "the joining ship appears at the start position";
+    EXPECT_EQ(work_word(player, 10), 0x0E00);
 }
 
 TEST(GameTask, TheEndOfTheGameClearsTheStateAndEndsTheTask) {

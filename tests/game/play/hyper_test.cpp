@@ -243,6 +243,35 @@ TEST_F(ScoringTest, TheStartEffectShowsItsFirstSpriteOnceAndTheRestTwice) {
     EXPECT_EQ(sprite_queue_used(SpriteCategory::hyper_display), 0) << "nothing drawn for a ship out of play";
 }
 
+// The effect's place is the ship's pair less 0x0DFF0A00 in one 32-bit subtraction: a ship at
+// long 0x5000, short 0x0900 gives 0x4200FF00 (the short axis borrows from the long one), drawn
+// at long 0x4200 >> 6 = 0x108 and short 0xFF00 >> 6 = 0x3FC.
+// While the ships are hidden nothing is drawn, but the animation runs on.
+TEST_F(ScoringTest, EffectsDrawAtTheShipUnlessTheShipsAreHidden) {
+    arcade_word_write(g_player1, 2, 0x5000);
+    arcade_word_write(g_player1, 4, 0x0900);
+    p1_hyper_effect_start();
+    p1_hyper_effect_draw_first();
+    ASSERT_EQ(sprite_queue_used(SpriteCategory::hyper_display), SPRITE_ENTRY_BYTES);
+    const SpriteEntry& e = sprite_queue_entries(SpriteCategory::hyper_display)[0];
+    EXPECT_EQ(e.position_long, 0x8000 | 0x108);
+    EXPECT_EQ(e.position_short, 0x8000 | 0x3FC);
+    EXPECT_EQ((std::uint32_t{e.code_high} << 16) | e.code_low, 0x9E8u);
+    EXPECT_EQ(e.size, 0xE50);
+    EXPECT_EQ(e.attribute, 4);
+
+    g_players_hidden = 1;
+    g_p1_hyper_effect_frame = 72;
+    sprite_lists_reset();
+    p1_hyper_effect_draw_first();
+    p1_hyper_effect_draw_first();
+    p1_hyper_effect_draw();
+    EXPECT_EQ(sprite_queue_used(SpriteCategory::hyper_display), 0) << "hidden ships show no effect";
+    EXPECT_EQ(g_p1_hyper_effect_sprite, 0x9EAu) << "the start effect runs on";
+    EXPECT_EQ(g_p1_hyper_effect_frame, 68) << "the end effect runs on";
+    g_players_hidden = 0;
+}
+
 TEST_F(ScoringTest, TheEndEffectShowsEighteenFrames) {
     g_p1_hyper_effect_frame = 72;
     int frames = 0;

@@ -92,6 +92,47 @@ TEST_F(Items, AKindPastTheRoutineTableFreesTheItem) {
     EXPECT_EQ(g_item_count, 0);
 }
 
+// Where each kind is drawn, with its first frame, size and palette: an item at (0x3000, 0x1000)
+// held in place (enemies stopped) on an odd frame.
+TEST_F(Items, EachKindIsDrawnAtItsOffsetWithItsSizeAndPalette) {
+    struct Sprite {
+        std::uint16_t code, long_px, short_px, size, palette;
+    };
+    struct Case {
+        const char* name;
+        std::uint16_t code;
+        std::vector<Sprite> sprites;
+    };
+    // 0x3000 - 0x600 = 168 px, - 0x400 = 176 px; 0x1000 - 0x300 = 52 px, - 0x400 = 48 px,
+    // - 0x700 = 36 px.
+    const Case cases[] = {
+        {"power-up", ITEM_POWER_UP, {{2874, 168, 52, 0x618, 27}}},
+        {"maximum power-up", ITEM_MAX_POWER_UP, {{2898, 176, 48, 0x420, 27}}},
+        {"bomb", ITEM_BOMB, {{2878, 168, 52, 0x618, 27}}},
+        {"extend", ITEM_EXTEND, {{2902, 176, 48, 0x420, 28}}},
+        {"hyper item of player 1", ITEM_HYPER_P1, {{2906, 168, 36, 0x638, 5}, {2908, 176, 52, 0x418, 5}, {2882, 176, 52, 0x418, 5}}},
+        {"hyper item of player 2", ITEM_HYPER_P2, {{2907, 168, 36, 0x638, 5}, {2908, 176, 52, 0x418, 5}, {2882, 176, 52, 0x418, 5}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_enemies_stopped = 1;
+        ASSERT_NE(spawn_item(c.code, 0x3000, 0x1000), nullptr);
+        run(1);
+        ASSERT_EQ(items_drawn(), c.sprites.size());
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::items);
+        for (std::size_t i = 0; i < c.sprites.size(); ++i) {
+            const Sprite& e = c.sprites[i];
+            EXPECT_EQ(entries[i].code_low, e.code) << i;
+            EXPECT_EQ(entries[i].position_long & 0x7FF, e.long_px) << i;
+            EXPECT_EQ(entries[i].position_short & 0x3FF, e.short_px) << i;
+            EXPECT_EQ(entries[i].size, e.size) << i;
+            EXPECT_EQ(entries[i].attribute & 0x1F, e.palette) << i;
+        }
+    }
+    g_enemies_stopped = 0;
+}
+
 // A normal take pays 10 points and shows the taken animation for 30 frames of 2; a refused take
 // pays 1000 and shows 17.
 TEST_F(Items, TakenItemsPay10PointsAndRefusedOnes1000) {

@@ -127,6 +127,54 @@ TEST_F(OptionShots, StylesFourAndSixFireAllOrNothing) {
     EXPECT_EQ(taken_slots(), slots({{0, 10}})) << "slots 5 and 10 taken as a pair";
 }
 
+// Each ship type fires its own option shots, in and out of a hyper: pod 1's shot at shot power 0
+// (kind word, damage, speed and direction, and how far ahead of the pod it starts).
+TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
+    struct Case {
+        const char* name;
+        std::uint16_t type, style;
+        bool hyper;
+        std::size_t slot;  // pod 1's record
+        std::uint16_t kind, damage, speed, direction, ahead;
+    };
+    const Case cases[] = {
+        {"style 2, ship type 0", 0, 2, false, 0, 0x8002, 28, 68, 1, 1216},
+        {"style 2, ship type 0, hyper", 0, 2, true, 0, 0x8006, 34, 168, 6, 1472},
+        {"style 2, ship type 2", 2, 2, false, 0, 0x8003, 31, 64, 16, 1216},
+        {"style 2, ship type 2, hyper", 2, 2, true, 0, 0x8007, 37, 164, 16, 1472},
+        {"style 6, ship type 0", 0, 6, false, 1, 0x8002, 30, 74, 2, 1024},
+        {"style 6, ship type 2", 2, 6, false, 1, 0x8003, 33, 70, 12, 1024},
+        {"style 6, ship type 2, hyper", 2, 6, true, 1, 0x8007, 39, 164, 12, 1280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_formed(c.type, c.style);
+        g_two_player_game = 1;
+        if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        ASSERT_EQ(w(p1(), pr::shot_power), 0);
+        fire(c.style == 2 ? option_shots_fire_style_a : option_shots_fire_style_c);
+        const std::uint8_t* s = shot(c.slot);
+        EXPECT_EQ(w(s, 0), c.kind);
+        EXPECT_EQ(w(s, 24), c.damage);
+        EXPECT_EQ(w(s, 26), (c.speed << 8) | c.direction);
+        EXPECT_EQ(w(s, 2), static_cast<std::uint16_t>(w(opts(), os::pos_long) + c.ahead));
+        task_reset_all();
+    }
+    // Style 4's wide shots: ship type 2's kind, damage and speed (the direction follows the aim).
+    for (const bool hyper : {false, true}) {
+        SCOPED_TRACE(hyper ? "style 4, ship type 2, hyper" : "style 4, ship type 2");
+        start_formed(2, 4);
+        g_two_player_game = 1;
+        if (hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        fire(option_shots_fire_style_b);
+        const std::uint8_t* s = shot(w(shot(0), 0) != 0 ? 0 : 23);
+        EXPECT_EQ(w(s, 0), hyper ? 0x8007 : 0x8003);
+        EXPECT_EQ(w(s, 24), hyper ? 41 : 35);
+        EXPECT_EQ(w(s, 26) >> 8, hyper ? 164 : 72);
+        task_reset_all();
+    }
+}
+
 TEST_F(OptionShots, AWideShotAtAngleFortyIsMirroredFromPlacementTwelve) {
     start_formed(2, 4);
     g_two_player_game = 1;

@@ -288,6 +288,23 @@ TEST_F(Players, ALossPlays38ExplosionFramesWaits32AndHandsTheSideOver) {
     EXPECT_EQ(b(pr::invincible), 240);
 }
 
+#if !EMBER_EDITION
+TEST_F(Players, AnIvoryCrownShipStartsANewChainButKeepsTheBestOne) {
+    g_ivory_crown_active = 1;
+    start_p1(0, 2);
+    end_invincibility();
+    g_p1_hits = 12;
+    g_p1_max_hits = 57;
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    frame();
+    ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+    for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+    EXPECT_EQ(g_p1_hits, 0) << "the new ship's chain starts empty";
+    EXPECT_EQ(g_p1_max_hits, 57) << "the ranking keeps the side's best chain";
+}
+#endif
+
 TEST_F(Players, ThePowersCarriedOverFollowTheStyleTable) {
     struct Case {
         const char* name;
@@ -863,6 +880,51 @@ TEST_F(Players, TheAttractDemoShipTakesTheDemosPower) {
 #endif
 }
 
+// The MAXIMUM marks beside the HUD: player 1's at short axis 0x0200, player 2's at 0x1E00, both at
+// long axis 0xFF01 (-255, -4 pixels); the code steps on each frame and 3232 wraps to 3137; the
+// side's palette on even frames, the level's on odd ones.
+TEST_F(Players, TheMaximumMarksStepTheirCodeBesideTheHud) {
+    struct Case {
+        const char* name;
+        std::uint16_t frame_mod2, level;
+        std::uint32_t p1_mark, p2_mark;
+        std::uint16_t p1_code, p2_code, p1_palette, p2_palette;
+    };
+    const Case cases[] = {
+        {"even frame", 0, 0, 3137, 3232, 3138, 3137, 7, 8},
+        {"odd frame, level 0", 1, 0, 3200, 3140, 3201, 3141, 25, 25},
+        {"odd frame, level 8", 1, 8, 3137, 3137, 3138, 3138, 26, 26},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        players_clear();
+        for (int side = 0; side < 2; ++side) {
+            std::uint8_t* rec = player_record(side);
+            arcade_word_write(rec, pr::flags, PLAYER_IN_PLAY);
+            arcade_long_write(rec, pr::maximum_mark, side == 0 ? c.p1_mark : c.p2_mark);
+            arcade_word_write(player_maximum_record(side), mr::value, 22);
+        }
+        g_p1_maximum_level = g_p2_maximum_level = c.level;
+        g_frame_mod2 = c.frame_mod2;
+        sprite_lists_reset();
+        maximum_marks_draw();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::maximum), 2 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::maximum);
+        const std::uint16_t codes[2] = {c.p1_code, c.p2_code}, palettes[2] = {c.p1_palette, c.p2_palette};
+        const std::uint16_t shorts[2] = {0x0200 >> 6, 0x1E00 >> 6};
+        for (int side = 0; side < 2; ++side) {
+            EXPECT_EQ(e[side].code_low, codes[side]) << side;
+            EXPECT_EQ(e[side].position_long & 0x7FF, 0x7FC) << side;
+            EXPECT_EQ(e[side].position_short & 0x3FF, shorts[side]) << side;
+            EXPECT_EQ(e[side].size, 0x460) << side;
+            EXPECT_EQ(e[side].attribute & 0x1F, palettes[side]) << side;
+            EXPECT_EQ(arcade_long_read(player_record(side), pr::maximum_mark), codes[side]) << side;
+        }
+    }
+    g_frame_mod2 = 0;
+    players_clear();
+}
+
 TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
     start_p1();
     arcade_byte_write(p1(), pr::bomb_stock, 2);
@@ -911,6 +973,19 @@ TEST_F(Players, EachMaximumLevelLoadsItsOwnVisibleColours) {
         EXPECT_EQ(brightest.size(), 3u) << "each level has colours of its own";
         side.level = 0;
     }
+}
+
+TEST_F(Players, ANewGameClearsEverySidesCounters) {
+    std::uint16_t* const words[] = {
+        &g_p1_missed,           &g_p2_missed,           &g_p1_past_first_ship, &g_p2_past_first_ship,
+        &g_p1_continued,        &g_p2_continued,        &g_p1_death_count,     &g_p2_death_count,
+        &g_p1_stage_misses,     &g_p2_stage_misses,     &g_p1_bombs_used,      &g_p2_bombs_used,
+        &g_p1_stage_bomb_used,  &g_p2_stage_bomb_used,  &g_p1_died_in_hyper,   &g_p2_died_in_hyper,
+        &g_p1_loop2_extend_ok,  &g_p2_loop2_extend_ok,
+    };
+    for (std::uint16_t* word : words) *word = 1;
+    players_clear();
+    for (std::size_t i = 0; i < std::size(words); ++i) EXPECT_EQ(*words[i], 0) << "word " << i;
 }
 
 TEST_F(Players, TheStageClearExtraShip) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/menus/simulation.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/slowdown.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
@@ -301,7 +302,15 @@ TEST_F(ScoringTest, ResetZeroesTheStateAndSetsTheHyperCaption) {
     g_p2_hyper_gauge = 99;
     g_boss_hits = 5;
     g_p1_max_hits = 3;
+    g_p1_position_trail[5] = 0x4000;
+    g_p2_position_trail[31] = 0x1000;
+    g_maximum_text_anim_sprite = 0xE70;
+    g_hyper_text_anim_sprite = 0xD31;
     scores_reset();
+    EXPECT_EQ(g_p1_position_trail[5], 0);
+    EXPECT_EQ(g_p2_position_trail[31], 0);
+    EXPECT_EQ(g_maximum_text_anim_sprite, 0u);
+    EXPECT_EQ(g_hyper_text_anim_sprite, 0u);
     EXPECT_EQ(g_p1_score, 0u);
     EXPECT_EQ(g_p2_hyper_gauge, 0);
     EXPECT_EQ(g_boss_hits, 0);

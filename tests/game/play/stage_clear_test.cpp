@@ -429,6 +429,140 @@ TEST_F(Tally, WaitsBeforeAndAfterTheCount) {
     }
 }
 
+// The panels appear on the third call (palettes, then the background clear, then the set-up
+// count) and slide in over 40 frames. The steps are twelve of 128, ten of 256, ten of 512, then
+// 128, 64, 64, 0, -64, 0, 0, 64: 9472 in all. Player 1's panel (+8) and player 2's (+12) take every
+// step; the second pair (+10, +14) takes what the slide word +22 (4480) cannot absorb: from the
+// 23rd step on, 4992 in all. A side that does not play keeps its panel words at 0 or 0x40.
+TEST_F(Tally, ThePanelsAppearOnTheThirdCallAndSlideInOverFortyFrames) {
+    struct Case {
+        const char* name;
+        bool p1, p2;
+        std::uint16_t p1_first, p1_second, p2_first, p2_second;
+    };
+    const Case cases[] = {
+        {"both sides", true, true, 0xDB00, 0xEC80, 0x2540, 0x13C0},
+        {"player 1 alone", true, false, 0xDB00, 0xEC80, 0x0040, 0x0040},
+        {"player 2 alone", false, true, 0, 0, 0x2540, 0x13C0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_clear_state_clear();
+        g_boss_present = 0;
+        arcade_word_write(player_record(0), pr::flags, c.p1 ? PLAYER_IN_PLAY : 0);
+        arcade_word_write(player_record(1), pr::flags, c.p2 ? PLAYER_IN_PLAY : 0);
+        step();
+        step();
+        EXPECT_EQ(arcade_word_read(record(), 58), 0) << "nothing shown before the third call";
+        step();
+        const std::pair<std::size_t, std::uint16_t> set_up[] = {
+            {6, 0},       {8, 0},       {10, 0},      {12, 64},     {14, 64},     {16, 257},    {18, 257},
+            {20, 0xC090}, {22, 4480},   {58, 10},     {64, 0x4D00}, {66, 0x1C00}, {68, 0x2D00}, {70, 0x1C00},
+            {72, 0x0E00}, {74, 0x1C00}, {76, 0},      {78, 0},      {80, 0},      {82, 0},      {84, 0},
+            {86, 0x0BCF}, {88, 0},      {90, 0x0C0F}};
+        for (const auto& [offset, value] : set_up)
+            EXPECT_EQ(arcade_word_read(record(), offset), value) << "word +" << offset;
+
+        for (int frame = 1; frame <= 40; ++frame) {
+            step();
+            if (frame == 12 && c.p1) {
+                EXPECT_EQ(arcade_word_read(record(), 8), 0xFA00) << "twelve steps of 128";
+                EXPECT_EQ(arcade_word_read(record(), 10), 0) << "absorbed by the slide word";
+                EXPECT_EQ(arcade_word_read(record(), 22), 4480 - 1536);
+            }
+            if (frame == 23 && c.p1) {
+                EXPECT_EQ(arcade_word_read(record(), 22), 0);
+                EXPECT_EQ(arcade_word_read(record(), 10), 0xFF80) << "the 512 step passes on its last 128";
+            }
+            if (frame == 39) {
+                EXPECT_NE(arcade_word_read(record(), 6), 0xFFFF) << "one step left";
+                EXPECT_EQ(boss_present_b0() & 0x08, 0);
+            }
+        }
+        EXPECT_EQ(arcade_word_read(record(), 6), 0xFFFF) << "the panels are in place";
+        EXPECT_EQ(boss_present_b0() & 0x08, 0x08);
+        EXPECT_EQ(arcade_word_read(record(), 8), c.p1_first);
+        EXPECT_EQ(arcade_word_read(record(), 10), c.p1_second);
+        EXPECT_EQ(arcade_word_read(record(), 12), c.p2_first);
+        EXPECT_EQ(arcade_word_read(record(), 14), c.p2_second);
+        EXPECT_EQ(arcade_word_read(record(), 22), 0);
+        EXPECT_EQ(arcade_byte_read(record(), tally::flags) & 0x02, 0) << "the bonuses come on the next call";
+    }
+}
+
+// A tally digit: the digit's sprite code from the table of longs, drawn on sprite layer 1 one digit
+// (512, 8 pixels) toward the left of reg_d1, which keeps the moved position for the next digit.
+TEST_F(Tally, ADigitIsDrawnOneDigitLeftOfTheLastAndTheCursorMoves) {
+    const std::uint16_t codes[20] = {0, 5419, 0, 5420, 0, 5421, 0, 5422, 0, 5423,
+                                     0, 5424, 0, 5425, 0, 5426, 0, 5427, 0, 5428};
+    sprite_lists_reset();
+    reg_a1 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(codes));
+    reg_d1 = 0x20001000;  // long 128 pixels, short 64 pixels
+    reg_d3 = 0x0410;
+    reg_d4 = 0x0013;
+    struct Digit {
+        std::uint32_t d7;
+        std::uint16_t code, position_short;
+    };
+    // Low nibble only: 0x1233 draws a 3.
+    const Digit digits[] = {{0x1233, 5422, 0x8000 | 56}, {0x0009, 5428, 0x8000 | 48}, {0x0000, 5419, 0x8000 | 40}};
+    for (const Digit& d : digits) {
+        reg_d7 = d.d7;
+        tally_digit_draw();
+        EXPECT_EQ(reg_d7, d.d7) << "kept";
+    }
+    EXPECT_EQ(reg_d1, 0x20000A00u) << "three digits to the left";
+    ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 3 * SPRITE_ENTRY_BYTES);
+    const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::layer1);
+    for (std::size_t i = 0; i < std::size(digits); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].position_long, 0x8000 | 128);
+        EXPECT_EQ(entries[i].position_short, digits[i].position_short);
+        EXPECT_EQ(entries[i].code_high, 0);
+        EXPECT_EQ(entries[i].code_low, digits[i].code);
+        EXPECT_EQ(entries[i].size, 0x0410);
+        EXPECT_EQ(entries[i].attribute, 0x0013);
+    }
+}
+
+// Sub-state 10 holds four frames; on the fourth the doors are asked to close and the clear
+// picture's palette 23 is kept at g_stage_clear + 64 and dimmed to half brightness: each
+// component halved, rounded down, bit 15 clear.
+TEST_F(Tally, TheSetUpHoldsFourFramesThenDimsThePictureToHalfBrightness) {
+    GameFixture::SetUpTestSuite();  // the fades' target links
+    ArcadeColor* const picture = g_palette_bank_b + 23 * PALETTE_COLORS;
+    const std::pair<ArcadeColor, ArcadeColor> colours[] = {
+        {0x7FFF, 0x3DEF},  // 31, 31, 31 -> 15, 15, 15
+        {0x0D55, 0x04AA},  // 21, 10, 3 -> 10, 5, 1
+        {0x801F, 0x000F},  // red 31 with bit 15 -> red 15
+        {0x0421, 0x0000},  // 1, 1, 1 -> 0
+    };
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) picture[i] = colours[i % std::size(colours)].first;
+    arcade_byte_write(&slot, 3, 1);
+    arcade_byte_write(&slot, 6, 4);
+    arcade_byte_write(&slot, 7, 10);
+    const auto run = [this] {
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        stage_clear_task();
+    };
+    for (int frame = 1; frame <= 3; ++frame) {
+        run();
+        EXPECT_EQ(arcade_byte_read(&slot, 7), 10) << "frame " << frame;
+        EXPECT_EQ(picture[0], 0x7FFF) << "frame " << frame;
+        EXPECT_EQ(D_0028E798, 0) << "frame " << frame;
+    }
+    run();
+    EXPECT_EQ(arcade_byte_read(&slot, 7), 1) << "the tally follows";
+    EXPECT_EQ(D_0028E798, 1) << "the doors' close request";
+    const auto* kept = reinterpret_cast<const ArcadeColor*>(g_stage_clear) + PALETTE_COLORS;
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(picture[i], colours[i % std::size(colours)].second);
+        EXPECT_EQ(kept[i], colours[i % std::size(colours)].first);
+    }
+    fades_reset();
+}
+
 TEST_F(Tally, EachStarCountsInStepsOfFiftyPoints) {
     g_p1_stage_stars_small = 2;
     g_p1_stage_stars_large = 1;

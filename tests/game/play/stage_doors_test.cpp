@@ -112,6 +112,48 @@ TEST_F(StageDoors, TheyHoldButAreDrawnWhileNoFrameHasRunOrAPlaybackStartIsPendin
     g_simulation_active = 0;
 }
 
+// Pixel words of a sprite entry from a 1/64-pixel coordinate: the long axis 11 bits signed, the
+// short axis 10 bits, both with the natural-size zoom index.
+std::uint16_t long_pixels(std::uint16_t coordinate) {
+    return static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int16_t>(coordinate) >> 6) & 0x7FF));
+}
+std::uint16_t short_pixels(std::uint16_t coordinate) { return static_cast<std::uint16_t>(0x8000 | ((coordinate >> 6) & 0x3FF)); }
+
+// Each moving half is drawn at its position less (0x3800, 0x1C00), with a mirrored partner: the
+// first half's partner (0x11C6) reflected across the long-axis centre, the second half's (0x11C4)
+// through the field's centre. On frame 20 the first half has made 4 steps, the second 12.
+TEST_F(StageDoors, EachHalfIsDrawnWithItsMirroredPartner) {
+    stage_doors_open_request();
+    for (int frame = 0; frame < 20; ++frame) {
+        sprite_lists_reset();
+        stage_doors_update();
+    }
+    const std::uint16_t y = arcade_word_read(first_half(), 2), x = arcade_word_read(second_half(), 4);
+    ASSERT_GT(static_cast<std::uint16_t>(y - 0x3800), 0u) << "the first half has moved up";
+    ASSERT_GT(static_cast<std::uint16_t>(x - 0x1C40), 0u) << "the second half has moved across";
+    ASSERT_EQ(bullets_used(), 4 * SPRITE_ENTRY_BYTES);
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::bullets);
+    struct Expected {
+        const char* name;
+        std::uint16_t position_long, position_short, code;
+    };
+    const Expected expected[] = {
+        {"first half", long_pixels(static_cast<std::uint16_t>(y - 0x3800)), short_pixels(0), 0x11C5},
+        {"its partner", long_pixels(static_cast<std::uint16_t>(0x7000 - y - 0x3800)), short_pixels(0), 0x11C6},
+        {"second half", long_pixels(0), short_pixels(static_cast<std::uint16_t>(x - 0x1C00)), 0x11C3},
+        {"its partner", long_pixels(0), short_pixels(static_cast<std::uint16_t>(0x3800 - x - 0x1C00)), 0x11C4},
+    };
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(e[i].position_long, expected[i].position_long);
+        EXPECT_EQ(e[i].position_short, expected[i].position_short);
+        EXPECT_EQ(e[i].code_high, 0);
+        EXPECT_EQ(e[i].code_low, expected[i].code);
+        EXPECT_EQ(e[i].size, 0x38E0) << "448 by 224 pixels";
+        EXPECT_EQ((e[i].attribute & 0xFF) | (e[i].attribute >> 8), 23) << "sprite palette 23";
+    }
+}
+
 TEST_F(StageDoors, TheCloseRequestMovesAndDrawsNothing) {
     stage_doors_close_request();
     EXPECT_EQ(D_0028E798, 1);
