@@ -34,8 +34,8 @@ inline constexpr std::size_t ZOOM_LONG = 3, ZOOM_SHORT = 4, ORBIT = 5, LIFT = 6;
 inline constexpr std::size_t GATLING_OFFSET = 3, BARREL = 5, GUN = 6, SPIN_WORD = 7;
 inline constexpr std::size_t TURRET_FRAMES = 3;
 // Entity word 12 (the damage accumulator of a hittable part), 13 (direction, speed), 14 (palette
-// in the low byte); the destroyed byte is arcade byte 31.
-inline constexpr std::size_t ACCUMULATOR = 12, MOTION = 13, PALETTE = 14, DESTROYED_BYTE = 31;
+// in the low byte); the destroyed byte is the low byte of word 15.
+inline constexpr std::size_t ACCUMULATOR = 12, MOTION = 13, PALETTE = 14, DESTROYED_BYTE = 30;
 
 // State words of the slot: hit points (ArcadeLong) of the body, right side and left side, the
 // time limit and the bullet-cancel counter.
