@@ -477,6 +477,64 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
 }
 
+// The cannon's two shots at a player straight below its muzzle (0x2A00 behind the body): the aim
+// is direction 128. The aimed volley (type 4) fires steps d = 116, 120, ... 140, each step's two
+// doubles at d and two fixed shots at d + 2, all from the muzzle of d; the muzzle of 128 lies 1074
+// further toward the bottom (six times the unit vector). The wide fan (type 3) spreads 29 shots
+// from 72 to 184, each from its own muzzle, centred on 128.
+TEST(HeavyCannon, BothShotsLeaveFromTheMuzzleOfTheirStep) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.player1(0x0400, 0x2400);
+    s.place(CANNON, cannon_path(s)).record();
+    std::vector<int> shot_frames;
+    std::uint16_t mode = 0;
+    for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
+        s.run(1);
+        const std::uint16_t now = arcade_word_read(s.slot(), 24);
+        if (mode == 1 && now == 2) shot_frames.push_back(f);
+        mode = now;
+    }
+    ASSERT_EQ(shot_frames.size(), 2u);
+    const EnemyEntity& body = *s.entity(0);
+    ASSERT_EQ(body.x, 0x2400);
+    const std::uint32_t muzzle_128 =
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y - 0x2A00 - 1074)) << 16) | 0x2400;
+
+    std::multiset<std::uint16_t> aimed;
+    int from_muzzle_128 = 0;
+    for (const auto& b : s.bullets) {
+        if (b.frame != shot_frames[0]) continue;
+        EXPECT_EQ(b.type, 4);
+        aimed.insert(b.direction);
+        if (b.direction == 128 || b.direction == 130) {
+            EXPECT_EQ(b.origin, muzzle_128) << "direction " << b.direction;
+            ++from_muzzle_128;
+        }
+    }
+    EXPECT_EQ(aimed.count(128), 2u) << "the step at the aim: two doubles";
+    EXPECT_EQ(aimed.count(130), 2u) << "and two fixed shots beside it";
+    EXPECT_EQ(aimed.count(116), 2u);
+    EXPECT_EQ(aimed.count(140), 2u);
+    EXPECT_EQ(aimed.count(142), 0u) << "the last step has no fixed shots";
+    EXPECT_EQ(aimed.count(136), 2u);
+    EXPECT_EQ(aimed.size(), 6u * 4u + 2u);
+    EXPECT_EQ(from_muzzle_128, 4);
+
+    std::vector<std::uint16_t> fan;
+    for (const auto& b : s.bullets) {
+        if (b.frame != shot_frames[1]) continue;
+        EXPECT_EQ(b.type, 3);
+        fan.push_back(b.direction);
+        if (b.direction == 128) EXPECT_EQ(b.origin, muzzle_128);
+    }
+    std::sort(fan.begin(), fan.end());
+    std::vector<std::uint16_t> expected;
+    for (int k = 0; k <= 28; ++k) expected.push_back(static_cast<std::uint16_t>(72 + 4 * k));
+    EXPECT_EQ(fan, expected);
+}
+
 TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
     EnemyScenario s;
     prepare(s);
