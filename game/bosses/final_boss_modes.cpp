@@ -237,8 +237,9 @@ void form2_explosion_close() {
     if (ivory_crown_active()) {
 #if !EMBER_EDITION
         const EnemyEntity& body = entity(BODY);
-        const std::int16_t x = body.x, y = static_cast<std::int16_t>(body.y + 0x1400);
-        kept([&] { ivory_crown_boss_burst(x, y); });
+        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
+        const std::int16_t short_axis = body.x;
+        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
         g_slowdown_boss_allowed = 1;
     } else {
@@ -393,8 +394,9 @@ void final_step3() {
         }
 #if !EMBER_EDITION
         const EnemyEntity& body = entity(BODY);
-        const std::int16_t x = body.x, y = static_cast<std::int16_t>(body.y + 0x1400);
-        kept([&] { ivory_crown_boss_burst(x, y); });
+        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
+        const std::int16_t short_axis = body.x;
+        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
     } else {
         for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {

@@ -361,7 +361,7 @@ void big_blast() {
     if constexpr (!edition::ember) {
         if (ivory_crown_active()) {
 #if !EMBER_EDITION
-            ivory_crown_boss_burst(entity(TORSO).x, entity(TORSO).y);
+            ivory_crown_boss_burst(entity(TORSO).y, entity(TORSO).x);
 #endif
         }
     }

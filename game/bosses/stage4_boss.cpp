@@ -720,7 +720,7 @@ void stage4_boss_final_explosion_step() {
         {
             KeepRegs keep;
             sfx_explosion_boss();
-            ivory_crown_boss_burst(ent(S4_BODY).x, ent(S4_BODY).y);
+            ivory_crown_boss_burst(ent(S4_BODY).y, ent(S4_BODY).x);
         }
 #endif
         sw_set(M2_TIMER, 128);

@@ -12,6 +12,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
@@ -562,6 +563,37 @@ TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
     // 128 frames of wait, then the main sees the end in the next frame.
     EXPECT_EQ(removed - closing, 128 + 1);
 }
+
+#if !EMBER_EDITION
+// The Ivory Crown edition's bursts at the end of form 2 and at the final explosion are centred
+// 0x1400 above the body on the long axis and on it across: the first piece (delay 4) and the last
+// (delay 6) wait there, one update after the burst, from the body's position as the burst found it.
+TEST(FinalBoss, TheIvoryCrownBurstsAreCentredAboveTheBody) {
+    AllForms b(true);
+    struct Seen {
+        std::int16_t y, x, body_y, body_x;
+    };
+    std::vector<Seen> bursts;
+    std::int16_t body_y = 0, body_x = 0;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        const Explosion& first = g_explosions[0];
+        const Explosion& last = g_explosions[38];
+        if (first.kind == 0x8085 && first.delay == 3 && last.kind == 0x8084 && last.delay == 5)
+            bursts.push_back({first.y, first.x, body_y, body_x});
+        body_y = b.s.entity(0)->y;
+        body_x = b.s.entity(0)->x;
+    });
+    b.to_form3();
+    b.beat_form(12);
+    ASSERT_NE(b.until([&] { return b.s.removal_frame() != 0; }, 3000), 0);
+    ASSERT_EQ(bursts.size(), 2u) << "form 2's end and the final explosion";
+    for (const Seen& burst : bursts) {
+        EXPECT_NE(burst.body_y, burst.body_x) << "a position that tells the axes apart";
+        EXPECT_EQ(burst.y, static_cast<std::int16_t>(burst.body_y + 0x1400));
+        EXPECT_EQ(burst.x, burst.body_x);
+    }
+}
+#endif
 
 TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
     AllForms b;

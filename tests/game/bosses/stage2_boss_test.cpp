@@ -630,7 +630,8 @@ TEST(Stage2Boss, FightsRepeatAndRestoreToTheSameDigest) {
 
 #if !EMBER_EDITION
 // In the Ivory Crown edition the final flash fades faster (its first range's speed becomes 3)
-// and the big blast is the edition's burst.
+// and the big blast is the edition's burst, centred on the torso: its first piece (delay 4)
+// waits at the torso's long-axis and short-axis position as the burst found it.
 TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
     const std::uint16_t kept = stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED];
     EXPECT_EQ(kept, 4);
@@ -639,8 +640,26 @@ TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
         Bench b;
         b.to_fight();
         arcade_word_write(b.s.slot()->state, 4, 1);
+        bool burst = false;
+        std::int16_t burst_y = 0, burst_x = 0, torso_y = 0, torso_x = 0, torso_y_before = 0, torso_x_before = 0;
+        b.s.add_probe([&](EnemyScenario&, int) {
+            const Explosion& first = g_explosions[0];
+            if (!burst && first.kind == 0x8085 && first.delay == 3) {
+                burst = true;
+                burst_y = first.y;
+                burst_x = first.x;
+                torso_y = torso_y_before;
+                torso_x = torso_x_before;
+            }
+            torso_y_before = b.s.entity(TORSO)->y;
+            torso_x_before = b.s.entity(TORSO)->x;
+        });
         while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
         EXPECT_NE(b.s.removal_frame(), 0);
+        ASSERT_TRUE(burst);
+        EXPECT_NE(torso_y, torso_x) << "a position that tells the axes apart";
+        EXPECT_EQ(burst_y, torso_y);
+        EXPECT_EQ(burst_x, torso_x);
         EXPECT_EQ(stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED], 3);
         EXPECT_EQ(std::count_if(b.s.explosions.begin(), b.s.explosions.end(), [](const auto& e) { return e.kind == 30; }), 1);
     }

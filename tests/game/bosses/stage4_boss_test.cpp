@@ -16,6 +16,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
@@ -420,6 +421,41 @@ TEST(Stage4Boss, TheFinalExplosionFlashesAfter300FramesAndEndsTheStage) {
         EXPECT_EQ(run(true), 136);
     }
 }
+
+#if !EMBER_EDITION
+// The Ivory Crown edition's final burst is centred on the body: its first piece (delay 4) waits
+// at the body's long-axis and short-axis position as the burst found it (the body then sinks on
+// in the same frame).
+TEST(Stage4Boss, TheIvoryCrownBurstIsCentredOnTheBody) {
+    g_ivory_crown_active = 1;
+    {
+        Bench b;
+        b.to_fight();
+        b.hp_set(10);
+        b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+        bool seen = false;
+        std::int16_t burst_y = 0, burst_x = 0, body_y = 0, body_x = 0, body_y_before = 0, body_x_before = 0;
+        b.s.add_probe([&](EnemyScenario&, int) {
+            const Explosion& first = g_explosions[0];
+            if (!seen && first.kind == 0x8085 && first.delay == 3) {
+                seen = true;
+                burst_y = first.y;
+                burst_x = first.x;
+                body_y = body_y_before;
+                body_x = body_x_before;
+            }
+            body_y_before = b.e(S4_BODY).y;
+            body_x_before = b.e(S4_BODY).x;
+        });
+        b.run_until([&] { return seen; }, 1000);
+        EXPECT_NE(body_y, body_x) << "a position that tells the axes apart";
+        EXPECT_EQ(burst_y, body_y);
+        EXPECT_EQ(burst_x, body_x);
+        EXPECT_EQ(b.e(S4_BODY).x, body_x) << "the body sinks along the long axis only";
+    }
+    g_ivory_crown_active = 0;
+}
+#endif
 
 // The break-up, the spin at the station, then mode 5: the pods slide out to exactly 0xE00 either
 // side and drift between 0x5A00 and 0x6400.
