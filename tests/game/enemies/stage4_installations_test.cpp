@@ -288,6 +288,46 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
+// Where a type-b tank's shot leaves: with nobody in play the turret stands at its start direction
+// T, and the shot (type 13) flies along the turret, (T + 2) AND 0x3C, from the tank's
+// position plus the muzzle of T and a further 0x0200 along the long axis.
+TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
+    // The type-b muzzle offsets (long axis, short axis) by ((T + 1) >> 1) AND 31.
+    constexpr std::int16_t muzzle[32][2] = {
+        {0x0580, 0},       {0x0540, 0x00C0},  {0x04C0, 0x0180},  {0x04C0, 0x0200},  {0x0440, 0x0280},
+        {0x0380, 0x0300},  {0x02C0, 0x0340},  {0x0200, 0x0380},  {0x0100, 0x03C0},  {0, 0x0380},
+        {-0x0100, 0x0300}, {-0x0180, 0x02C0}, {-0x0240, 0x0240}, {-0x02C0, 0x01C0}, {-0x0300, 0x0140},
+        {-0x0340, 0x00C0}, {-0x0380, 0},      {-0x0340, -0x00C0}, {-0x0300, -0x0180}, {-0x02C0, -0x01C0},
+        {-0x0240, -0x0240}, {-0x0180, -0x02C0}, {-0x00C0, -0x0300}, {0, -0x0340},     {0x0100, -0x03C0},
+        {0x0200, -0x0380}, {0x02C0, -0x0340}, {0x0380, -0x0300}, {0x0440, -0x0280}, {0x04C0, -0x0200},
+        {0x0500, -0x0180}, {0x0540, -0x00C0}};
+    EnemyScenario s;
+    prepare(s);
+    g_player1[0] = 0;
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    const EnemyBullet* shot = nullptr;
+    for (int f = 0; f < 250 && shot == nullptr; ++f) {
+        lift_holds_fire(s);
+        s.run(1);
+        for (const EnemyBullet& b : g_bullets.bullets)
+            if (b.y != 0xFFFF) shot = &b;
+    }
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->flags & BULLET_TYPE_MASK, 13);
+    int matches = 0;
+    for (const std::size_t body : TANK_BODIES) {
+        const EnemyEntity& tank = *s.entity(body);
+        const std::uint8_t turret = arcade_byte_read(&tank, 63);
+        const auto& m = muzzle[((turret + 1) >> 1) & 31];
+        if (shot->y != static_cast<std::uint16_t>(tank.y + m[0] + 0x0200) ||
+            shot->x != static_cast<std::uint16_t>(tank.x + m[1]))
+            continue;
+        ++matches;
+        EXPECT_EQ(shot->direction, ((turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
+    }
+    EXPECT_EQ(matches, 1) << "the shot leaves one tank's muzzle";
+}
+
 TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored);
