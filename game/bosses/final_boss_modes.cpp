@@ -237,9 +237,9 @@ void form2_explosion_close() {
     if (ivory_crown_active()) {
 #if !EMBER_EDITION
         const EnemyEntity& body = entity(BODY);
-        const auto y = static_cast<std::int16_t>(body.y + 0x1400);
-        const std::int16_t x = body.x;
-        kept([&] { ivory_crown_boss_burst(y, x); });
+        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
+        const std::int16_t short_axis = body.x;
+        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
         g_slowdown_boss_allowed = 1;
     } else {
@@ -294,7 +294,7 @@ bool passes(std::size_t offset) {
 Explosion* final_blast(std::size_t index) {
     const Stage5BossFinalBlast& b = stage5_boss_final_blasts[index];
     Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8);
-    arcade_byte_write(x, 29, b.word14_high);
+    arcade_byte_write(x, 28, b.word14_high);
     x->debris_variant = 0;
     x->start_offset = arcade_long_make((static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.offset_long)) << 16) |
                                        static_cast<std::uint16_t>(b.offset_short));
@@ -394,9 +394,9 @@ void final_step3() {
         }
 #if !EMBER_EDITION
         const EnemyEntity& body = entity(BODY);
-        const auto y = static_cast<std::int16_t>(body.y + 0x1400);
-        const std::int16_t x = body.x;
-        kept([&] { ivory_crown_boss_burst(y, x); });
+        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
+        const std::int16_t short_axis = body.x;
+        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
     } else {
         for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {

@@ -78,9 +78,10 @@ void explosion_burst_small();
 // offsets and one debris piece each, draw code 16. out: reg_a0 = the last record.
 void wave_cannon_explode();
 #if !EMBER_EDITION
-// The Ivory Crown edition's final boss burst: clears every explosion, spawns 39 at (x, y) and
-// starts the boss shake.
-void ivory_crown_boss_burst(std::int16_t x, std::int16_t y);
+// The Ivory Crown edition's final boss burst: clears every explosion, spawns 39 at the position
+// (long axis for +2, short axis for +4; a boss passes its entity's y and x) and starts the boss
+// shake.
+void ivory_crown_boss_burst(std::int16_t long_axis, std::int16_t short_axis);
 #endif
 
 // ---- Debris ----

@@ -61,15 +61,15 @@ constexpr std::array<std::array<std::uint16_t, 8>, BLAST_ROWS + 1> blasts{{
 
 }  // namespace
 
-void ivory_crown_boss_burst(std::int16_t x, std::int16_t y) {
+void ivory_crown_boss_burst(std::int16_t long_axis, std::int16_t short_axis) {
     explosions_clear();
     for (std::size_t row = 0; row < BLAST_ROWS; ++row) {
         const auto& b = blasts[row];
         reg_set_w(reg_d0, b[0]);
         explosion_spawn();
         auto& e = *reinterpret_cast<Explosion*>(reg_a0);
-        e.y = x;
-        e.x = y;
+        e.y = long_axis;
+        e.x = short_axis;
         e.draw_code = b[1];
         e.start_offset = {b[2], b[3]};
         arcade_byte_write(&e, 26, static_cast<std::uint8_t>(b[4]));

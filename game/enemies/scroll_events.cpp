@@ -291,16 +291,14 @@ void scenery_start() {
     for (std::size_t i = 0; i < SCENERY_COUNT; ++i) {
         SceneryObject& object = g_scenery.objects[i];
         if (entity_flag_byte(&object) != 0) continue;
-        const std::uint32_t saved_d7 = reg_d7;
-        std::uint8_t* const saved_a6 = reg_a6;
+        const RegisterImage kept;
         entity_flag_byte_set(&object, 0x80);
         object.y = static_cast<std::int16_t>(reg_d1 >> 16);
         object.x = static_cast<std::int16_t>(reg_d1);
         reg_a6 = reinterpret_cast<std::uint8_t*>(&object);
         reg_set_w(reg_d7, static_cast<std::uint16_t>(SCENERY_COUNT - 1 - i));
         call_routine(setups->routines[index]);
-        reg_d7 = saved_d7;
-        reg_a6 = saved_a6;
+        kept.restore();
         return;
     }
 }

@@ -728,8 +728,10 @@ void cannon_draw(std::uint8_t* e0, std::uint8_t* slot, bool body) {
     reg_a6 = e0;
 }
 
-void cannon_fire_at(const EnemyEntity& b, std::uint8_t d, std::uint16_t type, std::int16_t speed, Routine fire) {
-    const CoordOffset m = g_direction64_offsets_432[((d + 2) >> 2) & 63];
+// One bullet at direction d from the muzzle of direction `muzzle`.
+void cannon_fire_at(const EnemyEntity& b, std::uint8_t muzzle, std::uint8_t d, std::uint16_t type, std::int16_t speed,
+                    Routine fire) {
+    const CoordOffset m = g_direction64_offsets_432[((muzzle + 2) >> 2) & 63];
     reg_d2 = pair(b.y, b.x);
     reg_d3 = pair(static_cast<std::int16_t>(m.y - MUZZLE_BACK), m.x);
     reg_d4 = 0;
@@ -753,13 +755,14 @@ void cannon_shot(std::uint8_t* e0, std::uint8_t* slot) {
             for (int k = 0; k <= 6; ++k) {
                 const auto d = static_cast<std::uint8_t>(a - 12 + 4 * k);
                 const auto d2 = static_cast<std::uint8_t>(d + 2);
-                cannon_fire_at(b, d, type, -10, bullet_fire256_double);
+                // Every shot of a step leaves from the muzzle of d, the fixed ones too.
+                cannon_fire_at(b, d, d, type, -10, bullet_fire256_double);
                 if (k < 6) {
-                    cannon_fire_at(b, d2, type, -6, bullet_fire256_fixed);
-                    cannon_fire_at(b, d, type, -2, bullet_fire256_double);
-                    cannon_fire_at(b, d2, type, 2, bullet_fire256_fixed);
+                    cannon_fire_at(b, d, d2, type, -6, bullet_fire256_fixed);
+                    cannon_fire_at(b, d, d, type, -2, bullet_fire256_double);
+                    cannon_fire_at(b, d, d2, type, 2, bullet_fire256_fixed);
                 } else {
-                    cannon_fire_at(b, d, type, -2, bullet_fire256_double);
+                    cannon_fire_at(b, d, d, type, -2, bullet_fire256_double);
                 }
             }
         } else {
@@ -768,8 +771,8 @@ void cannon_shot(std::uint8_t* e0, std::uint8_t* slot) {
             const int s = from_y < static_cast<std::int16_t>(target[1]) ? -56 : 72;
             for (int k = 0; k <= 28; ++k) {
                 const auto d = static_cast<std::uint8_t>(s + 4 * k);
-                if ((28 - k) % 2 == 0) cannon_fire_at(b, d, type, -4, bullet_fire256_double);
-                else cannon_fire_at(b, d, type, -2, bullet_fire256_fixed);
+                if ((28 - k) % 2 == 0) cannon_fire_at(b, d, d, type, -4, bullet_fire256_double);
+                else cannon_fire_at(b, d, d, type, -2, bullet_fire256_fixed);
             }
         }
     }

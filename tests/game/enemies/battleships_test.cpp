@@ -187,6 +187,24 @@ TEST(Battleship, SinkingInOneFrame) {
     EXPECT_EQ(r.s.removal_frame(), 4 + 15);
 }
 
+// The sinking burst at a player straight below the bow: the aim from 0x0400 ahead of the bow is
+// direction 32, and the seven shots go at 26 to 38, two steps apart; the one at 32 leaves from
+// the bow plus 0x0400 plus six times the unit vector toward the bottom (-1074 on the long axis).
+TEST(Battleship, SinkingBurstDirectionsAndOrigin) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().damage(4, BOW, 0x3001).run(4);
+    const std::uint32_t bow = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.part(BOW).y)) << 16) | 0x1C00;
+    ASSERT_EQ(r.part(BOW).x, 0x1C00);
+    std::multiset<std::uint16_t> directions;
+    for (const auto& b : r.s.bullets) {
+        if (b.frame != 4 || b.type != 4) continue;
+        directions.insert(static_cast<std::uint16_t>(b.direction / 4));
+        if (b.direction / 4 == 32) EXPECT_EQ(b.origin, bow + 0x04000000u - (1074u << 16));
+    }
+    EXPECT_EQ(directions, (std::multiset<std::uint16_t>{26, 28, 30, 32, 34, 36, 38}));
+}
+
 // The turrets' first volleys with rank 0: the front pair every 33 frames (seven type-5 bullets
 // each), the middle turret's six shots (type 4) on frame 49, the rear turret's burst
 // of three (two type-5 bullets each) from frame 40, nine frames apart.

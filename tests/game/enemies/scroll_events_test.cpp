@@ -165,6 +165,48 @@ TEST(ScrollEvents, TheSceneryRunnerKeepsEightObjects) {
     EXPECT_EQ(test_support::g_rig_updates, updates + 8 + 7);
 }
 
+// A setup routine that uses every register, as a scenery setup may.
+void clobbering_setup() {
+    test_support::rig_scenery_setup<0>();
+    reg_d0 = reg_d1 = reg_d2 = reg_d3 = reg_d4 = reg_d5 = reg_d6 = reg_d7 = 0xDEADBEEF;
+    static std::uint8_t scratch[8];
+    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = reg_a5 = reg_a6 = scratch;
+}
+constexpr Routine clobbering_setups[1] = {clobbering_setup};
+
+// The scenery start keeps every register of its caller whatever the setup does: the event list
+// reads on behind a scenery event, so the speed event of the same line takes effect.
+TEST(ScrollEvents, TheSceneryStartKeepsEveryRegister) {
+    GroundRig rig;
+    ScrollStageOverride tables{};
+    for (std::size_t i = 0; i < SCROLL_STAGES; ++i) {
+        tables.lists[i] = StageScrollEvents{test_support::rig_storage().plane1, test_support::rig_storage().plane2};
+        tables.setups[i] = ScenerySetups{clobbering_setups, 1};
+    }
+    scroll_events_override(&tables);
+    rig.plane1({1, S, GroundRig::SCENERY, 0, 0x7000, 0x1000, 1, S, GroundRig::SPEED, 96});
+    rig.start();
+    rig.frames(17);
+    ASSERT_EQ(g_scroll_line, 1);
+    EXPECT_EQ(g_rig_setups_called.size(), 1u);
+    EXPECT_EQ(rig.word(GROUND_SPEED_A), 96) << "the event behind the scenery event ran";
+
+    std::uint8_t marks[7];
+    reg_d0 = 0;  // setup index
+    reg_d1 = 0x70001000;
+    reg_d2 = 2, reg_d3 = 3, reg_d4 = 4, reg_d5 = 5, reg_d6 = 6, reg_d7 = 7;
+    reg_a0 = &marks[0], reg_a1 = &marks[1], reg_a2 = &marks[2], reg_a3 = &marks[3];
+    reg_a4 = &marks[4], reg_a5 = &marks[5], reg_a6 = &marks[6];
+    scenery_start();
+    EXPECT_EQ(g_rig_setups_called.size(), 2u);
+    EXPECT_EQ(reg_d0, 0u);
+    EXPECT_EQ(reg_d1, 0x70001000u);
+    EXPECT_EQ(reg_d2 + reg_d3 + reg_d4 + reg_d5 + reg_d6, 20u);
+    EXPECT_EQ(reg_d7, 7u);
+    const std::uint8_t* const kept[7] = {reg_a0, reg_a1, reg_a2, reg_a3, reg_a4, reg_a5, reg_a6};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(kept[i], &marks[i]) << "a" << i;
+}
+
 // The shipped lists: stage 1 opens with its speeds, the map loop and hold at 52 and the palette
 // loads; every stage places its scenery by entries of its own table, in line order.
 TEST(ScrollEvents, TheShippedListsAreWellFormed) {

@@ -288,6 +288,46 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
+// Where a type-b tank's shot leaves: with nobody in play the turret stands at its start direction
+// T, and the shot (type 13) flies along the turret, (T + 2) AND 0x3C, from the tank's
+// position plus the muzzle of T and a further 0x0200 along the long axis.
+TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
+    // The type-b muzzle offsets (long axis, short axis) by ((T + 1) >> 1) AND 31.
+    constexpr std::int16_t muzzle[32][2] = {
+        {0x0580, 0},       {0x0540, 0x00C0},  {0x04C0, 0x0180},  {0x04C0, 0x0200},  {0x0440, 0x0280},
+        {0x0380, 0x0300},  {0x02C0, 0x0340},  {0x0200, 0x0380},  {0x0100, 0x03C0},  {0, 0x0380},
+        {-0x0100, 0x0300}, {-0x0180, 0x02C0}, {-0x0240, 0x0240}, {-0x02C0, 0x01C0}, {-0x0300, 0x0140},
+        {-0x0340, 0x00C0}, {-0x0380, 0},      {-0x0340, -0x00C0}, {-0x0300, -0x0180}, {-0x02C0, -0x01C0},
+        {-0x0240, -0x0240}, {-0x0180, -0x02C0}, {-0x00C0, -0x0300}, {0, -0x0340},     {0x0100, -0x03C0},
+        {0x0200, -0x0380}, {0x02C0, -0x0340}, {0x0380, -0x0300}, {0x0440, -0x0280}, {0x04C0, -0x0200},
+        {0x0500, -0x0180}, {0x0540, -0x00C0}};
+    EnemyScenario s;
+    prepare(s);
+    g_player1[0] = 0;
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    const EnemyBullet* shot = nullptr;
+    for (int f = 0; f < 250 && shot == nullptr; ++f) {
+        lift_holds_fire(s);
+        s.run(1);
+        for (const EnemyBullet& b : g_bullets.bullets)
+            if (b.y != 0xFFFF) shot = &b;
+    }
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->flags & BULLET_TYPE_MASK, 13);
+    int matches = 0;
+    for (const std::size_t body : TANK_BODIES) {
+        const EnemyEntity& tank = *s.entity(body);
+        const std::uint8_t turret = arcade_byte_read(&tank, 63);
+        const auto& m = muzzle[((turret + 1) >> 1) & 31];
+        if (shot->y != static_cast<std::uint16_t>(tank.y + m[0] + 0x0200) ||
+            shot->x != static_cast<std::uint16_t>(tank.x + m[1]))
+            continue;
+        ++matches;
+        EXPECT_EQ(shot->direction, ((turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
+    }
+    EXPECT_EQ(matches, 1) << "the shot leaves one tank's muzzle";
+}
+
 TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
     for (const bool mirrored : {false, true}) {
         SCOPED_TRACE(mirrored);
@@ -475,6 +515,64 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     ASSERT_NE(casing, 0);
     EXPECT_GT(bullets_fired(), 0) << "the aimed volley";
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
+}
+
+// The cannon's two shots at a player straight below its muzzle (0x2A00 behind the body): the aim
+// is direction 128. The aimed volley (type 4) fires steps d = 116, 120, ... 140, each step's two
+// doubles at d and two fixed shots at d + 2, all from the muzzle of d; the muzzle of 128 lies 1074
+// further toward the bottom (six times the unit vector). The wide fan (type 3) spreads 29 shots
+// from 72 to 184, each from its own muzzle, centred on 128.
+TEST(HeavyCannon, BothShotsLeaveFromTheMuzzleOfTheirStep) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.player1(0x0400, 0x2400);
+    s.place(CANNON, cannon_path(s)).record();
+    std::vector<int> shot_frames;
+    std::uint16_t mode = 0;
+    for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
+        s.run(1);
+        const std::uint16_t now = arcade_word_read(s.slot(), 24);
+        if (mode == 1 && now == 2) shot_frames.push_back(f);
+        mode = now;
+    }
+    ASSERT_EQ(shot_frames.size(), 2u);
+    const EnemyEntity& body = *s.entity(0);
+    ASSERT_EQ(body.x, 0x2400);
+    const std::uint32_t muzzle_128 =
+        (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y - 0x2A00 - 1074)) << 16) | 0x2400;
+
+    std::multiset<std::uint16_t> aimed;
+    int from_muzzle_128 = 0;
+    for (const auto& b : s.bullets) {
+        if (b.frame != shot_frames[0]) continue;
+        EXPECT_EQ(b.type, 4);
+        aimed.insert(b.direction);
+        if (b.direction == 128 || b.direction == 130) {
+            EXPECT_EQ(b.origin, muzzle_128) << "direction " << b.direction;
+            ++from_muzzle_128;
+        }
+    }
+    EXPECT_EQ(aimed.count(128), 2u) << "the step at the aim: two doubles";
+    EXPECT_EQ(aimed.count(130), 2u) << "and two fixed shots beside it";
+    EXPECT_EQ(aimed.count(116), 2u);
+    EXPECT_EQ(aimed.count(140), 2u);
+    EXPECT_EQ(aimed.count(142), 0u) << "the last step has no fixed shots";
+    EXPECT_EQ(aimed.count(136), 2u);
+    EXPECT_EQ(aimed.size(), 6u * 4u + 2u);
+    EXPECT_EQ(from_muzzle_128, 4);
+
+    std::vector<std::uint16_t> fan;
+    for (const auto& b : s.bullets) {
+        if (b.frame != shot_frames[1]) continue;
+        EXPECT_EQ(b.type, 3);
+        fan.push_back(b.direction);
+        if (b.direction == 128) EXPECT_EQ(b.origin, muzzle_128);
+    }
+    std::sort(fan.begin(), fan.end());
+    std::vector<std::uint16_t> expected;
+    for (int k = 0; k <= 28; ++k) expected.push_back(static_cast<std::uint16_t>(72 + 4 * k));
+    EXPECT_EQ(fan, expected);
 }
 
 TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
