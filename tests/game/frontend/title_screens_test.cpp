@@ -1,5 +1,5 @@
 // Where the attract's single screens put what the player sees: the caution text's lines and how
-// long it holds, the title's sprites and glyph lines, and the logo sprite.
+// long it holds, the title's sprites and glyph lines, the logo sprite, and the splash's hold.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,8 +9,10 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/splash.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/system.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -174,6 +176,37 @@ TEST(TitleSprites, TheTitlePiecesAndGlyphLinesStandAtTheirPlaces) {
     EXPECT_EQ(logo[0].size, 0x1870);
     EXPECT_EQ(logo[0].attribute, 0);
     sprite_lists_reset();
+}
+
+// The splash picture shows from its first frame; it holds 240 frames counted from the frame in
+// which the fade-in has ended, then fades out and is taken down when that fade is over.
+TEST(Splash, HoldsTwoHundredFortyFramesBetweenItsFades) {
+    g_splash_step = 0;
+    g_splash_timer = SPLASH_FRAMES;
+    g_splash_visible = 0;
+    g_fade_state = 1;  // the fade-in still runs
+    splash_update();
+    EXPECT_EQ(cond_flag, 1);
+    EXPECT_EQ(g_splash_visible, 1) << "shown while it fades in";
+    g_fade_state = 0;
+    splash_update();  // the fade-in is over
+    EXPECT_EQ(cond_flag, 1);
+    int held = 0;
+    while (g_fade_state == 0 && held < 1000) {
+        splash_update();
+        EXPECT_EQ(cond_flag, 1);
+        ++held;
+    }
+    EXPECT_EQ(held, 240) << "the fade-out starts in the 240th frame of the hold";
+    EXPECT_EQ(g_splash_visible, 1);
+    splash_update();
+    EXPECT_EQ(cond_flag, 1) << "while the fade-out runs";
+    EXPECT_EQ(g_splash_visible, 1);
+    g_fade_state = 0;
+    splash_update();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_splash_visible, 0);
+    fade_reset();
 }
 
 }  // namespace
