@@ -197,7 +197,8 @@ void join_select_task_finish(std::uint8_t* task, int side) {
     task_stop_self();
 }
 
-void join_select_doll_step(std::uint8_t* task, int side) {
+// out: true when the choice was applied and the task stopped.
+bool join_select_doll_step(std::uint8_t* task, int side) {
     const std::uint8_t other = excluded_doll(side);
     int cursor = arcade_byte_read(task, J_DOLL);
     if (other != NONE && cursor == other && --cursor < 0) cursor = 2;
@@ -223,7 +224,7 @@ void join_select_doll_step(std::uint8_t* task, int side) {
     if (timer == 0 || (in & SHOT_BUTTONS) != 0) {
         sfx_confirm();
         join_select_task_finish(task, side);
-        return;
+        return true;
     }
     const std::uint16_t palette = table_word(side, JOIN_PALETTE);
     const std::uint16_t short_axis = side == 0 ? 0x0000 : 0x2600;
@@ -233,6 +234,7 @@ void join_select_doll_step(std::uint8_t* task, int side) {
     if (g_two_player_game == 1 && other != NONE)
         sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_doll_step_table[other % 3])),
                DOLL_TAKEN_MARK, 0x0618, palette);
+    return false;
 }
 
 bool loop_refuses() {
@@ -297,9 +299,10 @@ void join_frame(std::uint8_t* task, int side) {
         }
     } else if (step == 2) {
         panel(player_panel_show, side);
-        join_select_doll_step(task, side);
+        if (join_select_doll_step(task, side)) return;
     }
-    if (arcade_byte_read(task, J_STEP) == 0) join_select_prompt_draw(side);
+    // The side's prompt stays up while it chooses as well.
+    join_select_prompt_draw(side);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/system.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 
 MenuItem g_menu_items[MENU_ITEM_BLOCKS][MENU_ROWS_PER_PAGE];
 std::int8_t g_menu_page_item_counts[MENU_PAGE_COUNT] = {10, 7, 5, 6, 0, 0, 0, 6, 6, 6, 12, 1, 12,
@@ -178,6 +179,7 @@ void menu_reset() {
     g_menu_box_alpha = g_menu_box_fade_state = 0;
     g_menu_fade_state = 0;
     g_menu_ranking_state_a = g_menu_ranking_state_b = g_menu_notice_alpha = 0;
+    replay_slots_reset();
     g_replay_file_finalized = 0;
     g_menu_replay_chosen = 0;
     sim_menu_records_clear();

@@ -105,10 +105,10 @@ void vibration_toggle() {
     sfx_menu_tick();
     g_pad_vib_enabled = g_pad_vib_enabled != 0 ? 0 : 1;
     if (g_pad_vib_enabled == 0) return;
-    // Both pads feel the change at once, though the game's own vibration is held meanwhile.
-    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 1;
-    g_pad_vib_power_p1 = g_pad_vib_power_p2 = vibration_test_power;
-    g_pad_vib_timer_p1 = g_pad_vib_timer_p2 = vibration_test_frames;
+    // The pads of the sides in play feel the change at once, though the game's own vibration is
+    // held meanwhile.
+    vibration_start_pad1(vibration_test_power, vibration_test_frames);
+    vibration_start_pad2(vibration_test_power, vibration_test_frames);
 }
 
 void wallpaper_step(int direction) {

@@ -119,6 +119,7 @@ void settings_reset() {
     g_bgm_alternate_set = 0;
     g_start_rule_death = 0;
     g_start_hyper_gauge = 0;
+    g_simulation_boss_start = 0;
     D_0028E2B0 = 0;
     D_0028E2A8 = 0;
     g_splash_visible = 0;

@@ -214,6 +214,8 @@ void bg_layer_put() {
 
 void bg_layer_clear() {
     for (TileCell& cell : g_bg_layer) cell = 0;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(std::end(g_bg_layer));
+    reg_set_w(reg_d0, 0xFFFF);
 }
 
 void bg_layer_cell_address() {

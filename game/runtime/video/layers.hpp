@@ -98,7 +98,8 @@ void layer_a_apply_scroll();
 void text_layer_put();
 // in: reg_d0 row, reg_d1 column, reg_d4 cell value.
 void bg_layer_put();
-// Sets all 4096 cells of the background layer to 0.
+// Sets all 4096 cells of the background layer to 0. out: reg_a0 = past g_bg_layer, reg_d0's low
+// word 0xFFFF.
 void bg_layer_clear();
 // in: reg_d0 row, reg_d1 column. out: reg_a0 = that background cell.
 void bg_layer_cell_address();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/frontend/coins.hpp"
@@ -15,6 +16,7 @@
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -75,6 +77,24 @@ struct Join : ::testing::Test {
         g_input_p2_pressed = bits;
         GameStart::frame();
         g_input_p2_pressed = 0;
+    }
+    // What the choice panel queued in the frame just run.
+    static std::vector<SpriteEntry> panel_sprites() {
+        std::vector<SpriteEntry> out;
+        const std::size_t count = sprite_queue_used(SpriteCategory::ship_select) / SPRITE_ENTRY_BYTES;
+        for (std::size_t i = 0; i < count; ++i) {
+            SpriteEntry e;
+            std::memcpy(&e, g_sprite_queues + sprite_queue_offset(SpriteCategory::ship_select) + i * SPRITE_ENTRY_BYTES,
+                        sizeof e);
+            if (e.code_low >= 0x1549 && e.code_low <= 0x1557) out.push_back(e);
+        }
+        return out;
+    }
+    // Player 2's prompt: its 14 columns from column 14 on a text row.
+    static std::string prompt_row(int row) {
+        std::string text;
+        for (int c = 14; c < 28; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
     }
 };
 
@@ -163,6 +183,96 @@ TEST_F(Join, NoContinuesLeftMeansNoJoin) {
     g_p2_continue_count = 0;
     hold_start();
     EXPECT_EQ(step(), 0);
+}
+
+// Player 2's panel: the ship choice at (0x5BC0, 0x2C00) with its labels 0x0400 further along the
+// long axis and 0x0100 and 0x0700 across, the cursor on ship 1 at 0x0600 across; then the doll
+// choice at (0x5BC0, 0x2600) with the cursor 0x0600 per doll. Positions are 1/64 pixel.
+TEST_F(Join, ThePanelStandsAtPlayer2sPlaceWithItsCursorOnTheChoice) {
+    struct Piece {
+        std::uint16_t code_low;  // 0 for the cursor, whose frame changes
+        int long_px, short_px;
+        std::uint16_t size, attribute;
+    };
+    const auto check = [](const std::vector<SpriteEntry>& drawn, const std::vector<Piece>& pieces) {
+        ASSERT_EQ(drawn.size(), pieces.size());
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            if (pieces[i].code_low != 0) {
+                EXPECT_EQ(drawn[i].code_low, pieces[i].code_low);
+            } else {
+                EXPECT_GE(drawn[i].code_low, 0x154D) << "player 2's cursor frames";
+                EXPECT_LE(drawn[i].code_low, 0x1550);
+            }
+            EXPECT_EQ(drawn[i].position_long & 0x7FF, pieces[i].long_px);
+            EXPECT_EQ(drawn[i].position_short & 0x3FF, pieces[i].short_px);
+            EXPECT_EQ(drawn[i].size, pieces[i].size);
+            EXPECT_EQ(drawn[i].attribute, pieces[i].attribute);
+        }
+    };
+    hold_start();
+    ASSERT_EQ(step(), 1);
+    sprite_lists_reset();
+    GameStart::frame();
+    check(panel_sprites(), {{0x1552, 0x5BC0 >> 6, 0x2C00 >> 6, 0x0630, 1},
+                            {0x1555, (0x5BC0 + 0x0400) >> 6, (0x2C00 + 0x0100) >> 6, 0x0410, 25},
+                            {0x1556, (0x5BC0 + 0x0400) >> 6, (0x2C00 + 0x0700) >> 6, 0x0410, 25},
+                            {0, 0x5BC0 >> 6, (0x2C00 + 0x0600) >> 6, 0x0618, 1}});
+    sprite_lists_reset();
+    press(MOVE_UP);  // ship 1 wraps to ship 0
+    check(panel_sprites(), {{0x1552, 0x5BC0 >> 6, 0x2C00 >> 6, 0x0630, 1},
+                            {0x1555, (0x5BC0 + 0x0400) >> 6, (0x2C00 + 0x0100) >> 6, 0x0410, 25},
+                            {0x1556, (0x5BC0 + 0x0400) >> 6, (0x2C00 + 0x0700) >> 6, 0x0410, 25},
+                            {0, 0x5BC0 >> 6, 0x2C00 >> 6, 0x0618, 1}});
+    press(0x10);
+    ASSERT_EQ(step(), 2);
+    sprite_lists_reset();
+    GameStart::frame();
+    const std::vector<SpriteEntry> drawn = panel_sprites();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[0].code_low, 0x1551);
+    EXPECT_EQ(drawn[0].position_long & 0x7FF, 0x5BC0 >> 6);
+    EXPECT_EQ(drawn[0].position_short & 0x3FF, 0x2600 >> 6);
+    EXPECT_EQ(drawn[0].size, 0x0648);
+    EXPECT_EQ(drawn[1].position_long & 0x7FF, 0x5BC0 >> 6);
+    EXPECT_EQ(drawn[1].position_short & 0x3FF, (0x2600 + 0x0600 * doll()) >> 6);
+    EXPECT_EQ(drawn[1].size, 0x0618);
+    EXPECT_EQ(drawn[2].code_low, 0x1557) << "the doll player 1 plays";
+}
+
+// The prompt at player 2's place, column 14, rows 55 and 54: it stays up while the side chooses.
+TEST_F(Join, ThePromptShowsAtColumn14AndStaysWhileTheSideChooses) {
+    const std::string blank(14, ' ');
+    GameStart::frame();
+    EXPECT_EQ(prompt_row(55), "  FREE PLAY   ");
+    EXPECT_EQ(prompt_row(54), blank);
+    hold_start();
+    ASSERT_EQ(step(), 1);
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    GameStart::frame();
+    EXPECT_EQ(prompt_row(55), "  FREE PLAY   ") << "the ship choice";
+    press(0x10);
+    ASSERT_EQ(step(), 2);
+    std::memset(g_text_layer, 0, sizeof g_text_layer);
+    GameStart::frame();
+    EXPECT_EQ(prompt_row(55), "  FREE PLAY   ") << "the doll choice";
+}
+
+// Two coins a credit (coin mode 9), none yet: INSERT over COINS with the 2 at column 15; one coin
+// in: one more coin.
+TEST_F(Join, TheCoinPromptCountsTheCoinsTheCreditStillNeeds) {
+    g_setting_coin_mode = 9;
+    g_setting_chute_type = 2;
+    g_credit_display_last = g_credit_display_last_coins = 0;
+    g_coin_counts = g_p2_credits = 0;
+    GameStart::frame();
+    EXPECT_EQ(prompt_row(55), " INSERT       ");
+    EXPECT_EQ(prompt_row(54), " 2 COINS      ");
+    g_credit_display_last = 1;
+    GameStart::frame();
+    EXPECT_EQ(prompt_row(55), " INSERT       ");
+    EXPECT_EQ(prompt_row(54), " 1 MORE COIN  ");
+    g_credit_display_last = 0;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/menus/simulation.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/system.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 
@@ -160,6 +161,10 @@ TEST_F(MenuFramework, TheFirstFrameResetsTheMenuAndRunsTheMainPage) {
     g_setting_difficulty = 3;
     g_setting_hitbox_display = 1;
     menu_game_option_adjust_buffer[6] = 9;
+    // A replay slot list left up by a result menu: the menu opens without it.
+    g_replay_slots_state = REPLAY_SLOTS_OPENING;
+    g_replay_slots_fade = 1;
+    g_replay_slots_alpha = 128;
     reg_d3 = 0x12345678;
     cond_flag = 1;
     menu_task_update();
@@ -174,6 +179,10 @@ TEST_F(MenuFramework, TheFirstFrameResetsTheMenuAndRunsTheMainPage) {
     EXPECT_EQ(menu_game_option_adjust_buffer[1], 3);
     EXPECT_EQ(menu_game_option_adjust_buffer[6], 0);
     EXPECT_EQ(menu_debug_option_adjust_buffer[2], 1);
+    EXPECT_EQ(g_replay_slots_state, REPLAY_SLOTS_CLOSED);
+    EXPECT_EQ(g_replay_slots_fade, 0);
+    EXPECT_EQ(g_replay_slots_alpha, 0);
+    EXPECT_EQ(replay_slots_draw(), 0) << "no slot rows drawn";
     EXPECT_EQ(reg_d3, 0x12345678u) << "the register file is kept";
     EXPECT_EQ(cond_flag, 1);
     g_setting_difficulty = 1;

@@ -241,17 +241,40 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsEachPictureWithItsColours) {
     g_sprite_pixels_bytes = kept_bytes;
 }
 
-TEST_F(Pause, VibrationOnShakesBothPadsWhileTheGamesVibrationIsHeld) {
+// Switching VIBRATION on shakes the pad of each side in play for 20 frames at power 120, though
+// the game's own vibration is held; a side out of play keeps its pad still.
+TEST_F(Pause, VibrationOnShakesThePadsOfTheSidesInPlayWhileTheGamesVibrationIsHeld) {
     ASSERT_NO_FATAL_FAILURE(open_pause());
     press(0, pad_button_down);
-    g_pad_vib_enabled = 0;
-    pc_pad_script(0, pad_button_left);
-    frame();
-    pc_pad_script(0, 0);
-    EXPECT_EQ(g_pad_vib_enabled, 1);
-    EXPECT_NE(g_pad_vib_state_p1, 0);
-    EXPECT_NE(g_pad_vib_state_p2, 0);
-    EXPECT_EQ(g_pad_vib_power_p2, 120);
+    for (const bool p2_in_play : {false, true}) {
+        SCOPED_TRACE(p2_in_play ? "both sides in play" : "player 1 alone");
+        if (p2_in_play) g_player2[0] |= PLAYER_IN_PLAY;
+        g_pad_vib_enabled = 0;
+        g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
+        g_pad_vib_power_p1 = g_pad_vib_power_p2 = 0;
+        g_pad_vib_timer_p1 = g_pad_vib_timer_p2 = 0;
+        pc_pad_script(0, pad_button_left);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(g_pad_vib_enabled, 1);
+        EXPECT_NE(g_pad_vib_state_p1, 0);
+        EXPECT_EQ(g_pad_vib_power_p1, 120);
+        EXPECT_GE(g_pad_vib_timer_p1, 19);
+        EXPECT_LE(g_pad_vib_timer_p1, 20);
+        if (p2_in_play) {
+            EXPECT_NE(g_pad_vib_state_p2, 0);
+            EXPECT_EQ(g_pad_vib_power_p2, 120);
+            EXPECT_GE(g_pad_vib_timer_p2, 19);
+            EXPECT_LE(g_pad_vib_timer_p2, 20);
+        } else {
+            EXPECT_EQ(g_pad_vib_state_p2, 0);
+            EXPECT_EQ(g_pad_vib_power_p2, 0);
+        }
+        frame();
+        press(0, pad_button_left);  // off again
+        EXPECT_EQ(g_pad_vib_enabled, 0);
+    }
+    g_player2[0] &= static_cast<std::uint16_t>(~PLAYER_IN_PLAY);
 }
 
 // The screen adjust from the pause: SELECT clears the pair and a direction of the same frame

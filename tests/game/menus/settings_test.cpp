@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "game/frontend/ranking_screen.hpp"
+#include "game/frontend/splash.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/menus/test_mode.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/registers.hpp"
@@ -154,6 +158,22 @@ TEST_F(Settings, ResetGivesEveryBootValue) {
         {"notice step", &g_menu_notice_step, 4, 0},
         {"clear colour", &g_stage_clear_color_index, 2, 0},
         {"ranking from menu", &g_ranking_opened_from_menu, 1, 0},
+        {"boss start", &g_simulation_boss_start, 1, 0},
+        {"miss rule", &g_start_rule_death, 2, 0},
+        {"start gauge", &g_start_hyper_gauge, 2, 0},
+        {"hyper rule", &D_0028E2B0, 1, 0},
+        {"start hyper time", &D_0028E2A8, 1, 0},
+        {"sim rank", &g_start_rule_rank, 1, 2},
+        {"no enemy bullets", &g_no_enemy_bullets, 1, 0},
+        {"hit display of bullets", &g_setting_hitbox_bullets_shown, 1, 0},
+        {"splash", &g_splash_visible, 1, 0},
+        {"frame ran", &g_game_frame_ran, 1, 0},
+        {"replay finalized", &g_replay_file_finalized, 1, 0},
+        {"replay save asked", &g_replay_save_asked, 1, 0},
+        {"slowdown timer", &g_slowdown_timer, 1, 0},
+        {"clear wait", &g_stage_clear_wait_timer, 2, 0},
+        {"input locked", &g_pad_input_locked, 1, 0},
+        {"p2 stage start timer", &g_p2_stage_start_timer, 2, 0},
         {"page 1 difficulty", &menu_game_option_adjust_buffer[1], 1, 1},
         {"page 15 wallpaper", &menu_system_option_adjust_buffer[SYSTEM_ROW_WALLPAPER], 1, 5},
         {"page 15 map", &menu_system_option_adjust_buffer[SYSTEM_ROW_MAP], 1, 1},

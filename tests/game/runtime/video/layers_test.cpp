@@ -179,10 +179,13 @@ TEST_F(Layers, CellsOutsideTheLayersAreDropped) {
     bg_layer_put();
     EXPECT_EQ(g_bg_layer[2 * 64 + 5], 0x12345678u);
 
+    reg_d0 = 0x00340002;
     bg_layer_clear();
     EXPECT_EQ(g_bg_layer[0], 0u);
     EXPECT_EQ(g_bg_layer[2 * 64 + 5], 0u);
     EXPECT_EQ(g_bg_layer[4095], 0u);
+    EXPECT_EQ(reg_a0, reinterpret_cast<std::uint8_t*>(g_bg_layer + BG_LAYER_CELLS));
+    EXPECT_EQ(reg_d0, 0x0034FFFFu);
 }
 
 // ---- Deferred list ----
