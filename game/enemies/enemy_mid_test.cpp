@@ -119,8 +119,8 @@ void drone_hits() {
         reg_d1 = (body().flags >> 8) & 0x5C;
         body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
         score_add_no_chain();
-        const std::uint8_t current = arcade_byte_read(palette, 1);
-        arcade_byte_write(palette, 1, current == BLINK_PALETTE ? 31 : static_cast<std::uint8_t>(current ^ 0x1F));
+        const std::uint8_t current = arcade_byte_read(palette, 0);
+        arcade_byte_write(palette, 0, current == BLINK_PALETTE ? 31 : static_cast<std::uint8_t>(current ^ 0x1F));
         const auto taken = static_cast<std::uint32_t>(DRONE_HP - body().hp);
         arcade_long_write(reg_a5, DRONE_RESERVE, arcade_long_read(reg_a5, DRONE_RESERVE) - taken);
         body().hp = DRONE_HP;
@@ -128,7 +128,7 @@ void drone_hits() {
     }
     const auto reserve = static_cast<std::int32_t>(arcade_long_read(reg_a5, DRONE_RESERVE));
     const bool blink = reserve < static_cast<std::int32_t>(DRONE_BLINK_BELOW) && g_damage_blink_counter == 0;
-    arcade_byte_write(palette, 1, blink ? BLINK_PALETTE : 0);
+    arcade_byte_write(palette, 0, blink ? BLINK_PALETTE : 0);
 }
 
 // The readout hands the printer a turning direction and its velocity at speed 32; the printer
@@ -157,7 +157,8 @@ constexpr std::size_t MID_TEST_ANIM_LIST_AT = 14;
 // Seen flag; palettes (set at start); four words of no use; the second sprite; the gun direction.
 constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, 0x0101, 0x0400, 0, 0, 32};
 
-constexpr std::size_t SEEN = 22, NORMAL = 24, FLASH = 25, SECOND_SPRITE = 34, GUN = 38;
+// Seen flag: the high byte of word 0; word 1 holds the flash mask low and the normal palette high.
+constexpr std::size_t SEEN = 23, NORMAL = 25, FLASH = 24, SECOND_SPRITE = 34, GUN = 38;
 constexpr std::int16_t CRAFT_BLINK_BELOW = 27;
 constexpr std::uint16_t STAGE_4 = 3, STAGE_4_SLOW_LINE = 576;
 constexpr std::uint16_t CRAFT_BULLET = 7, PARTING_BULLET = 12;

@@ -106,7 +106,7 @@ bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8
     EnemyEntity& body = *reinterpret_cast<EnemyEntity*>(reg_a6);
     if ((body.flags & HIT_BITS) == 0) {
         const bool blink = static_cast<std::uint16_t>(body.hp) <= blink_below && g_damage_blink_counter == 0;
-        arcade_byte_write(palette, 1, blink ? BLINK_PALETTE : normal);
+        arcade_byte_write(palette, 0, blink ? BLINK_PALETTE : normal);
         return false;
     }
     credit = (body.flags >> 8) & 0x5C;
@@ -114,8 +114,8 @@ bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8
     reg_d1 = credit;
     score_add_no_chain();
     if (body.hp < 0) return true;
-    const std::uint8_t current = arcade_byte_read(palette, 1);
+    const std::uint8_t current = arcade_byte_read(palette, 0);
     const std::uint8_t base = current == BLINK_PALETTE ? normal : current;
-    arcade_byte_write(palette, 1, static_cast<std::uint8_t>(base ^ flash));
+    arcade_byte_write(palette, 0, static_cast<std::uint8_t>(base ^ flash));
     return false;
 }

@@ -63,11 +63,12 @@ void heli_bounds_check();
 void enemy_hitbox_debug_draw();
 
 // The hit step of the ground kinds that flash when hit and blink when low (reg_a6 = the body
-// entity; palette = the entity word whose byte 1 is its palette number): a hit (flag bits 0x5C00) pays its credit
-// through score_add_no_chain and flashes the palette (the normal number XOR flash, from the
-// normal one even while the blink shows); no hit shows the blink palette (25) on the frames
-// g_damage_blink_counter is 0 once the HP is at or below blink_below, else the normal one. Returns
-// true when the hit left the HP below 0, with the credit (flag bits 0x5C of the high byte) in
-// `credit` and the palette untouched, for the kind's own destruction.
+// entity; palette = the entity's sprite word +28, whose low byte is its palette number): a hit
+// (flag bits 0x5C00) pays its credit through score_add_no_chain and flashes the palette (the
+// normal number XOR flash, from the normal one even while the blink shows); no hit shows the
+// blink palette (25) on the frames g_damage_blink_counter is 0 once the HP is at or below
+// blink_below, else the normal one. Returns true when the hit left the HP below 0, with the
+// credit (flag bits 0x5C of the high byte) in `credit` and the palette untouched, for the kind's
+// own destruction.
 bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8_t flash, std::uint16_t blink_below,
                           std::uint32_t& credit);

@@ -39,13 +39,13 @@ constexpr std::uint16_t hatch_gunner_state[15] = {0, 0, 0, 0x0A15, 0x4030, 0x0B0
 constexpr std::uint8_t hatch_gunner_hatch_sprites_first = 0xEC;  // 0x18EC + frame offset / 4
 constexpr std::array<std::uint16_t, 4> hatch_gunner_part_sprites{0x18F7, 0x18F6, 0x18F5, 0x18F4};
 
-// Arcade byte offsets in the slot.
-constexpr std::size_t ON_SCREEN = 22, HATCH_STATE = 24, NORMAL = 28, FLASH = 29, HATCH_COUNT = 30, CLOSED_TIME = 31,
-                      PAIRS_LEFT = 32, PAIRS_PER = 33, STEP_COUNT = 34, STEP_INTERVAL = 35, FRAME_OFFSET = 36,
-                      HATCH_SPRITE = 38, PAIR_INTERVAL = 46, FAN_INTERVAL = 47, FAN_COUNT = 48, FAN_PAUSE = 49,
-                      FANS_LEFT = 50, FANS_PER = 51, PAIR_SPEED = 52;
-// Tread entity (arcade byte offsets).
-constexpr std::size_t TREAD_COUNT = 6, TREAD_INTERVAL = 7, TREAD_INDEX = 8, TREAD_SPRITE = 10, BOB = 14;
+// Offsets in the slot: of a word holding two bytes, the first named is its high byte (+1).
+constexpr std::size_t ON_SCREEN = 23, HATCH_STATE = 24, NORMAL = 29, FLASH = 28, HATCH_COUNT = 31, CLOSED_TIME = 30,
+                      PAIRS_LEFT = 33, PAIRS_PER = 32, STEP_COUNT = 35, STEP_INTERVAL = 34, FRAME_OFFSET = 36,
+                      HATCH_SPRITE = 38, PAIR_INTERVAL = 47, FAN_INTERVAL = 46, FAN_COUNT = 49, FAN_PAUSE = 48,
+                      FANS_LEFT = 51, FANS_PER = 50, PAIR_SPEED = 52;
+// Tread entity: word 3 holds the step interval (low byte) and countdown (high byte).
+constexpr std::size_t TREAD_COUNT = 7, TREAD_INTERVAL = 6, TREAD_INDEX = 8, TREAD_SPRITE = 10, BOB = 14;
 constexpr std::uint16_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3;
 constexpr std::uint16_t BLINK_BELOW = 895;
 

@@ -38,13 +38,13 @@ constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, 0x4030, 0x0303, 0, 0
 // Normal palette (high) and flash mask by stage index.
 constexpr std::array<std::uint16_t, 5> large_tank_palettes{0x150A, 0x150A, 0x150A, 0x150A, 0x0A15};
 
-// Arcade byte offsets in the slot.
-constexpr std::size_t ON_SCREEN = 22, PALETTES = 28, NORMAL = 28, FLASH = 29, MAIN_COUNT = 30, SERIES_PAUSE = 31,
-                      FAN_COUNTER = 32, FANS_PER = 33, TURN_COUNT = 34, TURN_INTERVAL = 35, TURRET_SPRITE = 36,
-                      TURRET = 40, SIDE_INTERVAL = 42, FAN_INTERVAL = 43, SIDE_COUNT = 46, PAIRS_LEFT = 48,
-                      VOLLEY_LENGTH = 49, GUN_1 = 50, GUN_2 = 51;
-// Tread entity.
-constexpr std::size_t TREAD_COUNT = 6, TREAD_INTERVAL = 7, TREAD_INDEX = 8, BOB = 22;
+// Offsets in the slot: of a word holding two bytes, the first named is its high byte (+1).
+constexpr std::size_t ON_SCREEN = 23, PALETTES = 28, NORMAL = 29, FLASH = 28, MAIN_COUNT = 31, SERIES_PAUSE = 30,
+                      FAN_COUNTER = 33, FANS_PER = 32, TURN_COUNT = 35, TURN_INTERVAL = 34, TURRET_SPRITE = 36,
+                      TURRET = 40, SIDE_INTERVAL = 43, FAN_INTERVAL = 42, SIDE_COUNT = 47, PAIRS_LEFT = 49,
+                      VOLLEY_LENGTH = 48, GUN_1 = 51, GUN_2 = 50;
+// Tread entity: word 3 holds the step interval (low byte) and countdown (high byte).
+constexpr std::size_t TREAD_COUNT = 7, TREAD_INTERVAL = 6, TREAD_INDEX = 8, BOB = 22;
 constexpr std::uint16_t BLINK_BELOW = 1983;
 
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }

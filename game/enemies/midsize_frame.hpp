@@ -8,7 +8,8 @@
 // Slot layout common to every mid-size kind (arcade byte offsets of the state area): +22 the
 // seen flag (set once the body has been inside the kind's window), +23 the kind's own byte,
 // +24 the base palette, +25 the flash value XORed in on hit frames; the kind's own state from +26.
-// The body is the first entity (reg_a6 on entry); its palette is arcade byte +29 of the entity.
+// The body is the first entity (reg_a6 on entry); its palette is byte +28 of the entity, the low
+// byte of its sprite word.
 //
 // Register contract: reg_a5 = the slot and reg_a6 = the body, on entry and on return of every
 // helper; the other registers are the helpers' scratch.
@@ -23,7 +24,7 @@
 
 inline constexpr std::size_t MID_SEEN = 22, MID_OWN = 23, MID_BASE = 24, MID_FLASH = 25;
 // Entity bytes: palette (low byte of the palette word), attributes (its high byte).
-inline constexpr std::size_t MID_E_PALETTE = 29, MID_E_ATTRIBUTES = 28;
+inline constexpr std::size_t MID_E_PALETTE = 28, MID_E_ATTRIBUTES = 29;
 inline constexpr std::uint8_t MID_BLINK_PALETTE = 25;
 inline constexpr std::uint16_t MID_HIT_BITS = 0x5C00;
 

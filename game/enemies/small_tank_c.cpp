@@ -26,7 +26,7 @@ using namespace stage3_kinds;
 // Slot words from +22 as listed below; the two draw links at +42 and +46 (table bytes 0x14 and
 // 0x18) are stored at boot and replaced by the start with those of sprite layer 2.
 constinit std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> D_002589B0 = slot_placeholders_stamp(
-    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, 0x0101, 0, 0, 0, 0, 0, 0, 0x00C0, 0x0060, 0, 0, 0, 0, 0, 0},
+    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), 0, 0, 0, 0, 0, 0, 0x00C0, arcade_byte_pair(0, 0x60), 0, 0, 0, 0, 0, 0},
     {0x14, 4, 2});
 
 const std::array<std::uint8_t, 10> D_002589A0{10, 21, 10, 13, 10, 21, 18, 13, 18, 13};

@@ -53,21 +53,22 @@ const std::array<TankOffset, 32> small_tank_b_muzzles{{
 
 namespace {
 
-// Arcade byte offsets in the slot of the state words.
+// Offsets in the slot of the state words: of a word holding two bytes, the first named is its
+// high byte (+1).
 constexpr std::size_t ON_SCREEN = 22;
-constexpr std::size_t TURN_COUNT = 24, TURN_INTERVAL = 25;
-constexpr std::size_t VOLLEY_INTERVAL = 27;
-constexpr std::size_t VOLLEY_COUNT = 28, VOLLEY_SIZE = 29;
+constexpr std::size_t TURN_COUNT = 25, TURN_INTERVAL = 24;
+constexpr std::size_t VOLLEY_INTERVAL = 26;
+constexpr std::size_t VOLLEY_COUNT = 29, VOLLEY_SIZE = 28;
 constexpr std::size_t SMOKE_FRAME = 30;
-constexpr std::size_t DAMAGED = 32;
+constexpr std::size_t DAMAGED = 33;
 constexpr std::size_t TURRET_SPRITE = 34;
 constexpr std::size_t HULL_HP = 38;
-constexpr std::size_t FIRE_COUNT = 40;
+constexpr std::size_t FIRE_COUNT = 41;
 constexpr std::size_t ENTITY_DRAW = 42, SPRITE_DRAW = 46;
-constexpr std::size_t TURRET_DIRECTION = 51;
-constexpr std::size_t NORMAL_PALETTE = 52, FLASH_MASK = 53;
-// Entity offsets.
-constexpr std::size_t E_SPRITE_CODE = 10, E_PALETTE = 29, E_COLOUR = 28;
+constexpr std::size_t TURRET_DIRECTION = 50;
+constexpr std::size_t NORMAL_PALETTE = 53, FLASH_MASK = 52;
+// Entity offsets: the palette is the low byte of the palette word +28.
+constexpr std::size_t E_SPRITE_CODE = 10, E_PALETTE = 28;
 
 constexpr std::uint8_t DAMAGED_TURRET = 0x80;
 constexpr std::uint16_t HIT_BITS = 0x5C00, NO_HIT_SCORE = 0x0200;

@@ -41,7 +41,7 @@ std::uint8_t* lift_entity(std::uint8_t* slot) {
 }
 std::uint8_t low_flags(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.flags); }
 std::uint8_t colour_byte(const EnemyEntity& e) { return static_cast<std::uint8_t>(e.colour); }
-// The attribute word whose arcade byte 1 is the colour byte, for the shared hit step.
+// The sprite word whose low byte is the colour byte, for the shared hit step.
 std::uint8_t* colour_word(EnemyEntity& e) { return reinterpret_cast<std::uint8_t*>(&e.colour); }
 void colour_byte_set(EnemyEntity& e, std::uint8_t c) {
     e.colour = static_cast<std::uint16_t>((e.colour & 0xFF00) | c);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "game/enemies/stage4_installations.hpp"
+#include "game/runtime/arcade_long.hpp"
 #include "game/tables/neutral_colours.hpp"
 #include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
@@ -30,18 +31,18 @@ const std::array<std::uint16_t, 128> small_tank_b_body_sprites = code_run<64>(0x
 const std::array<std::uint16_t, 64> small_tank_a_turret_sprites = code_run<32>(0x1807);
 const std::array<std::uint16_t, 64> small_tank_b_turret_sprites = code_run<32>(0x1707);
 
-// Body (long form) then state record (long form: words for +32 and +38 to +62). The state words
-// hold their bytes as the arcade byte accessors read them: +38/+39 turret interval and
+// Body (long form) then state record (long form: words for +32 and +38 to +62). Each state word
+// holds the byte at its own offset low and the next one high: +38/+39 turret interval and
 // countdown, +40 burst interval, +42/+43 burst size and shots left, +47 fire countdown.
 constinit std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS> D_00242020 = slot_placeholders_stamp(
     std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS>{
         0xA200, w(-2048), w(-1536), 0, 0, 0x0830, 0x0600, 0x06C0, 0x0540, 0x0540, 192, 0, 0x0014, 0,
-        0x8000, 0x0101, 0x0700, 0x0202, 0, 0x0050, 0, 0, 0, 0, 0, 0, 0, 0},
+        0x8000, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 80), 0, 0, 0, 0, 0, 0, 0, 0},
     {MOUNTED_TANK_TEMPLATE_BODY_DRAW, 4, 2});
 constinit std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS> D_00242070 = slot_placeholders_stamp(
     std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS>{
         0xA200, w(-1536), w(-1024), 0, 0, 0x0620, 0x0480, 0x0600, 0x0440, 0x0440, 56, 0, 0x0015, 0,
-        0x8000, 0x0101, 0x0700, 0x0202, 0, 0x0060, 0, 0, 0, 0, 0, 0, 0, 0},
+        0x8000, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 96), 0, 0, 0, 0, 0, 0, 0, 0},
     {MOUNTED_TANK_TEMPLATE_BODY_DRAW, 4, 2});
 
 constinit std::array<std::uint16_t, 6> D_002420A8 = slot_placeholders_stamp(std::array<std::uint16_t, 6>{}, {0, 4, 3});
@@ -61,7 +62,8 @@ const std::array<std::uint16_t, 14> stage4_lift_start_table_3{
 // next travel frame, flash mask and colour, closing frames, burst pause and shot countdown,
 // shots per burst and fired, base direction and shot period, muzzle offset.
 const std::array<std::uint16_t, 12> stage4_lift_start_table_2{
-    0, 36, 52, 0x23C0, 0x0100, 12, 0x0817, 24, 0x0F20, 0x0500, 0x7C03, 0x0C00};
+    0, 36, 52, 0x23C0, arcade_byte_pair(1, 0), 12, arcade_byte_pair(0x08, 0x17), 24, arcade_byte_pair(0x0F, 0x20),
+    arcade_byte_pair(5, 0), arcade_byte_pair(0x7C, 3), 0x0C00};
 const std::array<std::int16_t, 15> stage4_lift_start_value{
     0x1000, -0x0680, 0x0010, 0x0600, -0x0600, 0x0010, -0x0400, -0x0700, 0x0010,
     0x0B00, 0,       0x0010, -0x00C0, 0x0080, 0x0010};
@@ -85,7 +87,8 @@ constinit std::array<std::uint16_t, HEAVY_CANNON_WORDS> D_002638B0 = slot_placeh
 // protection frames, side-gun pause and countdown, frames to the extend and to the signal's end,
 // the killing credit, side-gun volleys.
 const std::array<std::uint16_t, 16> stage4_heavy_cannon_start_table_4{
-    0, 0, 0x100F, 0xA090, 0x0101, 0, 12, 192, 0x0303, 0x0100, 120, 0x1C1C, 64, 128, 0, 0x0202};
+    0, 0, arcade_byte_pair(0x10, 0x0F), arcade_byte_pair(0xA0, 144), arcade_byte_pair(1, 1), 0, 12, 192,
+    arcade_byte_pair(3, 3), arcade_byte_pair(1, 0), 120, arcade_byte_pair(28, 28), 64, 128, 0, arcade_byte_pair(2, 2)};
 const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table = neutral_palette(15);
 const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_2 = neutral_palette(16);
 const std::array<std::uint16_t, 32> stage4_heavy_cannon_start_table_3 = neutral_palette(17);
@@ -99,7 +102,7 @@ const std::array<std::uint16_t, 14> stage4_heavy_cannon_casing_start_table{
 // From +22: on-screen flag, flash mask and colour, long-axis velocity, drift step, distance,
 // drift period and countdown, spin offset, phase.
 const std::array<std::uint16_t, 8> stage4_heavy_cannon_casing_start_table_2{
-    0, 0x0F10, 0x0600, 32, 0, 0, 124, 0};
+    0, arcade_byte_pair(0x0F, 0x10), 0x0600, 32, 0, 0, 124, 0};
 const std::array<std::uint16_t, 64> D_00263A50 = [] {
     std::array<std::uint16_t, 64> longs{};
     longs[1] = 0x1D9D;

@@ -87,7 +87,7 @@ const std::array<StageEnemyTables, STAGE_COUNT> g_stage_boss_start_enemies{
 // ---- Kind start data ----
 
 constinit std::array<std::uint16_t, BATTLESHIP_START_WORDS> battleship_start_data = slot_placeholders_stamp(
-    std::array<std::uint16_t, BATTLESHIP_START_WORDS>{0x0000, 0x0F10, 0x0000, 0x3000},
+    std::array<std::uint16_t, BATTLESHIP_START_WORDS>{0x0000, arcade_byte_pair(0x0F, 0x10), 0x0000, 0x3000},
     {BATTLESHIP_START_LINKS_AT, 4, 2});
 static_assert(BATTLESHIP_START_LINKS_AT >= 2 * BATTLESHIP_START_STATE_WORDS,
               "the link slots must not overlap the words the start routine copies");

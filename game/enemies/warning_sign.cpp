@@ -26,8 +26,8 @@ constexpr std::uint16_t warning_sign_entities[14] = {
 // warning sounds left.
 constexpr std::uint16_t warning_sign_state[6] = {0, 0, 0, 6, 64, 5};
 
-// Arcade byte offsets in the slot.
-constexpr std::size_t PHASE = 22, TIMER = 24, INDEX = 26, REPEATS = 28, SOUND_COUNT = 30, SOUND_INTERVAL = 31,
+// Offsets in the slot; the sound countdown is the high byte of its word, the interval the low.
+constexpr std::size_t PHASE = 22, TIMER = 24, INDEX = 26, REPEATS = 28, SOUND_COUNT = 31, SOUND_INTERVAL = 30,
                       SOUNDS_LEFT = 32;
 constexpr std::uint16_t INTRO = 0, LOOP = 1;
 constexpr std::uint16_t INTRO_LAST = 232, LOOP_LAST = 288, LOOP_FIRST = 256, OUTRO_LAST = 552;

@@ -67,7 +67,9 @@ TEST_F(DebrisTest, TheVariantByteChoosesFamilyPatternAndStoredVariant) {
         }
         EXPECT_EQ(d.x, START_X) << "one piece is not scattered";
         EXPECT_EQ(d.y, START_Y);
-        EXPECT_EQ(d.attribute & 0xFF00, 0);
+        // Palette 0x1E; a piece flying in the second half-turn (direction byte +26 of 128 and up)
+        // is drawn mirrored: bit 0x20 of byte +29, the high byte of the attribute word.
+        EXPECT_EQ(d.attribute, arcade_byte_read(&d, 26) >= 128 ? 0x201E : 0x001E);
         if (c.directed) {
             EXPECT_EQ(arcade_byte_read(&d, 33), 0x80);
         }

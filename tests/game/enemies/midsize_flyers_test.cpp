@@ -208,7 +208,8 @@ TEST(MidFlyers, FlyerAKillValueAndExplosions) {
         EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), offsets[i]) << i;
         EXPECT_EQ(g_explosions[i].draw_code, 16);
     }
-    EXPECT_EQ(g_explosions[2].attribute & 0xFF, 0x40);
+    // The third is drawn mirrored: attribute byte +29 (the high byte) 0x40, palette 30 kept.
+    EXPECT_EQ(g_explosions[2].attribute, 0x401E);
     // The explosions' update of the same frame has counted each delay down once.
     EXPECT_EQ(g_explosions[3].delay, 1);
     EXPECT_EQ(g_explosions[5].delay, 3);

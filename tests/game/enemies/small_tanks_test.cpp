@@ -24,7 +24,9 @@ namespace {
 using test_support::EnemyScenario;
 
 constexpr std::uint8_t SMALL_TANK_A = 16, SMALL_TANK_B = 17;
-constexpr std::size_t FIRE_COUNT = 40, TURRET_DIRECTION = 51, DAMAGED = 32;
+// Slot bytes: the fire countdown is the high byte of word 9, the turret direction the low byte
+// of word 14, the damaged flag the high byte of word 5.
+constexpr std::size_t FIRE_COUNT = 41, TURRET_DIRECTION = 50, DAMAGED = 33;
 constexpr std::int16_t TANK_Y = 0x5000, TANK_X = 0x1C00;
 
 void boot_links() {
@@ -282,12 +284,13 @@ TEST_F(SmallTanks, LargeTankBlinksAt1983) {
         s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).damage(3, 0, c.damage).damage(6, 0, 1);
         g_damage_blink_counter = 0;
         s.run(4);
-        EXPECT_EQ(arcade_byte_read(s.entity(), 29), c.palette);
+        // The palette the tank draws with: byte +28, the low byte of its palette word.
+        EXPECT_EQ(arcade_byte_read(s.entity(), 28), c.palette);
         s.run(2);
-        EXPECT_EQ(arcade_byte_read(s.entity(), 29), 0x15 ^ 0x0A);
+        EXPECT_EQ(arcade_byte_read(s.entity(), 28), 0x15 ^ 0x0A);
         g_damage_blink_counter = 1;
         s.run(1);
-        EXPECT_EQ(arcade_byte_read(s.entity(), 29), 0x15);
+        EXPECT_EQ(arcade_byte_read(s.entity(), 28), 0x15);
         g_damage_blink_counter = 0;
     }
 }

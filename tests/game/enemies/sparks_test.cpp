@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/players.hpp"
+#include "game/runtime/arcade_long.hpp"
 #include "tests/game/enemies/effects_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
 
@@ -134,6 +136,35 @@ TEST_F(SparksTest, ATwoSparkRequestMeetingTheLastSlotPlacesOneAndSucceeds) {
     EXPECT_EQ(cond_flag, 0);
     EXPECT_EQ(g_sparks_second_half[0].flags, 0x8000);
     EXPECT_EQ(g_sparks_second_half[1].flags, 0x8000);
+}
+
+// A shot's +26 word holds its direction in the low byte (+26) and its speed in the high byte
+// (+27): a forward spark flies along the direction (here 64, increasing x), a backward one
+// against it, whatever the speed byte says (here 128, which read as a direction is decreasing y).
+TEST_F(SparksTest, AForwardSparkFliesAlongTheShotsDirectionAndABackwardOneAgainstIt) {
+    constexpr std::uint16_t FORWARD256 = 20, BACKWARD256 = 28;
+    struct Case {
+        std::uint16_t code;
+        int x_sign;
+    };
+    constexpr Case cases[] = {{FORWARD256, 1}, {BACKWARD256, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (const std::uint16_t cursor : {0x00FF, 0x0010, 0x0037}) {
+            sparks_clear();
+            source.words[13] = arcade_byte_pair(64, 128);
+            rng_cursor = cursor;
+            reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+            reg_d0 = c.code;
+            sparks_spawn_for_shot();
+            ASSERT_EQ(cond_flag, 0);
+            const Spark& k = g_sparks[0];
+            // Within 24 steps of the axis: the x speed outweighs the y speed.
+            EXPECT_GT(c.x_sign * k.velocity_x, 0);
+            EXPECT_GT(c.x_sign * k.velocity_x, std::abs(k.velocity_y));
+            EXPECT_EQ(k.x - (0x2000 - 256), 4 * k.velocity_x) << "the start moves four steps along";
+        }
+    }
 }
 
 TEST_F(SparksTest, TheSecondLoopThrowsNoShotSparks) {
