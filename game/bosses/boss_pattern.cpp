@@ -21,7 +21,7 @@ constexpr std::uint8_t HIT_BITS = 0x5C, HIT_BITS_CLEAR = 0xA3;
 constexpr std::uint8_t PRESENT_BYTE0_BOSS = 0x01;
 constexpr std::uint8_t PRESENT_START = 0x05, PRESENT_FIGHT = 0x12, PRESENT_DEFEATED = 0xC0;
 // The destroyed byte: the low byte of an entity's word 15.
-constexpr std::size_t ENTITY_DESTROYED = 31;
+constexpr std::size_t ENTITY_DESTROYED = 30;
 
 EnemySlot& slot() { return *reinterpret_cast<EnemySlot*>(reg_a5); }
 EnemyEntity* entities() { return reinterpret_cast<EnemyEntity*>(reg_a6); }

@@ -60,8 +60,9 @@ constexpr std::size_t A_IDLE_COUNT = 6, A_IDLE_RELOAD = 7, A_BLOW_OFF = 8, A_STA
                       A_STEP_INTERVAL = 13, A_ANGLE = 14, A_FRACTION = 16, A_VOLLEY_COUNT = 18, A_VOLLEY_INTERVAL = 19,
                       A_VOLLEYS = 20, A_IDLE_LEFT = 21, A_IDLE_PER = 22, A_IDLE_SHOT_COUNT = 23,
                       A_IDLE_SHOT_INTERVAL = 24, A_ANIM_COUNT = 25, A_ANIM_INTERVAL = 26, A_ANIM_FRAME = 28;
-// Palette bytes of an entity's attribute word: the flash mask first, then the palette drawn.
-constexpr std::size_t FLASH_BYTE = 28, PALETTE_BYTE = 29;
+// Palette bytes of an entity's attribute word: the palette drawn in its low byte, the flash mask
+// in its high byte.
+constexpr std::size_t PALETTE_BYTE = 28, FLASH_BYTE = 29;
 constexpr std::uint8_t BODY_PALETTE = 0x10, BODY_FLASH = 0x0F, ARM_PALETTE = 0x0F, ARM_FLASH = 0x10;
 constexpr std::uint16_t ARM_HIT_POINTS = 1024;
 
@@ -78,9 +79,9 @@ constexpr std::array<std::uint16_t, 12> stage1_midboss_state_init{
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> t{};
     const std::uint16_t body[TEMPLATE_WORDS] = {0xA000, arcade_byte_pair(16, 1), 0, arcade_byte_pair(0, 1), 0, 0, 0x1E00, N(-0x400), 0x980,
-                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, 0x0800, arcade_byte_pair(BODY_FLASH, BODY_PALETTE), 0};
+                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, 0x0800, arcade_byte_pair(BODY_PALETTE, BODY_FLASH), 0};
     const std::uint16_t arm[TEMPLATE_WORDS] = {0xA000, 0, 0, 0, 0, 0, 0x800, 0x400, 0x300, 0x300, ARM_HIT_POINTS, 0,
-                                               arcade_byte_pair(ARM_FLASH, ARM_PALETTE), 0};
+                                               arcade_byte_pair(ARM_PALETTE, ARM_FLASH), 0};
     const std::uint16_t state[TEMPLATE_WORDS] = {0x8000,      arcade_byte_pair(16, 32), 0, 0, arcade_byte_pair(16, 3), 0, 0, arcade_byte_pair(0, 1),
                                                  arcade_byte_pair(0, 0), arcade_byte_pair(5, 0),   arcade_byte_pair(0, 1), arcade_byte_pair(1, 0), 0, 0};
     std::size_t w = 0;

@@ -46,12 +46,16 @@ constexpr std::uint16_t start_table[ENTITIES][14] = {
     {0xA000, 0, 0, 0, 0, 0, 0x0800, 0x0500, 0x0500, 0x0500, 0x5000, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x0800, 0x0500, 0x0500, 0x0500, 0x5000, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x1400, 0x17C0, 0x1180, 0x1180, 0x7FFF, 0, 0, 0},
-    {0x8000, 0x1012, 0x1117, 0x1211, 0x1312, 0x110D, 0x0013, 0, 0, 0, 0, 0, 0, 0},
+    {0x8000, arcade_byte_pair(16, 18), arcade_byte_pair(17, 23), arcade_byte_pair(18, 17), arcade_byte_pair(19, 18),
+     arcade_byte_pair(17, 13), arcade_byte_pair(0, 19), 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 };
-static_assert(normal_palettes[PAL_TORSO] == 0x10 && normal_palettes[PAL_LOWER] == 0x12 &&
-              normal_palettes[PAL_MOUNT] == 0x13);
+static_assert([] {
+    for (std::size_t p = 0; p < PALETTE_BYTES; ++p)
+        if (((start_table[PALETTES][1 + p / 2] >> (p % 2 * 8)) & 0xFF) != normal_palettes[p]) return false;
+    return true;
+}(), "entity 9 starts with the normal palette bytes");
 constexpr std::uint16_t start_table_2[3] = {static_cast<std::uint16_t>(STAGE2_BOSS_HP >> 16),
                                             static_cast<std::uint16_t>(STAGE2_BOSS_HP), STAGE2_BOSS_TIME_LIMIT};
 constexpr std::uint16_t START_Y = 0x9C00, START_X = 0x1C00;

@@ -58,20 +58,20 @@ namespace {
 
 constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 3, DAMAGE_ANIMS = 4;
 
-// Entity 1, arcade byte offsets.
-constexpr std::size_t BF_COUNT = 6, BF_INTERVAL = 7, BF_INDEX = 8, BF_CODE = 10, BEAM_INDEX = 14, BEAM_BOX = 16,
-                      BEAM_STEP_COUNT = 26, BEAM_STEP_INTERVAL = 27, RESERVE = 28;
-// Entity 2, arcade byte offsets.
-constexpr std::size_t PART_PALETTE = 6, BEAM_PALETTE = 7, PART_NORMAL = 8, PART_FLASH = 9, BEAM_NORMAL = 10,
-                      BEAM_FLASH = 11, DYING_COUNT = 12, CREDIT = 14;
-// The body's palette byte.
-constexpr std::size_t PALETTE_BYTE = 29;
-// Slot state, arcade byte offsets (state word k at 22 + 2k).
-constexpr std::size_t SEEN = 22, MODE = 24, BEAM_STATE = 26, BODY_NORMAL = 28, BODY_FLASH = 29, BEAM_COUNT = 30,
-                      VOLLEYS_RELOAD = 33, VOLLEYS_LEFT = 32, PINCER_WAIT = 34, PINCER_WAIT_RELOAD = 35,
-                      PINCER_COUNTER = 36, PINCER_LENGTH = 37, TURRET_A_CODE = 40, TURRET_A = 44, TURRET_B_CODE = 46,
-                      TURRET_B = 50, FIRST_VOLLEY_WAIT = 52, PINCER_INTERVAL = 53, RING_COUNT = 54,
-                      RING_WAIT_RELOAD = 55, RING_INDEX = 56, BEAM_SPEED = 58, RING_INTERVAL = 60, SPREAD_BASE = 61,
+// Entity 1, byte offsets (a word's low byte at its own offset, its high byte one further).
+constexpr std::size_t BF_INTERVAL = 6, BF_COUNT = 7, BF_INDEX = 8, BF_CODE = 10, BEAM_INDEX = 14, BEAM_BOX = 16,
+                      BEAM_STEP_INTERVAL = 26, BEAM_STEP_COUNT = 27, RESERVE = 28;
+// Entity 2, byte offsets.
+constexpr std::size_t BEAM_PALETTE = 6, PART_PALETTE = 7, PART_FLASH = 8, PART_NORMAL = 9, BEAM_FLASH = 10,
+                      BEAM_NORMAL = 11, DYING_COUNT = 12, CREDIT = 14;
+// The body's palette byte: the low byte of its attribute word.
+constexpr std::size_t PALETTE_BYTE = 28;
+// Slot state, byte offsets (state word k at 22 + 2k, its low byte first).
+constexpr std::size_t SEEN = 23, MODE = 24, BEAM_STATE = 26, BODY_FLASH = 28, BODY_NORMAL = 29, BEAM_COUNT = 31,
+                      VOLLEYS_RELOAD = 32, VOLLEYS_LEFT = 33, PINCER_WAIT_RELOAD = 34, PINCER_WAIT = 35,
+                      PINCER_LENGTH = 36, PINCER_COUNTER = 37, TURRET_A_CODE = 40, TURRET_A = 44, TURRET_B_CODE = 46,
+                      TURRET_B = 50, PINCER_INTERVAL = 52, FIRST_VOLLEY_WAIT = 53, RING_WAIT_RELOAD = 54,
+                      RING_COUNT = 55, RING_INDEX = 56, BEAM_SPEED = 58, SPREAD_BASE = 60, RING_INTERVAL = 61,
                       RING_SPEED_BASE = 62;
 
 constexpr std::uint16_t HIT_BITS = 0x5C00, DYING = 0x0080, TURRET_TOGGLE = 0x0040, DYING_FLAGS = 0x8080;
@@ -80,15 +80,13 @@ constexpr std::int32_t LOW_RESERVE = 0x2BFF;
 constexpr std::uint16_t BEAM = 0, PINCER = 1, RINGS = 2;
 constexpr std::uint16_t WAITING = 0, EXTENDING = 1, VOLLEYS = 2, RETRACTING = 3;
 
-constexpr std::uint16_t hi_lo(std::uint8_t high, std::uint8_t low) { return static_cast<std::uint16_t>((high << 8) | low); }
-
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8 * DAMAGE_ANIMS + 1> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8 * DAMAGE_ANIMS + 1> t{};
     const std::uint16_t rows[ENTITIES][TEMPLATE_WORDS] = {
         {0xA001, N(-0x1200), N(-0xF00), 0, 0x1B7E, 0x1278, 0xE00, 0x600, 0xE00, 0xE00, 32767, 0x1000, 21, 0},
-        {0xA001, hi_lo(0, 0), 28, 0, 0, 0, N(-0x200), 0xE00, 0x600, 0x600, 32767, hi_lo(0, 1),
+        {0xA001, arcade_byte_pair(0, 0), 28, 0, 0, 0, N(-0x200), 0xE00, 0x600, 0x600, 32767, arcade_byte_pair(1, 0),
          static_cast<std::uint16_t>(STAGE2_MIDBOSS_HIT_POINTS >> 16), static_cast<std::uint16_t>(STAGE2_MIDBOSS_HIT_POINTS)},
-        {0x8000, hi_lo(22, 23), hi_lo(22, 9), hi_lo(23, 8), STAGE2_MIDBOSS_DYING_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {0x8000, arcade_byte_pair(23, 22), arcade_byte_pair(9, 22), arcade_byte_pair(8, 23), STAGE2_MIDBOSS_DYING_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     };
     std::size_t w = 0;
     for (const auto& row : rows)
@@ -115,7 +113,8 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8 * DAMAGE_ANIMS
 constexpr auto D_00263030 = make_entities();
 
 constexpr std::array<std::uint16_t, 21> stage2_midboss_start_table{
-    0, 0, 0, 0x150A, 0x6050, 0x0909, 0x4030, 0x1111, 0, 0, 0, 128, 0, 0, 128, 0, 0x2020, 12, N(-2), 8, 16};
+    0, 0, 0, arcade_byte_pair(10, 21), arcade_byte_pair(80, 96), arcade_byte_pair(9, 9), arcade_byte_pair(48, 64),
+    arcade_byte_pair(17, 17), 0, 0, 0, 128, 0, 0, 128, 0, arcade_byte_pair(32, 32), 12, N(-2), 8, 16};
 
 }  // namespace
 
@@ -525,7 +524,7 @@ void stage2_midboss_start() {
         arcade_long_write(reg_a5, b ? TURRET_B_CODE : TURRET_A_CODE, arcade_long_get(g_direction_sprites_c[direction >> 3]));
     }
     sb_set(RING_INTERVAL, 24);
-    sw_set(FIRST_VOLLEY_WAIT, 0x1002);
+    sw_set(PINCER_INTERVAL, arcade_byte_pair(2, 16));
     const RegisterImage kept;
     reg_a0 = as_bytes(D_002630D0.data());
     fade_in_and_release();

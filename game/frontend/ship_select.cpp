@@ -696,8 +696,8 @@ void select_side_draw(const Side& s) {
             if (speed <= 127) ++speed;
             lift = static_cast<std::int16_t>(lift + speed);
         } else if (s.w(S_LAUNCHED) != 0) {
-            g_ship_select_state[S_STATE] = 8;
-            g_ship_select_state[SELECT_SIDE_RECORD_SIZE + S_STATE] = 8;
+            arcade_byte_write(side_record(0), S_STATE, 8);
+            arcade_byte_write(side_record(1), S_STATE, 8);
         } else {
             s.set_w(S_FLASH, 1);
             if (speed != 0) {
@@ -840,7 +840,7 @@ void join_try(const Side& s) {
 // that swings with the angle.
 void ship_select_palette_pulse() {
     if (g_select_join_closed != 0) return;
-    if (g_ship_select_state[S_STATE] > 5 || g_ship_select_state[SELECT_SIDE_RECORD_SIZE + S_STATE] > 5) {
+    if (arcade_byte_read(side_record(0), S_STATE) > 5 || arcade_byte_read(side_record(1), S_STATE) > 5) {
         g_select_join_closed = 1;
         return;
     }

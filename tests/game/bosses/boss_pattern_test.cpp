@@ -415,7 +415,7 @@ TEST(BossPattern, DefeatNeedsAPlayerAliveAndAValueBelowZero) {
     EXPECT_EQ(b.byte1(), 0xD7);
     EXPECT_EQ(b.hp(), -1);
     EXPECT_EQ(b.s.entity(0)->flags, BOSS_PART_NO_HITS);
-    EXPECT_EQ(arcade_byte_read(b.s.entity(0), 31), 1) << "the destroyed byte";
+    EXPECT_EQ(arcade_byte_read(b.s.entity(0), 30), 1) << "the destroyed byte, the low byte of word 15";
     EXPECT_EQ(b.boss_word(BOSS_WORD_STOP), 1);
     b.hit(100);
     b.s.run(1);

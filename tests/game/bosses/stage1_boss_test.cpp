@@ -82,7 +82,7 @@ struct Bench {
     std::int32_t hp(std::size_t word) { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 2 * word)); }
     void hp_set(std::size_t word, std::int32_t v) { arcade_long_write(s.slot()->state, 2 * word, static_cast<std::uint32_t>(v)); }
     std::uint8_t palette(std::size_t entity) { return static_cast<std::uint8_t>(s.entity(entity)->colour); }
-    bool destroyed(std::size_t entity) { return arcade_byte_read(s.entity(entity), 31) != 0; }
+    bool destroyed(std::size_t entity) { return arcade_byte_read(s.entity(entity), 30) != 0; }  // low byte of word 15
     const ScenarioBossFrame& frame_at(int f) const { return s.boss_frames.at(static_cast<std::size_t>(f - 1)); }
     // Frames in which a mode was first seen started, in order.
     std::vector<std::pair<int, int>> mode_starts() const {

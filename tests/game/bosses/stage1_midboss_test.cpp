@@ -47,6 +47,7 @@ struct FortressRun {
     std::map<int, int> layer4;        // frame -> sprite entries of layer 4
     std::map<int, std::int16_t> hp;   // frame -> the body's hit points after it
     std::map<int, std::uint16_t> core;  // frame -> the core frame after it
+    std::map<int, std::vector<std::pair<std::uint16_t, std::uint16_t>>> sprites;  // layer 4: code, attribute
 };
 
 class Stage1Midboss : public testing::Test {
@@ -79,6 +80,9 @@ protected:
         auto run = std::make_shared<FortressRun>();
         s.add_pass_probe([run](EnemyScenario& sc, int frame) {
             run->layer4[frame] = g_sprite_layer4_used / 12;
+            const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::layer4);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i)
+                run->sprites[frame].push_back({entries[i].code_low, entries[i].attribute});
             sprite_lists_reset();
             int fired = 0;
             for (const auto& b : sc.bullets) fired += b.frame == frame;
@@ -115,6 +119,36 @@ TEST_F(Stage1Midboss, HarmlessBeforeTheAttackLineAndWhileTheCoreIsShut) {
     s.damage(attack + 31, 0, 3000).run(1);
     EXPECT_EQ(run->hp[attack + 31], STAGE1_MIDBOSS_HIT_POINTS - 3000);
     EXPECT_EQ(s.removal_frame(), 0);
+}
+
+// The palettes: the core draws in the body's palette 0x10, the arms and hatches in theirs, 0x0F;
+// a hit frame XORs them with the flash masks (0x0F and 0x10) to 0x1F, a frame without hits puts
+// them back. Each palette is the low byte of its entity's attribute word, the mask its high byte.
+TEST_F(Stage1Midboss, HitsFlashTheCoreAndTheArmsFromTheirPaletteBytes) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int hit = 40;
+    s.damage(hit, 0, 100).damage(hit, 1, 100).run(hit + 1);
+    EXPECT_EQ(arcade_word_read(s.entity(0), 28), 0x0F10);
+    EXPECT_EQ(arcade_word_read(s.entity(1), 28), 0x100F);
+    // (core, arm 0, hatch 0, arm 1) palettes of a frame; the arms are drawn in order, each
+    // before its hatch.
+    const auto palettes = [&](int frame) {
+        std::vector<std::uint16_t> core, arms, hatches;
+        for (const auto& [code, attribute] : run->sprites[frame]) {
+            if (code >= 0x1A73 && code <= 0x1A92) core.push_back(attribute);
+            if (code >= 0x1A98 && code <= 0x1AB7) arms.push_back(attribute);
+            if (code >= 0x1AB8 && code <= 0x1ABF) hatches.push_back(attribute);
+        }
+        EXPECT_EQ(core.size(), 1u);
+        EXPECT_EQ(arms.size(), 8u);
+        EXPECT_EQ(hatches.size(), 8u);
+        if (core.empty() || arms.size() < 2 || hatches.empty()) return std::vector<std::uint16_t>{};
+        return std::vector<std::uint16_t>{core[0], arms[0], hatches[0], arms[1]};
+    };
+    EXPECT_EQ(palettes(hit - 1), (std::vector<std::uint16_t>{0x10, 0x0F, 0x0F, 0x0F}));
+    EXPECT_EQ(palettes(hit), (std::vector<std::uint16_t>{0x1F, 0x1F, 0x1F, 0x0F})) << "the first arm and the body hit";
+    EXPECT_EQ(palettes(hit + 1), (std::vector<std::uint16_t>{0x10, 0x0F, 0x0F, 0x0F}));
 }
 
 // From line 248 no new attack starts: the bullets end with the core's last cycle, the core stays

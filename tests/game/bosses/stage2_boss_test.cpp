@@ -17,6 +17,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -98,6 +99,24 @@ TEST(Stage2Boss, ItsStartLoadsVisiblePalettes) {
     b.s.run(1);
     for (const std::size_t n : {16, 17, 18, 23, 19}) expect_sprite_palette_neutral(n);
     expect_filled(sprite_palette(22), WHITE);
+}
+
+// Through the entrance every part draws in its normal palette: lower part 18, shoulder cannon
+// 23, shoulder turret mount 19, torso 16, side guns 19 and 13, turrets 2 and 3 17, shoulder
+// turrets 18, radome 17 (the part list's order).
+TEST(Stage2Boss, TheEntranceDrawsEachPartInItsNormalPalette) {
+    Bench b;
+    std::vector<std::uint16_t> drawn;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        if (frame == 3) {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
+                drawn.push_back(e[i].attribute);
+        }
+        sprite_lists_reset();
+    });
+    b.s.run(3);
+    EXPECT_EQ(drawn, (std::vector<std::uint16_t>{18, 23, 19, 16, 19, 13, 17, 17, 18, 18, 17}));
 }
 
 TEST(Stage2Boss, TheEntranceRidesTheScrollThenComesInAndDropsTheShield) {

@@ -32,8 +32,10 @@ using test_support::EnemyScenario;
 
 constexpr std::uint8_t GUNSHIP = 140;
 constexpr int ARMED_AT = 31;  // the path holds 30 frames, then sets the user byte
-constexpr std::size_t RESERVE = 28, BEAM_INDEX = 14, PALETTE_BYTE = 29;
-constexpr std::size_t MODE = 24, SPREAD_BASE = 61;
+// Byte offsets: the body's palette is the low byte of its attribute word; the spread base is
+// the low byte of state word 19.
+constexpr std::size_t RESERVE = 28, BEAM_INDEX = 14, PALETTE_BYTE = 28;
+constexpr std::size_t MODE = 24, SPREAD_BASE = 60;
 
 // Bullets fired per frame by type, the mode after each frame, sprite entries of layer 1.
 struct GunshipRun {
@@ -43,6 +45,8 @@ struct GunshipRun {
     std::map<int, int> layer1;
     std::map<int, std::int32_t> reserve;
     std::map<int, std::uint8_t> palette;
+    // Layer-1 sprites of a frame: (code low word, attribute word) in drawing order.
+    std::map<int, std::vector<std::pair<std::uint16_t, std::uint16_t>>> sprites;
 };
 
 class Stage2Midboss : public testing::Test {
@@ -72,6 +76,9 @@ protected:
                 if (b.frame == frame) ++run->fired[frame][b.type];
             bullets_clear();
             run->layer1[frame] = g_sprite_layer1_used / 12;
+            const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::layer1);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer1) / SPRITE_ENTRY_BYTES; ++i)
+                run->sprites[frame].push_back({entries[i].code_low, entries[i].attribute});
             sprite_lists_reset();
             if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             run->mode[frame] = arcade_word_read(sc.slot(), MODE);
@@ -149,6 +156,64 @@ TEST_F(Stage2Midboss, CyclesBeamPincerRings) {
         if (mode == 1 && (bases.empty() || run->mode[frame - 1] != 1)) bases.push_back(run->spread_base[frame]);
     ASSERT_GE(bases.size(), 4u);
     EXPECT_EQ(std::vector<std::uint8_t>(bases.begin(), bases.begin() + 4), std::vector<std::uint8_t>({8, 6, 5, 5}));
+}
+
+// The palettes drawn: the body (and the turrets, which take its attribute word) 21, the beam
+// 23, the body frame 22; a hit frame XORs each with its own flash mask (10, 8 and 9), so all
+// show 31, and a hit in the next frame turns them back.
+TEST_F(Stage2Midboss, EachPartFlashesFromItsOwnPaletteBytes) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int hit = ARMED_AT + 10;
+    s.damage(hit, 0, 100).damage(hit + 1, 1, 100).run(hit + 2);
+    using Drawn = std::vector<std::uint16_t>;
+    const auto attributes = [&](int frame) {
+        Drawn out;
+        for (const auto& [code, attribute] : run->sprites[frame]) out.push_back(attribute);
+        if (out.size() > 5) out.resize(5);  // the extra sprite of every other frame
+        return out;
+    };
+    // Body, beam, turret A, turret B, body frame.
+    EXPECT_EQ(attributes(hit - 1), (Drawn{21, 23, 21, 21, 22}));
+    EXPECT_EQ(attributes(hit), (Drawn{31, 31, 31, 31, 31}));
+    EXPECT_EQ(attributes(hit + 1), (Drawn{21, 23, 21, 21, 22}));
+    EXPECT_EQ(attributes(hit + 2), (Drawn{21, 23, 21, 21, 22}));
+}
+
+// The first beam: 96 frames of waiting, then one step every 2 frames to full length (23 steps),
+// its first volley 16 frames after that; the first pincer waits 64 frames, then a pass every 3.
+TEST_F(Stage2Midboss, BeamAndPincerTimings) {
+    EnemyScenario s;
+    auto run = place(s);
+    s.run(700);
+    const auto first_with_beam_step = [&](std::uint16_t step) {
+        for (const auto& [frame, drawn] : run->sprites)
+            if (drawn.size() > 1 && drawn[1].first == 0x1B87 + step) return frame;
+        return -1;
+    };
+    const int one = first_with_beam_step(1), two = first_with_beam_step(2), full = first_with_beam_step(23);
+    int first_volley = -1;
+    for (const auto& [frame, types] : run->fired)
+        if (first_volley < 0 && types.count(19) != 0) first_volley = frame;
+    int pincer_mode = -1, first_pass = -1, second_pass = -1;
+    for (const auto& [frame, mode] : run->mode)
+        if (mode == 1 && pincer_mode < 0) pincer_mode = frame;
+    for (const auto& [frame, types] : run->fired) {
+        if (frame < pincer_mode || types.count(7) == 0) continue;
+        if (first_pass < 0)
+            first_pass = frame;
+        else if (second_pass < 0)
+            second_pass = frame;
+    }
+    // Frame 1 is the first of the beam countdown (96 down to 0); the 97th finds it at 0 and
+    // starts the extension, whose step countdown is 0: the first step in the 98th frame.
+    EXPECT_EQ(one, 98);
+    EXPECT_EQ(two, one + 2);
+    EXPECT_EQ(full, one + 22 * 2);
+    EXPECT_EQ(first_volley, full + 17) << "a countdown of 16 taken when the extension began";
+    ASSERT_GT(pincer_mode, full);
+    EXPECT_EQ(first_pass, pincer_mode + 64) << "the retraction's last frame counts the pincer wait's first";
+    EXPECT_EQ(second_pass, first_pass + 3);
 }
 
 // Unarmed, two frames of full damage leave the reserve whole; armed, the same kills. Two hits of
