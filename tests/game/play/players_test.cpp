@@ -140,6 +140,7 @@ TEST_F(Players, InvincibilityLasts240FramesThatRan) {
     EXPECT_EQ(b(pr::invincible), 0);
     EXPECT_FALSE(w(pr::flags) & PLAYER_HIT) << "a hit during invincibility is dropped";
     EXPECT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+    frame();
     EXPECT_EQ(w(pr::colour), 0x4A00) << "out of invincibility the colour word's low byte (the palette) is the side value";
 }
 
