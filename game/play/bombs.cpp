@@ -126,12 +126,13 @@ void spread_phase_1(std::uint8_t* h, std::uint8_t* bomber) {
     reg_d3 = word(r, 8);
     reg_d4 = word(r, 10);
     sprite_draw_with_bombs_keep();
-    auto count = static_cast<std::uint8_t>(arcade_byte_read(h, 34) - 1);
+    // The delay word +34: the counter in its high byte, the reload in its low byte.
+    auto count = static_cast<std::uint8_t>(arcade_byte_read(h, 35) - 1);
     if (count == 0) {
-        count = arcade_byte_read(h, 35);
+        count = arcade_byte_read(h, 34);
         arcade_long_write(h, 30, arcade_long_read(h, 30) + 12);
     }
-    arcade_byte_write(h, 34, count);
+    arcade_byte_write(h, 35, count);
 }
 
 void spread_bomb_update() {

@@ -303,16 +303,17 @@ void score_panel_intro_begin() {
 
 void hud_update() {
     g_maximum_text_anim_sprite = arcade_long_get(g_maximum_text[g_game_frame & 63]);
-    auto countdown = static_cast<std::int8_t>(g_hyper_text_anim_delay & 0xFF);
+    // The delay word: the reload in the low byte, the countdown in the high byte.
+    auto countdown = static_cast<std::int8_t>(g_hyper_text_anim_delay >> 8);
     --countdown;
     if (countdown < 0) {
-        countdown = static_cast<std::int8_t>(g_hyper_text_anim_delay >> 8);
+        countdown = static_cast<std::int8_t>(g_hyper_text_anim_delay & 0xFF);
         const std::uint16_t offset = std::min(g_hyper_text_anim_frame, HYPER_TEXT_LAST_OFFSET);
         g_hyper_text_anim_sprite = hyper_text_frames[offset / 4];
         g_hyper_text_anim_frame = offset < 4 ? HYPER_TEXT_LAST_OFFSET : static_cast<std::uint16_t>(offset - 4);
     }
-    g_hyper_text_anim_delay =
-        static_cast<std::uint16_t>((g_hyper_text_anim_delay & 0xFF00) | static_cast<std::uint8_t>(countdown));
+    g_hyper_text_anim_delay = static_cast<std::uint16_t>((g_hyper_text_anim_delay & 0x00FF) |
+                                                         (static_cast<std::uint8_t>(countdown) << 8));
     if (g_score_panel_intro != 0) {
         hud_intro();
         return;

@@ -39,7 +39,7 @@ constexpr std::uint16_t GAUGE_BONUS = 600, GAUGE_BONUS_MAX = 2398;
 constexpr std::uint16_t HIT10_HYPER_DISPLAY = 120;
 constexpr std::uint16_t STAGE_START_HOLD = 120, STAGE_START_HOLD_AFTER_HYPER = 10;
 constexpr std::uint32_t EFFECT_FIRST_SPRITE = 0x9E8, EFFECT_END_SPRITE = 0xA04;
-constexpr std::uint16_t EFFECT_DELAY_START = 0x0100;  // reload 1, countdown 0
+constexpr std::uint16_t EFFECT_DELAY_START = 0x0001;  // reload 1 (low byte), countdown 0 (high byte)
 constexpr std::uint16_t EFFECT_END_FRAME = 72;
 // The effect's sprite is drawn this far from the ship: long axis high, short axis low.
 constexpr std::uint32_t EFFECT_OFFSET = 0x0DFF0A00;
@@ -105,15 +105,15 @@ void effect_sprite_draw(const ScoreSide& s, std::uint32_t code) {
 void effect_draw_first_body(const ScoreSide& s) {
     if (s.effect_flag == 0) return;
     effect_sprite_draw(s, s.effect_sprite);
-    auto countdown = static_cast<std::int8_t>(s.effect_delay & 0xFF);
+    auto countdown = static_cast<std::int8_t>(s.effect_delay >> 8);
     --countdown;
     if (countdown < 0) {
-        countdown = static_cast<std::int8_t>(s.effect_delay >> 8);
+        countdown = static_cast<std::int8_t>(s.effect_delay & 0xFF);
         ++s.effect_sprite;
         if (s.effect_sprite == EFFECT_END_SPRITE) s.effect_flag = 0;
     }
-    s.effect_delay =
-        static_cast<std::uint16_t>((s.effect_delay & 0xFF00) | static_cast<std::uint8_t>(countdown));
+    s.effect_delay = static_cast<std::uint16_t>((s.effect_delay & 0x00FF) |
+                                                (static_cast<std::uint8_t>(countdown) << 8));
 }
 
 void effect_draw_body(const ScoreSide& s) {

@@ -34,7 +34,7 @@ constexpr std::uint32_t EXTEND_REPEATING = 0x80000000;
 constexpr std::size_t REPLAY_HEADER_SIM_EXTEND = 0x28;
 constexpr std::uint32_t CAPTION_P1 = 0x0404000A, CAPTION_P2 = 0x03EE000A;
 constexpr std::uint16_t HYPER_TEXT_FIRST_FRAME = 56;
-constexpr std::uint16_t HYPER_TEXT_DELAY_START = 0x0100;  // reload 1, countdown 0
+constexpr std::uint16_t HYPER_TEXT_DELAY_START = 0x0001;  // reload 1 (low byte), countdown 0 (high byte)
 
 std::uint16_t tile_of(const ScoreCell& cell) { return cell.value.hi; }
 bool blank(const ScoreCell& cell) { return arcade_long_get(cell.value) == 0; }

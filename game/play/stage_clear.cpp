@@ -67,8 +67,8 @@ enum : std::uint8_t {
     SUB_LOAD = 30,
 };
 
-// D_0028E960's low byte.
-constexpr std::uint16_t FLAG_BEGUN = 0x01, FLAG_TALLY = 0x02, FLAG_FADE = STAGE_CLEAR_BOSS_LAYOUT;
+// Bits of D_0028E961, the high byte of D_0028E960.
+constexpr std::uint16_t FLAG_BEGUN = 0x01 << 8, FLAG_TALLY = 0x02 << 8, FLAG_FADE = STAGE_CLEAR_BOSS_LAYOUT;
 
 constexpr std::uint16_t PICTURE_PALETTE = 23;
 constexpr std::uint16_t HALF_BRIGHTNESS = 16;

@@ -56,11 +56,11 @@ extern std::uint16_t D_0028E95C;
 // 1 from the task's begin until the next stage is set: a hyper item taken meanwhile turns into a
 // score pickup.
 extern std::uint16_t D_0028E958;
-// Flags word whose low byte (the arcade byte D_0028E961) carries 0x01 and 0x08 from the begin and
-// 0x02 from the tally's start; 0x01 and 0x02 go when the next stage has loaded, 0x08 when the fade
-// to it ends. The HUD reads 0x08.
+// Flags word whose second byte, D_0028E961 (the word's high byte), carries 0x01 and 0x08 from the
+// begin and 0x02 from the tally's start; 0x01 and 0x02 go when the next stage has loaded, 0x08 when
+// the fade to it ends. The HUD reads 0x08.
 extern std::uint16_t D_0028E960;
-inline constexpr std::uint16_t STAGE_CLEAR_BOSS_LAYOUT = 0x08;
+inline constexpr std::uint16_t STAGE_CLEAR_BOSS_LAYOUT = 0x08 << 8;
 // Frames between two count sounds of player 2 and player 1.
 extern std::uint16_t D_0028E950, D_0028E954;
 // 1 once the tally has decided the stage's outcome (the clear bonus took over).

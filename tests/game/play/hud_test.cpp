@@ -11,6 +11,7 @@
 #include "game/play/player_tables.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/runtime/arcade_long.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/system.hpp"
@@ -671,7 +672,8 @@ TEST_F(BossBar, LeavingSlidesTheBarOutAndThePanelsBackAfterTheTally) {
 // next stage ends; then the panels run again.
 TEST_F(BossBar, TheStageClearKeepsTheBossLayout) {
     g_boss_present = 0;
-    D_0028E960 = STAGE_CLEAR_BOSS_LAYOUT;
+    D_0028E960 = 0;
+    arcade_byte_write(&D_0028E960, 1, 0x08);  // bit 3 of the flags' second byte, D_0028E961
     g_p1_combo_timer = 5;
     hud_frame();
     EXPECT_EQ(g_boss_bar_flags, 0x02) << "the boss bar's first set-up frame";

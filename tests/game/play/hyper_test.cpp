@@ -224,6 +224,7 @@ TEST_F(ScoringTest, HyperTimeStandsStillOnSelectScreensDefeatAndTheSavePrompt) {
 
 TEST_F(ScoringTest, TheStartEffectShowsItsFirstSpriteOnceAndTheRestTwice) {
     p1_hyper_effect_start();
+    EXPECT_EQ(g_p1_hyper_effect_delay, 0x0001) << "reload 1 in the low byte, countdown 0 in the high byte";
     std::vector<std::uint32_t> shown;
     while (g_p1_hyper_effect_flag != 0 && shown.size() < 100) {
         shown.push_back(g_p1_hyper_effect_sprite);

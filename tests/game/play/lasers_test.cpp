@@ -486,6 +486,15 @@ TEST_F(Lasers, GlowsFollowTheirRules) {
     EXPECT_EQ(arcade_long_read(option_glow, lp::glow_frames), set_of(4));
     EXPECT_EQ(w(option_glow, lp::frame), 4) << "restarted at 8 and shown once";
     EXPECT_EQ(w(option_glow, lp::pos_long), w(opts(), os::pos_long));
+    // The frame delay word +34 holds the reload 1 in its low byte and the counter in its high byte:
+    // each frame of the set stays two frames (8, 4, 0, 8 ...).
+    EXPECT_EQ(b(option_glow, lp::control), 1) << "the reload";
+    std::vector<std::uint16_t> glow_offsets;
+    for (int i = 0; i < 6; ++i) {
+        frame(SHOT);
+        glow_offsets.push_back(w(option_glow, lp::frame));
+    }
+    EXPECT_EQ(glow_offsets, (std::vector<std::uint16_t>{4, 0, 0, 8, 8, 4}));
 }
 
 // A part kind past the 20 of the routine tables is a program fault, not a jump through nothing.

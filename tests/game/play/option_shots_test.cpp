@@ -189,8 +189,8 @@ TEST_F(OptionShots, AWideShotAtAngleFortyIsMirroredFromPlacementTwelve) {
     reg_d7 = 0;
     option_shot_fire_wide();
     EXPECT_EQ(w(shot(0), 0), 0x8003);
-    EXPECT_EQ(b(shot(0), 27), 256 - 8) << "direction negated";
-    EXPECT_EQ(b(shot(0), 26), 72) << "speed";
+    EXPECT_EQ(b(shot(0), 26), 256 - 8) << "direction negated (the low byte of +26)";
+    EXPECT_EQ(b(shot(0), 27), 72) << "speed (the high byte of +26)";
     EXPECT_EQ(w(shot(0), 28) & 0x4000, 0x4000) << "mirrored sprite";
     EXPECT_EQ(w(shot(0), 2), w(opts(), os::pos_long) + 896);
     EXPECT_EQ(arcade_long_read(shot(0), 30), arcade_long_read(wide_option_placement_records[0][12].data(), 4));

@@ -111,7 +111,9 @@ TEST_F(PlayerShots, AVolleyFillsItsSlotRangesWithTheTemplates) {
         EXPECT_EQ(sw(first, ps::table), c.table);
         EXPECT_EQ(sw(first, ps::style), c.style);
         EXPECT_EQ(sw(first, ps::power), c.power + ((c.style & 4) ? 2 : 0));
-        EXPECT_EQ(arcade_byte_read(slot(first), ps::colour + 1), arcade_byte_read(rec1(), pr::shot_palette));
+        // The shot draws with the ship's shot palette: the low byte of its colour word (+28).
+        EXPECT_EQ(sw(first, ps::colour) & 0xFF, arcade_byte_read(rec1(), pr::shot_palette));
+        EXPECT_TRUE(arcade_byte_read(rec1(), pr::shot_palette) == 2 || arcade_byte_read(rec1(), pr::shot_palette) == 4);
     }
 }
 

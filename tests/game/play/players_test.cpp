@@ -135,11 +135,13 @@ TEST_F(Players, InvincibilityLasts240FramesThatRan) {
     frames(239);
     EXPECT_EQ(b(pr::invincible), 1);
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    arcade_word_write(p1(), pr::colour, 0x4A07);
     frame();
     EXPECT_EQ(b(pr::invincible), 0);
     EXPECT_FALSE(w(pr::flags) & PLAYER_HIT) << "a hit during invincibility is dropped";
     EXPECT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
-    EXPECT_EQ(b(pr::colour + 1), 0);
+    frame();
+    EXPECT_EQ(w(pr::colour), 0x4A00) << "out of invincibility the colour word's low byte (the palette) is the side value";
 }
 
 TEST_F(Players, MovesByTheUnitVectorTimesSpeedWithinTheLimits) {

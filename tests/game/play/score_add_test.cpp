@@ -293,9 +293,14 @@ TEST_F(ScoringTest, PerHitStepScoresEachSideAndSkipsMarkedEntities) {
     score_add_no_chain();
     EXPECT_EQ(g_p1_score_pending, 1u);
     EXPECT_EQ(g_p2_score_pending, 2u);
+    // The mark is bit 0x02 of the flag byte, the high byte (+1) of the flag word; the low byte's
+    // bit 0x02 belongs to the kind.
     arcade_byte_write(entity, 0, 0x02);
     score_add_no_chain();
-    EXPECT_EQ(g_p1_score_pending, 1u);
+    EXPECT_EQ(g_p1_score_pending, 2u);
+    arcade_byte_write(entity, 1, 0x02);
+    score_add_no_chain();
+    EXPECT_EQ(g_p1_score_pending, 2u);
 }
 
 // One frame of laser contact on one enemy: the HUD lets the combo timer fall, then the per-hit

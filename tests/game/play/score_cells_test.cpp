@@ -317,7 +317,7 @@ TEST_F(ScoringTest, ResetZeroesTheStateAndSetsTheHyperCaption) {
     EXPECT_EQ(g_p1_max_hits, 0);
     EXPECT_EQ(arcade_long_get(g_p1_score_cells[3].address), 0u);
     EXPECT_EQ(g_hyper_text_anim_frame, 56);
-    EXPECT_EQ(g_hyper_text_anim_delay, 0x0100);
+    EXPECT_EQ(g_hyper_text_anim_delay, 0x0001) << "reload 1 in the low byte, countdown 0 in the high byte";
 }
 
 }  // namespace
