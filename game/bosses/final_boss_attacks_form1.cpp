@@ -49,14 +49,16 @@ void w_set(std::size_t i, int v) { work_set(2 * i, static_cast<std::uint16_t>(v)
 
 // An escalation word or byte of entity 9 or 14, raised by `step` while at most `ceiling`.
 std::uint16_t esc_word(std::size_t e, std::size_t word) { return word_of(e, 2 * word); }
-std::uint8_t esc_high(std::size_t e, std::size_t word) { return byte_of(e, 2 * word); }
-std::uint8_t esc_low(std::size_t e, std::size_t word) { return byte_of(e, 2 * word + 1); }
+std::uint8_t esc_high(std::size_t e, std::size_t word) { return byte_of(e, 2 * word + 1); }
+std::uint8_t esc_low(std::size_t e, std::size_t word) { return byte_of(e, 2 * word); }
 void raise_word(std::size_t e, std::size_t word, int step, int ceiling) {
     if (esc_word(e, word) <= ceiling) word_set(e, 2 * word, static_cast<std::uint16_t>(esc_word(e, word) + step));
 }
 void raise_byte(std::size_t e, std::size_t offset, int step, int ceiling) {
     if (byte_of(e, offset) <= ceiling) byte_set(e, offset, static_cast<std::uint8_t>(byte_of(e, offset) + step));
 }
+void raise_high(std::size_t e, std::size_t word, int step, int ceiling) { raise_byte(e, 2 * word + 1, step, ceiling); }
+void raise_low(std::size_t e, std::size_t word, int step, int ceiling) { raise_byte(e, 2 * word, step, ceiling); }
 
 void attack_stop(std::uint16_t index) {
     kept([&] {
@@ -201,9 +203,9 @@ void arm_guns_aimed_run(bool second_loop) {
         w_set(A_CYCLES, w(A_CYCLES) - 1);
         return;
     }
-    raise_byte(ATTACK_A, 2 * 3, 2, 5);
-    raise_byte(ATTACK_A, 2 * 4 + 1, 8, 31);
-    raise_byte(ATTACK_A, 2 * 4, 1, second_loop ? 2 : 1);
+    raise_high(ATTACK_A, 3, 2, 5);
+    raise_low(ATTACK_A, 4, 8, 31);
+    raise_high(ATTACK_A, 4, 1, second_loop ? 2 : 1);
     raise_word(ATTACK_A, 5, 1, 15);
     if (second_loop) {
         raise_word(ATTACK_A, 12, 1, 3);
@@ -304,7 +306,7 @@ void mouth_run(bool second_loop) {
         return;
     }
     guns_hold(false);
-    raise_byte(ATTACK_A, 2 * 6, 20, 59);
+    raise_high(ATTACK_A, 6, 20, 59);
     raise_word(ATTACK_A, 7, 1, second_loop ? 3 : 7);
     raise_word(ATTACK_A, 8, 1, 25);
     attack_stop(MOUTH);
@@ -319,7 +321,7 @@ constexpr std::uint16_t F_PAUSE = 8;
 constexpr std::uint8_t FIXED_DIRECTIONS[6][2] = {{0x70, 0xC0}, {0x7C, 0xB8}, {0x98, 0xB0},
                                                  {0x90, 0x40}, {0x84, 0x48}, {0x68, 0x50}};
 // Entity 9 word 14 high: inverted at each end; non-zero turns the guns the other way.
-constexpr std::size_t F_TOGGLE = 2 * 14;
+constexpr std::size_t F_TOGGLE = 2 * 14 + 1;
 
 int fixed_steps(bool second_loop) { return second_loop ? 11 : 9; }
 
@@ -448,8 +450,8 @@ void horn_run(bool second_loop) {
         w_set(H_VOLLEYS, w(H_VOLLEYS) - 1);
         return;
     }
-    raise_byte(ATTACK_A, 2 * 11 + 1, 2, 23);
-    raise_byte(ATTACK_A, 2 * 11, 1, 1);
+    raise_low(ATTACK_A, 11, 2, 23);
+    raise_high(ATTACK_A, 11, 1, 1);
     raise_word(ANIMATION, 15, 1, 5);
     attack_stop(HORNS);
 }

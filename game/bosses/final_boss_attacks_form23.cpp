@@ -37,15 +37,15 @@ struct Field {
 };
 std::uint16_t get(const Field& f) {
     switch (f.part) {
-        case Field::high_byte: return byte_of(f.entity, 2 * f.word);
-        case Field::low_byte: return byte_of(f.entity, 2 * f.word + 1);
+        case Field::high_byte: return byte_of(f.entity, 2 * f.word + 1);
+        case Field::low_byte: return byte_of(f.entity, 2 * f.word);
         default: return word_of(f.entity, 2 * f.word);
     }
 }
 void put(const Field& f, std::uint16_t v) {
     switch (f.part) {
-        case Field::high_byte: byte_set(f.entity, 2 * f.word, static_cast<std::uint8_t>(v)); break;
-        case Field::low_byte: byte_set(f.entity, 2 * f.word + 1, static_cast<std::uint8_t>(v)); break;
+        case Field::high_byte: byte_set(f.entity, 2 * f.word + 1, static_cast<std::uint8_t>(v)); break;
+        case Field::low_byte: byte_set(f.entity, 2 * f.word, static_cast<std::uint8_t>(v)); break;
         default: word_set(f.entity, 2 * f.word, v); break;
     }
 }

@@ -28,7 +28,7 @@ constexpr std::size_t ON_SCREEN = 22, FLIGHT_PHASE = 24, FLASH_MASK = 26, NORMAL
 // The request's start position and attribute words.
 constexpr std::size_t START_LONG = 22, START_SHORT = 24, ATTRIBUTE = 26;
 // The hit timer: the high byte of the body's word 15.
-constexpr std::size_t HIT_TIMER = 30;
+constexpr std::size_t HIT_TIMER = 31;
 constexpr std::uint8_t HIT_BITS = 0x5C, HIT_BITS_CLEAR = 0xA3, LASER_HIT = 0x04;
 constexpr std::uint8_t PALETTE_WARNING = 25;
 constexpr std::uint16_t PHASE_BIT = 0x0040;

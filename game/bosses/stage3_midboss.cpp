@@ -29,24 +29,30 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 constexpr std::size_t ENTITIES = 7, ENTITY_BYTES = sizeof(EnemyEntity);
 
 // Slot state, arcade byte offsets (state word k at 20 + 2k).
-constexpr std::size_t BLAST_COUNT = 38, BLAST_RELOAD = 39, BLAST_PASSES = 40, BLAST_INDEX = 42, SIDE_ANIM = 50;
-// Entity byte offsets. The body: its palette word and byte, normal palette and flash mask.
-constexpr std::size_t PALETTE_WORD = 28, PALETTE_BYTE = 29, NORMAL = 30, MASK = 31;
-// A side unit: frame and gun palette bytes, their normal values and masks.
-constexpr std::size_t FRAME_PALETTE = 26, GUN_PALETTE = 27, FRAME_NORMAL = 28, FRAME_MASK = 29, GUN_NORMAL = 30,
-                      GUN_MASK = 31;
-// Side unit 1: the gun step countdown and reload, shared by both guns.
-constexpr std::size_t GUN_COUNT = 12, GUN_RELOAD = 13;
-// Entity 3: entry speed, panel state, panel step countdown and reload.
-constexpr std::size_t ENTRY_SPEED = 6, PANEL_STATE = 8, PANEL_COUNT = 10, PANEL_RELOAD = 11;
-// Entity 4: drift point, attack-a countdown, volleys left, first delay, the two aims.
-constexpr std::size_t DRIFT_POINT = 6, A_COUNT = 10, A_VOLLEYS = 12, FIRST_DELAY = 14, AIM_1 = 16, AIM_2 = 17;
-// Entity 5: attack-b countdown and reload, volleys left, shot routine index, first countdown.
-constexpr std::size_t B_COUNT = 10, B_VOLLEYS = 12, B_SHOT = 14, B_FIRST = 16;
-// Entity 6: launcher state, launch countdown and reload, pods left and per batch, mode-5 fan
-// countdown, launcher wait.
-constexpr std::size_t LAUNCHER = 6, LAUNCH_COUNT = 10, LAUNCH_RELOAD = 11, PODS_LEFT = 12, PODS_PER_BATCH = 13,
-                      FAN_COUNT = 14, LAUNCH_WAIT = 26;
+constexpr std::size_t BLAST_COUNT = 39, BLAST_RELOAD = 38, BLAST_PASSES = 40, BLAST_INDEX = 42, SIDE_ANIM = 50;
+// Entity byte offsets (a word's low byte at the word's offset, its high byte after it). The body:
+// its palette word and byte (low byte of word 14), the normal palette and flash mask (high and low
+// byte of word 15).
+constexpr std::size_t PALETTE_WORD = 28, PALETTE_BYTE = 28, NORMAL = 31, MASK = 30;
+// A side unit: frame and gun palette bytes (high and low byte of word 13), their normal values
+// (high bytes of words 14 and 15) and masks (low bytes).
+constexpr std::size_t FRAME_PALETTE = 27, GUN_PALETTE = 26, FRAME_NORMAL = 29, FRAME_MASK = 28, GUN_NORMAL = 31,
+                      GUN_MASK = 30;
+// Side unit 1: word 6, the gun step countdown (high byte) and reload (low), shared by both guns.
+constexpr std::size_t GUN_STEP = 12, GUN_COUNT = 13, GUN_RELOAD = 12;
+// Entity 3: entry speed, panel state (word 4 high), panel step countdown and reload (word 5 high
+// and low).
+constexpr std::size_t ENTRY_SPEED = 6, PANEL_STATE = 9, PANEL_COUNT = 11, PANEL_RELOAD = 10;
+// Entity 4: drift point, attack-a countdown (word 5 high), volleys left, first delay, the aims of
+// units 1 and 2 (word 8 high and low).
+constexpr std::size_t DRIFT_POINT = 6, A_COUNT = 11, A_VOLLEYS = 12, FIRST_DELAY = 14, AIM_1 = 17, AIM_2 = 16;
+// Entity 5: attack-b countdown (word 5 high), volleys left, shot routine index, first countdown
+// (word 8 high).
+constexpr std::size_t B_COUNT = 11, B_VOLLEYS = 12, B_SHOT = 14, B_FIRST = 17;
+// Entity 6: launcher state (word 3 high), launch countdown and reload (word 5 high and low), pods
+// left and per batch (word 6 high and low), mode-5 fan countdown (word 7 high), launcher wait.
+constexpr std::size_t LAUNCHER = 7, LAUNCH_COUNT = 11, LAUNCH_RELOAD = 10, PODS_LEFT = 13, PODS_PER_BATCH = 12,
+                      FAN_COUNT = 15, LAUNCH_WAIT = 26;
 
 constexpr std::uint16_t HIT_BITS = 0x5C00, TAKES_HITS = 0xA001, PRESENT = 0x8000;
 constexpr std::uint8_t PANELS_STILL = 0, PANELS_OPENING = 1, PANELS_CLOSING = 2;
@@ -615,7 +621,7 @@ void stage3_midboss_mode_attack_a() {
     if (k.sb(S3MB_STEP) == 0) {
         k.ew_set(4, A_VOLLEYS, k.any_blown() ? 32 : 6);
         k.eb_set(4, A_COUNT, 16);
-        k.ew_set(1, GUN_COUNT, 0);
+        k.ew_set(1, GUN_STEP, 0);
         k.sb_set(S3MB_STEP, 1);
     }
     if (k.both_blown()) {
@@ -666,7 +672,7 @@ void stage3_midboss_mode_attack_b() {
             k.eb_set(5, S3MB_B_RELOAD, 8);
         }
         k.ew_set(5, B_SHOT, 0);
-        k.ew_set(1, GUN_COUNT, 0);
+        k.ew_set(1, GUN_STEP, 0);
         k.sb_set(S3MB_STEP, 1);
     }
     if (k.both_blown()) {

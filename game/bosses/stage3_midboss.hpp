@@ -37,13 +37,14 @@ inline constexpr std::size_t STAGE3_MIDBOSS_TRAIL = 9;
 inline constexpr std::uint16_t STAGE3_MIDBOSS_ENTRY = 0, STAGE3_MIDBOSS_BODY_FANS = 5, STAGE3_MIDBOSS_LEAVE = 6;
 
 // Slot byte offsets of the kind's state (state word k at 20 + 2k).
-inline constexpr std::size_t S3MB_MODE = 24, S3MB_STEP = 26, S3MB_CYCLE = 28, S3MB_SIDES_GONE = 31,
-                             S3MB_HIT_POINTS = 32, S3MB_DYING = 36, S3MB_DYING_STATE = 37, S3MB_VISIBLE = 44,
+inline constexpr std::size_t S3MB_MODE = 24, S3MB_STEP = 27, S3MB_CYCLE = 28, S3MB_SIDES_GONE = 30,
+                             S3MB_HIT_POINTS = 32, S3MB_DYING = 37, S3MB_DYING_STATE = 36, S3MB_VISIBLE = 44,
                              S3MB_TIMER = 46, S3MB_REMOVAL = 48;
 // Entity byte offsets: a side unit's gun frame and blown-off byte, the body's panel frame.
-inline constexpr std::size_t S3MB_GUN_FRAME = 10, S3MB_BLOWN_OFF = 14, S3MB_PANEL_FRAME = 10;
-// Entity 5: the attack-b reload (low byte of its countdown word) and interval base.
-inline constexpr std::size_t S3MB_B_RELOAD = 11, S3MB_B_BASE = 17;
+inline constexpr std::size_t S3MB_GUN_FRAME = 10, S3MB_BLOWN_OFF = 15, S3MB_PANEL_FRAME = 10;
+// Entity 5: the attack-b reload (low byte of its countdown word) and interval base (low byte of
+// word 8).
+inline constexpr std::size_t S3MB_B_RELOAD = 10, S3MB_B_BASE = 16;
 // Pod slot byte offsets: shots left, on-screen flag, zoom index (word).
 inline constexpr std::size_t S3POD_SHOTS = 40, S3POD_SEEN = 41, S3POD_ZOOM = 38;
 inline constexpr std::uint16_t S3POD_ZOOM_FULL = 92;

@@ -32,10 +32,10 @@ inline constexpr std::uint32_t STAGE4_BOSS_KILL_SCORE = 0x60000;
 inline constexpr std::size_t S4_BODY = 0, S4_CORE = 1, S4_SPINE = 2, S4_CROSSBAR = 3, S4_RIGHT_POD = 4,
                              S4_LEFT_POD = 5, S4_RIGHT_SPINNER = 6, S4_LEFT_SPINNER = 7, S4_GUN = 8, S4_HULL = 9,
                              S4_PALETTES = 10, S4_STATE = 11, S4_OFFSETS = 12, S4_ENTITIES = 13;
-// Arcade byte offsets inside an entity: the first and second words after the position (frames,
-// angles), and the kind's own byte (the core's defeated byte, the spine's second-form palette
-// byte, each pod's blown-off byte).
-inline constexpr std::size_t S4_WORD_A = 6, S4_WORD_B = 8, S4_OWN = 31;
+// Byte offsets inside an entity: the first and second words after the position (frames, angles),
+// and the low byte of word 15 (the core's defeated byte, the spine's second-form palette byte,
+// each pod's blown-off byte).
+inline constexpr std::size_t S4_WORD_A = 6, S4_WORD_B = 8, S4_OWN = 30;
 // The palette entity's bytes, one per group of drawn parts.
 inline constexpr std::size_t S4_PAL_SPINE = 6, S4_PAL_CORE = 7, S4_PAL_RIGHT_SPINNER = 8, S4_PAL_CROSSBAR = 9,
                              S4_PAL_GUN = 10, S4_PAL_LEFT_SPINNER = 11, S4_PAL_LEFT_POD = 12, S4_PAL_RIGHT_POD = 13;

@@ -33,7 +33,7 @@ inline std::int16_t ews(std::size_t index, std::size_t offset) { return static_c
 inline std::uint8_t palette(std::size_t byte) { return eb(S4_PALETTES, byte); }
 inline void palette_set(std::size_t byte, std::uint8_t v) { eb_set(S4_PALETTES, byte, v); }
 
-// The routine's own slot (reg_a4): bytes and words by arcade offset, word 0 being the slot word.
+// The routine's own slot (reg_a4): bytes and words by byte offset, word 0 being the slot word.
 inline std::uint8_t sb(std::size_t offset) { return arcade_byte_read(reg_a4, offset); }
 inline void sb_set(std::size_t offset, std::uint8_t v) { arcade_byte_write(reg_a4, offset, v); }
 inline std::uint16_t sw(std::size_t offset) { return arcade_word_read(reg_a4, offset); }

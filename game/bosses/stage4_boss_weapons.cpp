@@ -97,7 +97,7 @@ void aimed_gun_start() {
 
 // ---- centre hatch (5): word 1 side bits (high byte), word 2 countdown (high) and period (low),
 // word 4 launch count.
-constexpr std::size_t H_SIDES = 2, H_COUNT = 4, H_PERIOD = 5, H_LAUNCHES = 8, H_INDEX = 10;
+constexpr std::size_t H_SIDES = 3, H_COUNT = 5, H_PERIOD = 4, H_LAUNCHES = 8, H_INDEX = 10;
 constexpr std::array<Stage4Point, 4> hatch_points{{{1920, -448}, {896, -448}, {-64, -448}, {-1088, -448}}};
 constexpr std::array<Stage4Point, 4> hatch_points_2{{{1920, 448}, {896, 448}, {-64, 448}, {-1088, 448}}};
 

@@ -43,14 +43,18 @@ namespace {
 constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 4;
 constexpr std::uint16_t PRESENT = 0x8000, HITTABLE = 0xA000, HIT_BITS = 0x5C00;
 constexpr std::uint8_t PALETTE = 16, FLASH_MASK = 0x0F;
-constexpr std::size_t PALETTE_BYTE = 29;
+// The palette byte: the low byte of word 14.
+constexpr std::size_t PALETTE_BYTE = 28;
 
-// Slot state (arcade bytes).
-constexpr std::size_t STEP_COUNT = 24, STEP_RELOAD = 25, STEPS_TAKEN = 26, PHASE_TIMER = 28, VOLLEY_COUNT = 44, VOLLEY_RELOAD = 45;
-// Entity 1 (arcade bytes): the spiral, the sweep, the attack delay, the killing hit's credit.
+// Slot state (byte offsets; state word k at 22 + 2k, its low byte first): step reload and count
+// (word 1 low and high), the steps taken, the phase-0 timer, the aimed-volley reload and countdown
+// (word 11 low and high).
+constexpr std::size_t STEP_COUNT = 25, STEP_RELOAD = 24, STEPS_TAKEN = 26, PHASE_TIMER = 28, VOLLEY_COUNT = 45,
+                      VOLLEY_RELOAD = 44;
+// Entity 1 (byte offsets): the spiral, the sweep, the attack delay, the killing hit's credit.
 constexpr std::size_t SPIRAL_COUNTDOWN = 6, SPIRAL_RELOAD = 7, SPIRAL_DURATION = 8, SWEEP_COUNTDOWN = 12,
                       SWEEP_RELOAD = 13, SWEEP_DURATION = 14, ATTACK_DELAY = 20, CREDIT = 22;
-// Entity 2 (arcade bytes): the cancel count, the dying and removal flags.
+// Entity 2 (byte offsets): the cancel count, the dying and removal flags.
 constexpr std::size_t CANCEL_COUNT = 8, DYING = 10, REMOVAL = 11;
 
 constexpr std::uint16_t NO_ATTACK = 0, DELAY = 1, SPIRAL = 2, SWEEP = 3;
@@ -60,14 +64,14 @@ constexpr std::int16_t SPIRAL_SPEED = 5, SWEEP_SPEED = -3;
 constexpr std::uint16_t SPIRAL_TYPE = 3, SWEEP_TYPE = 4;
 constexpr std::uint32_t MUZZLE = 0x10000000;
 
-// Templates in the 14-word form: flag word, then entity words 3 to 15 (arcade bytes 6 to 31).
+// Templates in the 14-word form: flag word, then entity words 3 to 15 (bytes 6 to 31).
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> t{};
     const std::uint16_t body[TEMPLATE_WORDS] = {HITTABLE, 0x1001, 0, 0, 0, 0, 0x1400, 0x1400, 0x1400, 0x1400,
                                                 0x7FFF,   0x0800, PALETTE, 0};
     for (std::size_t w = 0; w < TEMPLATE_WORDS; ++w) t[w] = body[w];
     for (std::size_t e = 1; e < ENTITIES; ++e) t[e * TEMPLATE_WORDS] = PRESENT;
-    // Word k of an entity sits at arcade byte 2k, template word k - 2 of the row.
+    // Word k of an entity sits at byte 2k, template word k - 2 of the row.
     t[TEMPLATE_WORDS + ATTACK_DELAY / 2 - 2] = STAGE5_MIDBOSS3_ATTACK_DELAY;
     t[2 * TEMPLATE_WORDS + CANCEL_COUNT / 2 - 2] = STAGE5_MIDBOSS3_CANCELS;
     return t;

@@ -19,9 +19,9 @@ inline constexpr std::uint16_t STAGE5_MIDBOSS3_QUIET_FRAMES = 384, STAGE5_MIDBOS
 // The long-axis position at or below which, once it has been above it, the mid-boss has left.
 inline constexpr std::int16_t STAGE5_MIDBOSS3_LEAVE_LINE = -0x3800;
 
-// Slot byte offsets (state word k at 22 + 2k): phase (0, 1, 2), entered flag, attack state (0
-// none, 1 delay, 2 spiral, 3 sweep), the 32-bit hit points.
-inline constexpr std::size_t S5MB3_PHASE = 23, S5MB3_ENTERED = 22, S5MB3_ATTACK = 46, S5MB3_HIT_POINTS = 50;
+// Slot byte offsets (state word k at 22 + 2k): phase (0, 1, 2) and entered flag (word 0 low and
+// high), attack state (0 none, 1 delay, 2 spiral, 3 sweep; word 12 high), the 32-bit hit points.
+inline constexpr std::size_t S5MB3_PHASE = 22, S5MB3_ENTERED = 23, S5MB3_ATTACK = 47, S5MB3_HIT_POINTS = 50;
 // Entity 1 byte offsets: the spiral's total (its direction accumulator) and count, the sweep's
 // direction and alternation word.
 inline constexpr std::size_t S5MB3_SPIRAL_COUNT = 10, S5MB3_SPIRAL_TOTAL = 11, S5MB3_SWEEP_DIRECTION = 16,

@@ -57,7 +57,9 @@ const std::array<Stage5BeamBox, 13> stage5_midboss4_wave_beam_table{{
 
 namespace {
 
-constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 6, PALETTE_BYTE = 29;
+// The palette byte of an entity (the low byte of word 14) and the attribute byte of an explosion
+// (the high byte of its attribute word).
+constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 6, PALETTE_BYTE = 28, ATTRIBUTE_BYTE = 29;
 constexpr std::uint16_t PRESENT = 0x8000, HARMFUL = 0x8001, HITTABLE = 0xA001, HIT_BITS = 0x5C00, NONE = 0xFFFF;
 constexpr std::uint8_t BODY_PALETTE = 18, ARRIVAL_PALETTE = 19, BEAM_PALETTE = 20, FLASH_MASK = 0x0D;
 
@@ -152,7 +154,7 @@ constexpr auto stage5_midboss4_move_zigzag_table = make_zigzag_speeds();
 constexpr std::size_t AR_PHASE = 22, AR_STEP_RELOAD = 24, AR_STEP_COUNT = 25, AR_FRAME = 26, AR_SLOW_RELOAD = 28,
                       AR_SLOW_COUNT = 29, AR_TIMER = 30;
 constexpr std::array<std::uint16_t, 14> stage5_midboss4_arrival_start_table{
-    PRESENT, 0, 0, 0, 0, 0, 0xC00, 0xB00, 0xA00, 0xA00, 0, 36, ARRIVAL_PALETTE, 0};
+    PRESENT, 0, 0, 0, 0, 0, 0xC00, 0xB00, 0xA00, 0xA00, 0, arcade_byte_pair(0, 36), ARRIVAL_PALETTE, 0};
 constexpr std::array<std::uint16_t, 5> stage5_midboss4_arrival_state{0, 0x0202, 0, 0x0101, 1};
 
 void arrival_draw() {
@@ -185,7 +187,7 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_gunship() {
     for (std::size_t e = 0; e < 3; ++e)
         for (std::size_t w = 0; w < TEMPLATE_WORDS; ++w) t[e * TEMPLATE_WORDS + w] = rows[e][w];
     for (std::size_t e = 3; e < ENTITIES; ++e) t[e * TEMPLATE_WORDS] = PRESENT;
-    // Arcade byte 2k of an entity is template word k - 2 of its row.
+    // Byte 2k of an entity is template word k - 2 of its row.
     t[5 * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = 0x0808;
     t[5 * TEMPLATE_WORDS + PASSES / 2 - 2] = 2;
     return t;
@@ -454,7 +456,7 @@ void dying_step() {
             explosion_spawn();
             auto& x = *reinterpret_cast<Explosion*>(reg_a0);
             x.delay = r[0];
-            arcade_byte_write(&x, PALETTE_BYTE, static_cast<std::uint8_t>(r[2]));
+            arcade_byte_write(&x, ATTRIBUTE_BYTE, static_cast<std::uint8_t>(r[2]));
             arcade_long_write(&x, offsetof(Explosion, start_offset), pair(r[3], r[4]));
             x.y = body().y;
             x.x = body().x;
@@ -580,8 +582,9 @@ constexpr std::uint8_t CHARGING = 1, BURSTING = 2, WAVING = 4, RECOILING = 8;
 constexpr std::int16_t FULL_RECOIL = 640;
 constexpr std::array<std::uint16_t, 14> stage5_midboss4_wave_beam_start_table_2{
     PRESENT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 0, BEAM_PALETTE, 0};
-// The flags byte is the high byte of its word.
-constexpr std::array<std::uint16_t, 8> stage5_midboss4_wave_beam_start_table{0x0100, 0, 0, 0, 0x0202, 0, 0x0202, 0};
+// The flags byte (charging) at the state's first byte.
+constexpr std::array<std::uint16_t, 8> stage5_midboss4_wave_beam_start_table{arcade_byte_pair(CHARGING, 0), 0, 0, 0,
+                                                                            0x0202, 0, 0x0202, 0};
 
 struct BurstImage {
     std::uint16_t code;

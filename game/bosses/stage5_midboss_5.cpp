@@ -57,7 +57,9 @@ void stage5_midboss5_local::explosion_here(std::uint16_t kind) {
 
 namespace {
 
-constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 5, PALETTE_BYTE = 29;
+// The palette byte of an entity (the low byte of word 14) and the attribute byte of an explosion
+// (the high byte of its attribute word).
+constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 5, PALETTE_BYTE = 28, ATTRIBUTE_BYTE = 29;
 constexpr std::uint16_t PRESENT = 0x8000, HITTABLE = 0xA001, HIT_BITS = 0x5C00;
 constexpr std::uint8_t BODY_PALETTE = 18, FLASH_MASK = 0x0D;
 constexpr std::uint16_t HULL_OPEN = 0x600, HULL_STEP = 64;
@@ -72,14 +74,14 @@ constexpr std::size_t ENABLE = 6, LEFT_KICK = 8, RIGHT_KICK = 10, LAUNCH_STATE =
 constexpr std::size_t STAGE = 6, X_RELOAD = 8, X_COUNT = 9, ROW = 10, PASSES = 12, CREDIT = 14;
 constexpr std::size_t MOVE = 1, SMALL = 2, LARGE = 3, DYING = 4;
 
-// Templates in the 14-word form: flag word, then entity words 3 to 15 (arcade bytes 6 to 31).
+// Templates in the 14-word form: flag word, then entity words 3 to 15 (bytes 6 to 31).
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_carrier() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> t{};
     const std::uint16_t body_row[TEMPLATE_WORDS] = {PRESENT, 0,      0,      0,      0, 0,           0x1000,
                                                     0xB00,   0xE00,  0xE00,  0x7FFF, 0, BODY_PALETTE, 0};
     for (std::size_t w = 0; w < TEMPLATE_WORDS; ++w) t[w] = body_row[w];
     for (std::size_t e = 1; e < ENTITIES; ++e) t[e * TEMPLATE_WORDS] = PRESENT;
-    // Word k of an entity sits at arcade byte 2k, template word k - 2 of the row.
+    // Word k of an entity sits at byte 2k, template word k - 2 of the row.
     t[SMALL * TEMPLATE_WORDS + PALETTE_BYTE / 2 - 2] = BODY_PALETTE;
     t[LARGE * TEMPLATE_WORDS + PALETTE_BYTE / 2 - 2] = BODY_PALETTE;
     t[DYING * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = 0x0808;
@@ -268,7 +270,7 @@ void dying_step() {
             explosion_spawn();
             auto& x = *reinterpret_cast<Explosion*>(reg_a0);
             x.delay = r[0];
-            arcade_byte_write(&x, PALETTE_BYTE, static_cast<std::uint8_t>(r[2]));
+            arcade_byte_write(&x, ATTRIBUTE_BYTE, static_cast<std::uint8_t>(r[2]));
             arcade_long_write(&x, offsetof(Explosion, start_offset), pair(r[3], r[4]));
             x.y = body().y;
             x.x = body().x;

@@ -26,19 +26,19 @@ constexpr std::uint16_t PRESENT = 0x8000, HARMFUL = 0x8001, HIT_BITS = 0x5C00;
 constexpr std::uint8_t DRONE_PALETTE = 19, DRONE_FLASH_MASK = 0x0C;
 constexpr std::uint16_t POP_EXPLOSION = 4, DRONE_EXPLOSION = 20;
 
-// Templates in the 14-word form (flag word, then arcade bytes 6 to 31); the motion word is
-// direction (high byte) and speed (low byte).
+// Templates in the 14-word form (flag word, then bytes 6 to 31); the motion word holds the
+// direction in its low byte and the speed in its high byte.
 constexpr std::array<std::uint16_t, 14> one(std::uint16_t flags, std::uint16_t up, std::uint16_t down,
                                             std::uint16_t side, std::uint16_t hp, std::uint16_t motion,
                                             std::uint16_t palette) {
     return {flags, 0, 0, 0, 0, 0, up, down, side, side, hp, motion, palette, 0};
 }
-constexpr auto stage5_midboss5_small_missile_table = one(HARMFUL, 0x600, 0x600, 0x180, 0, 0x200A, 18);
-constexpr auto stage5_midboss5_small_blast_start_table = one(HARMFUL, 0x400, 0x400, 0x280, 0, 0x0010, 20);
-constexpr auto stage5_midboss5_large_missile_table = one(HARMFUL, 0x800, 0x800, 0x200, 0, 0x2008, 18);
-constexpr auto stage5_midboss5_large_blast_start_table = one(PRESENT, 0x400, 0x400, 0x400, 0, 0x0018, 20);
-constexpr auto stage5_midboss5_drone_start_table = one(0xA001, 0x200, 0x200, 0x200, 0x200, 0x0020, DRONE_PALETTE);
-constexpr auto stage5_midboss5_spin_drone_start_table = one(0xA001, 0x200, 0x200, 0x200, 0x200, 0x000C, DRONE_PALETTE);
+constexpr auto stage5_midboss5_small_missile_table = one(HARMFUL, 0x600, 0x600, 0x180, 0, arcade_byte_pair(32, 10), 18);
+constexpr auto stage5_midboss5_small_blast_start_table = one(HARMFUL, 0x400, 0x400, 0x280, 0, arcade_byte_pair(0, 16), 20);
+constexpr auto stage5_midboss5_large_missile_table = one(HARMFUL, 0x800, 0x800, 0x200, 0, arcade_byte_pair(32, 8), 18);
+constexpr auto stage5_midboss5_large_blast_start_table = one(PRESENT, 0x400, 0x400, 0x400, 0, arcade_byte_pair(0, 24), 20);
+constexpr auto stage5_midboss5_drone_start_table = one(0xA001, 0x200, 0x200, 0x200, 0x200, arcade_byte_pair(0, 32), DRONE_PALETTE);
+constexpr auto stage5_midboss5_spin_drone_start_table = one(0xA001, 0x200, 0x200, 0x200, 0x200, arcade_byte_pair(0, 12), DRONE_PALETTE);
 
 // Slot byte offsets past the request's three words.
 constexpr std::size_t LIFE = 28;                                                          // missiles
@@ -397,7 +397,7 @@ void stage5_midboss5_spin_drone_start() {
     direction_to_target_player();
     sb_set(FIRE_DIRECTION, cond_flag != 0 ? 32 : static_cast<std::uint8_t>(reg_w(reg_d1) & 63));
     sw_set(SPIN_ANIMATION, 0);
-    sw_set(VOLLEY_RELOAD, 0x0310);
+    sw_set(VOLLEY_RELOAD, arcade_byte_pair(3, 16));
     sw_set(VOLLEYS, 8);
 }
 

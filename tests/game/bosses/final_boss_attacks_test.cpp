@@ -132,10 +132,10 @@ TEST(FinalBossAttacks, TheAimedArmGunsFireVolleysThenABigFanEachCycle) {
 // five attacks (extra cycles capped at 6, the pause cut at 32, the volley cut at 1 or 2).
 TEST(FinalBossAttacks, TheAimedArmGunsEscalateUpToTheirCaps) {
     struct Field {
-        std::size_t offset;  // entity 14 arcade byte offset
+        std::size_t offset;  // entity 14 byte offset
         bool word;
     };
-    constexpr Field cycles{6, false}, pause{9, false}, volley{8, false}, speed{10, true}, fan{24, true};
+    constexpr Field cycles{7, false}, pause{8, false}, volley{9, false}, speed{10, true}, fan{24, true};
     struct Case {
         std::uint16_t loop;
         int before[5], after[5];  // cycles, pause cut, volley cut, gun speed, fan speed
@@ -240,9 +240,9 @@ TEST(FinalBossAttacks, TheFormOneMouthSweepsTwoWaysAndAimsOnItsOwnSteps) {
             EXPECT_EQ(static_cast<std::uint8_t>(dir(first[1]) + 8), static_cast<std::uint8_t>(d + 64));
             EXPECT_EQ(static_cast<std::uint8_t>(dir(first[7]) + 8), static_cast<std::uint8_t>(64 - d));
         }
-        EXPECT_EQ(b.escalation(14, 12), 20) << "twenty more steps next time";
-        EXPECT_EQ(b.escalation(14, 15), 1);
-        EXPECT_EQ(b.escalation(14, 17), 1);
+        EXPECT_EQ(b.escalation(14, 13), 20) << "twenty more steps next time";
+        EXPECT_EQ(b.escalation(14, 14), 1);
+        EXPECT_EQ(b.escalation(14, 16), 1);
         EXPECT_FALSE(guns_held(b));
     }
 }
@@ -302,9 +302,9 @@ TEST(FinalBossAttacks, TheFixedArmGunsFirePairsTurnAndAimByThePlayersPlace) {
                 // The second loop's attack: 18 cycles; the turn reverses for the next attack.
                 ASSERT_GT(b.run_out(2, 3000), 0);
                 EXPECT_FALSE(guns_held(b));
-                EXPECT_EQ(b.escalation(9, 28), 0xFF);
-                EXPECT_EQ(b.escalation(14, 19), 1);
-                EXPECT_EQ(b.escalation(14, 21), 1);
+                EXPECT_EQ(b.escalation(9, 29), 0xFF);
+                EXPECT_EQ(b.escalation(14, 18), 1);
+                EXPECT_EQ(b.escalation(14, 20), 1);
                 std::size_t pauses = 0;
                 const auto frames = step_frames(b.steps());
                 for (std::size_t i = 1; i < frames.size(); ++i) pauses += frames[i] - frames[i - 1] == 9 ? 1 : 0;
@@ -350,9 +350,9 @@ TEST(FinalBossAttacks, TheFormOneHornVolleysGrowToSixtyShotsAHorn) {
         const auto speed = [&](std::size_t i) { return static_cast<int>(by.at(frames[i])[0].speed); };
         EXPECT_EQ(speed(1) - speed(0), 1);
         EXPECT_EQ(speed(30) - speed(0), 1);
-        EXPECT_EQ(b.escalation(14, 23), 2) << "shorter interval next time";
-        EXPECT_EQ(b.escalation(14, 22), 1) << "one more volley next time";
-        EXPECT_EQ(b.escalation(9, 31), 1) << "faster horns next time";
+        EXPECT_EQ(b.escalation(14, 22), 2) << "shorter interval next time";
+        EXPECT_EQ(b.escalation(14, 23), 1) << "one more volley next time";
+        EXPECT_EQ(b.escalation(9, 30), 1) << "faster horns next time";
     }
 }
 
@@ -424,7 +424,7 @@ TEST(FinalBossAttacks, TheJetFiresTenShotStreamsInFourLayersFromSpeedWordZero) {
             EXPECT_EQ(dir(shots[3]), static_cast<std::uint8_t>(d - 2));
             EXPECT_EQ(dir(shots[4]), static_cast<std::uint8_t>(d + 2));
         }
-        EXPECT_EQ(b.escalation(15, 6), 10) << "ten more steps next time";
+        EXPECT_EQ(b.escalation(15, 7), 10) << "ten more steps next time";
     }
 }
 
@@ -463,8 +463,8 @@ TEST(FinalBossAttacks, TheHornVolleysGrowToSixtyStepsAndBendByTheListsTwoOneZero
     EXPECT_EQ(s1 - s0, 2);
     EXPECT_EQ(s2 - s1, 2);
     // The escalation: pause cut in word 5 high, horn speed in word 6.
-    EXPECT_EQ(b.escalation(15, 10), 8);
-    EXPECT_EQ(b.escalation(15, 13), 2);
+    EXPECT_EQ(b.escalation(15, 11), 8);
+    EXPECT_EQ(b.escalation(15, 12), 2);
 }
 
 TEST(FinalBossAttacks, TheStingerSkipsItsTripletWhenThePlayerIsFarBelowAndSweepsFromTenAndEight) {
@@ -659,7 +659,7 @@ TEST(FinalBossAttacks, TheStingerRerunsItsStartAtItsEnd) {
     b.s.run(2);
     BossSlot* slot = attack_slot(8);
     ASSERT_NE(slot, nullptr);
-    const std::int16_t extra = b.escalation(15, 14);
+    const std::int16_t extra = b.escalation(15, 15);
     std::uint16_t cursor = rng_cursor;
     int ended = 0;
     bool fresh = false;
@@ -679,7 +679,7 @@ TEST(FinalBossAttacks, TheStingerRerunsItsStartAtItsEnd) {
     EXPECT_EQ(work_word(*slot, W_COUNT), 79 + extra) << "the start's step count";
     EXPECT_TRUE(fresh) << "its sweep drawn again in the end frame";
     EXPECT_NE(work_word(*slot, W_DIR), swept_dir);
-    EXPECT_EQ(b.escalation(15, 14), extra + 20) << "and the escalation raised";
+    EXPECT_EQ(b.escalation(15, 15), extra + 20) << "and the escalation raised";
 }
 
 // ---- Form 3 ----
@@ -777,7 +777,7 @@ TEST(FinalBossAttacks, TheIvoryCrownHornsKeepTheirPauseCutApartFromTheRagesTypeI
     AttackBench b(true);
     b.start(7);
     ASSERT_GT(b.run_out(7, 2000), 0);
-    EXPECT_EQ(b.escalation(15, 7), 8);
+    EXPECT_EQ(b.escalation(15, 6), 8);
     EXPECT_EQ(b.escalation(15, 10), 0);
     EXPECT_EQ(b.escalation(15, 11), 0);
 }

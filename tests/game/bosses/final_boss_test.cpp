@@ -45,7 +45,7 @@ struct Bench : final_boss_test::FinalBossBench {
     }
     std::uint16_t& time_limit() { return s.slot()->state[2]; }
     std::uint8_t control_byte(std::size_t offset) { return arcade_byte_read(s.entity(CONTROL), offset); }
-    std::uint8_t form() { return control_byte(14); }
+    std::uint8_t form() { return control_byte(15); }
     static bool mode(std::uint8_t index) { return mode_running(index); }
     static int animation_copies(std::uint8_t index) {
         return static_cast<int>(std::count_if(std::begin(boss_animation_storage.slots), std::end(boss_animation_storage.slots),
@@ -328,12 +328,12 @@ TEST(FinalBoss, TheRageComesBelowItsThresholdWhereTheFightHasOne) {
         b.s.run(2);
         if (c.threshold == 0) {
             EXPECT_FALSE(Bench::mode(14));
-            EXPECT_EQ(b.control_byte(12), 0);
+            EXPECT_EQ(b.control_byte(13), 0);
             continue;
         }
         EXPECT_TRUE(Bench::mode(14));
         EXPECT_FALSE(Bench::mode(6) || Bench::mode(7));
-        EXPECT_EQ(b.control_byte(12), 1);
+        EXPECT_EQ(b.control_byte(13), 1);
         EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 8), 1) << "shield on";
         // The shield goes off when the rage attack starts, 64 frames on.
         const int off = b.until([&] { return arcade_word_read(b.s.entity(CONTROL), 8) == 0; }, 100);
@@ -548,13 +548,13 @@ TEST(FinalBoss, EachFormHas25200Frames) {
 TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
     AllForms b;
     b.to_form3();
-    ASSERT_EQ(b.control_byte(16), 0);
+    ASSERT_EQ(b.control_byte(17), 0);
     // From a point above the rage threshold only a kill in the same frame as the rage test
     // shows whether the intake stopped at the kill.
     b.beat_form(12);
     EXPECT_TRUE(Bench::mode(5));
     EXPECT_FALSE(Bench::mode(19));
-    EXPECT_EQ(b.control_byte(16), 0);
+    EXPECT_EQ(b.control_byte(17), 0);
     EXPECT_EQ(b.s.entity(CORE)->flags, 0x8000);
 }
 
@@ -572,7 +572,7 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
     EXPECT_TRUE(Bench::mode(19));
     EXPECT_FALSE(Bench::mode(15) || Bench::mode(16) || Bench::mode(17));
     EXPECT_EQ(D_00295E50.current, 11);
-    EXPECT_EQ(b.control_byte(16), 1);
+    EXPECT_EQ(b.control_byte(17), 1);
     EXPECT_EQ(g_bullet_limit_raised_1 + g_bullet_limit_raised_2 + g_bullet_limit_raised_3, 3);
     EXPECT_EQ(g_bullets_clear_request, 1);
     EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 8), 1) << "shield on";

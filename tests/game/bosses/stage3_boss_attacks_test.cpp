@@ -66,7 +66,7 @@ const FirstPhase& first_phase() {
         b.s.run(9000);
         r.bullets = b.s.bullets;
         for (const auto& q : b.s.requests) r.lid_bullet_requests += q.kind == 154 ? 1 : 0;
-        r.six_gun_delay_after = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20);
+        r.six_gun_delay_after = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 21);
         return r;
     }();
     return recorded;

@@ -49,7 +49,7 @@ struct Stage3Bench {
     std::uint16_t boss_word(std::size_t w) { return arcade_word_read(s.entity(S3_WORDS), 2 * w); }
     // A palette byte of entity 3: word 3 or 4, its high or low byte.
     std::uint8_t palette(std::size_t w, bool high) {
-        return arcade_byte_read(s.entity(S3_PALETTES), 2 * w + (high ? 0 : 1));
+        return arcade_byte_read(s.entity(S3_PALETTES), 2 * w + (high ? 1 : 0));
     }
     std::uint16_t anim_word(std::size_t w) { return arcade_word_read(s.entity(S3_ANIM), 2 * w); }
 

@@ -127,6 +127,25 @@ TEST(Stage3BossDrone, HitsSlowItDownToThreeAndItsBoxesShareTheirHitPoints) {
     EXPECT_TRUE(d.s.scores.size() > 0) << "hits score per hit";
 }
 
+// A hit shows palette 31 (17 XOR the flash mask 0x0E) for its frame; the next quiet frame shows 17
+// again, and a hit on that frame 31 once more.
+TEST(Stage3BossDrone, AHitFlashesItToPalette31ForOneFrame) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(30);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    EnemyEntity* e = EnemyScenario::slot_entity(slot);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->colour & 0xFF, 17);
+    std::vector<int> shown;
+    for (const bool hit : {true, false, true, true}) {
+        if (hit) e->flags |= 0x1000;
+        d.s.run(1);
+        shown.push_back(e->colour & 0xFF);
+    }
+    EXPECT_EQ(shown, (std::vector<int>{31, 17, 31, 17}));
+}
+
 TEST(Stage3BossDrone, EveryDroneExplodesWhenTheBossIsBeaten) {
     DroneBench d;
     d.launch(0x5000, 0x1000);

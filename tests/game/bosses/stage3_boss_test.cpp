@@ -204,7 +204,7 @@ TEST(Stage3Boss, BelowTheSecondPhaseLineThePhaseExplosionStartsOnce) {
     EXPECT_FALSE(b.mode_running(9));
     b.set_hp(71679);  // no hit this frame
     int starts = 0, mode8_at = 0, opened_at = 0, explosions = 0;
-    const std::uint8_t delay = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20);
+    const std::uint8_t delay = arcade_byte_read(b.s.entity(S3_COUNTERS_A), 21);
     b.s.add_probe([&](EnemyScenario&, int frame) {
         if (mode8_at == 0 && b.mode_running(8)) mode8_at = frame;
         if (opened_at == 0 && b.animation_running(2)) opened_at = frame;
@@ -214,7 +214,7 @@ TEST(Stage3Boss, BelowTheSecondPhaseLineThePhaseExplosionStartsOnce) {
     ASSERT_TRUE(b.mode_running(9));
     ++starts;
     EXPECT_EQ(b.boss_word(S3_WORD_SHIELD), 1);
-    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_WORDS), 2 * S3_WORD_PHASE), 1) << "the second-phase flag";
+    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_WORDS), 2 * S3_WORD_PHASE + 1), 1) << "the second-phase flag";
     EXPECT_EQ(g_bullet_limit_raised_3, 1);
     for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) EXPECT_EQ(D_002960B0[i].word, 0) << i;
     // Hits during the phase explosion score and flash but take nothing.
@@ -233,7 +233,7 @@ TEST(Stage3Boss, BelowTheSecondPhaseLineThePhaseExplosionStartsOnce) {
     EXPECT_TRUE(b.attack_running(2));
     EXPECT_FALSE(b.mode_running(9));
     EXPECT_FALSE(b.mode_running(8));
-    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_COUNTERS_A), 20), delay) << "the six-gun delay is kept";
+    EXPECT_EQ(arcade_byte_read(b.s.entity(S3_COUNTERS_A), 21), delay) << "the six-gun delay is kept";
 
     // The lids slide open by their table, end on pair 36 (pair 34 again) and send out the drones.
     while (!b.animation_running(3) && b.s.frame() < 2000) b.s.run(1);

@@ -105,6 +105,18 @@ protected:
     static std::uint16_t timer_of(EnemyScenario& s) { return arcade_word_read(s.slot(), S3MB_TIMER); }
 };
 
+// The palettes of the sprites queued on layer 4 in the last frame whose size word is `size`.
+std::vector<int> layer4_palettes(std::uint16_t size) {
+    std::vector<int> palettes;
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i) {
+        if (arcade_word_read(&e[i], 8) != size) continue;
+        const std::uint16_t attribute = arcade_word_read(&e[i], 10);
+        palettes.push_back((attribute | attribute >> 8) & 0x1F);
+    }
+    return palettes;
+}
+
 // Runs of a mode (attack a is modes 1 and 3, attack b modes 2 and 4; a run begins where the mode
 // word first shows it), each with the frames that fired bullets of `type`.
 std::vector<std::vector<int>> volleys(const Fight& f, std::uint16_t mode, std::uint16_t type) {
@@ -135,6 +147,29 @@ std::vector<int> batches(const Fight& f) {
         last = frame;
     }
     return out;
+}
+
+// The body draws with palette 0x12, each unit's frame with 0x13 and its gun with 0x12; a hit
+// flashes the hit part's sprites to 0x1F (0x12 XOR 0x0D, 0x13 XOR 0x0C) for that frame only.
+TEST_F(Stage3Midboss, PartsDrawWithTheirPalettesAndAHitFlashesThem) {
+    constexpr std::uint16_t BODY_SIZE = 0x0E78, FRAME_SIZE = 0x1038, GUN_SIZE = 0x0E38;
+    EnemyScenario s;
+    auto run = place(s);
+    s.run(150);
+    ASSERT_NE(run->entry_end, 0);
+    EXPECT_EQ(layer4_palettes(BODY_SIZE), std::vector<int>{0x12});
+    EXPECT_EQ(layer4_palettes(FRAME_SIZE), (std::vector<int>{0x13, 0x13}));
+    EXPECT_EQ(layer4_palettes(GUN_SIZE), (std::vector<int>{0x12, 0x12}));
+    s.entity(0)->flags |= 0x1000;
+    s.entity(1)->flags |= 0x1000;
+    s.run(1);
+    EXPECT_EQ(layer4_palettes(BODY_SIZE), std::vector<int>{0x1F});
+    EXPECT_EQ(layer4_palettes(FRAME_SIZE), (std::vector<int>{0x1F, 0x13})) << "unit 1 flashes, unit 2 not";
+    EXPECT_EQ(layer4_palettes(GUN_SIZE), (std::vector<int>{0x1F, 0x12}));
+    s.run(1);
+    EXPECT_EQ(layer4_palettes(BODY_SIZE), std::vector<int>{0x12});
+    EXPECT_EQ(layer4_palettes(FRAME_SIZE), (std::vector<int>{0x13, 0x13}));
+    EXPECT_EQ(layer4_palettes(GUN_SIZE), (std::vector<int>{0x12, 0x12}));
 }
 
 // The units stand where the body stood nine frames before, 0x1000 to each side, with every

@@ -374,6 +374,7 @@ TEST(Stage4Boss, AKillPaysTheKillScoreAndTheClearBonus) {
     EXPECT_EQ(g_boss_score, 0x60000u);
     EXPECT_EQ(b.hp(), -1);
     EXPECT_EQ(b.e(S4_CORE).flags, 0x8000);
+    EXPECT_EQ(arcade_word_read(&b.e(S4_CORE), 30), 0x0001) << "the defeated byte, the low byte of word 15";
     EXPECT_EQ(g_enemy_signal_c, 1);
     std::uint32_t paid = 0;
     for (const auto& score : b.s.scores)

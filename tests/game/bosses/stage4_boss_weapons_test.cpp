@@ -128,7 +128,7 @@ TEST(Stage4BossWeapons, AHatchEntryWithBothSidesLaunchesTwoMissilesSideOneFirst)
                                         static_cast<std::uint16_t>(points[i][1]));
         EXPECT_EQ(arcade_word_read(&r, 22), at >> 16) << i;
         EXPECT_EQ(arcade_word_read(&r, 24), at & 0xFFFF) << i;
-        EXPECT_GE(arcade_byte_read(&r, 26), 0) << "speed byte";
+        EXPECT_GE(arcade_byte_read(&r, 27), 0) << "speed byte";
     }
 }
 
@@ -216,7 +216,7 @@ TEST(Stage4BossWeapons, TheCutterLaunchesQueueTheirRingsAndWaitForTheCount) {
         EXPECT_EQ(arcade_word_read(&r, 32), 72 << 8 | 255);
         EXPECT_NE(arcade_long_read(&r, 28), 0u) << "the link to the boss";
     }
-    EXPECT_EQ(arcade_byte_read(&b.request(0), 27), 0) << "the first cutter starts at direction 0";
+    EXPECT_EQ(arcade_byte_read(&b.request(0), 26), 0) << "the first cutter starts at direction 0";
     // One short: the routine waits; the full count starts the 80-frame wait.
     auto step = [&](int frames) {
         for (int f = 0; f < frames && b.slot.word != 0; ++f) {

@@ -204,7 +204,7 @@ TEST_F(Stage5Midboss3, HitsLowerTheHitPointsAndFlash) {
     place(s);
     s.damage(10, 0, 0x7FFF).damage(11, 0, 0x7FFF).damage(12, 0, 0x7FFF);
     std::map<int, int> palette;
-    s.add_probe([&](EnemyScenario& sc, int frame) { palette[frame] = arcade_byte_read(sc.entity(0), 29); });
+    s.add_probe([&](EnemyScenario& sc, int frame) { palette[frame] = sc.entity(0)->colour & 0xFF; });
     s.run(14);
     EXPECT_EQ(static_cast<std::int32_t>(arcade_long_read(s.slot(), S5MB3_HIT_POINTS)),
               STAGE5_MIDBOSS3_HIT_POINTS - 3 * 0x7FFF);

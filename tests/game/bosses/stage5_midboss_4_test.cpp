@@ -167,8 +167,18 @@ TEST_F(Stage5Midboss4, LeavesOnLine224Only) {
 TEST_F(Stage5Midboss4, LargestPartDamageAndNoKillScore) {
     EnemyScenario s;
     gunship(s);
+    // The hull and both cannons draw with palette 18 (the low byte of their word 14); the hit frame
+    // flashes all three to 31 (18 XOR 0x0D).
+    std::map<int, std::vector<int>> palettes;
+    s.add_probe([&](EnemyScenario& sc, int frame) {
+        if (sc.slot() == nullptr || frame > 6) return;
+        for (std::size_t i = 0; i < 3; ++i) palettes[frame].push_back(sc.entity(i)->colour & 0xFF);
+    });
     s.damage(5, 0, 100).damage(5, 1, 3000).damage(5, 2, 2000);
     s.run(6);
+    EXPECT_EQ(palettes[4], (std::vector<int>{18, 18, 18}));
+    EXPECT_EQ(palettes[5], (std::vector<int>{31, 31, 31}));
+    EXPECT_EQ(palettes[6], (std::vector<int>{18, 18, 18}));
     EXPECT_EQ(static_cast<std::int32_t>(arcade_long_read(s.slot(), S5MB4_HIT_POINTS)), STAGE5_MIDBOSS4_HIT_POINTS - 3000);
     for (int f = 10; f < 13; ++f) s.damage(f, 0, 0x7FFF);
     s.run(300);
