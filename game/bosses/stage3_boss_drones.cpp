@@ -18,12 +18,12 @@
 
 namespace {
 
-// Slot fields by arcade byte offset (state words from +22; the flight word comes from the
-// request).
-constexpr std::size_t ON_SCREEN = 22, FLIGHT_PHASE = 24, FLASH_MASK = 26, NORMAL_PALETTE = 27, FIRE_COUNTDOWN = 28,
-                      ALTERNATE_RELOAD = 29, GROUP_RELOAD = 30, GROUP_COUNTDOWN = 31, FIRE_RELOAD = 32,
-                      ACCEL_RELOAD = 34, ACCEL_COUNTDOWN = 35, MUZZLE_INDEX = 36, BAR_RELOAD = 38, BAR_COUNTDOWN = 39,
-                      BAR_FRAME = 40, DRONE_RELOAD = 42, DRONE_COUNTDOWN = 43, DRONE_FRAME = 44, BULLET_SPEED = 46,
+// Slot fields by byte offset (state words from +22, the first named byte of a word its high byte
+// at +1; the flight word comes from the request).
+constexpr std::size_t ON_SCREEN = 23, FLIGHT_PHASE = 24, FLASH_MASK = 27, NORMAL_PALETTE = 26, FIRE_COUNTDOWN = 29,
+                      ALTERNATE_RELOAD = 28, GROUP_RELOAD = 31, GROUP_COUNTDOWN = 30, FIRE_RELOAD = 33,
+                      ACCEL_RELOAD = 35, ACCEL_COUNTDOWN = 34, MUZZLE_INDEX = 36, BAR_RELOAD = 39, BAR_COUNTDOWN = 38,
+                      BAR_FRAME = 40, DRONE_RELOAD = 43, DRONE_COUNTDOWN = 42, DRONE_FRAME = 44, BULLET_SPEED = 46,
                       BULLET_TYPE = 48, FLIGHT_WORD = 52;
 // The request's start position and attribute words.
 constexpr std::size_t START_LONG = 22, START_SHORT = 24, ATTRIBUTE = 26;

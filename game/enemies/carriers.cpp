@@ -78,9 +78,10 @@ void item_drop() {
 // ---- Containers ----
 
 constexpr std::size_t PICKUP_KIND = 24;
-constexpr std::uint8_t bee_container_start_table_2_bytes[] = {0, 0, 0, 4, 0, 0};
+// The pickup kind x 4 is the word at +24 (its low byte first).
+constexpr std::uint8_t bee_container_start_table_2_bytes[] = {0, 0, 4, 0, 0, 0};
 constexpr auto bee_container_start_table_2 = mid_state_words(bee_container_start_table_2_bytes);
-constexpr std::uint8_t star_container_start_table_2_bytes[] = {0, 0, 0, 8};
+constexpr std::uint8_t star_container_start_table_2_bytes[] = {0, 0, 8, 0};
 constexpr auto star_container_start_table_2 = mid_state_words(star_container_start_table_2_bytes);
 // Present and not hittable; sprite 0x0BBD, palette 28.
 constexpr std::uint16_t bee_container_start_table[14 + 1] = {

@@ -159,7 +159,7 @@ constexpr std::uint8_t mid_flyer_b_state_bytes[] = {
     48, 6, 6,  // turret countdown; turret-fan counter, reload
     1, 1,     // turn countdown, reload
     16, 8,    // hatch shot interval, turret-fan interval
-    0, 4};    // invulnerability count
+    4, 0};    // invulnerability count (word 4, low byte first)
 constexpr auto mid_flyer_b_state = mid_state_words(mid_flyer_b_state_bytes);
 constexpr MidPalettes mid_flyer_b_palettes{{{17, 14}, {17, 14}, {17, 14}, {17, 14}, {13, 18}}};
 constexpr CoordPair B_T1_POINT = mid_pair(0x05C0, 0x0A40), B_T2_POINT = mid_pair(0x05C0, -0x0A00);

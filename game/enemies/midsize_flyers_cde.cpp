@@ -110,7 +110,7 @@ constexpr std::uint8_t mid_flyer_d_state_bytes[] = {
     0, 0,                 // base palette, flash
     48, 3, 3,             // fan countdown; stage-5 fan counter, reload
     16, 16, 0,            // spray-trigger countdown, reload; spare
-    0, 0, 0x18, 0x78,     // hatch sprite code
+    0, 0, 0x78, 0x18,     // hatch sprite code (0x1878: words high first, each low byte first)
     72, 0,                // spray table index, spare
     0, 0,                 // hatch offset
     24, 16,               // aimed-fan interval, spray delay
@@ -204,7 +204,7 @@ constexpr std::uint8_t mid_flyer_e_state_bytes[] = {
     0, 0,                 // base palette, flash
     56, 3, 3,             // hatch countdown; hatch shot counter, reload
     0, 0, 1,              // hatch frame index; frame countdown, reload
-    0, 0, 0x18, 0x7F,     // hatch sprite code
+    0, 0, 0x7F, 0x18,     // hatch sprite code (0x187F)
     32, 4, 4,             // side-gun countdown; counter, reload
     5, 0, 0};             // side-gun interval, hatch shot interval, spare
 constexpr auto mid_flyer_e_state = mid_state_words(mid_flyer_e_state_bytes);

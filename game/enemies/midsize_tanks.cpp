@@ -154,10 +154,10 @@ constexpr std::uint8_t mid_tank_vertical_state_bytes[] = {
     0, 0,              // base palette, flash
     0, 6, 6,           // countdown; shot counter, reload
     0, 0, 0,           // slide index; slide offset
-    0x02, 0xC0,        // first gun short position
-    0xF9, 0x40,        // second gun short position (-0x06C0)
+    0xC0, 0x02,        // first gun short position (0x02C0, low byte first)
+    0x40, 0xF9,        // second gun short position (-0x06C0)
     4, 0,              // muzzle index, spare
-    0xF0, 0x00};       // cannon long offset (-0x1000)
+    0x00, 0xF0};       // cannon long offset (-0x1000)
 constexpr auto mid_tank_vertical_state = mid_state_words(mid_tank_vertical_state_bytes);
 constexpr MidPalettes mid_tank_vertical_palettes{{{18, 13}, {16, 15}, {18, 13}, {18, 13}, {15, 16}}};
 const MidKind mid_tank_vertical_kind{{MidWindowKind::range, -0x1600, 0x7800, false, 0, 0}, 2879, false};
@@ -324,7 +324,7 @@ constexpr std::uint8_t mid_tank_horizontal_b_state_bytes[] = {
     0, 0, 0, 0,  // turret sprite code
     0,           // turret direction
     0, 0, 0,     // long-pause counter, reload; spare
-    0xFD, 0x80,  // turret short offset (-0x0280)
+    0x80, 0xFD,  // turret short offset (-0x0280, low byte first)
     0, 0,        // emerging flag
     0,           // emerge side
     0, 1, 0};    // tread countdown, reload; tread frame index

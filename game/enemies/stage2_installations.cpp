@@ -59,7 +59,9 @@ constexpr std::uint16_t PLAIN_PALETTE = 0x100F;
 
 constexpr std::uint8_t BLINK_PALETTE = 25;
 constexpr std::uint16_t HIT_BITS = 0x5C00, DYING_FLAGS = 0x8080, DYING = 0x0080;
-constexpr std::size_t ON_SCREEN = 22, DYING_COUNT = 23, E_PALETTE = 29, E_ATTRIBUTE = 28;
+// Of a state word holding two bytes the first named is the high one (+1). The entity's palette
+// is the low byte of its palette word, the attribute bits (0x40 mirrored) the high byte.
+constexpr std::size_t ON_SCREEN = 23, DYING_COUNT = 22, E_PALETTE = 28, E_ATTRIBUTE = 29;
 
 EnemyEntity& entity() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
 std::uint8_t sbyte(std::size_t offset) { return arcade_byte_read(reg_a5, offset); }
@@ -77,7 +79,7 @@ bool start_common(const std::uint16_t* templates, const std::uint16_t* state, st
     enemy_path_start();
     return enemy_move_end_requested == 0;
 }
-// The palette pair into the state word at `at` (normal high, flash low) and the entity.
+// The palette pair into the state word at `at` (normal high at +1, flash low) and the entity.
 void set_palettes(std::size_t at, std::uint16_t stage_1_pair) {
     const std::uint16_t p = g_stage == 1 ? stage_1_pair : PLAIN_PALETTE;
     arcade_word_write(reg_a5, at, p);
@@ -98,7 +100,7 @@ bool left_window(std::uint16_t add, std::uint16_t limit) {
 // The large tank's hit pattern. Returns true when the hit points are negative after a hit;
 // `credit` receives the hit bits of the frame, taken before they are cleared.
 bool hits(std::size_t palettes, std::uint16_t blink_limit, std::uint32_t& credit) {
-    const std::uint8_t normal = sbyte(palettes), flash = sbyte(palettes + 1);
+    const std::uint8_t normal = sbyte(palettes + 1), flash = sbyte(palettes);
     credit = 0;
     if ((entity().flags & HIT_BITS) != 0) {
         credit = (entity().flags >> 8) & 0x5C;
@@ -121,7 +123,7 @@ void die(std::size_t palettes, std::uint32_t score, std::uint32_t credit) {
     reg_d1 = credit;
     score_add();
     entity().flags = DYING_FLAGS;
-    arcade_byte_write(reg_a6, E_PALETTE, sbyte(palettes));
+    arcade_byte_write(reg_a6, E_PALETTE, sbyte(palettes + 1));
 }
 
 struct Blast {
@@ -291,7 +293,7 @@ void stage2_blooming_base() {
 // ---- Boss hangar ----
 
 namespace {
-constexpr std::size_t HANGAR_COUNT = 26, HANGAR_INTERVAL = 27, HANGAR_OFFSET = 28, HANGAR_HATCH = 30;
+constexpr std::size_t HANGAR_COUNT = 27, HANGAR_INTERVAL = 26, HANGAR_OFFSET = 28, HANGAR_HATCH = 30;
 constexpr std::uint16_t HANGAR_OPENS = 504, HANGAR_SHOWN_UNTIL = 537, HANGAR_LAST = 558;
 }  // namespace
 
@@ -344,8 +346,8 @@ constexpr std::array<SlidingGunFrame, 16> make_sliding_frames() {
 constexpr std::uint16_t sliding_gun_entities[14] = {0xA000, N(-0x800), N(-0x800), 0, 0x1BA6, 0x0840, 0x800,
                                                     0xA00,  0x600,     0x600,     1536, 0x1000, 0, 0};
 constexpr std::uint16_t sliding_gun_state[10] = {0x0006, 0, 0, 96 << 8, 0x0404, 0, 0x0001, 0, 0, 0};
-constexpr std::size_t SG_INTERVAL = 23, SG_STATE = 24, SG_PALETTES = 26, SG_COUNT = 28, SG_SHOTS = 30, SG_PER = 31,
-                      SG_OFFSET = 32, SG_STEP = 34, SG_STEP_INTERVAL = 35, SG_LINK = 36, SG_MUZZLE = 40;
+constexpr std::size_t SG_INTERVAL = 22, SG_STATE = 24, SG_PALETTES = 26, SG_COUNT = 29, SG_SHOTS = 31, SG_PER = 30,
+                      SG_OFFSET = 32, SG_STEP = 35, SG_STEP_INTERVAL = 34, SG_LINK = 36, SG_MUZZLE = 40;
 constexpr std::uint16_t SG_HIDDEN = 0, SG_OUT = 1, SG_FIRING = 2;
 
 void sliding_show_frame() {
@@ -496,8 +498,8 @@ namespace {
 constexpr std::uint16_t wrecker_gun_entities[14] = {0xA000, N(-0x1A00), N(-0x1000), 0, 0x1BE7, 0x1A80, 0x1400,
                                                     0x1400, 0x600,      0x600,      1536, 0x1000, 0, 0};
 constexpr std::uint16_t wrecker_gun_state[12] = {0x0006, 0, 0x120D, 152 << 8, 0x0606, 0, 0x0001, 530, 0, 100, 24, 0};
-constexpr std::size_t WG_INTERVAL = 23, WG_STATE = 24, WG_PALETTES = 26, WG_COUNT = 28, WG_LEFT = 30, WG_PER = 31,
-                      WG_OFFSET = 32, WG_STEP = 34, WG_STEP_INTERVAL = 35, WG_ARMOUR = 36, WG_CANCEL = 40,
+constexpr std::size_t WG_INTERVAL = 22, WG_STATE = 24, WG_PALETTES = 26, WG_COUNT = 29, WG_LEFT = 31, WG_PER = 30,
+                      WG_OFFSET = 32, WG_STEP = 35, WG_STEP_INTERVAL = 34, WG_ARMOUR = 36, WG_CANCEL = 40,
                       WG_WRECK = 42, WG_CREDIT = 44;
 constexpr std::uint16_t WG_HIDDEN = 0, WG_RISING = 1, WG_FIRING = 2;
 
@@ -583,7 +585,7 @@ void wrecker_destroyed(std::uint32_t credit) {
     score_add();
     sfx_explosion_ground_large();
     entity().flags = DYING_FLAGS;
-    arcade_byte_write(reg_a6, E_PALETTE, sbyte(WG_PALETTES));
+    arcade_byte_write(reg_a6, E_PALETTE, sbyte(WG_PALETTES + 1));
     for (const WreckerBlast& b : wrecker_blasts) {
         reg_set_w(reg_d0, b.kind);
         explosion_spawn();

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/enemies/stage4_turrets.hpp"
+#include "game/runtime/arcade_long.hpp"
 
 namespace {
 
@@ -25,7 +26,8 @@ const std::array<std::uint16_t, 14> crane_turret_start_table_3{
 // words, the barrels' muzzle offsets, an unused word, wreck frames, sweep steps and step, return
 // shots and counter.
 const std::array<std::uint16_t, 15> crane_turret_start_table_2{
-    0x0100, 0, 0, 96, 0x0505, 0, 0x0100, 0, 0, 0x0300, 0x04C0, 0, 16, 0x0B00, 0x1F1F};
+    arcade_byte_pair(1, 0), 0, 0, arcade_byte_pair(0, 96), arcade_byte_pair(5, 5), 0, arcade_byte_pair(1, 0), 0, 0,
+    0x0300, 0x04C0, 0, 16, arcade_byte_pair(11, 0), arcade_byte_pair(31, 31)};
 const std::array<std::uint8_t, 10> crane_turret_start_table{0x12, 0x0D, 0x11, 0x0E, 0x12, 0x0D, 0x0F, 0x10, 0x12, 0x0D};
 const std::array<std::uint16_t, 46> crane_turret_table = code_run<23>(0x18FC, 1);
 
@@ -37,7 +39,9 @@ const std::array<std::uint16_t, 28> rail_turret_start_table_2{
 // turret flash mask and colour, volley direction, speed and offset along the rail, chain period
 // and countdown, chain offsets, the volley's direction steps, fan pause and countdown, fans.
 const std::array<std::uint16_t, 20> rail_turret_start_table{
-    0x0200, 0, 0x150A, 32, 0x0707, 0, 0x0100, 21, 0x130C, 0, 128, 0, 0x0200, 0, 0, 0, 0, 0x1010, 0x0606, 0};
+    arcade_byte_pair(2, 0), 0, arcade_byte_pair(0x15, 0x0A), arcade_byte_pair(0, 32), arcade_byte_pair(7, 7), 0,
+    arcade_byte_pair(1, 0), 21, arcade_byte_pair(0x13, 0x0C), 0, 128, 0, arcade_byte_pair(2, 0), 0, 0, 0, 0,
+    arcade_byte_pair(16, 16), arcade_byte_pair(6, 6), 0};
 const std::array<std::uint16_t, 16> rail_turret_table = code_run<8>(0x1914, 1);
 const std::array<std::int16_t, 8> rail_turret_tables_3_2{12, -24, -15, 54, -12, 24, 15, -54};
 

@@ -37,14 +37,14 @@ void byte_set(std::size_t offset, std::uint8_t value) { arcade_byte_write(reg_a5
 std::uint16_t word(std::size_t offset) { return arcade_word_read(reg_a5, offset); }
 void word_set(std::size_t offset, std::uint16_t value) { arcade_word_write(reg_a5, offset, value); }
 // A countdown byte tested before it is lowered: true when found at 0, then reloaded from the
-// byte before it (the reload sits first in each reload-and-count pair).
+// byte after it (the reload is the high byte of each reload-and-count word).
 bool count_down(std::size_t count) {
     const std::uint8_t v = byte(count);
     if (v != 0) {
         byte_set(count, static_cast<std::uint8_t>(v - 1));
         return false;
     }
-    byte_set(count, byte(count - 1));
+    byte_set(count, byte(count + 1));
     return true;
 }
 std::uint8_t palette_byte() { return arcade_byte_read(reg_a6, 28); }
@@ -65,19 +65,19 @@ bool start_on_path(const std::uint16_t* entity_template, const std::uint16_t* st
     return enemy_move_end_requested == 0;
 }
 
-// The hit step of every kind here (state +24 flash mask, +25 normal palette): a hit pays its
+// The hit step of every kind here (state +24 normal palette, +25 flash mask): a hit pays its
 // credit and flashes; no hit shows the normal palette. Returns the credit bits of a kill, 0 when
 // the enemy lives on (a kill always carries some credit bit).
 std::uint32_t hits() {
     if ((body().flags & HIT_BITS) == 0) {
-        palette_byte_set(byte(25));
+        palette_byte_set(byte(24));
         return 0;
     }
     const std::uint32_t credit = (body().flags >> 8) & 0x5C;
     body().flags = static_cast<std::uint16_t>(body().flags & ~HIT_BITS);
     reg_d1 = credit;
     score_add_no_chain();
-    palette_byte_set(static_cast<std::uint8_t>(palette_byte() ^ byte(24)));
+    palette_byte_set(static_cast<std::uint8_t>(palette_byte() ^ byte(25)));
     return body().hp < 0 ? credit : 0;
 }
 
@@ -123,14 +123,14 @@ void fan256(std::uint32_t from, std::uint16_t type, std::int16_t speed, int firs
 
 // ---- Small turret (69) ----
 
-// +22 phase, +23 entered, +24 flash 9, +25 normal 22, +26/+27 open-step reload 16 and closed-wait
-// countdown 32, +28/+29 frame-step reload and count, +30 frame, +32/+33 volley reload and
-// countdown, +34/+35 shot reload and countdown, +36/+37 shots per volley and shots left, +38 the
-// fire direction.
+// Of each state word the first named byte is the high one (+1): +23 phase, +22 entered, +25 flash
+// 9, +24 normal 22, +27/+26 open-step reload 16 and closed-wait countdown 32, +29/+28 frame-step
+// reload and count, +30 frame, +33/+32 volley reload and countdown, +35/+34 shot reload and
+// countdown, +37/+36 shots per volley and shots left, +39 the fire direction.
 constexpr std::uint16_t small_turret_entity[14] = {0xA000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0x600, 0, 22, 0};
 constexpr std::uint16_t small_turret_state[9] = {0x0000, 0x0916, 0x1020, 0x0303, 0, 0, 0, 0, 0};
-constexpr std::size_t T_PHASE = 22, T_WAIT = 27, T_STEP = 29, T_FRAME = 30, T_VOLLEY = 33, T_SHOT = 35,
-                      T_PER_VOLLEY = 36, T_SHOTS_LEFT = 37, T_DIRECTION = 38;
+constexpr std::size_t T_PHASE = 23, T_WAIT = 26, T_STEP = 28, T_FRAME = 30, T_VOLLEY = 32, T_SHOT = 34,
+                      T_PER_VOLLEY = 37, T_SHOTS_LEFT = 36, T_DIRECTION = 39;
 constexpr std::uint8_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3, SHUT = 4;
 constexpr std::int16_t CLOSE_AT = 0x13FF;
 
@@ -195,8 +195,8 @@ bool small_turret_open() {
     if (cond_flag != 0) return false;
     byte_set(T_DIRECTION, static_cast<std::uint8_t>((reg_w(reg_d1) + 2) & 0x3C));
     byte_set(T_PER_VOLLEY, 3);
-    word_set(T_VOLLEY - 1, 0x0808);
-    word_set(T_SHOT - 1, 0x0300);
+    word_set(T_VOLLEY, 0x0808);
+    word_set(T_SHOT, 0x0300);
     byte_set(T_PHASE, body().y <= CLOSE_AT ? CLOSING : FIRING);
     return true;
 }
@@ -214,9 +214,9 @@ void small_turret_close() {
 
 // ---- Spider turrets (72, 74) and heads (73, 75) ----
 
-// Turrets: +22 variant, +23 entered, +24 flash 9, +25 normal 22, +26/+27 animation reload and
-// count, +28 frame, +30/+31 volley reload and countdown, +32 aim, +34/+35 fans per volley and
-// fans left, +36/+37 fan reload and countdown. Entity 1's byte +31: dead.
+// Turrets (first named byte of a word high): +23 variant, +22 entered, +25 flash 9, +24 normal 22,
+// +27/+26 animation reload and count, +28 frame, +31/+30 volley reload and countdown, +33 aim,
+// +35/+34 fans per volley and fans left, +37/+36 fan reload and countdown. Entity 1's byte +31: dead.
 constexpr std::uint16_t small_spider_turret_entities[28] = {
     0xA000, 0, 0, 0, 0, 0, 0xC00, 0xC00, 0xC00, 0xC00, 0x1800, 0, 22, 0,
     0x8000, 0, 0, 0, 0, 0, 0,     0,     0,     0,     0,      0, 0,  0};
@@ -225,8 +225,8 @@ constexpr std::uint16_t large_spider_turret_entities[28] = {
     0x8000, 0, 0, 0, 0, 0, 0,     0,      0,      0,      0,      0, 0,  0};
 constexpr std::uint16_t small_spider_turret_state[8] = {0, 0x0916, 0x0202, 0, 0x2000, 0, 0x0300, 0x1800};
 constexpr std::uint16_t large_spider_turret_state[8] = {0, 0x0916, 0x0202, 0, 0x3000, 0, 0x0600, 0x1800};
-constexpr std::size_t S_VARIANT = 22, S_ENTERED = 23, S_ANIM = 27, S_FRAME = 28, S_VOLLEY = 31, S_AIM = 32,
-                      S_PER_VOLLEY = 34, S_FANS_LEFT = 35, S_FAN = 37, DEAD = 31;
+constexpr std::size_t S_VARIANT = 23, S_ENTERED = 22, S_ANIM = 26, S_FRAME = 28, S_VOLLEY = 30, S_AIM = 33,
+                      S_PER_VOLLEY = 35, S_FANS_LEFT = 34, S_FAN = 36, DEAD = 31;
 
 struct SpiderTurret {
     bool large;
@@ -322,7 +322,7 @@ void spider_turret(const SpiderTurret& t) {
     }
 }
 
-// Heads: +22 variant, +23 entered, +24 flash 9, +25 normal 22, +26/+27 fire reload and count,
+// Heads: +23 variant, +22 entered, +25 flash 9, +24 normal 22, +27/+26 fire reload and count,
 // +28 swing (0 to 116, steps of 4), +30 the packed address of its signal word.
 constexpr std::uint16_t small_spider_head_entity[14] = {0xA000, 0, 0, 0, 0, 0, 0xC00, 0x800, 0x800, 0xA00, 0x2200,
                                                         0,      22, 0};
@@ -330,7 +330,7 @@ constexpr std::uint16_t large_spider_head_entity[14] = {0xA000, 0,  0,      0,  
                                                         0xC00,  0xE00, 0xE00, 0x3E00, 0, 22, 0};
 constexpr std::uint16_t spider_head_state[6] = {0, 0x0916, 0x0303, 0, 0, 0};
 constexpr std::uint16_t fast_spider_head_state[6] = {0, 0x0916, 0x0202, 0, 0, 0};
-constexpr std::size_t H_VARIANT = 22, H_ENTERED = 23, H_FIRE = 27, H_SWING = 28, H_SIGNAL = 30;
+constexpr std::size_t H_VARIANT = 23, H_ENTERED = 22, H_FIRE = 26, H_SWING = 28, H_SIGNAL = 30;
 constexpr std::uint16_t SWING_LAST = 116;
 
 // The words a head may hold. A stored link to anything else (a damaged snapshot) writes nothing.
@@ -432,11 +432,11 @@ void spider_head(const SpiderHead& h) {
 
 // ---- Bee hatch (70) ----
 
-// +22 phase, +23 entered, +24 delay, +26/+27 step reload and count, +28 frame, +30/+31 release
+// +23 phase, +22 entered, +25 delay, +27/+26 step reload and count, +28 frame, +31/+30 release
 // reload and countdown, +32 the release count (drawn, never read), +34 the delay after a release.
 constexpr std::uint16_t bee_hatch_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0, 0, 22, 0};
 constexpr std::uint16_t bee_hatch_state[7] = {0, 0x2000, 0x0202, 0, 0, 0, 0};
-constexpr std::size_t B_PHASE = 22, B_ENTERED = 23, B_DELAY = 24, B_STEP = 27, B_FRAME = 28, B_RELEASE = 30,
+constexpr std::size_t B_PHASE = 23, B_ENTERED = 22, B_DELAY = 25, B_STEP = 26, B_FRAME = 28, B_RELEASE = 30,
                       B_RELEASES = 32, B_AFTER = 34;
 constexpr std::uint8_t HATCH_WAITING = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_OPEN = 4;
 constexpr std::uint8_t BEE_DRONE = 85;
@@ -487,13 +487,13 @@ void bee_hatch_open() {
 
 // ---- Bee drone (85) ----
 
-// +22 phase, +23 in band, +24 flash 10, +25 normal 21, +26/+27 frame-step reload and count,
-// +28 frame, +30/+31 fire reload and countdown, +32 aim, +34 bob, +36 bob angle, +38/+39 volley
+// +23 phase, +22 in band, +25 flash 10, +24 normal 21, +27/+26 frame-step reload and count,
+// +28 frame, +31/+30 fire reload and countdown, +33 aim, +34 bob, +37 bob angle, +39/+38 volley
 // reload and count, +40 invulnerable frames, +42 rise.
 constexpr std::uint16_t bee_drone_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0xC00, 0x600, 0x600, 0x600, 0x7FFF, 0, 21, 0};
 constexpr std::uint16_t bee_drone_state[11] = {0, 0x0A15, 0x0303, 0, 0x6010, 0, 0, 0, 0x0101, 16, 0};
-constexpr std::size_t D_PHASE = 22, D_IN_BAND = 23, D_STEP = 27, D_FRAME = 28, D_FIRE_RELOAD = 30, D_FIRE = 31,
-                      D_AIM = 32, D_BOB = 34, D_ANGLE = 36, D_VOLLEY_RELOAD = 38, D_VOLLEY = 39, D_GUARD = 40,
+constexpr std::size_t D_PHASE = 23, D_IN_BAND = 22, D_STEP = 26, D_FRAME = 28, D_FIRE_RELOAD = 31, D_FIRE = 30,
+                      D_AIM = 33, D_BOB = 34, D_ANGLE = 37, D_VOLLEY_RELOAD = 39, D_VOLLEY = 38, D_GUARD = 40,
                       D_RISE = 42;
 constexpr std::uint8_t EMERGING = 0, RISING = 2, HOVERING = 3;
 
@@ -550,14 +550,14 @@ void bee_drone_draw() {
 
 // ---- Spiderling (84) ----
 
-// +22 phase, +23 on field, +24 flash 10, +25 normal 21, +26/+27 aim reload and countdown,
-// +28/+29 animation reload and count, +30 frame, +32/+33 slow-down reload and count, +34 timer,
-// +36 after-image zoom, +38/+39 shot reload and countdown, +40/+41 shots per burst and left,
-// +42 aim.
+// +23 phase, +22 on field, +25 flash 10, +24 normal 21, +27/+26 aim reload and countdown,
+// +29/+28 animation reload and count, +30 frame, +33/+32 slow-down reload and count, +34 timer,
+// +36 after-image zoom, +39/+38 shot reload and countdown, +41/+40 shots per burst and left,
+// +43 aim.
 constexpr std::uint16_t spiderling_entity[14] = {0xA001, 0, 0, 0, 0, 0, 0x200, 0x200, 0x200, 0x200, 0x100, 0, 21, 0};
 constexpr std::uint16_t spiderling_state[11] = {0, 0x0A15, 0x2020, 0x0101, 0, 0x0101, 0, 0, 0x0400, 0x0600, 0};
-constexpr std::size_t P_PHASE = 22, P_ON_FIELD = 23, P_AIM_COUNT = 27, P_ANIM = 29, P_FRAME = 30, P_SLOW = 33,
-                      P_TIMER = 34, P_ZOOM = 36, P_SHOT = 39, P_PER_BURST = 40, P_SHOTS_LEFT = 41, P_AIM = 42;
+constexpr std::size_t P_PHASE = 23, P_ON_FIELD = 22, P_AIM_COUNT = 26, P_ANIM = 28, P_FRAME = 30, P_SLOW = 32,
+                      P_TIMER = 34, P_ZOOM = 36, P_SHOT = 38, P_PER_BURST = 41, P_SHOTS_LEFT = 40, P_AIM = 43;
 constexpr std::uint8_t SLOWING = 0, DRIFTING = 1, DASHING = 2;
 
 void spiderling_destroyed(std::uint32_t credit) {

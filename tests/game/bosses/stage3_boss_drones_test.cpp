@@ -105,12 +105,18 @@ TEST(Stage3BossDrone, HitsSlowItDownToThreeAndItsBoxesShareTheirHitPoints) {
         int loss;
     };
     // The collision pass's bits: player 1 (0x10), player 2 (0x08), the lasers' 0x04.
+    const std::uint8_t layer = arcade_byte_read(EnemyScenario::slot_entity(slot), ENTITY_LAYER);
     for (const Hit h : {Hit{0x1000, 1}, Hit{0x0800, 1}, Hit{0x1400, 2}}) {
         const std::uint8_t was = d.speed(slot);
         EnemyScenario::slot_entity(slot, 1)->flags |= h.bits;
         d.s.run(1);
         EXPECT_EQ(was - d.speed(slot), h.loss) << std::hex << h.bits;
+        // The hit timer is the high byte of the draw-layer word; the layer it draws on stays.
+        EXPECT_EQ(arcade_byte_read(EnemyScenario::slot_entity(slot), ENTITY_LAYER + 1), 2);
+        EXPECT_EQ(arcade_byte_read(EnemyScenario::slot_entity(slot), ENTITY_LAYER), layer);
     }
+    d.s.run(1);
+    EXPECT_EQ(arcade_byte_read(EnemyScenario::slot_entity(slot), ENTITY_LAYER + 1), 1) << "counted down";
     for (int i = 0; i < 10; ++i) {
         EnemyScenario::slot_entity(slot)->flags |= 0x1400;
         d.s.run(1);

@@ -372,6 +372,8 @@ TEST(Helicopters, HomingBudgets) {
     // The path releases b at once: motion byte 32 + 64.
     b.place(HELI_B, 32 | 64, 0x7000).run(300);
     EXPECT_NE(arcade_word_read(b.s.slot(), 40), 0);
+    EXPECT_EQ(arcade_byte_read(b.s.slot(), 40), 50) << "only the high byte +41 of the budget is counted";
+    EXPECT_NE(arcade_byte_read(b.s.slot(), 41), 0);
     EXPECT_EQ(arcade_word_read(b.s.slot(), 28), 1) << "free flight";
 }
 

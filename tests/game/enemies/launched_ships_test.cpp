@@ -18,6 +18,7 @@
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/runtime/arcade_long.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -57,12 +58,12 @@ struct ShipRun {
             }
         });
     }
-    // A ship as a dock would queue it: at (y, 0x1C00), heading down at speed 16.
+    // A ship as a dock would queue it: at (y, 0x1C00), heading down (direction 32) at speed 16.
     EnemyScenario& launch(std::uint8_t kind, std::uint16_t y = 0x7000) {
         s.request(kind, -1, kind == SHIP_C ? 128 : 32);
         arcade_word_write(reg_a0, 22, y);
         arcade_word_write(reg_a0, 24, 0x1C00);
-        arcade_word_write(reg_a0, 26, 0x2010);
+        arcade_word_write(reg_a0, 26, arcade_byte_pair(32, 16));
         return s;
     }
     std::uint8_t phase() { return arcade_byte_read(s.slot(), 22); }

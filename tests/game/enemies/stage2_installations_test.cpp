@@ -116,7 +116,7 @@ TEST_F(Stage2Installations, SquareWarehousePickupSideFollowsItsMirror) {
         EnemyScenario s;
         s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
         s.run(1);
-        if (mirrored) arcade_byte_write(s.entity(), 28, 0x40);
+        if (mirrored) arcade_byte_write(s.entity(), 29, 0x40);  // the attribute byte of the palette word
         s.run(4);
         EXPECT_EQ(s.entity()->flags, 0x8080);
         s.run(18);
@@ -178,7 +178,7 @@ TEST_F(Stage2Installations, SlidingGunSkipsShotsNearAPlayer) {
         EXPECT_EQ(arcade_word_read(s.slot(), 32), 120);  // slid fully out
         if (near) {
             EXPECT_TRUE(shot_frames.empty());
-            EXPECT_EQ(arcade_byte_read(s.slot(), 30), 4);
+            EXPECT_EQ(arcade_byte_read(s.slot(), 31), 4);  // shots left: the high byte of word +30
             EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);  // still firing, nothing counted
         } else {
             ASSERT_EQ(shot_frames.size(), 5u);

@@ -54,8 +54,8 @@ TEST_F(Stage3Guns, ExplodeByTableFillsEveryEntry) {
     EXPECT_EQ(x.delay, 3);
     EXPECT_EQ(arcade_byte_read(&x, 29), 0x07);
     EXPECT_EQ(arcade_long_get(x.start_offset), 0x0200FD00u);
-    EXPECT_EQ(arcade_byte_read(&x, 26), 0x38);
-    EXPECT_EQ(arcade_byte_read(&x, 27), 0x04);
+    EXPECT_EQ(arcade_byte_read(&x, 26), 0x04);
+    EXPECT_EQ(arcade_byte_read(&x, 27), 0x38);
     EXPECT_EQ(x.draw_code, 12);
     EXPECT_EQ(x.ground, 2);
     EXPECT_EQ(x.debris, 0);

@@ -30,7 +30,8 @@ using test_support::EnemyScenario;
 
 constexpr std::uint8_t SMALL_TURRET = 69, BEE_HATCH = 70, SMALL_SPIDER_TURRET = 72, SMALL_HEAD = 73,
                        LARGE_SPIDER_TURRET = 74, LARGE_HEAD = 75, BEE_DRONE = 85;
-constexpr std::size_t T_PHASE = 22, T_FRAME = 30, S_FRAME = 28, H_SWING = 28, D_PHASE = 22;
+// The phase is the first named, high byte of the first state word.
+constexpr std::size_t T_PHASE = 23, T_FRAME = 30, S_FRAME = 28, H_SWING = 28, D_PHASE = 23;
 
 void boot_links() {
     pc_arcade_address_init();
