@@ -995,3 +995,55 @@ TEST(Stage1Boss, ASimulationGamesGainsStopAtTheStartingHitPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+// The final body explosion after a time-limit defeat (D: the frame the defeat starts it), at the
+// body as it drifts. D + 1:
+// the body debris list (its last entry switches spark A on). Spark A, two explosions of kind 16
+// at the body, from D + 2 every 9 frames; 32 frames of wait later (D + 34) the second list, step 2
+// and spark B, whose count of 18 lets its first kind-5 explosion go at D + 53 and then every 10
+// frames. 128 frames after that the chain: eight records 13 frames apart from D + 163, the eighth
+// (D + 254) ends step 2; then sixteen records, the first 13 frames on and then every 5 frames, the
+// sixteenth (D + 342) ends step 3.
+TEST(Stage1BossExplosion, ItsListsSparksAndChainComeAtTheirFrames) {
+    Bench b;
+    b.to_fight();
+    b.s.slot()->state[TIME_LIMIT_WORD] = 3;
+    std::vector<std::pair<int, int>> steps;
+    std::vector<std::uint32_t> body_at;  // the body's pair after each frame's enemy pass
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        body_at.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.entity(BODY)->y)) << 16 |
+                          static_cast<std::uint16_t>(s.entity(BODY)->x));
+    });
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        const int step = explosion_step();
+        if (step >= 0 && (steps.empty() || steps.back().first != step)) steps.push_back({step, frame});
+    });
+    const int first = b.s.frame() + 1;
+    b.s.run(400);
+    ASSERT_GE(steps.size(), 5u);
+    const int d = steps[0].second;
+    EXPECT_EQ(steps[0].first, 0);
+    const std::vector<std::pair<int, int>> expected_steps{{0, d}, {1, d + 1}, {2, d + 34}, {3, d + 254}, {4, d + 342}};
+    const std::vector<std::pair<int, int>> seen(steps.begin(), steps.begin() + 5);
+    EXPECT_EQ(seen, expected_steps);
+
+    // The defeat wrecks the sides as well; their explosions lie at the sides, these at the body.
+    std::vector<int> debris_kinds, spark_a, spark_b;
+    for (const auto& e : b.s.explosions) {
+        if (e.frame < d || e.position != body_at.at(static_cast<std::size_t>(e.frame - first))) continue;
+        if (e.frame == d + 1) debris_kinds.push_back(e.kind);
+        if (e.frame > d + 162) continue;  // the chain's records and bursts from here on
+        if (e.kind == 16) spark_a.push_back(e.frame - d);
+        if (e.kind == 5 && e.frame > d + 1) spark_b.push_back(e.frame - d);
+    }
+    EXPECT_EQ(debris_kinds, (std::vector<int>{133, 135, 13, 135, 135, 7, 5, 13}));
+    std::vector<int> expected_a, expected_b;
+    for (int f = 2; f <= 162; f += 9) expected_a.insert(expected_a.end(), {f, f});
+    for (int f = 53; f <= 162; f += 10) expected_b.push_back(f);
+    EXPECT_EQ(spark_a, expected_a);
+    EXPECT_EQ(spark_b, expected_b);
+}
+
+}  // namespace
