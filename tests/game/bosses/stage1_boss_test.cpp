@@ -27,6 +27,7 @@
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/random.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
@@ -1044,6 +1045,52 @@ TEST(Stage1BossExplosion, ItsListsSparksAndChainComeAtTheirFrames) {
     for (int f = 53; f <= 162; f += 10) expected_b.push_back(f);
     EXPECT_EQ(spark_a, expected_a);
     EXPECT_EQ(spark_b, expected_b);
+}
+
+}  // namespace
+
+namespace {
+
+// Breakable bullet b's burst once the boss is beaten: four bullets of type 5 from its place, each
+// with two draws of rng_next, r1 and r2: direction = direction byte x 4 + r1 x (spread + 1)
+// (256 steps), speed adjustment = the burst adjustment + r2 halved as a signed value (-7 gives -4,
+// -1 gives -1) - 6. Direction byte 0x21 (x 4: 0x84), spread 3, adjustment -2.
+TEST(Stage1BossBreakableBullets, BBurstsIntoFourBulletsSpreadByItsDraws) {
+    // A cursor whose eight draws hold odd negative second draws, where a rounding toward 0 would
+    // show.
+    int cursor = -1;
+    for (int c = 0; c < 256 && cursor < 0; ++c) {
+        int odd_negative = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int r2 = rng_values[static_cast<std::size_t>((c + 2 + 2 * i) & 0xFF)];
+            odd_negative += r2 < 0 && (r2 & 1) != 0 ? 1 : 0;
+        }
+        if (odd_negative >= 2) cursor = c;
+    }
+    ASSERT_GE(cursor, 0);
+    SubBench b;
+    b.request(31, {0x5000, 0x1C00, 0x0421, static_cast<std::uint16_t>(-2), 0, 0x0300});
+    b.s.run(3);
+    ASSERT_EQ(b.s.removal_frame(), 0);
+    const ScenarioPosition at = b.s.positions().back();
+    b.s.set(g_boss_present, 0xD705).rng(static_cast<std::uint16_t>(cursor)).run(1);
+    EXPECT_EQ(b.s.removal_frame(), 4);
+    ASSERT_EQ(b.s.bullets.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int r1 = rng_values[static_cast<std::size_t>((cursor + 1 + 2 * static_cast<int>(i)) & 0xFF)];
+        const int r2 = rng_values[static_cast<std::size_t>((cursor + 2 + 2 * static_cast<int>(i)) & 0xFF)];
+        const int half = r2 >= 0 ? r2 / 2 : -((-r2 + 1) / 2);
+        const auto& x = b.s.bullets[i];
+        EXPECT_EQ(x.type, 5);
+        EXPECT_EQ(x.direction, (0x84 + 4 * r1) & 0xFF);
+        EXPECT_EQ(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                  -2 + half - 6);
+        EXPECT_EQ(x.origin, static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16 |
+                                static_cast<std::uint16_t>(at.x));
+    }
+    ASSERT_EQ(b.s.explosions.size(), 1u);
+    EXPECT_EQ(b.s.explosions[0].kind, 2);
 }
 
 }  // namespace
