@@ -294,7 +294,7 @@ bool passes(std::size_t offset) {
 Explosion* final_blast(std::size_t index) {
     const Stage5BossFinalBlast& b = stage5_boss_final_blasts[index];
     Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8);
-    arcade_byte_write(x, 28, b.word14_high);
+    arcade_byte_write(x, 29, b.word14_high);
     x->debris_variant = 0;
     x->start_offset = arcade_long_make((static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.offset_long)) << 16) |
                                        static_cast<std::uint16_t>(b.offset_short));

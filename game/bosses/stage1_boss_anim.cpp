@@ -22,9 +22,9 @@ namespace {
 constexpr std::size_t PHASE = 1, WAIT = 2, COUNT = 3, RELOAD = 4, SENSE = 5, RATE = 6;
 constexpr std::size_t LONG_PHASE = 1, SHORT_PHASE = 2;
 constexpr std::size_t FALL = 2, DROP_COUNT = 3, DROP_RELOAD = 4, FLAGS = 5, EMITTER = 6;
-// Body explosion.
-constexpr std::size_t STEP = 1, SPARK_A_RELOAD = 3, SPARK_A_COUNT = 4, SPARK_B_RELOAD = 5, SPARK_B_COUNT = 6,
-                      TIMER = 7, CHAIN_RELOAD = 8, CHAIN_COUNT = 9, CHAIN_INDEX = 10, TOGGLE = 11,
+// Body explosion: its flag word has a word of its own, apart from the sparks' counters.
+constexpr std::size_t STEP = 1, BODY_FLAGS = 2, SPARK_A_RELOAD = 3, SPARK_A_COUNT = 4, SPARK_B_RELOAD = 5,
+                      SPARK_B_COUNT = 6, TIMER = 7, CHAIN_RELOAD = 8, CHAIN_COUNT = 9, CHAIN_INDEX = 10, TOGGLE = 11,
                       SOUND_RELOAD = 12, SOUND_COUNT = 13, SOUND_INDEX = 14;
 
 const Side& side_of(bool left) { return left ? left_side : right_side; }
@@ -302,7 +302,7 @@ void large_burst(CoordPair at, std::uint8_t direction) {
 void body_explode_start() {
     std::uint16_t* const w = work();
     w[STEP] = 0;
-    w[FLAGS] = 0;
+    w[BODY_FLAGS] = 0;
     w[SPARK_A_RELOAD] = 8;
     w[SPARK_A_COUNT] = 0;
     w[SPARK_B_RELOAD] = 9;
@@ -355,9 +355,9 @@ void body_explode() {
         return;
     }
     const CoordPair body = pair_of(BODY);
-    if ((w[FLAGS] & 2) != 0 && countdown(w[SPARK_B_COUNT], w[SPARK_B_RELOAD]))
+    if ((w[BODY_FLAGS] & 2) != 0 && countdown(w[SPARK_B_COUNT], w[SPARK_B_RELOAD]))
         explosion_at(5, body, 12, 20, static_cast<std::uint8_t>(random_byte()), -2048, 0);
-    if ((w[FLAGS] & 1) != 0 && countdown(w[SPARK_A_COUNT], w[SPARK_A_RELOAD])) {
+    if ((w[BODY_FLAGS] & 1) != 0 && countdown(w[SPARK_A_COUNT], w[SPARK_A_RELOAD])) {
         explosion_at(16, body, 12, 24, static_cast<std::uint8_t>(random_byte()), -6144, 1024);
         explosion_at(16, body, 12, 20, static_cast<std::uint8_t>(random_byte()), -3073, -2048);
     }
@@ -365,13 +365,13 @@ void body_explode() {
     case 0:
         w[STEP] = 1;
         call_kept(sfx_explosion_ground_medium);
-        explode_by_table(stage1_boss_body_debris, body, &w[FLAGS]);
+        explode_by_table(stage1_boss_body_debris, body, &w[BODY_FLAGS]);
         return;
     case 1:
         if (!countdown(w[TIMER], 0)) return;
-        explode_by_table(stage1_boss_body_debris_b, body, &w[FLAGS]);
+        explode_by_table(stage1_boss_body_debris_b, body, &w[BODY_FLAGS]);
         w[STEP] = 2;
-        w[FLAGS] |= 2;
+        w[BODY_FLAGS] |= 2;
         w[TIMER] = 128;
         part_hide(PART_GATLING);
         return;
@@ -384,7 +384,7 @@ void body_explode() {
         w[STEP] = 3;
         w[CHAIN_INDEX] = 0;
         w[CHAIN_RELOAD] = 4;
-        w[FLAGS] &= static_cast<std::uint16_t>(~3u);
+        w[BODY_FLAGS] &= static_cast<std::uint16_t>(~3u);
         w[SOUND_RELOAD] = w[SOUND_COUNT] = 8;
         return;
     case 3:

@@ -264,7 +264,7 @@ void bullet_b_burst() {
         const std::int8_t r1 = random_byte();
         const std::int8_t r2 = random_byte();
         const auto d = static_cast<std::uint8_t>(direction + static_cast<std::uint8_t>(r1) * (spread + 1));
-        const int speed = adjustment + r2 / 2 - 6;
+        const int speed = adjustment + (r2 >> 1) - 6;  // an arithmetic half: -7 gives -4
         reg_d0 = static_cast<std::uint32_t>(static_cast<std::uint16_t>(speed)) << 16 | 5;
         reg_d1 = d;
         reg_d2 = pair_of(e);

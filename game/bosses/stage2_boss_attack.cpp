@@ -174,10 +174,9 @@ void sweep_a_shot(std::uint8_t d, CoordPair from, CoordPair muzzle) {
 void sweep_b_shot(std::uint8_t d, CoordPair from, CoordPair muzzle) {
     const CoordPair start = coord_pair_add(muzzle, offset_of(g_direction64_offsets_2CC[d & 63]));
     const int speed = ivory() ? 1 : 2;
-    const int back = ivory() ? -7 : -6;
     for (const int turn : {0, 6, 12, -6, -12}) {
         const auto dir = static_cast<std::uint8_t>((d + turn) & 63);
-        const int s = back64(dir) ? speed + back : speed;
+        const int s = back64(dir) ? speed - 8 : speed;  // backwards: -6, -7 in the Ivory Crown edition
         if (ivory()) {
             fast_pair(s, TYPE_SHOT, dir, from, start);
         } else {

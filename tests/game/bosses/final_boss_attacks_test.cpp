@@ -19,8 +19,12 @@
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
@@ -388,6 +392,167 @@ TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) 
         EXPECT_EQ(static_cast<std::uint8_t>(dir(next[0]) - dir(first[0])), c.sweep) << c.loop << c.low;
         EXPECT_EQ(static_cast<std::uint8_t>(dir(first[1]) - dir(first[0])), 16);
         for (const auto& shot : first) EXPECT_EQ(shot.type, 25);
+    }
+}
+
+// ---- Form 1: where the fixed arm guns, the horns and the rage fire from ----
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+// The bullet speed a speed word gives a type.
+std::uint8_t fired_speed(int word, std::uint16_t type) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+std::uint32_t at(std::uint32_t body, int along, int across) {
+    return ((((body >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
+           (((body & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
+}
+// The 0x166 step of a 256-step direction: the 64-step entry nearest to it.
+std::uint32_t at_166(std::uint32_t body, int along, int across, int direction) {
+    const CoordOffset& o = stage1_midboss_direction64_offsets_166[((direction + 2) & 0xFC) / 4];
+    return at(body, along + o.y, across + o.x);
+}
+std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = player[1];
+    reg_d3 = player[2];
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+// The bench's boss with the body's position after each frame's enemy pass, the pass that fires.
+struct PlacedAttack : AttackBench {
+    std::map<int, std::uint32_t> body;
+    explicit PlacedAttack(std::uint16_t loop) : AttackBench(false, loop) {
+        s.add_pass_probe([this](EnemyScenario& sc, int frame) {
+            body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                          static_cast<std::uint16_t>(sc.entity(0)->x);
+        });
+    }
+};
+
+// Fixed arm guns, first step (first loop: counter 9 has bit 1 clear, so no aimed part): each gun
+// fires from its place plus the muzzle of its direction, at its two fixed directions plus its
+// scatter byte, speed word 3 and then 3 + 13, type 19.
+TEST(FinalBossAttacks, TheFixedArmGunsFireFromTheirMuzzlesAtTheirFixedDirections) {
+    PlacedAttack b(0);
+    b.start(2);
+    b.s.run(33);
+    std::uint8_t gun_direction[6];
+    for (std::size_t g = 0; g < 6; ++g) gun_direction[g] = arcade_byte_read(b.s.entity(g + 1), ENTITY_DIRECTION) & 63;
+    b.s.run(1);
+    const auto by = b.steps();
+    ASSERT_EQ(by.size(), 1u);
+    ASSERT_EQ(by.begin()->first, 33);
+    const auto& shots = by.begin()->second;
+    ASSERT_EQ(shots.size(), 12u);
+    const std::uint32_t body = b.body.at(b.started + 33);
+    // Each gun's place (long, short) from the body, and the muzzle of directions 0 to 63.
+    const int place[6][2] = {{0x14C0, -0x0E80}, {-0x0500, -0x11C0}, {-0x1780, -0x1140},
+                             {0x0740, 0x1040},  {-0x0880, 0x14C0}, {-0x1AC0, 0x1040}};
+    const int muzzle[64][2] = {
+        {0x0E00, 0x0000},   {0x0E00, 0x0100},   {0x0D40, 0x0200},   {0x0D00, 0x0300},   {0x0C40, 0x03C0},
+        {0x0BC0, 0x04C0},   {0x0A80, 0x0580},   {0x0A00, 0x0640},   {0x0900, 0x0700},   {0x0800, 0x0780},
+        {0x0700, 0x07C0},   {0x05C0, 0x0800},   {0x04C0, 0x0840},   {0x03C0, 0x0880},   {0x02C0, 0x08C0},
+        {0x0180, 0x08C0},   {0x0080, 0x08C0},   {-0x00C0, 0x08C0},  {-0x01C0, 0x08C0},  {-0x0280, 0x0880},
+        {-0x0400, 0x0880},  {-0x04C0, 0x0800},  {-0x05C0, 0x0780},  {-0x06C0, 0x0740},  {-0x0800, 0x06C0},
+        {-0x0900, 0x0640},  {-0x0980, 0x0580},  {-0x0A40, 0x04C0},  {-0x0AC0, 0x03C0},  {-0x0B80, 0x0300},
+        {-0x0C00, 0x0200},  {-0x0C00, 0x0100},  {-0x0C40, 0x0000},  {-0x0C00, -0x0100}, {-0x0C00, -0x01C0},
+        {-0x0BC0, -0x0280}, {-0x0B80, -0x0340}, {-0x0B00, -0x0400}, {-0x0A80, -0x04C0}, {-0x09C0, -0x0580},
+        {-0x0900, -0x0640}, {-0x0840, -0x06C0}, {-0x0740, -0x0780}, {-0x0640, -0x0800}, {-0x0500, -0x0840},
+        {-0x0380, -0x0880}, {-0x0280, -0x0900}, {-0x0100, -0x0900}, {0x0080, -0x0940},  {0x0200, -0x0900},
+        {0x0380, -0x08C0},  {0x0500, -0x08C0},  {0x0600, -0x0840},  {0x0780, -0x0800},  {0x0880, -0x0780},
+        {0x0980, -0x0700},  {0x0A40, -0x0640},  {0x0B00, -0x0580},  {0x0B80, -0x04C0},  {0x0C00, -0x0400},
+        {0x0C80, -0x0340},  {0x0D00, -0x0280},  {0x0D40, -0x01C0},  {0x0D80, -0x0100},
+    };
+    const std::uint8_t fixed[6][2] = {{0x70, 0xC0}, {0x7C, 0xB8}, {0x98, 0xB0}, {0x90, 0x40}, {0x84, 0x48}, {0x68, 0x50}};
+    for (std::size_t g = 0; g < 6; ++g) {
+        SCOPED_TRACE(testing::Message() << "gun " << g + 1 << " at direction " << int{gun_direction[g]});
+        const auto& m = muzzle[gun_direction[g]];
+        const std::uint32_t from = at(body, place[g][0] + m[0], place[g][1] + m[1]);
+        const ScenarioBullet& first = shots[2 * g];
+        const ScenarioBullet& second = shots[2 * g + 1];
+        const int s = static_cast<std::int8_t>(dir(first) - fixed[g][0]);
+        EXPECT_LE(std::abs(s), 7) << "the scatter byte";
+        EXPECT_EQ(dir(second), static_cast<std::uint8_t>(fixed[g][1] + s)) << "one scatter byte for both shots";
+        EXPECT_EQ(first.origin, from);
+        EXPECT_EQ(second.origin, from);
+        EXPECT_EQ(first.type, 19);
+        EXPECT_EQ(second.type, 19);
+        EXPECT_EQ(first.speed, fired_speed(3, 19));
+        EXPECT_EQ(second.speed, fired_speed(3 + 13, 19));
+    }
+}
+
+// Horns, first shot frame: the index starts at 48, so horn A fires from (0x06C0, -0x06C0) at the
+// aim from (0x0940, +0x0D00) bent by -16 >> k, and horn B from (0x06C0, 0x06C0) at the aim from
+// (0x0940, -0x0D00) bent by +16 >> k; the next frame's index 36 gives (0x0800, -+0x09C0) and the
+// bends -8 and +8 shifted alike. Speed word -1, type 11.
+TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims) {
+    PlacedAttack b(0);
+    b.start(3);
+    b.s.run(37);
+    const auto by = b.steps();
+    ASSERT_EQ(step_frames(by), (std::vector<int>{35, 36}));
+    struct Row {
+        int along, across_a, bend_a;
+    };
+    const Row rows[2] = {{0x06C0, -0x06C0, -16}, {0x0800, -0x09C0, -8}};
+    int k = -1;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const auto& shots = by.at(35 + i);
+        ASSERT_EQ(shots.size(), 2u);
+        const std::uint32_t body = b.body.at(b.started + 35 + i);
+        const std::uint8_t d1 = aim(at(body, 0x0940, 0x0D00), g_player1);
+        const std::uint8_t d2 = aim(at(body, 0x0940, -0x0D00), g_player1);
+        EXPECT_EQ(shots[0].origin, at(body, rows[i].along, rows[i].across_a));
+        EXPECT_EQ(shots[1].origin, at(body, rows[i].along, -rows[i].across_a));
+        // The shift k is drawn at the volley's first shot and kept through it.
+        if (k < 0) {
+            for (int t = 0; t < 4; ++t)
+                if (dir(shots[0]) == static_cast<std::uint8_t>(d1 + (rows[i].bend_a >> t))) k = t;
+            ASSERT_GE(k, 0) << "horn A bent by -16 >> k";
+        }
+        EXPECT_EQ(dir(shots[0]), static_cast<std::uint8_t>(d1 + (rows[i].bend_a >> k)));
+        EXPECT_EQ(dir(shots[1]), static_cast<std::uint8_t>(d2 + (-rows[i].bend_a >> k)));
+        for (const auto& shot : shots) {
+            EXPECT_EQ(shot.type, 11);
+            EXPECT_EQ(shot.speed, fired_speed(-1 + i, 11)) << "one faster each shot frame";
+        }
+    }
+}
+
+// Rage, first step (sweep 0x40): first loop four fans of two, 16 apart, from s, s + 64, s - 128
+// and s - 64; second loop two fans of four from s and s - 128; each shot from the body +
+// (-0x0F40, 0) + the 0x166 step of its direction, type 25, speed word -6 (second loop -8).
+TEST(FinalBossAttacks, TheFormOneRageFansLeaveTheMouthAtTheirDirections) {
+    struct Case {
+        std::uint16_t loop;
+        std::vector<int> directions;
+        int speed;
+    };
+    for (const Case& c : {Case{0, {0x40, 0x50, 0x80, 0x90, 0xC0, 0xD0, 0x00, 0x10}, -6},
+                          Case{1, {0x40, 0x50, 0x60, 0x70, 0xC0, 0xD0, 0xE0, 0xF0}, -8}}) {
+        SCOPED_TRACE(c.loop);
+        PlacedAttack b(c.loop);
+        b.start(4);
+        b.s.run(34);
+        const auto by = b.steps();
+        ASSERT_EQ(by.size(), 1u);
+        ASSERT_EQ(by.begin()->first, 33);
+        const auto& shots = by.begin()->second;
+        // The second loop's direct entry fires one bullet a call.
+        ASSERT_EQ(shots.size(), c.directions.size());
+        const std::uint32_t body = b.body.at(b.started + 33);
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            EXPECT_EQ(dir(shots[i]), c.directions[i]) << i;
+            EXPECT_EQ(shots[i].origin, at_166(body, -0x0F40, 0, c.directions[i])) << i;
+            EXPECT_EQ(shots[i].type, 25);
+            EXPECT_EQ(shots[i].speed, fired_speed(c.speed, 25));
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "game/play/slowdown.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/random.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
@@ -992,6 +993,104 @@ TEST(Stage1Boss, ASimulationGamesGainsStopAtTheStartingHitPoints) {
         EXPECT_EQ(b.hp(0), 93184);
         EXPECT_EQ(b.hp(2), ivory ? 40960 : 36864);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The final body explosion after a time-limit defeat (D: the frame the defeat starts it), at the
+// body as it drifts. D + 1:
+// the body debris list (its last entry switches spark A on). Spark A, two explosions of kind 16
+// at the body, from D + 2 every 9 frames; 32 frames of wait later (D + 34) the second list, step 2
+// and spark B, whose count of 18 lets its first kind-5 explosion go at D + 53 and then every 10
+// frames. 128 frames after that the chain: eight records 13 frames apart from D + 163, the eighth
+// (D + 254) ends step 2; then sixteen records, the first 13 frames on and then every 5 frames, the
+// sixteenth (D + 342) ends step 3.
+TEST(Stage1BossExplosion, ItsListsSparksAndChainComeAtTheirFrames) {
+    Bench b;
+    b.to_fight();
+    b.s.slot()->state[TIME_LIMIT_WORD] = 3;
+    std::vector<std::pair<int, int>> steps;
+    std::vector<std::uint32_t> body_at;  // the body's pair after each frame's enemy pass
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        body_at.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.entity(BODY)->y)) << 16 |
+                          static_cast<std::uint16_t>(s.entity(BODY)->x));
+    });
+    b.s.add_probe([&](EnemyScenario&, int frame) {
+        const int step = explosion_step();
+        if (step >= 0 && (steps.empty() || steps.back().first != step)) steps.push_back({step, frame});
+    });
+    const int first = b.s.frame() + 1;
+    b.s.run(400);
+    ASSERT_GE(steps.size(), 5u);
+    const int d = steps[0].second;
+    EXPECT_EQ(steps[0].first, 0);
+    const std::vector<std::pair<int, int>> expected_steps{{0, d}, {1, d + 1}, {2, d + 34}, {3, d + 254}, {4, d + 342}};
+    const std::vector<std::pair<int, int>> seen(steps.begin(), steps.begin() + 5);
+    EXPECT_EQ(seen, expected_steps);
+
+    // The defeat wrecks the sides as well; their explosions lie at the sides, these at the body.
+    std::vector<int> debris_kinds, spark_a, spark_b;
+    for (const auto& e : b.s.explosions) {
+        if (e.frame < d || e.position != body_at.at(static_cast<std::size_t>(e.frame - first))) continue;
+        if (e.frame == d + 1) debris_kinds.push_back(e.kind);
+        if (e.frame > d + 162) continue;  // the chain's records and bursts from here on
+        if (e.kind == 16) spark_a.push_back(e.frame - d);
+        if (e.kind == 5 && e.frame > d + 1) spark_b.push_back(e.frame - d);
+    }
+    EXPECT_EQ(debris_kinds, (std::vector<int>{133, 135, 13, 135, 135, 7, 5, 13}));
+    std::vector<int> expected_a, expected_b;
+    for (int f = 2; f <= 162; f += 9) expected_a.insert(expected_a.end(), {f, f});
+    for (int f = 53; f <= 162; f += 10) expected_b.push_back(f);
+    EXPECT_EQ(spark_a, expected_a);
+    EXPECT_EQ(spark_b, expected_b);
+}
+
+}  // namespace
+
+namespace {
+
+// Breakable bullet b's burst once the boss is beaten: four bullets of type 5 from its place, each
+// with two draws of rng_next, r1 and r2: direction = direction byte x 4 + r1 x (spread + 1)
+// (256 steps), speed adjustment = the burst adjustment + r2 halved as a signed value (-7 gives -4,
+// -1 gives -1) - 6. Direction byte 0x21 (x 4: 0x84), spread 3, adjustment -2.
+TEST(Stage1BossBreakableBullets, BBurstsIntoFourBulletsSpreadByItsDraws) {
+    // A cursor whose eight draws hold odd negative second draws, where a rounding toward 0 would
+    // show.
+    int cursor = -1;
+    for (int c = 0; c < 256 && cursor < 0; ++c) {
+        int odd_negative = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int r2 = rng_values[static_cast<std::size_t>((c + 2 + 2 * i) & 0xFF)];
+            odd_negative += r2 < 0 && (r2 & 1) != 0 ? 1 : 0;
+        }
+        if (odd_negative >= 2) cursor = c;
+    }
+    ASSERT_GE(cursor, 0);
+    SubBench b;
+    b.request(31, {0x5000, 0x1C00, 0x0421, static_cast<std::uint16_t>(-2), 0, 0x0300});
+    b.s.run(3);
+    ASSERT_EQ(b.s.removal_frame(), 0);
+    const ScenarioPosition at = b.s.positions().back();
+    b.s.set(g_boss_present, 0xD705).rng(static_cast<std::uint16_t>(cursor)).run(1);
+    EXPECT_EQ(b.s.removal_frame(), 4);
+    ASSERT_EQ(b.s.bullets.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int r1 = rng_values[static_cast<std::size_t>((cursor + 1 + 2 * static_cast<int>(i)) & 0xFF)];
+        const int r2 = rng_values[static_cast<std::size_t>((cursor + 2 + 2 * static_cast<int>(i)) & 0xFF)];
+        const int half = r2 >= 0 ? r2 / 2 : -((-r2 + 1) / 2);
+        const auto& x = b.s.bullets[i];
+        EXPECT_EQ(x.type, 5);
+        EXPECT_EQ(x.direction, (0x84 + 4 * r1) & 0xFF);
+        EXPECT_EQ(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                  -2 + half - 6);
+        EXPECT_EQ(x.origin, static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16 |
+                                static_cast<std::uint16_t>(at.x));
+    }
+    ASSERT_EQ(b.s.explosions.size(), 1u);
+    EXPECT_EQ(b.s.explosions[0].kind, 2);
 }
 
 }  // namespace

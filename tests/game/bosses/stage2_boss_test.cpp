@@ -15,6 +15,9 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -741,5 +744,47 @@ TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
     stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED] = kept;
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// Sweep b's shot: five bullets of type 7 at d, d + 6, d + 12, d - 6, d - 12 with speed word 2,
+// or 8 lower (-6) in a back direction (16 to 48). Shoulder turret a ticks onto 31 (its shot d =
+// 32: all five backwards), turret b onto 63 (d = 0: all five forwards).
+TEST(Stage2Boss, SweepBShotsGoSlowerBackwards) {
+    Bench b;
+    b.isolate();
+    BossSlot* slot = b.start_attack(7);
+    auto* words = reinterpret_cast<std::int16_t*>(slot->data);
+    words[0] = 5;
+    b.s.run(1);
+    // The turrets stand at their targets, one step short of 31 and 63 by their own steps.
+    const std::int8_t step_a = static_cast<std::int8_t>(slot->data[12]), step_b = static_cast<std::int8_t>(slot->data[13]);
+    ASSERT_TRUE(std::abs(step_a) == 1 && std::abs(step_b) == 1);
+    const std::uint8_t dir_a = static_cast<std::uint8_t>((31 - step_a) & 63), dir_b = static_cast<std::uint8_t>((63 - step_b) & 63);
+    words[7] = dir_a;
+    words[8] = dir_b;
+    arcade_byte_write(b.s.entity(4), 26, dir_a);
+    arcade_byte_write(b.s.entity(5), 26, dir_b);
+    const std::size_t before = b.s.bullets.size();
+    std::vector<test_support::ScenarioBullet> shots;
+    for (int i = 0; i < 40 && shots.empty(); ++i) {
+        b.s.run(1);
+        for (std::size_t k = before; k < b.s.bullets.size(); ++k)
+            if (b.s.bullets[k].type == 7) shots.push_back(b.s.bullets[k]);
+    }
+    ASSERT_EQ(shots.size(), 10u);
+    const auto speed_add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 7 + TYPE_SPEED_ADD]);
+    const int turns[5] = {0, 6, 12, -6, -12};
+    for (std::size_t i = 0; i < 10; ++i) {
+        SCOPED_TRACE(i);
+        const bool from_a = i < 5;
+        const int d = (from_a ? 32 : 0) + turns[i % 5];
+        EXPECT_EQ(shots[i].direction, (d & 63) * 4);
+        EXPECT_EQ(static_cast<std::int8_t>(shots[i].speed - speed_add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                  from_a ? -6 : 2);
+    }
+}
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/menus/settings.hpp"
+#include "game/runtime/text/text.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/saves/card_fixture.hpp"
 
@@ -362,6 +363,69 @@ TEST_F(CardSaveFlow, TheAnswerInputAndTheGrowingChoice) {
         EXPECT_EQ(g_mc_choice_cursor, expected);
         EXPECT_EQ(current, (std::vector<std::string>{"84:はい", "84:／", "84:いいえ"}));
     }
+}
+
+// Where the question box stands: "はい", "／" and "いいえ" down the column at x 84 from y 48, 104
+// and 136, 20 x 14 a character at depth 100 in palette 0; the chosen word in palette 4, 2 and then
+// 4 units larger, moved by half of that to the right and up, so it grows about its place.
+TEST_F(CardSaveFlow, TheQuestionBoxPlacesItsWordsAndGrowsTheChosenOne) {
+    struct Glyph {
+        int x, y, w, h, palette;
+    };
+    const auto queued = [] {
+        std::vector<Glyph> glyphs;
+        for (int i = 0; i < g_overlay_queue_count; ++i) {
+            const TextQueueEntry& e = g_overlay_queue[i];
+            EXPECT_EQ(e.z, 100);
+            EXPECT_EQ(e.alpha, 96);
+            glyphs.push_back({e.x, e.y, e.w, e.h, e.palette});
+        }
+        return glyphs;
+    };
+    const auto same = [](const std::vector<Glyph>& got, const std::vector<Glyph>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].x, want[i].x) << "glyph " << i;
+            EXPECT_EQ(got[i].y, want[i].y) << "glyph " << i;
+            EXPECT_EQ(got[i].w, want[i].w) << "glyph " << i;
+            EXPECT_EQ(got[i].h, want[i].h) << "glyph " << i;
+            EXPECT_EQ(got[i].palette, want[i].palette) << "glyph " << i;
+        }
+    };
+    const std::uint32_t kept_alpha = g_mc_message_alpha;
+    g_mc_message_alpha = 96;
+    struct Case {
+        std::uint8_t choice;
+        std::vector<std::vector<Glyph>> frames;  // the queue after each of three frames
+    };
+    const Case cases[] = {
+        {1,
+         {{{84, 48, 20, 14, 0}, {84, 62, 20, 14, 0}, {84, 104, 20, 14, 0},
+           {85, 135, 22, 16, 4}, {85, 151, 22, 16, 4}, {85, 167, 22, 16, 4}},
+          {{84, 48, 20, 14, 0}, {84, 62, 20, 14, 0}, {84, 104, 20, 14, 0},
+           {86, 134, 24, 18, 4}, {86, 152, 24, 18, 4}, {86, 170, 24, 18, 4}},
+          {{84, 48, 20, 14, 0}, {84, 62, 20, 14, 0}, {84, 104, 20, 14, 0},
+           {86, 134, 24, 18, 4}, {86, 152, 24, 18, 4}, {86, 170, 24, 18, 4}}}},
+        {0,
+         {{{85, 47, 22, 16, 4}, {85, 63, 22, 16, 4}, {84, 104, 20, 14, 0},
+           {84, 136, 20, 14, 0}, {84, 150, 20, 14, 0}, {84, 164, 20, 14, 0}},
+          {{86, 46, 24, 18, 4}, {86, 64, 24, 18, 4}, {84, 104, 20, 14, 0},
+           {84, 136, 20, 14, 0}, {84, 150, 20, 14, 0}, {84, 164, 20, 14, 0}},
+          {{86, 46, 24, 18, 4}, {86, 64, 24, 18, 4}, {84, 104, 20, 14, 0},
+           {84, 136, 20, 14, 0}, {84, 150, 20, 14, 0}, {84, 164, 20, 14, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice == 0 ? "はい chosen" : "いいえ chosen");
+        g_mc_choice = c.choice;
+        g_mc_choice_cursor = 0;
+        for (const auto& want : c.frames) {
+            text_queue_clear_all();
+            mc_choice_draw();
+            same(queued(), want);
+        }
+    }
+    text_queue_clear_all();
+    g_mc_message_alpha = kept_alpha;
 }
 
 TEST_F(CardSaveFlow, TheReplayNeededSpaceFigureIs170) {

@@ -115,6 +115,13 @@ const Listed block_globals[] = {
 
 // Writable globals that the snapshot leaves out on purpose.
 const Listed left_out[] = {
+    // Work words that the ending's and the game flow's state clears zero and nothing reads.
+    {"ending_state_clear_buffer", "zeroed by the ending's state clear, read by nothing"},
+    {"ending_state_clear_buffer_2", "zeroed by the ending's state clear, read by nothing"},
+    {"g_game_flow_debug_value", "zeroed by the game flow's debug clear, read by nothing"},
+    {"game_flow_debug_clear_state", "zeroed by the game flow's debug clear, read by nothing"},
+    {"game_flow_debug_clear_state_2", "zeroed by the game flow's debug clear, read by nothing"},
+    {"game_flow_debug_clear_state_3", "zeroed by the game flow's debug clear, read by nothing"},
     // The register file: the snapshot keeps the data registers, the scratch cells, save bank 1's
     // data registers and the condition flag.
     {"reg_a0", "address register: a pointer of the running frame only"},
