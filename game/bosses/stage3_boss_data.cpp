@@ -120,14 +120,14 @@ const std::uint16_t stage3_boss_drone_start_table_3[2][S3_TEMPLATE_WORDS] = {
     {0xA001, neg(-4096), neg(-1024), 0, 0x1C23, 0x1020, 0x0E00, 0x0D00, 0x02C0, 0x02C0, 0, 0x0800, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x0F80, 0x0F80, 0x0600, 0x0600, 0, 0, 0, 0},
 };
-// Slot words from +22 (a byte pair's first byte at the word's own offset): on-screen flag; flight
+// Slot words from +22 (of a byte pair the first named is the high byte): on-screen flag; flight
 // phase; flash mask 0x0E and normal palette 17; fire countdown 14 and alternate reload 12; volley
 // group reload and countdown 8, 8; fire reload 18; acceleration reload 3 and countdown 64; muzzle
 // pair index 96; bar frame reload 2 and countdown 0; bar frame 0; drone frame reload 1 and
 // countdown 0; drone frame 28; the bullet (speed 0, type 7); a spare word.
 const std::uint16_t stage3_boss_drone_start_table_2[S3_DRONE_STATE_WORDS] = {
-    0x0000, 0x0000, arcade_byte_pair(0x0E, 17), arcade_byte_pair(14, 12), arcade_byte_pair(8, 8),
-    arcade_byte_pair(18, 0), arcade_byte_pair(3, 64), 96, arcade_byte_pair(2, 0), 0, arcade_byte_pair(1, 0), 28,
+    0x0000, 0x0000, arcade_byte_pair(17, 0x0E), arcade_byte_pair(12, 14), arcade_byte_pair(8, 8),
+    arcade_byte_pair(0, 18), arcade_byte_pair(64, 3), 96, arcade_byte_pair(0, 2), 0, arcade_byte_pair(0, 1), 28,
     0, 7, 0};
 // By boss level; the boss level is always 4.
 const Stage3DroneLevel stage3_boss_drone_start_table[8] = {
