@@ -148,7 +148,7 @@ std::int16_t sway(std::uint16_t amplitude, std::uint8_t phase) {
     });
     return static_cast<std::int16_t>(reg_w(reg_d2));
 }
-// A phase byte at (entity, arcade offset), advanced by `step` after it is read.
+// A phase byte at (entity, byte offset), advanced by `step` after it is read.
 std::uint8_t phase_take(std::size_t e, std::size_t offset, std::uint8_t step) {
     const std::uint8_t phase = byte_of(e, offset);
     byte_set(e, offset, static_cast<std::uint8_t>(phase + step));

@@ -52,10 +52,10 @@ namespace {
 
 constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 1 + 2 * STAGE1_MIDBOSS_ARMS;
 
-// Body entity, arcade byte offsets of the core's state in its sprite words.
+// Body entity, byte offsets of the core's state in its sprite words.
 constexpr std::size_t CORE_COUNT = 6, CORE_RELOAD = 7, CORE_FRAME = 8, CORE_STEP_COUNT = 10, CORE_STEP_INTERVAL = 11,
                       CORE_STATE = 12, CORE_VOLLEYS = 13, CORE_FIRE_COUNT = 14, CORE_FIRE_INTERVAL = 15;
-// Arm state entity, arcade byte offsets.
+// Arm state entity, byte offsets.
 constexpr std::size_t A_IDLE_COUNT = 6, A_IDLE_RELOAD = 7, A_BLOW_OFF = 8, A_STATE = 9, A_HATCH = 10, A_STEP_COUNT = 12,
                       A_STEP_INTERVAL = 13, A_ANGLE = 14, A_FRACTION = 16, A_VOLLEY_COUNT = 18, A_VOLLEY_INTERVAL = 19,
                       A_VOLLEYS = 20, A_IDLE_LEFT = 21, A_IDLE_PER = 22, A_IDLE_SHOT_COUNT = 23,
@@ -69,7 +69,7 @@ constexpr std::uint16_t ARM_HIT_POINTS = 1024;
 constexpr std::uint8_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3;
 constexpr std::uint16_t HIT_BITS = 0x5C00, DESTROYED_ARM = 0x8000, BODY_DYING = 0x8080;
 
-// Kind state in the slot, arcade byte offsets.
+// Kind state in the slot, byte offsets.
 constexpr std::size_t BLOW_UP = 22, ON_SCREEN = 24, SPIN_DIRECTION = 25, SPIN_HOLD = 26, SPIN_SPEED = 27,
                       SPIN_TARGET = 28, SPIN_INTERVAL = 30, SPIN_COUNT = 31, ARMS_OPEN = 34, PHASE = 35,
                       ROTATION = 36, BODY_INTERVAL = 38, BODY_COUNT = 39, BODY_FRAME = 40, SAVED_HP = 42, CREDIT = 44;

@@ -21,7 +21,7 @@ inline constexpr std::size_t TORSO = 0, LOWER = 1, TURRET_2 = 2, TURRET_3 = 3, S
                              SIDE_GUN_A = 6, SIDE_GUN_B = 7, RADOME = 8, PALETTES = 9, FLAGS = 10, OFFSETS = 11;
 inline constexpr std::size_t ENTITIES = 12;
 
-// Palette bytes of entity 9 (arcade bytes from +6), one per drawn part.
+// Palette bytes of entity 9 (bytes from +6), one per drawn part.
 enum PaletteIndex : std::uint8_t {
     PAL_TORSO, PAL_LOWER, PAL_TURRET_2, PAL_CANNON, PAL_SHOULDER_A, PAL_TURRET_3, PAL_SIDE_GUN_A,
     PAL_SHOULDER_B, PAL_RADOME, PAL_SIDE_GUN_B, PAL_SPARE, PAL_MOUNT, PALETTE_BYTES
@@ -29,7 +29,7 @@ enum PaletteIndex : std::uint8_t {
 inline constexpr std::array<std::uint8_t, PALETTE_BYTES> normal_palettes{16, 18, 17, 23, 18, 17, 19, 18, 17, 13, 0, 19};
 inline constexpr std::uint8_t PALETTE_FLASH = 31, PALETTE_WARNING = 25;
 
-// Arcade offsets in the state entities. Entity 10: defeated, shield, last hit bits (words), rage
+// Byte offsets in the state entities. Entity 10: defeated, shield, last hit bits (words), rage
 // and second-phase flags (bytes). Entity 11: cannon frame offset, recoil offset, mount frame
 // offset.
 inline constexpr std::size_t FLAG_DEFEATED = 6, FLAG_SHIELD = 8, FLAG_LAST_HITS = 10, FLAG_RAGE = 12,

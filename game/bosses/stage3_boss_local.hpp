@@ -1,6 +1,6 @@
 #pragma once
 // Record access of the stage-3 boss's sources: its entities by number, their words counted with
-// the flag word as word 0, byte fields high byte first (the arcade byte accessors), the routine's
+// the flag word as word 0, byte fields through the byte accessors (a word's low byte at its offset), the routine's
 // own framework slot and the boss's slot words.
 
 #include <cstddef>

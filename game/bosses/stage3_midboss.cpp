@@ -28,7 +28,7 @@ namespace {
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 constexpr std::size_t ENTITIES = 7, ENTITY_BYTES = sizeof(EnemyEntity);
 
-// Slot state, arcade byte offsets (state word k at 20 + 2k).
+// Slot state, byte offsets (state word k at 20 + 2k).
 constexpr std::size_t BLAST_COUNT = 39, BLAST_RELOAD = 38, BLAST_PASSES = 40, BLAST_INDEX = 42, SIDE_ANIM = 50;
 // Entity byte offsets (a word's low byte at the word's offset, its high byte after it). The body:
 // its palette word and byte (low byte of word 14), the normal palette and flash mask (high and low
@@ -86,7 +86,7 @@ constexpr std::array<std::uint16_t, 15> stage3_midboss_start_table_4{
 constexpr std::array<std::uint16_t, 14> stage3_midboss_pod_start_table{
     TAKES_HITS, N(-2048), N(-1024), 0, 0x01B8, 0x0820, 0x0400, 0x0400, 0x0400, 0x0400, 1024, 0, 10, 0};
 constexpr std::uint8_t POD_PALETTE = 10;
-// Pod slot state (arcade bytes): fire reload and countdown, speed-step reload and countdown,
+// Pod slot state (bytes): fire reload and countdown, speed-step reload and countdown,
 // frame reload, countdown and index, zoom reload and countdown, zoom index (word).
 constexpr std::size_t POD_FIRE_RELOAD = 28, POD_FIRE_COUNT = 29, POD_SPEED_RELOAD = 30, POD_SPEED_COUNT = 31,
                       POD_FRAME_RELOAD = 32, POD_FRAME_COUNT = 33, POD_FRAME = 34, POD_ZOOM_RELOAD = 36,

@@ -38,8 +38,8 @@ const std::array<std::uint16_t, CARRIER_STATE_WORDS> carrier_start_common_table 
 
 namespace {
 
-// Body (sprite code 0x1935) and second box, then the damage-animation list, given only by shape:
-// its end mark.
+// Body (sprite code 0x1935) and second box, then the damage-animation list, unknown to this program:
+// only its end mark.
 constexpr std::uint16_t carrier_entities[2 * 14 + 1] = {
     0xA000, N(-0x0E00), N(-0x0700), 0, 0x1935, 0, 0,      0x0E00, 0x0400, 0x0400, 1792, 0, 0, 0,
     0xA000, 0,          0,          0, 0,      0, 0x0C00, 0,      0x0600, 0x0600, 1792, 0, 0, 0,

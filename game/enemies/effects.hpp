@@ -6,8 +6,8 @@
 // bosses and the player weapons spawn into them. Records are free when word 0 is 0 (wrecks: while
 // bit 15 of word 0 is clear) and taken first-free from the start of their pool.
 //
-// Byte fields named at an arcade offset (direction +26, speed +27 and the like) are read and
-// written through arcade_byte_read/arcade_byte_write, as the motion library reads them.
+// Byte fields (direction +26, speed +27 and the like) are read and written through
+// arcade_byte_read/arcade_byte_write, as the motion library reads them.
 
 #include <cstddef>
 #include <cstdint>
@@ -35,10 +35,10 @@ struct Explosion {
     std::uint16_t debris_variant;  // 0x14  the debris spawn word's low half
     std::uint16_t unused16;        // 0x16
     std::uint16_t delay;           // 0x18  updates before it starts
-    std::uint16_t drift;           // 0x1A  arcade bytes +26 direction (256 steps), +27 speed
-    std::uint16_t attribute;       // 0x1C  arcade byte +28 = 0x1E after a spawn, +29 the caller's
+    std::uint16_t drift;           // 0x1A  bytes +26 direction (256 steps), +27 speed
+    std::uint16_t attribute;       // 0x1C  byte +28 = 0x1E after a spawn, +29 the caller's
     std::uint16_t draw_code;       // 0x1E  0, 4, 8, 12, 16: entity_draw_layer1 to _layer5
-    std::uint16_t deceleration;    // 0x20  arcade bytes +32 period, +33 countdown
+    std::uint16_t deceleration;    // 0x20  bytes +32 period, +33 countdown
     std::int16_t decel_y, decel_x;  // 0x22  taken off the drift velocity once a period
     ArcadeLong start_offset;       // 0x26  added once to the position pair at the start
     ArcadeLong frame_cursor;       // 0x2A  packed: the frame list item under the cursor
@@ -103,10 +103,10 @@ struct Debris {
     std::uint16_t frame_restart;   // 0x12  where the offset goes after entry 0
     ArcadeLong frames;             // 0x14  packed: the frame list
     std::uint16_t blink;           // 0x18  the pattern's word; its low byte counts the blinking down
-    std::uint16_t motion;          // 0x1A  arcade bytes +26 direction (256 steps), +27 speed
-    std::uint16_t attribute;       // 0x1C  0x1E; arcade byte +29 bit 0x20 in the second half-turn
+    std::uint16_t motion;          // 0x1A  bytes +26 direction (256 steps), +27 speed
+    std::uint16_t attribute;       // 0x1C  0x1E; byte +29 bit 0x20 in the second half-turn
     std::int16_t variant;          // 0x1E  negative: a directed piece
-    std::uint16_t rise;            // 0x20  pattern word 5; arcade byte +33 the directed rise
+    std::uint16_t rise;            // 0x20  pattern word 5; byte +33 the directed rise
     std::uint16_t life;            // 0x22  updates before blinking
     std::uint16_t draw_code;       // 0x24  0, 4, 8, 12, 16
     std::uint16_t unused[13];      // 0x26
@@ -199,8 +199,8 @@ struct Wreck {
     ArcadeLong frames;             // 0x14  packed: the frame list
     std::uint16_t setup_word4;     // 0x18
     std::uint16_t unused26;        // 0x1A
-    std::uint16_t attribute;       // 0x1C  arcade byte +28 0x1E, +29 0x20 (mirror) or 0
-    std::uint16_t draw;            // 0x1E  arcade byte +30 0, +31 the draw code (0, 4, ..., 16)
+    std::uint16_t attribute;       // 0x1C  byte +28 0x1E, +29 0x20 (mirror) or 0
+    std::uint16_t draw;            // 0x1E  byte +30 0, +31 the draw code (0, 4, ..., 16)
     std::int16_t release_line;     // 0x20  released once its y is below this
     std::uint16_t unused[7];       // 0x22
 };

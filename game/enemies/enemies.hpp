@@ -5,7 +5,7 @@
 // Every record keeps the arcade layout: words stored natively, 32-bit fields as ArcadeLong and
 // links as packed arcade addresses, so quick-states and replay snapshots copy the pools byte for
 // byte. Single-byte fields are reached through arcade_byte_read/arcade_byte_write at their
-// arcade offset (the motion library reads the direction and speed bytes and the slot's target
+// offset (the motion library reads the direction and speed bytes and the slot's target
 // byte that way too). The one exception is the flag byte of an entity (and of every record drawn
 // like one): it is the high byte of word 0 and is only touched as part of that word.
 //
@@ -30,7 +30,7 @@ inline constexpr std::size_t SPAWN_REQUEST_COUNT = 40;
 inline constexpr std::size_t ENEMY_KIND_COUNT = 256;
 
 // One enemy: 80 bytes. Offsets as in the comments; bytes at +2, +3, +12, +13, +16, +17 through
-// the arcade byte accessors.
+// the byte accessors.
 struct EnemySlot {
     std::uint16_t in_use;          // 0x00  0 free; 0x8000 | index within its group (bit 0: target player)
     std::uint8_t side_control[2];  // 0x02  byte +2 target side, byte +3 control flags
@@ -56,7 +56,7 @@ static_assert(offsetof(EnemySlot, velocity_y) == 64 && offsetof(EnemySlot, anim_
 static_assert(offsetof(EnemySlot, start_y) == 72 && offsetof(EnemySlot, routine) == 76);
 static_assert(std::is_trivially_copyable_v<EnemySlot> && std::is_standard_layout_v<EnemySlot>);
 
-// Arcade byte offsets of the slot's byte fields.
+// Byte offsets of the slot's byte fields.
 inline constexpr std::size_t SLOT_TARGET = 2, SLOT_CONTROL = 3, SLOT_SPAWN_FLAGS = 12, SLOT_KIND = 13;
 inline constexpr std::size_t SLOT_KIND_BYTE = 16, SLOT_REPEAT = 17;
 inline constexpr std::uint8_t SLOT_CONTROL_START_POSITION = 0x40;  // start at +72/+74, no path header
@@ -67,7 +67,7 @@ inline constexpr std::uint16_t SLOT_IN_USE = 0x8000;
 
 // One hit entity: 32 bytes, the common object layout that the draw routines and the collision
 // pass read. Direction (+26), speed (+27), draw layer (+30) and the kind's byte (+31) through the
-// arcade byte accessors.
+// byte accessors.
 struct EnemyEntity {
     std::uint16_t flags;       // 0x00  high byte: the flag byte; low byte: bit 0 air target
     std::int16_t y;            // 0x02  long axis, 1/64 pixel

@@ -3,7 +3,7 @@
 // the boss level, the target switch and the helicopters' field check. Each runs inside a kind's
 // start or per-frame routine: reg_a5 = the enemy slot, reg_a6 = the current entity.
 //
-// The draw layer: byte +30 of an entity (through the arcade byte accessors, as the path code
+// The draw layer: byte +30 of an entity (through the byte accessors, as the path code
 // writes it), 0 to 5. Layers 0 and 1 both draw on sprite layer 1. The lookups below read the
 // layer byte alone and take a value above 5 as 5, so an entity whose own byte (+31) is set, or
 // whose layer byte is out of range, still draws on a layer of the table.

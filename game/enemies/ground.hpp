@@ -60,7 +60,7 @@ inline constexpr std::int16_t& g_side_scroll_step = g_ground_state.side_scroll_s
 inline constexpr std::uint16_t& g_ground_map_row = g_ground_state.map_row;
 inline constexpr std::uint16_t& g_ground_map_row_offset = g_ground_state.map_row_offset;
 
-// The ground task's record (its TaskSlot), arcade offsets.
+// The ground task's record (its TaskSlot), byte offsets.
 inline constexpr std::size_t GROUND_STATE_BITS = 2;    // byte: 0x01 started, 0x02 loaded, 0x04, 0x08 running
 inline constexpr std::size_t GROUND_FLAGS = 3;         // byte: bit 0 cleared at start
 inline constexpr std::size_t GROUND_START_LINE = 6;    // word, written by the starter

@@ -29,7 +29,7 @@ constexpr std::uint16_t NO_HIT_SCORE = 0x0200;
 constexpr std::uint8_t BROKEN = 0x80;
 
 // Templates (full form: flags, sprite offsets, code, size, box, hit points, motion, palette,
-// layer), then the damage-animation list, given only by shape: its end mark.
+// layer), then the damage-animation list, unknown to this program: only its end mark.
 constexpr std::uint16_t ground_turret_a_entities[14 + 1] = {
     0xA000, N(-0x0280), N(-0x0300), 0, 0, 0, 0x0500, 0x0500, 0x0700, 0x0700, 1280, 0, 0, 0, 0xFFFF};
 constexpr std::uint16_t ground_turret_b_entities[14 + 1] = {

@@ -18,7 +18,7 @@ namespace {
 
 enum class Heli : std::uint8_t { a, b, c, d, e, f, g, h };
 
-// Slot state (arcade byte offsets; the words at +28, +32, +38 (c to e) and +40 (a, b, h) are
+// Slot state (byte offsets; the words at +28, +32, +38 (c to e) and +40 (a, b, h) are
 // whole words).
 constexpr std::size_t BURST_INTERVAL = 24, FIRE = 25, TURN_INTERVAL = 26, TURN = 27, MODE = 28, TURN_STEP = 30;
 constexpr std::size_t ROTOR = 32, FACING = 34, RETURN_HEADING = 35, SPEED_INTERVAL = 36, SPEED_COUNT = 37;

@@ -29,7 +29,7 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 constexpr std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 constexpr std::size_t TEMPLATE_WORDS = 2 * 14;
 
-// Templates (full form), then the damage-animation list, given only by shape: its end mark.
+// Templates (full form), then the damage-animation list, unknown to this program: only its end mark.
 constexpr std::uint16_t mid_flyer_c_entities[2 * 14 + 1] = {
     0xA000, N(-0x0C00), N(-0x0B00), 0, 0, 0, 0x0600, 0x0800, 0x0600, 0x0600, 512, 0, 0, 0,
     0xA000, 0,          0,          0, 0, 0, 0x0800, 0x0C00, 0x0800, 0x0800, 512, 0, 0, 0,

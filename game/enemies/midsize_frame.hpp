@@ -5,7 +5,7 @@
 // own attack and drawing with the helpers below: countdowns, aiming, turning turrets, fans and
 // explosion clusters. A kind writes down only where it differs.
 //
-// Slot layout common to every mid-size kind (arcade byte offsets of the state area): +22 the
+// Slot layout common to every mid-size kind (byte offsets of the state area): +22 the
 // seen flag (set once the body has been inside the kind's window), +23 the kind's own byte,
 // +24 the base palette, +25 the flash value XORed in on hit frames; the kind's own state from +26.
 // The body is the first entity (reg_a6 on entry); its palette is byte +28 of the entity, the low

@@ -27,7 +27,7 @@ constexpr std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 constexpr std::size_t TEMPLATE_WORDS_1 = 14, TEMPLATE_WORDS_2 = 2 * 14;
 constexpr std::uint8_t NO_MOTION = 0x40;
 
-// Templates (full form), then the damage-animation list, given only by shape: its end mark.
+// Templates (full form), then the damage-animation list, unknown to this program: only its end mark.
 constexpr std::uint16_t mid_tank_vertical_entities[2 * 14 + 1] = {
     0xA000, N(-0x1000), N(-0x0800), 0, 0, 0, 0x1000, 0x1000, 0x0800, 0x0800, 11520, 0, 0, 0,
     0x8000, 0,          0,          0, 0, 0, 0,      0,      0,      0,      0,     0, 0, 0,

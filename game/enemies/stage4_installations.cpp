@@ -58,7 +58,7 @@ constexpr std::uint8_t LOW_DAMAGED = 0x40, LOW_DESTROYED = 0x80;
 
 // ---- Mounted tanks ----
 
-// State record fields, counted from the body (arcade bytes unless named words).
+// State record fields, counted from the body (bytes unless named words).
 constexpr std::size_t T_TURRET_CODE = 34, T_TURRET_RELOAD = 38, T_TURRET_COUNT = 39;
 constexpr std::size_t T_BURST_GAP = 40, T_BURST_SIZE = 42, T_BURST_LEFT = 43, T_OVERLAY = 44;
 constexpr std::size_t T_FIRE_COUNT = 47, T_BODY_DRAW = 48, T_SPRITE_DRAW = 52, T_FLASH = 56;

@@ -8,7 +8,7 @@
 // byte" its low byte (0x40 damaged or a lift's burst phase, 0x80 destroyed); the colour byte is
 // the low byte of the attribute word +28 and the byte beside it (the flip bits 0x20, 0x40) its
 // high byte, so a template's attribute word 0x0017 has colour byte 0x17. Direction (+26), draw
-// layer (+30) and the kind's own byte (+31) go through the arcade byte accessors, as the path
+// layer (+30) and the kind's own byte (+31) go through the byte accessors, as the path
 // code and the motion library use them.
 
 #include <array>

@@ -5,7 +5,7 @@
 // decoration.
 //
 // Byte fields as in stage4_installations.hpp: the colour byte is the low byte of word +28 and
-// the flip byte (+29) its high byte; slot bytes go through the arcade byte accessors.
+// the flip byte (+29) its high byte; slot bytes go through the byte accessors.
 
 #include <array>
 #include <cstdint>

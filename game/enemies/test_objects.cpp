@@ -45,7 +45,7 @@ constexpr std::uint16_t spawn_test_start[2] = {0, 4};
 constexpr std::uint16_t explosion_test_start[2] = {0, 0x1070};
 constexpr std::uint16_t map_cell_start[2] = {0, 0};
 
-constexpr std::size_t SLOT_SET = 22;              // arcade byte: the explosion set, 0 or 1
+constexpr std::size_t SLOT_SET = 22;              // byte: the explosion set, 0 or 1
 constexpr std::size_t SLOT_DELAY_WORD = 24;       // the spawn tests' start delay
 constexpr std::size_t SLOT_TIMER_WORD = 24;       // the explosion test's reload and countdown
 

@@ -4,7 +4,7 @@
 // with the effects (effects.hpp), since the final boss sets it off as well.
 //
 // Byte fields as in stage4_installations.hpp: the colour byte is the low byte of word +28 and
-// the flip byte (+29) its high byte; slot bytes go through the arcade byte accessors.
+// the flip byte (+29) its high byte; slot bytes go through the byte accessors.
 
 #include <array>
 #include <cstddef>

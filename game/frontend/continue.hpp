@@ -20,8 +20,7 @@ extern std::int32_t D_0028E998, D_0028E99C;
 // 9, the attract cycle leaves 1.
 extern std::uint16_t g_p1_continue_count, g_p2_continue_count;
 
-// One continue panel (arcade layout). Bytes at odd arcade offsets are the other byte of their
-// native word (arcade_byte_read/write).
+// One continue panel (arcade layout); its byte fields through arcade_byte_read/write.
 struct ContinuePanel {
     std::uint16_t step;         // 0x00 0 off, 1 small countdown, 2 erase small, 3 wide, 4 erase wide
     std::uint16_t started;      // 0x02 0 on the first frame of a step, then 1

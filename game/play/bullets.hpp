@@ -14,11 +14,10 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/registers.hpp"
 
-// One enemy bullet. A byte field's offset is its native address: the set-ups store words from
-// the registers that the movement reads back as bytes (+40 = 0x1410 is byte +40 = 0x10 and byte
-// +41 = 0x14), so a byte of this record is never moved to the other half of its word. The target
-// byte +43 is the one exception: the motion library's bullet_target_player_get reads it, and it
-// is kept where that reader looks (arcade_byte_read).
+// One enemy bullet. Like every arcade-layout record its bytes lie at their own offsets: the set-ups
+// store words from the registers that the movement reads back as bytes (+40 = 0x1410 is byte +40
+// = 0x10 and byte +41 = 0x14). The target byte +43, which the motion library's
+// bullet_target_player_get reads, goes through arcade_byte_read/arcade_byte_write.
 struct EnemyBullet {
     std::uint16_t flags;       // 0x00  BULLET_* flag bits, type in bits 0-5; 0 = free
     std::uint16_t y;           // 0x02  long axis; 0xFFFF while free

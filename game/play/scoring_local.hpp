@@ -65,7 +65,7 @@ struct ScoreSide {
 extern const ScoreSide score_side_p1, score_side_p2;
 inline const ScoreSide& score_side(int side) { return side == 0 ? score_side_p1 : score_side_p2; }
 
-// PlayerRecord fields that scoring reads (arcade offsets).
+// PlayerRecord fields that scoring reads (byte offsets).
 inline constexpr std::size_t PR_FLAGS = 0, PR_POSITION = 2, PR_LASER_POWER = 34, PR_BOMB_STOCK = 37,
                              PR_SHIP_TYPE = 88, PR_POWER_STYLE = 90;
 inline std::uint16_t record_flags(const ScoreSide& s) { return arcade_word_read(s.record, PR_FLAGS); }

@@ -41,7 +41,7 @@ const std::array<std::array<std::uint16_t, 16>, 4> ship_palette_text_colours{
 
 namespace {
 
-// Task slot fields (arcade offsets).
+// Task slot fields (byte offsets).
 constexpr std::size_t SLOT_SET_UP = 2, SLOT_PHASE = 3, SLOT_STEP = 4, SLOT_SIDE = 6, SLOT_REDRAW = 7,
                       SLOT_TEXT_ROW = 8, SLOT_TEXT_COLUMN = 10, SLOT_FRAME = 12, SLOT_DELAY_RELOAD = 14,
                       SLOT_DELAY_COUNT = 15, SLOT_FRAMES = 16;

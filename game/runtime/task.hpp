@@ -4,7 +4,7 @@
 // step. Tasks start and stop only through request queues, so the table never changes while the
 // tasks run: a request made during a frame takes effect at the start of the next frame's run.
 //
-// Task code addresses its slot by arcade offset (reg_a5 points at it while its routine runs), so
+// Task code addresses its slot by byte offset (reg_a5 points at it while its routine runs), so
 // the slot keeps the arcade layout; the whole state is captured and restored byte for byte by
 // the gameplay snapshot. Game thread only.
 
