@@ -72,6 +72,21 @@ std::vector<Shot> shots(const EnemyScenario& s) {
     return out;
 }
 
+// Their templates' direction and speed word is 0x1000: direction byte +26 = 0, speed byte +27 = 16.
+// The standing path's motion byte 0x40 then gives the direction "no motion" and leaves the speed.
+TEST(Stage4Turrets, TheTemplatesStartAtSpeedSixteen) {
+    for (const std::uint8_t kind : {CRANE, RAIL, REACTOR}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        EnemyScenario s;
+        prepare(s);
+        s.rank(0).place(kind, standing(s, 0x50, 0x09), 0x01).run(1);
+        ASSERT_NE(s.entity(0), nullptr);
+        EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_SPEED), 16);
+        EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_DIRECTION), 0x40);
+        EXPECT_EQ(arcade_word_read(s.entity(0), ENTITY_DIRECTION), 0x1040);
+    }
+}
+
 TEST(CraneTurret, RisesThenSweepsOutAndBackWithAlternatingBarrels) {
     EnemyScenario s;
     prepare(s);
