@@ -195,14 +195,17 @@ void w_set(Field f, int v) { arcade_word_write(&self(f.entity), f.offset, static
 
 const std::array<std::uint32_t, 8> stage4_boss_cutter_table{0x1D42, 0x1D43, 0x1D44, 0x1D45,
                                                             0x1D46, 0x1D47, 0x1D48, 0x1D49};
-constexpr std::array<std::int16_t, 2 * 25 + 1> make_speeds() {
-    std::array<std::int16_t, 51> t{};
+// (distance bound, speed): (64, 1), (128, 2), then from (192, 4) every 64 more 2 more, up to
+// (1536, 46); the end mark -1.
+constexpr std::array<std::int16_t, 2 * 24 + 1> make_speeds() {
+    std::array<std::int16_t, 2 * 24 + 1> t{};
     t[0] = 64, t[1] = 1, t[2] = 128, t[3] = 2;
-    for (int i = 0; i < 23; ++i) t[4 + 2 * i] = static_cast<std::int16_t>(192 + 64 * i), t[5 + 2 * i] = static_cast<std::int16_t>(4 + 2 * i);
-    t[50] = -1;
+    for (int i = 0; i < 22; ++i) t[4 + 2 * i] = static_cast<std::int16_t>(192 + 64 * i), t[5 + 2 * i] = static_cast<std::int16_t>(4 + 2 * i);
+    t[48] = -1;
     return t;
 }
 constexpr auto stage4_boss_cutter_table_2 = make_speeds();
+static_assert(stage4_boss_cutter_table_2[46] == 1536 && stage4_boss_cutter_table_2[47] == 46);
 
 std::uint8_t chase_speed(std::uint16_t distance) {
     for (std::size_t i = 0; stage4_boss_cutter_table_2[i] != -1; i += 2)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "game/play/bullets.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -439,6 +442,176 @@ TEST(Stage4BossMissile, BrakesForItsSpeedThenTurnsOnceAndSpeedsUpTo36) {
     for (std::size_t i = static_cast<std::size_t>(stop - speeds.begin()) + 1; i < headings.size(); ++i)
         EXPECT_EQ(headings[i], turned) << "the turn is made once";
     EXPECT_NE(turned, 16) << "toward the player below, not its launch heading";
+}
+
+// The speed word a bullet was fired with: its speed less its type's addition and the bonuses.
+int speed_word(const test_support::ScenarioBullet& x) {
+    const auto add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+    return static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+}
+
+// A blade chases its orbit point at the speed its distance gives: up to 64 a bound of 1, then 2,
+// from 192 every 64 more 2 more up to 46 at 1536, and 64 beyond. Without rotation the point of a
+// blade started at direction 0 stays at the core less 0x2000 plus 8 x (72 x 179 / 16 = 805) on
+// the long axis; put the blade d short of it on the short axis and it steps toward +short (a
+// quarter turn) by speed x 119 / 16 in one frame.
+TEST(Stage4BossCutter, ABladeChasesItsPointAtTheSpeedItsDistanceGives) {
+    struct Case {
+        int distance, speed;
+    };
+    for (const Case c : {Case{40, 1}, Case{64, 1}, Case{100, 2}, Case{200, 6}, Case{1000, 30}, Case{1536, 46},
+                         Case{1537, 64}, Case{1570, 64}, Case{1600, 64}, Case{3000, 64}}) {
+        SCOPED_TRACE(c.distance);
+        Bench b;
+        b.cutter(0, 0);
+        b.s.run(2);
+        auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+        ASSERT_EQ(cutters.size(), 1u);
+        EnemyEntity* e = Bench::blade(cutters[0]);
+        const int point_y = b.s.entity(S4_CORE)->y - 0x2000 + 8 * 805, point_x = b.s.entity(S4_CORE)->x;
+        e->y = static_cast<std::int16_t>(point_y);
+        e->x = static_cast<std::int16_t>(point_x - c.distance);
+        b.s.run(1);
+        EXPECT_EQ(int{arcade_byte_read(e, ENTITY_DIRECTION)}, 64);
+        EXPECT_EQ(int{arcade_byte_read(e, ENTITY_SPEED)}, c.speed);
+        EXPECT_EQ(e->y, point_y);
+        EXPECT_EQ(e->x, point_x - c.distance + (c.speed * 119 >> 4));
+    }
+}
+
+// Orbiting (neither leaving nor raging) a blade that is out fires a burst of four every 32
+// frames: armed on a frame whose game frame is a multiple of 32, the shots 2, 5, 8 and 11 frames
+// later, each a type-7 bullet from the blade toward the orbit direction of the arming frame, at
+// speed word 0 in the first loop and 4 (the fast shot) in the second.
+TEST(Stage4BossCutter, AnOrbitingBladeFiresBurstsOfFourAlongItsOrbitPoint) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        b.cutter(0, 14);
+        std::map<int, std::vector<BladeFrame>> seen;
+        b.s.add_pass_probe([&](EnemyScenario&, int frame) { seen[frame] = blades_now(); });
+        const std::size_t before = b.s.bullets.size();
+        b.s.run(110);
+        std::vector<test_support::ScenarioBullet> shots(b.s.bullets.begin() + static_cast<std::ptrdiff_t>(before),
+                                                         b.s.bullets.end());
+        int bursts = 0;
+        for (const auto& [frame, blades] : seen) {
+            ASSERT_EQ(blades.size(), 1u);
+            if ((blades[0].game_frame & 0x1F) != 0) continue;
+            ++bursts;
+            for (const int later : {2, 5, 8, 11}) {
+                SCOPED_TRACE(testing::Message() << "armed at " << frame << ", +" << later);
+                const auto at = seen.find(frame + later);
+                if (at == seen.end()) continue;
+                const auto shot = std::find_if(shots.begin(), shots.end(),
+                                               [&](const test_support::ScenarioBullet& x) { return x.frame == frame + later; });
+                ASSERT_NE(shot, shots.end());
+                EXPECT_EQ(shot->type, 7);
+                EXPECT_EQ(shot->direction & 0xFF, blades[0].orbit);
+                EXPECT_EQ(shot->origin, at->second[0].at());
+                EXPECT_EQ(speed_word(*shot), loop == 0 ? 0 : 4);
+            }
+        }
+        EXPECT_GE(bursts, 3);
+        for (const auto& shot : shots) {
+            int arming = 0;
+            for (const int later : {2, 5, 8, 11}) {
+                const auto at = seen.find(shot.frame - later);
+                arming += at != seen.end() && (at->second[0].game_frame & 0x1F) == 0;
+            }
+            EXPECT_EQ(arming, 1) << "a shot outside the bursts, frame " << shot.frame;
+        }
+    }
+}
+
+// In the rage every blade other than the two aim blades fires every 7 frames, at speed word -3,
+// back across the ring from the aim bytes of g_enemy_signal_6 (H its high byte, L its low byte):
+// two ways 8 steps either side in the second loop.
+TEST(Stage4BossCutter, RageBladesFireAcrossTheRingFromTheAimBytes) {
+    constexpr std::uint8_t H = 64, L = 16;
+    struct Case {
+        std::uint8_t order, direction;
+        bool two_way;
+    };
+    const Case cases[] = {
+        {0, H + 112, true},           {1, H + 124, false}, {2, static_cast<std::uint8_t>(H - 124), false},
+        {3, static_cast<std::uint8_t>(H - 112), true},     {4, L + 112, true},
+        {5, static_cast<std::uint8_t>(L - 132), false},    {6, static_cast<std::uint8_t>(L - 124), false},
+        {7, static_cast<std::uint8_t>(L - 112), true},     {200, static_cast<std::uint8_t>(H - 128), false},
+        {50, static_cast<std::uint8_t>(L - 128), false},   {120, static_cast<std::uint8_t>(L - 128), false},
+    };
+    Bench b(1);
+    // All out on their first frame (rotations below 32), soon apart by their rotations.
+    for (std::size_t i = 0; i < std::size(cases); ++i) b.cutter(0, static_cast<std::int8_t>(10 + 2 * i), cases[i].order);
+    b.s.run(30);
+    ASSERT_EQ(b.counter(), std::size(cases));
+    std::map<int, std::vector<BladeFrame>> seen;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) { seen[frame] = blades_now(); });
+    g_enemy_signal_e = 2;
+    g_enemy_signal_6 = H << 8 | L;
+    const std::size_t before = b.s.bullets.size();
+    b.s.run(14);
+    std::map<std::uint8_t, std::vector<test_support::ScenarioBullet>> by_order;
+    std::map<std::uint8_t, std::set<int>> frames;
+    for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+        const auto& shot = b.s.bullets[i];
+        const BladeFrame* from = fired_by(seen, shot);
+        ASSERT_NE(from, nullptr) << "frame " << shot.frame;
+        by_order[from->order].push_back(shot);
+        frames[from->order].insert(shot.frame);
+    }
+    const int first = seen.begin()->first;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.order));
+        EXPECT_EQ(frames[c.order], (std::set<int>{first + 6, first + 13})) << "the 7th frame of the rage, then every 7";
+        std::multiset<std::uint8_t> directions;
+        for (const auto& shot : by_order[c.order]) {
+            EXPECT_EQ(shot.type, 7);
+            EXPECT_EQ(speed_word(shot), -3);
+            if (shot.frame == first + 6) directions.insert(static_cast<std::uint8_t>(shot.direction));
+        }
+        if (c.two_way)
+            EXPECT_EQ(directions, (std::multiset<std::uint8_t>{static_cast<std::uint8_t>(c.direction - 8),
+                                                                static_cast<std::uint8_t>(c.direction + 8)}));
+        else
+            EXPECT_EQ(directions, (std::multiset<std::uint8_t>{c.direction}));
+    }
+}
+
+// The missile flies along its heading at its speed (179 / 16 of it a frame along the long
+// axis): launched at speed 12 straight away from the player (heading 0), it brakes 12, 11, ...,
+// 1, turns once toward the player straight behind it (heading 32) and comes back at 1, 2, ...
+// speeding up to 36, never leaving its short-axis line.
+TEST(Stage4BossMissile, ItBrakesAlongItsHeadingThenComesBackStraightAtThePlayer) {
+    Bench b;
+    std::uint8_t* r = b.queue(STAGE4_BOSS_MISSILE_KIND);
+    arcade_word_write(r, 22, 0x3000);
+    arcade_word_write(r, 24, 0x1C00);
+    arcade_word_write(r, 26, 12 << 8 | 0);
+    std::vector<int> ys;
+    std::vector<int> headings;
+    EnemyEntity* e = nullptr;
+    for (int f = 0; f < 40; ++f) {
+        b.s.run(1);
+        auto missiles = Bench::of_kind(STAGE4_BOSS_MISSILE_KIND);
+        ASSERT_EQ(missiles.size(), 1u);
+        e = Bench::blade(missiles[0]);
+        EXPECT_EQ(e->x, 0x1C00);
+        ys.push_back(e->y);
+        headings.push_back(arcade_byte_read(e, ENTITY_DIRECTION));
+    }
+    // The moves of the frames from the launch, by the speed each frame moves at.
+    std::vector<int> expected;
+    for (int speed = 12; speed >= 1; --speed) expected.push_back(speed * 179 >> 4);
+    expected.push_back(0);
+    for (int speed = 1; expected.size() < 40; ++speed) expected.push_back(-(std::min(speed, 36) * 179 >> 4));
+    std::vector<int> moves{ys[0] - 0x3000};
+    for (std::size_t i = 1; i < ys.size(); ++i) moves.push_back(ys[i] - ys[i - 1]);
+    if (moves[0] == 0) moves.erase(moves.begin());  // started this frame, first move next frame
+    moves.resize(std::min(moves.size(), std::size_t{36}));
+    expected.resize(moves.size());
+    EXPECT_EQ(moves, expected);
+    EXPECT_EQ(headings.back(), 32);
 }
 
 }  // namespace
