@@ -20,12 +20,16 @@ constexpr std::uint8_t ANIM_HATCH_OPEN = 1, ANIM_HATCH_CLOSE = 2, ANIM_BAY_OPEN 
                        ANIM_LEFT_POD_CLOSE = 8;
 constexpr std::uint8_t MOVE_WANDER_B = 4, MOVE_HOVER = 7, MOVE_RAGE = 8;
 
-// Starts a fire routine with `word` in its slot's word 1 (the spinners' pattern number).
+// The attack slot's word 1 (the spinners' pattern number) and word 8 (the count of volleys or
+// bursts of both sides and the rage wings), by byte offset.
+constexpr std::size_t ATTACK_PATTERN = 2, ATTACK_COUNT = 16;
+
+// Starts a fire routine with `value` in the slot's word at `word_offset`.
 void fire_with(std::uint8_t fire, std::size_t word_offset, std::uint16_t value) {
     std::uint8_t* slot = attack_start(fire);
     arcade_word_write(slot, word_offset, value);
 }
-void spinner_fire(std::uint8_t fire, std::uint8_t pattern) { fire_with(fire, 2, pattern); }
+void spinner_fire(std::uint8_t fire, std::uint8_t pattern) { fire_with(fire, ATTACK_PATTERN, pattern); }
 
 std::uint8_t spinner_angle(std::size_t e) { return static_cast<std::uint8_t>(ew(e, S4_WORD_A)); }
 
@@ -395,7 +399,7 @@ void stage4_boss_mode_rage() {
         if (attack_running(FIRE_BOTH_SIDES)) return;
         sw_set(R_COUNTDOWN, static_cast<std::uint16_t>(sw(R_COUNTDOWN) - 1));
         if (sw(R_COUNTDOWN) != 0) return;
-        fire_with(FIRE_RAGE_WINGS, 18, sb(R_WINGS));
+        fire_with(FIRE_RAGE_WINGS, ATTACK_COUNT, sb(R_WINGS));
         sb_set(R_SUB, 1);
         sw_set(R_COUNTDOWN, 48);
         return;
@@ -404,7 +408,7 @@ void stage4_boss_mode_rage() {
     sw_set(R_COUNTDOWN, static_cast<std::uint16_t>(sw(R_COUNTDOWN) - 1));
     if (sw(R_COUNTDOWN) != 0) return;
     sb_set(R_SUB, 0);
-    fire_with(FIRE_BOTH_SIDES, 18, sb(R_SIDES));
+    fire_with(FIRE_BOTH_SIDES, ATTACK_COUNT, sb(R_SIDES));
     sw_set(R_COUNTDOWN, 64);
     const std::uint8_t most = g_loop != 0 ? 5 : 3;
     if (sb(R_SIDES) < most) sb_set(R_SIDES, static_cast<std::uint8_t>(sb(R_SIDES) + 1));

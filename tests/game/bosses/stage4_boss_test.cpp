@@ -544,6 +544,58 @@ TEST(Stage4Boss, TheRageStopsModeFiveAndCountsItsSides) {
     }
 }
 
+// The rage's two attacks take turns: eight bursts of the rage wings (type 19, bursts of 5 to 12
+// shots), 48 frames after their end both sides start and fire their first volley (type 11) 8
+// frames later, one volley the first time and one more each time up to 3 (3 to 5 in the second
+// loop); 64 frames after the last volley the wings start again and shoot 7 frames later.
+TEST(Stage4Boss, TheRageAlternatesEightWingBurstsWithAGrowingRunOfSideVolleys) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b(loop);
+        b.to_second_form();
+        b.hp_set(STAGE4_BOSS_RAGE_HP);
+        b.s.run(1);
+        ASSERT_NE(Bench::mode(6), nullptr);
+        const std::size_t before = b.s.bullets.size();
+        b.s.run(1750);
+        ASSERT_NE(Bench::mode(6), nullptr) << "the rage runs on";
+        // Shot frames of each attack, grouped in runs (a pause of 40 frames or more between runs).
+        struct Run {
+            std::vector<int> frames;  // one entry per shot
+        };
+        std::vector<std::pair<std::uint16_t, Run>> runs;
+        for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
+            const auto& shot = b.s.bullets[i];
+            if (shot.type != 19 && shot.type != 11) continue;
+            if (runs.empty() || runs.back().first != shot.type || shot.frame - runs.back().second.frames.back() >= 40)
+                runs.push_back({shot.type, {}});
+            runs.back().second.frames.push_back(shot.frame);
+        }
+        ASSERT_GE(runs.size(), 5u);
+        ASSERT_EQ(runs[0].first, 19) << "the wings first";
+        const std::vector<int> sides = loop == 0 ? std::vector<int>{1, 2, 3, 3} : std::vector<int>{3, 4, 5, 5};
+        for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
+            SCOPED_TRACE(r);
+            const std::vector<int>& f = runs[r].second.frames;
+            EXPECT_EQ(runs[r].first, r % 2 == 0 ? 19 : 11) << "the two attacks take turns";
+            if (runs[r].first == 19) {
+                // Bursts: shots 4 frames apart within a burst.
+                std::vector<int> bursts{1};
+                for (std::size_t i = 1; i < f.size(); ++i) {
+                    if (f[i] - f[i - 1] == 4) ++bursts.back();
+                    else bursts.push_back(1);
+                }
+                EXPECT_EQ(bursts, (std::vector<int>{5, 6, 7, 8, 9, 10, 11, 12}));
+                EXPECT_EQ(runs[r + 1].second.frames.front() - f.back(), 56);
+            } else {
+                const std::set<int> volleys(f.begin(), f.end());
+                EXPECT_EQ(static_cast<int>(volleys.size()), sides[r / 2]);
+                EXPECT_EQ(runs[r + 1].second.frames.front() - f.back(), 71);
+            }
+        }
+    }
+}
+
 // A run saved in its second form and put back runs on to the same snapshot, through the break-up
 // into the rage and the final explosion; the saved state is one the quick load accepts.
 TEST(Stage4Boss, ARunPutBackMidwayEndsInTheSameSnapshot) {
