@@ -192,5 +192,130 @@ TEST_F(CardLoad, StartUpWithoutACardAsksAndNoChecksAgainFromTheStart) {
     EXPECT_EQ(g_mc_startup_flags, 0x01);
 }
 
+// The manual load's card check: each screen at its line, held until circle, then the continue
+// question with "いいえ" chosen; no error sound before it.
+TEST_F(CardLoad, EachLoadCheckScreenHoldsUntilCircleThenAsksToContinue) {
+    const std::string no_card = "メモリーカード（PS2）が／MEMORY CARD差込口1に／差されていません。￥";
+    struct Case {
+        const char* name;
+        int file;
+        McFaults faults;
+        bool use_faults, unformatted, short_replay;
+        std::vector<std::pair<int, std::string>> shown;
+    };
+    const Case cases[] = {
+        {"no card", 0, {true, -10, 2, 8192, 1, 0, 0}, true, false, false, {{248, no_card}}},
+        {"another console's card", 0, {true, 0, 1, 8192, 1, 0, 0}, true, false, false, {{248, no_card}}},
+        {"unformatted", 0, {}, false, true, false,
+         {{248, "MEMORY CARD差込口1の／メモリーカード（PS2）は／フォーマットされて／いません。￥"}}},
+        {"no game data", 0, {}, false, false, false,
+         {{248, "MEMORY CARD差込口1の／メモリーカード（PS2）に￥"}, {208, "ゲームデータが／存在しません。￥"}}},
+        {"a replay file one byte short", 4, {}, false, false, true,
+         {{268, "現在保存されている／「リプレイデータ」は／破損しています。／“PlayStation 2”本体／ブラウザ画面にて／削除して下さい。￥"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.use_faults) pc_mc_set_faults(&c.faults);
+        if (c.unformatted) fs::create_directories(card().string() + ".unformatted");
+        if (c.short_replay) {
+            const std::string name = "BIQTRX-41806REPLAY" + std::to_string(c.file);
+            fs::create_directories(card() / name);
+            ASSERT_TRUE(write_file(card() / name / name, std::string(132843, '\0')));
+        }
+        const std::function<void()> load = [&] { mc_load_update(c.file); };
+        g_mc_operation_done = 0;
+        trace.clear();
+        const std::string ask = c.file == 0 ? "ゲームデータを／メモリーカード（PS2）／からロードしますか？￥"
+                                            : "リプレイデータを／メモリーカード（PS2）／からロードしますか？￥";
+        ASSERT_TRUE(until_shown(load, ask));
+        EXPECT_TRUE(trace.back().has_at(248, ask));
+        frame(load, left);
+        frame(load, circle);
+        ASSERT_TRUE(until_shown(load, c.shown.front().second));
+        const std::size_t first = trace.size() - 1;
+        frames(load, 100);
+        for (std::size_t i = first; i < trace.size(); ++i) {
+            for (const auto& [x, text] : c.shown) EXPECT_TRUE(trace[i].has_at(x, text)) << x << " frame " << i - first;
+            EXPECT_TRUE(trace[i].has_at(88, "　　　　　　　　確認○￥"));
+        }
+        EXPECT_EQ(sounds(), (std::vector<std::string>{"countdown", "confirm"})) << "no error sound";
+        frame(load, circle);
+        ASSERT_TRUE(until_shown(load, "ロードを続けますか？￥", 5));
+        EXPECT_TRUE(trace.back().has_at(248, "ロードを続けますか？￥"));
+        EXPECT_EQ(g_mc_choice, 1);
+        frame(load, circle);
+        ASSERT_GT(until_done(load), 0);
+        EXPECT_EQ(g_mc_load_succeeded, 0);
+        pc_mc_set_faults(nullptr);
+        fs::remove_all(card().string() + ".unformatted");
+        fs::remove_all(card());
+        fs::create_directories(card());
+    }
+}
+
+// At boot a card without room for the game directory asks whether to start without saving:
+// "はい" ends with the flags 0, "いいえ" checks again from the start.
+TEST_F(CardLoad, StartUpWithoutRoomAsksToStartWithoutSaving) {
+    McFaults faults{true, 0, 2, 39, 1, 0, 0};
+    pc_mc_set_faults(&faults);
+    const std::string no_space = "メモリーカード（PS2）の／空き容量が／不足しています。／・ゲームデータ／(空き容量:40KB以上）￥";
+    const std::string without_save = "このままゲームを／開始すると、／ゲームデータを／セーブできません。／よろしいですか？￥";
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(until_shown(startup, no_space));
+    EXPECT_TRUE(trace.back().has_at(328, no_space));
+    EXPECT_TRUE(trace.back().has_at(208, without_save));
+    EXPECT_EQ(g_mc_choice, 1);
+    frame(startup, circle);  // "いいえ": the check again, from its 60 frames
+    trace.clear();
+    ASSERT_TRUE(until_shown(startup, no_space));
+    EXPECT_EQ(runs_at(248).front().rfind("メモリーカード（PS2）を／チェックしています。￥ x", 0), 0u);
+    frame(startup, left);
+    frame(startup, circle);
+    ASSERT_GT(until_done(startup), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("free[39] size[40] nasi[10]\n"), std::string::npos) << out;
+    EXPECT_EQ(g_mc_startup_flags, 0);
+
+    // With the room the game directory needs, no question and 0x04.
+    faults.free = 40;
+    pc_mc_set_faults(&faults);
+    g_mc_operation_done = 0;
+    trace.clear();
+    ASSERT_GT(until_done(startup), 0);
+    EXPECT_EQ(g_mc_startup_flags, 0x04);
+    for (const Frame& f : trace) EXPECT_FALSE(f.has(no_space));
+}
+
+// The system-data check: a usable card passes after its 60 checking frames; without one the
+// message holds until circle and nothing is loaded.
+TEST_F(CardLoad, TheSystemDataCheckHoldsItsNoCardMessageUntilCircle) {
+    const std::function<void()> check = [] {
+        g_mc_operation = MC_OP_SYSTEM_DATA;
+        g_mc_file = 0;
+        g_mc_auto = 0;
+        mc_operation_update();
+    };
+    ASSERT_GT(until_done(check), 0);
+    EXPECT_EQ(g_mc_load_succeeded, 1);
+    EXPECT_TRUE(sounds().empty());
+
+    McFaults faults{true, -10, 2, 8192, 1, 0, 0};
+    pc_mc_set_faults(&faults);
+    g_mc_operation_done = 0;
+    trace.clear();
+    const std::string message =
+        "MEMORY CARD差込口1に／メモリーカード（PS2）が／差されていません。／このままでは／システムデータを／作成出来ません。￥";
+    ASSERT_TRUE(until_shown(check, message));
+    EXPECT_TRUE(trace.back().has_at(248, message));
+    EXPECT_EQ(sounds(), (std::vector<std::string>{"error"}));
+    frames(check, 200);
+    EXPECT_TRUE(trace.back().has_at(248, message));
+    EXPECT_TRUE(trace.back().has_at(88, "　　　　　　　　確認○￥"));
+    EXPECT_EQ(g_mc_operation_done, 0u);
+    frame(check, circle);
+    ASSERT_GT(until_done(check), 0);
+    EXPECT_EQ(g_mc_load_succeeded, 0);
+}
+
 }  // namespace
 }  // namespace card_test

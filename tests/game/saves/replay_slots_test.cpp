@@ -503,6 +503,66 @@ TEST_F(ReplaySlots, ARowShowsItsReplayWithTextsFromTheTableAloneAndBlanksElsewhe
     EXPECT_EQ(g_glyph_queue_count, 0) << "nothing at alpha 0";
 }
 
+// Where each text of a row lands, relative to the row's corner: the number and a state word in
+// wide glyphs on the line 17 in, the replay's texts in narrow glyphs on the lines 17 and 9 in.
+TEST_F(ReplaySlots, EachRowTextStartsAtItsPlaceInTheRow) {
+    struct Place {
+        const char* text;
+        int x, y, wide;
+    };
+    ReplaySlotInfo info{};
+    auto* record = reinterpret_cast<std::uint8_t*>(&info);
+    replay_image_word_set(record, 0, SLOT_VALID);
+    replay_image_word_set(record, rh::p1_ship_type, 0);
+    replay_image_word_set(record, rh::p1_doll, 4);
+    replay_image_word_set(record, rh::difficulty, 2);
+    replay_image_word_set(record, rh::round, 0);
+    replay_image_word_set(record, rh::stage, 2);
+    std::memcpy(record + rh::session_id, date, 6);
+    const Place replay[] = {{"NO.07", 17, 12, 1}, {"STG 1-3", 17, 58, 0}, {"HARD", 9, 58, 0},
+                            {"ATYPE", 17, 120, 0}, {"LASER", 17, 168, 0}, {"12/15", 9, 120, 0},
+                            {" 9:41", 9, 168, 0}};
+    ReplaySlotRowText texts[REPLAY_SLOT_ROW_TEXTS];
+    ASSERT_EQ(replay_slot_row_texts(6, record, texts), 7);
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(replay[i].text);
+        EXPECT_STREQ(texts[i].text, replay[i].text);
+        EXPECT_EQ(texts[i].x, replay[i].x);
+        EXPECT_EQ(texts[i].y, replay[i].y);
+        EXPECT_EQ(texts[i].wide, replay[i].wide);
+    }
+    replay_image_word_set(record, 0, SLOT_DAMAGED);
+    ASSERT_EQ(replay_slot_row_texts(9, record, texts), 2);
+    EXPECT_STREQ(texts[0].text, "NO.10");
+    EXPECT_STREQ(texts[1].text, "BROKEN DATA");
+    EXPECT_EQ(texts[1].x, 17);
+    EXPECT_EQ(texts[1].y, 108);
+    EXPECT_EQ(texts[1].wide, 1);
+
+    // Drawn in a row at (292, 0): the narrow texts from the row's corner, a glyph every 8 along y.
+    replay_image_word_set(record, 0, SLOT_VALID);
+    replay_slot_draw(3, 292, 0, 128, 0, record);
+    EXPECT_EQ(row_line(292 + 17, 58), "STG 1-3ATYPELASER");
+    std::vector<std::pair<int, int>> stg;
+    for (int i = 0; i < g_glyph_queue_count; ++i) {
+        if (g_glyph_queue[i].x == 309 && g_glyph_queue[i].y >= 58 && g_glyph_queue[i].y < 120)
+            stg.emplace_back(g_glyph_queue[i].y, g_glyph_queue[i].code);
+    }
+    ASSERT_EQ(stg.size(), 7u);
+    EXPECT_EQ(stg.front(), (std::pair<int, int>{58, 'S'}));
+    EXPECT_EQ(stg.back(), (std::pair<int, int>{106, '3'}));
+
+    // The list draws its rows from x 394 down by 34: row 9, drawn last, at x 88.
+    for (ReplaySlotInfo& r : g_replay_slot_infos) r = info;
+    g_replay_slots_state = REPLAY_SLOTS_SELECTING;
+    g_replay_slots_alpha = 128;
+    g_replay_slots_fade = 0;
+    ASSERT_EQ(replay_slots_draw(), 1);
+    EXPECT_EQ(row_line(88 + 17, 58), "STG 1-3ATYPELASER");
+    EXPECT_EQ(row_line(88 + 9, 58), "HARD12/15 9:41");
+    replay_slot_infos_clear();
+}
+
 class NextPart : public ReplaySlots {
 protected:
     // A second part on the card or in g_replay_file_loaded whose stored scores are those of the
