@@ -23,6 +23,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/ivory_burst_watch.hpp"
 
 namespace {
 
@@ -709,36 +710,15 @@ TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
         Bench b;
         b.to_fight();
         arcade_word_write(b.s.slot()->state, 4, 1);
-        int burst_count = 0;
-        std::uint32_t burst_at = 0, torso_at = 0, last_at = 0;
-        b.s.add_pass_probe([&](EnemyScenario&, int) {
-            // The burst clears the pool and fills its first 39 records in one pass (the big
-            // blast may follow them).
-            const auto live = std::count_if(g_explosions, g_explosions + EXPLOSION_COUNT,
-                                            [](const Explosion& e) { return e.kind != 0; });
-            if (burst_count != 0 || live < 39 || (g_explosions[0].kind & 0xFF) != 0x85 || g_explosions[0].delay != 4 ||
-                (g_explosions[38].kind & 0xFF) != 0x84 || g_explosions[38].delay != 6)
-                return;
-            burst_count = 39;
-            for (std::size_t i = 1; i < 39; ++i)
-                if (g_explosions[i].y != g_explosions[0].y || g_explosions[i].x != g_explosions[0].x) burst_count = -1;
-            burst_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(g_explosions[0].y)) << 16 |
-                       static_cast<std::uint16_t>(g_explosions[0].x);
-            torso_at = last_at;
-        });
-        // The modes step before the movement: the burst goes off where the frame before left it.
-        b.s.add_probe([&](EnemyScenario& sc, int) {
-            last_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(TORSO)->y)) << 16 |
-                      static_cast<std::uint16_t>(sc.entity(TORSO)->x);
-        });
+        const auto burst = test_support::ivory_burst_watch(b.s, TORSO);
         while (b.s.removal_frame() == 0 && b.s.frame() < 3000) b.s.run(1);
         EXPECT_NE(b.s.removal_frame(), 0);
         EXPECT_EQ(stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED], 3);
         EXPECT_EQ(std::count_if(b.s.explosions.begin(), b.s.explosions.end(), [](const auto& e) { return e.kind == 30; }), 1);
         // The burst's 39 land at the torso: its long axis in the high half, its short axis low.
-        EXPECT_EQ(burst_count, 39);
-        EXPECT_EQ(burst_at, torso_at) << std::hex << burst_at << " " << torso_at;
-        EXPECT_NE(torso_at >> 16, torso_at & 0xFFFF) << "the axes differ, so a swap would show";
+        EXPECT_EQ(burst->count, 39);
+        EXPECT_EQ(burst->at, burst->entity_at) << std::hex << burst->at << " " << burst->entity_at;
+        EXPECT_NE(burst->entity_at >> 16, burst->entity_at & 0xFFFF) << "the axes differ, so a swap would show";
     }
     g_ivory_crown_active = 0;
     stage2_boss_flash_palettes[STAGE2_BOSS_FLASH_FIRST_SPEED] = kept;

@@ -23,6 +23,7 @@
 #include "game/play/stage_clear.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/ivory_burst_watch.hpp"
 
 namespace {
 
@@ -432,30 +433,11 @@ TEST(Stage4Boss, TheIvoryCrownBurstLandsAtTheBody) {
         b.to_fight();
         b.hp_set(10);
         b.s.damage(b.s.frame() + 1, S4_CORE, 100);
-        int burst_count = 0;
-        std::uint32_t burst_at = 0, body_at = 0, last_at = 0;
-        b.s.add_pass_probe([&](EnemyScenario&, int) {
-            const auto live = std::count_if(g_explosions, g_explosions + EXPLOSION_COUNT,
-                                            [](const Explosion& e) { return e.kind != 0; });
-            if (burst_count != 0 || live < 39 || (g_explosions[0].kind & 0xFF) != 0x85 || g_explosions[0].delay != 4 ||
-                (g_explosions[38].kind & 0xFF) != 0x84 || g_explosions[38].delay != 6)
-                return;
-            burst_count = 39;
-            for (std::size_t i = 1; i < 39; ++i)
-                if (g_explosions[i].y != g_explosions[0].y || g_explosions[i].x != g_explosions[0].x) burst_count = -1;
-            burst_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(g_explosions[0].y)) << 16 |
-                       static_cast<std::uint16_t>(g_explosions[0].x);
-            body_at = last_at;
-        });
-        // The modes step before the movement: the burst goes off where the frame before left it.
-        b.s.add_probe([&](EnemyScenario& sc, int) {
-            last_at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(S4_BODY)->y)) << 16 |
-                      static_cast<std::uint16_t>(sc.entity(S4_BODY)->x);
-        });
+        const auto burst = test_support::ivory_burst_watch(b.s, S4_BODY);
         b.s.run(600);
-        EXPECT_EQ(burst_count, 39);
-        EXPECT_EQ(burst_at, body_at) << std::hex << burst_at << " " << body_at;
-        EXPECT_NE(body_at >> 16, body_at & 0xFFFF) << "the axes differ, so a swap would show";
+        EXPECT_EQ(burst->count, 39);
+        EXPECT_EQ(burst->at, burst->entity_at) << std::hex << burst->at << " " << burst->entity_at;
+        EXPECT_NE(burst->entity_at >> 16, burst->entity_at & 0xFFFF) << "the axes differ, so a swap would show";
     }
     g_ivory_crown_active = 0;
 }
