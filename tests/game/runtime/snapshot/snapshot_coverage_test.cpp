@@ -476,6 +476,10 @@ const Listed left_out[] = {
      "failed attempts of the read under way: decides only when an unreadable disc ends the run"},
 #if !EMBER_EDITION
     {"g_ivory_crown_active", "set from the run's mode index; a quick state loads only into a run of its own mode"},
+#else
+    {"intro_text_update_state",
+     "the speech scene's state, outside this edition's quick-state; the scene starts over when it points "
+     "outside the script"},
 #endif
 
     // Test and runner seams.
