@@ -395,6 +395,9 @@ const Listed left_out[] = {
     {"name_entry_fade_in_script", "fixed fade script; its target links are stored at boot"},
     {"continue_player1", "fixed continue record; its links are stored at boot"},
     {"continue_player2", "fixed continue record; its links are stored at boot"},
+#if EMBER_EDITION
+    {"debug_table_views", "fixed scripted demo records; their script links are stored at boot"},
+#endif
     {"stage3_boss_enter_flash", "fixed fade script; its target links are stored at boot"},
     {"stage3_boss_final_fade", "fixed fade script; its target links are stored at boot"},
     {"stage3_boss_final_flash",
