@@ -480,6 +480,22 @@ const Listed left_out[] = {
 #if !EMBER_EDITION
     {"g_ivory_crown_active", "set from the run's mode index; a quick state loads only into a run of its own mode"},
 #endif
+#if EMBER_EDITION
+    // The scripted attract demo's state: the edition's quick state keeps none of it (only the demo
+    // flag, its index and its power word), and its attract cycle never starts the demo.
+    {"D_0028E7F8", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E7FC", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E800", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E804", "scripted attract demo state, not in the edition's quick state"},
+    {"ember_D_00291195", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E80C", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E814", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E818", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E81C", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E820", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E824", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E828", "scripted attract demo state, not in the edition's quick state"},
+#endif
 
     // Test and runner seams.
     {"task_types.cpp:(anonymous namespace)::g_task_routine_overrides", "test seam"},
