@@ -1,10 +1,13 @@
-// The second edition's scripted attract demo: the scripted input filter case by case and its place
-// in the input read.
+// The second edition's scripted attract demo: the scripted input filter case by case, its place in
+// the input read, and whole demos driven through attract step 5 on the game booted from the test
+// disc: the wait, the ship placed with the demo's ship, the script steering player 1, the caption,
+// the demo's end and the three demos in turn.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/edition/edition.hpp"
@@ -13,11 +16,19 @@
 
 #include "game/edition/scripted_demo.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/attract_demo.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/game_task.hpp"
+#include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
+#include "platform/pad/pad.hpp"
+#include "tests/game/support/attract_boot.hpp"
 
 namespace {
 
@@ -151,6 +162,213 @@ TEST_F(ScriptedInput, TheInputReadScriptsBeforeTheReplayFilter) {
     g_replay_buffer_state = 0;
     g_replay_position = 0;
     std::memset(pc_replay, 0, sizeof pc_replay);
+}
+
+// ---- Whole demos through attract step 5 ----
+
+constexpr int frame_limit = 8000;
+// The player-1 input word of a pad 1 holding down and a pad 2 holding down: 0x02 in the low byte
+// (the lever), 0x0200 in the high byte (pad 2's lever shows there).
+constexpr std::uint16_t pads_word = 0x0202;
+
+class ScriptedDemo : public test_support::AttractBootTest {
+protected:
+    ScriptedDemo() : AttractBootTest(frame_limit) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
+        ASSERT_NO_FATAL_FAILURE(boot());
+        pc_pad_script(0, pad_button_down);
+        pc_pad_script(1, pad_button_down);
+        frames(3);
+        ASSERT_EQ(g_input_p1_held, pads_word);
+    }
+    void TearDown() override {
+        attract_demo_state_clear();
+        g_attract_demo_stage = 0;
+        AttractBootTest::TearDown();
+    }
+
+    // A fresh attract task at step 5 (the attract cycle of this edition never goes there), run
+    // until the frame of the demo's begin, which is also its first call.
+    void demo_begin() {
+        task_reset_all();
+        reg_set_w(reg_d0, ATTRACT_STEP_DEMO);
+        attract_task_start();
+        ASSERT_TRUE(run_until([] { return g_attract_demo != 0; }));
+        ASSERT_EQ(g_attract_step, ATTRACT_STEP_DEMO);
+    }
+    // From the begin frame to the frame that starts the scripted input (phase 1).
+    void run_to_script_start() {
+        ASSERT_TRUE(run_until([] { return D_0028E828 == DEMO_PHASE_RUNNING; }));
+    }
+    // Frames until the demo ends; the frames run and what they printed.
+    int run_to_end(std::string& printed) {
+        testing::internal::CaptureStdout();
+        int n = 0;
+        while (g_attract_demo != 0 && n < frame_limit) {
+            frame();
+            ++n;
+        }
+        printed = testing::internal::GetCapturedStdout();
+        return n;
+    }
+};
+
+TEST_F(ScriptedDemo, SixteenCallsOfWaitingThenTheDemosShipThenTheScriptSteersPlayerOne) {
+    g_attract_demo_stage = 0;
+    ASSERT_NO_FATAL_FAILURE(demo_begin());
+    EXPECT_EQ(D_0028E824, 15) << "the begin frame made the first call";
+    EXPECT_EQ(D_0028E810, 0);
+    EXPECT_EQ(D_0028E7FC, D_00274040.data());
+    EXPECT_EQ(D_0028E7F8, 0x00300000u);
+    // Calls 2 to 15: waiting, the pads reach the game unchanged.
+    for (int call = 2; call <= 15; ++call) {
+        SCOPED_TRACE(call);
+        frame();
+        EXPECT_EQ(D_0028E828, DEMO_PHASE_WAITING);
+        EXPECT_EQ(g_input_p1_held, pads_word);
+        EXPECT_EQ(g_game_flow_paused, 1) << "no ship yet";
+    }
+    // Call 16: player 1 alone with the demo's ship and power style, the script's first pair taken.
+    frame();
+    EXPECT_EQ(D_0028E828, DEMO_PHASE_PLACED);
+    EXPECT_EQ(g_game_flow_paused, 0);
+    EXPECT_EQ(g_p1_ship_type, 0);
+    EXPECT_EQ(g_p1_power_style, 2);
+    EXPECT_EQ(g_p2_ship_type, 255);
+    EXPECT_EQ(g_p2_power_style, 255);
+    EXPECT_EQ(D_0028E804, 1);
+    EXPECT_EQ(D_0028E800, 2);
+    EXPECT_EQ(g_input_p1_held, pads_word);
+    // Placed: the pads pass until the first game frame has run.
+    while (D_0028E828 == DEMO_PHASE_PLACED) {
+        frame();
+        ASSERT_EQ(g_input_p1_held, pads_word);
+        ASSERT_LT(frames_run, frame_limit);
+    }
+    EXPECT_EQ(D_0028E80C, SCRIPTED_INPUT_STARTING);
+    EXPECT_EQ(D_0028E820, 2399) << "the timer counts from this call";
+    // The starting frame: no lever and no buttons, the high byte as the pads give it.
+    frame();
+    EXPECT_EQ(g_input_p1_held, 0x0200);
+    EXPECT_EQ(D_0028E80C, SCRIPTED_INPUT_RUNNING);
+    // Script 0: up-left for 93 frames, left for 8, down-left for 19. The ship climbs and moves
+    // left while up-left is held.
+    std::vector<std::uint8_t> low;
+    std::vector<std::uint16_t> along, across;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        ASSERT_EQ(g_input_p1_held & 0xFF00, 0x0200);
+        low.push_back(static_cast<std::uint8_t>(g_input_p1_held));
+        along.push_back(g_player1[pr::pos_long / 2]);
+        across.push_back(g_player1[pr::pos_short / 2]);
+    }
+    const std::vector<std::uint8_t> expected_low = [] {
+        std::vector<std::uint8_t> v(93, 0x05);
+        v.insert(v.end(), 8, 0x04);
+        v.insert(v.end(), 19, 0x06);
+        return v;
+    }();
+    EXPECT_EQ(low, expected_low);
+    ASSERT_NE(g_player1[0] & PLAYER_IN_PLAY, 0) << "player 1's ship is in play";
+    for (int i = 1; i < 10; ++i) {
+        EXPECT_GT(along[i], along[i - 1]) << "up: frame " << i;
+        EXPECT_LT(across[i], across[i - 1]) << "left: frame " << i;
+    }
+}
+
+// The caption: one block at row offset 136 (column 0, rows 34 down to 29, 28 x 6 cells) of the
+// frame the offset names; on each even game frame the offset moves on, so the four frames show
+// two calls each in turn.
+TEST_F(ScriptedDemo, TheCaptionShowsEachOfItsFourFramesForTwoCalls) {
+    ASSERT_NO_FATAL_FAILURE(demo_begin());
+    std::vector<std::uint16_t> shown;
+    for (int call = 2; call <= 15; ++call) {
+        SCOPED_TRACE(call);
+        const std::uint16_t offset = D_0028E81C;
+        const bool even = (g_game_frame & 1) == 0;
+        frame();
+        shown.push_back(offset);
+        EXPECT_EQ(D_0028E81C, even ? (offset + 4) & 15 : offset);
+        const std::uint32_t first = attract_picture_frames[offset / 4] >> 16;
+        EXPECT_EQ(g_text_layer[34] >> 16, first) << "the block's first cell";
+        for (int column = 0; column < 28; ++column) {
+            for (int row = 29; row <= 34; ++row) {
+                const TileCell cell = g_text_layer[column * 64 + row];
+                ASSERT_TRUE((cell >> 16) >= first && (cell >> 16) < first + 168) << column << "," << row;
+                ASSERT_EQ(cell & 0xFFFF, 0x0018u);
+            }
+        }
+    }
+    std::size_t start = shown[0] == shown[1] ? 0 : 1;
+    for (std::size_t i = start; i + 1 < shown.size(); i += 2) {
+        EXPECT_EQ(shown[i], shown[i + 1]) << i;
+        if (i + 2 < shown.size()) EXPECT_EQ(shown[i + 2], (shown[i] + 4) & 15) << i;
+    }
+}
+
+TEST_F(ScriptedDemo, TheDemoEndsOnThe2400thCallOfPlay) {
+    ASSERT_NO_FATAL_FAILURE(demo_begin());
+    ASSERT_NO_FATAL_FAILURE(run_to_script_start());
+    std::string printed;
+    const int frames_after = run_to_end(printed);
+    EXPECT_EQ(frames_after, 2399) << "2400 calls with the one that started the script";
+    EXPECT_NE(printed.find("demo end\n"), std::string::npos);
+    EXPECT_EQ(g_attract_demo, 0);
+    EXPECT_EQ(D_0028E80C, SCRIPTED_INPUT_OFF);
+    EXPECT_EQ(g_attract_demo_stage, 1);
+    frame();
+    EXPECT_EQ(g_input_p1_held, pads_word) << "the pads reach the game again";
+}
+
+TEST_F(ScriptedDemo, ThreeDemosInTurnThenTheFirstAgain) {
+    struct Seen {
+        std::uint16_t stage, ship, style, p2_ship, power;
+        const std::uint8_t* script;
+        std::uint32_t reserved;
+        bool operator==(const Seen&) const = default;
+    };
+    std::vector<Seen> seen;
+    std::vector<std::uint16_t> next;
+    for (int demo = 0; demo < 4; ++demo) {
+        SCOPED_TRACE(demo);
+        ASSERT_NO_FATAL_FAILURE(demo_begin());
+        ASSERT_NO_FATAL_FAILURE(run_to_script_start());
+        seen.push_back({g_stage, g_p1_ship_type, g_p1_power_style, g_p2_ship_type, D_0028E810, D_0028E7FC, D_0028E7F8});
+        // Shortened: the demo's length is not the point here.
+        D_0028E820 = 3;
+        std::string printed;
+        run_to_end(printed);
+        EXPECT_NE(printed.find("demo end\n"), std::string::npos);
+        next.push_back(g_attract_demo_stage);
+    }
+    const std::vector<Seen> expected = {
+        {0, 0, 2, 255, 0, D_00274040.data(), 0x00300000},
+        {1, 2, 4, 255, 4, D_00274840.data(), 0x00300800},
+        {2, 0, 6, 255, 8, D_00275040.data(), 0x00301000},
+        {0, 0, 2, 255, 0, D_00274040.data(), 0x00300000},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(next, (std::vector<std::uint16_t>{1, 2, 0, 1}));
+}
+
+// A demo record without a script (record 3) plays with the pads as they are: the scripted input
+// never starts.
+TEST_F(ScriptedDemo, ARecordWithoutAScriptLeavesThePadsAlone) {
+    g_attract_demo_stage = 3;
+    ASSERT_NO_FATAL_FAILURE(demo_begin());
+    EXPECT_EQ(D_0028E7FC, nullptr);
+    ASSERT_NO_FATAL_FAILURE(run_to_script_start());
+    for (int i = 0; i < 30; ++i) {
+        frame();
+        ASSERT_EQ(D_0028E80C, SCRIPTED_INPUT_OFF);
+        ASSERT_EQ(g_input_p1_held, pads_word);
+    }
+    D_0028E820 = 2;
+    std::string printed;
+    run_to_end(printed);
+    EXPECT_EQ(g_attract_demo_stage, 0) << "after the last record comes the first";
 }
 
 }  // namespace
