@@ -157,9 +157,7 @@ bool players_alive() {
 
 void second_form_trigger() {
     if (eb(S4_STATE, S4_SECOND_FORM) != 0) return;
-    std::uint16_t& limit = state_word(S4_FIRST_LIMIT_WORD);
-    limit = static_cast<std::uint16_t>(limit - 1);
-    if (limit != 0 && hp() > STAGE4_BOSS_SECOND_FORM_HP) return;
+    if (!boss_time_limit_run_out(state_word(S4_FIRST_LIMIT_WORD)) && hp() > STAGE4_BOSS_SECOND_FORM_HP) return;
     eb_set(S4_STATE, S4_SECOND_FORM, 1);
     {
         KeepRegs keep;
@@ -366,8 +364,7 @@ void stage4_boss_take_damage() {
 void stage4_boss_time_limit() {
     if (g_enemies_stopped != 0 || eb(S4_STATE, S4_SECOND_FORM) == 0) return;
     std::uint16_t& limit = state_word(S4_SECOND_LIMIT_WORD);
-    limit = static_cast<std::uint16_t>(limit - 1);
-    if (limit != 0) return;
+    if (!boss_time_limit_run_out(limit)) return;
     if (!players_alive()) {
         limit = BOSS_TIME_LIMIT_WITHOUT_PLAYERS;
         return;

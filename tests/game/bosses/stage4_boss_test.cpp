@@ -341,6 +341,7 @@ TEST(Stage4Boss, HitPointThresholdsOfTheFormsAndTheRage) {
     }
 }
 
+#if !EMBER_EDITION
 TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
     Bench b;
     b.to_fight();
@@ -363,6 +364,34 @@ TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
     EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), 0);
     EXPECT_NE(Bench::mode(2), nullptr);
 }
+#else
+// No time limit runs in this edition: the first form outlasts its 7200 frames and gives way only
+// at 143359 hit points; the second form outlasts its own 7200, with a player in play or without;
+// both words keep their start values and nothing re-arms.
+TEST(Stage4Boss, NeitherFormHasATimeLimit) {
+    Bench b;
+    b.to_fight();
+    b.s.run(7300);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    EXPECT_EQ(b.limit(S4_FIRST_LIMIT_WORD), 7200);
+    b.hp_set(143360);
+    b.s.run(1);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.hp_set(143359);
+    b.s.run(1);
+    EXPECT_NE(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.s.run(7300);
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 7200);
+    b.s.player1_out();
+    b.s.run(7300);
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(b.limit(S4_FIRST_LIMIT_WORD), 7200);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 7200);
+    EXPECT_EQ(b.s.removal_frame(), 0);
+    EXPECT_EQ(g_boss_score, 0u);
+}
+#endif
 
 TEST(Stage4Boss, AKillPaysTheKillScoreAndTheClearBonus) {
     Bench b;
