@@ -243,8 +243,7 @@ TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {
 
 // A spin that ends in the attack opens the arms; they stand still while open. Each arm fires 8
 // volleys at its angle + 4 x volleys left; an arm turned outside 0x19..0xE8 (0xE7 in the second
-// edition) fires none but counts
-// them, so the arms all close again and the spin goes on.
+// edition) fires none but counts them, so the arms all close again and the spin goes on.
 TEST_F(Stage1Midboss, OpenArmsFireEightVolleysInsideTheirRange) {
     EnemyScenario s;
     const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
