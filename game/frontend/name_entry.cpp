@@ -306,7 +306,9 @@ void name_entry_task() {
 
 void name_entry_task_begin() {
     stage_map_reset();
+#if !EMBER_EDITION
     g_name_entry_sides_seen = g_two_player_seen;
+#endif
     text_layer_clear();
     arcade_byte_write(reg_a5, N_PHASE, PHASE_RUN);
     name_entry_state = NameEntryState{};
