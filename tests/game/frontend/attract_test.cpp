@@ -1,6 +1,7 @@
 // The attract sequence on the game objects, booted from the test disc: the steps it walks in
 // free play and their timing, START during the logo, a held button on the title, the coin
-// prompt of a coin mode, and the start-round rule of a two-side start.
+// prompt of a coin mode, and the start-round rule of a two-side start; in the second edition the
+// boot's way to the menu and the white fade of a game's start.
 
 #include <gtest/gtest.h>
 
