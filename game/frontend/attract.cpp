@@ -205,6 +205,7 @@ void side_prompt(bool player_2) {
     side_two_lines_print(attract_side_text_insert_coin);
 }
 
+#if !EMBER_EDITION
 void prompt_blink_and_status() {
     ++g_attract_blink_timer;
     if ((g_attract_blink_timer & blink_on_bit) != 0) {
@@ -212,10 +213,9 @@ void prompt_blink_and_status() {
     } else {
         attract_prompt_clear();
     }
-#if !EMBER_EDITION
     credit_status_draw();
-#endif
 }
+#endif
 
 // The end of the demo step: every task goes, and a new attract task shows the ranking.
 void demo_end_restart() {
@@ -232,6 +232,7 @@ void demo_end_restart() {
 
 void step_routine_run() { call_routine(routine_at(attract_step_routines, g_attract_step, "Attract step")); }
 
+#if !EMBER_EDITION
 // The attract cycle is interrupted: every task goes, and a new attract task shows the title.
 void leave_for_title() {
     const bool demo = g_attract_demo != 0;
@@ -271,6 +272,7 @@ void coin_test() {
     if (g_attract_step != ATTRACT_STEP_CAUTION) prompt_blink_and_status();
     step_routine_run();
 }
+#endif
 
 void task_begin() {
     arcade_byte_write(reg_a5, ATTRACT_PHASE_BYTE, phase_run);
@@ -279,6 +281,9 @@ void task_begin() {
     reg_set_w(reg_d0, g_attract_step);
     g_attract_start_mask = 0;
     g_attract_blink_timer = 0;
+#if EMBER_EDITION
+    screen_clear_unused();
+#endif
     slowdown_reset();
 }
 
@@ -373,6 +378,10 @@ void attract_task() {
         task_begin();
         return;
     }
+#if EMBER_EDITION
+    // No coins, prompts or credit line in this edition: the step alone runs.
+    step_routine_run();
+#else
     const bool demo = g_attract_demo != 0;
     if (demo && g_cd_async_state != 0) {
         coin_test();
@@ -404,6 +413,7 @@ void attract_task() {
         return;
     }
     coin_test();
+#endif
 }
 
 void attract_prompt_clear() { shared_prompt_print(attract_text_blank); }
@@ -697,7 +707,7 @@ void attract_step_card_load() {
         g_mc_operation_done = 0;
         return;
     default:
-        go_to(ATTRACT_STEP_CAUTION);
+        go_to(edition::ember ? ATTRACT_STEP_EMBER_CROWN_NOTICE : ATTRACT_STEP_CAUTION);
         return;
     }
 }
@@ -723,19 +733,63 @@ void attract_step_autosave() {
         }
         return;
     default:
-        if (unlock_notice_reset() != 0) go_to(ATTRACT_STEP_RANKING);
+        if (unlock_notice_reset() != 0) go_to(edition::ember ? ATTRACT_STEP_EMBER_CROWN_NOTICE : ATTRACT_STEP_RANKING);
         return;
     }
 }
 
 void attract_step_mode2_start() {
     g_game_mode = game_mode_simulation;
+#if EMBER_EDITION
+    ember_D_00290DC0 = 0;
+#endif
     task_reset_all();
     text_layer_clear();
     text_palette_0_from(g_default_text_palette.data());
+#if EMBER_EDITION
+    // The sides choose their ships and dolls first; the ship select hands the choice over to the
+    // simulation task.
+    reg_set_w(reg_d0, ship_select_task);
+    task_start();
+    arcade_byte_write(reg_a0, ship_select_mask_byte, g_attract_start_mask);
+#else
     reg_set_w(reg_d0, simulation_task);
     task_start();
+#endif
 }
+
+#if EMBER_EDITION
+void attract_step_ember_crown_notice() {
+    if (sub_phase() == 0) {
+        set_sub_phase(1);
+        bg_layer_clear();
+        text_layer_clear();
+        text_palette_0_from(text_palette_0.data());
+        fades_reset();
+        music_stop();
+        g_replay_file_finalized = 0;
+        g_stage_jump_state = 255;
+        g_splash_visible = 0;
+        fade_reset();
+        stage_map_reset();
+        g_cd_async_busy = 1;
+        g_stage_load_state = 0;
+        g_cd_async_state = 0;
+        disc_notice_begin();
+    }
+    if (sub_phase() == 1) {
+        g_stage = 0;
+        stage_load_step();
+        if (g_loaded_stage == g_stage) {
+            set_sub_phase(2);
+            disc_notice_end();
+        }
+    }
+    if (stage_loading()) return;
+    g_menu_task_phase = 0;
+    go_to(ATTRACT_STEP_MENU);
+}
+#endif
 
 // Player 2's one-side rule is tested before its price is spent: a refused side pays nothing.
 void start_buttons_take_credits() {
@@ -755,7 +809,11 @@ const std::array<Routine, ATTRACT_STEP_COUNT> attract_step_routines{{
     attract_step_begin,
     attract_step_settings_notice,
     attract_step_stage_preload,
+#if EMBER_EDITION
+    attract_step_ember_crown_notice,
+#else
     attract_step_settings_notice_timed,
+#endif
     attract_step_unused_4,
     attract_step_demo_start,
     attract_step_unused_6,

@@ -10,6 +10,12 @@
 // Every way back to the front end starts a fresh attract task with its first step in work word
 // 0 (+4 of the record): boot 17, end of the demo 2, leave for the title 3, replay exit 15, end of
 // a game 18. Work byte +2 is the step's sub-phase (0 on entering a step), +3 the task phase.
+//
+// The second edition has no coins and no cycle: the task only runs its step. The card check (17)
+// and the autosave after a game (18) lead to step 3, which loads stage 0 behind the loading notice
+// and opens the menu (15); the menu's GAME START (19) opens the ship select, whose doll choice
+// hands the game over to the simulation task. The caution text, ranking, logo, splash, title and
+// demo steps are present but nothing leads into them.
 
 #include <array>
 #include <cstdint>
@@ -61,6 +67,7 @@ enum AttractStep : std::uint16_t {
     ATTRACT_STEP_SETTINGS_NOTICE = 1,
     ATTRACT_STEP_RANKING = 2,
     ATTRACT_STEP_TITLE = 3,
+    ATTRACT_STEP_EMBER_CROWN_NOTICE = 3,  // the second edition's step 3: the loading before the menu
     ATTRACT_STEP_DEMO = 5,
     ATTRACT_STEP_SPLASH = 9,
     ATTRACT_STEP_LOGO = 12,
@@ -106,6 +113,11 @@ void attract_step_game_start();
 void attract_step_card_load();
 void attract_step_autosave();
 void attract_step_mode2_start();
+#if EMBER_EDITION
+// Step 3 of this edition: stage 0 loads behind the "NOW LOADING" notice, then the menu (step 15)
+// opens once the loader is idle (at once when stage 0 is in memory already).
+void attract_step_ember_crown_notice();
+#endif
 
 // The title's START rule: in free play START opens the menu with the confirm sound; otherwise only
 // with player 1's (shared) credits. Uses reg_a5.

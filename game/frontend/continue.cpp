@@ -46,6 +46,11 @@ constexpr std::uint8_t DIGIT_FRAMES = 60, FIRST_DIGIT = 9;
 constexpr std::uint16_t SHOT_BUTTONS = 0x70;
 constexpr std::uint16_t TASK_GAME_OVER = 14;
 constexpr std::uint16_t PANEL_ROW = 51, PANEL_ATTRIBUTE = 2, P1_COLUMN = 1, P2_COLUMN = 15, DIGIT_COLUMN = 10;
+#if EMBER_EDITION
+// The credit lines: a side's remaining joins, on the row above the countdown.
+constexpr std::uint16_t CREDIT_ROW = 50, CREDIT_COUNT_OFFSET = 10;
+constexpr char credit_label_p1[] = "1P_CREDIT     ", credit_label_p2[] = "2P_CREDIT     ";
+#endif
 constexpr std::uint16_t IVORY_CROWN_NO_CONTINUE_STAGE = 4;
 // The wide countdown's two deferred blocks: (row offset, column offset, height - 1, width - 1).
 constexpr std::uint32_t TITLE_ROW = 140, TITLE_COLUMN = 1024, TITLE_HEIGHT = 3, TITLE_WIDTH = 19;
@@ -212,12 +217,12 @@ void print(const char* text, std::uint16_t column, std::uint16_t row) {
     text_layer_print();
 }
 
-// One cell of row 51 with the hexadecimal digit of the value's low four bits (both editions; the
-// first edition's coin texts have the same routine).
-void hex_digit_put(std::uint16_t column, std::uint32_t value) {
+// One cell of the row (51 unless given) with the hexadecimal digit of the value's low four bits
+// (both editions; the first edition's coin texts have the same routine).
+void hex_digit_put(std::uint16_t column, std::uint32_t value, std::uint16_t row = PANEL_ROW) {
     static constexpr char digits[] = "0123456789ABCDEF";
     reg_d0 = column;
-    reg_d1 = PANEL_ROW;
+    reg_d1 = row;
     reg_d2 = 0;
     reg_d3 = 0;
     reg_d4 = static_cast<std::uint32_t>(static_cast<unsigned char>(digits[value & 0x0F])) << 16 | PANEL_ATTRIBUTE;
@@ -244,6 +249,16 @@ void wide_blocks_clear() {
 }
 
 std::uint16_t small_column(const ContinuePanel& p) { return p.side == 0 ? P1_COLUMN : P2_COLUMN; }
+
+#if EMBER_EDITION
+// A side's credit line on row 50: its label and its remaining joins (the low four bits).
+void credit_line_print(int side) {
+    const std::uint16_t column = side == 0 ? P1_COLUMN : P2_COLUMN;
+    print(side == 0 ? credit_label_p1 : credit_label_p2, column, CREDIT_ROW);
+    hex_digit_put(static_cast<std::uint16_t>(column + CREDIT_COUNT_OFFSET),
+                  side == 0 ? g_p1_continue_count : g_p2_continue_count, CREDIT_ROW);
+}
+#endif
 
 // A changed digit plays the countdown sound.
 void digit_sound(ContinuePanel& p) {
@@ -349,6 +364,9 @@ void continue_panel_step_countdown() {
     print(continue_text_continue, p.column, PANEL_ROW);
     digit_sound(p);
     hex_digit_put(static_cast<std::uint16_t>(p.column + DIGIT_COLUMN), arcade_byte_read(&p, CONTINUE_PANEL_DIGIT));
+#if EMBER_EDITION
+    credit_line_print(p.side == 0 ? 0 : 1);
+#endif
     kept.restore();
 }
 
@@ -375,8 +393,16 @@ void continue_panel_step_countdown_wide() {
         arcade_byte_write(&p, CONTINUE_PANEL_LAST, 0);
         print(continue_text_blank, P1_COLUMN, PANEL_ROW);
         print(continue_text_blank, P2_COLUMN, PANEL_ROW);
+#if EMBER_EDITION
+        print(continue_text_blank, P1_COLUMN, CREDIT_ROW);
+        print(continue_text_blank, P2_COLUMN, CREDIT_ROW);
+#endif
         g_continue_panels[1].step = 0;
     }
+#if EMBER_EDITION
+    credit_line_print(0);
+    credit_line_print(1);
+#endif
     auto title_div = static_cast<std::int8_t>(arcade_byte_read(&p, CONTINUE_PANEL_TITLE_DIV) - 1);
     if (title_div < 0) {
         title_div = static_cast<std::int8_t>(arcade_byte_read(&p, CONTINUE_PANEL_TITLE_RELOAD));

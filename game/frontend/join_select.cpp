@@ -237,12 +237,18 @@ bool join_select_doll_step(std::uint8_t* task, int side) {
     return false;
 }
 
+#if EMBER_EDITION
+bool loop_refuses() { return g_loop != 0 || g_setting_start_round != 0 || g_simulation_active == 1; }
+
+bool playback_not_taken_over() { return g_replay_mode == 2 && g_replay_taken_over == 0; }
+#else
 bool loop_refuses() {
     return (g_loop == 1 && (!ivory_crown_active() || g_stage == 4)) || g_setting_start_round != 0 ||
            g_simulation_active == 1;
 }
 
 bool playback_not_taken_over() { return g_replay_mode == 2 && g_replay_taken_over == 0 && g_attract_demo == 0; }
+#endif
 
 std::uint16_t continues_of(int side) { return side == 0 ? g_p1_continue_count : g_p2_continue_count; }
 
@@ -280,6 +286,11 @@ void join_frame(std::uint8_t* task, int side) {
                     step = 1;
                     arcade_byte_write(task, J_STEP, step);
                     panel(player_panel_show, side);
+#if EMBER_EDITION
+                    // A join uses up one of the side's credits (its continue count).
+                    std::uint16_t& credits = side == 0 ? g_p1_continue_count : g_p2_continue_count;
+                    if (credits != 0) --credits;
+#endif
                     reg_d0 = table_word(side, JOIN_PALETTE);
                     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<ArcadeColor*>(join_panel_palette));
                     sprite_palette_load();

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ending.hpp"
@@ -306,7 +307,9 @@ void name_entry_task() {
 
 void name_entry_task_begin() {
     stage_map_reset();
+#if !EMBER_EDITION
     g_name_entry_sides_seen = g_two_player_seen;
+#endif
     text_layer_clear();
     arcade_byte_write(reg_a5, N_PHASE, PHASE_RUN);
     name_entry_state = NameEntryState{};
@@ -463,6 +466,11 @@ void name_entry_rank_find_p2() {
 }
 
 void name_entry_task_finish() {
+#if EMBER_EDITION
+    // The password's rule reads the sides seen in the game, so it is decided before the game's
+    // state is cleared (afterwards every game would look like a one-player game).
+    const bool password = g_game_mode == GAME_MODE_SIMULATION || password_conditions_check() == 1;
+#endif
     players_clear();
     game_state_clear();
     ending_state_clear();
@@ -473,7 +481,10 @@ void name_entry_task_finish() {
     reg_a0 = reinterpret_cast<std::uint8_t*>(text_palette_0.data());
     text_palette_load();
     if (g_session_stage_reached > g_stage_select_unlocked) g_stage_select_unlocked = g_session_stage_reached;
-    if (g_game_mode == GAME_MODE_SIMULATION || password_conditions_check() == 1) {
+#if !EMBER_EDITION
+    const bool password = g_game_mode == GAME_MODE_SIMULATION || password_conditions_check() == 1;
+#endif
+    if (password) {
         password_make();
     } else {
         g_ranking_entry_index = RANKING_NO_ENTRY;

@@ -54,7 +54,8 @@ struct NameEntryState {
 };
 static_assert(sizeof(NameEntryState) == 100);
 extern NameEntryState name_entry_state;
-// g_two_player_seen when the task began: 1 player 1 played, 2 player 2, 3 both.
+// g_two_player_seen when the task began: 1 player 1 played, 2 player 2, 3 both. The second
+// edition takes no copy (the password's rule reads g_two_player_seen itself).
 extern std::uint16_t g_name_entry_sides_seen;
 
 // Tables (name_entry_data.cpp): per cell and direction code (0-15) the neighbour cell or -1;

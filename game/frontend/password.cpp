@@ -107,8 +107,14 @@ int password_bits_unpack(const std::uint8_t (&bytes)[PASSWORD_BYTES], std::uint8
 int password_conditions_check() {
     if (g_setting_difficulty != 1 || g_setting_extend != 0 || g_setting_ship_stock != 0 || g_game_mode != 0)
         return 0;
+#if EMBER_EDITION
+    // The second edition reads the sides seen in the game itself; the name entry takes no copy.
+    if (g_p1_score_digits != 0 || g_p2_score_digits != 0 || g_two_player_seen == BOTH_SIDES) return 0;
+    std::printf("-----pass word ok!!------");
+#else
     if (g_p1_score_digits != 0 || g_p2_score_digits != 0 || g_name_entry_sides_seen == BOTH_SIDES) return 0;
     std::printf("-----pass word ok!!---[%d]---\n", g_name_entry_sides_seen);
+#endif
     return 1;
 }
 

@@ -19,6 +19,10 @@
 #endif
 #include "game/frontend/screen_clears.hpp"
 #include "game/menus/settings.hpp"
+#if EMBER_EDITION
+#include "game/edition/white_fade.hpp"
+#include "game/menus/simulation_task.hpp"
+#endif
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/motion.hpp"
@@ -30,6 +34,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
@@ -51,6 +56,10 @@ std::uint16_t round_select_delay, round_select_blink;
 namespace {
 
 constexpr std::uint16_t TASK_GAME = 10;
+#if EMBER_EDITION
+constexpr std::uint16_t TASK_SIMULATION = 21;
+constexpr std::uint8_t GAME_MODE_SIMULATION = 2;
+#endif
 constexpr std::uint8_t PHASE_RUN = 1, PHASE_FINISH = 2;
 constexpr std::uint8_t NONE = 255;
 
@@ -802,9 +811,59 @@ void select_side_begin(int side) {
     sprite_draw_layer5_keep();
 }
 
-void side_run(const Side& s, bool first_loop_select) {
+#if EMBER_EDITION
+// The doll is chosen: the screen fades to white and the simulation task runs the game in game
+// mode 2 with the side's ship and doll, the select task having stopped. With both sides started
+// the side that confirmed its doll first plays (its choice is the one complete in the record).
+void ember_game_hand_over(const Side& s) {
+    fade_reset();
+    fade_white_start();
+    g_game_mode = GAME_MODE_SIMULATION;
+    text_layer_clear();
+    reg_d0 = 0;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
+    text_palette_load();
+    g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.reserved = SIM_RULES_SIDE_ABSENT;
+    const std::uint8_t doll = s.tb(s.p1 ? T_P1_STYLE : T_P2_STYLE);
+    if (s.p1) {
+        g_sim_rules.p1_ship_type = s.tb(T_P1_SHIP);
+        g_sim_rules.p1_doll = doll;
+    } else {
+        g_sim_rules.p2_ship_type = s.tb(T_P2_SHIP);
+        g_sim_rules.p2_doll = doll;
+    }
+    g_sim_rules.reserved = doll;
+    reg_a5 = s.task;
+    task_stop_self();
+    voice_ok();
+    music_stop();
+    reg_set_w(reg_d0, TASK_SIMULATION);
+    task_start();
+    reg_a5 = s.task;
+}
+#endif
+
+// out: true when the select task has handed the game over and stopped (the second edition).
+bool side_run(const Side& s, bool first_loop_select) {
     using Step = void (*)(const Side&);
     if (first_loop_select) {
+#if EMBER_EDITION
+        constexpr std::array<std::pair<std::uint8_t, Step>, 5> order = {{{3, doll_select_start},
+                                                                          {4, doll_select_input},
+                                                                          {0, ship_select_ship_begin},
+                                                                          {1, ship_select_ship_update},
+                                                                          {2, ship_select_ship_confirm}}};
+        for (const auto& [state, step] : order) {
+            if (s.state() == state) step(s);
+            if (state == 4 && s.state() == 5) {
+                doll_select_confirm(s);
+                ember_game_hand_over(s);
+                return true;
+            }
+        }
+#else
         constexpr std::array<std::pair<std::uint8_t, Step>, 8> order = {{{3, doll_select_start},
                                                                           {4, doll_select_input},
                                                                           {5, doll_select_confirm},
@@ -815,7 +874,8 @@ void side_run(const Side& s, bool first_loop_select) {
                                                                           {2, ship_select_ship_confirm}}};
         for (const auto& [state, step] : order)
             if (s.state() == state) step(s);
-        return;
+#endif
+        return false;
     }
     if (s.state() == 3) {
         doll_select_start(s);
@@ -824,6 +884,7 @@ void side_run(const Side& s, bool first_loop_select) {
     if (s.state() == 5) doll_select_confirm(s);
     if (s.state() == 6) select_palettes_load_both(s);
     if (s.state() == 7) select_side_draw(s);
+    return false;
 }
 
 void join_try(const Side& s) {
@@ -866,7 +927,7 @@ void select_frame(std::uint8_t* task, bool first_loop_select) {
     for (int side = 0; side < 2; ++side) {
         const Side s{task, side_record(side), side == 0};
         if (s.b(S_ACTIVE) != 0) {
-            side_run(s, first_loop_select);
+            if (side_run(s, first_loop_select)) return;
             if (first_loop_select && s.state() <= 6) countdown_step(s);
         } else if (first_loop_select) {
             join_try(s);

@@ -4,6 +4,7 @@
 // into, and every glyph is sprite code 0, at the lines' given places.
 #include "game/frontend/title_screens.hpp"
 
+#include "game/edition/edition.hpp"
 #include "game/tables/neutral_colours.hpp"
 #include "game/tables/table_checks.hpp"
 
@@ -12,7 +13,12 @@ const NoticeLine attract_step_caution_text_table[CAUTION_LINES] = {
     "  OPERATION OUTSIDE THIS    ", "  COUNTRY MAY BE CONSTRUED  ", "  AS COPYRIGHT AND          ",
     "  TRADEMARK INFRINGEMENT.   ", "  VIOLATORS ARE SUBJECT TO  ", "  SEVERE PENALTIES AND      ",
     "  WILL BE PROSECUTED TO     ", "  THE FULL EXTENT OF THE    ", "  LAW.                      ",
-    "                            ", "    2002.04.05.MASTER VER   ",
+#if EMBER_EDITION
+    " SCELIB 2.6   01/10 DVD     ",
+#else
+    "                            ",
+#endif
+    "    2002.04.05.MASTER VER   ",
 };
 
 const NoticeLine settings_notice_rank_texts[4] = {

@@ -1,7 +1,13 @@
 // The headless runner's way into the simulation game (game/game.hpp).
 #include "game/game.hpp"
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/screen_clears.hpp"
+#include "game/menus/simulation_task.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
@@ -13,6 +19,10 @@
 namespace {
 
 constexpr std::uint16_t task_simulation = 21;
+#if EMBER_EDITION
+constexpr std::uint8_t game_mode_simulation = 2;
+constexpr std::int16_t first_ship_type = 0, first_power_style = 2;
+#endif
 
 bool simulation_task_present(const TaskSlot (&slots)[TASK_SLOT_COUNT], std::size_t used) {
     for (std::size_t i = 0; i < used && i < TASK_SLOT_COUNT; ++i) {
@@ -29,7 +39,25 @@ void game_test_simulation_start(int start_mask) {
     fades_reset();
     g_attract_demo = 0;
     g_attract_start_mask = static_cast<std::uint8_t>(start_mask);
+#if EMBER_EDITION
+    g_game_mode = game_mode_simulation;
+    ember_D_00290DC0 = 0;
+    g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+    const bool p1 = (start_mask & 1) != 0;
+    (p1 ? g_sim_rules.p1_ship_type : g_sim_rules.p2_ship_type) = first_ship_type;
+    (p1 ? g_sim_rules.p1_doll : g_sim_rules.p2_doll) = first_power_style;
+    g_sim_rules.reserved = first_power_style;
+    task_reset_all();
+    text_layer_clear();
+    reg_set_w(reg_d0, 0);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
+    text_palette_load();
+    reg_set_w(reg_d0, task_simulation);
+    task_start();
+#else
     attract_step_mode2_start();
+#endif
 }
 
 GameTestSimulationReport game_test_simulation_report() {

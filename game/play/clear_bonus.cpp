@@ -2,7 +2,8 @@
 // continuing turns its ships, its MAXIMUM value and its bombs into score, one award every 48
 // frames with a fanfare, before the ending; in the second edition it also runs between the stages
 // of a game of game mode 2 and loads the next stage meanwhile. The staff roll (task 15) follows the
-// ending and hands over to the game-over task.
+// ending and hands over to the game-over task; in the second edition it fades out and starts the
+// edition's second round.
 #include <cstring>
 
 #include "game/frontend/ending.hpp"

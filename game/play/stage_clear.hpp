@@ -212,7 +212,11 @@ void clear_bonus_state_clear();
 // in: reg_a6 = the record. One award step of the side.
 void clear_bonus_p1_step();
 void clear_bonus_p2_step();
-// Task callback of type 15, its first call and its end.
+// Task callback of type 15, its first call and its end. In the first loop (g_loop 0) the end
+// follows on the next call; in the second loop the roll runs, holds, and the screen and music fade
+// out first. The end starts the game-over task; in the second edition, which runs no roll (only
+// the fade), it starts the edition's second round instead: edition round 1, every task reset, the
+// simulation task started.
 void credits_task();
 void credits_task_begin();
 void credits_task_finish();

@@ -1,8 +1,8 @@
 // The attract sequence in the headless runner from the boot into its demo: play-mode's free-play
 // cycle reaches the demo, which reads the first demo replay from the test disc (and plays it, or
-// ends at once when the replay engine refuses the image); ember-mode's sequence, which has no
-// such demo, runs from the card check on. Two runs of each edition give one digest and one
-// output.
+// ends at once when the replay engine refuses the image); ember-mode's sequence never reaches a
+// demo: from the card check it loads the first stage and opens the menu, where it stays. Two runs
+// of each edition give one digest and one output.
 #include <filesystem>
 #include <future>
 #include <string>
@@ -21,6 +21,17 @@ constexpr int guard_seconds = 180;
 // The free-play cycle reaches the demo at frame 2079.
 constexpr const char* play_frames = "2150";
 constexpr const char* ember_frames = "700";
+
+// The steps of the "attract step STEP FRAME" lines, in order.
+std::vector<int> steps_of(const std::string& out) {
+    std::vector<int> steps;
+    const std::string tag = "attract step ";
+    for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) {
+        if (at != 0 && out[at - 1] != '\n') continue;
+        steps.push_back(std::stoi(out.substr(at + tag.size())));
+    }
+    return steps;
+}
 
 struct RunnerRun {
     ProcessResult process;
@@ -71,6 +82,7 @@ TEST(AttractDemoRunner, TheCycleIntoTheDemoRepeatsItsDigestInBothEditions) {
             EXPECT_NE(out.find("repdat load end", demo), std::string::npos) << out;
         } else {
             EXPECT_EQ(demo, std::string::npos) << out;
+            EXPECT_EQ(steps_of(out), (std::vector<int>{0, 17, 3, 15})) << out;
         }
     }
 }

@@ -158,10 +158,41 @@ std::vector<Shot> front_end_shots() {
     return shots;
 }
 
+// ember-mode's front end on pad 1: the card check, then stage 0 loaded behind the loading notice
+// and the menu open from frame 431; START at 500 opens the main page, circle on ARCADE MODE at
+// 580 and on GAME START at 660 reach the ship select (from 678), the shot buttons confirm the ship
+// at 700 and the doll at 720, which fades the screen to white.
+constexpr const char* ember_front_end_script =
+    "500 0 0800\n502 0 0000\n"
+    "580 0 0020\n582 0 0000\n"
+    "660 0 0020\n662 0 0000\n"
+    "700 0 00E0\n702 0 0000\n"
+    "720 0 00E0\n722 0 0000\n";
+
+std::vector<Shot> ember_front_end_shots() {
+    std::vector<Shot> shots;
+    shots.push_back({"menu main page",
+                     578,
+                     {{"row 1 label, ARCADE MODE", label(356, 8, 11), true},
+                      {"row 9 label, EXIT", label(164, 8, 4), true},
+                      {"beside EXIT", inset(label(164, 64, 12), 2), false}}});
+    shots.push_back({"ship select", 690, {{"the select's pieces", game_area(160, 288, 48, 176), true}}});
+    // The doll choice's white fade covers the playfield from its 17th frame on.
+    shots.push_back({"white fade",
+                     760,
+                     {{"the playfield's corners and middle", game_area(0, 448, 0, 224), true},
+                      {"beside the playfield", inset(Area{0, 0, 160, 576}, 2), false}}});
+    return shots;
+}
+
 std::vector<RunnerRun> runs() {
     std::vector<RunnerRun> all;
     for (const char* edition : {"play", "ember"}) {
-        all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
+        if (edition[0] == 'p') {
+            all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
+        } else {
+            all.push_back({"front end", edition, {}, ember_front_end_script, 800, ember_front_end_shots()});
+        }
         // The stage-1 boss, started at its boss line.
         all.push_back({"stage-1 boss",
                        edition,

@@ -1,6 +1,7 @@
 // The attract sequence on the game objects, booted from the test disc: the steps it walks in
 // free play and their timing, START during the logo, a held button on the title, the coin
-// prompt of a coin mode, and the start-round rule of a two-side start.
+// prompt of a coin mode, and the start-round rule of a two-side start; in the second edition the
+// boot's way to the menu and the white fade of a game's start.
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,13 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/edition/white_fade.hpp"
 #include "game/frontend/coins.hpp"
+#include "game/frontend/select_screens.hpp"
+#include "game/menus/disc_notice.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/video/stage_assets.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/title_screens.hpp"
@@ -69,6 +76,8 @@ protected:
     SoundCommand voice{}, stop_effects{};
 };
 
+#if !EMBER_EDITION
+// The first edition's cycle; the second edition goes from the card check to the menu (below).
 TEST_F(Attract, AFreePlayBootWalksTheCycleWithItsTimes) {
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_EQ(g_setting_coin_mode, COIN_MODE_FREE_PLAY);
@@ -305,5 +314,109 @@ TEST_F(Attract, TheTitleScreenshotShowsThePanelAndTheTitleSprites) {
     EXPECT_GT(reds, 100u) << "the title sprites of palette 0";
     EXPECT_GT(blacks, 10000u) << "around them the screen stays black";
 }
+
+#else
+// The second edition's boot: the card check, then stage 0 loaded behind the "NOW LOADING"
+// notice, then the menu; none of the cycle's screens is ever entered.
+TEST_F(Attract, TheBootGoesFromTheCardCheckThroughTheLoadingNoticeToTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    std::vector<std::uint16_t> walk;
+    int loading_frames = 0;
+    bool notice_while_loading = true, stage_0_at_menu = false;
+    testing::internal::CaptureStdout();
+    while (frames_run < 900) {
+        frame();
+        if (walk.empty() || walk.back() != g_attract_step) {
+            walk.push_back(g_attract_step);
+            // Stage 0 is in memory since the boot: taken out, the step has to load it again.
+            if (g_attract_step == ATTRACT_STEP_EMBER_CROWN_NOTICE) g_loaded_stage = 0xFF;
+            if (g_attract_step == ATTRACT_STEP_MENU) stage_0_at_menu = g_loaded_stage == 0 && g_stage == 0;
+        } else if (g_attract_step == ATTRACT_STEP_EMBER_CROWN_NOTICE) {
+            ++loading_frames;
+            notice_while_loading = notice_while_loading && g_disc_notice_kind == DISC_NOTICE_FULL_SCREEN;
+        }
+    }
+    const std::string run_output = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(walk, (std::vector<std::uint16_t>{ATTRACT_STEP_CARD_LOAD, ATTRACT_STEP_EMBER_CROWN_NOTICE,
+                                                ATTRACT_STEP_MENU}));
+    EXPECT_NE(run_output.find("-----[4]---\n"), std::string::npos) << "the card check ran";
+    EXPECT_GT(loading_frames, 0) << "the step waits for the load";
+    EXPECT_TRUE(notice_while_loading) << "the full-screen loading notice shows meanwhile";
+    EXPECT_TRUE(stage_0_at_menu) << "the menu opens once stage 0 is loaded";
+    EXPECT_EQ(attract_slot() != nullptr ? arcade_word_read(attract_slot(), 4) : 0xFFFF, ATTRACT_STEP_CARD_LOAD)
+        << "one attract task, the boot's";
+    // The cycle's screens never began: the logo and the title kept their states of the boot.
+    EXPECT_EQ(g_logo_state, 0);
+    EXPECT_EQ(g_settings_notice_shown, 0);
+}
+
+// A game after the boot (GAME START on the menu, attract step 19) and the doll confirmed: the
+// frame end covers the screen in white, brighter each frame, white all over from the 17th frame.
+TEST_F(Attract, TheDollChoiceFadesTheScreenToWhite) {
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU; }));
+    frames(30);
+    task_routine_override(21, [] {});
+    g_attract_start_mask = 1;
+    g_attract_step = ATTRACT_STEP_MODE2_START;
+    frames(20);
+    ASSERT_EQ(arcade_byte_read(g_ship_select_state, 1), 1) << "player 1 chooses";
+    for (int press = 0; press < 2; ++press) {
+        pc_pad_script(0, pad_button_circle);
+        frame();
+        pc_pad_script(0, 0);
+        if (g_fade_white != 0) break;
+        frames(4);
+    }
+    ASSERT_EQ(g_fade_white, 1);
+    // After each frame: the mean brightness of the picture, the share of its pixels that are
+    // white and the centre pixel.
+    struct Seen {
+        double mean;
+        double white_share;
+        Rgba centre;
+    };
+    const auto look = [&] {
+        const RgbaImage picture = read_rgba(canvas.renderer());
+        double sum = 0;
+        std::size_t white = 0;
+        for (const Rgba& p : picture.pixels) {
+            sum += (p.r + p.g + p.b) / 3.0;
+            white += p.r == 255 && p.g == 255 && p.b == 255;
+        }
+        const auto n = static_cast<double>(picture.pixels.size());
+        const Rgba centre = picture.pixels.at(static_cast<std::size_t>(picture.width) * 288 + 384);
+        return Seen{sum / n, static_cast<double>(white) / n, centre};
+    };
+    std::vector<Seen> seen{look()};  // the hand-over's frame: the fade's set-up, nothing drawn
+    for (int i = 1; i <= 20; ++i) {
+        frame();
+        seen.push_back(look());
+    }
+    task_routine_override(21, nullptr);
+    EXPECT_EQ(seen[0].white_share, 0.0);
+    // Frames 2 to 16 of the fade draw the box at alpha 8 to 120: brighter each frame, nowhere white.
+    for (int i = 1; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(seen[i].mean, seen[i - 1].mean + 4.0);
+        EXPECT_EQ(seen[i].white_share, 0.0);
+    }
+    // Half-way (alpha 64) the centre stands half-way between what it showed and white.
+    const int start_level = seen[0].centre.g, half = seen[8].centre.g;
+    EXPECT_LT(start_level, 128);
+    EXPECT_NEAR(half, (start_level + 255) / 2, 4);
+    EXPECT_EQ(seen[8].centre.r, seen[8].centre.g) << "white, no tint";
+    // The 17th frame: white over the whole box, and it stays.
+    for (int i = 16; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GT(seen[i].white_share, 0.5);
+        EXPECT_EQ(seen[i].centre, (Rgba{255, 255, 255, 255}));
+    }
+    EXPECT_EQ(g_fade_state, 0);
+    EXPECT_EQ(g_fade_alpha, 128);
+}
+#endif
 
 }  // namespace

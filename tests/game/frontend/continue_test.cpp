@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
@@ -189,6 +191,59 @@ TEST_F(Continue, BothOutShowTheWideCountdownWithEnemiesStoppedAndEitherShotShort
     frame();  // the player slot's request runs in the game task's next frame
     EXPECT_EQ(arcade_byte_read(p1, 5), 8);
     EXPECT_EQ(arcade_byte_read(p2, 5), 8);
+}
+
+std::uint16_t attribute_of(int column, int row) {
+    return static_cast<std::uint16_t>(g_text_layer[column * TEXT_LAYER_ROWS + row] & 0xFFFF);
+}
+
+std::string text_at(int column, int row, int length) {
+    std::string text;
+    for (int c = column; c < column + length; ++c) text += static_cast<char>(text_code(c, row));
+    return text;
+}
+
+// The second edition's continue panels show each side's remaining joins on row 50: the small
+// panel its own side's, the wide one both; the count is one hexadecimal digit. The first edition
+// leaves row 50 blank.
+TEST_F(Continue, TheCreditLinesShowEachSidesJoinsOnRow50) {
+    g_p1_continue_count = 7;
+    g_p2_continue_count = 12;
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    take_ships(0);
+    ASSERT_NE(countdown_of(0), nullptr);
+    frames(3);
+    ASSERT_EQ(g_continue_panels[0].step, 1);
+    ASSERT_EQ(text_code(2, 51), 'C');
+    const std::string blank(14, ' ');
+    if (edition::ember) {
+        EXPECT_EQ(text_at(1, 50, 10), "1P_CREDIT ");
+        EXPECT_EQ(text_code(11, 50), '7');
+        EXPECT_EQ(attribute_of(11, 50), attribute_of(2, 51)) << "attribute 2, as the countdown line's";
+        EXPECT_EQ(attribute_of(1, 50), attribute_of(2, 51));
+    } else {
+        EXPECT_EQ(text_at(1, 50, 14), blank);
+    }
+    EXPECT_NE(text_at(15, 50, 11), "2P_CREDIT  ") << "player 2 plays: no line of its own";
+
+    take_ships(1);
+    ASSERT_NE(countdown_of(1), nullptr);
+    frames(3);
+    ASSERT_EQ(g_continue_panels[0].step, 3);
+    if (edition::ember) {
+        // The count's digit stands ten columns after its label's first letter (columns 11 and 25).
+        EXPECT_EQ(text_at(1, 50, 14), "1P_CREDIT 7   ");
+        EXPECT_EQ(text_at(15, 50, 14), "2P_CREDIT C   ");
+        EXPECT_EQ(attribute_of(25, 50), attribute_of(1, 50));
+        // A count that changes shows at once.
+        g_p2_continue_count = 3;
+        frame();
+        EXPECT_EQ(text_code(25, 50), '3');
+    } else {
+        EXPECT_EQ(text_at(1, 50, 14), blank);
+        EXPECT_EQ(text_at(15, 50, 14), blank);
+    }
 }
 
 TEST_F(Continue, ContinueOffClosesThePanelOrEndsTheGameAtOnce) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/select_screen_data.hpp"
 #include "game/frontend/select_screens.hpp"
@@ -183,6 +184,30 @@ TEST_F(Join, NoContinuesLeftMeansNoJoin) {
     g_p2_continue_count = 0;
     hold_start();
     EXPECT_EQ(step(), 0);
+}
+
+// The second edition counts a side's joins: each accepted join spends one, and a side with none
+// left cannot join. The first edition leaves the count as it is.
+TEST_F(Join, AnAcceptedJoinSpendsOneCreditInTheSecondEditionOnly) {
+    g_p2_continue_count = 1;
+    g_p1_continue_count = 5;
+    hold_start();
+    ASSERT_EQ(step(), 1);
+    EXPECT_EQ(g_p2_continue_count, edition::ember ? 0 : 1);
+    EXPECT_EQ(g_p1_continue_count, 5) << "the other side's count stays";
+    // Held on, START spends nothing more while the side chooses.
+    for (int i = 0; i < 3; ++i) hold_start();
+    EXPECT_EQ(g_p2_continue_count, edition::ember ? 0 : 1);
+
+    // With the count spent, a fresh join task of the side refuses START.
+    if (edition::ember) {
+        GameStart fresh;
+        SetUp();
+        g_p2_continue_count = 0;
+        for (int i = 0; i < 3; ++i) hold_start();
+        EXPECT_EQ(step(), 0);
+        EXPECT_EQ(g_p2_continue_count, 0);
+    }
 }
 
 // Player 2's panel: the ship choice at (0x5BC0, 0x2C00) with its labels 0x0400 further along the

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/name_entry.hpp"
 #include "game/menus/settings.hpp"
@@ -467,8 +468,16 @@ TEST_F(NameEntry, OnlyAQualifyingGameGetsAPassword) {
         c.change();
         start(1);
         frame(START);
+        testing::internal::CaptureStdout();
         for (int i = 0; i < 120 && name_entry_task() != nullptr; ++i) frame();
+        const std::string out = testing::internal::GetCapturedStdout();
         ASSERT_EQ(name_entry_task(), nullptr);
+        // The debug line of a qualifying game: the second edition's has no count of the sides.
+        const std::string ok_line = edition::ember ? "-----pass word ok!!------" : "-----pass word ok!!---[1]---\n";
+        EXPECT_EQ(out.find(ok_line) != std::string::npos, c.password) << out;
+        if (edition::ember) {
+            EXPECT_EQ(out.find("-----pass word ok!!---["), std::string::npos);
+        }
         const std::uint8_t* row = g_ember_crown_ranking_texts[P1_ROW];
         if (c.password) {
             EXPECT_EQ(g_ranking_entry_index, P1_ROW);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/frontend/select_screen_data.hpp"
+#include "game/edition/edition.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
@@ -160,6 +161,8 @@ TEST_F(SelectDraw, TwoSidesDrawTheSharedPiecesOnceAndTheDollChoiceItsPlates) {
     EXPECT_EQ(count_of(drawn, 2717), 1) << "player 2 still chooses its ship";
 }
 
+#if !EMBER_EDITION
+// The second edition has no launch: its doll choice hands the game over (ship_select_test).
 TEST_F(SelectDraw, TheLaunchDrawsTheShipWhereThePlayerStartsAndTheDollObject) {
     start(1);
     frame(SHOT_A);
@@ -183,6 +186,7 @@ TEST_F(SelectDraw, TheLaunchDrawsTheShipWhereThePlayerStartsAndTheDollObject) {
     // Player 1's plates of the dolls leave with the launch; the banners are gone from frame 170.
     EXPECT_EQ(count_of(drawn, 2766), 0);
 }
+#endif
 
 TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses) {
     start(1);
@@ -195,6 +199,7 @@ TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_GT(std::unique(seen.begin(), seen.end()) - seen.begin(), 1) << "palette 11 pulses";
+    if (edition::ember) return;  // the doll choice ends the select task there
     frame(SHOT_A);
     frame(SHOT_A);
     frame();

@@ -4,6 +4,7 @@
 // select.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,12 +22,22 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/support/game_start.hpp"
+#if EMBER_EDITION
+#include "game/edition/white_fade.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/menus/simulation_task.hpp"
+#include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/system.hpp"
+#include "game/runtime/task.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
+#endif
 
 namespace {
 
 using test_support::GameStart;
 
-constexpr std::uint16_t TASK_SHIP_SELECT = 9, TASK_STEP2 = 17;
+constexpr std::uint16_t TASK_SHIP_SELECT = 9, TASK_STEP2 = 17, TASK_SIMULATION = 21;
 constexpr std::uint16_t SHOT_A = 0x10, MOVE_DOWN = 0x04, MOVE_UP = 0x08, START = 0x8000;
 
 std::uint8_t* record(int side) { return g_ship_select_state + side * SELECT_SIDE_RECORD_SIZE; }
@@ -87,6 +98,7 @@ LaunchLog run_launch(int side) {
     return log;
 }
 
+#if !EMBER_EDITION
 TEST_F(Select, MasksOneTwoThreeHandTheChoicesOverInFrame57AndStartTheShipsIn406) {
     for (std::uint8_t mask : {1, 2, 3}) {
         SCOPED_TRACE(static_cast<int>(mask));
@@ -129,6 +141,95 @@ TEST_F(Select, MasksOneTwoThreeHandTheChoicesOverInFrame57AndStartTheShipsIn406)
         EXPECT_EQ(GameStart::count_of_type(TASK_SHIP_SELECT), 0);
     }
 }
+#endif
+
+#if EMBER_EDITION
+// What the simulation task finds at its first call.
+SimRules rules_seen;
+int simulation_calls = 0;
+void simulation_probe() {
+    if (simulation_calls++ == 0) rules_seen = g_sim_rules;
+}
+
+// The second edition's GAME START (attract step 19) opens the ship select for the sides that
+// started; the first doll confirmed fades the screen to white and hands that side's ship type and
+// doll value to the simulation task in game mode 2, 255 marking the side that does not play. The
+// select stops there: no palettes step, no launch.
+TEST_F(Select, TheDollChoiceHandsTheSidesShipAndDollToTheSimulationTaskUnderAWhiteFade) {
+    struct Case {
+        const char* what;
+        std::uint8_t mask;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> presses;  // player 1's, player 2's
+        std::int16_t words[4];
+        std::int16_t doll;
+        int side;
+    };
+    const Case cases[] = {
+        // Player 1: ship 1 (type 2), then from doll 0 up to doll 1 (value 4).
+        {"player 1", 1, {{MOVE_UP, 0}, {SHOT_A, 0}, {0, 0}, {MOVE_UP, 0}, {SHOT_A, 0}}, {2, 4, 255, 255}, 4, 0},
+        // Player 2: ship 0 (type 0) and its first doll, doll 2 (value 6).
+        {"player 2", 2, {{0, SHOT_A}, {0, 0}, {0, SHOT_A}}, {255, 255, 0, 6}, 6, 1},
+        // Both started: the side that confirms its doll first plays.
+        {"both, player 2 first", 3, {{0, SHOT_A}, {0, 0}, {0, SHOT_A}}, {255, 255, 0, 6}, 6, 1},
+        {"both, player 1 first", 3, {{SHOT_A, 0}, {0, 0}, {SHOT_A, 0}}, {0, 2, 255, 255}, 2, 0},
+    };
+    const auto command_of = [](void (*call)()) {
+        SoundCommandRecorder probe;
+        probe.install();
+        call();
+        SoundCommandRecorder::uninstall();
+        return probe.commands.at(0);
+    };
+    const SoundCommand ok = command_of(voice_ok), stop = command_of(music_stop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameStart fresh;
+        SetUp();
+        task_routine_override(TASK_SIMULATION, simulation_probe);
+        simulation_calls = 0;
+        ember_D_00290DC0 = 1;
+        g_game_mode = 0;
+        g_sim_rules = SimRules{};
+        g_sim_rules.reserved = 77;
+        g_attract_start_mask = c.mask;
+        attract_step_mode2_start();
+        EXPECT_EQ(g_game_mode, 2);
+        EXPECT_EQ(ember_D_00290DC0, 0) << "a game from the menu plays the first edition round";
+        GameStart::frame();
+        GameStart::frame();
+        EXPECT_EQ(active(0), (c.mask & 1) != 0);
+        EXPECT_EQ(active(1), (c.mask & 2) != 0);
+        for (std::size_t i = 0; i + 1 < c.presses.size(); ++i) press(c.presses[i].first, c.presses[i].second);
+        EXPECT_EQ(g_fade_white, 0);
+        EXPECT_EQ(GameStart::count_of_type(TASK_SIMULATION), 0);
+        SoundCommandRecorder recorder;
+        recorder.install();
+        press(c.presses.back().first, c.presses.back().second);
+        SoundCommandRecorder::uninstall();
+        // The hand-over frame: a white fade-out starts, the select has stopped.
+        EXPECT_EQ(g_fade_white, 1);
+        EXPECT_EQ(g_fade_state, 2);
+        EXPECT_EQ(g_game_mode, 2);
+        EXPECT_EQ(state(c.side), 6) << "the palettes and launch states never come";
+        const auto sent = [&](const SoundCommand& command) {
+            return std::find(recorder.commands.begin(), recorder.commands.end(), command) != recorder.commands.end();
+        };
+        EXPECT_TRUE(sent(ok));
+        EXPECT_TRUE(sent(stop));
+        GameStart::frame();
+        EXPECT_EQ(GameStart::count_of_type(TASK_SHIP_SELECT), 0);
+        EXPECT_EQ(GameStart::count_of_type(TASK_SIMULATION), 1);
+        ASSERT_GE(simulation_calls, 1);
+        EXPECT_EQ(rules_seen.p1_ship_type, c.words[0]);
+        EXPECT_EQ(rules_seen.p1_doll, c.words[1]);
+        EXPECT_EQ(rules_seen.p2_ship_type, c.words[2]);
+        EXPECT_EQ(rules_seen.p2_doll, c.words[3]);
+        EXPECT_EQ(rules_seen.reserved, c.doll) << "word 9: the doll chosen";
+        task_routine_override(TASK_SIMULATION, nullptr);
+        fade_reset();
+    }
+}
+#endif
 
 TEST_F(Select, CountdownShows599ReachesZeroAfter1198FramesAndConfirmsTwoLater) {
     g_attract_start_mask = 1;
@@ -268,6 +369,7 @@ TEST_F(Select, TwoLaunchingSidesRunTheRoundChoiceTwiceAFrameAndOnlyPlayer2MovesI
 }
 #endif
 
+#if !EMBER_EDITION
 TEST_F(Select, StartRoundAllowsNoJoinAndBeginsInTheSecondLoop) {
     g_setting_start_round = 1;
     start(1);
@@ -282,6 +384,7 @@ TEST_F(Select, StartRoundAllowsNoJoinAndBeginsInTheSecondLoop) {
     EXPECT_EQ(g_loop, 1);
     g_setting_start_round = 0;
 }
+#endif
 
 TEST_F(Select, SecondLoopSelectShowsOnlyThePlayingSideWithItsChoices) {
     g_loop = 1;

@@ -68,7 +68,9 @@ const char* const caution_lines[14] = {
     "  OPERATION OUTSIDE THIS    ", "  COUNTRY MAY BE CONSTRUED  ", "  AS COPYRIGHT AND          ",
     "  TRADEMARK INFRINGEMENT.   ", "  VIOLATORS ARE SUBJECT TO  ", "  SEVERE PENALTIES AND      ",
     "  WILL BE PROSECUTED TO     ", "  THE FULL EXTENT OF THE    ", "  LAW.                      ",
-    "                            ", "    2002.04.05.MASTER VER   ",
+    // The second edition's thirteenth line names its library; the first edition's is blank.
+    edition::ember ? " SCELIB 2.6   01/10 DVD     " : "                            ",
+    "    2002.04.05.MASTER VER   ",
 };
 
 // Line k comes in the k-th frame at position 184 - 12k, which is the wide text's top row

@@ -275,12 +275,27 @@ TEST_F(StaffRoll, FirstLoopGoesToTheGameOverTaskOnItsNextFrame) {
     task_routine_override(21, [] {});
     g_loop = 0;
     g_ending_started = 1;
+#if EMBER_EDITION
+    ember_D_00290DC0 = 0;
+    // A task of the first round still running: the second round starts without it.
+    task_routine_override(5, [] {});
+    reg_set_w(reg_d0, 5);
+    task_start();
+    task_run_all();
+    ASSERT_EQ(test_support::GameStart::count_of_type(5), 1);
+#endif
     roll_frame();
     EXPECT_EQ(arcade_byte_read(&roll, 3), 2);
+    EXPECT_EQ(arcade_long_read(&roll, 8), 0u) << "no fade in the first loop";
     roll_frame();
     task_run_all();
     if constexpr (edition::ember) {
         EXPECT_EQ(test_support::GameStart::count_of_type(21), 1) << "the second round's simulation task";
+#if EMBER_EDITION
+        EXPECT_EQ(ember_D_00290DC0, 1) << "the edition's second round";
+        EXPECT_EQ(test_support::GameStart::count_of_type(5), 0) << "every task was reset";
+        ember_D_00290DC0 = 0;
+#endif
     } else {
         EXPECT_EQ(test_support::GameStart::count_of_type(14), 1);
         EXPECT_EQ(g_ending_started, 0);
@@ -293,6 +308,9 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
     task_routine_override(21, [] {});
     g_loop = 1;
     g_game_completed = 0;
+#if EMBER_EDITION
+    ember_D_00290DC0 = 0;
+#endif
     roll_frame();
     EXPECT_EQ(g_game_completed, edition::ember ? 0 : 1);
     // The roll's lines are drawn in sprite palette 2: white here, so the fade shows.
@@ -318,6 +336,18 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
     EXPECT_GT(red[15], 0u) << "still on its way half-way";
     for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(roll_palette[i], 0u) << "colour " << i;
     EXPECT_EQ(arcade_word_read(&roll, 4), 1);
+    // The end comes in the frame after the fade: the second edition's second round.
+    EXPECT_EQ(arcade_byte_read(&roll, 3), 2);
+#if EMBER_EDITION
+    task_run_all();
+    EXPECT_EQ(test_support::GameStart::count_of_type(21), 0) << "nothing starts while the fade runs";
+    EXPECT_EQ(ember_D_00290DC0, 0);
+    roll_frame();
+    task_run_all();
+    EXPECT_EQ(test_support::GameStart::count_of_type(21), 1);
+    EXPECT_EQ(ember_D_00290DC0, 1);
+    ember_D_00290DC0 = 0;
+#endif
     g_loop = 0;
 }
 
