@@ -158,10 +158,29 @@ std::vector<Shot> front_end_shots() {
     return shots;
 }
 
+// The second edition's front end as far as its menu (its GAME START leaves for its own ship
+// select): the same frames up to START at 900, its main page's rows at rest by frame 978.
+std::vector<Shot> ember_front_end_shots() {
+    std::vector<Shot> shots = front_end_shots();
+    shots.resize(2);
+    shots.push_back({"menu main page",
+                     978,
+                     {{"row 1 label, GAME START", label(356, 8, 10), true},
+                      {"row 2 label, RANKING", label(332, 8, 7), true},
+                      {"row 5 label, EXIT", label(260, 8, 4), true},
+                      {"beside EXIT", inset(label(260, 64, 12), 2), false},
+                      {"no row 9", inset(label(164, 8, 4), 2), false}}});
+    return shots;
+}
+
 std::vector<RunnerRun> runs() {
     std::vector<RunnerRun> all;
     for (const char* edition : {"play", "ember"}) {
-        all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
+        if (std::string(edition) == "play") {
+            all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
+        } else {
+            all.push_back({"front end", edition, {}, front_end_script, 990, ember_front_end_shots()});
+        }
         // The stage-1 boss, started at its boss line.
         all.push_back({"stage-1 boss",
                        edition,
