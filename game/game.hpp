@@ -135,8 +135,8 @@ bool game_test_card_file_check(const std::uint8_t* bytes, std::size_t size);
 // The simulation game for the headless runner, whose menus cannot reach it: ends whatever runs
 // (sounds, fades) and starts the simulation task as the attract sequence's mode-2 step does, with
 // start_mask as the sides that started (bit 0: player 1; else player 2 plays). In the second
-// edition, whose mode-2 step opens the ship select, it starts the task as that select's doll choice
-// does, with the starting side on the first ship and the first doll.
+// edition it starts the first round as that edition's ship select hands it over: the game task
+// running and the starting side with ship type 0 and doll value 2.
 // game_test_simulation_report tells whether that task still runs (started or queued) and what
 // the game runs with: each side in play, the rank start rule, the boss-start rule and the loop.
 struct GameTestSimulationReport {

@@ -125,11 +125,17 @@ bool in_play(const std::uint16_t* player) { return (player[0] & PLAYER_IN_PLAY) 
 // start timer at 120; a practice run starts with no stage start timer (the ember build keeps the
 // second loop's timers, the other keeps them for the stage-select choice 5).
 constexpr std::uint16_t LOOP2_STAGE_START_FRAMES = 120;
+#if !EMBER_EDITION
 constexpr std::uint8_t STAGE_SELECT_KEEP_TIMERS = 5;
+#endif
 
 void stage_start_timers_set() {
     if (g_simulation_active != 0) {
-        const bool keep = edition::ember ? g_loop != 0 : g_stage_select_choice == STAGE_SELECT_KEEP_TIMERS;
+#if EMBER_EDITION
+        const bool keep = g_loop != 0;
+#else
+        const bool keep = g_stage_select_choice == STAGE_SELECT_KEEP_TIMERS;
+#endif
         if (!keep) g_p1_stage_start_timer = g_p2_stage_start_timer = 0;
         return;
     }

@@ -645,7 +645,7 @@ void attract_step_menu() {
         g_replay_save_asked = 0;
         g_replay_file_finalized = 0;
         text_layer_clear();
-        if (g_attract_title_return != 0) save_snapshot_take();
+        if (edition::ember || g_attract_title_return != 0) save_snapshot_take();
     }
     if (g_menu_alpha_b == 0) settings_notice_draw_static();
     menu_task_update();
@@ -660,6 +660,8 @@ void attract_step_menu() {
         g_game_frame_ran = 0;
         g_bomb_panel_seen = 0;
         next = code == MENU_EXIT_RUN ? ATTRACT_STEP_GAME_START : ATTRACT_STEP_MODE2_START;
+        // The second edition's GAME START stamps the game with the date.
+        if (edition::ember && code == MENU_EXIT_SIMULATION) session_date_stamp();
     } else {
         g_p1_continue_count = g_p2_continue_count = continues_game;
         g_unlocked_options_shown = g_unlocked_options;

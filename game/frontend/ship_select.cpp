@@ -825,7 +825,7 @@ void ember_game_hand_over(const Side& s) {
     text_palette_load();
     g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
     g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
-    g_sim_rules.reserved = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.chosen_doll = SIM_RULES_SIDE_ABSENT;
     const std::uint8_t doll = s.tb(s.p1 ? T_P1_STYLE : T_P2_STYLE);
     if (s.p1) {
         g_sim_rules.p1_ship_type = s.tb(T_P1_SHIP);
@@ -834,7 +834,7 @@ void ember_game_hand_over(const Side& s) {
         g_sim_rules.p2_ship_type = s.tb(T_P2_SHIP);
         g_sim_rules.p2_doll = doll;
     }
-    g_sim_rules.reserved = doll;
+    g_sim_rules.chosen_doll = doll;
     reg_a5 = s.task;
     task_stop_self();
     voice_ok();

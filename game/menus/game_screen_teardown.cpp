@@ -1,5 +1,6 @@
 #include "game/menus/disc_notice.hpp"
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/screen_clears.hpp"
@@ -40,7 +41,7 @@ void game_screen_teardown() {
     g_replay_begin_pending = 0;
     g_game_over_after_continue = 0;
     g_replay_position = 0;
-    g_select_screen_active = 0;
+    if constexpr (!edition::ember) g_select_screen_active = 0;
 
     layers_clear_all();
     task_reset_all();

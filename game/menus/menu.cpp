@@ -20,8 +20,13 @@
 #include "game/saves/replay_slots.hpp"
 
 MenuItem g_menu_items[MENU_ITEM_BLOCKS][MENU_ROWS_PER_PAGE];
+#if EMBER_EDITION
+std::int8_t g_menu_page_item_counts[MENU_PAGE_COUNT] = {6,  7, 5, 8, 0, 0, 0, 6, 6, 6, 12, 1, 12,
+                                                        15, 6, 14, 0, 8, 12, 9, 0, 0, 0, 4, 0};
+#else
 std::int8_t g_menu_page_item_counts[MENU_PAGE_COUNT] = {10, 7, 5, 6, 0, 0, 0, 6, 6, 6, 12, 1, 12,
                                                         15, 6, 14, 0, 8, 12, 9, 0, 0, 0, 4, 0};
+#endif
 
 const MenuPosition g_menu_item_positions_a[MENU_ROWS_PER_PAGE] = {
     {396, 8}, {356, 8}, {332, 8}, {308, 8}, {284, 8}, {260, 8}, {236, 8}, {212, 8},
@@ -67,6 +72,10 @@ std::int32_t g_menu_ranking_state_a, g_menu_ranking_state_b, g_menu_notice_alpha
 std::int32_t g_menu_notice_step;
 std::int8_t g_pause_item_shrink;
 std::uint8_t g_menu_replay_chosen;
+#if EMBER_EDITION
+std::uint8_t ember_D_00290CA8, ember_D_00290C4C, ember_D_00290C74;
+std::int32_t ember_D_00290CE4;
+#endif
 
 namespace {
 
@@ -189,6 +198,10 @@ void menu_reset() {
     std::memset(menu_game_option_adjust_buffer, 0, sizeof menu_game_option_adjust_buffer);
     std::memset(menu_save_load_adjust_buffer, 0, sizeof menu_save_load_adjust_buffer);
     std::memset(menu_debug_option_adjust_buffer, 0, sizeof menu_debug_option_adjust_buffer);
+#if EMBER_EDITION
+    ember_D_00290CA8 = ember_D_00290C4C = ember_D_00290C74 = 0;
+    ember_D_00290CE4 = 0;
+#endif
     g_menu_task_phase = phase_running;
     g_menu_main_cursor = 1;
     g_menu_exit_code = MENU_EXIT_RUNNING;

@@ -51,7 +51,8 @@ extern const std::int16_t g_menu_value_column[14];
 extern std::uint8_t g_menu_task_phase;
 extern std::uint8_t g_menu_page;
 // 0 menu not running, 1 running (or left through EXIT), 2 start an arcade game, 3 a simulation run
-// or a replay, 4 set by no page; after the leave fade 10, 20, 30 or 40.
+// or a replay, 4 the second edition's GAME START (set by no page of play-mode); after the leave
+// fade 10, 20, 30 or 40.
 extern std::uint8_t g_menu_exit_code;
 // The row under the cursor of the current page; -1 no row.
 extern std::int8_t g_menu_cursor;
@@ -93,6 +94,13 @@ extern std::int32_t g_menu_notice_step;
 extern std::int8_t g_pause_item_shrink;
 // 1 when the menu closed to play back a replay; cleared by the menu reset.
 extern std::uint8_t g_menu_replay_chosen;
+#if EMBER_EDITION
+// The edition option page (page 23): its step (0 set-up, 1 slide-in, 2 input, 3 left), the row
+// last seen under its cursor, its text fade (0 none, 1 in, 2 out) and text alpha 0-128. The menu
+// reset clears all four.
+extern std::uint8_t ember_D_00290CA8, ember_D_00290C4C, ember_D_00290C74;
+extern std::int32_t ember_D_00290CE4;
+#endif
 
 // The first menu wallpaper's 32-colour palette.
 extern std::array<ArcadeColor, PALETTE_COLORS> g_menu_wallpapers_1;

@@ -3,6 +3,7 @@
 // panel.
 #include "game/menus/menu.hpp"
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/menus/menu_draw_local.hpp"
 #include "game/menus/menu_pages.hpp"
@@ -197,8 +198,13 @@ void launch_help_draw() {
     if (g_menu_box_alpha != 0) {
         gfx_draw_color_box(224, 0, 110, 224, box_depth, g_menu_box_alpha, box_red, box_green, box_blue);
     }
+#if EMBER_EDITION
+    message(menu_text_at(menu_help_draw_table_2, g_menu_launch_kind), 54, 8);
+    message(menu_text_at(menu_help_draw_table_3, g_menu_launch_kind), 310, 8);
+#else
     message(menu_text_at(g_menu_launch_ask, g_menu_launch_kind), 54, 8);
     message(menu_text_at(g_menu_launch_warning, g_menu_launch_kind), 310, 8);
+#endif
     menu_help_item_draw(12, 4);
 }
 
@@ -327,11 +333,20 @@ void menu_help_draw() {
     if (g_menu_fade_state == 1) {
         g_menu_alpha += 4;
         g_menu_left_panel_alpha += 4;
+#if EMBER_EDITION
+        // The panel rises on its own: it stops where it is when the help text is full first.
+        if (g_menu_left_panel_alpha > 127) g_menu_left_panel_alpha = MENU_ALPHA_FULL;
+        if (g_menu_alpha > 127) {
+            g_menu_alpha = MENU_ALPHA_FULL;
+            g_menu_fade_state = 0;
+        }
+#else
         if (g_menu_left_panel_alpha > MENU_ALPHA_FULL) g_menu_left_panel_alpha = MENU_ALPHA_FULL;
         if (g_menu_alpha > 127) {
             g_menu_alpha = g_menu_left_panel_alpha = MENU_ALPHA_FULL;
             g_menu_fade_state = 0;
         }
+#endif
     } else if (g_menu_fade_state == 2) {
         g_menu_alpha -= 4;
         if (g_menu_alpha <= 0) {
@@ -394,7 +409,8 @@ void menu_notice_draw() {
         // A ranking entry outside the table (no entry chosen) shows the panel without letters.
         if (g_menu_cursor >= 0 && g_menu_cursor < static_cast<int>(RANKING_ROWS)) {
             std::uint8_t* const after_title = reg_a0;
-            const std::uint8_t* row = g_ember_crown_ranking_texts[g_menu_cursor];
+            const std::uint8_t* row =
+                (edition::ember ? g_stored_ranking_texts : g_ember_crown_ranking_texts)[g_menu_cursor];
             for (int i = 0; i < static_cast<int>(RANKING_TEXT_LETTERS); ++i) {
                 char letter[2] = {static_cast<char>(row[i]), 0};
                 reg_a0 = reinterpret_cast<std::uint8_t*>(letter);

@@ -21,7 +21,11 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 
+#if EMBER_EDITION
+std::uint8_t g_menu_launch_kind;
+#else
 std::uint8_t g_menu_launch_kind, g_menu_launch_choice;
+#endif
 std::uint8_t g_menu_card_save_step, menu_card_save_page_state;
 std::uint8_t g_menu_card_load_step, menu_card_load_page_state;
 
@@ -33,12 +37,27 @@ namespace {
 constexpr int page_main = 0, page_game_option = 1, page_save_load = 2, page_debug_option = 3,
               page_card_save = 5, page_card_load = 6, page_simulation = 7, page_arcade = 14,
               page_system_option = 15, page_launch = 21, page_ranking = 24;
+#if !EMBER_EDITION
 constexpr std::uint8_t launch_gallery = 1, launch_ember = 2;
+#endif
 constexpr int value_offset_game_option = 0, value_offset_save_load = 16, value_offset_debug = 16,
               value_offset_arcade = 32;
 constexpr std::uint16_t vibration_test_power = 120, vibration_test_frames = 20;
 
 // Main page rows.
+#if EMBER_EDITION
+enum : std::int8_t {
+    main_game_start = 1,
+    main_ranking = 2,
+    main_system_option = 3,
+    main_save_load = 4,
+    main_exit = 5,
+    main_debug_option = 6,
+};
+constexpr std::uint8_t launch_play_mode = 1;
+constexpr std::uint8_t exit_game_start = 4;
+constexpr std::uint8_t game_mode_simulation = 2;
+#else
 enum : std::int8_t {
     main_arcade = 1,
     main_simulation = 2,
@@ -51,13 +70,15 @@ enum : std::int8_t {
     main_exit = 9,
     main_debug_option = 10,
 };
+#endif
 constexpr std::size_t replay_save_row = 4, autosave_row = 3, vibration_row = 4;
 
 bool ivory() { return ivory_crown_active(); }
 
-// The arcade game start of the arcade page and of the Ivory Crown main page.
+// The arcade game start of the arcade page and of the Ivory Crown main page. The second
+// edition's arcade page leaves the ranking entry as it is.
 void arcade_game_start(bool no_bullets) {
-    g_ranking_entry_index = RANKING_NO_ENTRY;
+    if constexpr (!edition::ember) g_ranking_entry_index = RANKING_NO_ENTRY;
     g_game_mode = no_bullets ? 1 : 0;
     g_no_enemy_bullets = no_bullets ? 1 : 0;
     start_buttons_take_credits();
@@ -147,6 +168,48 @@ void menu_main_step1() {
 
 namespace {
 
+#if EMBER_EDITION
+void main_decide() {
+    g_menu_main_fade_state = 2;
+    sfx_menu_confirm();
+    g_menu_box_alpha = 0;
+    g_menu_box_fade_state = 0;
+    switch (g_menu_cursor) {
+    case main_game_start:
+        g_ranking_entry_index = RANKING_NO_ENTRY;
+        g_no_enemy_bullets = 0;
+        g_game_mode = game_mode_simulation;
+        g_setting_start_round = 1;
+        start_buttons_take_credits();
+        fade_start_out();
+        g_menu_task_phase = 2;
+        g_menu_exit_code = exit_game_start;
+        break;
+    case main_ranking:
+        g_menu_ranking_step = 0;
+        g_menu_ranking_cursor = 0;
+        g_menu_page = page_ranking;
+        break;
+    case main_system_option:
+        menu_open_page(page_system_option, g_menu_system_option_step, g_menu_system_option_cursor);
+        break;
+    case main_save_load:
+        menu_open_page(page_save_load, g_menu_save_load_step, g_menu_save_load_cursor);
+        break;
+    case main_exit:
+        g_menu_launch_step = 0;
+        g_menu_launch_cursor = 0;
+        g_menu_page = page_launch;
+        g_menu_launch_kind = launch_play_mode;
+        break;
+    case main_debug_option:
+        menu_open_page(page_debug_option, g_menu_debug_option_step, g_menu_debug_option_cursor);
+        break;
+    default:
+        break;
+    }
+}
+#else
 void main_decide() {
     g_menu_main_fade_state = 2;
     sfx_menu_confirm();
@@ -216,6 +279,7 @@ void main_decide() {
         break;
     }
 }
+#endif
 
 }  // namespace
 
@@ -230,11 +294,13 @@ void menu_main_step2() {
         return;
     }
     g_menu_main_cursor = g_menu_cursor;
+#if !EMBER_EDITION
     if (ivory() && g_menu_cursor == main_ivory) {
         std::uint8_t& value = menu_arcade_adjust_buffer[replay_save_row];
         if (menu_value_step(value, 2)) g_setting_replay_save = value;
         return;
     }
+#endif
     if (menu_newly_pressed(pad_button_circle)) main_decide();
 }
 
@@ -265,8 +331,10 @@ void menu_main_draw() {
     if (g_menu_main_alpha == 0) return;
     const char* labels[MENU_MAIN_TEXTS];
     for (std::size_t r = 0; r < MENU_MAIN_TEXTS; ++r) labels[r] = g_menu_main_items[r];
+#if !EMBER_EDITION
     // Row 4 of the Ivory Crown edition is the replay save value row: its label carries the value.
     if (ivory()) labels[main_ivory] = g_setting_replay_save != 0 ? g_menu_replay_save_on_text : g_menu_replay_save_off_text;
+#endif
     menu_page_rows_draw(page_main, g_menu_main_alpha, labels, MENU_MAIN_TEXTS);
 }
 

@@ -12,7 +12,7 @@
 // Texts: Shift-JIS help texts and questions ("／" breaks the line, "￥" ends, "○" and "×" are the
 // button icons), ASCII row labels and value names. The Ivory Crown edition replaces entries of
 // the writable tables at boot.
-inline constexpr std::size_t MENU_MAIN_TEXTS = 11, MENU_ARCADE_ROWS = 6, MENU_GAME_OPTION_ROWS = 7,
+inline constexpr std::size_t MENU_MAIN_TEXTS = EMBER_EDITION ? 7 : 11, MENU_ARCADE_ROWS = 6, MENU_GAME_OPTION_ROWS = 7,
                              MENU_SAVE_LOAD_TEXTS = 7, MENU_DEBUG_OPTION_ROWS = 6, MENU_SYSTEM_OPTION_ROWS = 14,
                              MENU_SIMULATION_ROWS = 6, MENU_LAUNCH_KINDS = 3, MENU_EXTEND_NAMES = 7;
 extern const char* g_menu_main_items[MENU_MAIN_TEXTS];
@@ -29,8 +29,15 @@ extern const char* const g_menu_unlock_condition_help[1];
 extern const char* const g_menu_system_option_items[MENU_SYSTEM_OPTION_ROWS];
 extern const char* const g_menu_system_option_help[MENU_SYSTEM_OPTION_ROWS];
 extern const char* const g_menu_lever_set_help[2];
+#if EMBER_EDITION
+// The launch question and its warning by launch kind; only kind 1 (play-mode) is asked.
+inline constexpr std::size_t MENU_HELP_LAUNCH_KINDS = 2;
+extern const char* const menu_help_draw_table_2[MENU_HELP_LAUNCH_KINDS];
+extern const char* const menu_help_draw_table_3[MENU_HELP_LAUNCH_KINDS];
+#else
 extern const char* g_menu_launch_ask[MENU_LAUNCH_KINDS];
 extern const char* g_menu_launch_warning[MENU_LAUNCH_KINDS];
+#endif
 extern const char* const g_menu_ranking_help[1];
 extern const char* const g_menu_password_title;
 extern const char* g_menu_simulation_items[MENU_SIMULATION_ROWS];
@@ -53,9 +60,11 @@ extern const char* const menu_debug_option_draw_table[2];
 extern const char* const menu_debug_option_draw_table_2[2];
 extern const char* const menu_debug_option_draw_table_3[2];
 extern const char* const menu_debug_option_draw_table_4[2];
+#if !EMBER_EDITION
 // The Ivory Crown edition's main page row 4.
 extern const char* const g_menu_replay_save_on_text;
 extern const char* const g_menu_replay_save_off_text;
+#endif
 // The yes/no line's words (NUL-ended).
 extern const char* const g_menu_yes_text;
 extern const char* const g_menu_slash_text;
@@ -70,9 +79,15 @@ extern const std::uint8_t menu_system_option_adjust_table_2[7];
 // Font glyphs of the pad buttons 0-7 (L2, R2, L1, R1, triangle, circle, cross, square).
 extern const std::uint16_t menu_system_option_draw_table_2[8];
 
+#if EMBER_EDITION
+// The launch question: which program it is about (1 play-mode, the only one asked; with kind 3
+// "はい" goes back to the main page as "いいえ" does).
+extern std::uint8_t g_menu_launch_kind;
+#else
 // The launch question: which program it is about (1 the gallery, 2 the second edition) and the
 // kind confirmed with "はい".
 extern std::uint8_t g_menu_launch_kind, g_menu_launch_choice;
+#endif
 // Card save and load pages: step (0 enter, 1 working, 2 back to page 2) and inner state.
 extern std::uint8_t g_menu_card_save_step, menu_card_save_page_state;
 extern std::uint8_t g_menu_card_load_step, menu_card_load_page_state;
@@ -116,7 +131,9 @@ void menu_system_option_step3();
 void menu_launch_step0();
 void menu_launch_step1();
 void menu_launch_step2();
+#if !EMBER_EDITION
 void menu_launch_when_faded();
+#endif
 void menu_ranking_step0();
 void menu_ranking_step1();
 void menu_ranking_step2();

@@ -13,6 +13,11 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
 
+#if EMBER_EDITION
+const char* const g_menu_replay_help[1] = {
+    "\x83\x8D\x81\x5B\x83\x68\x82\xB7\x82\xE9\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xF0\x91\x49\x91\xF0\x81\x5E\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81\x42\x81\x5E      \x81\x9B\x8C\x88\x92\xE8  \x81\x7E\x96\xDF\x82\xE9\x81\x8F",  // ロードするファイルを選択／して下さい。／      ○決定  ×戻る￥
+};
+#else
 const char* const g_menu_replay_help[1] = {
     "\x83\x8A\x83v\x83\x8C\x83""C\x82\xF0\x8D\xC4\x90\xB6\x82\xB5\x82\xDC\x82\xB7\x81""B\x81\x8F",  // リプレイを再生します。￥
 };
@@ -20,6 +25,7 @@ const char* const g_menu_super_replay_help[1] = {
     "\x83X\x81[\x83p\x81[\x83\x8A\x83v\x83\x8C\x83""C\x82\xF0\x81^\x8D\xC4\x90\xB6\x82\xB5\x82\xDC\x82\xB7\x81""B"
     "\x81\x8F",  // スーパーリプレイを／再生します。￥
 };
+#endif
 
 namespace {
 
@@ -124,7 +130,11 @@ void menu_file_select_draw() {
 }
 
 const char* menu_replay_page_help(int page) {
+#if EMBER_EDITION
+    if (page == page_super_replay) return g_menu_replay_help[0];
+#else
     if (page == page_super_replay) return g_menu_super_replay_help[0];
+#endif
     if (page != page_replay) return nullptr;
     switch (g_replay_slots_state) {
     case REPLAY_SLOTS_CLOSED:

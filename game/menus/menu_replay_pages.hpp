@@ -7,7 +7,9 @@
 
 // Help texts of the two pages.
 extern const char* const g_menu_replay_help[1];
+#if !EMBER_EDITION
 extern const char* const g_menu_super_replay_help[1];
+#endif
 
 // Page routines (the dispatcher runs menu_file_select_page for page 11 and
 // menu_super_replay_page for page 22) and their steps: 0 opens the list, 1 takes the cursor, 2

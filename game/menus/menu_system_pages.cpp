@@ -1,6 +1,8 @@
 // The system option page with the button assignment, the launch question and the ranking page.
 #include "game/menus/menu_pages.hpp"
 
+#include <cstdio>
+
 #include "game/edition/edition.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/title_screens.hpp"
@@ -27,7 +29,15 @@ constexpr int value_offset_system = 16;
 constexpr std::int8_t row_screen_adjust = 7, row_shot = 9, row_rapid = 11, row_default = 12, row_exit = 13;
 constexpr std::uint8_t lever_tate = 1;
 constexpr PadButtons assignable_buttons = 0x00FF;
+#if EMBER_EDITION
+constexpr std::uint8_t launch_play_mode = 1, launch_back = 3;
+// The answer "はい" sets the launch step to 64; it counts one a call from that call on, and the
+// call that takes it to 96 (the 32nd) asks for play-mode.
+constexpr std::uint8_t launch_counting = 64, launch_due = 96;
+constexpr int executable_play_mode = 2;
+#else
 constexpr std::uint8_t launch_gallery = 1, launch_ember = 2;
+#endif
 constexpr std::int32_t panel_opening = 1, panel_closing = 2;
 
 MenuPageRefs system_option_refs() {
@@ -178,6 +188,42 @@ void menu_launch_step1() {
     g_menu_alpha = MENU_ALPHA_HELP;
 }
 
+#if EMBER_EDITION
+void menu_launch_step2() {
+    if (menu_newly_pressed(pad_button_left) && g_menu_launch_cursor == 0) {
+        g_menu_launch_cursor = 1;
+        g_pause_item_shrink = 0;
+        sfx_menu_move();
+    } else if (menu_newly_pressed(pad_button_right) && g_menu_launch_cursor == 1) {
+        g_menu_launch_cursor = 0;
+        g_pause_item_shrink = 0;
+        sfx_menu_move();
+    }
+    if (!menu_newly_pressed(pad_button_circle)) return;
+    if (g_menu_launch_cursor == 1 && g_menu_launch_kind == launch_play_mode) {
+        streams_stop();
+        sfx_menu_confirm();
+        g_menu_launch_step = launch_counting;
+        fade_start_out();
+        return;
+    }
+    if (g_menu_launch_cursor == 0 || g_menu_launch_kind == launch_back) menu_back_to_main(g_menu_launch_step, nullptr, true);
+}
+
+void menu_launch_page() {
+    switch (g_menu_launch_step) {
+    case 0: menu_launch_step0(); break;
+    case 1: menu_launch_step1(); break;
+    case 2: menu_launch_step2(); break;
+    default: break;
+    }
+    if (g_menu_launch_step < launch_counting) return;
+    ++g_menu_launch_step;
+    if (g_menu_launch_step != launch_due) return;
+    executable_launch(executable_play_mode);
+    std::printf("kidou");
+}
+#else
 void menu_launch_step2() {
     if (menu_newly_pressed(pad_button_left) && g_menu_launch_cursor == 0) {
         g_menu_launch_cursor = 1;
@@ -218,6 +264,7 @@ void menu_launch_page() {
     default: break;
     }
 }
+#endif
 
 // ---- Ranking page ----
 

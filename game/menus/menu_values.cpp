@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/video/wallpaper.hpp"
@@ -131,7 +132,7 @@ void menu_settings_restore() {
     g_setting_extend = menu_game_option_adjust_buffer[3];
     g_setting_loop_count = menu_debug_option_adjust_buffer[4];
     g_setting_start_round = menu_debug_option_adjust_buffer[1];
-    std::printf("restore com setting\n");
+    if constexpr (!edition::ember) std::printf("restore com setting\n");
 }
 
 void menu_wallpaper_load(unsigned n) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/disc_notice.hpp"
 #include "game/menus/menu.hpp"
@@ -41,6 +42,10 @@ namespace {
 
 constexpr std::uint8_t row_monitor = 1, row_vibration = 2, row_wallpaper = 3, row_map = 4, row_adjust = 5,
                        row_retry = 6, row_quit = 7;
+#if EMBER_EDITION
+// A debug row beyond the cursor's reach: the edition round, 0 or 1.
+constexpr std::uint8_t row_round_select = 8;
+#endif
 constexpr std::uint8_t answer_yes = 0, answer_no = 1;
 constexpr std::uint8_t buffer_recording = 1, buffer_held = 3;
 constexpr std::uint8_t replay_playback = 2;
@@ -157,17 +162,22 @@ bool screen_adjust_step(PadButtons trigger, PadButtons repeat) {
     return false;
 }
 
+// The second edition has no practice wording: a practice run reads as arcade play.
 const char* const* help_table() {
     if (playback()) return g_menu_pause_help_c;
+#if !EMBER_EDITION
     if (practice()) return g_menu_pause_help_b;
+#endif
     return g_menu_pause_help_a;
 }
 
 const char* question_text() {
-    if (g_pause_menu_cursor == row_retry) return g_menu_pause_questions[0];
-    if (playback()) return g_menu_pause_questions[3];
-    if (practice()) return g_menu_pause_questions[2];
-    return g_menu_pause_questions[1];
+    if (g_pause_menu_cursor == row_retry) return g_menu_pause_questions[PAUSE_QUESTION_RETRY];
+    if (playback()) return g_menu_pause_questions[PAUSE_QUESTION_REPLAY];
+#if !EMBER_EDITION
+    if (practice()) return g_menu_pause_questions[PAUSE_QUESTION_PRACTICE];
+#endif
+    return g_menu_pause_questions[PAUSE_QUESTION_GAME];
 }
 
 // The row whose position shows the cursor: QUIT sits in RETRY's place outside practice runs.
@@ -319,6 +329,9 @@ void pause_begin() {
     g_menu_alpha = 0;
     g_menu_fade_state = 1;
     g_pause_input_delay = PAUSE_INPUT_DELAY;
+#if EMBER_EDITION
+    g_pause_loop_choice = ember_D_00290DC0;
+#endif
     vibration_suspend();
     vibration_stop_all();
     streams_pause();
@@ -385,10 +398,21 @@ void pause_menu_update() {
             g_paused = PAUSE_QUESTION;
         }
         break;
+#if EMBER_EDITION
+    case row_round_select:
+        if (left || right) {
+            sfx_menu_tick();
+            g_pause_loop_choice = g_pause_loop_choice != 0 ? 0 : 1;
+        }
+        break;
+#endif
     default:
         g_pause_menu_cursor = row_monitor;
         break;
     }
+#if EMBER_EDITION
+    ember_D_00290DC0 = g_pause_loop_choice;
+#endif
 }
 
 void pause_menu_confirm() {

@@ -38,9 +38,20 @@ extern const char* const g_menu_pause_items[PAUSE_ROWS];
 extern const char* const pause_menu_draw_table[6];
 // Help texts by row: arcade play, practice run, replay playback.
 extern const char* const g_menu_pause_help_a[PAUSE_ROWS];
+#if !EMBER_EDITION
 extern const char* const g_menu_pause_help_b[PAUSE_ROWS];
+#endif
 extern const char* const g_menu_pause_help_c[PAUSE_ROWS];
-extern const char* const g_menu_pause_questions[4];
+// The questions: RETRY; QUIT in arcade play, in replay playback and (play-mode only) in a
+// practice run.
+#if EMBER_EDITION
+inline constexpr std::size_t PAUSE_QUESTIONS = 3;
+#else
+inline constexpr std::size_t PAUSE_QUESTIONS = 4;
+inline constexpr std::size_t PAUSE_QUESTION_PRACTICE = 3;
+#endif
+inline constexpr std::size_t PAUSE_QUESTION_RETRY = 0, PAUSE_QUESTION_GAME = 1, PAUSE_QUESTION_REPLAY = 2;
+extern const char* const g_menu_pause_questions[PAUSE_QUESTIONS];
 extern const char* const g_menu_screen_adjust_help;
 
 // One step of the pause (by g_paused), run instead of the tasks while paused.

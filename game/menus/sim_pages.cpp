@@ -92,8 +92,10 @@ void stage_select_choose(std::uint8_t row) {
         sfx_menu_denied();
         return;
     }
+#if !EMBER_EDITION
     g_stage_select_choice = static_cast<std::uint8_t>(stage);
     std::printf("----stage[%d]\n", stage);
+#endif
     sfx_menu_confirm();
     g_menu_stage_select.step = 4;
     sim_option_set(sim::stage_index, stage);

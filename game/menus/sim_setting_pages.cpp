@@ -183,9 +183,19 @@ void rules_adjust(std::uint8_t row, bool right) {
     if (sim_option(sim::hyper_rule) != 0) return;
     // Without a hyper at the start, stock and gauge hold at most five hypers together.
     const int stock = sim_option(sim::hyper_stock), gauge = sim_option(sim::hyper_gauge);
+#if EMBER_EDITION
+    // The second edition takes one hyper back from the other value, one change at a time.
+    if (gauge != 0 && stock + gauge / 100 > 5) {
+        if (row == rules_hyper_stock && gauge >= 100) sim_option_set(sim::hyper_gauge, gauge - 100);
+        if (row == rules_hyper_gauge && stock > 0) sim_option_set(sim::hyper_stock, stock - 1);
+    } else if (gauge == 0 && stock > 5 && row == rules_hyper_gauge) {
+        sim_option_set(sim::hyper_stock, stock - 1);
+    }
+#else
     if (stock + gauge / 100 <= 5) return;
     if (row == rules_hyper_stock) sim_option_set(sim::hyper_gauge, (5 - stock) * 100 + 99);
     if (row == rules_hyper_gauge) sim_option_set(sim::hyper_stock, (500 - gauge) / 100);
+#endif
 }
 
 // ---- Page 19 ----

@@ -64,7 +64,9 @@ void sim_options_start_default();
 // hyper on/off, hyper time at the start; and the stage chosen on the stage select page.
 extern std::uint16_t g_start_rule_death, g_start_hyper_gauge;
 extern std::uint8_t D_0028E2B0, D_0028E2A8;
+#if !EMBER_EDITION
 extern std::uint8_t g_stage_select_choice;
+#endif
 // 1: the simulation run starts at the stage's boss (the ground fast-forwards to its boss line and
 // the boss-start spawn lists are used). Read by the ground task, the spawn lists and the scenery.
 extern std::uint8_t g_simulation_boss_start;
@@ -76,6 +78,9 @@ extern std::uint8_t ember_D_00290DBC;
 // Those copies: each player's eight low digits and high digit.
 extern std::uint32_t g_replay_start_p1_score, g_replay_start_p2_score;
 extern std::uint16_t g_replay_start_p1_score_billions, g_replay_start_p2_score_billions;
+// Each player's largest chain (g_p1_max_hits, g_p2_max_hits) kept when the second round begins,
+// given back when its ships start.
+extern std::uint32_t ember_D_00290DB8, ember_D_00290DB4;
 #endif
 
 // Boot: every group of the practice settings and its copy to the defaults.

@@ -5,7 +5,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/frontend/screen_clears.hpp"
 #include "game/menus/simulation_task.hpp"
-#include "game/runtime/registers.hpp"
+#include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/menus/settings.hpp"
@@ -19,10 +19,6 @@
 namespace {
 
 constexpr std::uint16_t task_simulation = 21;
-#if EMBER_EDITION
-constexpr std::uint8_t game_mode_simulation = 2;
-constexpr std::int16_t first_ship_type = 0, first_power_style = 2;
-#endif
 
 bool simulation_task_present(const TaskSlot (&slots)[TASK_SLOT_COUNT], std::size_t used) {
     for (std::size_t i = 0; i < used && i < TASK_SLOT_COUNT; ++i) {
@@ -33,32 +29,57 @@ bool simulation_task_present(const TaskSlot (&slots)[TASK_SLOT_COUNT], std::size
 
 }  // namespace
 
+#if EMBER_EDITION
+namespace {
+
+constexpr std::uint16_t task_game = 10;
+constexpr std::size_t game_task_stage_word = 4;
+// The ship and doll the ship select would have handed over.
+constexpr std::int16_t first_ship_type = 0, first_doll = 2;
+
+}  // namespace
+
+// The second edition's first round as its ship select hands it over at the doll choice: the
+// edition round 0, the game task running, the starting side's ship and doll in the rules.
 void game_test_simulation_start(int start_mask) {
     music_stop();
     sound_stop_effects();
     fades_reset();
     g_attract_demo = 0;
     g_attract_start_mask = static_cast<std::uint8_t>(start_mask);
-#if EMBER_EDITION
-    g_game_mode = game_mode_simulation;
+    g_game_mode = 2;
     ember_D_00290DC0 = 0;
-    g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
-    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
-    const bool p1 = (start_mask & 1) != 0;
-    (p1 ? g_sim_rules.p1_ship_type : g_sim_rules.p2_ship_type) = first_ship_type;
-    (p1 ? g_sim_rules.p1_doll : g_sim_rules.p2_doll) = first_power_style;
-    g_sim_rules.reserved = first_power_style;
     task_reset_all();
     text_layer_clear();
     reg_set_w(reg_d0, 0);
     reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
     text_palette_load();
+    reg_set_w(reg_d0, task_game);
+    task_start();
+    arcade_word_write(reg_a0, game_task_stage_word, 0);
+    g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+    if ((start_mask & 1) != 0) {
+        g_sim_rules.p1_ship_type = first_ship_type;
+        g_sim_rules.p1_doll = first_doll;
+    } else {
+        g_sim_rules.p2_ship_type = first_ship_type;
+        g_sim_rules.p2_doll = first_doll;
+    }
+    g_sim_rules.chosen_doll = first_doll;
     reg_set_w(reg_d0, task_simulation);
     task_start();
-#else
-    attract_step_mode2_start();
-#endif
 }
+#else
+void game_test_simulation_start(int start_mask) {
+    music_stop();
+    sound_stop_effects();
+    fades_reset();
+    g_attract_demo = 0;
+    g_attract_start_mask = static_cast<std::uint8_t>(start_mask);
+    attract_step_mode2_start();
+}
+#endif
 
 GameTestSimulationReport game_test_simulation_report() {
     GameTestSimulationReport report{};

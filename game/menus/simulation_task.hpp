@@ -26,7 +26,7 @@ struct SimRules {
     std::int16_t stage;         // 0x0C  stage of the round; 0 also starts background music 2
     std::int16_t ship_stock;    // 0x0E  the ship stock setting's value
     std::int16_t extend;        // 0x10  3 no extend
-    std::int16_t reserved;      // 0x12  not read by this build
+    std::int16_t chosen_doll;   // 0x12  the second edition: the doll value of the ship select
     std::int16_t step;          // 0x14  the run phase's step
 };
 static_assert(sizeof(SimRules) == 0x16 && offsetof(SimRules, difficulty) == 0x08 &&
@@ -45,12 +45,20 @@ extern const std::array<Routine, SIMULATION_TASK_PHASES> simulation_task_routine
 void simulation_task();
 // Phase 0: game mode 2, the rules, the game task started at the rules' stage, the doors cleared,
 // the text layer cleared and text palette 0 from the default text palette; phase 1.
+// The second edition keeps the ships and dolls of its ship select and runs every game at
+// difficulty 3, extend setting 3, loop 1: in its first round (ember_D_00290DC0 0) the ship stock
+// setting follows the chosen doll (2 gives 3, 6 gives 1, else 0) and the ship select's game task
+// runs on; in its second round the ship stock setting is 3, the scores and largest chains of the
+// first round are kept and a new game task starts. It writes "ember round[%d]\n".
 // keeps: d0-d7, a0-a6
 void simulation_task_begin();
 // Phase 1, once a frame: the doors' update, then the rules' step (0 doors open request; 1-15
 // count; 16 the rules into the game's settings and the ships handed over, input locked; 17 the
 // score panel intro's end; 18 the first game frame: input free, the round, enemies resumed,
 // music; 19 phase 2 once the doors report open).  keeps: d0-d7, a0-a6
+// The second edition: 2 also resets the fades; 16 in the second round also arms the score
+// hand-over (ember_D_00290DBC) and gives back the largest chains; 17 ends the hand-over; 18 the
+// score panel intro's end; 19 the first game frame (music only after it); 20 the doors.
 void simulation_task_run();
 // The rules' ships to ship_select_apply, starting the players.  keeps: d0-d7, a0-a6
 void simulation_ships_start();

@@ -26,7 +26,10 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(disc_notice_draw_state), frame_region(disc_notice_draw_state_2), frame_region(g_test_mode_entered),
     frame_region(g_sim_menu_options), frame_region(g_start_rule_death), frame_region(g_start_hyper_gauge),
     frame_region(D_0028E2B0), frame_region(D_0028E2A8),
-    frame_region(g_stage_select_choice), frame_region(g_simulation_boss_start), frame_region(g_sim_rules),
+#if !EMBER_EDITION
+    frame_region(g_stage_select_choice),
+#endif
+    frame_region(g_simulation_boss_start), frame_region(g_sim_rules),
     frame_region(g_pause_stage_choice), frame_region(g_pause_loop_choice), frame_region(g_menu_notice_step),
     frame_region(pc_loaded_replay_id), frame_region(g_mc_frame_visible), frame_region(g_autosave_unread_flag),
     frame_region(g_menu_task_phase), frame_region(g_menu_alpha_b),
@@ -46,7 +49,11 @@ constinit const FrameRegion pc_menu_regions[] = {
     frame_region(g_menu_system_option_alpha), frame_region(g_menu_launch_step), frame_region(g_menu_launch_cursor),
     frame_region(g_menu_ranking_step), frame_region(g_menu_ranking_cursor), frame_region(g_menu_ranking_state_a),
     frame_region(g_menu_ranking_state_b), frame_region(g_menu_notice_alpha), frame_region(g_pause_item_shrink),
-    frame_region(g_menu_replay_chosen), frame_region(g_menu_launch_kind), frame_region(g_menu_launch_choice),
+    frame_region(g_menu_replay_chosen), frame_region(g_menu_launch_kind),
+#if !EMBER_EDITION
+    frame_region(g_menu_launch_choice),
+#endif
+   
     frame_region(g_menu_card_save_step), frame_region(menu_card_save_page_state),
     frame_region(g_menu_card_load_step), frame_region(menu_card_load_page_state), frame_region(g_mc_load_succeeded),
     frame_region(g_pause_menu_cursor), frame_region(g_pause_confirm_cursor), frame_region(g_pause_input_delay),
@@ -86,6 +93,10 @@ constinit const FrameRegion pc_menu_regions[] = {
 #if EMBER_EDITION
     frame_region(ember_D_00290DBC), frame_region(g_replay_start_p1_score), frame_region(g_replay_start_p2_score),
     frame_region(g_replay_start_p1_score_billions), frame_region(g_replay_start_p2_score_billions),
+    frame_region(ember_D_00290DB8), frame_region(ember_D_00290DB4),
+    // The edition option page's state.
+    frame_region(ember_D_00290CE4), frame_region(ember_D_00290CA8), frame_region(ember_D_00290C74),
+    frame_region(ember_D_00290C4C),
 #endif
     frame_region_end,
 };

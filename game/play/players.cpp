@@ -296,14 +296,15 @@ void simulation_hyper_rules(const SideState& s, bool missed) {
         s.combo_decay = 0;
     } else {
         for (std::uint16_t i = 0; i < stock; ++i) s.hyper_item_take();
-        if constexpr (edition::ember) {
-            if (missed) {
-                s.hyper_items_pending = 0;
-                s.hyper_gauge = g <= 99 ? static_cast<std::uint16_t>(g * 24) : 2399;
-            } else {
-                start_gauge_set(s, g);
-            }
-        } else if (missed || g_stage_select_choice != 5) {
+#if EMBER_EDITION
+        if (missed) {
+            s.hyper_items_pending = 0;
+            s.hyper_gauge = g <= 99 ? static_cast<std::uint16_t>(g * 24) : 2399;
+        } else {
+            start_gauge_set(s, g);
+        }
+#else
+        if (missed || g_stage_select_choice != 5) {
             start_gauge_set(s, g);
             if (missed) (s.side == 0 ? p1_hyper_items_pending_take : p2_hyper_items_pending_take)();
         } else {
@@ -313,6 +314,7 @@ void simulation_hyper_rules(const SideState& s, bool missed) {
             }
             start_gauge_set(s, g);
         }
+#endif
     }
     s.hyper_total = replay_header_word(REPLAY_HEADER_SIM_HYPER_COUNT);
     reg_a6 = rec;

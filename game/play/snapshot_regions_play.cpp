@@ -73,6 +73,7 @@ constinit const FrameRegion pc_game_flow_regions[] = {
     frame_region(g_ember_boss_form), frame_region(g_twin_boss_bullet_speed_limit),
     frame_region(g_twin_boss_bullets_halved), frame_region(g_twin_boss_first_bullets),
     frame_region(g_twin_boss_second_bullets), frame_region(g_twin_boss_first_fire_point),
+    frame_region(ember_D_00290850),
 #endif
     // The ships: the records (the player block holds their first 0x70 bytes only), the per-side
     // words of the ship, its MAXIMUM and hyper state, and what the update reads of scoring, bullets

@@ -42,6 +42,7 @@ std::uint8_t g_stage_clear_screen_shown;
 #if EMBER_EDITION
 std::int16_t ember_D_00290434, ember_D_00290438;
 std::uint8_t ember_D_00290568;
+std::uint8_t ember_D_00290850;
 #endif
 
 namespace {

@@ -70,6 +70,8 @@ extern std::uint8_t g_stage_clear_screen_shown;
 // clear bonus's hand-back flag (0 when the tally hands over, 1 when the clear bonus is done).
 extern std::int16_t ember_D_00290434, ember_D_00290438;
 extern std::uint8_t ember_D_00290568;
+// 1 once the stage clear's life reward has played its extend sound; the simulation run clears it.
+extern std::uint8_t ember_D_00290850;
 #endif
 
 // Tables of the tally screen (stage_clear_data.cpp). Palettes 16 to 22 and the colours the tally's

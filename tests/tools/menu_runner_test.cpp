@@ -1,9 +1,12 @@
-// The front-end menu in the headless runner: from the title, START, the main page, the arcade
-// page and GAME START reach the ship select, with the game's start date from the runner's fixed
-// calendar; two runs of each edition give one digest.
+// The front-end menu in the headless runner. play-mode: from the title, START, the main page, the
+// arcade page and GAME START reach the ship select, with the game's start date from the runner's
+// fixed calendar; two runs give one digest. ember-mode: once the attract sequence has opened the
+// menu, EXIT's "はい" asks for play-mode in its 32nd frame and GAME START dates the game.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,25 +38,19 @@ struct RunnerRun {
     std::string digest;
 };
 
-TEST(MenuRunner, TitleStartArcadeAndGameStartRepeatTheirDigestInBothEditions) {
+TEST(MenuRunner, TitleStartArcadeAndGameStartRepeatTheirDigest) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string script = temp.file("menu.txt");
     std::ofstream(script, std::ios::binary) << script_text;
-    struct Edition {
-        const char* name;
-        const char* mode;
-    };
-    const Edition editions[] = {{"play", "1"}, {"ember", "2"}};
     std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const Edition& e = editions[i / 2];
+    for (int i = 0; i < 2; ++i) {
         const std::string home = temp.file("home-" + std::to_string(i));
         std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc, &script] {
+        runs.push_back(std::async(std::launch::async, [home, &disc, &script] {
             RunnerRun r;
-            r.process = run_headless_runner({"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", frames,
+            r.process = run_headless_runner({"--edition", "play", "--mode", "1", "--disc", disc, "--frames", frames,
                                              "--script", script},
                                             home, home, guard_seconds);
             r.digest = runner_digest(r.process.out);
@@ -62,18 +59,80 @@ TEST(MenuRunner, TitleStartArcadeAndGameStartRepeatTheirDigestInBothEditions) {
     }
     std::vector<RunnerRun> results;
     for (auto& run : runs) results.push_back(run.get());
-    for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(editions[e].name);
-        for (const RunnerRun* r : {&results[2 * e], &results[2 * e + 1]}) {
-            EXPECT_FALSE(r->process.timed_out);
-            EXPECT_EQ(r->process.exit_code, 0) << r->process.err;
-            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
-        }
-        EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
-        EXPECT_EQ(results[2 * e].process.out, results[2 * e + 1].process.out);
-        EXPECT_NE(results[2 * e].process.out.find("--date [4][5][12][34][56]\n"), std::string::npos)
-            << results[2 * e].process.out;
+    for (const RunnerRun& r : results) {
+        EXPECT_FALSE(r.process.timed_out);
+        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
+        EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
     }
+    EXPECT_EQ(results[0].digest, results[1].digest);
+    EXPECT_EQ(results[0].process.out, results[1].process.out);
+    EXPECT_NE(results[0].process.out.find("--date [4][5][12][34][56]\n"), std::string::npos) << results[0].process.out;
+}
+
+// The frame in which the attract sequence's step became `step` ("attract step STEP FRAME"), or -1.
+int attract_step_frame(const std::string& out, int step) {
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int s = 0;
+        unsigned frame = 0;
+        if (std::sscanf(line.c_str(), "attract step %d %u", &s, &frame) == 2 && s == step) return static_cast<int>(frame);
+    }
+    return -1;
+}
+
+// The lines of script_text up to a few frames after the menu opened in `frame` (what brings the
+// edition to its menu, with the release of the press that opened it), then `extra`.
+std::string script_until(int frame, const std::string& extra) {
+    std::istringstream lines(script_text);
+    std::string line, kept;
+    while (std::getline(lines, line)) {
+        if (std::stoi(line) <= frame + 10) kept += line + "\n";
+    }
+    return kept + extra;
+}
+
+TEST(MenuRunner, EmberExitAsksForPlayModeAndGameStartDatesTheGame) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string home = temp.path().string();
+    const auto run = [&](const std::string& name, const std::string& text, int frame_count, bool steps) {
+        const std::string script = temp.file(name);
+        std::ofstream(script, std::ios::binary) << text;
+        std::vector<std::string> arguments = {"--edition", "ember", "--mode", "2", "--disc", disc, "--frames",
+                                              std::to_string(frame_count), "--script", script};
+        if (steps) arguments.push_back("--attract-steps");
+        return run_headless_runner(arguments, home, home, guard_seconds);
+    };
+    // Where the menu opens: the attract sequence's step 15.
+    const ProcessResult first = run("open.txt", script_text, 1100, true);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const int menu = attract_step_frame(first.out, 15);
+    ASSERT_GE(menu, 0) << first.out;
+
+    // EXIT by cross, "はい" (left, circle): play-mode is asked for in the 32nd frame counting the
+    // answer's.
+    const int answer = menu + 110;
+    std::ostringstream exit_lines;
+    exit_lines << menu + 80 << " 0 0040\n" << menu + 82 << " 0 0000\n" << menu + 100 << " 0 8000\n" << menu + 102
+               << " 0 0000\n" << answer << " 0 0020\n" << answer + 2 << " 0 0000\n";
+    const ProcessResult exit = run("exit.txt", script_until(menu, exit_lines.str()), menu + 200, false);
+    EXPECT_FALSE(exit.timed_out);
+    EXPECT_EQ(exit.exit_code, 0) << exit.err;
+    EXPECT_NE(exit.err.find("the game asked for mode 1 at frame " + std::to_string(answer + 31) + ";"),
+              std::string::npos)
+        << exit.err;
+    EXPECT_NE(exit.out.find("kidou"), std::string::npos) << exit.out;
+
+    // GAME START by circle on the first row.
+    std::ostringstream start_lines;
+    start_lines << menu + 80 << " 0 0020\n" << menu + 82 << " 0 0000\n";
+    const ProcessResult start = run("start.txt", script_until(menu, start_lines.str()), menu + 160, false);
+    EXPECT_FALSE(start.timed_out);
+    EXPECT_EQ(start.exit_code, 0) << start.err;
+    EXPECT_NE(start.out.find("--date [4][5][12][34][56]\n"), std::string::npos) << start.out;
+    EXPECT_EQ(start.err.find("asked for mode"), std::string::npos) << start.err;
 }
 
 }  // namespace

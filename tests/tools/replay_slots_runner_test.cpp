@@ -8,8 +8,9 @@
 // home) opens SIMULATION MODE and REPLAY from the title, finds the recording listed as NO.01 and
 // NO.02 with the fixed clock's date, loads NO.01 and plays it back: with the same take at the
 // same replay position, the gameplay state and the input byte agree with the live game at every
-// replay position to the end of the part. Both editions save and list their own recordings; the
-// second edition's card file is played back through --play-replay (see run_edition). The card's
+// replay position to the end of the part. Both editions save their own recordings; the second
+// edition, whose menu has no way to the card's list, plays its card file back through
+// --play-replay (see run_edition). The card's
 // recording, placed as the first demo replay on a test disc, plays in step from SUPER REPLAY.
 #include <cstdint>
 #include <filesystem>
@@ -188,10 +189,14 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
             });
         }
     }
-    runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames",
-                                       edition == "play" ? "2185" : "1145", "--script", play, "--take-ships-position",
-                                       take_position, "--replay-slots", "--replay-digests"},
-                                      home, home, guard_seconds);
+    // The second edition's menu reaches the card's list only when a replay is left: its card file
+    // is played back through --play-replay alone.
+    if (edition == "play") {
+        runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "2185",
+                                           "--script", play, "--take-ships-position", take_position, "--replay-slots",
+                                           "--replay-digests"},
+                                          home, home, guard_seconds);
+    }
     if (super.valid()) runs.super = super.get();
     if (replayed.valid()) runs.replayed = replayed.get();
     return runs;
@@ -237,17 +242,6 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         const std::vector<std::uint8_t> id(first.begin() + 0x38, first.begin() + 0x40);
         EXPECT_EQ(id, (std::vector<std::uint8_t>{4, 5, 12, 34, 56, 1, 0, 0}));
 
-        // The new process lists the build's own recording as valid rows and loads NO.01.
-        const ProcessResult& played = r.played;
-        ASSERT_FALSE(played.timed_out);
-        ASSERT_EQ(played.exit_code, 0) << played.err;
-        const std::size_t listed = played.out.find("replay-slots 4 ");
-        ASSERT_NE(listed, std::string::npos) << played.out;
-        EXPECT_NE(played.out.find(listed_row, listed), std::string::npos) << played.out;
-        EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
-        EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
-        EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
-
         const ReplayPart recorded = the_part(live.out);
         ASSERT_GT(recorded.size(), 600u) << live.out;
         std::size_t moving = 0;
@@ -260,6 +254,17 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
             expect_in_step(recorded, r.replayed.out);
             continue;
         }
+        // The new process lists the build's own recording as valid rows and loads NO.01.
+        const ProcessResult& played = r.played;
+        ASSERT_FALSE(played.timed_out);
+        ASSERT_EQ(played.exit_code, 0) << played.err;
+        const std::size_t listed = played.out.find("replay-slots 4 ");
+        ASSERT_NE(listed, std::string::npos) << played.out;
+        EXPECT_NE(played.out.find(listed_row, listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find(listed_second_row, listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
+        EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
+
         expect_in_step(recorded, played.out);
 
         // The same recording as the disc's SP00, from SUPER REPLAY.

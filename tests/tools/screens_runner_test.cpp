@@ -159,27 +159,28 @@ std::vector<Shot> front_end_shots() {
 }
 
 // ember-mode's front end on pad 1: the card check, then stage 0 loaded behind the loading notice
-// and the menu open from frame 431; START at 500 opens the main page, circle on ARCADE MODE at
-// 580 and on GAME START at 660 reach the ship select (from 678), the shot buttons confirm the ship
-// at 700 and the doll at 720, which fades the screen to white.
+// and the menu open from frame 431; START at 500 opens the main page, circle on GAME START at 580
+// fades it out into the ship select (from 598), the shot buttons confirm the ship at 620 and the
+// doll at 640, which starts the first round.
 constexpr const char* ember_front_end_script =
     "500 0 0800\n502 0 0000\n"
     "580 0 0020\n582 0 0000\n"
-    "660 0 0020\n662 0 0000\n"
-    "700 0 00E0\n702 0 0000\n"
-    "720 0 00E0\n722 0 0000\n";
+    "620 0 00E0\n622 0 0000\n"
+    "640 0 00E0\n642 0 0000\n";
 
 std::vector<Shot> ember_front_end_shots() {
     std::vector<Shot> shots;
     shots.push_back({"menu main page",
                      578,
-                     {{"row 1 label, ARCADE MODE", label(356, 8, 11), true},
-                      {"row 9 label, EXIT", label(164, 8, 4), true},
-                      {"beside EXIT", inset(label(164, 64, 12), 2), false}}});
-    shots.push_back({"ship select", 690, {{"the select's pieces", game_area(160, 288, 48, 176), true}}});
-    // The doll choice's white fade covers the playfield from its 17th frame on.
-    shots.push_back({"white fade",
-                     760,
+                     {{"row 1 label, GAME START", label(356, 8, 10), true},
+                      {"row 2 label, RANKING", label(332, 8, 7), true},
+                      {"row 5 label, EXIT", label(260, 8, 4), true},
+                      {"beside EXIT", inset(label(260, 64, 12), 2), false},
+                      {"no row 9", inset(label(164, 8, 4), 2), false}}});
+    shots.push_back({"ship select", 610, {{"the select's pieces", game_area(160, 288, 48, 176), true}}});
+    // The first round's stage after the doll choice (its white fade ends with the run's fade reset).
+    shots.push_back({"first round",
+                     680,
                      {{"the playfield's corners and middle", game_area(0, 448, 0, 224), true},
                       {"beside the playfield", inset(Area{0, 0, 160, 576}, 2), false}}});
     return shots;
@@ -191,7 +192,7 @@ std::vector<RunnerRun> runs() {
         if (edition[0] == 'p') {
             all.push_back({"front end", edition, {}, front_end_script, 1700, front_end_shots()});
         } else {
-            all.push_back({"front end", edition, {}, ember_front_end_script, 800, ember_front_end_shots()});
+            all.push_back({"front end", edition, {}, ember_front_end_script, 720, ember_front_end_shots()});
         }
         // The stage-1 boss, started at its boss line.
         all.push_back({"stage-1 boss",

@@ -2,8 +2,8 @@
 // from the title, START, the menu's arcade page and GAME START with circle on one pad or both,
 // then a shot button for the ship and one for the doll; the launch hands the choices over and the
 // game runs on. ember-mode: the menu follows the card check and the loading step at once; a game
-// of player 1 or of player 2 (every press on that side's pad), whose doll choice fades the screen
-// to white and hands the game to the simulation task. Two runs of each give one digest; the two
+// of player 1 or of player 2 (every press on that side's pad): GAME START, dated, opens the ship
+// select, whose doll choice hands the game to the simulation task's first round. Two runs of each give one digest; the two
 // games of an edition differ.
 #include <filesystem>
 #include <fstream>
@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/png_reader.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -43,21 +42,19 @@ std::string script(bool two_players) {
 }
 constexpr const char* frames = "1580";
 
-// ember-mode: the menu opens in frame 431; START, the arcade page and GAME START with circle, all
-// on the playing side's port; the ship select starts in frame 678, the ship is confirmed in frame
-// 700 and the doll in 720, when the white fade begins: the frame of 760 is white over the
-// playfield.
+// ember-mode: the menu opens in frame 431; START and circle on GAME START, on the playing side's
+// port, fade the menu out and open the ship select in frame 598; the ship is confirmed in frame 620
+// and the doll in 640, when the simulation task starts the first round.
 std::string ember_script(int port) {
     std::string text;
-    for (const char* line : {"500 0800", "502 0000", "580 0020", "582 0000", "660 0020", "662 0000", "700 00E0",
-                             "702 0000", "720 00E0", "722 0000"}) {
+    for (const char* line : {"500 0800", "502 0000", "580 0020", "582 0000", "620 00E0", "622 0000", "640 00E0",
+                             "642 0000"}) {
         const std::string l = line;
         text += l.substr(0, 3) + " " + std::to_string(port) + l.substr(3) + "\n";
     }
     return text;
 }
 constexpr const char* ember_frames = "900";
-constexpr int ember_white_frame = 760;
 
 struct RunnerRun {
     ProcessResult process;
@@ -98,40 +95,21 @@ void games_repeat_their_digests(const char* edition, const char* mode) {
 
 TEST(SelectRunner, OneAndTwoPlayerGamesRepeatTheirDigestsInPlay) { games_repeat_their_digests("play", "1"); }
 
-// The share of the picture's pixels that are white.
-double white_share(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const Png png = png_decode(bytes);
-    if (png.width == 0) return 0;
-    std::size_t white = 0;
-    for (int y = 0; y < png.height; ++y) {
-        for (int x = 0; x < png.width; ++x) {
-            const std::uint8_t* p = png.at(x, y);
-            white += p[0] == 255 && p[1] == 255 && p[2] == 255;
-        }
-    }
-    return static_cast<double>(white) / (static_cast<double>(png.width) * png.height);
-}
-
 TEST(SelectRunner, PlayerOneAndPlayerTwoGamesRepeatTheirDigestsInEmber) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     std::vector<std::future<RunnerRun>> runs;
-    std::vector<std::string> pictures;
     for (int i = 0; i < 4; ++i) {
         const int port = i >= 2 ? 1 : 0;
         const std::string path = temp.file("port" + std::to_string(port) + ".txt");
         std::ofstream(path, std::ios::binary) << ember_script(port);
         const std::string home = temp.file("home-" + std::to_string(i));
         std::filesystem::create_directories(home);
-        pictures.push_back(temp.file("white-" + std::to_string(i) + ".png"));
-        const std::string png_at = std::to_string(ember_white_frame) + ":" + pictures.back();
         runs.push_back(std::async(std::launch::async, [=] {
             RunnerRun r;
             r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames",
-                                             ember_frames, "--script", path, "--attract-steps", "--png-at", png_at},
+                                             ember_frames, "--script", path, "--attract-steps"},
                                             home, home, guard_seconds);
             r.digest = runner_digest(r.process.out);
             return r;
@@ -144,10 +122,17 @@ TEST(SelectRunner, PlayerOneAndPlayerTwoGamesRepeatTheirDigestsInEmber) {
         EXPECT_FALSE(r.process.timed_out);
         EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
         EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
-        // The card check, the loading step, the menu, then the ship select.
-        EXPECT_NE(r.process.out.find("attract step 3 430\nattract step 15 431\n"), std::string::npos) << r.process.out;
-        EXPECT_NE(r.process.out.find("attract step 14 678\n"), std::string::npos) << r.process.out;
-        EXPECT_GT(white_share(pictures[i]), 0.5) << "the doll choice's white fade";
+        // The card check, the loading step, the menu, GAME START (dated), the ship select, then the
+        // first round.
+        const std::string& out = r.process.out;
+        const std::size_t menu = out.find("attract step 3 430\nattract step 15 431\n");
+        const std::size_t date = out.find("--date [4][5][12][34][56]\nattract step 19 598\n");
+        const std::size_t round = out.find("ember round[0]\n");
+        EXPECT_NE(menu, std::string::npos) << out;
+        EXPECT_NE(date, std::string::npos) << out;
+        EXPECT_NE(round, std::string::npos) << out;
+        EXPECT_LT(menu, date);
+        EXPECT_LT(date, round);
     }
     EXPECT_EQ(results[0].digest, results[1].digest) << "player 1";
     EXPECT_EQ(results[2].digest, results[3].digest) << "player 2";

@@ -80,8 +80,9 @@
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
 // --simulation-task MASK
 //                     a test seam, in place of --game: at the end of the first frame after the
-//                     boot the simulation task (task 21), which no menu of the game starts, starts
-//                     the simulation game as the attract sequence's mode-2 step would, with MASK
+//                     boot the simulation task (task 21) starts the simulation game as play-mode's
+//                     attract mode-2 step would (ember-mode: its first round, as that edition's
+//                     ship select hands it over with ship type 0 and doll value 2), with MASK
 //                     (1 to 3) as the sides that started (bit 0: player 1, else player 2 plays);
 //                     in the frame in which the task has stopped prints "simulation ended FRAME
 //                     p1 A p2 B rank R boss S loop L": each side in play (0/1), the rank start

@@ -323,7 +323,9 @@ TEST(Ground, TheLoadSetsTheStageStartTimers) {
         g_loop = c.loop;
         g_stage = c.stage;
         g_simulation_active = c.simulation;
+#if !EMBER_EDITION
         g_stage_select_choice = c.select_choice;
+#endif
         if (c.p1_plays) g_player1[0] |= PLAYER_IN_PLAY;
         if (c.p2_plays) g_player2[0] |= PLAYER_IN_PLAY;
         g_p1_hyper_items = c.p1_items;
@@ -339,7 +341,9 @@ TEST(Ground, TheLoadSetsTheStageStartTimers) {
         EXPECT_EQ(g_p1_hyper_time, c.p1_time);
         EXPECT_EQ(g_p2_hyper_time, c.p2_time);
         g_simulation_active = 0;
+#if !EMBER_EDITION
         g_stage_select_choice = 0;
+#endif
     }
 }
 

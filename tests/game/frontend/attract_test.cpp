@@ -12,6 +12,7 @@
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/edition/white_fade.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/menus/disc_notice.hpp"
@@ -416,6 +417,52 @@ TEST_F(Attract, TheDollChoiceFadesTheScreenToWhite) {
     }
     EXPECT_EQ(g_fade_state, 0);
     EXPECT_EQ(g_fade_alpha, 128);
+}
+// The same choice with the simulation task running as it does in a game: the box rises in white
+// until the task's run reaches its fade reset (step 2), which takes the box away at once.
+TEST_F(Attract, TheWhiteFadeRisesUntilTheSimulationRunResetsIt) {
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU; }));
+    frames(30);
+    g_attract_start_mask = 1;
+    g_attract_step = ATTRACT_STEP_MODE2_START;
+    frames(20);
+    ASSERT_EQ(arcade_byte_read(g_ship_select_state, 1), 1) << "player 1 chooses";
+    for (int press = 0; press < 2; ++press) {
+        pc_pad_script(0, pad_button_circle);
+        frame();
+        pc_pad_script(0, 0);
+        if (g_fade_white != 0) break;
+        frames(4);
+    }
+    ASSERT_EQ(g_fade_white, 1);
+    const auto centre_g = [&] {
+        const RgbaImage picture = read_rgba(canvas.renderer());
+        return static_cast<int>(picture.pixels.at(static_cast<std::size_t>(picture.width) * 288 + 384).g);
+    };
+    const int before = centre_g();
+    // Until the run's fade reset the box is white and 8 steps of alpha brighter every frame.
+    int rising = 0;
+    int last_alpha = g_fade_alpha;
+    while (rising < 10) {
+        frame();
+        if (g_fade_white == 0) break;
+        EXPECT_EQ(g_fade_alpha, last_alpha + 8) << "frame " << rising;
+        EXPECT_GT(centre_g(), before) << "brighter than before the choice";
+        last_alpha = g_fade_alpha;
+        ++rising;
+    }
+    EXPECT_GE(rising, 1) << "the white box was drawn before the reset";
+    EXPECT_LE(rising, 4) << "the reset comes with the run's step 2";
+    EXPECT_EQ(g_sim_rules.step, 3) << "the reset was the run's step 2";
+    EXPECT_EQ(g_fade_state, 0);
+    EXPECT_EQ(g_fade_alpha, 0);
+    frames(20);
+    EXPECT_EQ(g_fade_white, 0);
+    EXPECT_EQ(g_fade_alpha, 0);
+    EXPECT_EQ(g_game_mode, 2);
 }
 #endif
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
@@ -408,7 +409,9 @@ TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
     task_start();
     testing::internal::CaptureStdout();
     game_screen_teardown();
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("restore com setting\n"), std::string::npos);
+    // The second edition writes no restore line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("restore com setting\n") != std::string::npos,
+              !edition::ember);
     EXPECT_EQ(g_credit_display_last_coins, 0);
     EXPECT_EQ(g_p2_credits, 0);
     EXPECT_EQ(g_credit_display_last, 3) << "coins stay";
@@ -449,7 +452,8 @@ TEST(GameScreenTeardown, LeavesNoStateOfTheGameBehind) {
         {"replay buffer armed", &g_replay_buffer_state, nullptr, 2, 0},
         {"replay begin pending", &g_replay_begin_pending, nullptr, 1, 0},
         {"pause loop choice", &g_pause_loop_choice, nullptr, 1, 0},
-        {"second selection step", nullptr, &g_select_screen_active, 1, 0},
+        // The second edition leaves the select screen's flag alone.
+        {"second selection step", nullptr, &g_select_screen_active, 1, edition::ember ? 1u : 0u},
         {"second loop slowdown", nullptr, &g_slowdown_loop2_allowed, 1, 0},
     };
     for (const Flag& f : flags) {

@@ -190,7 +190,7 @@ TEST_F(Select, TheDollChoiceHandsTheSidesShipAndDollToTheSimulationTaskUnderAWhi
         ember_D_00290DC0 = 1;
         g_game_mode = 0;
         g_sim_rules = SimRules{};
-        g_sim_rules.reserved = 77;
+        g_sim_rules.chosen_doll = 77;
         g_attract_start_mask = c.mask;
         attract_step_mode2_start();
         EXPECT_EQ(g_game_mode, 2);
@@ -224,7 +224,7 @@ TEST_F(Select, TheDollChoiceHandsTheSidesShipAndDollToTheSimulationTaskUnderAWhi
         EXPECT_EQ(rules_seen.p1_doll, c.words[1]);
         EXPECT_EQ(rules_seen.p2_ship_type, c.words[2]);
         EXPECT_EQ(rules_seen.p2_doll, c.words[3]);
-        EXPECT_EQ(rules_seen.reserved, c.doll) << "word 9: the doll chosen";
+        EXPECT_EQ(rules_seen.chosen_doll, c.doll) << "word 9: the doll chosen";
         task_routine_override(TASK_SIMULATION, nullptr);
         fade_reset();
     }

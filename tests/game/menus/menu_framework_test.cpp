@@ -14,6 +14,7 @@
 #include "game/menus/ivory_crown_menu.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
@@ -97,8 +98,10 @@ TEST_F(MenuFramework, TheCursorWrapsNeverRestsOnTheTitleAndPassesPageFifteensHea
         int moved;
     };
     constexpr PadButtons up = pad_button_up, down = pad_button_down;
+    // The main page's last row: EXIT (the second edition's row 5, play-mode's 9).
+    constexpr std::int8_t main_last = edition::ember ? 5 : 9;
     const Case cases[] = {
-        {0, 1, up, 0, 0, 9, 1},     {0, 9, down, 0, 0, 1, 1},   {0, 5, up, 0, 0, 4, 1},
+        {0, 1, up, 0, 0, main_last, 1},     {0, main_last, down, 0, 0, 1, 1},   {0, 5, up, 0, 0, 4, 1},
         {0, 5, up | down, 0, 0, 4, 1},  // up is tested first
         {14, 1, up, 0, 0, 5, 1},    {15, 7, down, 0, 0, 9, 1},  {15, 9, up, 0, 0, 7, 1},
         {15, 1, up, 0, 0, 13, 1},   {15, 13, down, 0, 0, 1, 1}, {0, 3, 0, up, 0, 2, 1},  // pad 2 moves too
@@ -232,6 +235,15 @@ void check_texts(const std::vector<TextCase>& cases) {
 
 TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     const std::vector<TextCase> cases = {
+#if EMBER_EDITION
+    {"g_menu_main_help[0]", g_menu_main_help[0], "￥"},
+    {"g_menu_main_help[1]", g_menu_main_help[1], "ゲームを開始します。￥"},
+    {"g_menu_main_help[2]", g_menu_main_help[2], "エンバークラウンのランキングを／表示します。￥"},
+    {"g_menu_main_help[3]", g_menu_main_help[3], "システムオプションの設定を／変更します。￥"},
+    {"g_menu_main_help[4]", g_menu_main_help[4], "ゲームデータの／セーブ・ロードを行います。￥"},
+    {"g_menu_main_help[5]", g_menu_main_help[5], "緋翼鋼鉄騎兵団を／起動します。￥"},
+    {"g_menu_main_help[6]", g_menu_main_help[6], "デバックオプションの設定を／変更します。￥"},
+#else
     {"g_menu_main_help[0]", g_menu_main_help[0], "￥"},
     {"g_menu_main_help[1]", g_menu_main_help[1], "アーケードモードで／遊びます。￥"},
     {"g_menu_main_help[2]", g_menu_main_help[2], "シミュレーションモードで／遊びます。￥"},
@@ -243,6 +255,7 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_main_help[8]", g_menu_main_help[8], "ゲームデータのセーブ、／ロードを行います。￥"},
     {"g_menu_main_help[9]", g_menu_main_help[9], "タイトル画面に戻ります。￥"},
     {"g_menu_main_help[10]", g_menu_main_help[10], "デバックオプションの設定を／変更します。￥"},
+#endif
     {"g_menu_arcade_help[0]", g_menu_arcade_help[0], "￥"},
     {"g_menu_arcade_help[1]", g_menu_arcade_help[1], "ゲームを開始します。￥"},
     {"g_menu_arcade_help[2]", g_menu_arcade_help[2], "敵弾無しで／ゲームを開始します。￥"},
@@ -286,12 +299,18 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_system_option_help[13]", g_menu_system_option_help[13], "前のメニューに戻ります。￥"},
     {"g_menu_lever_set_help[0]", g_menu_lever_set_help[0], "横配置用方向キー入力に／設定します。￥"},
     {"g_menu_lever_set_help[1]", g_menu_lever_set_help[1], "縦配置用方向キー入力に／設定します。￥"},
+#if EMBER_EDITION
+    {"menu_help_draw_table_2[1]", menu_help_draw_table_2[1], "緋翼鋼鉄騎兵団を／起動しますか？￥"},
+    {"menu_help_draw_table_3[1]", menu_help_draw_table_3[1], "　　　　　注意　　　　　／緋翼鋼鉄騎兵団を起動すると／現在のゲームデータは／失われます。セーブを／行ってから起動して下さい。￥"},
+    {"g_menu_replay_help[0]", g_menu_replay_help[0], "ロードするファイルを選択／して下さい。／      ○決定  ×戻る￥"},
+#else
     {"g_menu_launch_ask[0]", g_menu_launch_ask[0], "￥"},
     {"g_menu_launch_ask[1]", g_menu_launch_ask[1], "ギャラリーを起動しますか？￥"},
     {"g_menu_launch_ask[2]", g_menu_launch_ask[2], "エンバークラウンを／起動しますか？￥"},
     {"g_menu_launch_warning[0]", g_menu_launch_warning[0], "￥"},
     {"g_menu_launch_warning[1]", g_menu_launch_warning[1], "　　　　　注意　　　　　／ギャラリーを起動すると、／現在のゲームデータは／失われます。セーブを／行ってから起動して下さい。￥"},
     {"g_menu_launch_warning[2]", g_menu_launch_warning[2], "　　　　　注意　　　　　／エンバークラウンを起動すると、／現在のゲームデータは／失われます。セーブを／行ってから起動して下さい。￥"},
+#endif
     {"g_menu_ranking_help[0]", g_menu_ranking_help[0], "○インターネットランキング／　パスワードを表示。／×前のメニューに戻る。￥"},
     {"g_menu_simulation_help[0]", g_menu_simulation_help[0], "￥"},
     {"g_menu_simulation_help[1]", g_menu_simulation_help[1], "プレイヤーの設定を／変更します。￥"},
@@ -307,6 +326,7 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_pause_help_a[5]", g_menu_pause_help_a[5], "画面表示位置を調整します。／○ボタンを押下すると／調整モードに移行します。￥"},
     {"g_menu_pause_help_a[6]", g_menu_pause_help_a[6], "最初からやり直します。￥"},
     {"g_menu_pause_help_a[7]", g_menu_pause_help_a[7], "ゲームを終了します。￥"},
+#if !EMBER_EDITION
     {"g_menu_pause_help_b[0]", g_menu_pause_help_b[0], "￥"},
     {"g_menu_pause_help_b[1]", g_menu_pause_help_b[1], "画像の表示方向・内容を／設定します。￥"},
     {"g_menu_pause_help_b[2]", g_menu_pause_help_b[2], "振動のON/OFFを設定します。￥"},
@@ -315,6 +335,7 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_pause_help_b[5]", g_menu_pause_help_b[5], "画面表示位置を調整します。／○ボタンを押下すると／調整モードに移行します。￥"},
     {"g_menu_pause_help_b[6]", g_menu_pause_help_b[6], "最初からやり直します。￥"},
     {"g_menu_pause_help_b[7]", g_menu_pause_help_b[7], "このステージを終了します。￥"},
+#endif
     {"g_menu_pause_help_c[0]", g_menu_pause_help_c[0], "￥"},
     {"g_menu_pause_help_c[1]", g_menu_pause_help_c[1], "画像の表示方向・内容を／設定します。￥"},
     {"g_menu_pause_help_c[2]", g_menu_pause_help_c[2], "振動のON/OFFを設定します。￥"},
@@ -325,8 +346,10 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_pause_help_c[7]", g_menu_pause_help_c[7], "リプレイを終了します。￥"},
     {"g_menu_pause_questions[0]", g_menu_pause_questions[0], "リトライしますか？￥"},
     {"g_menu_pause_questions[1]", g_menu_pause_questions[1], "ゲームを終了しますか？￥"},
-    {"g_menu_pause_questions[2]", g_menu_pause_questions[2], "本当に終了しますか？￥"},
-    {"g_menu_pause_questions[3]", g_menu_pause_questions[3], "リプレイを終了しますか？￥"},
+    {"g_menu_pause_questions[2]", g_menu_pause_questions[2], "リプレイを終了しますか？￥"},
+#if !EMBER_EDITION
+    {"g_menu_pause_questions[3]", g_menu_pause_questions[3], "本当に終了しますか？￥"},
+#endif
     {"g_menu_password_title", g_menu_password_title, "　　　　パスワード￥"},
     {"g_menu_screen_adjust_help", g_menu_screen_adjust_help, "方向キーの↑↓←→で／画面位置を調整します。／○ボタンで決定、×ボタンで／キャンセルできます。／SELECTで初期値に戻ります。￥"},
 

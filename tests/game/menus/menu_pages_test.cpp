@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
@@ -33,6 +35,7 @@
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/menus/label_queue.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
@@ -70,16 +73,23 @@ protected:
     static void press_times(int port, std::uint16_t buttons, int times) {
         for (int i = 0; i < times; ++i) press(port, buttons);
     }
-    // Boots, shows the title and presses START: the main page takes input.
+    // Boots and opens the menu (play-mode: from the title with START; the second edition, which
+    // shows no title, at the attract sequence's menu step): the main page takes input.
     void open_menu() {
         ASSERT_NO_FATAL_FAILURE(boot());
         task_reset_all();
+#if EMBER_EDITION
+        reg_set_w(reg_d0, ATTRACT_STEP_MENU);
+        attract_task_start();
+        ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU && g_stage_load_state == 0; }));
+#else
         reg_set_w(reg_d0, ATTRACT_STEP_TITLE);
         attract_task_start();
         ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_TITLE && g_stage_load_state == 0; }));
         frames(4);
         press(0, pad_button_start);
         ASSERT_EQ(g_attract_step, ATTRACT_STEP_MENU);
+#endif
         ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
         frames(40);  // the rows' fade-in
     }
@@ -95,6 +105,12 @@ protected:
 
     MenuTablesKeeper tables;
 };
+
+// Main page rows of the pages both editions reach.
+constexpr int row_ranking = edition::ember ? 2 : 6, row_system_option = edition::ember ? 3 : 7,
+              row_save_load = edition::ember ? 4 : 8, row_debug_option = edition::ember ? 6 : 10;
+
+#if !EMBER_EDITION
 
 TEST_F(MenuPages, TitleStartArcadeAndGameStartReachTheShipSelectWithTheStartMaskAndTheDate) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
@@ -179,9 +195,11 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     EXPECT_EQ(g_menu_arcade_step, 3);
 }
 
+#endif
+
 TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
-    ASSERT_NO_FATAL_FAILURE(open_from_main(7, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
     EXPECT_EQ(shown(380, 8), "LEVER SET");
     EXPECT_EQ(shown(380, 112), "YOKO");
     press(0, pad_button_down);
@@ -219,7 +237,7 @@ TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode
 TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     g_unlocked_options = 0xFB;
-    g_menu_cursor = 10;  // the row beyond the count, which only a program sets
+    g_menu_cursor = row_debug_option;  // the row beyond the count, which only a program sets
     press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 3 && g_menu_debug_option_step == 2; }));
     frames(40);
@@ -242,8 +260,9 @@ TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
 
 TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
-    std::memcpy(g_ember_crown_ranking_texts[1], "ABCDEFGHIJKLMNOPQRST", 20);
-    ASSERT_NO_FATAL_FAILURE(open_from_main(6, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
+    // The second edition's panel shows the stored (second) ranking set's passwords.
+    std::memcpy((edition::ember ? g_stored_ranking_texts : g_ember_crown_ranking_texts)[1], "ABCDEFGHIJKLMNOPQRST", 20);
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
     EXPECT_GT(g_menu_alpha_b, 0);
     press(0, pad_button_down);
     ASSERT_EQ(g_menu_cursor, 1);
@@ -270,7 +289,7 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
 // SAVE takes effect at once; EXIT returns to the main page.
 TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
-    ASSERT_NO_FATAL_FAILURE(open_from_main(8, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
     EXPECT_EQ(shown(356, 8), "LOAD");
     press(0, pad_button_circle);
     EXPECT_EQ(g_menu_page, 6);
@@ -345,6 +364,7 @@ TEST_F(MenuPages, TheTextLayoutDrawsItsControlGlyphs) {
     text_queue_clear_all();
 }
 
+#if !EMBER_EDITION
 // From the title to a practice run: SIMULATION MODE slides its rows in, the stage select runs the
 // autosave check, and choosing a stage leaves the menu for the run with its header filled.
 TEST_F(MenuPages, SimulationModeStartsAPracticeRunOnTheChosenStage) {
@@ -376,7 +396,6 @@ TEST_F(MenuPages, SimulationModeStartsAPracticeRunOnTheChosenStage) {
     sim_rules_set_defaults();
 }
 
-#if !EMBER_EDITION
 TEST_F(MenuPages, TheIvoryCrownMainPageHasItsOwnRowsAndAsksBeforeTheNormalEdition) {
     g_ivory_crown_active = 1;
     ASSERT_NO_FATAL_FAILURE(open_menu());
@@ -416,6 +435,177 @@ TEST_F(MenuPages, TheIvoryCrownGameStartRowsStartAnArcadeGame) {
     EXPECT_EQ(g_no_enemy_bullets, 1);
     EXPECT_EQ(g_game_mode, 1);
     EXPECT_EQ(g_attract_start_mask, 2) << "player 2's circle";
+}
+#endif
+
+// The help box fades in by 4 a frame from the page's 64. play-mode brings the frame panel to full
+// with the text; the second edition's panel rises on its own and stops where the text's fade
+// ended it, at 64 from 0.
+TEST_F(MenuPages, TheHelpBoxFadeInTakesThePanelAlongOnlyInPlayMode) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    g_menu_page = 2;
+    g_menu_alpha = MENU_ALPHA_HELP;
+    g_menu_left_panel_alpha = 0;
+    g_menu_fade_state = 1;
+    for (int i = 0; i < 15; ++i) menu_help_draw();
+    EXPECT_EQ(g_menu_alpha, 124);
+    EXPECT_EQ(g_menu_left_panel_alpha, 60);
+    EXPECT_EQ(g_menu_fade_state, 1);
+    menu_help_draw();
+    EXPECT_EQ(g_menu_alpha, 128);
+    EXPECT_EQ(g_menu_fade_state, 0);
+    EXPECT_EQ(g_menu_left_panel_alpha, edition::ember ? 64 : 128);
+    menu_help_draw();
+    EXPECT_EQ(g_menu_left_panel_alpha, edition::ember ? 64 : 128) << "no fade runs on";
+}
+
+#if EMBER_EDITION
+namespace {
+
+// A console clock that fails its first `failures` reads.
+int clock_failures_left;
+bool failing_calendar(CdCalendarTime* time) {
+    if (clock_failures_left > 0) {
+        --clock_failures_left;
+        return false;
+    }
+    *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
+    return true;
+}
+
+}  // namespace
+
+TEST_F(MenuPages, TheEmberMainPageShowsItsRowsAndWrapsOverGameStartToExit) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    EXPECT_EQ(shown(396, 8), "EMBER CROWN");
+    EXPECT_EQ(shown(356, 8), "GAME START");
+    EXPECT_EQ(shown(332, 8), "RANKING");
+    EXPECT_EQ(shown(308, 8), "SYSTEM OPTION");
+    EXPECT_EQ(shown(284, 8), "SAVE/LOAD");
+    EXPECT_EQ(shown(260, 8), "EXIT");
+    EXPECT_EQ(shown(236, 8), "") << "DEBUG OPTION lies beyond the row count";
+    ASSERT_EQ(g_menu_cursor, 1);
+    press(0, pad_button_up);
+    EXPECT_EQ(g_menu_cursor, 5) << "up on GAME START reaches EXIT";
+    EXPECT_EQ(g_menu_main_cursor, 5);
+    press(0, pad_button_down);
+    EXPECT_EQ(g_menu_cursor, 1) << "down on EXIT reaches GAME START";
+    press_times(0, pad_button_down, 5);
+    EXPECT_EQ(g_menu_cursor, 1) << "DEBUG OPTION is never selectable";
+}
+
+TEST_F(MenuPages, CrossOnAnyEmberMainRowAsksWhetherToStartPlayMode) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press_times(0, pad_button_down, 2);
+    ASSERT_EQ(g_menu_cursor, 3);
+    press(1, pad_button_cross);
+    EXPECT_EQ(g_menu_main_cursor, 5);
+    EXPECT_EQ(g_menu_page, 21);
+    EXPECT_EQ(g_menu_launch_kind, 1);
+    EXPECT_EQ(g_menu_task_phase, 1) << "the menu stays open";
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    EXPECT_EQ(g_menu_launch_cursor, 0) << "いいえ first";
+}
+
+// "はい" stops music and effects in its frame, fades out and asks for play-mode (mode 1) in the
+// 32nd frame, counting the answer's, with "kidou" on standard output.
+TEST_F(MenuPages, YesOnTheLaunchQuestionAsksForPlayModeInTheThirtySecondFrame) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    press(0, pad_button_left);
+    ASSERT_EQ(g_menu_launch_cursor, 1);
+    game_take_mode_request();
+    SoundCommandRecorder recorder;
+    recorder.install();
+    testing::internal::CaptureStdout();
+    pc_pad_script(0, pad_button_circle);
+    frame();
+    pc_pad_script(0, 0);
+    const std::vector<SoundCommand> answered = recorder.take();
+    EXPECT_NE(std::find_if(answered.begin(), answered.end(), [](const SoundCommand& c) { return c.code == 0x520; }),
+              answered.end())
+        << "the effects stop in the answer's frame";
+    EXPECT_EQ(g_fade_state, 3) << "the screen fades out";
+    int asked_in = 0, mode = 0;
+    for (int n = 1; n <= 40 && asked_in == 0; ++n) {
+        if (n > 1) frame();
+        const int m = game_take_mode_request();
+        if (m != 0) {
+            asked_in = n;
+            mode = m;
+        }
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    SoundCommandRecorder::uninstall();
+    EXPECT_EQ(asked_in, 32);
+    EXPECT_EQ(mode, 1) << "play-mode";
+    EXPECT_EQ(out, "kidou");
+}
+
+TEST_F(MenuPages, NoOnTheLaunchQuestionReturnsToTheMainPageWithItsRowsInPlace) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    game_take_mode_request();
+    pc_pad_script(0, pad_button_circle);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_main_step, 3);
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(g_menu_items[0][r].x, g_menu_item_positions_a[r].x) << "no slide-in";
+        EXPECT_EQ(g_menu_items[0][r].visible, 1);
+    }
+    frame();
+    EXPECT_EQ(shown(260, 8), "EXIT");
+    ASSERT_TRUE(run_until([] { return g_menu_main_step == 2; }));
+    EXPECT_EQ(g_menu_cursor, 5) << "back on EXIT";
+    frames(40);
+    EXPECT_EQ(game_take_mode_request(), 0);
+}
+
+// GAME START leaves with code 4, 40 once the fade has ended, for the mode-2 step, and dates the
+// game: a clock that fails once is read again; one that fails twice gives five zeros.
+TEST_F(MenuPages, GameStartLeavesForTheModeTwoStepWithTheDate) {
+    struct Case {
+        int failures;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0, "--date [4][5][12][34][56]\n"},
+        {1, "--date [4][5][12][34][56]\n"},
+        {2, "--date [0][0][0][0][0]\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failures);
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        g_ranking_entry_index = 2;
+        g_no_enemy_bullets = 1;
+        g_setting_start_round = 0;
+        pc_cdvd_calendar_install(&failing_calendar);
+        clock_failures_left = c.failures;
+        pc_pad_script(1, pad_button_circle);
+        frame();
+        pc_pad_script(1, 0);
+        EXPECT_EQ(g_menu_exit_code, 4);
+        EXPECT_EQ(g_menu_task_phase, 2);
+        EXPECT_EQ(g_game_mode, 2);
+        EXPECT_EQ(g_setting_start_round, 1);
+        EXPECT_EQ(g_no_enemy_bullets, 0);
+        EXPECT_EQ(g_ranking_entry_index, RANKING_NO_ENTRY);
+        EXPECT_EQ(g_attract_start_mask, 2) << "player 2's circle";
+        testing::internal::CaptureStdout();
+        const bool left = run_until([] { return g_attract_step != ATTRACT_STEP_MENU; });
+        const std::string out = testing::internal::GetCapturedStdout();
+        pc_cdvd_calendar_install(&fixed_calendar);
+        ASSERT_TRUE(left);
+        EXPECT_EQ(g_attract_step, ATTRACT_STEP_MODE2_START);
+        EXPECT_EQ(g_menu_exit_code, 0);
+        EXPECT_EQ(g_attract_title_return, 0);
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+    }
 }
 #endif
 

@@ -14,6 +14,7 @@
 #include "game/game.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
+#include "game/edition/edition.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
@@ -334,5 +335,38 @@ TEST_F(Pause, AQuickStateSavedWhilePausedLoads) {
     ASSERT_NO_FATAL_FAILURE(close_pause());
     EXPECT_EQ(g_replay_buffer_state, 1);
 }
+
+#if EMBER_EDITION
+// The pause keeps the edition round: it takes the round when it opens and writes it back in every
+// menu frame; only ROUND SEL (row 8, beyond the cursor's reach) changes it.
+TEST_F(Pause, ThePauseKeepsTheEditionRoundAndRoundSelToggles) {
+    for (const std::uint8_t round : {0, 1}) {
+        SCOPED_TRACE(int{round});
+        ember_D_00290DC0 = round;
+        g_pause_loop_choice = round == 0 ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(open_pause());
+        EXPECT_EQ(g_pause_loop_choice, round);
+        press(0, pad_button_down);
+        frames(3);
+        EXPECT_EQ(ember_D_00290DC0, round);
+        ASSERT_NO_FATAL_FAILURE(close_pause());
+        EXPECT_EQ(ember_D_00290DC0, round) << "pausing and resuming keeps the round";
+        wait_unlocked();
+    }
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    g_pause_menu_cursor = 7;
+    press(0, pad_button_down);
+    EXPECT_EQ(g_pause_menu_cursor, 1) << "the cursor never reaches row 8";
+    const std::uint16_t loop = g_loop;
+    g_pause_menu_cursor = 8;
+    press(0, pad_button_left);
+    EXPECT_EQ(g_pause_loop_choice, 0);
+    EXPECT_EQ(ember_D_00290DC0, 0) << "written back in the same frame";
+    press(0, pad_button_right);
+    EXPECT_EQ(ember_D_00290DC0, 1);
+    EXPECT_EQ(g_loop, loop) << "the game's loop is not the pause's";
+    ember_D_00290DC0 = 0;
+}
+#endif
 
 }  // namespace

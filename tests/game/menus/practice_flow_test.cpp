@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/game.hpp"
 #include "game/menus/menu.hpp"
@@ -20,7 +22,10 @@
 #include "game/menus/simulation.hpp"
 #include "game/menus/simulation_task.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/hud.hpp"
 #include "game/play/players.hpp"
+#include "game/play/scores.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/registers.hpp"
@@ -273,7 +278,8 @@ TEST_F(SimulationTask, PlayerTwoStartsAtTheSecondRoundsFirstBossOnTheFixedRules)
     EXPECT_EQ(g_sim_rules.difficulty, 3);
     EXPECT_EQ(g_sim_rules.round, 1);
     EXPECT_EQ(g_sim_rules.stage, 0);
-    EXPECT_EQ(g_sim_rules.ship_stock, 0);
+    // The second edition's first round takes ship stock setting 3 for doll value 2.
+    EXPECT_EQ(g_sim_rules.ship_stock, edition::ember ? 3 : 0);
     EXPECT_EQ(g_sim_rules.extend, 3);
     EXPECT_TRUE(task_present(10)) << "the game task started";
 
@@ -298,7 +304,7 @@ TEST_F(SimulationTask, PlayerTwoStartsAtTheSecondRoundsFirstBossOnTheFixedRules)
     ASSERT_FALSE(task_present(task_simulation)) << "the task did not stop";
     EXPECT_GE(frames_run, 20);
     EXPECT_EQ(music_starts, 1);
-    EXPECT_EQ(music_step, 18) << "the music starts with the game's first frame";
+    EXPECT_EQ(music_step, edition::ember ? 19 : 18) << "the music starts with the game's first frame";
 
     EXPECT_FALSE(in_play(g_player1));
     EXPECT_TRUE(in_play(g_player2));
@@ -308,7 +314,7 @@ TEST_F(SimulationTask, PlayerTwoStartsAtTheSecondRoundsFirstBossOnTheFixedRules)
     EXPECT_EQ(g_start_rule_death, 0);
     EXPECT_EQ(g_setting_difficulty, 3);
     EXPECT_EQ(g_setting_extend, 3);
-    EXPECT_EQ(g_setting_ship_stock, 0);
+    EXPECT_EQ(g_setting_ship_stock, edition::ember ? 3 : 0);
     EXPECT_EQ(g_loop, 1);
     EXPECT_EQ(g_pad_input_locked, 0);
     EXPECT_EQ(g_game_mode, 2);
@@ -336,5 +342,152 @@ TEST_F(SimulationTask, BitZeroOfTheStartMaskGivesTheGameToPlayerOne) {
         EXPECT_EQ(g_sim_rules.p2_doll, 255);
     }
 }
+
+#if EMBER_EDITION
+// The second edition's begin step on a task record of its own: the first round's ship stock
+// setting follows the doll; the second keeps both players' scores and largest chains and starts
+// the game task.
+TEST_F(SimulationTask, TheEmberBeginSetsEachRoundsRules) {
+    struct Case {
+        std::uint8_t round;
+        std::int16_t doll;
+        std::int16_t stock;
+    };
+    const Case cases[] = {{0, 2, 3}, {0, 6, 1}, {0, 4, 0}, {0, 0, 0}, {1, 2, 3}, {1, 6, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "round " << int{c.round} << " doll " << c.doll);
+        task_reset_all();
+        std::uint8_t record[TASK_SLOT_BYTES] = {};
+        reg_a5 = record;
+        ember_D_00290DC0 = c.round;
+        g_sim_rules.chosen_doll = c.doll;
+        g_sim_rules.step = 9;
+        g_loop = 1;
+        ember_D_00290DBC = ember_D_00290850 = 1;
+        g_ember_boss_form = 2;
+        g_game_frame_ran = g_bomb_panel_seen = 1;
+        g_replay_file_finalized = 1;
+        g_p1_score = 0x12345678;
+        g_p1_score_billions = 3;
+        g_p1_score_digits = 9;
+        g_p2_score = 0x00000500;
+        g_p2_score_billions = 0;
+        g_p2_score_digits = 2;
+        g_p1_max_hits = 321;
+        g_p2_max_hits = 65;
+        g_replay_start_p1_score = g_replay_start_p2_score = 0;
+        ember_D_00290DB8 = ember_D_00290DB4 = 0;
+        testing::internal::CaptureStdout();
+        simulation_task_begin();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out, c.round == 0 ? "ember round[0]\n" : "ember round[1]\n");
+        EXPECT_EQ(arcade_byte_read(record, 3), 1) << "the run phase";
+        EXPECT_EQ(g_sim_rules.difficulty, 3);
+        EXPECT_EQ(g_sim_rules.round, 1);
+        EXPECT_EQ(g_sim_rules.stage, 0);
+        EXPECT_EQ(g_sim_rules.ship_stock, c.stock);
+        EXPECT_EQ(g_sim_rules.extend, 3);
+        EXPECT_EQ(g_sim_rules.step, 0);
+        EXPECT_EQ(g_game_mode, 2);
+        EXPECT_EQ(g_loop, 0);
+        EXPECT_EQ(ember_D_00290DBC, 0);
+        EXPECT_EQ(ember_D_00290850, 0);
+        EXPECT_EQ(g_ember_boss_form, 0);
+        EXPECT_EQ(g_game_frame_ran, 0);
+        EXPECT_EQ(g_bomb_panel_seen, 0);
+        EXPECT_EQ(g_replay_file_finalized, 0);
+        bool game_task_started = false;
+        for (std::size_t i = 0; i < g_task_start_requests_used / TASK_SLOT_BYTES && i < TASK_SLOT_COUNT; ++i) {
+            game_task_started = game_task_started || (start_requests[i].type & 0xFF) == 10;
+        }
+        EXPECT_EQ(game_task_started, c.round != 0) << "the first round's game task is the ship select's";
+        const bool kept = c.round != 0;
+        EXPECT_EQ(g_replay_start_p1_score, kept ? 0x12345678u : 0u);
+        EXPECT_EQ(g_replay_start_p1_score_billions, kept ? 3 : g_replay_start_p1_score_billions);
+        EXPECT_EQ(g_replay_start_p2_score, kept ? 0x500u : 0u);
+        EXPECT_EQ(ember_D_00290DB8, kept ? 321u : 0u);
+        EXPECT_EQ(ember_D_00290DB4, kept ? 65u : 0u);
+    }
+    ember_D_00290DC0 = 0;
+}
+
+// The second edition's run steps, one call each on a task record of its own.
+TEST_F(SimulationTask, TheEmberRunStepsHandTheScoresOverAndStartTheMusicAfterTheFirstFrame) {
+    SoundCommandRecorder sound;
+    sound.install();
+    std::uint8_t record[TASK_SLOT_BYTES] = {};
+    arcade_byte_write(record, 3, 1);
+    const auto step = [&record](std::int16_t from) {
+        g_sim_rules.step = from;
+        reg_a5 = record;
+        simulation_task_run();
+        return g_sim_rules.step;
+    };
+    const auto music_started = [&sound] {
+        const std::vector<SoundCommand> sent = sound.take();
+        return std::any_of(sent.begin(), sent.end(), [](const SoundCommand& c) { return c.code == music_start_command; });
+    };
+    EXPECT_EQ(step(0), 1);
+    EXPECT_EQ(step(1), 2);
+    g_fade_state = 3;
+    EXPECT_EQ(step(2), 3);
+    EXPECT_EQ(g_fade_state, 0) << "2 resets the fade";
+    EXPECT_EQ(step(15), 16);
+
+    // 16 in the second round arms the hand-over and gives back the largest chains; 17 ends it.
+    ember_D_00290DC0 = 1;
+    ember_D_00290DB8 = 321;
+    ember_D_00290DB4 = 65;
+    g_p1_max_hits = g_p2_max_hits = 0;
+    g_sim_rules.difficulty = 3;
+    g_sim_rules.extend = 3;
+    g_sim_rules.ship_stock = 3;
+    g_sim_rules.stage = 0;
+    g_sim_rules.round = 1;
+    g_sim_rules.p1_ship_type = 0;
+    g_sim_rules.p1_doll = 2;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+    EXPECT_EQ(step(16), 17);
+    EXPECT_EQ(ember_D_00290DBC, 1);
+    EXPECT_EQ(g_p1_max_hits, 321);
+    EXPECT_EQ(g_p2_max_hits, 65);
+    EXPECT_EQ(g_pad_input_locked, 1);
+    EXPECT_EQ(g_setting_difficulty, 3);
+    EXPECT_EQ(g_setting_extend, 3);
+    EXPECT_EQ(g_setting_ship_stock, 3);
+    EXPECT_EQ(g_simulation_boss_start, 1);
+    EXPECT_EQ(step(17), 18);
+    EXPECT_EQ(ember_D_00290DBC, 0);
+    // The first round leaves the flag and the chains alone.
+    ember_D_00290DC0 = 0;
+    g_p1_max_hits = 7;
+    EXPECT_EQ(step(16), 17);
+    EXPECT_EQ(ember_D_00290DBC, 0);
+    EXPECT_EQ(g_p1_max_hits, 7);
+
+    g_score_panel_intro = 1;
+    EXPECT_EQ(step(18), 18) << "waits for the score panel's intro";
+    g_score_panel_intro = 0;
+    EXPECT_EQ(step(18), 19);
+    g_game_frame_ran = 0;
+    g_loop = 0;
+    sound.take();
+    EXPECT_EQ(step(19), 19) << "waits for the game's first frame";
+    EXPECT_FALSE(music_started());
+    EXPECT_EQ(g_loop, 0);
+    g_game_frame_ran = 1;
+    g_fade_state = 3;
+    EXPECT_EQ(step(19), 20);
+    EXPECT_TRUE(music_started());
+    EXPECT_EQ(g_loop, 1);
+    EXPECT_EQ(g_pad_input_locked, 0);
+    EXPECT_EQ(g_fade_state, 0);
+    EXPECT_EQ(arcade_byte_read(record, 3), 1);
+    // 20 waits for the doors and then ends the task.
+    for (int i = 0; i < frame_limit && arcade_byte_read(record, 3) == 1; ++i) step(20);
+    EXPECT_EQ(arcade_byte_read(record, 3), 2);
+    EXPECT_EQ(g_sim_rules.step, 20);
+}
+#endif
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The operator settings' boot defaults, their range check and the test mode's start-up check,
 // which puts every setting back to its default when one that a card load brought is out of range.
+#include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
 
 #include <cstdint>
@@ -257,7 +258,8 @@ TEST_F(Settings, TheRestoreTakesBackOnlyTheGameAndDebugPageValues) {
     g_setting_coin_mode = 5;
     testing::internal::CaptureStdout();
     menu_settings_restore();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "restore com setting\n")
+        << "the second edition writes no line";
     EXPECT_EQ(g_setting_difficulty, 1);
     EXPECT_EQ(g_setting_extend, 0);
     EXPECT_EQ(g_setting_ship_stock, 0);

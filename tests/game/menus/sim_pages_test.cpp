@@ -205,11 +205,14 @@ TEST_F(SimPages, WithNoStageUnlockedOnlyTheFirstStageStartsAndLockedRowsReadDash
     press(up);
     testing::internal::CaptureStdout();
     press(circle);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "----stage[0]\n");
+    // The second edition keeps no chosen stage and writes no line.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "----stage[0]\n");
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_SIMULATION_RUN);
     EXPECT_EQ(g_menu_task_phase, 2);
     EXPECT_EQ(g_menu_page, 0);
+#if !EMBER_EDITION
     EXPECT_EQ(g_stage_select_choice, 0);
+#endif
 }
 
 TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
@@ -221,7 +224,9 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     press_times(down, 5);
     press(circle);
     EXPECT_EQ(option(sim::stage_index), 5);
+#if !EMBER_EDITION
     EXPECT_EQ(g_stage_select_choice, 5);
+#endif
     ASSERT_EQ(g_menu_exit_code, MENU_EXIT_SIMULATION_RUN);
     // The menu task maps the code once the screen fade has ended; the attract step then fills the
     // run's header from the options.
@@ -244,7 +249,7 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     // stage just played.
     testing::internal::CaptureStdout();
     menu_reset_keep_sim_rules();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "restore com setting\n");
     EXPECT_EQ(g_menu_page, 10);
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_RUNNING);
     EXPECT_EQ(sim_page_help_text(10), nullptr) << "no help before the autosave check is over";
@@ -306,6 +311,7 @@ TEST_F(SimPages, OnlyThePadThatEnteredMovesTheSimulationPages) {
 
 // ---- Page 18 ----
 
+#if !EMBER_EDITION
 TEST_F(SimPages, HyperStockAndGaugeHoldAtMostFiveHypersTogether) {
     ASSERT_NO_FATAL_FAILURE(open_setting_page(2, 18));
     press_times(down, 5);  // START POINT .. HYPER; HYPER TIME is passed over while HYPER is off
@@ -329,6 +335,48 @@ TEST_F(SimPages, HyperStockAndGaugeHoldAtMostFiveHypersTogether) {
     EXPECT_EQ(option(sim::hyper_stock), 4);
     EXPECT_EQ(option(sim::hyper_gauge), 199) << "stock 4 with 250 cuts the gauge";
 }
+
+#else
+// Without HYPER the second edition takes one hyper back from the other value when a change makes
+// stock and gauge hold more than five together: the stock row lowers the gauge by 100, the gauge
+// row the stock by 1.
+TEST_F(SimPages, HyperStockAndGaugeGiveBackOneHyperAtATime) {
+    ASSERT_NO_FATAL_FAILURE(open_setting_page(2, 18));
+    press_times(down, 6);
+    ASSERT_EQ(g_menu_cursor, 8) << "HYPER STOCK; HYPER TIME is skipped while HYPER is OFF";
+    struct Case {
+        const char* name;
+        bool gauge_row;
+        PadButtons button;
+        int stock, gauge;
+        int stock_after, gauge_after;
+    };
+    const Case cases[] = {
+        {"stock up over five", false, right, 3, 250, 4, 150},  // play-mode: gauge 199
+        {"stock up to five", false, right, 4, 50, 5, 50},
+        {"stock up, gauge 500", false, right, 0, 500, 1, 400},
+        {"gauge up over five", true, right, 5, 150, 4, 151},   // play-mode: stock 3
+        {"gauge up to a hundred", true, right, 5, 99, 4, 100},
+        {"gauge down", true, left, 4, 200, 4, 199},
+        {"gauge up within five", true, right, 2, 250, 2, 251},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.gauge_row && g_menu_cursor != 9) press(down);
+        if (!c.gauge_row && g_menu_cursor != 8) press(up);
+        ASSERT_EQ(g_menu_cursor, c.gauge_row ? 9 : 8);
+        sim_option_set(sim::hyper_stock, c.stock);
+        sim_option_set(sim::hyper_gauge, c.gauge);
+        if (c.gauge_row) {
+            hold_fast(c.button, 1);
+        } else {
+            press(c.button);
+        }
+        EXPECT_EQ(option(sim::hyper_stock), c.stock_after);
+        EXPECT_EQ(option(sim::hyper_gauge), c.gauge_after);
+    }
+}
+#endif
 
 TEST_F(SimPages, SwitchingHyperOnAndOffSetsStockAndGauge) {
     ASSERT_NO_FATAL_FAILURE(open_setting_page(2, 18));
@@ -608,7 +656,7 @@ TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     g_menu_exit_code = MENU_EXIT_SIMULATION_RUN;
     testing::internal::CaptureStdout();
     menu_reset_keep_sim_rules_and_page();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "restore com setting\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "restore com setting\n");
     EXPECT_EQ(g_menu_page, 11);
     EXPECT_EQ(g_menu_file_select.step, 2) << "the list's input step";
     EXPECT_NE(g_replay_slots_state, 0) << "the card's replay list opens again";

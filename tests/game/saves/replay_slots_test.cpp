@@ -27,6 +27,15 @@
 namespace card_test {
 namespace {
 
+// Page 22's help: its own text in play-mode; the second edition shows the replay page's.
+const char* super_replay_help() {
+#if EMBER_EDITION
+    return g_menu_replay_help[0];
+#else
+    return g_menu_super_replay_help[0];
+#endif
+}
+
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t cross = pad_button_cross, up = pad_button_up, down = pad_button_down;
@@ -726,7 +735,7 @@ TEST_F(ReplayPages, SuperReplayLoadsADiscReplayAndClosesTheMenuForItsPlayback) {
     EXPECT_EQ(g_replay_mode, 0) << "the list's opening clears the replay mode";
     EXPECT_EQ(g_replay_slots_from_disc, 1);
     EXPECT_EQ(g_replay_slots_pad, 1);
-    EXPECT_STREQ(menu_replay_page_help(22), g_menu_super_replay_help[0]) << "always shown";
+    EXPECT_STREQ(menu_replay_page_help(22), super_replay_help()) << "always shown";
     for (int i = 0; i < 10 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
     ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
     EXPECT_EQ(g_menu_file_select.step, 2);
@@ -763,7 +772,7 @@ TEST_F(ReplayPages, CrossLeavesTheListForTheSimulationPageOnItsRow) {
         }
         for (int i = 0; i < 400 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
         ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
-        EXPECT_STREQ(menu_replay_page_help(page), page == 11 ? g_menu_replay_help[0] : g_menu_super_replay_help[0]);
+        EXPECT_STREQ(menu_replay_page_help(page), page == 11 ? g_menu_replay_help[0] : super_replay_help());
         page_frame(cross);
         for (int i = 0; i < 100 && g_menu_page == page; ++i) page_frame();
         EXPECT_EQ(g_menu_page, 7);

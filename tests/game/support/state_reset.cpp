@@ -57,8 +57,11 @@ const FrameRegion outside_snapshot[] = {
     frame_region(g_mc_dir_names), frame_region(g_mc_dir_patterns), frame_region(g_mc_file_paths),
     frame_region(g_mc_ivory_dir_names), frame_region(g_mc_ivory_dir_patterns),
     frame_region(g_mc_ivory_file_paths), frame_region(g_menu_page_item_counts),
-    frame_region(g_menu_main_items), frame_region(g_menu_main_help), frame_region(g_menu_launch_ask),
-    frame_region(g_menu_launch_warning), frame_region(g_menu_extend_names),
+    frame_region(g_menu_main_items), frame_region(g_menu_main_help),
+#if !EMBER_EDITION
+    frame_region(g_menu_launch_ask), frame_region(g_menu_launch_warning),
+#endif
+    frame_region(g_menu_extend_names),
     frame_region(g_menu_simulation_items), frame_region(g_menu_simulation_help),
     frame_region(g_mc_save_buf), frame_region(settings_snapshot), frame_region(card_directory),
     frame_region(g_mc_icon), frame_region(boot_phase), frame_region(g_replay_file_headers),

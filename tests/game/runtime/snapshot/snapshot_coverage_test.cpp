@@ -213,8 +213,10 @@ const Listed left_out[] = {
     {"g_menu_page_item_counts", "the menu pages' row counts, set for the edition at boot"},
     {"g_menu_main_items", "menu texts, chosen for the edition at boot"},
     {"g_menu_main_help", "menu texts, chosen for the edition at boot"},
+#if !EMBER_EDITION
     {"g_menu_launch_ask", "menu texts, chosen for the edition at boot"},
     {"g_menu_launch_warning", "menu texts, chosen for the edition at boot"},
+#endif
     {"g_menu_extend_names", "menu texts, chosen for the edition at boot"},
     {"g_menu_simulation_items", "menu texts, chosen for the edition at boot"},
     {"g_menu_simulation_help", "menu texts, chosen for the edition at boot"},
