@@ -5,6 +5,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/players.hpp"
@@ -44,6 +45,13 @@ void game_test_start(int stage) {
 
 void game_test_boss_start(int stage) {
     g_game_mode = GAME_MODE_SIMULATION;
+#if EMBER_EDITION
+    // As the ship select hands player 1's choice over, so that the second round, which the
+    // simulation task starts from these words, places the same ship.
+    g_sim_rules.p1_ship_type = 0;
+    g_sim_rules.p1_doll = g_sim_rules.chosen_doll = 2;
+    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
+#endif
     game_test_start(stage);
 }
 

@@ -139,4 +139,52 @@ TEST(SelectRunner, PlayerOneAndPlayerTwoGamesRepeatTheirDigestsInEmber) {
     EXPECT_NE(results[0].digest, results[2].digest);
 }
 
+// A whole ember-mode game from the first boss on (player 1 alone, shot held, invincible): the five
+// stages of the first round, the ending's speech scene and the staff-roll task, then the second
+// round ("ember round[1]") on the kept score, its five stages, the ranking entry of round 2 and
+// the attract task's after-game step. Two runs give one digest.
+TEST(SelectRunner, AWholeEmberGamePlaysBothRoundsAndEntersTheSecondRoundsRanking) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string path = temp.file("shot.txt");
+    std::ofstream(path, std::ios::binary) << "0 0 0080\n";
+    std::vector<std::future<RunnerRun>> runs;
+    for (int i = 0; i < 2; ++i) {
+        const std::string home = temp.file("home-" + std::to_string(i));
+        std::filesystem::create_directories(home);
+        runs.push_back(std::async(std::launch::async, [=] {
+            RunnerRun r;
+            r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "119000",
+                                             "--boss-start", "1", "--script", path, "--invincible", "--attract-steps"},
+                                            home, home, guard_seconds);
+            r.digest = runner_digest(r.process.out);
+            return r;
+        }));
+    }
+    std::vector<RunnerRun> results;
+    for (auto& run : runs) results.push_back(run.get());
+    for (const RunnerRun& r : results) {
+        EXPECT_FALSE(r.process.timed_out);
+        ASSERT_EQ(r.process.exit_code, 0) << r.process.err;
+        const std::string& out = r.process.out;
+        const std::size_t second = out.find("ember round[1]\n");
+        const std::size_t ranking = out.find("--roundhi[1]\n");
+        const std::size_t after_game = out.find("attract step 18 ");
+        ASSERT_NE(second, std::string::npos) << out;
+        EXPECT_EQ(out.find("ember round[0]"), std::string::npos) << "one first round, started by the runner";
+        ASSERT_NE(ranking, std::string::npos) << "the ranking entry of the second round";
+        ASSERT_NE(after_game, std::string::npos);
+        EXPECT_LT(second, ranking);
+        EXPECT_LT(ranking, after_game);
+        // Both rounds' scores: 81,129,463 on the test disc; the second round alone makes about 60.6
+        // million (its clear bonuses are larger), so a lost first-round score falls below the bound.
+        const std::size_t at = out.find("--scohi[");
+        ASSERT_NE(at, std::string::npos);
+        const long score = std::stol(out.substr(at + 8));
+        EXPECT_GT(score, 70000000) << "the first round's score was kept";
+    }
+    EXPECT_EQ(results[0].digest, results[1].digest);
+}
+
 }  // namespace
