@@ -45,13 +45,6 @@ void game_test_start(int stage) {
 
 void game_test_boss_start(int stage) {
     g_game_mode = GAME_MODE_SIMULATION;
-#if EMBER_EDITION
-    // As the ship select hands player 1's choice over, so that the second round, which the
-    // simulation task starts from these words, places the same ship.
-    g_sim_rules.p1_ship_type = 0;
-    g_sim_rules.p1_doll = g_sim_rules.chosen_doll = 2;
-    g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
-#endif
     game_test_start(stage);
 }
 
@@ -82,6 +75,15 @@ bool game_test_ships_apply(int p1_ship, int p1_style, int p2_ship, int p2_style)
     reg_d3 = static_cast<std::uint32_t>(p2_style);
     reg_d4 = 1;
     ship_select_apply();
+#if EMBER_EDITION
+    // As the ship select hands the choice over, so that the second round, which the simulation
+    // task starts from these words, places the same ships.
+    g_sim_rules.p1_ship_type = static_cast<std::int16_t>(p1_ship);
+    g_sim_rules.p1_doll = static_cast<std::int16_t>(p1_style);
+    g_sim_rules.p2_ship_type = static_cast<std::int16_t>(p2_ship);
+    g_sim_rules.p2_doll = static_cast<std::int16_t>(p2_style);
+    g_sim_rules.chosen_doll = static_cast<std::int16_t>(p1_ship != SIM_RULES_SIDE_ABSENT ? p1_style : p2_style);
+#endif
     return true;
 }
 
