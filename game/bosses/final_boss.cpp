@@ -115,12 +115,18 @@ void heal(std::uint16_t accumulator, std::int32_t cap) {
 }
 
 constexpr std::size_t form1_parts[] = {0, 1, 2, 3, 4, 5, 6, WEAK_POINT};
+// The parts whose accumulators a simulation game's gain reads: ember-mode reads all eight.
+#if EMBER_EDITION
+constexpr std::size_t form1_heal_parts[] = {0, 1, 2, 3, 4, 5, 6, WEAK_POINT};
+#else
 constexpr std::size_t form1_heal_parts[] = {0, 1, 2, 3, 6, WEAK_POINT};
+#endif
 
-// The time limit of the current form; `ended` ends the form without score.
+// The time limit of the current form; `ended` ends the form without score. Ember-mode only
+// compares the word with 0 and never counts it down: its final boss has no time-out.
 void time_limit_step(Routine ended) {
     if (g_enemies_stopped != 0) return;
-    time_limit() = static_cast<std::uint16_t>(time_limit() - 1);
+    if (!edition::ember) time_limit() = static_cast<std::uint16_t>(time_limit() - 1);
     if (time_limit() != 0) return;
     if (!player_alive()) {
         time_limit() = TIME_WITHOUT_PLAYERS;
@@ -215,7 +221,22 @@ Stage5BossChoice stage5_boss_choice(bool ivory_crown, bool second_loop, bool sim
     return {true, Stage5BossAttacks::second_loop};
 }
 
+#if EMBER_EDITION
+// The twin form addresses the boss's entities 16 to 18 by their places in the second pool, so the
+// boss starts only when it is spawned into the second pool and the pool's first 19 entities are
+// free (the claim then takes exactly those); otherwise it asks for more entities than the pool
+// has, the claim fails and the spawn is dropped.
+void stage5_boss_first() {
+    const EnemySlot& own = *reinterpret_cast<const EnemySlot*>(reg_a5);
+    const bool second_pool = (arcade_byte_read(&own, SLOT_SPAWN_FLAGS) & (SPAWN_SECOND_POOL | SPAWN_SECOND_POOL_ALT)) != 0;
+    const EnemyEntity* const block = enemy_entities_second();
+    const bool free = std::all_of(block, block + STAGE5_BOSS_ENTITIES,
+                                  [](const EnemyEntity& e) { return entity_flag_byte(&e) == 0; });
+    enemy_set_entity_count(second_pool && free ? STAGE5_BOSS_ENTITIES - 1 : ENEMY_ENTITY_ALL);
+}
+#else
 void stage5_boss_first() { enemy_set_entity_count(STAGE5_BOSS_ENTITIES - 1); }
+#endif
 
 void stage5_boss_start() {
     std::uint8_t* const a5 = reg_a5;

@@ -7,6 +7,8 @@
 // The boss owns 16 entities: 0 the body, 1-6 the arm guns, 7 the palette record, 8 the control
 // record (damage stop, shield, credit, rage and form bytes), 9 the animation record, 10 and 11
 // the form-2 parts, 12 the form-3 core, 13 the form-1 weak point, 14 and 15 the attacks' records.
+// In ember-mode form 3 is a pair of twins and the boss owns 19: 16 the second twin, 17 and 18
+// the twins' fire points; its block is always the first 19 entities of the second pool.
 // Its state words: the hit points (ArcadeLong), the time limit, the hit-point backup (ArcadeLong).
 //
 // Every routine takes reg_a5 = the boss's EnemySlot and reg_a6 = its entity 0; the slot routines
@@ -17,10 +19,11 @@
 #include <cstdint>
 
 #include "game/bosses/boss_slots.hpp"
+#include "game/edition/edition.hpp"
 #include "game/runtime/registers.hpp"
 
 inline constexpr std::uint8_t STAGE5_BOSS_KIND = 176;
-inline constexpr std::size_t STAGE5_BOSS_ENTITIES = 16;
+inline constexpr std::size_t STAGE5_BOSS_ENTITIES = edition::ember ? 19 : 16;
 
 // 1 when forms 2 and 3 follow form 1 (set at the start).
 extern std::uint16_t g_stage5_boss_all_forms;

@@ -25,8 +25,13 @@ constexpr Row core{0x8000, 0, 0, 0, 0, 0, 0x0600, 0x0800, 0x0500, 0x0500, 0x7FFF
 constexpr Row weak_point{0xA000, 0, 0, 0, 0, 0, N(-0x2200), 0x2600, 0x0800, 0x0800, 0x7FFF, 0, 0, 0};
 
 constexpr std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> make_template() {
-    const Row rows[STAGE5_BOSS_ENTITIES] = {body,    gun,     gun,  gun,        gun,   gun,   gun,  palettes,
-                                            blank,   blank,   form2_a, form2_b, core, weak_point, blank, blank};
+    // Ember-mode's second twin starts as a copy of the core; the fire points are bare heads.
+    const Row rows[STAGE5_BOSS_ENTITIES] = {body,  gun,   gun,     gun,     gun,  gun,        gun,   palettes,
+                                            blank, blank, form2_a, form2_b, core, weak_point, blank, blank,
+#if EMBER_EDITION
+                                            core,  blank, blank
+#endif
+    };
     std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> t{};
     std::size_t w = 0;
     for (const Row& r : rows)

@@ -494,6 +494,9 @@ void to_form3() {
 // ---- Mode 0: the form-1 entrance ----
 
 void stage5_boss_mode_form1_idle_start() {
+#if EMBER_EDITION
+    g_ember_boss_form = 0;
+#endif
     animation_start(0);
     animation_start(1);
     movement_start(0);
@@ -562,6 +565,9 @@ void stage5_boss_mode_form1_explosion_afterglow() {
 // ---- Modes 2 and 4: the form changes ----
 
 void stage5_boss_mode_form1_to_form2_start() {
+#if EMBER_EDITION
+    g_ember_boss_form = 1;
+#endif
     form_change_start();
     time_limit() = TIME_LIMIT;
     stage5_boss_mode_form1_to_form2();

@@ -152,6 +152,29 @@ TEST(FinalBoss, ItsTablesHaveTheirSizesAndNoEmptyEntryAndTheQuickStateKnowsThem)
     }
 }
 
+// Ember-mode's twin form addresses entities 16 to 18 by their places in the second pool: the
+// boss takes the pool's first 19 entities, and with any of them busy it does not start at all.
+TEST(FinalBoss, InEmberModeTheBossOwnsTheSecondPoolsFirst19EntitiesOrDoesNotStart) {
+    if (!edition::ember) GTEST_SKIP() << "play-mode's boss owns 16 entities wherever the pool has room";
+    {
+        Bench b;
+        b.s.run(1);
+        ASSERT_NE(b.s.slot(), nullptr);
+        EXPECT_EQ(b.s.entity(0), enemy_entities_second());
+        EXPECT_EQ(b.s.slot()->entity_count, 18);
+        EXPECT_EQ(enemy_entities_second()[19].flags, 0);
+    }
+    {
+        Bench b;
+        enemy_entities_second()[18].flags = ENTITY_LIVE;
+        b.s.run(2);
+        EXPECT_EQ(b.s.slot(), nullptr);
+        for (std::size_t i = 0; i < ENEMY_ENTITY_SECOND_COUNT; ++i)
+            EXPECT_EQ(enemy_entities_second()[i].flags, i == 18 ? ENTITY_LIVE : 0) << i;
+        enemy_entities_second()[18].flags = 0;
+    }
+}
+
 // ---- The single-form fight ----
 
 TEST(FinalBoss, TheSingleFormEntranceShowsTheBarAtFrame352AndFightsAtFrame608) {
@@ -279,8 +302,11 @@ TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
     EXPECT_NEAR(modes[1].second - modes[0].second, 1 + 32 + 6 * (10 + 65) + 10 + 1, 2);
     EXPECT_NEAR(modes[2].second - modes[1].second, 96 + 1 + 112 + 139 * 4 + 1, 2);
     // Mode 9 waits 96 frames, then the horns (a start frame, a delay of 34, volleys of 30, 45,
-    // 60 and 60 shot frames with pauses of 36 between), then 64 more.
-    EXPECT_NEAR(modes[4].second - modes[3].second, 96 + (1 + 34 + 30 + 36 + 45 + 36 + 60 + 36 + 60) + 64, 2);
+    // 60 and 60 shot frames with pauses of 36 between), then 64 more. Ember-mode's first-loop
+    // horn keeps its table's delay of 32 and pauses of 32.
+    const int delay = edition::ember ? 32 : 34, pause = edition::ember ? 32 : 36;
+    EXPECT_NEAR(modes[4].second - modes[3].second,
+                96 + (1 + delay + 30 + pause + 45 + pause + 60 + pause + 60) + 64, 2);
     EXPECT_EQ(Bench::animation_copies(2), 2);
 }
 
@@ -396,6 +422,24 @@ TEST(FinalBoss, ASimulationGameHealsFormOneUpToItsCapButNeverLowersIt) {
         b.hit(6, -0x100);  // an accumulator above 0x7FFF
         b.s.run(1);
         EXPECT_EQ(b.hp(), c.expected);
+    }
+}
+
+// Ember-mode reads the gain over all eight accumulators; play-mode leaves out the guns of
+// entities 4 and 5, whose accumulator above 0x7FFF then counts as damage.
+TEST(FinalBoss, AFormOneGainComesFromEveryGunInEmberMode) {
+    for (const std::size_t gun : {4, 5}) {
+        SCOPED_TRACE(gun);
+        Bench b(0, 2);
+        b.to_fight();
+        b.set_hp(0x3E000);
+        b.hit(gun, -0x100);
+        b.s.run(1);
+        if (edition::ember) {
+            EXPECT_EQ(b.hp(), 0x3E100);
+        } else {
+            EXPECT_LT(b.hp(), 0x3E000);
+        }
     }
 }
 
@@ -521,6 +565,7 @@ TEST(FinalBoss, ARunRestoredFromItsSnapshotEndsTheSame) {
 }
 
 TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's final boss has no time-out";
     AllForms b;
     b.to_fight();
     b.time_limit() = 2;
@@ -533,7 +578,32 @@ TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
     EXPECT_EQ(b.time_limit(), 25200);
 }
 
+// Ember-mode's forms never time out: the word is only compared with 0, and a fight left alone
+// keeps its form and its 25200 whatever the time.
+TEST(FinalBoss, NoFormTimesOutInEmberMode) {
+    if (!edition::ember) GTEST_SKIP() << "play-mode's forms time out";
+    for (const bool all_forms : {false, true}) {
+        SCOPED_TRACE(all_forms);
+        Bench b(all_forms ? 1 : 0);
+        b.to_fight();
+        const std::uint16_t limit = b.time_limit();
+        b.s.run(26000);
+        EXPECT_EQ(b.time_limit(), limit);
+        EXPECT_EQ(b.form(), 0);
+        EXPECT_FALSE(Bench::mode(1));
+        if (!all_forms) continue;
+        b.beat_form(0);
+        ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+        ASSERT_EQ(b.time_limit(), 25200);
+        b.s.run(26000);
+        EXPECT_EQ(b.time_limit(), 25200);
+        EXPECT_EQ(b.form(), 1);
+        EXPECT_FALSE(Bench::mode(3));
+    }
+}
+
 TEST(FinalBoss, EachFormHas25200Frames) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's final boss has no time-out";
     Bench b;
     b.s.run(1);
     ASSERT_NE(b.s.slot(), nullptr);
