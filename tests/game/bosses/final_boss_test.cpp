@@ -456,7 +456,7 @@ struct AllForms : Bench {
         to_form2();
         beat_form(10);
         ASSERT_NE(until([&] { return form() == 2; }, 400), 0);
-        ASSERT_NE(until([] { return Bench::mode(15); }, 400), 0);
+        ASSERT_NE(until([] { return Bench::mode(edition::ember ? 21 : 15); }, 400), 0);
     }
 };
 
@@ -494,13 +494,15 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
     EXPECT_EQ(g_bullets_clear_request, 1);
 
     std::vector<int> modes;
+    // Ember-mode's twins cycle stinger, attack C, attack B.
+    const int first = edition::ember ? 21 : 15, second = edition::ember ? 23 : 17, third = edition::ember ? 22 : 16;
     b.s.add_probe([&](EnemyScenario&, int) {
-        for (const int m : {15, 16, 17})
+        for (const int m : {first, second, third})
             if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back() != m)) modes.push_back(m);
     });
     b.s.run(2400);
     ASSERT_GE(modes.size(), 4u);
-    EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{15, 17, 16, 15}));
+    EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{first, second, third, first}));
 
     b.beat_form(12);
     EXPECT_EQ(g_boss_score, 0x100000u);
@@ -616,6 +618,7 @@ TEST(FinalBoss, EachFormHas25200Frames) {
 }
 
 TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     ASSERT_EQ(b.control_byte(17), 0);
@@ -629,6 +632,7 @@ TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
 }
 
 TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
@@ -655,6 +659,7 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
 // The final explosion's blasts draw with the explosions' sprite palette 30 that the spawn gives
 // them: their table's byte goes into the caller's half of the attribute word.
 TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     int closing = 0, blasts = 0;
@@ -753,6 +758,7 @@ TEST(FinalBoss, TheIvoryCrownBurstsLandAheadOfTheBodyAtTheEndOfFormTwoAndOfTheBo
 #endif
 
 TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     const std::int32_t before = b.hp();
