@@ -117,26 +117,20 @@ constexpr std::size_t DURATION = 0, BLAST_RELOAD = 2, BLAST_COUNT = 3;
 constexpr std::uint16_t EXPLOSION_FRAMES = 192;
 constexpr std::uint16_t DRAW_PRIORITY_16 = 16, DRAW_PRIORITY_8 = 8;
 
-// Where the final explosion's spawns go: the body, or in ember-mode each twin in turn.
-std::size_t explosion_origin = BODY;
-std::uint32_t origin_pair() {
-    const EnemyEntity& e = entity(explosion_origin);
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16) | static_cast<std::uint16_t>(e.x);
+std::uint32_t pair_of(std::size_t e) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(entity(e).y)) << 16) |
+           static_cast<std::uint16_t>(entity(e).x);
 }
-// Runs `spawn` at the body, or in ember-mode at the first twin and then at the second twin
-// (each run makes its own random draws).
+// Runs `spawn(origin)` at the body, or in ember-mode at the first twin and then at the second
+// twin (each run makes its own random draws).
 template <class F>
 void at_each_twin(F&& spawn) {
-    for (const std::size_t e : {BODY, TWIN_SECOND}) {
-        explosion_origin = e;
-        spawn();
-        explosion_origin = BODY;
-        if (!edition::ember) break;
-    }
+    spawn(BODY);
+    if (edition::ember) spawn(TWIN_SECOND);
 }
 
-Explosion* spawn_at_body(std::uint16_t kind, std::uint16_t draw_code) {
-    const std::uint32_t at = origin_pair();
+Explosion* spawn_at_body(std::uint16_t kind, std::uint16_t draw_code, std::size_t origin = BODY) {
+    const std::uint32_t at = pair_of(origin);
     Explosion* x = nullptr;
     kept([&] {
         reg_set_w(reg_d0, kind);
@@ -309,9 +303,9 @@ bool passes(std::size_t offset) {
     return false;
 }
 
-Explosion* final_blast(std::size_t index) {
+Explosion* final_blast(std::size_t index, std::size_t origin) {
     const Stage5BossFinalBlast& b = stage5_boss_final_blasts[index];
-    Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8);
+    Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8, origin);
     arcade_byte_write(x, 29, b.word14_high);
     x->debris_variant = 0;
     x->start_offset = arcade_long_make((static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.offset_long)) << 16) |
@@ -336,7 +330,7 @@ void final_step0() {
     const std::uint8_t toggle = work_byte(F_TOGGLE);
     work_byte_set(F_TOGGLE, static_cast<std::uint8_t>(toggle ^ 1));
     if (toggle != 0) air_blast_sound();
-    at_each_twin([] { final_blast(work_byte(F_INDEX)); });
+    at_each_twin([](std::size_t at) { final_blast(work_byte(F_INDEX), at); });
     if (!index_advance()) return;
     work_byte_set(F_PASSES, static_cast<std::uint8_t>(work_byte(F_PASSES) - 1));
     if (work_byte(F_PASSES) != 0) return;
@@ -351,11 +345,11 @@ void final_step1() {
     const bool quickest = work_byte(F_INTERVAL_RELOAD) == 2;
     if (passes(F_BURST)) {
         work_byte_set(F_BURST, 32);
-        at_each_twin([] {
+        at_each_twin([](std::size_t at) {
             const std::uint16_t d = draw_unsigned();
             const auto w1 = static_cast<std::int16_t>(draw_w(rng_next_word));
             const auto w2 = static_cast<std::int16_t>(draw_w(rng_next_word));
-            const EnemyEntity& body = entity(explosion_origin);
+            const EnemyEntity& body = entity(at);
             const auto y = static_cast<std::uint16_t>(body.y + (w2 >> 1) - 0x1000);
             const auto x = static_cast<std::uint16_t>(body.x + (w1 >> 2));
             kept([&] {
@@ -381,12 +375,12 @@ void final_step1() {
         work_byte_set(F_SOUND, 4);
         sfx_explosion_air_large();
     }
-    at_each_twin([] {
+    at_each_twin([](std::size_t at) {
         const auto r = static_cast<std::int8_t>(draw_w(rng_next));
         const auto bonus = static_cast<std::int8_t>(work_byte(F_BONUS));
         const auto speed = static_cast<std::uint8_t>((r >> 2) + (bonus >> 1) + 2);
         const auto direction = static_cast<std::uint8_t>(draw_unsigned());
-        Explosion* x = final_blast(work_byte(F_INDEX));
+        Explosion* x = final_blast(work_byte(F_INDEX), at);
         arcade_byte_write(x, 26, direction);
         arcade_byte_write(x, 27, speed);
     });
@@ -421,12 +415,12 @@ void final_step3() {
         kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
     } else {
-        at_each_twin([] {
+        at_each_twin([](std::size_t at) {
             for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {
                 const auto r = static_cast<std::uint8_t>(draw_w(rng_next));
                 const auto speed = static_cast<std::uint8_t>(r + work_byte(F_BONUS) + 4);
                 const auto direction = static_cast<std::uint8_t>(draw_unsigned());
-                Explosion* x = final_blast(n);
+                Explosion* x = final_blast(n, at);
                 x->delay = static_cast<std::uint16_t>(n);
                 arcade_byte_write(x, 26, direction);
                 arcade_byte_write(x, 27, speed);
