@@ -145,8 +145,7 @@ void boss_pattern_entrance_end(const BossPattern& p) {
 void boss_pattern_time_limit(const BossPattern& p) {
     if (p.time_limit_word < 0 || g_enemies_stopped != 0) return;
     std::uint16_t& counter = slot().state[p.time_limit_word];
-    counter = static_cast<std::uint16_t>(counter - 1);
-    if (counter != 0) return;
+    if (!boss_time_limit_run_out(counter)) return;
     active_players_mask();
     if (reg_w(reg_d0) != 0) {
         boss_word(p, BOSS_WORD_CREDIT) = 0;

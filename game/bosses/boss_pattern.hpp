@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/edition/edition.hpp"
 #include "game/runtime/registers.hpp"
 
 // One hittable part, in the boss's intake order; the body comes first.
@@ -76,6 +77,13 @@ void boss_pattern_stop(const BossPattern& pattern);
 void boss_pattern_damage(const BossPattern& pattern);
 // The time-limit step alone (the damage routine performs it).
 void boss_pattern_time_limit(const BossPattern& pattern);
+// One frame of a boss's time-limit word, true when it has run out. play-mode counts the word
+// down; ember-mode's bosses have no time limit: the word is only compared with 0, so it keeps
+// the value the boss loaded at its start and never runs out.
+inline bool boss_time_limit_run_out(std::uint16_t& word) {
+    if constexpr (!edition::ember) word = static_cast<std::uint16_t>(word - 1);
+    return word == 0;
+}
 // The defeat sequence, ending with the pattern's final explosion.
 void boss_pattern_defeat(const BossPattern& pattern);
 // The per-frame main: damage, the bullet-cancel counter, boss_slots_run, and once the slots have

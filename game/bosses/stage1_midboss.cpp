@@ -329,12 +329,19 @@ void arm_shot(std::uint8_t* arm, std::int16_t speed, std::uint8_t direction) {
     bullet_fire256_3way();
 }
 
+// The arms' fire windows (angle bytes): the volley of an arm that has just opened, and the
+// regular volley. The second edition ends both one step earlier.
+constexpr std::uint8_t OPENED_VOLLEY_FIRST = 0x19, OPENED_VOLLEY_LAST = edition::ember ? 0xE7 : 0xE8;
+constexpr std::uint8_t REGULAR_VOLLEY_FIRST = 0x21, REGULAR_VOLLEY_LAST = edition::ember ? 0xDF : 0xE0;
+// The forced slowdown at the blow-up, in frames.
+constexpr std::uint16_t BLOW_UP_SLOWDOWN = edition::ember ? 90 : 84;
+
 void arm_volley_step(std::uint8_t* arm, std::uint8_t* s) {
     if (!due(s, A_VOLLEY_COUNT)) return;
     arcade_byte_write(s, A_VOLLEY_COUNT, arcade_byte_read(s, A_VOLLEY_INTERVAL));
     const auto angle = static_cast<std::uint8_t>(arcade_word_read(s, A_ANGLE));
     const std::uint8_t volleys = arcade_byte_read(s, A_VOLLEYS);
-    if (angle >= 0x19 && angle <= 0xE8) arm_shot(arm, 2, static_cast<std::uint8_t>(angle + 4 * volleys));
+    if (angle >= OPENED_VOLLEY_FIRST && angle <= OPENED_VOLLEY_LAST) arm_shot(arm, 2, static_cast<std::uint8_t>(angle + 4 * volleys));
     arcade_byte_write(s, A_VOLLEYS, static_cast<std::uint8_t>(volleys - 1));
     if (volleys - 1 != 0) return;
     arcade_byte_write(s, A_STATE, CLOSING);
@@ -352,7 +359,7 @@ void arm_fire_step(std::uint8_t* arm, std::uint8_t* s, unsigned i) {
         if (!due(s, A_IDLE_SHOT_COUNT)) return;
         arcade_byte_write(s, A_IDLE_SHOT_COUNT, arcade_byte_read(s, A_IDLE_SHOT_INTERVAL));
         const auto angle = static_cast<std::uint8_t>(arcade_word_read(s, A_ANGLE));
-        if ((i & 3) != (sb(ROTATION) & 3u) || angle < 0x21 || angle > 0xE0) return;
+        if ((i & 3) != (sb(ROTATION) & 3u) || angle < REGULAR_VOLLEY_FIRST || angle > REGULAR_VOLLEY_LAST) return;
         arm_shot(arm, -2, angle);
         arcade_byte_write(s, A_IDLE_LEFT, static_cast<std::uint8_t>(arcade_byte_read(s, A_IDLE_LEFT) - 1));
         return;
@@ -427,7 +434,7 @@ void destroyed(std::uint32_t credit) {
     stage1_midboss_blow_up();
     vibration_start_pad1(180, 80);
     vibration_start_pad2(180, 80);
-    g_slowdown_timer = 84;
+    g_slowdown_timer = BLOW_UP_SLOWDOWN;
     const RegisterImage kept;
     reg_a0 = as_bytes(stage1_midboss_fade_script.data());
     fade_in_and_release();

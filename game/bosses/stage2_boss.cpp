@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage2_boss_local.hpp"
 #include "game/edition/edition.hpp"
@@ -437,8 +438,7 @@ void stage2_boss_time_limit() {
     const Kept kept;
     if (g_enemies_stopped != 0) return;
     std::uint16_t& counter = slot().state[STATE_TIME_LIMIT];
-    counter = static_cast<std::uint16_t>(counter - 1);
-    if (counter != 0) return;
+    if (!boss_time_limit_run_out(counter)) return;
     if (anyone_in_play()) {
         flag_word_set(FLAG_LAST_HITS, 0);
         stage2_boss_defeated();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage3_boss_local.hpp"
 #include "game/edition/edition.hpp"
@@ -86,8 +87,7 @@ void second_phase_test() {
 
 void time_limit_step() {
     if (g_enemies_stopped != 0) return;
-    time_limit() = static_cast<std::uint16_t>(time_limit() - 1);
-    if (time_limit() != 0) return;
+    if (!boss_time_limit_run_out(time_limit())) return;
     active_players_mask();
     if (reg_w(reg_d0) != 0) {
         word_set(S3_WORDS, S3_WORD_CREDIT, 0);

@@ -52,8 +52,10 @@ void stage3_boss_parts_follow();
 // One ring of a side turret. in: reg_d1.b = first direction, reg_d2 = position pair, reg_d3 =
 // muzzle offset pair.
 void stage3_boss_side_turrets_shot();
-// bullet_fire256_fixed with the speed + 2 in the second loop.
+#if !EMBER_EDITION
+// bullet_fire256_fixed with the speed + 2 in the second loop (the Ivory Crown edition's).
 void stage3_boss_fire_loop_spread();
+#endif
 // One main-gun bullet of the second phase. in: reg_d1.b = direction, reg_d2 = body pair.
 void stage3_boss_main_gun_shot();
 

@@ -92,7 +92,11 @@ Bullet plus(Bullet b, int speed) { return {static_cast<std::int16_t>(b.speed + s
 
 // The side turrets and the body six-gun fire one way in the normal edition, another in the Ivory
 // Crown edition.
+#if EMBER_EDITION
+Routine fast_or_spread() { return bullet_fire256_fast; }
+#else
 Routine fast_or_spread() { return ivory_crown_active() ? stage3_boss_fire_loop_spread : bullet_fire256_fast; }
+#endif
 
 void switch_target() { enemy_switch_target_player(); }
 
@@ -539,6 +543,7 @@ void six_gun_b_start() {
 
 }  // namespace
 
+#if !EMBER_EDITION
 void stage3_boss_fire_loop_spread() {
     if (g_loop == 0) {
         bullet_fire256_fixed();
@@ -549,6 +554,7 @@ void stage3_boss_fire_loop_spread() {
     bullet_fire256_fixed();
     reg_d0 = d0;
 }
+#endif
 
 void stage3_boss_main_gun_shot() {
     const auto direction = static_cast<std::uint8_t>(reg_d1);

@@ -3,6 +3,7 @@
 #include "game/bosses/stage4_boss.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_state.hpp"
@@ -11,6 +12,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/test_objects.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -82,6 +84,38 @@ void hit_flash() {
 
 bool bomb_active() { return (g_bomb_entities[0] & 0x8000u) != 0; }
 
+#if EMBER_EDITION
+// g_sim_rules word 9: the power style (doll) of the side that started the game, as the ship
+// select stores it.
+constexpr std::size_t SIM_RULES_POWER_STYLE_OFFSET = 9 * 2;
+static_assert(sizeof(SimRules) >= SIM_RULES_POWER_STYLE_OFFSET + 2);
+std::uint16_t power_style() {
+    std::uint16_t style;
+    std::memcpy(&style, reinterpret_cast<const std::uint8_t*>(&g_sim_rules) + SIM_RULES_POWER_STYLE_OFFSET,
+                sizeof style);
+    return style;
+}
+
+// What damage m that the pods and cutters pass on during a bomb raises the body by: by the
+// edition round and the power style; 0 lets the body take m.
+std::uint32_t bomb_rise(std::uint32_t m) {
+    const std::uint16_t style = power_style();
+    if (ember_D_00290DC0 != 0) return style == 2 || style == 4 || style == 6 ? 2 * m : m;
+    switch (style) {
+    case 2:
+        return 0;
+    case 4:
+        return m / 5;
+    case 6:
+        return m / 10;
+    default:
+        return m;
+    }
+}
+#else
+std::uint32_t bomb_rise(std::uint32_t m) { return m / 6; }
+#endif
+
 // Steps 1 and 2 of the intake: the damage source, the score and flash, the hit points.
 void intake_parts() {
     std::uint16_t credit;
@@ -119,7 +153,7 @@ void intake_parts() {
     }
     if (ew(S4_STATE, S4_SHIELD) == 0) {
         std::uint32_t gain = largest_accumulator;
-        if (pending && bomb_active()) gain = damage / 6u + ACCUMULATOR_FULL;
+        if (pending && bomb_active()) gain = bomb_rise(damage) + ACCUMULATOR_FULL;
         if (g_game_mode == 2 && gain > ACCUMULATOR_FULL) {
             std::uint32_t v = static_cast<std::uint32_t>(hp()) + gain - ACCUMULATOR_FULL;
             if (v > SIMULATION_HP_CAP) v = static_cast<std::uint32_t>(STAGE4_BOSS_HIT_POINTS);
@@ -157,9 +191,7 @@ bool players_alive() {
 
 void second_form_trigger() {
     if (eb(S4_STATE, S4_SECOND_FORM) != 0) return;
-    std::uint16_t& limit = state_word(S4_FIRST_LIMIT_WORD);
-    limit = static_cast<std::uint16_t>(limit - 1);
-    if (limit != 0 && hp() > STAGE4_BOSS_SECOND_FORM_HP) return;
+    if (!boss_time_limit_run_out(state_word(S4_FIRST_LIMIT_WORD)) && hp() > STAGE4_BOSS_SECOND_FORM_HP) return;
     eb_set(S4_STATE, S4_SECOND_FORM, 1);
     {
         KeepRegs keep;
@@ -366,8 +398,7 @@ void stage4_boss_take_damage() {
 void stage4_boss_time_limit() {
     if (g_enemies_stopped != 0 || eb(S4_STATE, S4_SECOND_FORM) == 0) return;
     std::uint16_t& limit = state_word(S4_SECOND_LIMIT_WORD);
-    limit = static_cast<std::uint16_t>(limit - 1);
-    if (limit != 0) return;
+    if (!boss_time_limit_run_out(limit)) return;
     if (!players_alive()) {
         limit = BOSS_TIME_LIMIT_WITHOUT_PLAYERS;
         return;

@@ -200,7 +200,11 @@ void bee_container() {
         reg_d0 = arcade_word_read(reg_a5, PICKUP_KIND);
         reg_d2 = 0;
         enemy_variant_get();
+#if EMBER_EDITION
+        pickup_spawn_variant_here();
+#else
         bee_pickup_spawn();
+#endif
         container_blast(12);
         enemy_remove();
         return;

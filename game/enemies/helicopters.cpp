@@ -1,5 +1,6 @@
 #include "game/enemies/helicopters.hpp"
 
+#include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
@@ -265,6 +266,8 @@ bool frame_begin() {
     heli_bounds_check();
     if (cond_flag != 0) return false;
     if (g_enemies_stopped != 0) {
+        // The second edition's a is not drawn either while the enemies are stopped.
+        if constexpr (edition::ember && K == Heli::a) return false;
         if constexpr (K != Heli::a && K != Heli::b) sprite_from(slot_byte(FACING));
         heli_draw();
         return false;
@@ -328,6 +331,28 @@ void frame_b() {
     heli_draw();
 }
 
+// The second edition's d leaving: the speed rises by 2 every third frame while below 32, and
+// while +28 is set the direction turns one step toward the target player each time the turn
+// countdown +27 runs out (reload +26), counting the turn word +40 down.
+void leave_toward_player() {
+    if (speed() < 32) {
+        if (slot_byte(SPEED_COUNT) != 0) {
+            slot_byte_set(SPEED_COUNT, slot_byte(SPEED_COUNT) - 1);
+        } else {
+            slot_byte_set(SPEED_COUNT, slot_byte(SPEED_INTERVAL));
+            speed_set(speed() + 2);
+        }
+    }
+    if (slot_word(MODE) != 0) {
+        if (slot_byte(TURN) != 0) {
+            slot_byte_set(TURN, slot_byte(TURN) - 1);
+        } else {
+            slot_word_set(BUDGET, slot_word(BUDGET) - 1);
+            homing_turn();
+        }
+    }
+}
+
 template <Heli K>
 void frame_c_d() {
     entity_velocity();
@@ -342,6 +367,9 @@ void frame_c_d() {
         std::uint8_t aim = 0;
         const bool fired = fire_step(FIRE, true, true, 0, 3, aim);
         sprite_from(fired ? aim : slot_byte(FACING));
+    } else if constexpr (edition::ember && K == Heli::d) {
+        leave_toward_player();
+        sprite_from(direction());
     } else {
         accelerate(28, 1);
         turn_back();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/edition/scripted_demo.hpp"
 #include "game/frontend/attract_demo.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
@@ -350,6 +351,9 @@ void session_date_stamp() {
 void attract_demo_state_clear() {
     g_attract_demo = 0;
     g_attract_demo_step = 0;
+#if EMBER_EDITION
+    scripted_demo_state_clear();
+#endif
 }
 
 void attract_step_set() {

@@ -27,7 +27,7 @@ extern std::uint8_t g_attract_demo_step;
 extern std::uint16_t g_attract_demo_stage;
 #if EMBER_EDITION
 // The power word of the demo being played (both powers of the demo ship); set by the demo's
-// start. Nothing sets it yet: it stays 0.
+// begin from its record (game/edition/scripted_demo.hpp).
 extern std::uint16_t D_0028E810;
 #endif
 

@@ -3,8 +3,9 @@
 // settings notice and the ranking, under an animated caption on the text layer. The normal
 // edition plays the disc's demo replays "\REP\SP00.DAT;1" to "\REP\SP02.DAT;1" in turn; the Ivory
 // Crown edition runs a real game on one of three stages with player 1's buttons from a stored
-// script. g_attract_demo (attract.hpp) is 1 while it plays. The second edition has no demo of
-// this kind: there the demo ends at once.
+// script. The second edition plays three short games whose player-1 input comes from the scripts
+// of its own (game/edition/scripted_demo.hpp), under the same caption. g_attract_demo
+// (attract.hpp) is 1 while a demo plays.
 
 #include <array>
 #include <cstddef>
@@ -14,10 +15,11 @@
 #include "game/runtime/video/palette.hpp"
 
 inline constexpr std::uint16_t ATTRACT_DEMO_FRAMES = 2400;
-// Frames before the scripted demo's ship starts (Ivory Crown edition).
+// Calls before the scripted demo's ship starts (the Ivory Crown edition's and the second
+// edition's).
 inline constexpr std::uint32_t ATTRACT_DEMO_WAIT = 16;
 inline constexpr std::uint8_t ATTRACT_DEMO_STEP_PLAYING = 4;
-// Disc demo replays played in turn, and scripted demo stages.
+// Disc demo replays played in turn, and scripted demos played in turn.
 inline constexpr std::uint8_t ATTRACT_DEMO_REPLAYS = 3;
 inline constexpr std::uint16_t ATTRACT_DEMO_STAGES = 3;
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/edition/speech_scene.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
@@ -601,9 +602,8 @@ void ending_task() {
     }
     reg_a6 = work();
 #if EMBER_EDITION
-    // The second edition's ending is a speech scene, which this module does not have: the ending
-    // is over at once.
-    arcade_byte_write(reg_a5, TASK_PHASE, PHASE_FINISH);
+    // The second edition's ending is the speech scene, which sets the finish phase at its end.
+    intro_text_update();
 #else
     call_routine(routine_at(ending_task_table_2, work_word(ending_work::mode), "Ending mode without routine"));
     ending_text_lines_draw();

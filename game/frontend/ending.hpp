@@ -6,8 +6,8 @@
 // the second loop is taken, the second-loop select (17).
 //
 // The texts are glyph sprites placed one by one along lines by small scripts of 16-bit words; a
-// picture sprite behind them changes through palette fades. The second edition plays no texts:
-// its ending goes straight on to the staff-roll task.
+// picture sprite behind them changes through palette fades. The second edition plays its speech
+// scene (game/edition/speech_scene.hpp) in their place.
 
 #include <array>
 #include <cstddef>

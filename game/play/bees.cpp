@@ -94,6 +94,7 @@ void pickup_init_timer() {
     b_set(reg_a0, sp::course_next, COURSE_START);
 }
 
+#if !EMBER_EDITION
 void bee_pickup_spawn() {
     D_0028DE90 = reg_d7;
     D_0028DE8C = reg_a0;
@@ -101,9 +102,7 @@ void bee_pickup_spawn() {
     reg_set_w(reg_d2, static_cast<std::uint16_t>((reg_w(reg_d2) * 4) & 0x3FC));
     ScorePickup* pool = pickups_active_pool();
     std::size_t first = 0, last = PICKUP_SPAWN_SLOTS;
-#if !EMBER_EDITION
     if (ivory_crown_active()) first = PICKUP_SPAWN_SLOTS, last = IVORY_CROWN_PICKUP_SLOTS;
-#endif
     for (std::size_t i = first; i < last; ++i) {
         if (pool[i].flags != 0) continue;
         reg_a0 = reinterpret_cast<std::uint8_t*>(&pool[i]);
@@ -116,6 +115,7 @@ void bee_pickup_spawn() {
     reg_d7 = D_0028DE90;
     cond_flag = 1;
 }
+#endif
 
 void score_pickup_bee() {
     std::uint8_t* r = reg_a6;

@@ -170,10 +170,13 @@ void pickup_collected_update();
 void pickup_bounds_check();
 
 // ---- Bees (bees.cpp) ----
+#if !EMBER_EDITION
 // The bee container's spawn: in: reg_a6 = source, reg_d0.w = kind x 4 (4 ground bee, 64 flying
 // bee), reg_d2 = draw-layer index. Normal edition: the first free of the 70 records; Ivory Crown
-// edition: of records 70 to 79. out and keeps as the spawn entries.
+// edition: of records 70 to 79. out and keeps as the spawn entries. The second edition has no
+// reserved bee records and no such spawn: its container calls pickup_spawn_variant_here.
 void bee_pickup_spawn();
+#endif
 // The collecting side's miss count, chain timer and hit count for bee_collected (out: reg_d3.w,
 // reg_d4.w, reg_d5.w; during a stage boss's fight the boss hit count and its timer), and the
 // hyper gauge feed of the hit count (not during the side's hyper).

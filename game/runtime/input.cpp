@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/edition/edition.hpp"
+#include "game/edition/scripted_demo.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
@@ -346,6 +347,7 @@ void input_read() {
         replay_filter_input();
     }
 #else
+    scripted_input_apply();
     replay_filter_input();
 #endif
     g_input_p1_held = reg_w(reg_d0);

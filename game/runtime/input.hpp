@@ -104,7 +104,8 @@ void pad_poll_hardware();
 // The lock step of pad_update: while g_pad_input_locked is set, both port bytes read 0xFF and the
 // input words are cleared.
 void pad_mask_game_inputs();
-// Per frame after pad_update, skipped while paused: forms both input words from the port bytes.
+// Per frame after pad_update, skipped while paused: forms both input words from the port bytes,
+// hands them to the scripted demo input (ember-mode) and then to the replay filter.
 // out: reg_d0.w = player 1's word, reg_d1.w = player 2's, reg_a0 = g_arcade_input_port.
 void input_read();
 // pressed = held AND NOT previous, then previous = held, for both players. Registers kept.

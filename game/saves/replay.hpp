@@ -210,7 +210,8 @@ bool replay_file_adopt();
 // 0x80 and the position 0. Running: records the recorded side's low byte (XOR the key) or, in
 // playback, replaces it by the stored one, until the watcher takes over (from position 3, a
 // direction or button of the menu pad's side), after which the live words drive the recorded
-// ship. Armed or paused: the words pass unchanged.
+// ship. Armed or paused: the words pass unchanged. Nothing is done in a practice run, nor in
+// ember-mode while the attract demo plays.
 void replay_filter_input();
 // Starts the recording of a part into the working image: snapshot and header, start state kept
 // only for a part at stage 0 of the second loop, a new key and the six start input words.

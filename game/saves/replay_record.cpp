@@ -102,6 +102,8 @@ void header_side_from_record(std::size_t record, std::size_t ship_field, std::si
 
 void replay_filter_input() {
     if (g_simulation_active != 0) return;
+    // ember-mode: the attract demo's scripted input reaches the game as the scripted input left it.
+    if (edition::ember && g_attract_demo != 0) return;
     const auto word1 = reg_w(reg_d0), word2 = reg_w(reg_d1);
     const auto high1 = static_cast<std::uint16_t>(word1 & 0xFF00), high2 = static_cast<std::uint16_t>(word2 & 0xFF00);
     auto low1 = static_cast<std::uint8_t>(word1), low2 = static_cast<std::uint8_t>(word2);

@@ -1,6 +1,7 @@
 #include "game/tables/pointer_tables.hpp"
 
 #include "game/bosses/stage3_boss.hpp"
+#include "game/edition/scripted_demo.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/name_entry.hpp"
@@ -68,8 +69,17 @@ constexpr auto stage_palette_links = link_rows(link_store(stage_palette_list_tbl
                                                link_store(stage_palette_list_tbl, 28, link_to(stage_sprite_palettes[3])));
 // Front end: debug_list_views (34 records, a link at +6 of each; the slot at +0x286 links
 // ivory_crown_pickups in the Ivory Crown edition: link_store_by_edition, under
-// #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28).
+// #if !EMBER_EDITION, with g_pickups alone in ember-mode), debug_table_views (+8, +0x18, +0x28:
+// the scripted demos' input scripts; ember-mode, the only build that has the table).
+#if EMBER_EDITION
+constexpr LinkTable debug_table_views_tbl = link_table(debug_table_views);
+constexpr auto debug_view_links = link_rows(
+    link_store(debug_table_views_tbl, 0x08, link_to(D_00274040)),
+    link_store(debug_table_views_tbl, 0x18, link_to(D_00274840)),
+    link_store(debug_table_views_tbl, 0x28, link_to(D_00275040)));
+#else
 constexpr auto debug_view_links = link_rows();
+#endif
 // Front end: the logo's fade-in (+8, +0x16), settings_notice_fade_palettes (+8, +0x16, +0x24,
 // +0x32), ranking_fade_in_script (in the order +8, +0x16, +0x24, +0x32, +0x4E, +0x40, +0x5C):
 // each range's source palette.

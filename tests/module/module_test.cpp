@@ -59,6 +59,23 @@ TEST(Modules, OnlyPlayModeHasTheIvoryCrownEdition) {
     }
 }
 
+// Routines that only the first edition's rules call are not built into ember-mode: the bee
+// container's spawn into the Ivory Crown edition's bee records and the stage-3 boss's
+// second-loop spread.
+TEST(Modules, TheSecondEditionLeavesOutTheIvoryCrownRoutines) {
+    for (const auto& m : module_cases) {
+        SCOPED_TRACE(m.name);
+        const ElfSymbols symbols = elf_read_symbols(m.path);
+        ASSERT_TRUE(symbols.ok);
+        for (const char* routine : {"bee_pickup_spawn", "stage3_boss_fire_loop_spread"}) {
+            const bool built = std::any_of(symbols.all.begin(), symbols.all.end(), [&](const ElfSymbol& s) {
+                return s.type == STT_FUNC && s.name.find(routine) != std::string::npos;
+            });
+            EXPECT_EQ(built, m.ivory_crown) << routine;
+        }
+    }
+}
+
 // A headless window and renderer for the runs, and the synthetic disc.
 class ModuleRun : public ::testing::Test {
 protected:

@@ -422,6 +422,7 @@ TEST(BossPattern, DefeatNeedsAPlayerAliveAndAValueBelowZero) {
     EXPECT_EQ(b.hp(), -1) << "no damage after the defeat";
 }
 
+#if !EMBER_EDITION
 TEST(BossPattern, TheTimeLimitEndsTheFightWithoutTheBonus) {
     Bench b;
     b.to_fight();
@@ -441,6 +442,27 @@ TEST(BossPattern, AnExpiredLimitWithNobodyAliveStartsAgain) {
     b.s.set(g_enemies_stopped, 1).run(10);
     EXPECT_EQ(b.s.slot()->state[2], BOSS_TIME_LIMIT_WITHOUT_PLAYERS - 5) << "stopped enemies stop the limit";
 }
+#else
+// No boss time limit runs in this edition: the word keeps its start value, the fight goes on
+// until the kill, and with nobody alive nothing re-arms.
+TEST(BossPattern, TheFightHasNoTimeLimit) {
+    for (const bool nobody : {false, true}) {
+        SCOPED_TRACE(nobody);
+        Bench b;
+        if (nobody) b.s.player1_out();
+        b.to_fight();
+        b.s.run(3 * TIME_LIMIT);
+        EXPECT_EQ(b.byte1(), 0x17) << "still fighting";
+        EXPECT_EQ(b.s.slot()->state[2], TIME_LIMIT);
+        EXPECT_EQ(g_boss_score, 0u);
+        if (nobody) continue;
+        b.hit(BOSS_HP + 1);
+        b.s.run(1);
+        EXPECT_EQ(b.byte1(), 0xD7) << "the kill ends it";
+        EXPECT_EQ(g_boss_score, CLEAR_BONUS);
+    }
+}
+#endif
 
 // The breakable bullets' rule: a truth table over the bomb word, the boss defeat, the hit bits
 // and the cancel.

@@ -49,6 +49,7 @@ constexpr std::uint8_t ANIM_BODY_EXPLODE = 6;
 
 struct Bench {
     EnemyScenario s;
+    bool keep_player1 = true;
     explicit Bench(bool ivory = false) {
 #if !EMBER_EDITION
         g_ivory_crown_active = ivory ? 1 : 0;
@@ -63,8 +64,10 @@ struct Bench {
         items_clear();
         scores_reset();  // the chains and hyper gauges a run's hits leave behind
         s.objects().player1(0x1000, 0x1C00).record();
-        // The fixed player stays in play whatever the boss's bullets do to it.
-        s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+        // The fixed player stays in play whatever the boss's bullets do to it (unless taken out).
+        s.add_pass_probe([this](EnemyScenario&, int) {
+            if (keep_player1) g_player1[0] = PLAYER_IN_PLAY;
+        });
         s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
     }
     ~Bench() {
@@ -163,10 +166,22 @@ void undamaged_fight(bool ivory) {
     EXPECT_EQ(b.s.entity(RIGHT)->flags, BOSS_PART_TAKES_HITS);
 
     while (b.byte1() == 0x17 && b.s.frame() < 11000) b.s.run(1);
+#if !EMBER_EDITION
     const int defeat = b.s.frame();
     EXPECT_EQ(b.byte1(), 0xD7);
     EXPECT_EQ(defeat, 10800) << "the limit counts every frame from the boss's first";
     EXPECT_EQ(g_boss_score, 0u);
+#else
+    // No time limit in this edition: the word keeps its 10800 and the fight ends with the kill.
+    EXPECT_EQ(b.byte1(), 0x17) << "still fighting after 11000 frames";
+    EXPECT_EQ(b.s.slot()->state[TIME_LIMIT_WORD], 10800);
+    b.hp_set(0, 0);
+    b.s.damage(b.s.frame() + 1, BODY, 1);
+    b.s.run(1);
+    const int defeat = b.s.frame();
+    EXPECT_EQ(b.byte1(), 0xD7);
+    EXPECT_EQ(g_boss_score, 0x30000u);
+#endif
     std::vector<int> order;
     for (const auto& [mode, frame] : b.mode_starts())
         if (frame < defeat) order.push_back(mode);
@@ -198,6 +213,20 @@ void undamaged_fight(bool ivory) {
 TEST(Stage1Boss, AnUndamagedFightRunsItsModesToTheTimeLimitAndTheStageClear) { undamaged_fight(false); }
 #if !EMBER_EDITION
 TEST(Stage1Boss, TheIvoryCrownFightEndsWithItsBurst) { undamaged_fight(true); }
+#else
+// With nobody in play past 10800 frames the boss stays, fights on and re-arms nothing: its
+// time-limit word keeps its start value.
+TEST(Stage1Boss, WithNobodyAliveTheFightGoesOnWithoutATimeLimit) {
+    Bench b;
+    b.to_fight();
+    b.keep_player1 = false;
+    b.s.player1_out();
+    b.s.run(11000 - b.s.frame());
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(b.s.slot()->state[TIME_LIMIT_WORD], 10800);
+    EXPECT_EQ(b.s.removal_frame(), 0);
+    EXPECT_EQ(b.hp(0), 93184);
+}
 #endif
 
 // A side killed by either player: its score and hyper item on the kill frame, the other side
@@ -292,11 +321,12 @@ TEST(Stage1Boss, ASideKillScoresAndTheOtherSideFallsNextFrame) {
         };
         EXPECT_TRUE(modes(k + 1).empty());
         EXPECT_EQ(modes(k + 2), (std::vector<int>{4, 5})) << "both start together on the frame after the fall";
-        // Limits seen after frames k - 1, k, k + 1, k + 2: the kill's and the fall's frames count nothing.
+        // Limits seen after frames k - 1, k, k + 1, k + 2: the kill's and the fall's frames count
+        // nothing (and no frame counts in this edition, which has no time limit).
         ASSERT_GE(limits.size(), 4u);
         EXPECT_EQ(limits[1], limits[0]);
         EXPECT_EQ(limits[2], limits[0]);
-        EXPECT_EQ(limits[3], limits[0] - 1);
+        EXPECT_EQ(limits[3], edition::ember ? 10800 : limits[0] - 1);
         b.s.run(115);
         ASSERT_GE(cancels.size(), 113u);
         EXPECT_EQ(cancels[0], 0);
@@ -999,8 +1029,8 @@ TEST(Stage1Boss, ASimulationGamesGainsStopAtTheStartingHitPoints) {
 
 namespace {
 
-// The final body explosion after a time-limit defeat (D: the frame the defeat starts it), at the
-// body as it drifts. D + 1:
+// The final body explosion after a time-limit defeat (a kill in the second edition; D: the frame
+// the defeat starts it), at the body as it drifts. D + 1:
 // the body debris list (its last entry switches spark A on). Spark A, two explosions of kind 16
 // at the body, from D + 2 every 9 frames; 32 frames of wait later (D + 34) the second list, step 2
 // and spark B, whose count of 18 lets its first kind-5 explosion go at D + 53 and then every 10
@@ -1010,7 +1040,12 @@ namespace {
 TEST(Stage1BossExplosion, ItsListsSparksAndChainComeAtTheirFrames) {
     Bench b;
     b.to_fight();
+#if !EMBER_EDITION
     b.s.slot()->state[TIME_LIMIT_WORD] = 3;
+#else
+    b.hp_set(0, 0);  // this edition has no time limit: a kill three frames on
+    b.s.damage(b.s.frame() + 3, BODY, 1);
+#endif
     std::vector<std::pair<int, int>> steps;
     std::vector<std::uint32_t> body_at;  // the body's pair after each frame's enemy pass
     b.s.add_pass_probe([&](EnemyScenario& s, int) {

@@ -21,6 +21,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
@@ -241,8 +242,8 @@ TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {
 }
 
 // A spin that ends in the attack opens the arms; they stand still while open. Each arm fires 8
-// volleys at its angle + 4 x volleys left; an arm turned outside 0x19..0xE8 fires none but counts
-// them, so the arms all close again and the spin goes on.
+// volleys at its angle + 4 x volleys left; an arm turned outside 0x19..0xE8 (0xE7 in the second
+// edition) fires none but counts them, so the arms all close again and the spin goes on.
 TEST_F(Stage1Midboss, OpenArmsFireEightVolleysInsideTheirRange) {
     EnemyScenario s;
     const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
@@ -323,6 +324,92 @@ TEST_F(Stage1Midboss, IdleShotsOnlyInsideTheirRange) {
         ++per_arm[static_cast<std::size_t>(shot.arm)];
     }
     for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) EXPECT_GT(per_arm[k], 0) << k;
+}
+
+// The ends of the arms' fire windows: the regular volley (along the arm's angle, while the arms
+// are closed) fires up to angle 224 (223 in the second edition), the volleys of an arm that has
+// just opened (at its angle + 4 x volleys left) up to 232 (231). The arms are held at the angle under test: after each frame the spin's
+// fraction is set to cancel the next frame's spin speed.
+TEST_F(Stage1Midboss, TheArmsFireWindowsEndAtTheirLastAngle) {
+    constexpr std::size_t SPIN_DIRECTION = 25, SPIN_SPEED = 27, ARMS_OPEN = 34, ARM_STATE_FRACTION = 16;
+    const int regular_last = edition::ember ? 223 : 224, opened_last = edition::ember ? 231 : 232;
+    for (const int angle : {regular_last, regular_last + 1}) {
+        SCOPED_TRACE(angle);
+        EnemyScenario s;
+        const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+        s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+        s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+        s.add_probe([angle](EnemyScenario& sc, int) {
+            if (sc.removal_frame() != 0) return;
+            const auto speed = static_cast<std::int8_t>(arcade_byte_read(sc.slot(), SPIN_SPEED));
+            const int fraction = arcade_byte_read(sc.slot(), SPIN_DIRECTION) == 1 ? speed : -speed;
+            for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {
+                arcade_word_write(sc.entity(2 + 2 * k), ARM_STATE_ANGLE, static_cast<std::uint16_t>(angle));
+                arcade_word_write(sc.entity(2 + 2 * k), ARM_STATE_FRACTION, static_cast<std::uint16_t>(fraction));
+            }
+        });
+        int opened = 0;
+        for (int f = 0; f < 1500 && opened == 0; ++f) {
+            s.run(1);
+            if (arcade_byte_read(s.slot(), ARMS_OPEN) != 0) opened = s.frame();
+        }
+        ASSERT_GT(opened, 0);
+        int regular = 0;  // every type-7 shot before the arms open
+        for (const auto& b : s.bullets) {
+            if (b.type != 7 || b.frame >= opened) continue;
+            EXPECT_EQ(b.direction, angle);
+            ++regular;
+        }
+        if (angle == regular_last)
+            EXPECT_GT(regular, 0) << "the closed arms fire at their last angle";
+        else
+            EXPECT_EQ(regular, 0) << "one step past the window";
+    }
+    for (const int angle : {opened_last, opened_last + 1}) {
+        SCOPED_TRACE(angle);
+        EnemyScenario s;
+        const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+        s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+        s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+        int opened = 0;
+        for (int f = 0; f < 1500 && opened == 0; ++f) {
+            s.run(1);
+            if (arcade_byte_read(s.slot(), ARMS_OPEN) != 0) opened = s.frame();
+        }
+        ASSERT_GT(opened, 0);
+        for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
+            arcade_word_write(s.entity(2 + 2 * k), ARM_STATE_ANGLE, static_cast<std::uint16_t>(angle));
+        const std::size_t seen = s.bullets.size();
+        for (int f = 0; f < 300 && arcade_byte_read(s.slot(), ARMS_OPEN) != 0; ++f) s.run(1);
+        ASSERT_EQ(arcade_byte_read(s.slot(), ARMS_OPEN), 0) << "every arm closes again";
+        std::vector<std::uint16_t> directions;
+        for (std::size_t i = seen; i < s.bullets.size(); ++i)
+            if (s.bullets[i].type == 7) directions.push_back(s.bullets[i].direction);
+        if (angle == opened_last) {
+            std::vector<std::uint16_t> expected;
+            for (int volleys = 8; volleys >= 1; --volleys)
+                expected.insert(expected.end(), STAGE1_MIDBOSS_ARMS, static_cast<std::uint8_t>(angle + 4 * volleys));
+            EXPECT_EQ(directions, expected) << "eight volleys from every arm, at the angle + 4 x volleys left";
+        } else {
+            EXPECT_TRUE(directions.empty()) << "one step past the window";
+        }
+    }
+}
+
+// Destroying the mid-boss forces the processing slowdown for 84 frames (90 in the second
+// edition).
+TEST_F(Stage1Midboss, ItsDestructionForcesTheSlowdown) {
+    EnemyScenario s;
+    auto run = place(s);
+    const int kill = frame_at(216) + 40;
+    s.damage(kill, 0, 14000);
+    std::map<int, std::uint8_t> timer;
+    s.add_probe([&timer](EnemyScenario&, int frame) { timer[frame] = g_slowdown_timer; });
+    g_slowdown_timer = 0;
+    s.run(kill + 2);
+    EXPECT_EQ(timer[kill - 1], 0);
+    EXPECT_EQ(timer[kill], edition::ember ? 90 : 84);
+    g_slowdown_timer = 0;
 }
 
 #if !EMBER_EDITION

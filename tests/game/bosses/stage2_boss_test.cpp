@@ -270,9 +270,10 @@ TEST(Stage2Boss, TheSecondPhaseAndTheRageStartInTheFrameThatCrossesThem) {
 }
 
 // A kill sets the clear bonus a frame after the killing hit (the first phase tests the hit
-// points before the radome's damage); a time-out sets nothing. The final explosion's table
+// points before the radome's damage); a time-out (first edition) sets nothing. The final explosion's table
 // blasts speed up from every 17 frames to every 3 before the flash and the big blast.
 TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
+#if !EMBER_EDITION
     {
         Bench b;
         b.to_fight();
@@ -282,6 +283,7 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
         EXPECT_EQ(g_boss_score, 0u);
         EXPECT_EQ(arcade_word_read(b.s.entity(FLAGS), 10), 0);
     }
+#endif
     Bench b;
     b.to_fight();
     while (b.shielded()) b.s.run(1);
@@ -324,6 +326,24 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
 // + (speed bonus / 2) + 2, so 0 to 3 at first and 7 to 10 once the interval is down to 2 (a
 // blast every three frames) and the bonus at 14. An unsigned halving would send the negative
 // draws off at 62 and more.
+#if EMBER_EDITION
+// No time limit runs in this edition: past 10800 frames the fight goes on, with a player in play
+// or without, and the time-limit word keeps its start value (nothing re-arms it).
+TEST(Stage2Boss, TheFightHasNoTimeLimit) {
+    for (const bool nobody : {false, true}) {
+        SCOPED_TRACE(nobody);
+        Bench b;
+        b.to_fight();
+        if (nobody) b.s.player1_out();
+        b.s.run(11000 - b.s.frame());
+        EXPECT_EQ(boss_present_b1(), 0x17);
+        EXPECT_EQ(b.s.slot()->state[2], STAGE2_BOSS_TIME_LIMIT);
+        EXPECT_EQ(b.s.removal_frame(), 0);
+        EXPECT_EQ(g_boss_score, 0u);
+    }
+}
+#endif
+
 TEST(Stage2Boss, TheDriftingFinalBlastsFlyAtTheirBonusSpeed) {
     Bench b;
     b.to_fight();

@@ -43,7 +43,8 @@ TEST(Stage3Boss, StartsWithItsBarUnitAndNoPartHittable) {
     EXPECT_EQ(static_cast<std::uint32_t>(STAGE3_BOSS_HP) / g_boss_hp_unit, 224u);
     EXPECT_EQ(b.hp(), 265216);
     EXPECT_EQ(g_boss_hp, b.s.slot()->state);
-    EXPECT_EQ(b.s.slot()->state[2], 14400 - 1) << "the time limit, counted from the first frame";
+    EXPECT_EQ(b.s.slot()->state[2], edition::ember ? 14400 : 14400 - 1)
+        << "the time limit, counted from the first frame (never counted in the second edition)";
     EXPECT_EQ(boss_present_b1(), 0x05);
     EXPECT_EQ(boss_present_b0() & 1, 1);
     EXPECT_EQ(g_boss_hyper_wait, 1);
@@ -317,6 +318,7 @@ TEST(Stage3Boss, AKillSetsTheBonusAndTheFinalExplosionEndsTheFight) {
     EXPECT_EQ(boss_present_b1() & 0x18, 0x08) << "the stage clear";
 }
 
+#if !EMBER_EDITION
 TEST(Stage3Boss, ATimeOutEndsTheFightWithoutTheBonus) {
     Stage3Bench b;
     b.to_fight();
@@ -329,6 +331,23 @@ TEST(Stage3Boss, ATimeOutEndsTheFightWithoutTheBonus) {
     EXPECT_EQ(b.boss_word(S3_WORD_CREDIT), 0);
     EXPECT_TRUE(b.mode_running(1));
 }
+#else
+// No time limit runs in this edition: past 14400 frames the fight goes on, with a player in play
+// or without, and the time-limit word keeps its start value (nothing re-arms it).
+TEST(Stage3Boss, TheFightHasNoTimeLimit) {
+    for (const bool nobody : {false, true}) {
+        SCOPED_TRACE(nobody);
+        Stage3Bench b;
+        b.to_fight();
+        if (nobody) b.s.player1_out();
+        b.s.run(14500 - b.s.frame());
+        EXPECT_EQ(boss_present_b1(), 0x17);
+        EXPECT_EQ(b.s.slot()->state[2], 14400);
+        EXPECT_EQ(b.s.removal_frame(), 0);
+        EXPECT_EQ(g_boss_score, 0u);
+    }
+}
+#endif
 
 TEST(Stage3Boss, WithNobodyAliveTheBossKeepsStanding) {
     Stage3Bench b;
@@ -339,9 +358,11 @@ TEST(Stage3Boss, WithNobodyAliveTheBossKeepsStanding) {
     EXPECT_EQ(b.hp(), 512);
     EXPECT_EQ(boss_present_b1(), 0x17);
     EXPECT_TRUE(b.mode_running(9)) << "512 lies below the second-phase line";
+#if !EMBER_EDITION
     b.s.slot()->state[2] = 1;
     b.s.run(1);
     EXPECT_EQ(b.s.slot()->state[2], 120);
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/menus/simulation_task.hpp"
+#include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
@@ -317,6 +320,65 @@ TEST(Stage4Boss, PodDamageLandsAtHalfTheNextFrameAndTheLargerPodWins) {
     }
 }
 
+// Damage that a pod passes on while a bomb is active (m: half the pod's damage, a frame later).
+// The first edition raises the body by m / 6 in a simulation game (game mode 2); the second
+// edition by a rise chosen by its round and the power style (g_sim_rules word 9): round 1 2 x m
+// for styles 2, 4 and 6 and m for any other; round 0 nothing for style 2, m / 5 for 4, m / 10
+// for 6 and m for any other. A rise of 0 lets the body take m, and no rise passes 286720.
+TEST(Stage4Boss, PodDamageDuringABombRaisesTheBodyInASimulationGame) {
+    struct Case {
+        std::uint8_t round;
+        std::uint16_t style;
+        std::int16_t m;
+        bool bomb;
+        std::uint8_t game_mode;
+        std::int32_t hp, change;
+    };
+    constexpr std::int32_t HP = 200000;
+    const std::vector<Case> cases = edition::ember
+        ? std::vector<Case>{{1, 2, 50, true, 2, HP, 100},   {1, 4, 50, true, 2, HP, 100},
+                            {1, 6, 50, true, 2, HP, 100},   {1, 5, 50, true, 2, HP, 50},
+                            {1, 0, 50, true, 2, HP, 50},    {0, 2, 50, true, 2, HP, -50},
+                            {0, 4, 4, true, 2, HP, -4},     {0, 4, 50, true, 2, HP, 10},
+                            {0, 4, 54, true, 2, HP, 10},    {0, 6, 50, true, 2, HP, 5},
+                            {0, 6, 9, true, 2, HP, -9},     {0, 3, 50, true, 2, HP, 50},
+                            {0, 255, 50, true, 2, HP, 50},  {1, 2, 50, false, 2, HP, -50},
+                            {0, 4, 50, false, 2, HP, -50},  {0, 3, 50, false, 2, HP, -50},
+                            {1, 2, 50, true, 0, HP, -50},   {0, 4, 50, true, 0, HP, -50},
+                            {1, 2, 50, true, 2, 286700, 20}, {1, 2, 50, true, 2, 286720, 0}}
+        : std::vector<Case>{{0, 0, 50, true, 2, HP, 8},     {1, 2, 50, true, 2, HP, 8},
+                            {0, 0, 53, true, 2, HP, 8},     {0, 0, 5, true, 2, HP, -5},
+                            {0, 0, 50, false, 2, HP, -50},  {0, 0, 50, true, 0, HP, -50},
+                            {0, 0, 60, true, 2, 286715, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "round " << int{c.round} << " style " << c.style << " m " << c.m
+                                        << " bomb " << c.bomb << " game mode " << int{c.game_mode} << " hp " << c.hp);
+#if EMBER_EDITION
+        ember_D_00290DC0 = c.round;
+#endif
+        const auto style = static_cast<std::int16_t>(c.style);
+        std::memcpy(reinterpret_cast<std::uint8_t*>(&g_sim_rules) + 9 * 2, &style, sizeof style);
+        Bench b;
+        b.s.game_mode(c.game_mode);
+        b.to_fight();
+        for (const std::size_t pod : {S4_RIGHT_POD, S4_LEFT_POD}) b.e(pod).flags = 0xA001;
+        b.s.run(8);
+        b.hp_set(c.hp);
+        const int f = b.s.frame() + 1;
+        b.s.damage(f, S4_RIGHT_POD, static_cast<std::int16_t>(2 * c.m));
+        b.s.run(1);
+        EXPECT_EQ(b.hp(), c.hp) << "handed over, not yet taken";
+        g_bomb_entities[0] = c.bomb ? 0x8001 : 0;
+        b.s.run(1);
+        g_bomb_entities[0] = 0;
+        EXPECT_EQ(b.hp() - c.hp, c.change);
+    }
+#if EMBER_EDITION
+    ember_D_00290DC0 = 0;
+#endif
+    std::memset(reinterpret_cast<std::uint8_t*>(&g_sim_rules) + 9 * 2, 0, 2);
+}
+
 TEST(Stage4Boss, HitPointThresholdsOfTheFormsAndTheRage) {
     struct Case {
         std::int32_t hp;
@@ -341,6 +403,7 @@ TEST(Stage4Boss, HitPointThresholdsOfTheFormsAndTheRage) {
     }
 }
 
+#if !EMBER_EDITION
 TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
     Bench b;
     b.to_fight();
@@ -363,6 +426,34 @@ TEST(Stage4Boss, TheFirstLimitCountsWhileStoppedTheSecondDoesNot) {
     EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), 0);
     EXPECT_NE(Bench::mode(2), nullptr);
 }
+#else
+// No time limit runs in this edition: the first form outlasts its 7200 frames and gives way only
+// at 143359 hit points; the second form outlasts its own 7200, with a player in play or without;
+// both words keep their start values and nothing re-arms.
+TEST(Stage4Boss, NeitherFormHasATimeLimit) {
+    Bench b;
+    b.to_fight();
+    b.s.run(7300);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    EXPECT_EQ(b.limit(S4_FIRST_LIMIT_WORD), 7200);
+    b.hp_set(143360);
+    b.s.run(1);
+    EXPECT_EQ(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.hp_set(143359);
+    b.s.run(1);
+    EXPECT_NE(b.byte(S4_STATE, S4_SECOND_FORM), 0);
+    b.s.run(7300);
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 7200);
+    b.s.player1_out();
+    b.s.run(7300);
+    EXPECT_EQ(b.byte1(), 0x17);
+    EXPECT_EQ(b.limit(S4_FIRST_LIMIT_WORD), 7200);
+    EXPECT_EQ(b.limit(S4_SECOND_LIMIT_WORD), 7200);
+    EXPECT_EQ(b.s.removal_frame(), 0);
+    EXPECT_EQ(g_boss_score, 0u);
+}
+#endif
 
 TEST(Stage4Boss, AKillPaysTheKillScoreAndTheClearBonus) {
     Bench b;

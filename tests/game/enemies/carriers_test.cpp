@@ -98,6 +98,43 @@ TEST(Carriers, BeeContainerHiddenStillReleasesItsBee) {
     }
 }
 
+// The released bee takes the first free of the 70 pickup records, at the container; with all 70
+// in use the container still blows up and is removed, but releases nothing (in the second
+// edition as well: it has no records kept for bees).
+TEST(Carriers, BeeContainerReleasesIntoTheFirstFreePickupOrNothing) {
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(BEE_CONTAINER, still_path(s)).player1(0x1000, KIND_X + 0x2000).damage(8, 0, 11);
+        // Records 0 to 4 (or all 70) hold stars far from the player, marked again after each frame.
+        const std::size_t taken = full ? PICKUP_SPAWN_SLOTS : 5;
+        const auto mark = [taken] {
+            for (std::size_t i = 0; i < taken; ++i) {
+                if (g_pickups[i].flags != 0) continue;
+                g_pickups[i].flags = static_cast<std::uint16_t>(PICKUP_LIVE | 4 * 2);
+                g_pickups[i].y = 0x6000;
+                g_pickups[i].x = 0x0400;
+            }
+        };
+        mark();
+        s.add_probe([&](EnemyScenario&, int) { mark(); });
+        s.run(8);
+        EXPECT_EQ(s.removal_frame(), 8);
+        ASSERT_EQ(s.explosions.size(), 1u);
+        EXPECT_EQ(s.explosions[0].kind, 12);
+        if (full) {
+            EXPECT_EQ(live_pickups(1), 0) << "no bee";
+            EXPECT_EQ(live_pickups(2), static_cast<int>(PICKUP_SPAWN_SLOTS));
+        } else {
+            EXPECT_EQ(live_pickups(1), 1);
+            EXPECT_EQ((g_pickups[5].flags >> 2) & 31, 1) << "the first free record";
+            EXPECT_EQ(g_pickups[5].y, KIND_Y) << "at the container";
+        }
+    }
+}
+
 // A live bomb shows a bee container wherever the players are; the path's user byte makes its
 // bee the flying one.
 TEST(Carriers, BeeContainerUnderABombAndItsFlyingBee) {

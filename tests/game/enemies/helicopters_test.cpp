@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/edition/edition.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
@@ -355,6 +356,110 @@ TEST(Helicopters, BrakeAndLeave) {
     EXPECT_EQ(burst, (std::vector<int>{1, 5, 9, 13}));
     for (std::size_t i = before; i < g.s.bullets.size(); ++i) EXPECT_EQ(g.s.bullets[i].direction, 32 * 4);
 }
+
+// While the enemies are stopped nothing moves; kind d (like every kind but a) is still drawn,
+// body and rotor; kind a is drawn too, but in the second edition it vanishes until the flag
+// clears.
+TEST(Helicopters, StoppedEnemiesAndTheirDrawing) {
+    for (const std::uint8_t kind : {HELI_A, HELI_D}) {
+        SCOPED_TRACE(int{kind});
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(kind, 32, 0x6000).run(10);
+        const std::int16_t y = r.s.entity()->y, x = r.s.entity()->x;
+        const bool hidden = edition::ember && kind == HELI_A;
+        r.s.set(g_enemies_stopped, 1);
+        for (int frame = 0; frame < 4; ++frame) {
+            sprite_lists_reset();
+            r.s.run(1);
+            const std::size_t drawn = g_sprite_layer5_used / SPRITE_ENTRY_BYTES;
+            if (hidden)
+                EXPECT_EQ(drawn, 0u);
+            else
+                EXPECT_EQ(drawn, g_frame_mod2 != 0 ? 2u : 1u) << "the body, and the rotor on odd frames";
+            EXPECT_EQ(r.s.entity()->y, y);
+            EXPECT_EQ(r.s.entity()->x, x);
+        }
+        r.s.set(g_enemies_stopped, 0);
+        sprite_lists_reset();
+        r.s.run(1);
+        EXPECT_GE(g_sprite_layer5_used, SPRITE_ENTRY_BYTES) << "drawn again";
+        EXPECT_NE(r.s.entity()->y, y) << "and moving";
+    }
+}
+
+// A leaving kind d: the first edition speeds up by 1 on its first leaving frame and every third
+// frame after it up to 28; the second edition by 2 up to 32. While +28 stays 0 (the path never
+// sets it) it keeps its heading in both; with +28 set, the second edition turns one step toward
+// the player once the turn countdown of 48 has run out and then every fifth frame, counting +40
+// down, where the first edition's turn has ended.
+TEST(Helicopters, KindDLeaving) {
+    constexpr int STOP = 86;  // speed 29 braked one step every 3 frames: 0 on frame 86
+    const int step = edition::ember ? 2 : 1, top = edition::ember ? 32 : 28;
+    const int frames = edition::ember ? 70 : 85;  // on the field until the top speed and after
+    for (const bool turn : {false, true}) {
+        SCOPED_TRACE(turn);
+        HeliRun r;
+        r.s.player1(0x0800, 0x1000);
+        r.place(HELI_D, 32, 0x7000).run(STOP);
+        ASSERT_EQ(arcade_byte_read(r.s.entity(), ENTITY_SPEED), 0);
+        ASSERT_EQ(arcade_word_read(r.s.slot(), 38), 1) << "leaving from the next frame";
+        // Nose away from the player (it flies up the screen), so that a turn shows.
+        arcade_byte_write(r.s.entity(), ENTITY_DIRECTION, 0);
+        if (turn) arcade_word_write(r.s.slot(), 28, 1);
+        std::vector<int> rises, turns;
+        std::vector<std::uint16_t> budgets;
+        std::uint8_t speed = 0, direction = 0;
+        for (int frame = STOP + 1; frame <= STOP + frames; ++frame) {
+            r.s.run(1);
+            ASSERT_EQ(r.s.removal_frame(), 0) << frame;
+            const std::uint8_t now = arcade_byte_read(r.s.entity(), ENTITY_SPEED);
+            if (now != speed) {
+                EXPECT_EQ(now, speed + step) << frame;
+                rises.push_back(frame - STOP);
+            }
+            speed = now;
+            const std::uint8_t d = arcade_byte_read(r.s.entity(), ENTITY_DIRECTION);
+            if (d != direction) {
+                EXPECT_EQ(d, 63) << "one step toward the player on the left";
+                turns.push_back(frame - STOP);
+                budgets.push_back(arcade_word_read(r.s.slot(), 40));
+                arcade_byte_write(r.s.entity(), ENTITY_DIRECTION, 0);  // back, so each turn shows alike
+            }
+            direction = arcade_byte_read(r.s.entity(), ENTITY_DIRECTION);
+        }
+        std::vector<int> expected_rises;
+        for (int i = 0; i < top / step; ++i) expected_rises.push_back(1 + 3 * i);
+        EXPECT_EQ(rises, expected_rises);
+        EXPECT_EQ(speed, top);
+        if (turn && edition::ember) {
+            EXPECT_EQ(turns, (std::vector<int>{49, 54, 59, 64, 69}));
+            EXPECT_EQ(budgets, (std::vector<std::uint16_t>{49, 48, 47, 46, 45}));
+        } else {
+            EXPECT_TRUE(turns.empty());
+        }
+    }
+}
+
+#if EMBER_EDITION
+// A leaving d whose speed was left odd passes 32 once and stops there: it speeds up only while
+// below 32, so the byte never climbs on through 255.
+TEST(Helicopters, KindDLeavingWithAnOddSpeedStopsAbove32) {
+    HeliRun r;
+    r.s.player1(0x0800, 0x1000);
+    r.place(HELI_D, 32, 0x7000).run(86);
+    ASSERT_EQ(arcade_word_read(r.s.slot(), 38), 1);
+    arcade_byte_write(r.s.entity(), ENTITY_DIRECTION, 0);
+    arcade_byte_write(r.s.entity(), ENTITY_SPEED, 31);
+    r.s.run(1);
+    EXPECT_EQ(arcade_byte_read(r.s.entity(), ENTITY_SPEED), 33);
+    for (int frame = 0; frame < 12; ++frame) {
+        r.s.run(1);
+        ASSERT_EQ(r.s.removal_frame(), 0);
+        EXPECT_EQ(arcade_byte_read(r.s.entity(), ENTITY_SPEED), 33);
+    }
+}
+#endif
 
 // Kind b never runs out of homing turns; kind a stops after 50 (then flies straight).
 TEST(Helicopters, HomingBudgets) {

@@ -318,6 +318,18 @@ TEST_F(SmallTanks, LargeTankLeavesNothingWhenItDrivesOff) {
     }
 }
 
+// A killed large tank pays its kill value 0x550 on the kill frame (in both editions; the Ivory
+// Crown edition, which the second edition lacks, pays 0x350).
+TEST_F(SmallTanks, LargeTankKillScore) {
+    EnemyScenario s;
+    s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).record().damage(3, 0, 7937);
+    s.run(3);
+    std::vector<std::uint32_t> paid;
+    for (const auto& sc : s.scores)
+        if (sc.frame == 3) paid.push_back(sc.value);
+    EXPECT_EQ(paid, std::vector<std::uint32_t>{0x550u + 1}) << "the kill value and the hit's point";
+}
+
 // The main gun fires fans of 7 in series of 4, the side guns pairs: both only with somebody to
 // aim at; the first side volley starts on frame 96 and its first pair follows 5 frames later.
 TEST_F(SmallTanks, LargeTankGuns) {

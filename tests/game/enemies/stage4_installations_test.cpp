@@ -288,6 +288,46 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
+// A type-a tank fires only while its long-axis position lies within 0x1000..0x6DFF (in both
+// editions; the Ivory Crown edition starts the window at 0x1C00): the lift is placed so that
+// its first tank stands at the position under test.
+TEST(MountedTank, TypeAFiresOnlyInsideItsWindow) {
+    std::int16_t offset = 0;
+    {
+        EnemyScenario s;
+        prepare(s);
+        s.place(LIFT, s.path({0x50, 0x00, 0x08, 0x00, 0x81, static_cast<std::uint8_t>(~3), 0x40, 0})).run(1);
+        offset = static_cast<std::int16_t>(s.entity(1)->y - 0x5000);
+    }
+    struct Case {
+        std::uint16_t tank_y;
+        bool fires;
+    };
+    for (const Case c : {Case{0x1400, true}, Case{0x1000, true}, Case{0x0FFF, false}, Case{0x6DFF, true},
+                         Case{0x6E00, false}}) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.tank_y);
+        EnemyScenario s;
+        prepare(s);
+        s.player1(c.tank_y < 0x4000 ? 0x7800 : 0x0400, 0x1C00);  // far enough for the distance check
+        const auto lift_y = static_cast<std::uint16_t>(c.tank_y - offset);
+        s.place(LIFT, s.path({static_cast<std::uint8_t>(lift_y >> 8), static_cast<std::uint8_t>(lift_y), 0x08, 0x00,
+                              0x81, static_cast<std::uint8_t>(~3), 0x40, 0}));
+        // A shot reloads the tank's fire countdown (byte 47) with the burst interval 7 or the pause.
+        const std::uint8_t pause = static_cast<std::uint8_t>(64 - g_rank_3_16);
+        int shots = 0;
+        std::uint8_t last = 0;
+        for (int f = 0; f < 200; ++f) {
+            lift_holds_fire(s);
+            s.run(1);
+            ASSERT_EQ(static_cast<std::uint16_t>(s.entity(1)->y), c.tank_y);
+            const std::uint8_t now = arcade_byte_read(s.entity(1), 47);
+            if (f > 0 && now > last && (now == 7 || now == pause)) ++shots;
+            last = now;
+        }
+        EXPECT_EQ(shots > 0, c.fires) << shots;
+    }
+}
+
 // Where a type-b tank's shot leaves: with nobody in play the turret stands at its start direction
 // T, and the shot (type 13) flies along the turret, (T + 2) AND 0x3C, from the tank's
 // position plus the muzzle of T and a further 0x0200 along the long axis.

@@ -284,6 +284,23 @@ TEST_F(Stage5Enemies, TheBeeHatchOpensAndReleasesOneDrone) {
     }
 }
 
+// A risen bee drone shot down pays its kill value 0x213 (in both editions; the Ivory Crown
+// edition, which the second edition lacks, pays 0x113).
+TEST_F(Stage5Enemies, TheBeeDroneKillScore) {
+    EnemyScenario s;
+    s.request(BEE_DRONE, -1);
+    arcade_word_write(reg_a0, 22, 0x5000);
+    arcade_word_write(reg_a0, 24, 0x1C00);
+    s.player1(0x7000, 0x1C00).record();
+    s.damage(60, 0, 0x7000);
+    s.run(61);
+    EXPECT_EQ(s.removal_frame(), 60);
+    std::vector<std::uint32_t> paid;
+    for (const auto& sc : s.scores)
+        if (sc.frame == 60) paid.push_back(sc.value);
+    EXPECT_EQ(paid, std::vector<std::uint32_t>{0x213u + 1}) << "the kill value and the hit's point";
+}
+
 // A bee drone requested at or below long 0x2800 goes at once. Above, it emerges for 32 frames,
 // shrugs off every hit of its first 16 frames of rising (its hit points then 0x1100), and fires
 // a volley pair every 114 frames: the second volley 17 frames after the first; it holds fire

@@ -1,6 +1,6 @@
 // The ending: the second-loop check, the glyph pacing of the text scripts, whole endings of one
 // and two players down to the staff-roll task, the offer's countdown, and the second edition's
-// ending that goes straight on to the staff roll.
+// ending, its speech scene once for each player before the staff roll.
 #include "game/frontend/ending.hpp"
 
 #include <cstdint>
@@ -676,16 +676,25 @@ TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
     g_ending_picture = 0;
 }
 #else
-TEST_F(Ending, TheSecondEditionGoesStraightToTheStaffRoll) {
+TEST_F(Ending, TheSecondEditionPlaysTheSpeechSceneForEachPlayerThenTheStaffRoll) {
     side(0, no_offer(2));
     side(1, no_offer(4));
     frame();
     EXPECT_EQ(g_ending_started, 1);
-    frame();
+    // The scene's script runs 2892 frames, the last of them ending the phase.
+    const auto scene = [&] {
+        int frames = 0;
+        while (phase() == 1 && frames < 4000) {
+            frame();
+            ++frames;
+        }
+        return frames;
+    };
+    EXPECT_EQ(scene(), 2892);
     EXPECT_EQ(phase(), 2);
     frame();
     EXPECT_EQ(work(ending_work::endings_played), 1) << "the second player's turn";
-    frame();
+    EXPECT_EQ(scene(), 2892) << "the scene starts over";
     frame();
     EXPECT_TRUE(started(15));
 }

@@ -203,7 +203,9 @@ TEST_F(ReplayFilter, TakeOverFromPositionThreeWithThePadSwap) {
         {"position 3, menu pad 2 drives player 1", 3, false, 1, 0, true, 0xFF90, 0x0012},
         {"position 3, menu pad 1 drives player 2 alone", 3, true, 0, 0, true, 0xFF90, 0x0012},
         {"position 3, menu pad 2 on player 2 alone", 3, true, 1, 0, true, 0x0012, 0xFF90},
+#if !EMBER_EDITION
         {"the attract demo is never taken over", 3, false, 0, 1, false, 0x0008, 0xFF90},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,6 +235,36 @@ TEST_F(ReplayFilter, TakeOverFromPositionThreeWithThePadSwap) {
     EXPECT_EQ(p2, 0xFF80);
     EXPECT_EQ(g_replay_position, 9u);
 }
+
+#if EMBER_EDITION
+// ember-mode: while the attract demo plays, the filter leaves both words and the replay alone, so
+// the scripted demo input reaches the ship whatever state the replay buffer is in.
+TEST_F(ReplayFilter, TheAttractDemoPassesUntouchedInEmberMode) {
+    struct Case {
+        const char* name;
+        std::uint8_t buffer, mode;
+    };
+    const Case cases[] = {
+        {"idle buffer", idle, 0}, {"recording", running, recording}, {"playback", running, playback}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        image();
+        g_attract_demo = 1;
+        g_replay_mode = g_replay_mode_begun = c.mode;
+        g_replay_buffer_state = c.buffer;
+        g_replay_position = 5;
+        stored(5) = static_cast<std::uint8_t>(0x08 ^ key(5));
+        const auto [p1, p2] = filter(0x8015, 0xFF90);
+        EXPECT_EQ(p1, 0x8015);
+        EXPECT_EQ(p2, 0xFF90);
+        EXPECT_EQ(g_replay_position, 5u);
+        EXPECT_EQ(stored(5), static_cast<std::uint8_t>(0x08 ^ key(5))) << "nothing recorded";
+        EXPECT_EQ(g_replay_taken_over, 0);
+    }
+    reset();
+}
+#endif
 
 // The input read hands both words to the filter: idle blanks them, armed passes them.
 TEST_F(ReplayFilter, TheInputReadRunsTheFilter) {

@@ -395,6 +395,9 @@ const Listed left_out[] = {
     {"name_entry_fade_in_script", "fixed fade script; its target links are stored at boot"},
     {"continue_player1", "fixed continue record; its links are stored at boot"},
     {"continue_player2", "fixed continue record; its links are stored at boot"},
+#if EMBER_EDITION
+    {"debug_table_views", "fixed scripted demo records; their script links are stored at boot"},
+#endif
     {"stage3_boss_enter_flash", "fixed fade script; its target links are stored at boot"},
     {"stage3_boss_final_fade", "fixed fade script; its target links are stored at boot"},
     {"stage3_boss_final_flash",
@@ -476,6 +479,26 @@ const Listed left_out[] = {
      "failed attempts of the read under way: decides only when an unreadable disc ends the run"},
 #if !EMBER_EDITION
     {"g_ivory_crown_active", "set from the run's mode index; a quick state loads only into a run of its own mode"},
+#else
+    {"intro_text_update_state",
+     "the speech scene's state, outside this edition's quick-state; the scene starts over when it points "
+     "outside the script"},
+#endif
+#if EMBER_EDITION
+    // The scripted attract demo's state: the edition's quick state keeps none of it (only the demo
+    // flag, its index and its power word), and its attract cycle never starts the demo.
+    {"D_0028E7F8", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E7FC", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E800", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E804", "scripted attract demo state, not in the edition's quick state"},
+    {"ember_D_00291195", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E80C", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E814", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E818", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E81C", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E820", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E824", "scripted attract demo state, not in the edition's quick state"},
+    {"D_0028E828", "scripted attract demo state, not in the edition's quick state"},
 #endif
 
     // Test and runner seams.
