@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss_local.hpp"
 #include "game/edition/edition.hpp"
@@ -126,8 +127,7 @@ constexpr std::size_t form1_heal_parts[] = {0, 1, 2, 3, 6, WEAK_POINT};
 // compares the word with 0 and never counts it down: its final boss has no time-out.
 void time_limit_step(Routine ended) {
     if (g_enemies_stopped != 0) return;
-    if (!edition::ember) time_limit() = static_cast<std::uint16_t>(time_limit() - 1);
-    if (time_limit() != 0) return;
+    if (!boss_time_limit_run_out(time_limit())) return;
     if (!player_alive()) {
         time_limit() = TIME_WITHOUT_PLAYERS;
         return;
