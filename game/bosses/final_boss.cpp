@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/bosses/boss_pattern.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss_local.hpp"
 #include "game/edition/edition.hpp"
@@ -115,13 +116,18 @@ void heal(std::uint16_t accumulator, std::int32_t cap) {
 }
 
 constexpr std::size_t form1_parts[] = {0, 1, 2, 3, 4, 5, 6, WEAK_POINT};
+// The parts whose accumulators a simulation game's gain reads: ember-mode reads all eight.
+#if EMBER_EDITION
+constexpr std::size_t form1_heal_parts[] = {0, 1, 2, 3, 4, 5, 6, WEAK_POINT};
+#else
 constexpr std::size_t form1_heal_parts[] = {0, 1, 2, 3, 6, WEAK_POINT};
+#endif
 
-// The time limit of the current form; `ended` ends the form without score.
+// The time limit of the current form; `ended` ends the form without score. Ember-mode only
+// compares the word with 0 and never counts it down: its final boss has no time-out.
 void time_limit_step(Routine ended) {
     if (g_enemies_stopped != 0) return;
-    time_limit() = static_cast<std::uint16_t>(time_limit() - 1);
-    if (time_limit() != 0) return;
+    if (!boss_time_limit_run_out(time_limit())) return;
     if (!player_alive()) {
         time_limit() = TIME_WITHOUT_PLAYERS;
         return;
@@ -215,7 +221,22 @@ Stage5BossChoice stage5_boss_choice(bool ivory_crown, bool second_loop, bool sim
     return {true, Stage5BossAttacks::second_loop};
 }
 
+#if EMBER_EDITION
+// The twin form addresses the boss's entities 16 to 18 by their places in the second pool, so the
+// boss starts only when it is spawned into the second pool and the pool's first 19 entities are
+// free (the claim then takes exactly those); otherwise it asks for more entities than the pool
+// has, the claim fails and the spawn is dropped.
+void stage5_boss_first() {
+    const EnemySlot& own = *reinterpret_cast<const EnemySlot*>(reg_a5);
+    const bool second_pool = (arcade_byte_read(&own, SLOT_SPAWN_FLAGS) & (SPAWN_SECOND_POOL | SPAWN_SECOND_POOL_ALT)) != 0;
+    const EnemyEntity* const block = enemy_entities_second();
+    const bool free = std::all_of(block, block + STAGE5_BOSS_ENTITIES,
+                                  [](const EnemyEntity& e) { return entity_flag_byte(&e) == 0; });
+    enemy_set_entity_count(second_pool && free ? STAGE5_BOSS_ENTITIES - 1 : ENEMY_ENTITY_ALL);
+}
+#else
 void stage5_boss_first() { enemy_set_entity_count(STAGE5_BOSS_ENTITIES - 1); }
+#endif
 
 void stage5_boss_start() {
     std::uint8_t* const a5 = reg_a5;
@@ -252,6 +273,10 @@ void stage5_boss_start() {
     }
     bullet_limits_raise();
     stage5_boss_form1_stop_hits();
+#if EMBER_EDITION
+    // The first twin's fire point keeps that twin's escalation counters: none yet.
+    std::fill(std::begin(g_twin_boss_first_fire_point), std::end(g_twin_boss_first_fire_point), std::uint8_t{0});
+#endif
 }
 
 void stage5_boss_main() {
@@ -331,6 +356,99 @@ void stage5_boss_form2_take_damage() {
 
 void stage5_boss_form2_time_limit() { time_limit_step(stage5_boss_form2_defeated); }
 
+#if EMBER_EDITION
+namespace {
+
+constexpr std::uint16_t TWIN_BOX = 0x500, TWIN_BOX_WIDE = 0x800;
+constexpr std::uint16_t MODE_TWIN_RAGE = 25, MODE_TWIN_JET = 26, MOVE_TWIN_WANDER_E = 16;
+
+void twin_boxes(std::int16_t box) {
+    for (const std::size_t e : {CORE, TWIN_SECOND}) {
+        entity(e).hit_up = box;
+        entity(e).hit_down = box;
+        entity(e).hit_right = box;
+        entity(e).hit_left = box;
+    }
+}
+
+// The jet below 143360 hit points, the rage below 95424: each stops what runs, raises the
+// shield until its attacks start, and clears the screen.
+void twin_escalate(std::uint16_t mode, std::uint8_t stage) {
+    stop_everything();
+    movement_start(MOVE_TWIN_WANDER_E);
+    phase_start(mode);
+    stage5_boss_shield_on();
+    byte_set(CONTROL, CTRL_RAGE3, stage);
+    bullet_limits_raise();
+    g_bullets_clear_request = 1;
+    kept([] { bullet_cancel_on_boss_hit(); });
+}
+
+}  // namespace
+
+// The twins share one pool of hit points: a frame's damage is the larger of their two hits.
+void stage5_boss_form3_take_damage() {
+    const bool bomb = g_bomb_entities[0] != 0;
+    const std::uint8_t hits = static_cast<std::uint8_t>(hit_bits_of(CORE) | hit_bits_of(TWIN_SECOND));
+    bool damaged = false;
+    if (hits != 0) {
+        word_set(CONTROL, CTRL_CREDIT, hits);
+        hit_bits_clear(CORE);
+        hit_bits_clear(TWIN_SECOND);
+        if (bomb) word_set(ANIMATION, AN_BARRIER_TIMER, BARRIER_FRAMES);
+        if (g_bullets_blocked != 0 || bomb || word_of(ANIMATION, AN_BARRIER_TIMER) != 0) {
+            part_show(PART_BARRIER);
+            entity(CORE).hp = static_cast<std::int16_t>(ACC_FULL);
+            entity(TWIN_SECOND).hp = static_cast<std::int16_t>(ACC_FULL);
+            hp_set(hp_backup());
+        } else {
+            damaged = true;
+            score_hit(hits);
+            const std::uint8_t p = byte_of(PALETTES, core_palette.offset);
+            byte_set(PALETTES, core_palette.offset, p == WARNING ? FLASH : static_cast<std::uint8_t>(p ^ core_palette.mask));
+            const std::int16_t smaller = std::min(entity(CORE).hp, entity(TWIN_SECOND).hp);
+            const auto d = static_cast<std::uint16_t>(ACC_FULL - smaller);
+            entity(CORE).hp = static_cast<std::int16_t>(ACC_FULL);
+            entity(TWIN_SECOND).hp = static_cast<std::int16_t>(ACC_FULL);
+            if (word_of(CONTROL, CTRL_SHIELD) == 0) {
+                hp_set(hp() - d);
+                if (hp() < 0) {
+                    if (!player_alive()) {
+                        hp_set(HP_WITHOUT_PLAYERS);
+                    } else {
+                        g_boss_score = 0x100000;
+                        stage5_boss_form3_defeated();
+                        return;
+                    }
+                }
+            }
+        }
+    }
+    if (!damaged) {
+        const bool warn = hp() <= 0x1ECCB && g_damage_blink_counter == 0;
+        byte_set(PALETTES, core_palette.offset, warn ? WARNING : core_palette.normal);
+    }
+    hp_backup_set(hp());
+    std::uint16_t timer = word_of(ANIMATION, AN_BARRIER_TIMER);
+    if (timer != 0) {
+        timer = static_cast<std::uint16_t>(timer - 1);
+        word_set(ANIMATION, AN_BARRIER_TIMER, timer);
+        twin_boxes(TWIN_BOX_WIDE);
+    } else {
+        twin_boxes(TWIN_BOX);
+    }
+    if (g_bullets_blocked != 0 || timer != 0 || bomb) {
+        part_show(PART_BARRIER);
+    } else {
+        part_hide(PART_BARRIER);
+    }
+    if (byte_of(CONTROL, CTRL_RAGE3) == 0 && hp() < 0x23000) twin_escalate(MODE_TWIN_JET, 1);
+    if (byte_of(CONTROL, CTRL_RAGE3) == 1 && hp() < 0x174C0) twin_escalate(MODE_TWIN_RAGE, 2);
+    stage5_boss_form3_time_limit();
+}
+
+void stage5_boss_form3_time_limit() { time_limit_step(stage5_boss_form3_defeated); }
+#else
 void stage5_boss_form3_take_damage() {
     const bool bomb = g_bomb_entities[0] != 0;
     const std::uint8_t hits = hit_bits_of(CORE);
@@ -397,6 +515,7 @@ void stage5_boss_form3_take_damage() {
     }
     time_limit_step(stage5_boss_form3_defeated);
 }
+#endif
 
 void stage5_boss_form1_defeated() {
     kept([] {
@@ -457,6 +576,9 @@ void stage5_boss_form3_defeated() {
     stop_everything();
     hp_set(-1);
     entity(CORE).flags = NO_HITS;
+#if EMBER_EDITION
+    entity(TWIN_SECOND).flags = NO_HITS;
+#endif
     byte_set(FORM2_A, LAST_LOW, 1);
     byte_set(PALETTES, core_palette.offset, core_palette.normal);
     part_hide(PART_BARRIER);
@@ -477,4 +599,9 @@ void stage5_boss_form2_take_hits() {
     entity(FORM2_A).flags |= TAKES_HITS;
     entity(FORM2_B).flags |= TAKES_HITS;
 }
-void stage5_boss_form3_take_hits() { entity(CORE).flags |= TAKES_HITS; }
+void stage5_boss_form3_take_hits() {
+    entity(CORE).flags |= TAKES_HITS;
+#if EMBER_EDITION
+    entity(TWIN_SECOND).flags |= TAKES_HITS;
+#endif
+}

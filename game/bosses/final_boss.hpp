@@ -7,6 +7,8 @@
 // The boss owns 16 entities: 0 the body, 1-6 the arm guns, 7 the palette record, 8 the control
 // record (damage stop, shield, credit, rage and form bytes), 9 the animation record, 10 and 11
 // the form-2 parts, 12 the form-3 core, 13 the form-1 weak point, 14 and 15 the attacks' records.
+// In ember-mode form 3 is a pair of twins and the boss owns 19: 16 the second twin, 17 and 18
+// the twins' fire points; its block is always the first 19 entities of the second pool.
 // Its state words: the hit points (ArcadeLong), the time limit, the hit-point backup (ArcadeLong).
 //
 // Every routine takes reg_a5 = the boss's EnemySlot and reg_a6 = its entity 0; the slot routines
@@ -17,10 +19,12 @@
 #include <cstdint>
 
 #include "game/bosses/boss_slots.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/runtime/registers.hpp"
 
 inline constexpr std::uint8_t STAGE5_BOSS_KIND = 176;
-inline constexpr std::size_t STAGE5_BOSS_ENTITIES = 16;
+inline constexpr std::size_t STAGE5_BOSS_ENTITIES = edition::ember ? 19 : 16;
 
 // 1 when forms 2 and 3 follow form 1 (set at the start).
 extern std::uint16_t g_stage5_boss_all_forms;
@@ -53,6 +57,81 @@ struct Stage5BossChoice {
 };
 Stage5BossChoice stage5_boss_choice(bool ivory_crown, bool second_loop, bool simulation, bool single_loop);
 
+void stage5_boss_form3_time_limit();
+
+#if EMBER_EDITION
+// ---- Ember-mode's twin form (final_boss_twin.cpp, final_boss_twin_fire.cpp) ----
+// g_twin_boss_bullet_limits[round * 15 + level * 5 + attack]: speed limit, thinning flag; the
+// attacks 0 stinger, 1 attack C, 2 attack B, 3 jet, 4 rage.
+struct TwinBossBulletLimit {
+    std::uint8_t speed_limit, halved;
+};
+extern const std::array<TwinBossBulletLimit, 30> g_twin_boss_bullet_limits;
+inline constexpr std::uint16_t TWIN_STINGER = 0, TWIN_ATTACK_C = 1, TWIN_ATTACK_B = 2, TWIN_JET = 3, TWIN_RAGE = 4;
+// Loads the limits of twin attack `attack` for the edition round and the power style (42 and 1
+// outside rounds 0 and 1 or power styles 2, 4 and 6).
+void twin_boss_set_bullet_limits(std::uint16_t attack);
+// Positions of the twins and their fire points in the boss's block (the second entity pool).
+EnemyEntity* twin_boss_second();
+std::uint8_t* twin_boss_second_fire_point();
+bool twin_boss_fire_point_is_first();
+
+void twin_boss_mode_stinger_start();
+void twin_boss_mode_stinger();
+void twin_boss_mode_attack_b_start();
+void twin_boss_mode_attack_b();
+void twin_boss_mode_attack_c_start();
+void twin_boss_mode_attack_c();
+void twin_boss_mode_spiral_start();
+void twin_boss_mode_spiral();
+void twin_boss_mode_rage_start();
+void twin_boss_mode_rage();
+void twin_boss_mode_jet_start();
+void twin_boss_mode_jet();
+
+void twin_boss_move_wander_a_start();
+void twin_boss_move_wander_a();
+void twin_boss_move_wander_b_start();
+void twin_boss_move_wander_b();
+void twin_boss_move_wander_c_start();
+void twin_boss_move_wander_c();
+void twin_boss_move_wander_d_start();
+void twin_boss_move_wander_d();
+void twin_boss_move_wander_e_start();
+void twin_boss_move_wander_e();
+
+void twin_boss_first_fire_stinger_start();
+void twin_boss_first_fire_stinger();
+void twin_boss_second_fire_stinger_start();
+void twin_boss_second_fire_stinger();
+void twin_boss_first_fire_attack_b_start();
+void twin_boss_first_fire_attack_b();
+void twin_boss_second_fire_attack_b_start();
+void twin_boss_second_fire_attack_b();
+void twin_boss_first_fire_attack_c_start();
+void twin_boss_first_fire_attack_c();
+void twin_boss_second_fire_attack_c_start();
+void twin_boss_second_fire_attack_c();
+void twin_boss_first_fire_spiral_start();
+void twin_boss_first_fire_spiral();
+void twin_boss_second_fire_spiral_start();
+void twin_boss_second_fire_spiral();
+void twin_boss_first_fire_rage_start();
+void twin_boss_first_fire_rage();
+void twin_boss_second_fire_rage_start();
+void twin_boss_second_fire_rage();
+void twin_boss_first_fire_form1_rage_start();
+void twin_boss_first_fire_form1_rage();
+void twin_boss_second_fire_form1_rage_start();
+void twin_boss_second_fire_form1_rage();
+void twin_boss_first_fire_jet_start();
+void twin_boss_first_fire_jet();
+void twin_boss_second_fire_jet_start();
+void twin_boss_second_fire_jet();
+// The jet's six muzzle offsets (long, short), then two zero pairs.
+extern const std::array<std::array<std::int16_t, 2>, 8> twin_boss_jet_muzzles;
+#endif
+
 // ---- Tables (final_boss_data.cpp) ----
 extern const BossRoutineTables stage5_boss_move_table;
 extern const BossRoutineTables stage5_boss_anim_table;
@@ -63,8 +142,10 @@ extern const BossRoutineTables stage5_boss_draw_table;
 extern const BossRoutineTables stage5_boss_fire_loop1_table;
 extern const BossRoutineTables stage5_boss_fire_table;
 extern const BossRoutineTables single_loop_attacks;
-inline constexpr std::size_t STAGE5_BOSS_FIRE_LOOP1_PAIRS = 5, STAGE5_BOSS_FIRE_PAIRS = 14;
-inline constexpr std::size_t STAGE5_BOSS_MOVE_PAIRS = 12, STAGE5_BOSS_ANIM_PAIRS = 8, STAGE5_BOSS_MODE_PAIRS = 21;
+// Ember-mode adds the twin form's routines after these: 16 attacks, 5 movements and 6 modes.
+inline constexpr std::size_t STAGE5_BOSS_FIRE_LOOP1_PAIRS = 5, STAGE5_BOSS_FIRE_PAIRS = edition::ember ? 30 : 14;
+inline constexpr std::size_t STAGE5_BOSS_MOVE_PAIRS = edition::ember ? 17 : 12, STAGE5_BOSS_ANIM_PAIRS = 8,
+                             STAGE5_BOSS_MODE_PAIRS = edition::ember ? 27 : 21;
 inline constexpr std::size_t STAGE5_BOSS_DRAW_PARTS = 19;
 
 extern const std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> stage5_boss_start_table_2;

@@ -404,11 +404,13 @@ constexpr std::array<HornRow, 5> HORN_ROWS{{
 }};
 
 void horn_start(bool second_loop) {
-    w_set(H_DELAY, 32 + 2);
+    // Ember-mode's first-loop horn keeps the table's countdowns; play-mode adds 2 and 4.
+    const bool table_timing = edition::ember && !second_loop;
+    w_set(H_DELAY, table_timing ? 32 : 32 + 2);
     w_set(H_COUNT, 29);
     w_set(H_COUNT_RELOAD, 29);
     w_set(H_VOLLEYS, 3 + esc_high(ATTACK_A, 11));
-    w_set(H_PAUSE, (second_loop ? 26 : 32) - esc_low(ATTACK_A, 11) + 4);
+    w_set(H_PAUSE, (second_loop ? 26 : 32) - esc_low(ATTACK_A, 11) + (table_timing ? 0 : 4));
     const int speed = (second_loop ? -2 : -1) + static_cast<std::int16_t>(esc_word(ANIMATION, 15));
     w_set(H_SPEED, speed);
     w_set(H_SPEED_START, speed);

@@ -25,8 +25,13 @@ constexpr Row core{0x8000, 0, 0, 0, 0, 0, 0x0600, 0x0800, 0x0500, 0x0500, 0x7FFF
 constexpr Row weak_point{0xA000, 0, 0, 0, 0, 0, N(-0x2200), 0x2600, 0x0800, 0x0800, 0x7FFF, 0, 0, 0};
 
 constexpr std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> make_template() {
-    const Row rows[STAGE5_BOSS_ENTITIES] = {body,    gun,     gun,  gun,        gun,   gun,   gun,  palettes,
-                                            blank,   blank,   form2_a, form2_b, core, weak_point, blank, blank};
+    // Ember-mode's second twin starts as a copy of the core; the fire points are bare heads.
+    const Row rows[STAGE5_BOSS_ENTITIES] = {body,  gun,   gun,     gun,     gun,  gun,        gun,   palettes,
+                                            blank, blank, form2_a, form2_b, core, weak_point, blank, blank,
+#if EMBER_EDITION
+                                            core,  blank, blank
+#endif
+    };
     std::array<std::uint16_t, 14 * STAGE5_BOSS_ENTITIES> t{};
     std::size_t w = 0;
     for (const Row& r : rows)
@@ -57,6 +62,25 @@ constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> stage5_boss_fire_routi
     stage5_boss_fire_form3_attack_c_start, stage5_boss_fire_form3_attack_c,
     stage5_boss_fire_form3_spiral_start,   stage5_boss_fire_form3_spiral,
     stage5_boss_fire_form3_rage_start,     stage5_boss_fire_form3_rage,
+#if EMBER_EDITION
+    // 14 and 15 repeat the stinger of 24 and 25.
+    twin_boss_first_fire_stinger_start,     twin_boss_first_fire_stinger,
+    twin_boss_second_fire_stinger_start,    twin_boss_second_fire_stinger,
+    twin_boss_first_fire_attack_b_start,    twin_boss_first_fire_attack_b,
+    twin_boss_second_fire_attack_b_start,   twin_boss_second_fire_attack_b,
+    twin_boss_first_fire_attack_c_start,    twin_boss_first_fire_attack_c,
+    twin_boss_second_fire_attack_c_start,   twin_boss_second_fire_attack_c,
+    twin_boss_first_fire_spiral_start,      twin_boss_first_fire_spiral,
+    twin_boss_second_fire_spiral_start,     twin_boss_second_fire_spiral,
+    twin_boss_first_fire_rage_start,        twin_boss_first_fire_rage,
+    twin_boss_second_fire_rage_start,       twin_boss_second_fire_rage,
+    twin_boss_first_fire_stinger_start,     twin_boss_first_fire_stinger,
+    twin_boss_second_fire_stinger_start,    twin_boss_second_fire_stinger,
+    twin_boss_first_fire_form1_rage_start,  twin_boss_first_fire_form1_rage,
+    twin_boss_second_fire_form1_rage_start, twin_boss_second_fire_form1_rage,
+    twin_boss_first_fire_jet_start,         twin_boss_first_fire_jet,
+    twin_boss_second_fire_jet_start,        twin_boss_second_fire_jet,
+#endif
 };
 // Fixed at build time, so a quick state restored in a freshly loaded module finds it filled.
 constexpr std::array<Routine, 2 * STAGE5_BOSS_FIRE_PAIRS> make_single_loop() {
@@ -80,6 +104,13 @@ constexpr std::array<Routine, 2 * STAGE5_BOSS_MOVE_PAIRS> stage5_boss_move_routi
     stage5_boss_move_form3_wander_c_start,       stage5_boss_move_form3_wander_c,
     stage5_boss_move_form3_wander_d_start,       stage5_boss_move_form3_wander_d,
     stage5_boss_move_form3_rage_wander_start,    stage5_boss_move_form3_rage_wander,
+#if EMBER_EDITION
+    twin_boss_move_wander_a_start, twin_boss_move_wander_a,
+    twin_boss_move_wander_b_start, twin_boss_move_wander_b,
+    twin_boss_move_wander_c_start, twin_boss_move_wander_c,
+    twin_boss_move_wander_d_start, twin_boss_move_wander_d,
+    twin_boss_move_wander_e_start, twin_boss_move_wander_e,
+#endif
 };
 
 constexpr std::array<Routine, 2 * STAGE5_BOSS_ANIM_PAIRS> stage5_boss_anim_routines{
@@ -115,6 +146,14 @@ constexpr std::array<Routine, 2 * STAGE5_BOSS_MODE_PAIRS> stage5_boss_mode_routi
     stage5_boss_mode_form3_attack_d_start,            stage5_boss_mode_form3_attack_d,
     stage5_boss_mode_form3_rage_start,                stage5_boss_mode_form3_rage,
     stage5_boss_mode_form1_explosion_afterglow_start, stage5_boss_mode_form1_explosion_afterglow,
+#if EMBER_EDITION
+    twin_boss_mode_stinger_start,  twin_boss_mode_stinger,
+    twin_boss_mode_attack_b_start, twin_boss_mode_attack_b,
+    twin_boss_mode_attack_c_start, twin_boss_mode_attack_c,
+    twin_boss_mode_spiral_start,   twin_boss_mode_spiral,
+    twin_boss_mode_rage_start,     twin_boss_mode_rage,
+    twin_boss_mode_jet_start,      twin_boss_mode_jet,
+#endif
 };
 
 constexpr std::array<Routine, STAGE5_BOSS_DRAW_PARTS> stage5_boss_draw_routines{

@@ -4,6 +4,8 @@
 // make the hit boxes of the swaying parts follow their sprites.
 #include "game/bosses/final_boss.hpp"
 
+#include <span>
+
 #include "game/bosses/final_boss_local.hpp"
 #include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/ground.hpp"
@@ -433,11 +435,24 @@ void stage5_boss_draw_form2_exhaust() {
 
 void stage5_boss_draw_form2_head() { draw_head(); }
 
+namespace {
+// The positions the form-3 sprites are drawn at: the body, and in ember-mode then the second twin
+// with the same frame and palette.
+constexpr std::size_t form3_body_list[] = {BODY, TWIN_SECOND};
+std::span<const std::size_t> form3_bodies() { return {form3_body_list, edition::ember ? 2u : 1u}; }
+std::uint32_t pair_of(std::size_t e) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(entity(e).y)) << 16) |
+           static_cast<std::uint16_t>(entity(e).x);
+}
+}  // namespace
+
 // The form-3 body goes into the last-boss queue on two frames of three while the fight lasts.
+
 void stage5_boss_draw_form3_body() {
     const bool beaten = byte_of(FORM2_A, LAST_LOW) != 0;
-    queue(body_pair() - 0x0BFF0700u, 0x1E52u + word_of(ANIMATION, AN_BODY3) / 4, 0x0C38, byte_of(PALETTES, PAL_23),
-          (g_frame_mod3 != 0 && !beaten) ? sprite_draw_with_last_boss_keep : sprite_draw_layer2_keep);
+    for (const std::size_t e : form3_bodies())
+        queue(pair_of(e) - 0x0BFF0700u, 0x1E52u + word_of(ANIMATION, AN_BODY3) / 4, 0x0C38, byte_of(PALETTES, PAL_23),
+              (g_frame_mod3 != 0 && !beaten) ? sprite_draw_with_last_boss_keep : sprite_draw_layer2_keep);
 }
 
 // Part 17 is never shown.
@@ -445,5 +460,6 @@ void stage5_boss_draw_unused() {}
 
 void stage5_boss_draw_form3_bomb_barrier() {
     if (g_frame_mod2 == 0) return;
-    queue2(body_pair() - 0x107F0800u, 0x1E6Cu + word_of(ANIMATION, AN_BARRIER) / 4, 0x1040, byte_of(PALETTES, PAL_15));
+    for (const std::size_t e : form3_bodies())
+        queue2(pair_of(e) - 0x107F0800u, 0x1E6Cu + word_of(ANIMATION, AN_BARRIER) / 4, 0x1040, byte_of(PALETTES, PAL_15));
 }

@@ -16,6 +16,9 @@ namespace stage5_boss {
 
 inline constexpr std::size_t BODY = 0, GUN_FIRST = 1, GUN_LAST = 6, PALETTES = 7, CONTROL = 8, ANIMATION = 9,
                              FORM2_A = 10, FORM2_B = 11, CORE = 12, WEAK_POINT = 13, ATTACK_A = 14, ATTACK_B = 15;
+// Ember-mode's twin form: the second twin (body and hit entity) and the second twin's fire point.
+// The first twin is entity 0 (hit by entity 12); its fire point is g_twin_boss_first_fire_point.
+inline constexpr std::size_t TWIN_SECOND = 16, TWIN_SECOND_FIRE_POINT = 18;
 
 // Byte offsets in the palette record (a word's low byte at its own offset, its high byte after).
 inline constexpr std::size_t PAL_17 = 6, PAL_16 = 7, PAL_22 = 8, PAL_18 = 9, PAL_19 = 11, PAL_23 = 12, PAL_15 = 15;

@@ -117,8 +117,20 @@ constexpr std::size_t DURATION = 0, BLAST_RELOAD = 2, BLAST_COUNT = 3;
 constexpr std::uint16_t EXPLOSION_FRAMES = 192;
 constexpr std::uint16_t DRAW_PRIORITY_16 = 16, DRAW_PRIORITY_8 = 8;
 
-Explosion* spawn_at_body(std::uint16_t kind, std::uint16_t draw_code) {
-    const std::uint32_t at = body_pair();
+std::uint32_t pair_of(std::size_t e) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(entity(e).y)) << 16) |
+           static_cast<std::uint16_t>(entity(e).x);
+}
+// Runs `spawn(origin)` at the body, or in ember-mode at the first twin and then at the second
+// twin (each run makes its own random draws).
+template <class F>
+void at_each_twin(F&& spawn) {
+    spawn(BODY);
+    if (edition::ember) spawn(TWIN_SECOND);
+}
+
+Explosion* spawn_at_body(std::uint16_t kind, std::uint16_t draw_code, std::size_t origin = BODY) {
+    const std::uint32_t at = pair_of(origin);
     Explosion* x = nullptr;
     kept([&] {
         reg_set_w(reg_d0, kind);
@@ -291,9 +303,9 @@ bool passes(std::size_t offset) {
     return false;
 }
 
-Explosion* final_blast(std::size_t index) {
+Explosion* final_blast(std::size_t index, std::size_t origin) {
     const Stage5BossFinalBlast& b = stage5_boss_final_blasts[index];
-    Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8);
+    Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_8, origin);
     arcade_byte_write(x, 29, b.word14_high);
     x->debris_variant = 0;
     x->start_offset = arcade_long_make((static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.offset_long)) << 16) |
@@ -318,7 +330,7 @@ void final_step0() {
     const std::uint8_t toggle = work_byte(F_TOGGLE);
     work_byte_set(F_TOGGLE, static_cast<std::uint8_t>(toggle ^ 1));
     if (toggle != 0) air_blast_sound();
-    final_blast(work_byte(F_INDEX));
+    at_each_twin([](std::size_t at) { final_blast(work_byte(F_INDEX), at); });
     if (!index_advance()) return;
     work_byte_set(F_PASSES, static_cast<std::uint8_t>(work_byte(F_PASSES) - 1));
     if (work_byte(F_PASSES) != 0) return;
@@ -333,18 +345,20 @@ void final_step1() {
     const bool quickest = work_byte(F_INTERVAL_RELOAD) == 2;
     if (passes(F_BURST)) {
         work_byte_set(F_BURST, 32);
-        const std::uint16_t d = draw_unsigned();
-        const auto w1 = static_cast<std::int16_t>(draw_w(rng_next_word));
-        const auto w2 = static_cast<std::int16_t>(draw_w(rng_next_word));
-        const EnemyEntity& body = entity(BODY);
-        const auto y = static_cast<std::uint16_t>(body.y + (w2 >> 1) - 0x1000);
-        const auto x = static_cast<std::uint16_t>(body.x + (w1 >> 2));
-        kept([&] {
-            reg_set_w(reg_d0, 0);
-            reg_set_b(reg_d1, static_cast<std::uint8_t>(d));
-            reg_d2 = (static_cast<std::uint32_t>(y) << 16) | x;
-            reg_set_w(reg_d3, DRAW_PRIORITY_8);
-            explosion_burst_medium();
+        at_each_twin([](std::size_t at) {
+            const std::uint16_t d = draw_unsigned();
+            const auto w1 = static_cast<std::int16_t>(draw_w(rng_next_word));
+            const auto w2 = static_cast<std::int16_t>(draw_w(rng_next_word));
+            const EnemyEntity& body = entity(at);
+            const auto y = static_cast<std::uint16_t>(body.y + (w2 >> 1) - 0x1000);
+            const auto x = static_cast<std::uint16_t>(body.x + (w1 >> 2));
+            kept([&] {
+                reg_set_w(reg_d0, 0);
+                reg_set_b(reg_d1, static_cast<std::uint8_t>(d));
+                reg_d2 = (static_cast<std::uint32_t>(y) << 16) | x;
+                reg_set_w(reg_d3, DRAW_PRIORITY_8);
+                explosion_burst_medium();
+            });
         });
         if (!quickest) sfx_explosion_ground_medium();
     }
@@ -361,13 +375,15 @@ void final_step1() {
         work_byte_set(F_SOUND, 4);
         sfx_explosion_air_large();
     }
-    const auto r = static_cast<std::int8_t>(draw_w(rng_next));
-    const auto bonus = static_cast<std::int8_t>(work_byte(F_BONUS));
-    const auto speed = static_cast<std::uint8_t>((r >> 2) + (bonus >> 1) + 2);
-    const auto direction = static_cast<std::uint8_t>(draw_unsigned());
-    Explosion* x = final_blast(work_byte(F_INDEX));
-    arcade_byte_write(x, 26, direction);
-    arcade_byte_write(x, 27, speed);
+    at_each_twin([](std::size_t at) {
+        const auto r = static_cast<std::int8_t>(draw_w(rng_next));
+        const auto bonus = static_cast<std::int8_t>(work_byte(F_BONUS));
+        const auto speed = static_cast<std::uint8_t>((r >> 2) + (bonus >> 1) + 2);
+        const auto direction = static_cast<std::uint8_t>(draw_unsigned());
+        Explosion* x = final_blast(work_byte(F_INDEX), at);
+        arcade_byte_write(x, 26, direction);
+        arcade_byte_write(x, 27, speed);
+    });
     if (!index_advance()) return;
     if (work_byte(F_INTERVAL_RELOAD) != 2) return;
     kept([] {
@@ -399,15 +415,17 @@ void final_step3() {
         kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
 #endif
     } else {
-        for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {
-            const auto r = static_cast<std::uint8_t>(draw_w(rng_next));
-            const auto speed = static_cast<std::uint8_t>(r + work_byte(F_BONUS) + 4);
-            const auto direction = static_cast<std::uint8_t>(draw_unsigned());
-            Explosion* x = final_blast(n);
-            x->delay = static_cast<std::uint16_t>(n);
-            arcade_byte_write(x, 26, direction);
-            arcade_byte_write(x, 27, speed);
-        }
+        at_each_twin([](std::size_t at) {
+            for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {
+                const auto r = static_cast<std::uint8_t>(draw_w(rng_next));
+                const auto speed = static_cast<std::uint8_t>(r + work_byte(F_BONUS) + 4);
+                const auto direction = static_cast<std::uint8_t>(draw_unsigned());
+                Explosion* x = final_blast(n, at);
+                x->delay = static_cast<std::uint16_t>(n);
+                arcade_byte_write(x, 26, direction);
+                arcade_byte_write(x, 27, speed);
+            }
+        });
     }
     work_set(F_WAIT, 128);
     work_set(F_STEP, 4);
@@ -459,6 +477,41 @@ void to_form2() {
     if (ivory_crown_active()) g_true_last_boss = 2;
 }
 
+#if EMBER_EDITION
+// The split into the twins: both stand at the first twin's place and wander apart; one pool of
+// hit points for both.
+void to_twins() {
+    for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
+    part_show(PART_BODY3);
+    animation_start(6);
+    animation_start(7);
+    kept([] { boss_movement_stop(); });
+    movement_start(16);
+    entity(TWIN_SECOND).y = entity(BODY).y;
+    entity(TWIN_SECOND).x = entity(BODY).x;
+    boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x12));
+    boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x05));
+    boss_present_b0_set(static_cast<std::uint8_t>(boss_present_b0() | 0x01));
+    byte_set(CONTROL, CTRL_FORM, 2);
+    g_true_last_boss = -1;
+    hp_set(0x4D000);
+    hp_backup_set(0x4D000);
+    g_boss_hp_unit = 1408;
+    g_boss_hp = slot().state;
+    stage5_boss_shield_off();
+    stage5_boss_form3_take_hits();
+    stage5_boss_start_damage();
+    g_bullet_limit_raised_1 = 1;
+    g_bullet_limit_raised_2 = 1;
+    g_bullet_limit_raised_3 = 1;
+    g_bullets_clear_request = 1;
+    kept([] {
+        slowdown_turn_off();
+        music_play_bgm9();
+    });
+}
+#endif
+
 void to_form3() {
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x12));
     for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
@@ -494,6 +547,9 @@ void to_form3() {
 // ---- Mode 0: the form-1 entrance ----
 
 void stage5_boss_mode_form1_idle_start() {
+#if EMBER_EDITION
+    g_ember_boss_form = 0;
+#endif
     animation_start(0);
     animation_start(1);
     movement_start(0);
@@ -562,17 +618,28 @@ void stage5_boss_mode_form1_explosion_afterglow() {
 // ---- Modes 2 and 4: the form changes ----
 
 void stage5_boss_mode_form1_to_form2_start() {
+#if EMBER_EDITION
+    g_ember_boss_form = 1;
+#endif
     form_change_start();
     time_limit() = TIME_LIMIT;
     stage5_boss_mode_form1_to_form2();
 }
 void stage5_boss_mode_form1_to_form2() { form_change_step(to_form2, 10); }
 void stage5_boss_mode_form2_to_form3_start() {
+#if EMBER_EDITION
+    g_ember_boss_form = 2;
+#endif
     form_change_start();
     g_enemy_signal_2 = 0;
     stage5_boss_mode_form2_to_form3();
 }
+#if EMBER_EDITION
+// The twins fight 128 frames after the split, from the stinger mode on.
+void stage5_boss_mode_form2_to_form3() { form_change_step(to_twins, 21); }
+#else
 void stage5_boss_mode_form2_to_form3() { form_change_step(to_form3, 15); }
+#endif
 
 // ---- Mode 5: the final explosion ----
 

@@ -331,14 +331,16 @@ TEST(FinalBossAttacks, TheFormOneHornVolleysGrowToSixtyShotsAHorn) {
         std::size_t per_frame;  // the second loop's double fire gives two bullets a call
         int pause;
     };
-    for (const Case& c : {Case{0, 2, 36}, Case{1, 4, 30}}) {
+    // Ember-mode's first-loop horn starts 2 frames sooner and pauses 4 frames less.
+    const bool ember = edition::ember;
+    for (const Case& c : {Case{0, 2, ember ? 32 : 36}, Case{1, 4, 30}}) {
         AttackBench b(false, c.loop);
         b.start(3);
         ASSERT_GT(b.run_out(3, 2000), 0) << c.loop;
         const auto by = b.steps();
         ASSERT_EQ(by.size(), 30u + 45u + 60u + 60u) << c.loop;
         const auto frames = step_frames(by);
-        EXPECT_EQ(frames[0], 35) << "the delay of 34";
+        EXPECT_EQ(frames[0], c.loop == 0 && ember ? 33 : 35) << "the delay of 34 (ember first loop: 32)";
         std::vector<std::size_t> volley_starts{0};
         for (std::size_t i = 1; i < frames.size(); ++i)
             if (frames[i] - frames[i - 1] != 1) {
@@ -493,9 +495,12 @@ TEST(FinalBossAttacks, TheFixedArmGunsFireFromTheirMuzzlesAtTheirFixedDirections
 TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims) {
     PlacedAttack b(0);
     b.start(3);
-    b.s.run(37);
+    const int first = edition::ember ? 33 : 35;  // ember-mode's first-loop horn: 2 frames sooner
+    b.s.run(first + 2);
     const auto by = b.steps();
-    ASSERT_EQ(step_frames(by), (std::vector<int>{35, 36}));
+    ASSERT_GE(by.size(), 2u);
+    const auto frames = step_frames(by);
+    ASSERT_EQ(std::vector<int>(frames.begin(), frames.begin() + 2), (std::vector<int>{first, first + 1}));
     struct Row {
         int along, across_a, bend_a;
     };
@@ -503,9 +508,9 @@ TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims
     int k = -1;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const auto& shots = by.at(35 + i);
+        const auto& shots = by.at(first + i);
         ASSERT_EQ(shots.size(), 2u);
-        const std::uint32_t body = b.body.at(b.started + 35 + i);
+        const std::uint32_t body = b.body.at(b.started + first + i);
         const std::uint8_t d1 = aim(at(body, 0x0940, 0x0D00), g_player1);
         const std::uint8_t d2 = aim(at(body, 0x0940, -0x0D00), g_player1);
         EXPECT_EQ(shots[0].origin, at(body, rows[i].along, rows[i].across_a));

@@ -37,6 +37,8 @@ inline void set_ivory_crown(bool on, bool single_loop) {
 #endif
 }
 
+inline constexpr std::uint8_t SECOND_POOL = 0x80;
+
 struct FinalBossBench {
     test_support::EnemyScenario s;
 
@@ -56,7 +58,8 @@ struct FinalBossBench {
         set_ivory_crown(ivory, single_loop);
         s.kind(STAGE5_BOSS_KIND, final_boss_kind).objects().player1(0x1000, 0x1C00).record();
         s.loop(loop).game_mode(game_mode);
-        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        // Placed as the stage lists place it: into the second entity pool.
+        s.place(STAGE5_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), SECOND_POOL);
     }
     ~FinalBossBench() {
         reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;

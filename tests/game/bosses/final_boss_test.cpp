@@ -152,6 +152,29 @@ TEST(FinalBoss, ItsTablesHaveTheirSizesAndNoEmptyEntryAndTheQuickStateKnowsThem)
     }
 }
 
+// Ember-mode's twin form addresses entities 16 to 18 by their places in the second pool: the
+// boss takes the pool's first 19 entities, and with any of them busy it does not start at all.
+TEST(FinalBoss, InEmberModeTheBossOwnsTheSecondPoolsFirst19EntitiesOrDoesNotStart) {
+    if (!edition::ember) GTEST_SKIP() << "play-mode's boss owns 16 entities wherever the pool has room";
+    {
+        Bench b;
+        b.s.run(1);
+        ASSERT_NE(b.s.slot(), nullptr);
+        EXPECT_EQ(b.s.entity(0), enemy_entities_second());
+        EXPECT_EQ(b.s.slot()->entity_count, 18);
+        EXPECT_EQ(enemy_entities_second()[19].flags, 0);
+    }
+    {
+        Bench b;
+        enemy_entities_second()[18].flags = ENTITY_LIVE;
+        b.s.run(2);
+        EXPECT_EQ(b.s.slot(), nullptr);
+        for (std::size_t i = 0; i < ENEMY_ENTITY_SECOND_COUNT; ++i)
+            EXPECT_EQ(enemy_entities_second()[i].flags, i == 18 ? ENTITY_LIVE : 0) << i;
+        enemy_entities_second()[18].flags = 0;
+    }
+}
+
 // ---- The single-form fight ----
 
 TEST(FinalBoss, TheSingleFormEntranceShowsTheBarAtFrame352AndFightsAtFrame608) {
@@ -279,8 +302,11 @@ TEST(FinalBoss, FormOneCyclesItsFourModesAndEachCycleAddsATrackingCopy) {
     EXPECT_NEAR(modes[1].second - modes[0].second, 1 + 32 + 6 * (10 + 65) + 10 + 1, 2);
     EXPECT_NEAR(modes[2].second - modes[1].second, 96 + 1 + 112 + 139 * 4 + 1, 2);
     // Mode 9 waits 96 frames, then the horns (a start frame, a delay of 34, volleys of 30, 45,
-    // 60 and 60 shot frames with pauses of 36 between), then 64 more.
-    EXPECT_NEAR(modes[4].second - modes[3].second, 96 + (1 + 34 + 30 + 36 + 45 + 36 + 60 + 36 + 60) + 64, 2);
+    // 60 and 60 shot frames with pauses of 36 between), then 64 more. Ember-mode's first-loop
+    // horn keeps its table's delay of 32 and pauses of 32.
+    const int delay = edition::ember ? 32 : 34, pause = edition::ember ? 32 : 36;
+    EXPECT_NEAR(modes[4].second - modes[3].second,
+                96 + (1 + delay + 30 + pause + 45 + pause + 60 + pause + 60) + 64, 2);
     EXPECT_EQ(Bench::animation_copies(2), 2);
 }
 
@@ -399,6 +425,24 @@ TEST(FinalBoss, ASimulationGameHealsFormOneUpToItsCapButNeverLowersIt) {
     }
 }
 
+// Ember-mode reads the gain over all eight accumulators; play-mode leaves out the guns of
+// entities 4 and 5, whose accumulator above 0x7FFF then counts as damage.
+TEST(FinalBoss, AFormOneGainComesFromEveryGunInEmberMode) {
+    for (const std::size_t gun : {4, 5}) {
+        SCOPED_TRACE(gun);
+        Bench b(0, 2);
+        b.to_fight();
+        b.set_hp(0x3E000);
+        b.hit(gun, -0x100);
+        b.s.run(1);
+        if (edition::ember) {
+            EXPECT_EQ(b.hp(), 0x3E100);
+        } else {
+            EXPECT_LT(b.hp(), 0x3E000);
+        }
+    }
+}
+
 // Forms 2 and 3 reached quickly: form 1 and form 2 beaten by damage.
 struct AllForms : Bench {
     explicit AllForms(bool ivory = false) : Bench(1, 0, ivory) {}
@@ -412,7 +456,7 @@ struct AllForms : Bench {
         to_form2();
         beat_form(10);
         ASSERT_NE(until([&] { return form() == 2; }, 400), 0);
-        ASSERT_NE(until([] { return Bench::mode(15); }, 400), 0);
+        ASSERT_NE(until([] { return Bench::mode(edition::ember ? 21 : 15); }, 400), 0);
     }
 };
 
@@ -450,13 +494,15 @@ TEST(FinalBoss, AllFormsFightGoesThroughItsThreeFormsAndEndsTheStage) {
     EXPECT_EQ(g_bullets_clear_request, 1);
 
     std::vector<int> modes;
+    // Ember-mode's twins cycle stinger, attack C, attack B.
+    const int first = edition::ember ? 21 : 15, second = edition::ember ? 23 : 17, third = edition::ember ? 22 : 16;
     b.s.add_probe([&](EnemyScenario&, int) {
-        for (const int m : {15, 16, 17})
+        for (const int m : {first, second, third})
             if (Bench::mode(static_cast<std::uint8_t>(m)) && (modes.empty() || modes.back() != m)) modes.push_back(m);
     });
     b.s.run(2400);
     ASSERT_GE(modes.size(), 4u);
-    EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{15, 17, 16, 15}));
+    EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 4), (std::vector<int>{first, second, third, first}));
 
     b.beat_form(12);
     EXPECT_EQ(g_boss_score, 0x100000u);
@@ -521,6 +567,7 @@ TEST(FinalBoss, ARunRestoredFromItsSnapshotEndsTheSame) {
 }
 
 TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's final boss has no time-out";
     AllForms b;
     b.to_fight();
     b.time_limit() = 2;
@@ -533,7 +580,32 @@ TEST(FinalBoss, AFormOneTimeOutLeadsToFormTwoWithoutScore) {
     EXPECT_EQ(b.time_limit(), 25200);
 }
 
+// Ember-mode's forms never time out: the word is only compared with 0, and a fight left alone
+// keeps its form and its 25200 whatever the time.
+TEST(FinalBoss, NoFormTimesOutInEmberMode) {
+    if (!edition::ember) GTEST_SKIP() << "play-mode's forms time out";
+    for (const bool all_forms : {false, true}) {
+        SCOPED_TRACE(all_forms);
+        Bench b(all_forms ? 1 : 0);
+        b.to_fight();
+        const std::uint16_t limit = b.time_limit();
+        b.s.run(26000);
+        EXPECT_EQ(b.time_limit(), limit);
+        EXPECT_EQ(b.form(), 0);
+        EXPECT_FALSE(Bench::mode(1));
+        if (!all_forms) continue;
+        b.beat_form(0);
+        ASSERT_NE(b.until([&] { return b.form() == 1; }, 400), 0);
+        ASSERT_EQ(b.time_limit(), 25200);
+        b.s.run(26000);
+        EXPECT_EQ(b.time_limit(), 25200);
+        EXPECT_EQ(b.form(), 1);
+        EXPECT_FALSE(Bench::mode(3));
+    }
+}
+
 TEST(FinalBoss, EachFormHas25200Frames) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's final boss has no time-out";
     Bench b;
     b.s.run(1);
     ASSERT_NE(b.s.slot(), nullptr);
@@ -546,6 +618,7 @@ TEST(FinalBoss, EachFormHas25200Frames) {
 }
 
 TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     ASSERT_EQ(b.control_byte(17), 0);
@@ -559,6 +632,7 @@ TEST(FinalBoss, FormThreeKilledEndsItsIntakeThereAndTheFinalExplosionRuns) {
 }
 
 TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = g_bullet_limit_raised_3 = 0;
@@ -585,6 +659,7 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
 // The final explosion's blasts draw with the explosions' sprite palette 30 that the spawn gives
 // them: their table's byte goes into the caller's half of the attribute word.
 TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     int closing = 0, blasts = 0;
@@ -683,6 +758,7 @@ TEST(FinalBoss, TheIvoryCrownBurstsLandAheadOfTheBodyAtTheEndOfFormTwoAndOfTheBo
 #endif
 
 TEST(FinalBoss, ABombHitOnFormThreeRaisesTheBarrierFor40FramesAfterTheLastOne) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
     AllForms b;
     b.to_form3();
     const std::int32_t before = b.hp();

@@ -303,6 +303,12 @@ public:
         mark_live();
         return *this;
     }
+    // Empties the bullet pool between frames (a bench that fires more than the pool holds); the
+    // next frame's new bullets are still recorded.
+    void bullets_empty() {
+        bullets_clear();
+        mark_live();
+    }
 
     // The gameplay snapshot: its bytes, their hash, and putting them back (false when refused).
     static std::vector<std::uint8_t> save() {

@@ -1,0 +1,337 @@
+// Ember-mode's twin final boss: its attacks and wanders on the scenario bench. Each attack is run
+// alone (modes, other attacks and the movement stopped, the twins standing still), the twin-form
+// speed limit raised out of the way and thinning off, so every bullet of the attack is seen with
+// the speed it was fired at, its direction and the place it leaves from.
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
+
+#if EMBER_EDITION
+namespace {
+
+using test_support::ScenarioBullet;
+
+constexpr std::size_t CONTROL = 8, SECOND = 16;
+constexpr int TYPE_SPEED_ADD = 20;
+
+std::uint32_t at(int y, int x) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+}
+std::uint32_t off(std::uint32_t origin, int dy, int dx) {
+    return at(static_cast<std::int16_t>(origin >> 16) + dy, static_cast<std::int16_t>(origin) + dx);
+}
+// The direction-64 offset pair for a 256-step direction: one pair per four steps, rounded.
+CoordOffset step_offset(const CoordOffset* table, int direction) {
+    return table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
+}
+
+struct Attack : final_boss_test::FinalBossBench {
+    std::map<int, std::vector<ScenarioBullet>> volleys;  // by frame
+
+    Attack() : FinalBossBench(0, 2, false, false) {
+        for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
+        beat(0);
+        for (int i = 0; i < 400 && !mode_running(10); ++i) s.run(1);
+        beat(10);
+        for (int i = 0; i < 400 && !mode_running(21); ++i) s.run(1);
+        EXPECT_TRUE(mode_running(21));
+        s.run(1);
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        boss_movement_stop();
+        arcade_byte_write(s.entity(CONTROL), 17, 2);  // no escalation into the jet or the rage
+        s.add_probe([this](test_support::EnemyScenario& sc, int frame) {
+            g_twin_boss_bullet_speed_limit = 255;
+            g_twin_boss_bullets_halved = 0;
+            // The speed as fired: less what every spawn adds (the type's 20, the rank's bonus).
+            const int added = TYPE_SPEED_ADD + g_bullet_speed_bonus + g_hyper_bullet_speed;
+            for (auto b : sc.bullets)
+                if (b.frame == frame) {
+                    b.speed = static_cast<std::uint16_t>(static_cast<std::int8_t>(b.speed - added));
+                    volleys[frame].push_back(b);
+                }
+            sc.bullets_empty();  // the pool never fills
+        });
+        s.run(1);
+        volleys.clear();
+    }
+    void beat(std::size_t entity) {
+        set_hp(10);
+        s.damage(s.frame() + 1, entity, 100);
+        s.run(1);
+    }
+    void start(std::uint16_t index) {
+        reg_set_w(reg_d0, index);
+        boss_attack_start();
+    }
+    std::uint32_t body(std::size_t entity) { return at(s.entity(entity)->y, s.entity(entity)->x); }
+};
+
+int speed_of(const ScenarioBullet& b) { return static_cast<std::int16_t>(b.speed); }
+int turn(int from, int to) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(to - from)); }
+
+TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed8) {
+    Attack a;
+    const std::uint32_t origin = a.body(0);
+    struct Round {
+        int volleys = 0;
+        int speed = -1;
+        int turn = 0;
+    };
+    std::vector<Round> rounds(1);
+    int previous_first = -1;
+    for (int frame = 0; frame < 5200 && rounds.size() <= 5; ++frame) {
+        if (!Attack::attack_running(16)) {
+            if (frame != 0) rounds.emplace_back();
+            a.start(16);
+            previous_first = -1;
+        }
+        a.s.run(1);
+        auto it = a.volleys.find(a.s.frame());
+        if (it == a.volleys.end()) continue;
+        const auto& v = it->second;
+        Round& r = rounds.back();
+        ++r.volleys;
+        ASSERT_EQ(v.size(), 12u);
+        for (std::size_t k = 0; k < v.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_EQ(v[k].type, 0x1C);
+            EXPECT_EQ(turn(v[0].direction, v[k].direction), static_cast<std::int8_t>(21 * k));
+            const CoordOffset o = step_offset(g_direction64_offsets_166, v[k].direction);
+            EXPECT_EQ(v[k].origin, off(origin, o.y - 0x600, o.x));
+            if (r.speed < 0) r.speed = speed_of(v[k]);
+            EXPECT_EQ(speed_of(v[k]), r.speed);
+        }
+        if (previous_first >= 0) {
+            const int t = turn(previous_first, v[0].direction);
+            if (r.turn == 0) r.turn = t;
+            EXPECT_EQ(t, r.turn);
+        }
+        previous_first = v[0].direction;
+    }
+    ASSERT_GE(rounds.size(), 5u);
+    const int volleys[] = {120, 130, 140, 150, 160}, speeds[] = {6, 7, 8, 8, 8}, turns[] = {-2, 2, -2, 2, -2};
+    for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rounds[i].volleys, volleys[i]);
+        EXPECT_EQ(rounds[i].speed, speeds[i]);
+        EXPECT_EQ(rounds[i].turn, turns[i]);
+    }
+}
+
+TEST(FinalBossTwinFire, AttackCFiresTwoNineBulletFansOfRisingSpeedAlongTheLongAxis) {
+    Attack a;
+    const std::uint32_t origin = a.body(SECOND);
+    a.start(19);  // the second twin's: it fires from its own body
+    a.s.run(900);
+    EXPECT_FALSE(Attack::attack_running(19));
+    ASSERT_EQ(a.volleys.size(), 180u);
+    const int types[9] = {3, 4, 5, 6, 5, 4, 3, 4, 5};
+    int countdown = 179, previous = -1, n = 0;
+    for (const auto& [frame, v] : a.volleys) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(v.size(), 18u);
+        // Volleys every 2 frames, a pause after each group of four.
+        if (previous >= 0) {
+            EXPECT_EQ(frame - previous, n % 4 == 0 ? 5 : 2);
+        }
+        const int starts[2] = {128 - countdown - 73, 128 + countdown + 73}, steps[2] = {-22, 22};
+        for (int fan = 0; fan < 2; ++fan)
+            for (int k = 0; k < 9; ++k) {
+                const ScenarioBullet& b = v[static_cast<std::size_t>(9 * fan + k)];
+                EXPECT_EQ(b.direction, static_cast<std::uint8_t>(starts[fan] + steps[fan] * k));
+                EXPECT_EQ(speed_of(b), 19 + 3 * k);
+                EXPECT_EQ(b.type, types[k]);
+                EXPECT_EQ(b.origin, off(origin, -0x600, 0));
+            }
+        --countdown;
+        previous = frame;
+        ++n;
+    }
+}
+
+TEST(FinalBossTwinFire, TheJetFiresTenAtSpeeds0To12FromMuzzlesSteppingBackward) {
+    Attack a;
+    const std::uint32_t origin = a.body(0);
+    a.start(28);
+    a.s.run(40 + 4 * 14);
+    ASSERT_GE(a.volleys.size(), 14u);
+    const int speeds[10] = {0, 0, 4, 4, 4, 8, 8, 12, 12, 12}, turns[10] = {-1, 1, 0, -2, 2, -1, 1, 0, -2, 2};
+    const int muzzles[6][2] = {{128, -1248}, {-1216, -1248}, {-2496, -1248}, {-256, 1184}, {-1408, 1184},
+                               {-2624, 1184}};
+    int n = 0, previous = -1;
+    for (const auto& [frame, v] : a.volleys) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(v.size(), 10u);
+        if (previous >= 0) {
+            EXPECT_EQ(frame - previous, 4);
+        }
+        const int* m = muzzles[5 - n % 6];
+        for (std::size_t k = 0; k < 10; ++k) {
+            EXPECT_EQ(speed_of(v[k]), speeds[k]);
+            EXPECT_EQ(v[k].type, 0x13);
+            EXPECT_EQ(turn(v[2].direction, v[k].direction), turns[k]);
+            EXPECT_EQ(v[k].origin, off(origin, m[0], m[1]));
+        }
+        previous = frame;
+        ++n;
+    }
+}
+
+TEST(FinalBossTwinFire, TheStingerSpreadsSevenPairsAroundItsSweepAngle) {
+    Attack a;
+    const std::uint32_t origin = a.body(0);
+    a.start(24);
+    a.s.run(96 + 6 * 3);
+    ASSERT_GE(a.volleys.size(), 3u);
+    int previous_sweep = 1000, n = 0;
+    for (const auto& [frame, v] : a.volleys) {
+        SCOPED_TRACE(n++);
+        // The player is on the far side of the long axis: no aimed shots, only the spread.
+        ASSERT_EQ(v.size(), 14u);
+        const int sweep = static_cast<std::int8_t>(v[0].direction + 45);
+        if (previous_sweep == 1000) {
+            EXPECT_GE(sweep, -32);
+            EXPECT_LE(sweep, 31);
+        } else {
+            EXPECT_EQ(std::abs(sweep - previous_sweep), 3);
+        }
+        previous_sweep = sweep;
+        for (int k = 0; k < 7; ++k) {
+            const ScenarioBullet& a_shot = v[static_cast<std::size_t>(2 * k)];
+            const ScenarioBullet& b_shot = v[static_cast<std::size_t>(2 * k + 1)];
+            const int d = sweep - 45 + 15 * k;
+            EXPECT_EQ(a_shot.direction, static_cast<std::uint8_t>(d));
+            EXPECT_EQ(b_shot.direction, static_cast<std::uint8_t>(d + 128));
+            EXPECT_EQ(speed_of(a_shot), 10 - 2 * k);
+            EXPECT_EQ(speed_of(b_shot), 8 - 2 * k);
+            EXPECT_EQ(a_shot.type, 0x17);
+            EXPECT_EQ(b_shot.type, 0x18);
+            const CoordOffset o = step_offset(g_direction64_offsets_166, d);
+            EXPECT_EQ(a_shot.origin, off(origin, o.y, o.x));
+            EXPECT_EQ(b_shot.origin, a_shot.origin);
+        }
+    }
+}
+
+// The rage's first volley (speed 10), third volley (speed 5) and ring (speed -6, type 0x1B):
+// the frame of each one's first shot, counted from the first volley's first shot.
+TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHigh) {
+    struct Case {
+        std::int32_t hp;
+        int third, ring;
+    };
+    // The first volley leaves on the second frame of the run. The third volley waits 256 frames
+    // above 129023, then 65 more; the ring waits for those 256 frames and 256 more above 114687,
+    // then 33.
+    const Case cases[] = {
+        {0x1F800, 256 + 65 - 2, 512 + 33 - 2},
+        {0x1F7FF, 65 - 2, 256 + 33 - 2},
+        {0x1BFFF, 65 - 2, 33 - 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
+        Attack a;
+        const std::uint32_t origin = a.body(0);
+        a.set_hp(c.hp);
+        a.start(22);
+        a.s.run(600);
+        int first = -1, third = -1, ring = -1;
+        for (const auto& [frame, v] : a.volleys) {
+            ASSERT_TRUE(v.size() == 4 || v.size() == 8 || v.size() == 10 || v.size() == 14 || v.size() == 18)
+                << v.size() << " at " << frame;
+            for (const ScenarioBullet& b : v) {
+                const int speed = speed_of(b);
+                if (b.type == 0x1B && speed == -6 && ring < 0) ring = frame;
+                if (b.type == 11 && speed == 10 && first < 0) first = frame;
+                if (b.type == 11 && speed == 5 && third < 0) third = frame;
+            }
+        }
+        ASSERT_GE(first, 0);
+        EXPECT_EQ(third - first, c.third);
+        EXPECT_EQ(ring - first, c.ring);
+        // The first volley: four 64 apart, each from its direction's offset and 0x200 forward.
+        const auto& v = a.volleys.at(first);
+        ASSERT_EQ(v.size(), 4u);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(static_cast<std::uint8_t>(v[k].direction - v[0].direction), 64 * k);
+            const CoordOffset o = step_offset(g_direction64_offsets_166, v[k].direction);
+            EXPECT_EQ(v[k].origin, off(origin, o.y - 0x200, o.x));
+        }
+        // The ring: ten 25 apart from the 2CC offsets.
+        std::vector<ScenarioBullet> r;
+        for (const ScenarioBullet& b : a.volleys.at(ring))
+            if (b.type == 0x1B) r.push_back(b);
+        ASSERT_EQ(r.size(), 10u);
+        for (std::size_t k = 0; k < 10; ++k) {
+            EXPECT_EQ(static_cast<std::uint8_t>(r[k].direction - r[0].direction), 25 * k);
+            const CoordOffset o = step_offset(g_direction64_offsets_2CC, r[k].direction);
+            EXPECT_EQ(r[k].origin, off(origin, o.y - 0x200, o.x));
+        }
+    }
+}
+
+// A wander step with a known draw r: outside the short-axis band the twin turns to 16 + r (below)
+// or 48 + r (at or above), inside it by the long axis to 0 + r (at or below the lower limit) or
+// 32 + r (above the upper); inside both it keeps its course.
+TEST(FinalBossTwinFire, AWanderTurnsTowardItsBandShortAxisFirst) {
+    Attack a;
+    std::size_t draw = 0;
+    while (draw < 256 && (rng_values[(draw + 1) & 0xFF] >= 0 || rng_values[(draw + 2) & 0xFF] <= 0)) ++draw;
+    ASSERT_LT(draw, 256u) << "a negative draw followed by a positive one";
+    const int r1 = rng_values[(draw + 1) & 0xFF], r2 = rng_values[(draw + 2) & 0xFF];
+    struct Case {
+        int y, x;        // first twin; wander A: short 0x3400 to 0x4000, long above 0x5DFF to 0x61FF
+        int sy, sx;      // second twin: short 0x4800 to 0x5400
+        int first, second;  // the targets, -1 none
+    };
+    const Case cases[] = {
+        {0x6000, 0x3000 - 0x2800, 0x6000, 0x5400 - 0x2800, 16 + r1, 48 + r2},
+        {0x6000, 0x4000 - 0x2800, 0x6000, 0x47FF - 0x2800, 48 + r1, 16 + r2},
+        {0x5DFF, 0x3400 - 0x2800, 0x6200, 0x53FF - 0x2800, 0 + r1, 32 + r2},
+        {0x6200, 0x3FFF - 0x2800, 0x6000, 0x4800 - 0x2800, 32 + r1, -1},
+        {0x5000, 0x3000 - 0x2800, 0x5E00, 0x4C00 - 0x2800, 16 + r1, -1},
+    };
+    g_side_scroll_step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        EnemyEntity* first = a.s.entity(0);
+        EnemyEntity* second = a.s.entity(SECOND);
+        first->y = static_cast<std::int16_t>(c.y);
+        first->x = static_cast<std::int16_t>(c.x);
+        second->y = static_cast<std::int16_t>(c.sy);
+        second->x = static_cast<std::int16_t>(c.sx);
+        first->motion[1] = second->motion[1] = 0;
+        auto* block = reinterpret_cast<std::uint8_t*>(D_00295E50.work);
+        for (std::size_t i = 0; i < 32; ++i) block[i] = 0;
+        rng_cursor = static_cast<std::uint16_t>(draw);
+        reg_a4 = block;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(a.s.slot());
+        reg_a6 = reinterpret_cast<std::uint8_t*>(first);
+        twin_boss_move_wander_a();
+        EXPECT_EQ(rng_cursor, static_cast<std::uint8_t>(draw + 2)) << "one draw per twin";
+        EXPECT_EQ(arcade_byte_read(block, 0), 1);
+        EXPECT_EQ(arcade_byte_read(block, 1), c.first & 63);
+        EXPECT_EQ(arcade_byte_read(block, 16), c.second < 0 ? 0 : 1);
+        if (c.second >= 0) {
+            EXPECT_EQ(arcade_byte_read(block, 17), c.second & 63);
+        }
+    }
+}
+
+}  // namespace
+#endif
