@@ -102,7 +102,7 @@ static_assert(SNAPSHOT_FIXED_BYTES > SNAPSHOT_COMBAT_BYTES);
 #if EMBER_EDITION
 constexpr bool ivory_crown_active() { return false; }
 // The second edition's round: 0 the first, 1 the second; ranking entries record it as their loop.
-// Nothing sets it yet.
+// The menu's game start sets 0, the staff-roll task 1; the pause menu keeps it.
 extern std::uint8_t ember_D_00290DC0;
 #else
 // 1 for a run started with mode index 4 (the Ivory Crown edition), else 0; set by
