@@ -29,7 +29,7 @@ const std::array<TwinBossBulletLimit, 30> g_twin_boss_bullet_limits{{
 
 void twin_boss_set_bullet_limits(std::uint16_t attack) {
     const std::uint8_t round = ember_D_00290DC0;
-    const auto style = static_cast<std::int16_t>(arcade_word_read(&g_sim_rules, 0x12));
+    const std::int16_t style = g_sim_rules.chosen_doll;
     if (round > 1 || (style != 2 && style != 4 && style != 6) || attack > TWIN_RAGE) {
         g_twin_boss_bullet_speed_limit = 42;
         g_twin_boss_bullets_halved = 1;

@@ -87,14 +87,7 @@ bool bomb_active() { return (g_bomb_entities[0] & 0x8000u) != 0; }
 #if EMBER_EDITION
 // g_sim_rules word 9: the power style (doll) of the side that started the game, as the ship
 // select stores it.
-constexpr std::size_t SIM_RULES_POWER_STYLE_OFFSET = 9 * 2;
-static_assert(sizeof(SimRules) >= SIM_RULES_POWER_STYLE_OFFSET + 2);
-std::uint16_t power_style() {
-    std::uint16_t style;
-    std::memcpy(&style, reinterpret_cast<const std::uint8_t*>(&g_sim_rules) + SIM_RULES_POWER_STYLE_OFFSET,
-                sizeof style);
-    return style;
-}
+std::uint16_t power_style() { return static_cast<std::uint16_t>(g_sim_rules.chosen_doll); }
 
 // What damage m that the pods and cutters pass on during a bomb raises the body by: by the
 // edition round and the power style; 0 lets the body take m.
