@@ -68,6 +68,26 @@ protected:
 #endif
     }
 
+#if EMBER_EDITION
+    // From the open menu: GAME START's step for player 1, then circle for the ship and for the
+    // doll until the doll choice has started the white fade.
+    void choose_ship_and_doll_from_the_menu() {
+        frames(30);
+        g_attract_start_mask = 1;
+        g_attract_step = ATTRACT_STEP_MODE2_START;
+        frames(20);
+        ASSERT_EQ(arcade_byte_read(g_ship_select_state, 1), 1) << "player 1 chooses";
+        for (int press = 0; press < 2; ++press) {
+            pc_pad_script(0, pad_button_circle);
+            frame();
+            pc_pad_script(0, 0);
+            if (g_fade_white != 0) break;
+            frames(4);
+        }
+        ASSERT_EQ(g_fade_white, 1);
+    }
+#endif
+
     // Runs frames until the title has begun and its fade-in is over.
     bool title_shown() {
         return run_until([] { return g_attract_step == ATTRACT_STEP_TITLE; }) &&
@@ -358,20 +378,8 @@ TEST_F(Attract, TheDollChoiceFadesTheScreenToWhite) {
     ASSERT_TRUE(canvas.ready()) << SDL_GetError();
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU; }));
-    frames(30);
     task_routine_override(21, [] {});
-    g_attract_start_mask = 1;
-    g_attract_step = ATTRACT_STEP_MODE2_START;
-    frames(20);
-    ASSERT_EQ(arcade_byte_read(g_ship_select_state, 1), 1) << "player 1 chooses";
-    for (int press = 0; press < 2; ++press) {
-        pc_pad_script(0, pad_button_circle);
-        frame();
-        pc_pad_script(0, 0);
-        if (g_fade_white != 0) break;
-        frames(4);
-    }
-    ASSERT_EQ(g_fade_white, 1);
+    ASSERT_NO_FATAL_FAILURE(choose_ship_and_doll_from_the_menu());
     // After each frame: the mean brightness of the picture, the share of its pixels that are
     // white and the centre pixel.
     struct Seen {
@@ -425,19 +433,7 @@ TEST_F(Attract, TheWhiteFadeRisesUntilTheSimulationRunResetsIt) {
     ASSERT_TRUE(canvas.ready()) << SDL_GetError();
     ASSERT_NO_FATAL_FAILURE(boot());
     ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU; }));
-    frames(30);
-    g_attract_start_mask = 1;
-    g_attract_step = ATTRACT_STEP_MODE2_START;
-    frames(20);
-    ASSERT_EQ(arcade_byte_read(g_ship_select_state, 1), 1) << "player 1 chooses";
-    for (int press = 0; press < 2; ++press) {
-        pc_pad_script(0, pad_button_circle);
-        frame();
-        pc_pad_script(0, 0);
-        if (g_fade_white != 0) break;
-        frames(4);
-    }
-    ASSERT_EQ(g_fade_white, 1);
+    ASSERT_NO_FATAL_FAILURE(choose_ship_and_doll_from_the_menu());
     const auto centre_g = [&] {
         const RgbaImage picture = read_rgba(canvas.renderer());
         return static_cast<int>(picture.pixels.at(static_cast<std::size_t>(picture.width) * 288 + 384).g);
