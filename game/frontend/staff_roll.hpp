@@ -26,7 +26,8 @@ inline constexpr std::size_t CREDITS_TEXT_LINK = 6;
 inline constexpr std::uint16_t CREDITS_SCRIPT_END = 0xFFFF;
 inline constexpr std::uint32_t CREDITS_STOP_MARKER = 0xFFFFFFFF;
 #if EMBER_EDITION
-// The edition's own roll: its last three texts and five more entries after them (35-39).
+// The edition's own roll: its own texts in entries 31-33 and five more entries after them
+// (34-38), before the stop marker.
 inline constexpr std::size_t CREDITS_ENTRIES = 40;
 inline constexpr std::size_t CREDITS_TEXTS = 39;           // entries 0-38 have a text
 #else

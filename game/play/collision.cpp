@@ -232,7 +232,7 @@ void bullet_hits_player_check() {
     reg_a6 += 2;
     cond_flag = 0;
 #if EMBER_EDITION
-    // The demo's ship is never hit by a bullet.
+    // A type-0x24 bullet never hits, and no bullet hits the demo's ship.
     if (harmless_bullet(bullet) || g_attract_demo != 0) return;
 #endif
     const std::uint16_t y = cw(bullet, CO_LONG), x = cw(bullet, CO_SHORT);
