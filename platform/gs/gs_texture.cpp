@@ -72,6 +72,7 @@ void destroy_texture(SDL_Texture*& texture) {
     if (texture) {
         pc_gs_flush_draws();
         SDL_DestroyTexture(texture);
+        pc_gs_forget_texture_modes();
         texture = nullptr;
     }
 }
