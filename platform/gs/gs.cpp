@@ -33,7 +33,6 @@ void release_and_reset() {
         if (gs.renderer) SDL_SetRenderTarget(gs.renderer, nullptr);
         SDL_DestroyTexture(gs.target_texture);
     }
-    pc_gs_forget_texture_modes();
     pc_gs_textures_reset();
     SDL_Renderer* renderer = gs.renderer;
     gs = GsState{};

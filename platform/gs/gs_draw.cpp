@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <iterator>
 
 #include <SDL3/SDL.h>
 
@@ -37,32 +35,11 @@ struct Batch {
 };
 Batch batch;
 
-// The blend and scale modes last given to SDL for a texture, in a small table by the texture's
-// address: a batch of a texture in the modes it already has leaves SDL's setters out (each is a
-// checked call into SDL, as dear as a quad's drawing). Forgotten whenever a texture is
-// destroyed, since a new one may take its address.
-struct TextureModes {
-    SDL_Texture* texture;
-    SDL_BlendMode blend;
-    SDL_ScaleMode scale;
-};
-constexpr std::size_t texture_modes_size = 128;
-TextureModes texture_modes[texture_modes_size];
-
-bool set_texture_modes(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale) {
-    TextureModes& known = texture_modes[(reinterpret_cast<std::uintptr_t>(texture) >> 4) % texture_modes_size];
-    if (known.texture == texture && known.blend == blend && known.scale == scale) return true;
-    known = TextureModes{};
-    if (!SDL_SetTextureBlendMode(texture, blend) || !SDL_SetTextureScaleMode(texture, scale)) return false;
-    known = TextureModes{texture, blend, scale};
-    return true;
-}
-
 bool issue_batch() {
     if (batch.vertex_count == 0) return true;
     bool ok = true;
     if (batch.texture) {
-        ok = set_texture_modes(batch.texture, batch.blend, batch.scale);
+        ok = SDL_SetTextureBlendMode(batch.texture, batch.blend) && SDL_SetTextureScaleMode(batch.texture, batch.scale);
     } else {
         ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend);
     }
@@ -326,8 +303,6 @@ void set_scissor(std::uint64_t value) {
 void pc_gs_flush_draws() {
     if (batch.vertex_count > 0 && !issue_batch()) fail();
 }
-
-void pc_gs_forget_texture_modes() { std::fill(std::begin(texture_modes), std::end(texture_modes), TextureModes{}); }
 
 void pc_gs_discard_draws() {
     batch.vertex_count = 0;

@@ -72,7 +72,6 @@ void destroy_texture(SDL_Texture*& texture) {
     if (texture) {
         pc_gs_flush_draws();
         SDL_DestroyTexture(texture);
-        pc_gs_forget_texture_modes();
         texture = nullptr;
     }
 }

@@ -52,8 +52,5 @@ std::uint64_t pc_gs_cache_clock();
 // Issues the drawing queued so far; the caches call it before they change or destroy a
 // texture that queued geometry may use.
 void pc_gs_flush_draws();
-// Forgets which blend and scale modes the drawing last gave each texture; called whenever a
-// texture is destroyed.
-void pc_gs_forget_texture_modes();
 // Bytes per stored pixel of a PSM code; 0 for formats the store refuses.
 std::uint32_t pc_gs_psm_bytes(std::uint32_t psm);
