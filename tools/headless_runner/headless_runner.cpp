@@ -67,8 +67,10 @@
 //                     (--play-replay, or one that the menus start): the sides lose their ships
 //                     at the end of the frame that used the running part's input byte at
 //                     position P, so that a recording and its playback lose them at the same
-//                     point of the game. With --clear-stage-position the position counts in the
-//                     part that begins after that stage clear.
+//                     point of the game; a replay played again in the same run (chosen once
+//                     more on the REPLAY page) loses them at the same position again. With
+//                     --clear-stage-position the position counts in the part that begins after
+//                     that stage clear.
 // --clear-stage-position P  a test seam for a recorded game or a playback, as --take-ships-position:
 //                     at the end of the frame that used the running part's input byte at position
 //                     P the stage ends as a beaten boss ends it and the stage clear towards the
@@ -867,8 +869,10 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             std::uint8_t input = 0;
             std::uint64_t gameplay = 0;
             if (runner.replay_position(&used, &input, &gameplay)) {
-                // Positions start again with each part.
+                // Positions start again with each part. Without the stage clear, a part that
+                // starts again after the take is a replay played once more: it has its take too.
                 if (stage_cleared && used < used_before) part_after_clear = true;
+                if (!options.clear_stage_at_position && ships_taken && used < used_before) ships_taken = false;
                 used_before = used;
             }
         }
