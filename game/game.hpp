@@ -74,6 +74,8 @@ void game_test_ships_take();
 void game_test_score_set(std::uint32_t bcd);
 // The attract task's current step (g_attract_step), for the runner's report.
 int game_test_attract_step();
+// The types of the running tasks, bit t for type t (0 to 21), for the headless runner.
+std::uint32_t game_test_task_types();
 // Gives every ship in play the held invincibility that a boss's defeat gives (it does not count
 // down): the runner calls it each frame for runs whose ship must outlast a boss's fire.
 void game_test_invincible();

@@ -676,6 +676,9 @@ void attract_step_menu() {
 }
 
 void attract_step_game_start() {
+    // A replay loaded on the REPLAY page plays back. The menu may have run in game mode 2 (the
+    // second edition's always does), whose frames drop the playback mode that the page set.
+    if (g_menu_replay_chosen != 0) g_replay_mode = replay_mode_playback;
     g_game_mode = game_mode_arcade;
     task_reset_all();
     text_layer_clear();

@@ -116,6 +116,16 @@ void game_test_score_set(std::uint32_t bcd) {
 }
 
 int game_test_attract_step() { return g_attract_step; }
+
+std::uint32_t game_test_task_types() {
+    std::uint32_t types = 0;
+    for (const TaskSlot& task : active_tasks) {
+        if ((task.type & TASK_TYPE_BUSY) == 0) continue;
+        const unsigned type = task.type & 0xFFu;
+        if (type < TASK_TYPE_COUNT) types |= std::uint32_t{1} << type;
+    }
+    return types;
+}
 void game_test_invincible() {
     for (int side = 0; side < 2; ++side) {
         std::uint8_t* rec = player_record(side);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/edition.hpp"
 #include "game/edition/white_fade.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
@@ -283,7 +284,8 @@ void fade_update_and_draw() {
 }
 
 void sys_draw_replay_label() {
-    if (!g_game_frame_ran || !g_bomb_panel_seen || g_attract_demo != 0 ||
+    // The first edition's attract demo plays a replay without the label.
+    if (!g_game_frame_ran || !g_bomb_panel_seen || (!edition::ember && g_attract_demo != 0) ||
         g_replay_buffer_state != 1 || g_replay_mode != replay_playing) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/scores.hpp"
@@ -657,7 +658,10 @@ int replay_disc_file_load(int n) {
         std::puts("repdat load start");
         return 0;
     case 1:
-        if (g_cd_async_busy == 0) return 0;
+        // The first edition waits for the reader to be armed. The second edition's loads leave it
+        // idle when they end (busy 0, as the read left it), so its next load starts at once: a
+        // wait there would never end after a demo replay that was read and then refused.
+        if (!edition::ember && g_cd_async_busy == 0) return 0;
         g_cd_async_busy = 1;
         g_cd_async_state = 0;
         g_replay_disc_load_step = 2;
@@ -673,9 +677,13 @@ int replay_disc_file_load(int n) {
         const DiscFileEntry& file = g_replay_files[slot];
         cd_read_async(g_load_buf, LOAD_BUF_BYTES, file.size, file.sector);
         if (g_cd_async_busy != 0) return 0;
-        g_cd_async_busy = 1;
+        // The first edition arms the reader for the next request; the second leaves it as the
+        // finished read left it.
+        if constexpr (!edition::ember) {
+            g_cd_async_busy = 1;
+            g_cd_async_state = 0;
+        }
         g_replay_disc_load_step = 0;
-        g_cd_async_state = 0;
         std::memcpy(g_replay_file_loaded, g_load_buf, REPLAY_IMAGE_BYTES);
         std::puts("repdat load end");
         return 1;

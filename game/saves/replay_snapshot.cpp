@@ -433,11 +433,17 @@ void header_fill(const std::uint8_t* snapshot) {
     write16(header + 0x12, static_cast<std::uint16_t>(arcade_word_read(record_bytes, 0x20) >> 1));
     const std::uint8_t capacity = arcade_byte_read(record_bytes, 0x24);
     write16(header + 0x14, capacity == 0 ? 0 : static_cast<std::uint16_t>(capacity - 1));
+    // The bomb stock: 7 for a side with bit 1 of its flags set (the first edition only while bit
+    // 14 is clear and the side's MAXIMUM value is not 0).
     std::uint16_t stock = arcade_byte_read(record_bytes, 0x25);
-    std::printf(flags & 0x0002 ? "------1  on-" : "------1  off-");
-    std::printf(flags & 0x4000 ? "------6  on-" : "------6  off-");
-    std::printf("------[%d]\n", maximum_value);
-    if ((flags & 0x0002) != 0 && (flags & 0x4000) == 0 && maximum_value != 0) stock = 7;
+    if constexpr (edition::ember) {
+        if ((flags & 0x0002) != 0) stock = 7;
+    } else {
+        std::printf(flags & 0x0002 ? "------1  on-" : "------1  off-");
+        std::printf(flags & 0x4000 ? "------6  on-" : "------6  off-");
+        std::printf("------[%d]\n", maximum_value);
+        if ((flags & 0x0002) != 0 && (flags & 0x4000) == 0 && maximum_value != 0) stock = 7;
+    }
     write16(header + 0x16, stock);
     write16(header + 0x18, 0);
     write16(header + 0x1A, 0);
@@ -445,7 +451,9 @@ void header_fill(const std::uint8_t* snapshot) {
                                                 : (p1 ? g_p1_hyper_items : g_p2_hyper_items));
     const std::uint16_t pending = p1 ? g_p1_hyper_items_pending : g_p2_hyper_items_pending;
     const std::uint16_t gauge = p1 ? g_p1_hyper_gauge : g_p2_hyper_gauge;
-    write16(header + 0x1E, static_cast<std::uint16_t>(pending * 100 + gauge / 24));
+    // The second edition counts an empty gauge as 1.
+    const std::uint16_t gauge_part = edition::ember && gauge == 0 ? 1 : static_cast<std::uint16_t>(gauge / 24);
+    write16(header + 0x1E, static_cast<std::uint16_t>(pending * 100 + gauge_part));
     write16(header + 0x20, g_rank);
     write16(header + 0x22, 1);
     write16(header + 0x26, static_cast<std::uint16_t>(p1 ? g_p1_lives : g_p2_lives));
@@ -455,7 +463,8 @@ void header_fill(const std::uint8_t* snapshot) {
     write16(header + 0x2E, static_cast<std::uint16_t>((p1 ? g_p1_maximum_level : g_p2_maximum_level) >> 2));
     write16(header + 0x30, maximum_bombs == 0 ? 0 : static_cast<std::uint16_t>(maximum_bombs - 1));
     write16(header + 0x32, p1 ? g_p1_hyper_total : g_p2_hyper_total);
-    write16(header + 0x34, death_count > 8 ? 8 : death_count);
+    // The ships lost since the last continue, at most 8; the second edition keeps 0 here.
+    write16(header + 0x34, edition::ember ? 0 : (death_count > 8 ? 8 : death_count));
     write16(header + 0x36, REPLAY_HEADER_VERSION);
 }
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/attract_demo.hpp"
@@ -543,7 +544,8 @@ void replay_playback_begin() {
     set_phase(phase_run);
     set_step(0);
     if (stage0_part() && snapshot_word(REPLAY_SNAPSHOT_LOOP) != 0) replay_start_state_load();
-    if (g_attract_demo == 0) {
+    // The first edition's attract demo keeps the continue counts it has.
+    if (edition::ember || g_attract_demo == 0) {
         const bool player2 = header(rh::p1_doll) == REPLAY_SIDE_ABSENT;
         g_p1_continue_count = player2 ? 0 : continues_of_recorded_side;
         g_p2_continue_count = player2 ? continues_of_recorded_side : 0;

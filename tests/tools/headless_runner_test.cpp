@@ -347,7 +347,6 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "0"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--game", "0:0"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--boss-start", "2"},
-        {"--edition", "play", "--disc", disc, "--frames", "10", "--invincible"},  // no game
         {"--edition", "play", "--disc", disc, "--frames", "10", "--boss-start", "1", "--invincible", "--invincible"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--until-stage-clear", "--until-stage-clear"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--second-loop"},  // no game

@@ -9,9 +9,10 @@
 // NO.02 with the fixed clock's date, loads NO.01 and plays it back: with the same take at the
 // same replay position, the gameplay state and the input byte agree with the live game at every
 // replay position to the end of the part. Both editions save their own recordings; the second
-// edition, whose menu has no way to the card's list, plays its card file back through
-// --play-replay (see run_edition). The card's
-// recording, placed as the first demo replay on a test disc, plays in step from SUPER REPLAY.
+// edition, whose menu reaches the card's list only when a replay is left, plays its card file
+// back through --play-replay (see run_edition), leaves it and chooses it again on the REPLAY page,
+// where it plays in step once more. The card's recording, placed as the first demo replay on a
+// test disc, plays in step from SUPER REPLAY.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -116,9 +117,8 @@ constexpr char super_script[] =
 // A playback's positions against the live recording's: every position played, with its input
 // byte and the same gameplay state, also after the take (the same seam at the same position in
 // both) to the end of the part.
-void expect_in_step(const ReplayPart& recorded, const std::string& out) {
-    const ReplayPart replayed = the_part(out);
-    EXPECT_EQ(replayed.size(), recorded.size()) << out;
+void expect_in_step(const ReplayPart& recorded, const ReplayPart& replayed) {
+    EXPECT_EQ(replayed.size(), recorded.size());
     EXPECT_GT(recorded.rbegin()->first, take_at + 500) << "the part runs on well past the take";
     for (const auto& [position, expected] : recorded) {
         const auto at = replayed.find(position);
@@ -133,11 +133,22 @@ struct EditionRuns {
     std::vector<std::filesystem::path> card_files;
 };
 
-// The live game and the new process on its card, one edition. The second edition boots in game
-// mode 2, in which every frame drops a replay start, so a replay loaded from its REPLAY page
-// starts a practice run instead (its own menu reaches that page only when a replay is left): its
-// new process ends once the list has loaded NO.01, and the card's recording is played as the
-// menus' game start would play it (--play-replay), in a home of its own.
+// The second edition's new process on a copy of the live game's card: the card's recording is
+// played as the menus' game start would play it (--play-replay); with the ships taken at the same
+// position the part ends and the menu comes back on the stage select (frame 1039). Cross goes
+// back to SIMULATION (1100), down to REPLAY and circle (1140, 1160); the card's list is ready at
+// 1338, circle on NO.01 (1350) loads it and circle acknowledges the finished load (1560). The
+// menu runs in game mode 2, whose frames drop the playback mode the list set; the recording plays
+// back all the same (from 1597), is taken at the same position, and the menu comes back on the
+// REPLAY page (2590).
+constexpr char replay_again_script[] =
+    "1100 0 0040\n1102 0 0000\n"
+    "1140 0 4000\n1142 0 0000\n"
+    "1160 0 0020\n1162 0 0000\n"
+    "1350 0 0020\n1352 0 0000\n"
+    "1560 0 0020\n1562 0 0000\n";
+
+// The live game and the new process on its card, one edition.
 EditionRuns run_edition(const std::string& edition, const std::string& mode, const std::string& disc,
                         const std::string& record, const std::string& play, const std::string& home) {
     EditionRuns runs;
@@ -157,13 +168,15 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
         std::vector<std::uint8_t> image = file_bytes(runs.card_files[0]);
         image.resize(131816);
         const std::string replay_home = home + "-replay", replay = home + "-card.rep";
-        std::filesystem::create_directories(replay_home);
+        const std::string again = home + "-again.txt";
+        std::filesystem::copy(home, replay_home, std::filesystem::copy_options::recursive);
         std::ofstream(replay, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
                                                        static_cast<std::streamsize>(image.size()));
-        replayed = std::async(std::launch::async, [edition, mode, disc, replay, replay_home] {
-            return run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "850",
-                                        "--play-replay", replay, "--take-ships-position", take_position,
-                                        "--replay-digests"},
+        std::ofstream(again, std::ios::binary) << replay_again_script;
+        replayed = std::async(std::launch::async, [edition, mode, disc, replay, replay_home, again] {
+            return run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "2600",
+                                        "--script", again, "--play-replay", replay, "--take-ships-position",
+                                        take_position, "--replay-digests", "--replay-slots", "--attract-steps"},
                                        replay_home, replay_home, guard_seconds);
         });
     }
@@ -189,8 +202,6 @@ EditionRuns run_edition(const std::string& edition, const std::string& mode, con
             });
         }
     }
-    // The second edition's menu reaches the card's list only when a replay is left: its card file
-    // is played back through --play-replay alone.
     if (edition == "play") {
         runs.played = run_headless_runner({"--edition", edition, "--mode", mode, "--disc", disc, "--frames", "2185",
                                            "--script", play, "--take-ships-position", take_position, "--replay-slots",
@@ -248,10 +259,27 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         for (const auto& [position, expected] : recorded) moving += expected.input != "00";
         EXPECT_GT(moving, 40u) << "the script's moves and fire reached the recording";
         if (ember) {
-            // The card's file plays in step when the game is started with it (above).
+            // The card's file plays in step when the game is started with it (above); left, it is
+            // chosen again on the REPLAY page and plays in step again, not as a practice run.
+            const std::string& out = r.replayed.out;
             ASSERT_FALSE(r.replayed.timed_out);
             ASSERT_EQ(r.replayed.exit_code, 0) << r.replayed.err;
-            expect_in_step(recorded, r.replayed.out);
+            const std::vector<ReplayPart> parts = replay_parts(out);
+            ASSERT_EQ(parts.size(), 2u) << out;
+            expect_in_step(recorded, parts[0]);
+            expect_in_step(recorded, parts[1]);
+            const std::size_t left = out.find("attract step 15 1039\n");
+            ASSERT_NE(left, std::string::npos) << out;
+            const std::size_t listed = out.find("replay-slots 4 1338\n", left);
+            ASSERT_NE(listed, std::string::npos) << out;
+            EXPECT_NE(out.find(listed_row, listed), std::string::npos) << out;
+            const std::size_t loaded = out.find("replay-slots 6 1350\n", listed);
+            ASSERT_NE(loaded, std::string::npos) << out;
+            EXPECT_NE(out.find("replay play start!!\n", loaded), std::string::npos) << out;
+            EXPECT_EQ(count_of(out, "replay play start!!\n"), 2u);
+            EXPECT_EQ(count_of(out, "ships taken "), 2u);
+            EXPECT_NE(out.find("attract step 15 2590\nreplay-slots 2 ", loaded), std::string::npos)
+                << "the menu comes back on the REPLAY page";
             continue;
         }
         // The new process lists the build's own recording as valid rows and loads NO.01.
@@ -265,7 +293,7 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         EXPECT_NE(played.out.find("replay-slots 6 ", listed), std::string::npos) << played.out;
         EXPECT_NE(played.out.find("head load ok[1]\n"), std::string::npos) << played.out;
 
-        expect_in_step(recorded, played.out);
+        expect_in_step(recorded, the_part(played.out));
 
         // The same recording as the disc's SP00, from SUPER REPLAY.
         const ProcessResult& super = r.super;
@@ -275,7 +303,7 @@ TEST(ReplaySlotsRunner, AGameSavedAtGameOverIsListedLoadedAndPlayedInStepByANewP
         ASSERT_NE(disc_list, std::string::npos) << super.out;
         EXPECT_NE(super.out.find(listed_row, disc_list), std::string::npos) << super.out;
         EXPECT_NE(super.out.find("replay-slots 6 ", disc_list), std::string::npos) << super.out;
-        expect_in_step(recorded, super.out);
+        expect_in_step(recorded, the_part(super.out));
     }
 }
 

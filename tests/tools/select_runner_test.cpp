@@ -4,16 +4,22 @@
 // game runs on. ember-mode: the menu follows the card check and the loading step at once; a game
 // of player 1 or of player 2 (every press on that side's pad): GAME START, dated, opens the ship
 // select, whose doll choice hands the game to the simulation task's first round. Two runs of each give one digest; the two
-// games of an edition differ.
+// games of an edition differ. A whole ember-mode game runs from the boss start and, as a player
+// plays it, from the menu's GAME START through both rounds back to the menu with its ranking
+// saved on the card.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -184,6 +190,148 @@ TEST(SelectRunner, AWholeEmberGamePlaysBothRoundsAndEntersTheSecondRoundsRanking
         const long score = std::stol(out.substr(at + 8));
         EXPECT_GT(score, 70000000) << "the first round's score was kept";
     }
+    EXPECT_EQ(results[0].digest, results[1].digest);
+}
+
+// A whole ember-mode game as a player starts it, pad 1 only (--invincible keeps the ship of a
+// menu-started game in play; it holds square, the shot, from frame 1250). The menu opens in frame
+// 431: down to SAVE/LOAD and circle (540 to 580), down to AUTO SAVE and right to turn it on (660
+// to 680), cross back to the main page (700), whose autosave of the change asks to save on the
+// empty card: left to YES and circle (830, 840), circle on the finished save (1010). Up to GAME
+// START and circle (1080 to 1120): the ship select opens at 1138, the ship and the doll are
+// confirmed at 1160 and 1180. After the second round's GAME OVER and name entry the after-game
+// step (18, frame 79212) shows the new-record notice: circle (79540); the autosave of the new
+// ranking asks to overwrite: left to YES and circle (79900, 79910), circle on the finished save
+// (80010); the loading step and the menu follow at 80030 and 80031.
+constexpr char whole_game_script[] =
+    "500 0 0800\n502 0 0000\n"
+    "540 0 4000\n542 0 0000\n550 0 4000\n552 0 0000\n560 0 4000\n562 0 0000\n580 0 0020\n582 0 0000\n"
+    "660 0 4000\n662 0 0000\n670 0 4000\n672 0 0000\n680 0 2000\n682 0 0000\n700 0 0040\n702 0 0000\n"
+    "830 0 8000\n832 0 0000\n840 0 0020\n842 0 0000\n1010 0 0020\n1012 0 0000\n"
+    "1080 0 1000\n1082 0 0000\n1090 0 1000\n1092 0 0000\n1100 0 1000\n1102 0 0000\n1120 0 0020\n1122 0 0000\n"
+    "1160 0 00E0\n1162 0 0000\n1180 0 00E0\n1182 0 0000\n"
+    "1250 0 0080\n"
+    "79540 0 00A0\n79542 0 0080\n"
+    "79900 0 8080\n79902 0 0080\n79910 0 00A0\n79912 0 0080\n"
+    "80010 0 00A0\n80012 0 0080\n";
+
+// The frames of the "tasks" lines in which task type `type` began to run, in order.
+std::vector<std::uint32_t> task_starts(const std::string& out, int type) {
+    std::vector<std::uint32_t> starts;
+    std::istringstream lines(out);
+    std::string line;
+    bool running = false;
+    while (std::getline(lines, line)) {
+        if (line.rfind("tasks", 0) != 0) continue;
+        std::istringstream fields(line.substr(5));
+        std::vector<std::uint32_t> numbers;
+        for (std::uint32_t n = 0; fields >> n;) numbers.push_back(n);
+        if (numbers.empty()) continue;
+        const std::uint32_t frame = numbers.back();
+        numbers.pop_back();
+        const bool now = std::find(numbers.begin(), numbers.end(), static_cast<std::uint32_t>(type)) != numbers.end();
+        if (now && !running) starts.push_back(frame);
+        running = now;
+    }
+    return starts;
+}
+
+std::uint32_t frame_of(const std::string& out, const std::string& prefix) {
+    const std::size_t at = out.find(prefix);
+    return at == std::string::npos ? 0 : static_cast<std::uint32_t>(std::stoul(out.substr(at + prefix.size())));
+}
+
+// GAME START by pad 1, the ship select, the first round's five stages (five stage clears), the
+// ending's speech scene (the ending task) and the staff-roll task's fade, "ember round[1]", the
+// second round's five stages, GAME OVER, the name entry, the after-game step with its autosave of
+// the new ranking to the card folder, and the menu again. Two runs give one digest.
+TEST(SelectRunner, AWholeEmberGameFromTheMenuEndsInTheMenuWithItsRankingSaved) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string path = temp.file("game.txt");
+    std::ofstream(path, std::ios::binary) << whole_game_script;
+    std::vector<std::future<RunnerRun>> runs;
+    std::vector<std::string> homes;
+    for (int i = 0; i < 2; ++i) {
+        homes.push_back(temp.file("home-" + std::to_string(i)));
+        std::filesystem::create_directories(homes.back());
+        runs.push_back(std::async(std::launch::async, [=, home = homes.back()] {
+            RunnerRun r;
+            r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "80100",
+                                             "--script", path, "--invincible", "--attract-steps", "--task-types"},
+                                            home, home, guard_seconds);
+            r.digest = runner_digest(r.process.out);
+            return r;
+        }));
+    }
+    std::vector<RunnerRun> results;
+    for (auto& run : runs) results.push_back(run.get());
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const RunnerRun& r = results[i];
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(r.process.timed_out);
+        ASSERT_EQ(r.process.exit_code, 0) << r.process.err;
+        const std::string& out = r.process.out;
+        // GAME START, dated, hands over to the ship select (type 9), whose doll choice starts the
+        // simulation task (21) and the first round.
+        const std::uint32_t select = frame_of(out, "--date [4][5][12][34][56]\nattract step 19 ");
+        ASSERT_NE(select, 0u) << out;
+        ASSERT_EQ(task_starts(out, 9).size(), 1u);
+        const std::vector<std::uint32_t> simulation = task_starts(out, 21);
+        ASSERT_EQ(simulation.size(), 2u) << "one simulation task a round";
+        const std::size_t first_round = out.find("ember round[0]\n"), second_round = out.find("ember round[1]\n");
+        ASSERT_NE(first_round, std::string::npos);
+        ASSERT_NE(second_round, std::string::npos);
+        EXPECT_LT(first_round, second_round);
+        // Five stage clears a round; the fifth of the first round leads to the ending (7: the
+        // speech scene) and the staff-roll task (15: its fade), which starts the second round.
+        const std::vector<std::uint32_t> clears = task_starts(out, 6);
+        const std::vector<std::uint32_t> ending = task_starts(out, 7), roll = task_starts(out, 15);
+        ASSERT_EQ(clears.size(), 10u) << out;
+        ASSERT_EQ(ending.size(), 1u);
+        ASSERT_EQ(roll.size(), 1u);
+        EXPECT_LT(simulation[0], clears[0]);
+        EXPECT_LT(clears[4], ending[0]);
+        EXPECT_LT(ending[0], roll[0]);
+        EXPECT_LT(roll[0], simulation[1]);
+        EXPECT_LT(simulation[1], clears[5]);
+        // After the second round's fifth stage: GAME OVER (14), the name entry (12), the
+        // after-game step (18), the loading step (3) and the menu (15).
+        const std::vector<std::uint32_t> game_over = task_starts(out, 14), name_entry = task_starts(out, 12);
+        ASSERT_EQ(game_over.size(), 1u);
+        ASSERT_EQ(name_entry.size(), 1u);
+        EXPECT_LT(clears[9], game_over[0]);
+        EXPECT_LT(game_over[0], name_entry[0]);
+        const std::uint32_t after_game = frame_of(out, "attract step 18 ");
+        const std::uint32_t menu_again = frame_of(out, "attract step 3 " + std::to_string(80030) + "\nattract step 15 ");
+        EXPECT_LT(name_entry[0], after_game);
+        EXPECT_EQ(menu_again, 80031u) << out;
+        // The round-2 ranking entry, and the autosave wrote it: the card's game file holds the
+        // game's score, packed decimal, low byte first.
+        const std::size_t ranking = out.find("--roundhi[1]\n");
+        ASSERT_NE(ranking, std::string::npos);
+        const std::size_t score_at = out.find("--scohi[");
+        ASSERT_NE(score_at, std::string::npos);
+        const std::uint32_t score = static_cast<std::uint32_t>(std::stoul(out.substr(score_at + 8), nullptr, 16));
+        EXPECT_GT(score, 0u);
+        std::filesystem::path file;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(homes[i])) {
+            if (entry.is_regular_file() && entry.path().filename() == "BIQTRX-41806") file = entry.path();
+        }
+        ASSERT_FALSE(file.empty()) << "no game file on the card";
+        EXPECT_EQ(file.parent_path().filename(), "BIQTRX-41806");
+        const std::vector<std::uint8_t> data = file_bytes(file);
+        ASSERT_EQ(data.size(), 2472u);
+        const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(score), static_cast<std::uint8_t>(score >> 8),
+                                       static_cast<std::uint8_t>(score >> 16), static_cast<std::uint8_t>(score >> 24)};
+        EXPECT_NE(std::search(data.begin(), data.end(), std::begin(bytes), std::end(bytes)), data.end())
+            << "the autosave wrote the new ranking";
+        // The block was written after the game: between the after-game step and the menu.
+        const std::size_t saved = out.find("put flg", out.find("attract step 18 "));
+        EXPECT_LT(saved, out.find("attract step 3 80030\n"));
+    }
+    EXPECT_EQ(results[0].digest.size(), 16u);
     EXPECT_EQ(results[0].digest, results[1].digest);
 }
 

@@ -6,6 +6,7 @@
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
 //                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
 //                 [--take-ships-position P] [--take-ships-score BCD] [--clear-stage-position P]
+//                 [--attract-steps] [--task-types]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -66,8 +67,10 @@
 //                     (--play-replay, or one that the menus start): the sides lose their ships
 //                     at the end of the frame that used the running part's input byte at
 //                     position P, so that a recording and its playback lose them at the same
-//                     point of the game. With --clear-stage-position the position counts in the
-//                     part that begins after that stage clear.
+//                     point of the game; a replay played again in the same run (chosen once
+//                     more on the REPLAY page) loses them at the same position again. With
+//                     --clear-stage-position the position counts in the part that begins after
+//                     that stage clear.
 // --clear-stage-position P  a test seam for a recorded game or a playback, as --take-ships-position:
 //                     at the end of the frame that used the running part's input byte at position
 //                     P the stage ends as a beaten boss ends it and the stage clear towards the
@@ -75,6 +78,9 @@
 //                     FRAME".
 // --attract-steps     once the boot has finished, each change of the attract task's step prints
 //                     "attract step STEP FRAME" (the demo is step 5, the ranking after it 2).
+// --task-types        once the boot has finished, each change of the set of running task types
+//                     prints "tasks T T ... FRAME", the types in increasing order (7 the ending, 12
+//                     the name entry, 14 GAME OVER, 15 the staff roll, 21 the simulation task).
 // --boss-start N      in place of --game: player 1 alone (ship type 0, power style 2) starts at
 //                     the boss of stage N (1 to 5), as the simulation game (game mode 2) does: the
 //                     stage loads and the ground runs on to the boss line with nothing drawn.
@@ -87,7 +93,8 @@
 //                     in the frame in which the task has stopped prints "simulation ended FRAME
 //                     p1 A p2 B rank R boss S loop L": each side in play (0/1), the rank start
 //                     rule, the boss-start rule and the loop the game runs with.
-// --invincible        with --game or --boss-start: from the game's start on, the ships in play
+// --invincible        from the game's start on (--game, --boss-start), or without either from the
+//                     end of the boot on, in every game that the menus start: the ships in play
 //                     keep the held invincibility of a boss's defeat, so that a ship that never
 //                     moves outlasts a boss's fire.
 // --until-stage-clear ends the run with the frame in which a stage clear begins (at most
@@ -183,7 +190,7 @@ void print_usage() {
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
                  "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n"
-                 "       [--take-ships-score BCD] [--clear-stage-position P]\n",
+                 "       [--take-ships-score BCD] [--clear-stage-position P] [--attract-steps] [--task-types]\n",
                  program_name);
 }
 
@@ -250,6 +257,7 @@ struct Options {
     std::string play_replay;  // empty: no replay played
     bool replay_digests = false;
     bool attract_steps = false;
+    bool task_types = false;
     bool replay_save = false;
     bool replay_slots = false;
     int simulation_mask = 0;  // 0: no simulation task started
@@ -296,7 +304,8 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
         }
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
             name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps" ||
-            name == "--second-loop" || name == "--replay-save" || name == "--replay-slots") {
+            name == "--second-loop" || name == "--replay-save" || name == "--replay-slots" ||
+            name == "--task-types") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
@@ -305,6 +314,7 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
                          : name == "--second-loop"       ? options.second_loop
                          : name == "--replay-save"       ? options.replay_save
                          : name == "--replay-slots"      ? options.replay_slots
+                         : name == "--task-types"        ? options.task_types
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -451,10 +461,6 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
         std::fprintf(stderr, "%s: --take-ships needs --game\n", program_name);
         return std::nullopt;
     }
-    if (options.invincible && !options.game && !options.boss_start) {
-        std::fprintf(stderr, "%s: --invincible needs --game or --boss-start\n", program_name);
-        return std::nullopt;
-    }
     if (!options.save_replay.empty() && !options.game) {
         std::fprintf(stderr, "%s: --save-replay needs --game\n", program_name);
         return std::nullopt;
@@ -571,6 +577,7 @@ struct Runner {
     RunnerTakeShipsFunction take_ships = nullptr;
     RunnerClearStageFunction clear_stage = nullptr;
     RunnerAttractStepFunction attract_step = nullptr;
+    RunnerTaskTypesFunction task_types = nullptr;
     RunnerSetInvincibleFunction set_invincible = nullptr;
     RunnerStageClearFunction stage_clear = nullptr;
     RunnerRecordReplayFunction record_replay = nullptr;
@@ -653,6 +660,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
     runner.clear_stage = reinterpret_cast<RunnerClearStageFunction>(dlsym(runner.handle, "runner_clear_stage"));
     runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
+    runner.task_types = reinterpret_cast<RunnerTaskTypesFunction>(dlsym(runner.handle, "runner_task_types"));
     runner.set_invincible = reinterpret_cast<RunnerSetInvincibleFunction>(dlsym(runner.handle, "runner_set_invincible"));
     runner.stage_clear = reinterpret_cast<RunnerStageClearFunction>(dlsym(runner.handle, "runner_stage_clear"));
     runner.record_replay = reinterpret_cast<RunnerRecordReplayFunction>(dlsym(runner.handle, "runner_record_replay"));
@@ -679,7 +687,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     if (!runner.set_replay_save || !runner.replay_slots_state || !runner.replay_slot_row ||
         !runner.card_save_start || !runner.card_save_state || !runner.card_file || !runner.card_file_check ||
         !runner.start_simulation || !runner.simulation_ended ||
-        !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.start_game || !runner.start_boss || !runner.game_started ||
+        !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.task_types || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
         !runner.stop || !runner.booted || !runner.card_calls ||
@@ -791,6 +799,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
     bool game_started = false;
     bool simulation_ended = false;
     int attract_step = -1;
+    std::uint32_t task_types = 0;
     int slots_state = 0;
     bool ships_taken = false;
     bool stage_cleared = false;
@@ -860,8 +869,10 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             std::uint8_t input = 0;
             std::uint64_t gameplay = 0;
             if (runner.replay_position(&used, &input, &gameplay)) {
-                // Positions start again with each part.
+                // Positions start again with each part. Without the stage clear, a part that
+                // starts again after the take is a replay played once more: it has its take too.
                 if (stage_cleared && used < used_before) part_after_clear = true;
+                if (!options.clear_stage_at_position && ships_taken && used < used_before) ships_taken = false;
                 used_before = used;
             }
         }
@@ -871,6 +882,17 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             if (step != attract_step) {
                 attract_step = step;
                 std::printf("attract step %d %u\n", step, frame);
+            }
+        }
+        if (options.task_types && runner.booted()) {
+            const std::uint32_t types = runner.task_types();
+            if (types != task_types) {
+                task_types = types;
+                std::string line = "tasks";
+                for (int type = 0; type < 32; ++type) {
+                    if ((types >> type & 1u) != 0) line += " " + std::to_string(type);
+                }
+                std::printf("%s %u\n", line.c_str(), frame);
             }
         }
         const int key = runner.key_result();

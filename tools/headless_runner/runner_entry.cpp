@@ -65,7 +65,8 @@ constinit bool ships_take;
 constinit std::uint32_t ships_take_score;
 // A --clear-stage-position request for the end of the next step.
 constinit bool stage_clear_request;
-// --invincible: the ships in play are kept invincible from the game's start on.
+// --invincible: the ships in play are kept invincible from the runner game's start on, or without
+// one from the end of the boot on.
 constinit bool ships_invincible;
 
 // The simulation task to start after the boot (the sides that started in its mask): none,
@@ -159,6 +160,9 @@ RUNNER_EXPORT int runner_step() {
         game_start = GameStart::started;
     } else if (game_start == GameStart::started && ships_invincible) {
         game_test_invincible();
+    } else if (game_start == GameStart::none && ships_invincible) {
+        // No runner game: the games that the menus start.
+        game_test_invincible();
     }
     return result;
 }
@@ -191,6 +195,7 @@ RUNNER_EXPORT void runner_take_ships(std::uint32_t score) {
 RUNNER_EXPORT void runner_clear_stage() { stage_clear_request = true; }
 
 RUNNER_EXPORT int runner_attract_step() { return game_test_attract_step(); }
+RUNNER_EXPORT std::uint32_t runner_task_types() { return game_test_task_types(); }
 RUNNER_EXPORT void runner_set_invincible(bool on) { ships_invincible = on; }
 
 RUNNER_EXPORT bool runner_stage_clear() { return game_test_stage_clear_running(); }

@@ -86,9 +86,12 @@ RUNNER_EXPORT void runner_take_ships(std::uint32_t score);
 RUNNER_EXPORT void runner_clear_stage();
 // The attract task's current step (0 to 19).
 RUNNER_EXPORT int runner_attract_step();
-// From the end of the step after the ships were handed over, every step ends by giving the ships
-// in play the held invincibility of a boss's defeat: runs that must outlast a boss's fire with a
-// ship that never moves. Call before the first step.
+// The types of the running tasks: bit t set while a task of type t (0 to 21) runs.
+RUNNER_EXPORT std::uint32_t runner_task_types();
+// From the end of the step after the ships were handed over (without runner_start_game or
+// runner_start_boss: from the end of the boot on, in every game that the menus start), every step
+// ends by giving the ships in play the held invincibility of a boss's defeat: runs that must
+// outlast a boss's fire with a ship that never moves. Call before the first step.
 RUNNER_EXPORT void runner_set_invincible(bool on);
 // True while a stage clear runs: from the frame a beaten boss hands the stage over until the
 // next stage begins.
@@ -180,6 +183,7 @@ using RunnerGameStartedFunction = bool (*)();
 using RunnerTakeShipsFunction = void (*)(std::uint32_t);
 using RunnerClearStageFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
+using RunnerTaskTypesFunction = std::uint32_t (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);
 using RunnerStageClearFunction = bool (*)();
 using RunnerStartSimulationFunction = void (*)(int);

@@ -663,6 +663,30 @@ TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_RUNNING);
 }
 
+// A replay loaded on the REPLAY page plays back after the menu, also when the menu ran in game
+// mode 2 (the second edition's always does), whose frames drop the playback mode; the menu's
+// practice run starts the practice run.
+TEST_F(SimPages, AReplayChosenOnTheListStartsItsPlaybackAfterAGameMode2Menu) {
+    for (const bool chosen : {true, false}) {
+        SCOPED_TRACE(chosen ? "replay chosen" : "practice run");
+        task_reset_all();
+        g_game_mode = 2;
+        g_menu_replay_chosen = chosen ? 1 : 0;
+        g_replay_mode = chosen ? 2 : 0;
+        replay_begin_pending();  // the end of a menu frame
+        EXPECT_EQ(g_replay_mode, 0);
+        attract_step_game_start();
+        EXPECT_EQ(g_game_mode, 0);
+        EXPECT_EQ(g_replay_mode, chosen ? 2 : 0);
+        ASSERT_EQ(g_task_start_requests_used, 80u);
+        EXPECT_EQ(start_requests[0].type & 0xFF, 20) << "the replay task";
+        EXPECT_EQ(arcade_byte_read(&start_requests[0], 5),
+                  chosen ? REPLAY_SCREEN_PLAYBACK_START : REPLAY_SCREEN_RUN_START);
+    }
+    g_menu_replay_chosen = 0;
+    g_replay_buffer_state = 0;
+}
+
 // Every weapon level survives the run start's power value and the setting load.
 TEST_F(SimPages, WeaponLevelsComeBackFromTheRunHeader) {
     for (int level = 0; level <= 4; ++level) {

@@ -729,7 +729,10 @@ TEST_F(BootOrder, TheReplayLabelShowsOnlyInAPlayedBackReplayOfAGameFrame) {
         {"player 1 absent, taken over", 1, 1, 0, 1, 2, 1, 255, "label_draw(2,24,OVERRIDE)"},
         {"no game frame yet", 0, 1, 0, 1, 2, 0, 3, nullptr},
         {"no bomb panel yet", 1, 0, 0, 1, 2, 0, 3, nullptr},
-        {"attract demo", 1, 1, 1, 1, 2, 0, 3, nullptr},
+        // The second edition labels a replay during its attract demo too.
+        {"attract demo", 1, 1, 1, 1, 2, 0, 3, edition::ember ? "label_draw(2,144,REPLAY)" : nullptr},
+        {"attract demo, player 1 absent, taken over", 1, 1, 1, 1, 2, 1, 255,
+         edition::ember ? "label_draw(2,24,OVERRIDE)" : nullptr},
         {"buffer armed", 1, 1, 0, 2, 2, 0, 3, nullptr},
         {"recording", 1, 1, 0, 1, 1, 0, 3, nullptr},
     };

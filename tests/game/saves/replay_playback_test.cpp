@@ -162,6 +162,30 @@ TEST_F(ReplayPlayback, AnAdoptedImageStartsItsInputAndADamagedOneLeavesWithoutLo
 
 namespace {
 
+// The image's edition pickup area (bytes 0x200 to 0x3FF) of a recording is zero whatever the
+// working image held there, and the file's pointer coding leaves whatever is there alone (the
+// first edition fills and codes it only in the Ivory Crown edition).
+TEST_F(ReplayPlayback, ARecordingLeavesTheEditionPickupAreaZero) {
+    std::memset(pc_replay + 0x200, 0xA5, 0x200);
+    g_replay_buffer_state = 2;
+    replay_record_begin();
+    replay_file_image_make();
+    EXPECT_EQ(Bytes(g_replay_file_loaded + 0x200, g_replay_file_loaded + 0x400), Bytes(0x200, 0));
+    EXPECT_EQ(Bytes(pc_replay + 0x200, pc_replay + 0x400), Bytes(0x200, 0));
+
+    Bytes image(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+    // Table codes of the snapshot's form ([u16 index][0x99][0x80]) all over the area.
+    for (std::size_t i = 0x200; i < 0x400; i += 4) {
+        const std::uint8_t code[4] = {static_cast<std::uint8_t>(4 * (i % 8)), 0, 0x99, 0x80};
+        std::memcpy(image.data() + i, code, sizeof code);
+    }
+    const Bytes area(image.begin() + 0x200, image.begin() + 0x400);
+    replay_file_pointers_decode(image.data());
+    EXPECT_EQ(Bytes(image.begin() + 0x200, image.begin() + 0x400), area);
+    replay_file_pointers_encode(image.data());
+    EXPECT_EQ(Bytes(image.begin() + 0x200, image.begin() + 0x400), area);
+}
+
 // The start state keeps the player side of the second-loop select's moment; loading it clears the
 // field first and puts the player side back.
 TEST_F(ReplayPlayback, TheStartStateBringsThePlayerSideBackOnAClearedField) {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/frontend/attract.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/task.hpp"
@@ -69,6 +71,41 @@ TEST_F(ReplayRunEnd, APartWithoutANextPartLeavesForTheExitScreen) {
         EXPECT_EQ(pc_loaded_replay_id[SESSION_DATE_PART], taken_over ? 0 : 1) << "the look-up advances the part";
         task_reset_all();
     }
+}
+
+// A playback's start gives the recorded side (player 2 when player 1 has no doll in the header)
+// nine continues and the other none; the first edition's attract demo keeps the counts it had.
+TEST_F(ReplayRunEnd, APlaybackStartGivesTheRecordedSideNineContinues) {
+    struct Case {
+        const char* name;
+        std::uint16_t p1_doll;
+        std::uint8_t attract_demo;
+        std::uint16_t p1, p2;
+    };
+    const Case cases[] = {
+        {"player 1 recorded", 3, 0, 9, 0},
+        {"player 2 recorded", 255, 0, 0, 9},
+        {"attract demo, player 1 recorded", 3, 1, edition::ember ? 9 : 5, edition::ember ? 0 : 5},
+        {"attract demo, player 2 recorded", 255, 1, edition::ember ? 0 : 5, edition::ember ? 9 : 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        task_reset_all();
+        std::memset(pc_replay, 0, REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+        replay_image_word_set(pc_replay, rh::p1_doll, c.p1_doll);
+        replay_image_word_set(pc_replay, rh::stage, 1);
+        TaskSlot slot{};
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        g_attract_demo = c.attract_demo;
+        g_p1_continue_count = g_p2_continue_count = 5;
+        replay_playback_begin();
+        EXPECT_EQ(g_p1_continue_count, c.p1);
+        EXPECT_EQ(g_p2_continue_count, c.p2);
+    }
+    g_attract_demo = 0;
+    g_p1_continue_count = g_p2_continue_count = 0;
+    std::memset(pc_replay, 0, sizeof pc_replay);
+    replay_header_clear();
 }
 
 }  // namespace

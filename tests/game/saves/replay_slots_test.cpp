@@ -223,7 +223,9 @@ TEST_F(ReplaySlots, ADiscLoadReadsTheWholeImageAndRefusesBadSizesWithoutReading)
     EXPECT_GE(frames_taken, 3) << "start, the reader's turn, the read";
     EXPECT_EQ(g_replay_disc_load_failed, 0);
     EXPECT_EQ(std::memcmp(g_replay_file_loaded, good.data(), good.size()), 0);
-    EXPECT_EQ(g_cd_async_busy, 1);
+    // The first edition arms the reader again; the second leaves it as the finished read left it.
+    EXPECT_EQ(g_cd_async_busy, edition::ember ? 0 : 1);
+    EXPECT_EQ(g_cd_async_state, 0);
     EXPECT_EQ(g_replay_disc_load_step, 0);
 
     for (int n : {5, 6}) {
@@ -271,6 +273,8 @@ TEST_F(ReplaySlots, TheDiscListLoadsAReplayAndRefusesBrokenOnes) {
         EXPECT_FALSE(pc_mode_stopped());
     }
 
+    // Row 2 was read before it was refused: the next load starts all the same (the second
+    // edition's reads leave the reader unarmed).
     list_frame(0, up);
     list_frame(0, up);
     ASSERT_EQ(g_replay_slots_cursor, 0);

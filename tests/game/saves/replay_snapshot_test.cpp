@@ -13,6 +13,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/bomb_tables.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/laser_tables.hpp"
 #include "game/play/options.hpp"
 #include "game/play/pickups.hpp"
@@ -405,6 +406,102 @@ TEST_F(ReplaySnapshot, RecordingCaptureFillsTheHeader) {
     EXPECT_EQ(word(0x36), REPLAY_HEADER_VERSION);
     EXPECT_EQ(word(0x38), 0xEEEE) << "the session id is stamped later";
     std::memset(pc_replay, 0, 0x40);
+}
+
+// The header words that the editions fill by their own rules, from player 1's record: the bomb
+// stock (+0x16), the hyper gauge (+0x1E) and the ships lost since the last continue (+0x34); and
+// the first edition's debug lines, which the second never prints.
+TEST_F(ReplaySnapshot, RecordingHeaderRulesOfTheEdition) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;  // besides "in play"
+        std::uint16_t maximum_value, pending, gauge, lost;
+        std::uint16_t stock_play, stock_ember, gauge_play, gauge_ember, lost_play;
+        const char* lines_play;
+    };
+    // The record's bomb stock byte is 3 in every case.
+    const Case cases[] = {
+        {"bit 1, MAXIMUM value 0", 0x0002, 0, 0, 0, 0, 3, 7, 0, 1, 0, "------1  on-------6  off-------[0]\n"},
+        {"bit 1, MAXIMUM value 5", 0x0002, 5, 2, 48, 3, 7, 7, 202, 202, 3, "------1  on-------6  off-------[5]\n"},
+        {"bits 1 and 14, MAXIMUM value 5", 0x4002, 5, 3, 0, 12, 3, 7, 300, 301, 8,
+         "------1  on-------6  on-------[5]\n"},
+        {"bit 1 clear", 0x0000, 5, 0, 23, 8, 3, 3, 0, 0, 8, "------1  off-------6  off-------[5]\n"},
+        {"gauge 24, nothing pending", 0x4000, 0, 0, 24, 1, 3, 3, 1, 1, 1, "------1  off-------6  on-------[0]\n"},
+    };
+    start_game(0, 2);
+    frames(10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_player1[0] = static_cast<std::uint16_t>(0x8000 | c.flags);
+        arcade_byte_write(reinterpret_cast<std::uint8_t*>(g_player1), 0x25, 3);
+        g_player_afterimages[0x10 / 2] = c.maximum_value;
+        g_p1_hyper_items_pending = c.pending;
+        g_p1_hyper_gauge = c.gauge;
+        g_p1_death_count = c.lost;
+        std::memset(pc_replay, 0xEE, 0x40);
+        testing::internal::CaptureStdout();
+        replay_snapshot_save(pc_replay + REPLAY_SNAPSHOT_IMAGE_OFFSET);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const auto word = [](std::size_t at) { return arcade_word_read(pc_replay, at); };
+        if (edition::ember) {
+            EXPECT_EQ(word(0x16), c.stock_ember);
+            EXPECT_EQ(word(0x1E), c.gauge_ember);
+            EXPECT_EQ(word(0x34), 0);
+            EXPECT_EQ(word(0x36), 110);
+            EXPECT_EQ(out, "replay size[21812]\n");
+        } else {
+            EXPECT_EQ(word(0x16), c.stock_play);
+            EXPECT_EQ(word(0x1E), c.gauge_play);
+            EXPECT_EQ(word(0x34), c.lost_play);
+            EXPECT_EQ(word(0x36), 203);
+            EXPECT_EQ(out, std::string("replay size[21812]\n") + c.lines_play);
+        }
+    }
+    std::memset(pc_replay, 0, 0x40);
+}
+
+// The boss HP link codes every slot's HP word on the edition's base and back; any other pointer,
+// and a code on the other edition's base, is 0 or comes back as none.
+TEST_F(ReplaySnapshot, BossHpCodesRoundTripOnTheEditionsBase) {
+    constexpr std::uint32_t base = edition::ember ? 0x690C30 : 0x2BE0C0;
+    constexpr std::uint32_t other_base = edition::ember ? 0x2BE0C0 : 0x690C30;
+    ASSERT_EQ(ENEMY_SLOTS_ADDRESS_BASE, base);
+    auto* const slots = reinterpret_cast<std::uint8_t*>(g_enemy_slots);
+    const auto link_of = [](const Snapshot& s) {
+        std::uint32_t link = 0;
+        std::memcpy(&link, s.data() + BOSS_HP_LINK, 4);
+        return link;
+    };
+    const auto load_link = [](std::uint32_t link) {
+        Snapshot s = snapshot_of_globals();
+        std::memcpy(s.data() + BOSS_HP_LINK, &link, 4);
+        g_boss_hp = &g_p1_hits;
+        replay_snapshot_load(s.data());
+        return g_boss_hp;
+    };
+    // Every offset of the 4720-byte slot array: the HP word of each of the 59 slots (22 past a
+    // multiple of 80, at most 0x126F) is coded; any other word is not.
+    std::size_t coded = 0;
+    for (std::size_t offset = 0; offset < 4720; offset += 2) {
+        SCOPED_TRACE(offset);
+        const bool hp_word = offset % 80 == 22 && offset <= 0x126F;
+        g_boss_hp = reinterpret_cast<std::uint16_t*>(slots + offset);
+        const Snapshot s = snapshot_of_globals();
+        EXPECT_EQ(link_of(s), hp_word ? base + offset : 0u);
+        const std::uint16_t* loaded = load_link(static_cast<std::uint32_t>(base + offset));
+        EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(loaded), hp_word ? slots + offset : nullptr);
+        EXPECT_EQ(load_link(static_cast<std::uint32_t>(other_base + offset)), nullptr) << "the other edition's base";
+        coded += hp_word;
+    }
+    EXPECT_EQ(coded, 59u);
+    for (std::uint16_t* pointer : {static_cast<std::uint16_t*>(nullptr), &g_p1_hits}) {
+        g_boss_hp = pointer;
+        EXPECT_EQ(link_of(snapshot_of_globals()), 0u);
+    }
+    for (const std::uint32_t link : {0u, base - 58u, base + 0x1270u + 22u, 0xFFFFFFFFu}) {
+        EXPECT_EQ(load_link(link), nullptr) << link;
+    }
+    g_boss_hp = nullptr;
 }
 
 // The quick state's player block starts with the snapshot; a damaged link in it refuses the state.
