@@ -194,7 +194,7 @@ std::string message_box_text(const char* text, std::size_t width) {
             word -= cut;
         }
         out.append(text + i, word);
-        line = word;
+        line += word;
         i = end;
     }
     return out;
