@@ -114,10 +114,10 @@ protected:
     }
 
     // Each module run boots and then saves every save_every frames; a restart costs at most a
-    // boot and the save period it cut short.
+    // boot, the save period it cut short and a save it left under way (one save period more).
     static long saves_at_least(std::uint32_t frames, long restarts) {
         return (static_cast<long>(frames) - 1 - (restarts + 1) * static_cast<long>(boot_frames_at_most) -
-                restarts * static_cast<long>(save_every)) /
+                restarts * 2 * static_cast<long>(save_every)) /
                static_cast<long>(save_every);
     }
 
