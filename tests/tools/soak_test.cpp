@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,14 +38,16 @@ namespace {
 // A guard against a hung run, not a time limit: a five-minute run under the sanitizers on a busy
 // two-core machine takes minutes.
 constexpr int guard_seconds = 600;
-// Five minutes and one minute of fields at 60000/1001 Hz.
+// Twenty minutes, five minutes and one minute of fields at 60000/1001 Hz.
+constexpr std::uint32_t twenty_minutes = 71928;
 constexpr std::uint32_t five_minutes = 17982;
 constexpr std::uint32_t one_minute = 3596;
 constexpr std::uint32_t save_every = 180;
 // The boot of the test disc ends well within the first save period; a longer boot costs a save.
 constexpr std::uint32_t boot_frames_at_most = save_every;
-// Four more minutes may not grow the peak by more than this: a leak of a few bytes per frame or
-// of a save's buffers per save would.
+// Fifteen more minutes may not grow the peak by more than this: a leak of a few bytes per frame
+// or of a save's buffers per save would. (The first minutes fill the graphics caches as the pads
+// reach new screens; the caches are bounded, and the absolute bound holds them.)
 constexpr long growth_limit_kib = 8 * 1024;
 
 // The game file's checksum, written out again here: each byte sign-extended, all exclusive-or'ed.
@@ -151,7 +154,8 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
         const std::string short_home = std::string(edition) + "-1min", long_home = std::string(edition) + "-5min";
         const SoakResult short_run = soak(edition, short_home, one_minute);
         const SoakResult long_run = soak(edition, long_home, five_minutes);
-        for (const SoakResult* r : {&short_run, &long_run}) {
+        const SoakResult longer_run = soak(edition, std::string(edition) + "-20min", twenty_minutes);
+        for (const SoakResult* r : {&short_run, &long_run, &longer_run}) {
             EXPECT_FALSE(r->process.timed_out);
             ASSERT_EQ(r->process.exit_code, 0) << r->process.err;
             EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
@@ -165,8 +169,11 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
         EXPECT_LE(short_run.saves, (one_minute - 1) / save_every);
         EXPECT_GE(long_run.saves, saves_at_least(five_minutes, long_run.restarts));
         EXPECT_LE(long_run.saves, (five_minutes - 1) / save_every);
-        EXPECT_LE(long_run.peak_rss_kib, short_run.peak_rss_kib + growth_limit_kib)
-            << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib << " KiB";
+        EXPECT_LE(longer_run.peak_rss_kib, long_run.peak_rss_kib + growth_limit_kib)
+            << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib
+            << " KiB, twenty minutes: " << longer_run.peak_rss_kib << " KiB";
+        std::printf("[ SOAK ] %s: peak %ld KiB after one minute, %ld after five, %ld after twenty\n", edition,
+                    short_run.peak_rss_kib, long_run.peak_rss_kib, longer_run.peak_rss_kib);
         expect_game_save_on_card(short_home);
         expect_game_save_on_card(long_home);
     }
