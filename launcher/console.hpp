@@ -5,5 +5,6 @@
 // Called first thing by the program. On Windows the launcher is a windowed program, so a start
 // from the desktop opens no console beside the game; one started from a console, or with its
 // output streams redirected, still writes its log lines and the game's standard output there.
-// Elsewhere the streams are the terminal's already and nothing changes.
+// Elsewhere the streams are the terminal's already. Either way the standard output is written
+// line by line (or unbuffered), also when it is redirected to a file or a pipe.
 void launcher_console_attach();

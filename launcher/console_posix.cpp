@@ -1,3 +1,8 @@
 #include "launcher/console.hpp"
 
-void launcher_console_attach() {}
+#include <cstdio>
+
+void launcher_console_attach() {
+    // The game's debug lines reach a log file or a pipe as they are written, not at the exit.
+    std::setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+}

@@ -45,4 +45,7 @@ void launcher_console_attach() {
         if (!error) attached = std::freopen("CONOUT$", "w", stderr) != nullptr;
     }
     if (error || attached) SDL_SetLogOutputFunction(write_log_line, nullptr);
+    // The game's debug lines reach the console, a log file or a pipe as they are written. The C
+    // runtime here buffers a "line-buffered" stream fully, so the stream is left unbuffered.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
 }

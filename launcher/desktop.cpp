@@ -79,7 +79,8 @@ int launcher_fatal(Launcher& launcher) {
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Game stopped. %s", reason ? reason : "");
     if (!launcher.has_argument) {
         const char* message = reason && *reason ? reason : "Could not load the retail disc image.";
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titles[launcher.first_mode], message, launcher.window);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titles[launcher.first_mode],
+                                 message_box_text(message).c_str(), launcher.window);
     }
     SDL_free(reason);
     return launcher_end(launcher, 1);
@@ -117,7 +118,11 @@ int launcher_play(Launcher& launcher, const char* argument) {
         chosen = disc_ask(launcher.window, &cancelled);
         if (!chosen) {
             SDL_free(stored);
-            return cancelled ? launcher_end(launcher, 0) : launcher_fatal(launcher);
+            if (cancelled) return launcher_end(launcher, 0);
+            SDL_SetError("Could not open a file dialog (%s). Start the program with the disc image's path "
+                         "after its name, for example: launcher /path/to/disc.iso",
+                         SDL_GetError());
+            return launcher_fatal(launcher);
         }
         path = chosen;
     }
@@ -145,6 +150,54 @@ char* load_disc_location() {
     char* stored = disc_path_file ? static_cast<char*>(SDL_LoadFile(disc_path_file, nullptr)) : nullptr;
     SDL_free(disc_path_file);
     return stored;
+}
+
+std::string message_box_text(const char* text, std::size_t width) {
+    std::string out;
+    std::size_t line = 0;  // bytes on the current line
+    const std::size_t length = SDL_strlen(text);
+    std::size_t i = 0;
+    while (i < length) {
+        if (text[i] == '\n') {
+            out += '\n';
+            line = 0;
+            ++i;
+            continue;
+        }
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < length && text[end] != ' ' && text[end] != '\n') ++end;
+        std::size_t word = end - i;
+        if (line > 0 && line + 1 + word <= width) {
+            out += ' ';
+            ++line;
+        } else if (line > 0) {
+            out += '\n';
+            line = 0;
+        }
+        while (word > width) {
+            // Cut after the last separator that fits, else at the width, on a character start.
+            std::size_t cut = width;
+            for (std::size_t k = width; k > 1; --k) {
+                if (text[i + k - 1] == '/' || text[i + k - 1] == '\\') {
+                    cut = k;
+                    break;
+                }
+            }
+            while (cut > 1 && (static_cast<unsigned char>(text[i + cut]) & 0xC0) == 0x80) --cut;
+            out.append(text + i, cut);
+            out += '\n';
+            i += cut;
+            word -= cut;
+        }
+        out.append(text + i, word);
+        line += word;
+        i = end;
+    }
+    return out;
 }
 
 bool disc_check(const char* path) {

@@ -3,6 +3,8 @@
 // loop that runs one game module after another.
 
 #include <array>
+#include <cstddef>
+#include <string>
 
 #include <SDL3/SDL_atomic.h>
 #include <SDL3/SDL_render.h>
@@ -64,6 +66,12 @@ bool disc_check(const char* path);
 // Writes a preference file atomically: a temporary file beside it, then a rename over it. A
 // failure leaves no temporary file behind.
 bool save_preference(const char* path, const char* text);
+
+// The text broken into lines of at most `width` bytes for a message box, which on some desktops
+// is as wide as its longest line: breaks go at spaces, and a word longer than a line (a path) is
+// cut after its last '/' or '\\' that fits, else at the width, never inside a UTF-8 sequence.
+// Line breaks already in the text stay.
+std::string message_box_text(const char* text, std::size_t width = 60);
 
 // The open-file dialog's callback (SDL_DialogFileCallback); `state` is the DiscDialogState.
 void SDLCALL disc_selected(void* state, const char* const* file_list, int filter);

@@ -15,6 +15,8 @@ packages=(
   build-essential cmake ninja-build pkg-config ccache dpkg-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xorriso xvfb xauth
+  # The launcher's open-file dialog on a desktop without the file-chooser portal.
+  zenity
   # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and
   # the symbolizer.
   clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16

@@ -455,7 +455,7 @@ void stage5_boss_draw_form3_body() {
               (g_frame_mod3 != 0 && !beaten) ? sprite_draw_with_last_boss_keep : sprite_draw_layer2_keep);
 }
 
-// Part 17 is never shown.
+// Body part 17 is never shown.
 void stage5_boss_draw_unused() {}
 
 void stage5_boss_draw_form3_bomb_barrier() {

@@ -1,6 +1,6 @@
 // The water flower turret's tables. Its muzzle offsets and its bob wave past the first values
-// are given only by their shape: the muzzles are all (0, 0), shots leave from the flower's
-// centre; the wave is 0 past its first five values.
+// are unknown to this program, which keeps only their shape: the muzzles are all (0, 0), shots
+// leave from the flower's centre; the wave is 0 past its first five values.
 #include "game/enemies/ground_turrets.hpp"
 
 namespace {

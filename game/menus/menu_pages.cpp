@@ -731,5 +731,5 @@ void menu_debug_option_draw() {
 #endif
 }
 
-// ---- Replay pages and the practice ranking: no page runs there yet ----
+// The replay pages are in menu_replay_pages.cpp, the practice ranking page in practice_ranking.cpp.
 

@@ -1,5 +1,5 @@
 // The places of the bullet and explosion pictures on their fixed texture pages. Only the first
-// entries of each table are known; the others are SPRITE_UV_NOT_GIVEN, and their codes are drawn
+// entries of each table are known; the others are SPRITE_UV_UNKNOWN, and their codes are drawn
 // from their own pictures in the sprite data like every other code.
 #include "game/play/arcade_sprites.hpp"
 
@@ -10,7 +10,7 @@ namespace {
 template <std::size_t N>
 constexpr std::array<SpriteUv, N> uv_table(std::initializer_list<SpriteUv> given) {
     std::array<SpriteUv, N> table{};
-    for (SpriteUv& entry : table) entry = SPRITE_UV_NOT_GIVEN;
+    for (SpriteUv& entry : table) entry = SPRITE_UV_UNKNOWN;
     std::size_t i = 0;
     for (const SpriteUv& entry : given) table[i++] = entry;
     return table;

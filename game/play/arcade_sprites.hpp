@@ -64,7 +64,7 @@ struct SpriteUv {
     std::int16_t u, v;
 };
 // A code whose place on its page is not known is drawn from its own picture instead.
-inline constexpr SpriteUv SPRITE_UV_NOT_GIVEN{-1, -1};
+inline constexpr SpriteUv SPRITE_UV_UNKNOWN{-1, -1};
 enum class SpritePage : std::uint8_t { bullets, explosions };
 // A range of codes drawn from a fixed page, entry k of table for code first + k.
 struct FixedPageRange {

@@ -34,8 +34,9 @@ std::uint8_t expand_alpha(std::uint32_t a) {
     return static_cast<std::uint8_t>((std::min<std::uint32_t>(a, 128) * 255 + 64) >> 7);
 }
 
+// One texel of the cache's textures (ARGB8888).
 std::uint32_t rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-    return r | (g << 8) | (b << 16) | (a << 24);
+    return b | (g << 8) | (r << 16) | (a << 24);
 }
 
 // A PSMCT16 pixel: 5 bits a channel, no low-bit fill; bit 15 chooses TA1, a black pixel may be
@@ -172,8 +173,10 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
     return true;
 }
 
+// ARGB8888 is a format of every renderer, SDL's software renderer among them, which would keep
+// a texture of another format twice (its own copy and the converted one) and convert each update.
 SDL_Texture* create_streaming(SDL_Renderer* renderer, int w, int h) {
-    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
 }
 
 std::uint32_t smallest_power_of_two(std::uint32_t n) { return std::bit_ceil(std::max<std::uint32_t>(n, 1)); }

@@ -19,7 +19,7 @@ struct GsImageSlot {
 };
 
 struct TextureCacheEntry {
-    SDL_Texture* texture;  // streaming ABGR8888, or none (free)
+    SDL_Texture* texture;  // streaming ARGB8888, or none (free)
     std::uint64_t key;     // TEX0 without CLD
     std::uint64_t texa;
     std::uint64_t use_stamp;

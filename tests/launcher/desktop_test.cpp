@@ -1,5 +1,12 @@
 #include "launcher/desktop.hpp"
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -8,6 +15,7 @@
 
 #include <SDL3/SDL.h>
 
+#include "launcher/console.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace {
@@ -88,6 +96,65 @@ TEST(SavePreference, FailsWhenTheFolderIsMissing) {
     const std::string target = folder.file("missing/disc-path");
     EXPECT_FALSE(save_preference(target.c_str(), "x"));
     EXPECT_TRUE(folder_names(folder.path()).empty());
+}
+
+TEST(MessageBoxText, BreaksLongMessagesIntoLinesThatFit) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"short", 10, "short"},
+        {"one two three four", 9, "one two\nthree\nfour"},
+        {"exactly ten", 11, "exactly ten"},
+        {"keep\nbreaks here", 20, "keep\nbreaks here"},
+        // A path longer than a line is cut after its last separator that fits.
+        {"at /home/user/games/disc.iso", 12, "at\n/home/user/\ngames/\ndisc.iso"},
+        // No separator: cut at the width, but never inside a UTF-8 sequence ("\xc3\xa9" is one).
+        {"abcd\xc3\xa9" "fgh", 5, "abcd\n\xc3\xa9" "fgh"},
+        {"  spaces   between ", 40, "spaces between"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(message_box_text(c.text, c.width), c.expected);
+    }
+    // The dialog's failure as the launcher words it, with a long folder: no line is wider than 60.
+    const std::string message = message_box_text(
+        "Could not open a file dialog (File dialog driver unsupported). Start the program with the disc "
+        "image's path after its name, for example: launcher /home/someone/a-rather-long-folder-name/"
+        "another-folder/ilkrovan.iso");
+    std::istringstream lines(message);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_LE(line.size(), 60u) << line;
+        ++count;
+    }
+    EXPECT_GE(count, 3);
+}
+
+// Redirected to a file, the standard output still carries each line as it is written: a line
+// is there although the process ends without flushing its streams (as a crash would).
+TEST(LauncherConsole, StandardOutputIsWrittenLineByLine) {
+    TempFolder folder;
+    const std::string log = folder.file("log.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(log.c_str(), "w", stdout)) _exit(2);
+        launcher_console_attach();
+        std::printf("debug line\n");
+        std::printf("unfinished");
+        _exit(0);  // no flush of the streams
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::ifstream in(log, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "debug line\n");
 }
 
 }  // namespace

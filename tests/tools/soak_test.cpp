@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -37,14 +38,16 @@ namespace {
 // A guard against a hung run, not a time limit: a five-minute run under the sanitizers on a busy
 // two-core machine takes minutes.
 constexpr int guard_seconds = 600;
-// Five minutes and one minute of fields at 60000/1001 Hz.
+// Twenty minutes, five minutes and one minute of fields at 60000/1001 Hz.
+constexpr std::uint32_t twenty_minutes = 71928;
 constexpr std::uint32_t five_minutes = 17982;
 constexpr std::uint32_t one_minute = 3596;
 constexpr std::uint32_t save_every = 180;
 // The boot of the test disc ends well within the first save period; a longer boot costs a save.
 constexpr std::uint32_t boot_frames_at_most = save_every;
-// Four more minutes may not grow the peak by more than this: a leak of a few bytes per frame or
-// of a save's buffers per save would.
+// Fifteen more minutes may not grow the peak by more than this: a leak of a few bytes per frame
+// or of a save's buffers per save would. (The first minutes fill the graphics caches as the pads
+// reach new screens; the caches are bounded, and the absolute bound holds them.)
 constexpr long growth_limit_kib = 8 * 1024;
 
 // The game file's checksum, written out again here: each byte sign-extended, all exclusive-or'ed.
@@ -72,6 +75,7 @@ void write_file(const fs::path& path, const std::uint8_t* data, std::size_t size
 struct SoakResult {
     ProcessResult process;
     long saves = -1;         // "card-saves", -1 when absent
+    long restarts = -1;      // "module-restarts", -1 when absent
     long peak_rss_kib = -1;  // "peak-rss-kib", -1 when absent
     std::string digest;      // the value of the last line "digest ...", empty when absent
 };
@@ -97,15 +101,27 @@ protected:
         result.process = run_headless_runner(arguments, home.string(), temp.path().string(), guard_seconds);
         const std::string out = "\n" + result.process.out;
         result.saves = value_of(out, "card-saves");
+        result.restarts = value_of(out, "module-restarts");
         result.peak_rss_kib = value_of(out, "peak-rss-kib");
         result.digest = runner_digest(result.process.out);
         return result;
     }
 
-    SoakResult soak(const char* edition, const std::string& data_folder, std::uint32_t frames) const {
+    // A mode request (the menus lead to the other edition and the gallery) loads the edition's
+    // module afresh: the soak stays in the game module.
+    SoakResult soak(const char* edition, const std::string& data_folder, std::uint32_t frames,
+                    const char* seed = "20240917") const {
         return run(data_folder, {"--edition", edition, "--disc", disc, "--frames", std::to_string(frames),
-                                 "--random-pads", "20240917", "--card-save-every", std::to_string(save_every),
-                                 "--verify-cards"});
+                                 "--random-pads", seed, "--card-save-every", std::to_string(save_every),
+                                 "--verify-cards", "--restart-on-mode-request"});
+    }
+
+    // Each module run boots and then saves every save_every frames; a restart costs at most a
+    // boot, the save period it cut short and a save it left under way (one save period more).
+    static long saves_at_least(std::uint32_t frames, long restarts) {
+        return (static_cast<long>(frames) - 1 - (restarts + 1) * static_cast<long>(boot_frames_at_most) -
+                restarts * 2 * static_cast<long>(save_every)) /
+               static_cast<long>(save_every);
     }
 
     fs::path card_folder(const std::string& data_folder) const {
@@ -138,7 +154,8 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
         const std::string short_home = std::string(edition) + "-1min", long_home = std::string(edition) + "-5min";
         const SoakResult short_run = soak(edition, short_home, one_minute);
         const SoakResult long_run = soak(edition, long_home, five_minutes);
-        for (const SoakResult* r : {&short_run, &long_run}) {
+        const SoakResult longer_run = soak(edition, std::string(edition) + "-20min", twenty_minutes);
+        for (const SoakResult* r : {&short_run, &long_run, &longer_run}) {
             EXPECT_FALSE(r->process.timed_out);
             ASSERT_EQ(r->process.exit_code, 0) << r->process.err;
             EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
@@ -146,15 +163,36 @@ TEST_F(Soak, FiveMinutesOfRandomPadsAndCardSavesStayWithinAFixedMemoryBound) {
             EXPECT_LE(r->peak_rss_kib, SOAK_PEAK_RSS_LIMIT_KIB);
         }
         // A save falls due every 180 frames after the boot, and every due save is completed.
-        EXPECT_GE(short_run.saves, (one_minute - 1 - boot_frames_at_most) / save_every);
+        EXPECT_GE(short_run.restarts, 0) << short_run.process.out;
+        EXPECT_GE(long_run.restarts, 0) << long_run.process.out;
+        EXPECT_GE(short_run.saves, saves_at_least(one_minute, short_run.restarts));
         EXPECT_LE(short_run.saves, (one_minute - 1) / save_every);
-        EXPECT_GE(long_run.saves, (five_minutes - 1 - boot_frames_at_most) / save_every);
+        EXPECT_GE(long_run.saves, saves_at_least(five_minutes, long_run.restarts));
         EXPECT_LE(long_run.saves, (five_minutes - 1) / save_every);
-        EXPECT_LE(long_run.peak_rss_kib, short_run.peak_rss_kib + growth_limit_kib)
-            << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib << " KiB";
+        EXPECT_LE(longer_run.peak_rss_kib, long_run.peak_rss_kib + growth_limit_kib)
+            << "one minute: " << short_run.peak_rss_kib << " KiB, five minutes: " << long_run.peak_rss_kib
+            << " KiB, twenty minutes: " << longer_run.peak_rss_kib << " KiB";
+        std::printf("[ SOAK ] %s: peak %ld KiB after one minute, %ld after five, %ld after twenty\n", edition,
+                    short_run.peak_rss_kib, long_run.peak_rss_kib, longer_run.peak_rss_kib);
         expect_game_save_on_card(short_home);
         expect_game_save_on_card(long_home);
     }
+}
+
+// A seed whose pads reach the menu's choice of the other edition at frame 28516: the module is
+// loaded afresh and booted again, the frames go on in the game module and the saves with it.
+TEST_F(Soak, FiveMinutesPastAModeRequestGoOnInTheGameModule) {
+    constexpr std::uint32_t frames = 28516 + five_minutes;
+    const SoakResult r = soak("play", "restart", frames, "1");
+    EXPECT_FALSE(r.process.timed_out);
+    ASSERT_EQ(r.process.exit_code, 0) << r.process.err;
+    EXPECT_NE(r.process.out.find("\nmodule-restart 28516 2\n"), std::string::npos) << r.process.out;
+    EXPECT_EQ(r.process.err.find("asked for mode"), std::string::npos) << r.process.err;
+    EXPECT_GE(r.restarts, 1);
+    EXPECT_GE(r.saves, saves_at_least(frames, r.restarts));
+    EXPECT_LE(r.saves, static_cast<long>((frames - 1) / save_every));
+    EXPECT_EQ(r.digest.size(), 16u);
+    expect_game_save_on_card("restart");
 }
 
 // The random input reaches the game and repeats for a seed.

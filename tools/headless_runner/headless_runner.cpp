@@ -137,6 +137,13 @@
 //                     until every due save has been made (not after the game asked for a mode:
 //                     a save under way is then left unfinished, uncounted and unchecked). A save
 //                     that ends without writing its file ends the run with exit status 1.
+// --restart-on-mode-request  a mode request of the game (another edition, the gallery) does
+//                     not end the run: the runner module is unloaded, loaded afresh and booted
+//                     again, as the launcher would load the edition's module once more, and the
+//                     frames go on in the game module. The card saves of the ended module run
+//                     stop there as at a run's end on a mode request; the card keeps its files.
+//                     Each restart prints "module-restart FRAME MODE"; a soak line
+//                     "module-restarts %u" comes before "card-saves".
 // --verify-cards      at the end, the game file is read back through the card calls and checked
 //                     with the game's own check (size and checksum) and against what the game
 //                     held when it wrote its last save; a bad one ends the run with exit status 1.
@@ -232,6 +239,7 @@ struct Options {
     std::string quick_state;  // empty: no quick savestate file
     bool state_digests = false;
     bool until_boot = false;
+    bool restart_on_mode_request = false;
     std::string png;  // empty: no picture written
     struct PngAt {
         std::uint32_t frame;
@@ -262,7 +270,7 @@ struct Options {
     bool replay_slots = false;
     int simulation_mask = 0;  // 0: no simulation task started
 
-    bool soak() const { return random_pads || card_save_every != 0 || verify_cards; }
+    bool soak() const { return random_pads || card_save_every != 0 || verify_cards || restart_on_mode_request; }
 };
 
 template <class T>
@@ -294,6 +302,14 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
     bool seen_mode = false, seen_script = false, seen_card_saves = false, seen_quick_state = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view name = argv[i];
+        if (name == "--restart-on-mode-request") {
+            if (options.restart_on_mode_request) {
+                std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
+                return std::nullopt;
+            }
+            options.restart_on_mode_request = true;
+            continue;
+        }
         if (name == "--verify-cards") {
             if (options.verify_cards) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -764,7 +780,22 @@ bool save_replay(const std::string& path, const Runner& runner) {
 
 // Steps the started runner for the requested frames, applying the script or the random pads and
 // making the card saves, and prints the digest.
-bool run_frames(const Options& options, const std::vector<PadChange>& script, const Runner& runner,
+// Ends the module run and starts the edition's module afresh on the same renderer, as the
+// launcher loads a module again; false when it cannot (the message is on standard error).
+bool restart_runner(const Options& options, Runner& runner, SDL_Renderer* renderer) {
+    runner.stop();
+    dlclose(runner.handle);
+    runner = Runner{};
+    if (!load_runner(options.edition, runner) || !leave_out_pixels(runner, options.png.empty())) return false;
+    runner.set_quick_state(runner.path.c_str(), options.quick_state.empty() ? nullptr : options.quick_state.c_str());
+    if (!runner.start(renderer, options.disc.c_str(), options.mode_index)) {
+        std::fprintf(stderr, "%s: could not start the run again: %s\n", program_name, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool run_frames(const Options& options, const std::vector<PadChange>& script, Runner& runner,
                 SDL_Renderer* renderer) {
     std::size_t next_change = 0;
     std::size_t next_png = 0;  // the next --png-at picture
@@ -783,8 +814,19 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                                        return result;
                                    },
                                    const_cast<Runner*>(&runner)};
-    CardSaves card_saves(*runner.card_calls(), game_saves, options.card_save_every,
-                         options.mode_index == 4 ? card_save_path_ivory : card_save_path);
+    std::optional<CardSaves> card_saves_run;
+    const auto card_saves_start = [&]() {
+        CardSaveCalls calls = game_saves;
+        calls.start = runner.card_save_start;
+        calls.state = runner.card_save_state;
+        calls.file = runner.card_file;
+        calls.check = runner.card_file_check;
+        card_saves_run.emplace(*runner.card_calls(), calls, options.card_save_every,
+                               options.mode_index == 4 ? card_save_path_ivory : card_save_path);
+    };
+    card_saves_start();
+    std::uint32_t saves_before = 0;  // completed in module runs that a restart ended
+    std::uint32_t restarts = 0;
     if (options.game) {
         runner.start_game(options.stage, options.game_ships[0], options.game_ships[1], options.game_ships[2],
                           options.game_ships[3]);
@@ -837,6 +879,16 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             if (!write_frame_png(renderer, options.png_at[next_png].path)) return false;
             ++next_png;
             if (options.png.empty() && !leave_out_pixels(runner, true)) return false;
+        }
+        if (result > 0 && options.restart_on_mode_request) {
+            std::printf("module-restart %u %d\n", frame, result);
+            if (options.card_save_every != 0 && !card_saves_run->finish(false)) return false;
+            saves_before += card_saves_run->completed();
+            card_saves_run.reset();
+            if (!restart_runner(options, runner, renderer)) return false;
+            ++restarts;
+            card_saves_start();
+            continue;
         }
         if (result > 0) {
             // The module run would end here and the launcher load the requested mode.
@@ -943,7 +995,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
                 }
             }
         }
-        if (options.card_save_every != 0 && !card_saves.frame(frame, runner.booted())) return false;
+        if (options.card_save_every != 0 && !card_saves_run->frame(frame, runner.booted())) return false;
         if (options.until_boot && runner.booted()) {
             std::printf("booted %u\n", frame);
             break;
@@ -959,6 +1011,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
         return false;
     }
     if (!options.save_replay.empty() && !save_replay(options.save_replay, runner)) return false;
+    CardSaves& card_saves = *card_saves_run;
     if (!card_saves.finish(!mode_asked)) return false;
     if (options.verify_cards && !card_saves.verify()) return false;
     if (options.soak()) {
@@ -967,7 +1020,8 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, co
             std::fprintf(stderr, "%s: could not read the peak memory (%s)\n", program_name, std::strerror(errno));
             return false;
         }
-        std::printf("card-saves %u\n", card_saves.completed());
+        if (options.restart_on_mode_request) std::printf("module-restarts %u\n", restarts);
+        std::printf("card-saves %u\n", saves_before + card_saves.completed());
         std::printf("peak-rss-kib %ld\n", usage.ru_maxrss);
     }
     std::uint64_t digest = 0;

@@ -58,7 +58,7 @@ struct TraceCase {
 };
 
 // Direction 0 takes oriented look 0 (code 459 = 0x1cb with look phase 0, y + 256). The look
-// tables that are given only in part are neutral here (look lists and cycle starts hold code 0).
+// tables that this program knows only in part are neutral here (look lists and cycle starts hold code 0).
 const std::vector<TraceCase>& trace_cases() {
     static const std::vector<TraceCase> cases = {
         {0, 0, {"A1cb", "A140", "A141", "A142", "A143", "A144", "A145", "A140"}},

@@ -524,7 +524,7 @@ TEST_F(CollisionTest, TheLaserPartsHitEveryEntityTheyTouch) {
     laser_firing(1);
     header(1)[0] = 0;  // no beam
     g_two_player_game = 0;
-    // Part 27 reaches far up the field (its high edge is capped) and does 5, halved rounding up: 3.
+    // Laser part 27 reaches far up the field (its high edge is capped) and does 5, halved rounding up: 3.
     put(laser_part(1, 27), 0x8000 | 0x1000, 0x3000, 0x1000, {0x4000, 0x400, 0x400, 0x400}, 5);
     put(laser_part(1, 30), 0x8000, 0x3000, 0x2800, ENTITY_BOX, 5);
     g_p1_hyper_active = 1;  // part 30: doubled, then halved: 5

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
+#include <span>
+#include <string_view>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/disc_boot.hpp"
 #include "tests/game/support/register_image.hpp"
 
 namespace {
@@ -500,6 +504,195 @@ TEST(BootLinkLists, TheStepsChangeNoRegisterButRegTmp) {
     EXPECT_EQ(after.data, before.data);
     EXPECT_EQ(after.address, before.address);
     EXPECT_EQ(after.cond, before.cond);
+}
+
+// ---- The totals of the boot list ----
+//
+// The whole boot list has 3385 stores with 938 checks (the Ember Crown build: 3393 with 941, its
+// step 2 has three more bullet slots and five more staff-roll records). This program leaves out
+// the rows below; each row of the table is one group with its reason. What it has of its own
+// (stores the list does not have) is in `own_rows`. When rows are added to the boot lists, lower
+// or remove the matching left-out row here (or raise `own_rows`); the test then tells whether
+// the totals still agree with what the lists hold.
+
+enum BootStep : std::size_t { step_1, step_2, step_3, step_4, step_count };
+
+struct StepTotals {
+    int stores;
+    int checks;
+};
+
+// The full list, per step (step 2 with its two unchecked sub-steps, 5 + 31 stores).
+constexpr std::array<StepTotals, step_count> full_list{{
+    {2558, 312},
+#if EMBER_EDITION
+    {637 + 36, 629},
+#else
+    {629 + 36, 626},
+#endif
+    {133, 0},
+    {29, 0},
+}};
+
+struct LeftOut {
+    BootStep step;
+    int stores;
+    int checks;
+    const char* what;
+    const char* reason;
+};
+
+constexpr LeftOut left_out[] = {
+    // Step 1.
+    {step_1, 4, 0, "option_offsets (4)", "the four slots are not linked: the option pods read their offsets without them"},
+    {step_1, 290, 0, "option shot lists of shots 3, 4 and 8 (3 x 285 - 3 x 65 - 370 stored by option_shot_lists_init)",
+     "the option shot lists are kept as shared templates (option_shot_lists_init), in fewer slots than one table per list"},
+    {step_1, 124, 0, "player_tables_init (270 - 146)",
+     "the ship sprite, hit-box, shadow, shield and exhaust tables are native tables of the player draw"},
+    {step_1, 2, 0, "D_0028C5E8, D_0028C5F0", "unknown to this program: no table"},
+    {step_1, 6, 0, "option_power_pointers_store (182 - 176)", "the replay-target option sprites 15 to 18 and part of D_00256FD8 to D_002576C0 are not in this program"},
+    {step_1, 2, 0, "battleship_start_data (2)", "the ground shot routines they name are not built"},
+    {step_1, 6, 0, "large_tank_entities, hatch_gunner_entities (6)", "the entity tables' damage-animation links are not stored yet (their code sequences are unknown)"},
+    {step_1, 12, 0, "stage1_midboss_entities, stage1_midboss_fade_script (12)",
+     "its damage-animation link and eleven of the fade script's ranges are not stored yet"},
+    {step_1, 24, 24, "stage3_midboss_pointers_store (27 - 3)",
+     "the mid-boss keeps its table, mode and state routines as native tables; no shot routine table"},
+    {step_1, 3, 0, "D_00265B60, D_00265F60, D_00266330", "the three palette records are not in this program"},
+    {step_1, 26, 0, "D_0025A0B0 to D_0025A5A0, D_0025AD90 (pointers_store_part_7)",
+     "the tank entity tables D_0025A0B0 to D_0025AD90 are not in this program"},
+    {step_1, 4, 0, "pointers_store_part_8 (22 - 18)", "entity records that are not in this program"},
+    {step_1, 5, 0, "pointers_store_part_9 (28 - 23)", "entity records that are not in this program"},
+    {step_1, 220, 220, "player_shot_7_tables_init's option shot lists and laser flight records (285 - 65)",
+     "the option shot lists are shared templates (stored unchecked by option_shot_lists_init) and "
+     "the laser shot's flight records hold no links"},
+    // Step 2.
+    {step_2, 168, 168, "stage maps and scroll events (stg_tbl, bg_pal_tbl, groevent_tbl, gev_snd_proc_tbl, "
+                       "gro_stg*_tbl, avram_*)",
+     "the stage content is not included: the maps, scroll-event lists and routine tables are "
+     "native tables of this program, the per-stage lists do not exist"},
+    {step_2, 32, 32, "name_fin_tbl (4), nam_mozi_dir (28)", "the name entry's fades and letter table are native tables"},
+    {step_2, 46, 46, "subsel_* (46)", "the select screen's art is unknown: no such tables"},
+    {step_2, 4, 4, "st5b_2_tsuno_sht_ofs_tbl (4)", "the final boss's horn shot offsets are a native table"},
+    {step_2, 1, 1, "st5bflush0_tbl[46]", "the flash list's seventh range is unknown: the list has six"},
+#if EMBER_EDITION
+    {step_2, 5, 0, "stf_tbl's five records of the edition's staff roll", "not built yet"},
+#endif
+    // Step 3.
+    {step_3, 4, 0, "g_startup_palette_fade, D_00269800 (2 each)", "the start-up fade tables are not in this program"},
+    {step_3, 34, 0, "debug_list_views (34)", "debug_list_views is not in this program; nothing would read it"},
+#if !EMBER_EDITION
+    {step_3, 3, 0, "debug_table_views (3)", "only the Ember Crown build has the table"},
+#endif
+    {step_3, 14, 0, "stage2_boss_flash_palettes, _fade_palettes, _enter_flash (14)",
+     "stored by step 4 with the other bosses' palettes (counted there as its own)"},
+    // Step 4.
+    {step_4, 8, 0, "D_0026ED10 (8)", "the stage-4 boss's cutter volley list is a native table of pointers"},
+    {step_4, 2, 0, "D_0028DC68, D_0028DC6C", "unknown to this program: no table"},
+    {step_4, 1, 0, "stage4_boss_enter_flash's fourth slot", "the flash list holds three ranges in this program"},
+};
+
+// Stores this program makes that the list does not have, per step.
+constexpr std::array<int, step_count> own_rows{
+    0,
+    0,
+    // The stage palette list (4), the GAME OVER and name entry fades (5), and the logo's fade
+    // (2) in place of D_0026A3F0's one slot.
+    4 + 5 + 1,
+    // The stage-2 boss's palettes (14) moved from step 3.
+    14,
+};
+
+// The program's lists by step (the lists' routine names tell the step).
+BootStep step_of(std::string_view routine) {
+    constexpr std::string_view step_2_routines[] = {"checked_pointers_store", "debris_frame_addresses_init",
+                                                    "spark_and_wreck_frame_addresses_init"};
+    for (std::string_view r : step_2_routines)
+        if (routine.starts_with(r)) return step_2;
+    if (routine.starts_with("startup_pointers_store_a")) return step_3;
+    if (routine.starts_with("startup_pointers_store_b")) return step_4;
+    return step_1;
+}
+
+std::array<StepTotals, step_count> measured_totals() {
+    std::array<StepTotals, step_count> t{};
+    for (const auto& group : link_store_lists()) {
+        for (const LinkStoreList& list : group) {
+            StepTotals& s = t[step_of(list.routine)];
+            for (const LinkStore& r : list.rows) {
+                ++s.stores;
+                if (r.check == LinkCheck::placeholder) ++s.checks;
+            }
+        }
+    }
+    return t;
+}
+
+TEST(BootLinkTotals, EachStepHoldsTheListLessWhatIsLeftOut) {
+    const std::array<StepTotals, step_count> measured = measured_totals();
+    int all_stores = 0;
+    int all_checks = 0;
+    int list_stores = 0;
+    int list_checks = 0;
+    for (std::size_t step = 0; step < step_count; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step + 1));
+        StepTotals expected = full_list[step];
+        list_stores += expected.stores;
+        list_checks += expected.checks;
+        for (const LeftOut& l : left_out) {
+            if (l.step != step) continue;
+            EXPECT_GT(l.stores, 0) << l.what;
+            EXPECT_LE(l.checks, l.stores) << l.what;
+            expected.stores -= l.stores;
+            expected.checks -= l.checks;
+        }
+        expected.stores += own_rows[step];
+        EXPECT_EQ(measured[step].stores, expected.stores);
+        EXPECT_EQ(measured[step].checks, expected.checks);
+        all_stores += measured[step].stores;
+        all_checks += measured[step].checks;
+    }
+#if EMBER_EDITION
+    EXPECT_EQ(list_stores, 3393);
+    EXPECT_EQ(list_checks, 941);
+#else
+    EXPECT_EQ(list_stores, 3385);
+    EXPECT_EQ(list_checks, 938);
+#endif
+    std::printf("[ ILKROVAN ] boot link stores of this build: %d stores, %d checks (the list: %d, %d)\n",
+                all_stores, all_checks, list_stores, list_checks);
+}
+
+// The boot of the game, not the steps called by hand, makes every store of the lists: after a
+// boot from the test disc each slot links its target in this edition.
+class BootLinkStoresTest : public test_support::DiscBootTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(mount_test_disc());
+        ASSERT_NO_FATAL_FAILURE(boot());
+    }
+};
+
+TEST_F(BootLinkStoresTest, TheBootLinksEverySlotOfTheLists) {
+    const std::vector<LinkStore> rows = all_real_rows();
+    const std::array<StepTotals, step_count> measured = measured_totals();
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(std::accumulate(
+                               measured.begin(), measured.end(), 0,
+                               [](int sum, const StepTotals& s) { return sum + s.stores; })));
+    int linked = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const LinkStore& r = rows[i];
+        const auto* arcade_table = static_cast<const std::uint8_t*>(r.table->program_table) + r.table->start;
+        const LinkTarget& target = r.ivory_crown_target.kind != LinkTargetKind::none && ivory_crown_active()
+                                       ? r.ivory_crown_target
+                                       : r.target;
+        if (decoded_at(arcade_table, r.slot) == link_target_address(target)) {
+            ++linked;
+        } else {
+            ADD_FAILURE() << "row " << i << " of table " << r.table->name << " at +" << r.slot
+                          << " does not link its target";
+        }
+    }
+    EXPECT_EQ(linked, static_cast<int>(rows.size()));
 }
 
 }  // namespace
