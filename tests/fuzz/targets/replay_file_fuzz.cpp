@@ -9,6 +9,7 @@
 // edition, whose images also hold the edition's pickup list with its codes.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/play/pickups.hpp"
@@ -62,6 +63,11 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
     const Bytes recorded = recorded_file_image();
     FUZZ_REQUIRE(replay_file_image_check(recorded.data()), "a recorded part's own file image is accepted");
     seeds.add("recorded-part", recorded);
+    // A part that the headless runner recorded after a stage clear, its lasers' links coded.
+    const Bytes kept = fuzz_read_file(std::string(ILKROVAN_FUZZ_KEPT_SEEDS) + "/play-replay-after-stage-clear.img");
+    FUZZ_REQUIRE(kept.size() == REPLAY_IMAGE_BYTES && replay_file_image_check(kept.data()),
+                 "the kept part after a stage clear is accepted");
+    seeds.add("part-after-stage-clear", kept);
     Bytes header_only(recorded.begin(), recorded.begin() + REPLAY_IMAGE_LIST_BYTES);
     seeds.add("header-only", header_only);
     seeds.add("empty", Bytes(REPLAY_IMAGE_BYTES, 0));
@@ -97,7 +103,9 @@ void fuzz_one_input(FuzzBytes input) {
     const std::uint32_t checksum = g_replay_checksum;
 
     if (replay_image_header_check(image.data())) FUZZ_REACHED("the header is in range");
-    if (replay_image_stored_checksum(image.data()) == replay_snapshot_checksum(image.data() + REPLAY_IMAGE_SNAPSHOT))
+    Bytes coded(image.begin() + REPLAY_IMAGE_SNAPSHOT, image.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+    delta_encode(coded.data());
+    if (replay_image_stored_checksum(image.data()) == replay_snapshot_checksum(coded.data()))
         FUZZ_REACHED("the snapshot checksum is right");
 #if FUZZ_IVORY_CROWN
     const std::uint8_t* list = image.data() + REPLAY_IMAGE_PICKUP_LIST;
