@@ -103,9 +103,9 @@ void fuzz_one_input(FuzzBytes input) {
     const std::uint32_t checksum = g_replay_checksum;
 
     if (replay_image_header_check(image.data())) FUZZ_REACHED("the header is in range");
-    Bytes coded(image.begin() + REPLAY_IMAGE_SNAPSHOT, image.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
-    delta_encode(coded.data());
-    if (replay_image_stored_checksum(image.data()) == replay_snapshot_checksum(coded.data()))
+    Bytes unpacked(image.begin() + REPLAY_IMAGE_SNAPSHOT, image.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+    delta_encode(unpacked.data());
+    if (replay_image_stored_checksum(image.data()) == replay_snapshot_checksum(unpacked.data()))
         FUZZ_REACHED("the snapshot checksum is right");
 #if FUZZ_IVORY_CROWN
     const std::uint8_t* list = image.data() + REPLAY_IMAGE_PICKUP_LIST;
