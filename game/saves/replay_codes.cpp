@@ -333,14 +333,51 @@ bool working_snapshot_fits(const std::uint8_t* snapshot) {
     return arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) < 2 && arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) < 5;
 }
 
+// A destroyed ship's explosion cursor (+20 of its record while the record's destroyed flag is set;
+// the same bytes hold its hit box otherwise) has this program's own code: the byte offset into
+// the explosion sequence, with the block kind.
+constexpr std::size_t player_records[] = {PLAYER1_RECORD, PLAYER2_RECORD};
+bool destroyed(const std::uint8_t* snapshot, std::size_t record) {
+    return (arcade_word_read(snapshot + record, pr::flags) & PLAYER_DESTROYED_FLAG) != 0;
+}
+std::uint32_t explosion_sequence_link() { return pc_arcade_address_encode(D_00255EE0.data()); }
+bool explosion_offset_valid(std::uint32_t offset) {
+    return offset < 4 * PLAYER_EXPLOSION_FRAMES && offset % 4 == 0;
+}
+
+void explosion_cursors_encode(std::uint8_t* snapshot) {
+    for (const std::size_t record : player_records) {
+        if (!destroyed(snapshot, record)) continue;
+        std::uint8_t* at = snapshot + record + pr::explosion_cursor;
+        const std::uint32_t offset = arcade_long_read(at, 0) - explosion_sequence_link();
+        if (explosion_offset_valid(offset)) code_write(at, static_cast<std::uint16_t>(offset), CODE_BLOCK);
+    }
+}
+
+void explosion_cursors_decode(std::uint8_t* snapshot) {
+    for (const std::size_t record : player_records) {
+        if (!destroyed(snapshot, record)) continue;
+        std::uint8_t* at = snapshot + record + pr::explosion_cursor;
+        const std::uint32_t offset = static_cast<std::uint32_t>(at[0] | at[1] << 8);
+        if (at[2] == CODE_MARK && at[3] == CODE_BLOCK && explosion_offset_valid(offset))
+            arcade_long_write(at, 0, explosion_sequence_link() + offset);
+    }
+}
+
 }  // namespace
 }  // namespace replay_snapshot_detail
 
 using namespace replay_snapshot_detail;
 
-void replay_snapshot_pointers_encode(std::uint8_t* snapshot) { encode_area(snapshot, snapshot_sites); }
+void replay_snapshot_pointers_encode(std::uint8_t* snapshot) {
+    encode_area(snapshot, snapshot_sites);
+    explosion_cursors_encode(snapshot);
+}
 
-void replay_snapshot_pointers_decode(std::uint8_t* snapshot) { decode_area(snapshot, snapshot_sites); }
+void replay_snapshot_pointers_decode(std::uint8_t* snapshot) {
+    decode_area(snapshot, snapshot_sites);
+    explosion_cursors_decode(snapshot);
+}
 
 void replay_pickup_pointers_encode(std::uint8_t* records, std::size_t count) {
     encode_area(records, pickup_sites, count, PICKUP_RECORD_BYTES);
@@ -362,7 +399,7 @@ bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, st
     // The pickups' other checks read the decoded records: decode a scratch copy of them.
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
     std::memcpy(scratch.data(), snapshot, scratch.size());
-    decode_area(scratch.data(), snapshot_sites);
+    replay_snapshot_pointers_decode(scratch.data());
     return working_snapshot_fits(scratch.data());
 }
 

@@ -525,13 +525,40 @@ TEST_F(ReplayLaserLinks, OwnEntriesFollowTheFormatsAndKeepTheirPlaces) {
     EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
 }
 
+// A destroyed ship's explosion cursor is written as this program's own code, the byte offset into
+// the explosion sequence with the block kind, and loads back; a ship that is not destroyed keeps
+// its hit box in the same bytes, never coded.
+TEST_F(ReplayLaserLinks, ADestroyedShipsExplosionCursorIsWrittenAsACode) {
+    Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t p2_cursor = PLAYER2_RECORD + pr::explosion_cursor;
+    arcade_word_write(s.data() + PLAYER2_RECORD, pr::flags, PLAYER_DESTROYED_FLAG);
+    arcade_long_write(s.data(), p2_cursor, packed(D_00255EE0.data()) + 4 * 9);
+    // Player 1 is not destroyed: its hit box words happen to read as the same link.
+    const std::size_t p1_box = PLAYER1_RECORD + pr::explosion_cursor;
+    arcade_long_write(s.data(), p1_box, packed(D_00255EE0.data()) + 4 * 9);
+    const Snapshot working = s;
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, p2_cursor), (std::array<std::uint8_t, 4>{36, 0x00, 0x99, 0x81}));
+    EXPECT_EQ(bytes_at(s, p1_box), bytes_at(working, p1_box));
+    EXPECT_TRUE(replay_snapshot_check(s.data(), 0, 0));
+    replay_snapshot_pointers_decode(s.data());
+    EXPECT_EQ(s, working);
+    // Past the sequence's 38 frames a code names nothing and is refused.
+    code_at(s, p2_cursor, 4 * 38, CODE_BLOCK);
+    EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
+}
+
 // No value of a written replay depends on where the build put its objects: the same game,
 // recorded in two processes whose links are packed against image starts 1 MiB apart (every link
 // of the second is 1 MiB larger), writes byte-identical replay files.
 TEST_F(ReplayLaserLinks, WrittenReplayHoldsNoValueOfTheModulesLayout) {
     if (const char* out = std::getenv("ILKROVAN_TEST_REPLAY_OUT")) {
-        // The recording process.
+        // The recording process. Player 2's ship is in its explosion, four frames in, as a side
+        // that was destroyed just before the part began.
         lasers_fired(0, 2, 2, 6);
+        auto* p2 = reinterpret_cast<std::uint8_t*>(g_player2);
+        arcade_word_write(p2, pr::flags, arcade_word_read(p2, pr::flags) | PLAYER_DESTROYED_FLAG);
+        arcade_long_write(p2, pr::explosion_cursor, pc_arcade_address_encode(D_00255EE0.data()) + 16);
         g_replay_mode = 1;
         g_replay_buffer_state = 2;
         replay_record_begin();
