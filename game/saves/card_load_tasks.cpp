@@ -24,6 +24,17 @@ constexpr std::uint8_t header_delay = 10;
 constexpr std::uint8_t startup_delay = 60;
 constexpr std::uint8_t watch_period = 60;
 constexpr std::uint8_t busy_loading = 1, busy_reading_checked = 2;
+
+// A file's buffer as it was before a read into it, put back when the read is refused: a file that
+// is missing, short, damaged or of another build leaves the game's buffer as it was.
+std::uint8_t read_kept[CARD_REPLAY_FILE_BYTES];
+static_assert(CARD_REPLAY_FILE_BYTES >= CARD_GAME_FILE_BYTES);
+void buffer_keep(int file) {
+    if (std::uint8_t* buffer = mc_file_buffer(file)) std::memcpy(read_kept, buffer, mc_file_bytes(file));
+}
+void buffer_put_back(int file) {
+    if (std::uint8_t* buffer = mc_file_buffer(file)) std::memcpy(buffer, read_kept, mc_file_bytes(file));
+}
 constexpr std::uint32_t list_first_file_step = 2, list_last_file_step = 11;
 
 bool confirmed() {
@@ -207,6 +218,7 @@ void mc_task_read() {
     case 0:
         g_mc_load_succeeded = 0;
         g_mc_read_count_bad = 0;
+        buffer_keep(file);
         mc_wait_begin(g_mc_wait_timer, read_delay);
         break;
     case 1:
@@ -259,6 +271,7 @@ void mc_task_read() {
         mc_fade_and_end();
         break;
     case 30:
+        buffer_put_back(file);
         sfx_explosion_air_small();
         g_mc_step = 31;
         break;
@@ -282,6 +295,7 @@ void mc_read_step() {
     case 0:
         g_mc_file_loaded[file] = 0;
         g_mc_read_count_bad = 0;
+        buffer_keep(file);
         g_mc_step = 1;
         break;
     case 1:
@@ -353,6 +367,7 @@ void mc_read_step() {
         g_mc_step = 0;
         break;
     case 30:
+        buffer_put_back(file);
         std::printf("kaku load err[%d]\n", file);
         g_mc_step = 0;
         g_mc_task_step = 30;
@@ -370,6 +385,7 @@ void mc_read_step() {
         }
         break;
     case 40:
+        buffer_put_back(file);
         g_mc_step = 0;
         g_mc_task_step = 35;
         break;
@@ -518,6 +534,7 @@ void mc_replay_headers_read() {
         g_mc_step = 0;
         break;
     case 30:
+        buffer_put_back(file);
         std::printf("kaku load err[%d]\n", file);
         g_mc_step = 0;
         g_mc_task_step = 30;

@@ -70,6 +70,37 @@ consteval std::array<CodeTarget, 44> option_sprites_table() {
 }
 constexpr auto option_sprites = option_sprites_table();
 
+// A format table followed by this program's own entries. Their order is part of this program's
+// replay files as the format tables' is of every replay: an entry keeps its index for good, and
+// new ones go at the end.
+template <std::size_t N, std::size_t M>
+consteval std::array<CodeTarget, N + M> extended(const std::array<CodeTarget, N>& format,
+                                                 const std::array<CodeTarget, M>& own) {
+    std::array<CodeTarget, N + M> t{};
+    for (std::size_t i = 0; i < N; ++i) t[i] = format[i];
+    for (std::size_t i = 0; i < M; ++i) t[N + i] = own[i];
+    return t;
+}
+// A laser part's frame list (parts 0-27 and 30): 44-47 the segments' by kind group, 48 the front of
+// the third group (the other fronts have format entries), 49-51 the ship glows'.
+constexpr auto laser_sprites = extended(
+    option_sprites, std::array<CodeTarget, 8>{object(&laser_segment_frames[0]), object(&laser_segment_frames[1]),
+                                              object(&laser_segment_frames[2]), object(&laser_segment_frames[3]),
+                                              object(&laser_front_frames[2]), object(&laser_ship_glow_frames[0]),
+                                              object(&laser_ship_glow_frames[1]), object(&laser_ship_glow_frames[2])});
+// The option glow's frame-set table (part 31), by kind group: 44-46.
+constexpr auto glow_sprites = extended(
+    option_sprites, std::array<CodeTarget, 3>{object(&laser_option_glow_sets[0]), object(&laser_option_glow_sets[1]),
+                                              object(&laser_option_glow_sets[2])});
+// The option glow's frame list (part 31): 20 + 5 x kind group + laser power.
+consteval std::array<CodeTarget, 15> glow_frame_entries() {
+    std::array<CodeTarget, 15> t{};
+    for (std::size_t g = 0; g < 3; ++g)
+        for (std::size_t p = 0; p < 5; ++p) t[5 * g + p] = object(&laser_option_glow_frames[g][p]);
+    return t;
+}
+constexpr auto glow_params = extended(option_params_b, glow_frame_entries());
+
 // For each ship type's laser bomb: the base, muzzle, tip and impact frame lists, the beam frame
 // table, the beam frame lists 7 down to 0, the script, the twelve beam rows; then the template
 // and the segment template.
@@ -204,6 +235,9 @@ std::span<const CodeTarget> code_table(CodeTable table) {
     case CodeTable::option_sprites: return option_sprites;
     case CodeTable::bomb: return bomb;
     case CodeTable::shot_lists: return shot_lists;
+    case CodeTable::laser_sprites: return laser_sprites;
+    case CodeTable::glow_sprites: return glow_sprites;
+    case CodeTable::glow_params: return glow_params;
     case CodeTable::count: break;
     }
     return {};

@@ -25,10 +25,6 @@ enum class Coding : std::uint8_t {
     entity,          // 0x83: an entity of the second pool, a native u32
 };
 
-// Links this game writes into a field that no table entry names: accepted by the checks as they
-// are (a file that holds them is good for this build only), never coded.
-enum class Extras : std::uint8_t { none, laser_frames, option_glow_sets, option_glow_frames };
-
 // One run of records with a coded field: `count` records from `first`, `stride` bytes apart.
 struct Site {
     std::uint16_t first;
@@ -38,17 +34,15 @@ struct Site {
     Coding coding;
     CodeTable table;
     CodeBlocks blocks;
-    Extras extras;
 };
 
-constexpr Site table_site(std::size_t first, std::size_t stride, std::size_t count, std::size_t field, CodeTable t,
-                          Extras extras = Extras::none) {
+constexpr Site table_site(std::size_t first, std::size_t stride, std::size_t count, std::size_t field, CodeTable t) {
     return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(stride), static_cast<std::uint8_t>(count),
-            static_cast<std::uint8_t>(field), Coding::table, t, CodeBlocks::none, extras};
+            static_cast<std::uint8_t>(field), Coding::table, t, CodeBlocks::none};
 }
 constexpr Site block_site(std::size_t first, std::size_t stride, std::size_t count, std::size_t field, CodeBlocks b) {
     return {static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(stride), static_cast<std::uint8_t>(count),
-            static_cast<std::uint8_t>(field), Coding::blocks, CodeTable::count, b, Extras::none};
+            static_cast<std::uint8_t>(field), Coding::blocks, CodeTable::count, b};
 }
 
 constexpr std::size_t LP = LASER_PART_RECORD_BYTES;
@@ -64,29 +58,28 @@ constexpr Site snapshot_sites[] = {
     table_site(OPTIONS_P1, OPTIONS_P2 - OPTIONS_P1, 2, 88, CodeTable::option_style_c),
     table_site(SHOTS, SHOT_RECORD_BYTES, SHOT_RECORDS, 30, CodeTable::shot_lists),
     // Each side's laser parts: segments, front, glows (0-27 and 30), the muzzle (28, 29), the
-    // option glow (31).
-    table_site(lp_at(LASER_PARTS_P1, 0), LP, 28, 30, CodeTable::option_sprites, Extras::laser_frames),
-    table_site(lp_at(LASER_PARTS_P1, 30), LP, 1, 30, CodeTable::option_sprites, Extras::laser_frames),
+    // option glow (31). The frame lists and glow tables that no format entry names have this
+    // program's own entries after the format's (laser_sprites, glow_sprites, glow_params).
+    table_site(lp_at(LASER_PARTS_P1, 0), LP, 28, 30, CodeTable::laser_sprites),
+    table_site(lp_at(LASER_PARTS_P1, 30), LP, 1, 30, CodeTable::laser_sprites),
     block_site(lp_at(LASER_PARTS_P1, 28), LP, 2, 30, CodeBlocks::option_params),
     table_site(lp_at(LASER_PARTS_P1, 0), LP, 31, 40, CodeTable::option_params_a),
     block_site(lp_at(LASER_PARTS_P1, 0), LP, 31, 44, CodeBlocks::option_params),
-    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 30, CodeTable::option_sprites, Extras::option_glow_sets),
-    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 42, CodeTable::option_params_b, Extras::option_glow_frames),
-    table_site(lp_at(LASER_PARTS_P2, 0), LP, 28, 30, CodeTable::option_sprites, Extras::laser_frames),
-    table_site(lp_at(LASER_PARTS_P2, 30), LP, 1, 30, CodeTable::option_sprites, Extras::laser_frames),
+    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 30, CodeTable::glow_sprites),
+    table_site(lp_at(LASER_PARTS_P1, 31), LP, 1, 42, CodeTable::glow_params),
+    table_site(lp_at(LASER_PARTS_P2, 0), LP, 28, 30, CodeTable::laser_sprites),
+    table_site(lp_at(LASER_PARTS_P2, 30), LP, 1, 30, CodeTable::laser_sprites),
     block_site(lp_at(LASER_PARTS_P2, 28), LP, 2, 30, CodeBlocks::option_params),
     table_site(lp_at(LASER_PARTS_P2, 0), LP, 31, 40, CodeTable::option_params_a),
     block_site(lp_at(LASER_PARTS_P2, 0), LP, 31, 44, CodeBlocks::option_params),
-    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 30, CodeTable::option_sprites, Extras::option_glow_sets),
-    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 42, CodeTable::option_params_b, Extras::option_glow_frames),
-    {BOMB_PARTS, BOMB_PART_RECORD_BYTES, 42, 30, Coding::table_or_blocks, CodeTable::bomb, CodeBlocks::bomb,
-     Extras::none},
+    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 30, CodeTable::glow_sprites),
+    table_site(lp_at(LASER_PARTS_P2, 31), LP, 1, 42, CodeTable::glow_params),
+    {BOMB_PARTS, BOMB_PART_RECORD_BYTES, 42, 30, Coding::table_or_blocks, CodeTable::bomb, CodeBlocks::bomb},
     table_site(BOMB_PARTS + 42 * BOMB_PART_RECORD_BYTES, BOMB_PART_RECORD_BYTES, 3, 30, CodeTable::bomb),
     block_site(LEVEL_LINKS, 4, 4, 0, CodeBlocks::weapon_levels),
-    {LASER_BOMB_HIT_ENTITY, 4, 1, 0, Coding::entity, CodeTable::count, CodeBlocks::none, Extras::none},
+    {LASER_BOMB_HIT_ENTITY, 4, 1, 0, Coding::entity, CodeTable::count, CodeBlocks::none},
     table_site(PLAYER_SLOTS, PLAYER_SLOT_RECORD_BYTES, 2, 8, CodeTable::lives),
-    {SCORE_CELLS, SCORE_CELL_BYTES, 2 * SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count, CodeBlocks::none,
-     Extras::none},
+    {SCORE_CELLS, SCORE_CELL_BYTES, 2 * SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count, CodeBlocks::none},
 };
 static_assert(LASER_PARTS_P2 - LASER_PARTS_P1 == LASER_PART_RECORDS * LP);
 static_assert(SCORE_CELLS + SCORE_CELL_BANK_CELLS * SCORE_CELL_BYTES == 0x330E, "player 2's bank follows at 0x330E");
@@ -100,9 +93,9 @@ constexpr Site pickup_sites[] = {
 // The start state's score cells.
 constexpr Site start_state_sites[] = {
     {START_STATE_SCORE_CELLS_P1, SCORE_CELL_BYTES, SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count,
-     CodeBlocks::none, Extras::none},
+     CodeBlocks::none},
     {START_STATE_SCORE_CELLS_P2, SCORE_CELL_BYTES, SCORE_CELL_BANK_CELLS, 2, Coding::text, CodeTable::count,
-     CodeBlocks::none, Extras::none},
+     CodeBlocks::none},
 };
 
 consteval bool sites_inside(const Site* sites, std::size_t n, std::size_t bytes) {
@@ -114,34 +107,6 @@ consteval bool sites_inside(const Site* sites, std::size_t n, std::size_t bytes)
 }
 static_assert(sites_inside(snapshot_sites, std::size(snapshot_sites), REPLAY_SNAPSHOT_BYTES));
 static_assert(sites_inside(start_state_sites, std::size(start_state_sites), REPLAY_START_STATE_BYTES));
-
-// The extras, by kind: frame lists of the segments, the strong front and the ship glows; the
-// option glow's frame-set tables; the option glow's frame lists.
-std::span<const CodeTarget> extras_of(Extras extras) {
-    static constexpr CodeTarget laser_frames[] = {
-        {&laser_segment_frames[0], nullptr, 0, true},  {&laser_segment_frames[1], nullptr, 0, true},
-        {&laser_segment_frames[2], nullptr, 0, true},  {&laser_segment_frames[3], nullptr, 0, true},
-        {&laser_front_frames[0], nullptr, 0, true},    {&laser_front_frames[1], nullptr, 0, true},
-        {&laser_front_frames[2], nullptr, 0, true},    {&laser_front_frames[3], nullptr, 0, true},
-        {&laser_ship_glow_frames[0], nullptr, 0, true}, {&laser_ship_glow_frames[1], nullptr, 0, true},
-        {&laser_ship_glow_frames[2], nullptr, 0, true}};
-    static constexpr CodeTarget glow_sets[] = {{&laser_option_glow_sets[0], nullptr, 0, true},
-                                               {&laser_option_glow_sets[1], nullptr, 0, true},
-                                               {&laser_option_glow_sets[2], nullptr, 0, true}};
-    static constexpr auto glow_frames = [] {
-        std::array<CodeTarget, 15> t{};
-        for (std::size_t g = 0; g < 3; ++g)
-            for (std::size_t p = 0; p < 5; ++p) t[5 * g + p] = {&laser_option_glow_frames[g][p], nullptr, 0, true};
-        return t;
-    }();
-    switch (extras) {
-    case Extras::laser_frames: return laser_frames;
-    case Extras::option_glow_sets: return glow_sets;
-    case Extras::option_glow_frames: return glow_frames;
-    case Extras::none: break;
-    }
-    return {};
-}
 
 // A field's 4 bytes: an ArcadeLong link, or (the entity field) a native u32.
 std::uint32_t field_link(const std::uint8_t* at, Coding coding) {
@@ -279,11 +244,9 @@ bool link_in_blocks(std::uint32_t link, CodeBlocks blocks) {
 }
 
 // Whether a working-form link is one its field may hold: 0, a target of its table or block list,
-// one of the field's extras, a text-layer cell, an entity of the second pool.
+// a text-layer cell, an entity of the second pool.
 bool link_fits(std::uint32_t link, const Site& site) {
     if (link == 0) return true;
-    for (const CodeTarget& t : extras_of(site.extras))
-        if (code_target_link(t) == link) return true;
     switch (site.coding) {
     case Coding::table: return link_in_table(link, site.table);
     case Coding::blocks: return link_in_blocks(link, site.blocks);
@@ -370,14 +333,51 @@ bool working_snapshot_fits(const std::uint8_t* snapshot) {
     return arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) < 2 && arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) < 5;
 }
 
+// A destroyed ship's explosion cursor (+20 of its record while the record's destroyed flag is set;
+// the same bytes hold its hit box otherwise) has this program's own code: the byte offset into
+// the explosion sequence, with the block kind.
+constexpr std::size_t player_records[] = {PLAYER1_RECORD, PLAYER2_RECORD};
+bool destroyed(const std::uint8_t* snapshot, std::size_t record) {
+    return (arcade_word_read(snapshot + record, pr::flags) & PLAYER_DESTROYED_FLAG) != 0;
+}
+std::uint32_t explosion_sequence_link() { return pc_arcade_address_encode(D_00255EE0.data()); }
+bool explosion_offset_valid(std::uint32_t offset) {
+    return offset < 4 * PLAYER_EXPLOSION_FRAMES && offset % 4 == 0;
+}
+
+void explosion_cursors_encode(std::uint8_t* snapshot) {
+    for (const std::size_t record : player_records) {
+        if (!destroyed(snapshot, record)) continue;
+        std::uint8_t* at = snapshot + record + pr::explosion_cursor;
+        const std::uint32_t offset = arcade_long_read(at, 0) - explosion_sequence_link();
+        if (explosion_offset_valid(offset)) code_write(at, static_cast<std::uint16_t>(offset), CODE_BLOCK);
+    }
+}
+
+void explosion_cursors_decode(std::uint8_t* snapshot) {
+    for (const std::size_t record : player_records) {
+        if (!destroyed(snapshot, record)) continue;
+        std::uint8_t* at = snapshot + record + pr::explosion_cursor;
+        const std::uint32_t offset = static_cast<std::uint32_t>(at[0] | at[1] << 8);
+        if (at[2] == CODE_MARK && at[3] == CODE_BLOCK && explosion_offset_valid(offset))
+            arcade_long_write(at, 0, explosion_sequence_link() + offset);
+    }
+}
+
 }  // namespace
 }  // namespace replay_snapshot_detail
 
 using namespace replay_snapshot_detail;
 
-void replay_snapshot_pointers_encode(std::uint8_t* snapshot) { encode_area(snapshot, snapshot_sites); }
+void replay_snapshot_pointers_encode(std::uint8_t* snapshot) {
+    encode_area(snapshot, snapshot_sites);
+    explosion_cursors_encode(snapshot);
+}
 
-void replay_snapshot_pointers_decode(std::uint8_t* snapshot) { decode_area(snapshot, snapshot_sites); }
+void replay_snapshot_pointers_decode(std::uint8_t* snapshot) {
+    decode_area(snapshot, snapshot_sites);
+    explosion_cursors_decode(snapshot);
+}
 
 void replay_pickup_pointers_encode(std::uint8_t* records, std::size_t count) {
     encode_area(records, pickup_sites, count, PICKUP_RECORD_BYTES);
@@ -399,7 +399,7 @@ bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, st
     // The pickups' other checks read the decoded records: decode a scratch copy of them.
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
     std::memcpy(scratch.data(), snapshot, scratch.size());
-    decode_area(scratch.data(), snapshot_sites);
+    replay_snapshot_pointers_decode(scratch.data());
     return working_snapshot_fits(scratch.data());
 }
 

@@ -65,10 +65,13 @@ struct CodeBlock {
 std::uint32_t code_target_link(const CodeTarget& target);
 std::uint32_t code_block_link(const CodeBlock& block);
 
-// The tables and block lists, by name.
+// The tables and block lists, by name. The last three are format tables followed by this
+// program's own entries, for the links its laser parts hold that no format entry names: the
+// segments', fronts' and ship glows' frame lists (option_sprites, then 44 on), the option glow's
+// frame-set tables (option_sprites, then 44 on) and its frame lists (option_params_b, then 20 on).
 enum class CodeTable : std::uint8_t {
     players, lives, draw_routines, option_style_a, option_style_b, option_style_c, option_params_a,
-    option_params_b, option_sprites, bomb, shot_lists, count
+    option_params_b, option_sprites, bomb, shot_lists, laser_sprites, glow_sprites, glow_params, count
 };
 enum class CodeBlocks : std::uint8_t { weapon_levels, bomb, option_params, none };
 std::span<const CodeTarget> code_table(CodeTable table);

@@ -1,8 +1,9 @@
 // A fuzz target in the ordinary build: replays inputs through the target without libFuzzer.
-//   fuzz_replay_<target> [--seeds] [FILE | FOLDER]...
+//   fuzz_replay_<target> [--seeds] [--depth] [FILE | FOLDER]...
 // --seeds writes the target's seed corpus into the scratch folder and replays it first; a folder
-// replays every file in it (a missing folder holds none). A broken contract or a sanitizer report
-// ends the program abnormally, which fails the test that runs it.
+// replays every file in it (a missing folder holds none). --depth prints at the end how many
+// inputs reached each check the target marks (fuzz_depth.hpp). A broken contract or a sanitizer
+// report ends the program abnormally, which fails the test that runs it.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/fuzz/support/fuzz_depth.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
 #include "tests/fuzz/support/sanitizer_options.hpp"
 
@@ -35,8 +37,11 @@ int main(int argc, char** argv) {
     fuzz_environment();
     fuzz_setup();
     std::vector<std::string> inputs;
+    bool depth = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seeds") == 0) {
+        if (std::strcmp(argv[i], "--depth") == 0) {
+            depth = true;
+        } else if (std::strcmp(argv[i], "--seeds") == 0) {
             const std::string folder = fuzz_scratch_path("seeds");
             FuzzSeeds seeds(folder);
             fuzz_write_seeds(seeds);
@@ -63,5 +68,6 @@ int main(int argc, char** argv) {
         fuzz_one_input(bytes);
     }
     std::printf("replayed %zu inputs\n", inputs.size());
+    if (depth) fuzz_depth_report(inputs.size());
     return 0;
 }

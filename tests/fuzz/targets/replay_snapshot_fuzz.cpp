@@ -2,12 +2,15 @@
 // input), whose own loop and stage stand for the header's. The check must only read; a refused
 // snapshot leaves the game as it was. An accepted one decodes to links that all fit their
 // fields, codes again to a snapshot the check accepts, and loads into the game without a fault.
+// Compiled with FUZZ_IVORY_CROWN 1 (replay_snapshot_ivory_crown_fuzz.cpp) it runs the Ivory
+// Crown edition, whose snapshot holds that edition's pickup pool.
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "game/runtime/arcade_long.hpp"
 #include "game/saves/replay_snapshot.hpp"
+#include "tests/fuzz/support/fuzz_depth.hpp"
 #include "tests/fuzz/support/fuzz_replay_game.hpp"
 #include "tests/fuzz/support/fuzz_target.hpp"
 
@@ -45,7 +48,7 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
                  "the running game's own snapshot is accepted");
     seeds.add("running-game", running);
     seeds.add("empty", Bytes(REPLAY_SNAPSHOT_BYTES, 0));
-    test_support::GameStart clean;
+    fuzz_replay::plain_game();
 }
 
 void fuzz_one_input(FuzzBytes input) {
@@ -60,6 +63,7 @@ void fuzz_one_input(FuzzBytes input) {
     FUZZ_REQUIRE(snapshot == copy, "the check reads only");
     FUZZ_REQUIRE(globals_snapshot() == before, "the check changes no global");
     if (!accepted) return;
+    FUZZ_REACHED("the snapshot check accepts");
 
     replay_snapshot_pointers_decode(snapshot.data());
     FUZZ_REQUIRE(replay_snapshot_links_check(snapshot.data()), "every decoded link fits its field");
@@ -67,5 +71,6 @@ void fuzz_one_input(FuzzBytes input) {
     replay_snapshot_pointers_encode(again.data());
     FUZZ_REQUIRE(replay_snapshot_check(again.data(), round, stage), "the decoded links code again");
     replay_snapshot_load(snapshot.data());
-    test_support::GameStart clean;
+    FUZZ_REACHED("the decoded snapshot loads");
+    fuzz_replay::plain_game();
 }

@@ -1,9 +1,11 @@
 // The load side of the card flow on temporary cards: the boot's card check and its flags, the
 // automatic load of the game file (no file, a damaged size, a wrong checksum, a short read), the
 // manual load and its continue question, and the carried bytes of a loaded file.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -87,6 +89,8 @@ TEST_F(CardLoad, AWrongChecksumPrintsItsLineAndShowsDamagedThenFailed) {
     std::string bytes = game_file();
     bytes[100] = static_cast<char>(bytes[100] ^ 1);
     put_game_file(bytes);
+    // What the game file's buffer held before: the refused file does not replace it.
+    std::memset(g_mc_save_buf, 0xA5, sizeof g_mc_save_buf);
     testing::internal::CaptureStdout();
     ASSERT_TRUE(until_shown(autoload, "現在保存されている／「ゲームデータ」は／破損しています。／“PlayStation 2”本体／ブラウザ画面にて／削除して下さい。￥"));
     frame(autoload, circle);
@@ -96,10 +100,13 @@ TEST_F(CardLoad, AWrongChecksumPrintsItsLineAndShowsDamagedThenFailed) {
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_NE(out.find("--chksum err--"), std::string::npos) << out;
     EXPECT_EQ(g_mc_file_loaded[0], 0u);
+    EXPECT_EQ(std::count(std::begin(g_mc_save_buf), std::end(g_mc_save_buf), 0xA5), std::ssize(g_mc_save_buf))
+        << "the buffer holds what it held before the load";
 }
 
 TEST_F(CardLoad, AShortReadFailsTheLoadAndClosesTheFile) {
     put_game_file(game_file());
+    std::memset(g_mc_save_buf, 0xA5, sizeof g_mc_save_buf);
     McFaults faults{};
     faults.read_short = 1;
     pc_mc_set_faults(&faults);
@@ -108,6 +115,8 @@ TEST_F(CardLoad, AShortReadFailsTheLoadAndClosesTheFile) {
     frame(autoload, circle);
     ASSERT_GT(until_done(autoload), 0);
     EXPECT_EQ(g_mc_file_loaded[0], 0u);
+    EXPECT_EQ(std::count(std::begin(g_mc_save_buf), std::end(g_mc_save_buf), 0xA5), std::ssize(g_mc_save_buf))
+        << "the short read leaves the buffer as it was";
 
     // The manual load: the failure leads to the continue question with "いいえ" chosen.
     g_mc_operation_done = 0;

@@ -209,6 +209,7 @@ TEST_F(CardOperations, AReplayThatPassesItsSumButNotTheReplayCheckDoesNotLoad) {
     ASSERT_FALSE(replay_file_image_check(bad.data()));
     std::memset(pc_replay, 0x5A, REPLAY_IMAGE_BYTES);
     const std::vector<std::uint8_t> working(pc_replay, pc_replay + REPLAY_IMAGE_BYTES);
+    const std::vector<std::uint8_t> loaded(g_replay_file_loaded, g_replay_file_loaded + CARD_REPLAY_FILE_BYTES);
     const std::uint8_t id[8] = {9, 8, 7, 6, 5, 4, 0, 0};
     std::memcpy(pc_loaded_replay_id, id, 8);
     std::vector<std::uint8_t> before(REPLAY_SNAPSHOT_BYTES), after(REPLAY_SNAPSHOT_BYTES);
@@ -224,6 +225,8 @@ TEST_F(CardOperations, AReplayThatPassesItsSumButNotTheReplayCheckDoesNotLoad) {
     EXPECT_TRUE(pc_mc_idle()) << "the file is closed";
     // Nothing adopted, no global changed.
     EXPECT_TRUE(std::equal(working.begin(), working.end(), pc_replay)) << "the working image is untouched";
+    EXPECT_TRUE(std::equal(loaded.begin(), loaded.end(), g_replay_file_loaded))
+        << "the loaded image keeps what it held before";
     EXPECT_EQ(std::memcmp(pc_loaded_replay_id, id, 8), 0);
     capture_replay_snapshot(after.data(), 0);
     EXPECT_EQ(after, before) << "the game state is untouched";

@@ -3,7 +3,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
+#include "tests/support/temp_folder.hpp"
 
 namespace {
 
@@ -212,8 +216,10 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
         {CodeTable::option_style_b, OPTIONS_P1 + 70},
         {CodeTable::option_style_c, OPTIONS_P1 + 88},
         {CodeTable::option_params_a, LASER_PARTS_P1 + 40},
-        {CodeTable::option_params_b, LASER_PARTS_P1 + 31 * LASER_PART_RECORD_BYTES + 42},
-        {CodeTable::option_sprites, LASER_PARTS_P1 + 30},
+        // The laser parts' lists: the format's, then this program's own entries.
+        {CodeTable::glow_params, LASER_PARTS_P1 + 31 * LASER_PART_RECORD_BYTES + 42},
+        {CodeTable::laser_sprites, LASER_PARTS_P1 + 30},
+        {CodeTable::glow_sprites, LASER_PARTS_P2 + 31 * LASER_PART_RECORD_BYTES + 30},
         {CodeTable::bomb, BOMB_PARTS + 42 * BOMB_PART_RECORD_BYTES + 30},
         {CodeTable::shot_lists, SHOTS + 30},
     };
@@ -253,8 +259,8 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
             }
         }
     }
-    // option_params_b 20, option_sprites 9, shot_lists 10.
-    EXPECT_EQ(unnamed, 39u);
+    // option_params_b 20, option_sprites 9 (in both of its extended lists), shot_lists 10.
+    EXPECT_EQ(unnamed, 48u);
 
     struct BlockField {
         CodeBlocks blocks;
@@ -514,6 +520,184 @@ TEST_F(ReplaySnapshot, QuickStatePlayerBlockHoldsTheSnapshotAndChecksItsLinks) {
     EXPECT_TRUE(pc_player_state_check(block.data()));
     arcade_long_write(block.data(), SHOTS + 30, pc_arcade_address_encode(&g_rank));
     EXPECT_FALSE(pc_player_state_check(block.data()));
+}
+
+// Both sides' lasers, option glows and bombs out, then let go: the laser parts keep their frame
+// lists and glow links, as when a part begins after a stage clear.
+class ReplayLaserLinks : public ReplaySnapshot {
+protected:
+    static constexpr ArcadeInputWord SHOT = 0x0010, BOMB = 0x0020;
+    void lasers_fired(std::uint16_t p1_type, std::uint16_t p1_style, std::uint16_t p2_type, std::uint16_t p2_style) {
+        start_game(p1_type, p1_style, p2_type, p2_style);
+        frames(80);
+        frames(150, SHOT, SHOT);
+        frame(BOMB, BOMB);
+        frames(60, SHOT, SHOT);
+        frames(10);
+    }
+    // The file form of the current run's snapshot, as a replay file holds it.
+    static Snapshot file_snapshot() {
+        Snapshot s = snapshot_of_globals();
+        replay_snapshot_pointers_encode(s.data());
+        return s;
+    }
+};
+
+// Every link a laser part holds after the lasers have fired, the frame lists and glow tables that
+// no format entry names included, is written as a code: none stays a raw link of this build. The
+// codes load back to the same links.
+TEST_F(ReplayLaserLinks, EveryLaserPartLinkIsWrittenAsACode) {
+    struct Case {
+        std::uint16_t p1_type, p1_style, p2_type, p2_style;
+    };
+    for (const Case c : {Case{0, 2, 2, 6}, Case{2, 4, 0, 6}}) {
+        SCOPED_TRACE(testing::Message() << "ships " << c.p1_type << "/" << c.p1_style << " and " << c.p2_type << "/"
+                                        << c.p2_style);
+        lasers_fired(c.p1_type, c.p1_style, c.p2_type, c.p2_style);
+        const Snapshot working = snapshot_of_globals();
+        const Snapshot file = file_snapshot();
+        std::size_t links = 0;
+        for (const std::size_t side : {std::size_t{LASER_PARTS_P1}, std::size_t{LASER_PARTS_P2}}) {
+            for (std::size_t k = 0; k < LASER_PART_RECORDS; ++k) {
+                const std::size_t record = side + k * LASER_PART_RECORD_BYTES;
+                const std::vector<std::size_t> fields =
+                    k == 31 ? std::vector<std::size_t>{30, 42} : std::vector<std::size_t>{30, 40, 44};
+                for (const std::size_t field : fields) {
+                    const std::size_t at = record + field;
+                    if (arcade_long_read(working.data(), at) == 0) continue;
+                    ++links;
+                    EXPECT_EQ(file[at + 2], CODE_MARK) << "part " << k << " field +" << field << " is written raw";
+                }
+            }
+        }
+        EXPECT_GT(links, 8u) << "the lasers left too few links to show anything";
+        Snapshot back = file;
+        replay_snapshot_pointers_decode(back.data());
+        EXPECT_EQ(back, working);
+        EXPECT_TRUE(replay_snapshot_check(file.data(), arcade_word_read(file.data(), REPLAY_SNAPSHOT_LOOP),
+                                          arcade_word_read(file.data(), REPLAY_SNAPSHOT_STAGE)));
+    }
+}
+
+// This program's own entries follow the format's and keep their places: the segments' frame lists
+// at 44 of the laser parts' list, the option glow's frame-set tables at 44 and its frame lists at
+// 20 of the option glow's lists. A format code still decodes as the format says.
+TEST_F(ReplayLaserLinks, OwnEntriesFollowTheFormatsAndKeepTheirPlaces) {
+    const auto laser = code_table(CodeTable::laser_sprites);
+    const auto glow_sets = code_table(CodeTable::glow_sprites);
+    const auto glow_frames = code_table(CodeTable::glow_params);
+    ASSERT_EQ(laser.size(), 52u);
+    ASSERT_EQ(glow_sets.size(), 47u);
+    ASSERT_EQ(glow_frames.size(), 35u);
+    const auto format = code_table(CodeTable::option_sprites);
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        EXPECT_EQ(code_target_link(laser[i]), code_target_link(format[i])) << i;
+        EXPECT_EQ(code_target_link(glow_sets[i]), code_target_link(format[i])) << i;
+    }
+    EXPECT_EQ(code_target_link(laser[44]), packed(&laser_segment_frames[0]));
+    EXPECT_EQ(code_target_link(laser[48]), packed(&laser_front_frames[2]));
+    EXPECT_EQ(code_target_link(laser[51]), packed(&laser_ship_glow_frames[2]));
+    EXPECT_EQ(code_target_link(glow_sets[46]), packed(&laser_option_glow_sets[2]));
+    EXPECT_EQ(code_target_link(glow_frames[20 + 5 * 1 + 3]), packed(&laser_option_glow_frames[1][3]));
+
+    // Player 1's segment 0 on the second kind group's list: 45 x 4 = 0xB4; part 31's glow frame
+    // list of group 2, power 4: (20 + 14) x 4 = 0x88.
+    Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t segment = LASER_PARTS_P1 + 30;
+    const std::size_t glow = LASER_PARTS_P2 + 31 * LASER_PART_RECORD_BYTES + 42;
+    arcade_long_write(s.data(), segment, packed(&laser_segment_frames[1]));
+    arcade_long_write(s.data(), glow, packed(&laser_option_glow_frames[2][4]));
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, segment), (std::array<std::uint8_t, 4>{0xB4, 0x00, 0x99, 0x80}));
+    EXPECT_EQ(bytes_at(s, glow), (std::array<std::uint8_t, 4>{0x88, 0x00, 0x99, 0x80}));
+    // A format entry keeps its format code: the front of ship type 1's list, entry 5.
+    arcade_long_write(s.data(), segment, packed(&laser_front_frames[1]));
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, segment), (std::array<std::uint8_t, 4>{0x14, 0x00, 0x99, 0x80}));
+    // A stored file of an earlier build with the raw link is still accepted and loads it.
+    arcade_long_write(s.data(), segment, packed(&laser_segment_frames[3]));
+    EXPECT_TRUE(replay_snapshot_check(s.data(), 0, 0));
+    // Past the own entries nothing is named.
+    code_at(s, segment, 4 * 52, CODE_TABLE);
+    EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
+}
+
+// A destroyed ship's explosion cursor is written as this program's own code, the byte offset into
+// the explosion sequence with the block kind, and loads back; a ship that is not destroyed keeps
+// its hit box in the same bytes, never coded.
+TEST_F(ReplayLaserLinks, ADestroyedShipsExplosionCursorIsWrittenAsACode) {
+    Snapshot s(REPLAY_SNAPSHOT_BYTES, 0);
+    const std::size_t p2_cursor = PLAYER2_RECORD + pr::explosion_cursor;
+    arcade_word_write(s.data() + PLAYER2_RECORD, pr::flags, PLAYER_DESTROYED_FLAG);
+    arcade_long_write(s.data(), p2_cursor, packed(D_00255EE0.data()) + 4 * 9);
+    // Player 1 is not destroyed: its hit box words happen to read as the same link.
+    const std::size_t p1_box = PLAYER1_RECORD + pr::explosion_cursor;
+    arcade_long_write(s.data(), p1_box, packed(D_00255EE0.data()) + 4 * 9);
+    const Snapshot working = s;
+    replay_snapshot_pointers_encode(s.data());
+    EXPECT_EQ(bytes_at(s, p2_cursor), (std::array<std::uint8_t, 4>{36, 0x00, 0x99, 0x81}));
+    EXPECT_EQ(bytes_at(s, p1_box), bytes_at(working, p1_box));
+    EXPECT_TRUE(replay_snapshot_check(s.data(), 0, 0));
+    replay_snapshot_pointers_decode(s.data());
+    EXPECT_EQ(s, working);
+    // Past the sequence's 38 frames a code names nothing and is refused.
+    code_at(s, p2_cursor, 4 * 38, CODE_BLOCK);
+    EXPECT_FALSE(replay_snapshot_check(s.data(), 0, 0));
+}
+
+// No value of a written replay depends on where the build put its objects: the same game,
+// recorded in two processes whose links are packed against image starts 1 MiB apart (every link
+// of the second is 1 MiB larger), writes byte-identical replay files.
+TEST_F(ReplayLaserLinks, WrittenReplayHoldsNoValueOfTheModulesLayout) {
+    if (const char* out = std::getenv("ILKROVAN_TEST_REPLAY_OUT")) {
+        // The recording process. Player 2's ship is in its explosion, four frames in, as a side
+        // that was destroyed just before the part began.
+        lasers_fired(0, 2, 2, 6);
+        auto* p2 = reinterpret_cast<std::uint8_t*>(g_player2);
+        arcade_word_write(p2, pr::flags, arcade_word_read(p2, pr::flags) | PLAYER_DESTROYED_FLAG);
+        arcade_long_write(p2, pr::explosion_cursor, pc_arcade_address_encode(D_00255EE0.data()) + 16);
+        g_replay_mode = 1;
+        g_replay_buffer_state = 2;
+        replay_record_begin();
+        replay_file_image_make();
+        std::FILE* f = std::fopen(out, "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(g_replay_file_loaded, 1, REPLAY_IMAGE_BYTES, f), REPLAY_IMAGE_BYTES);
+        std::fclose(f);
+        g_replay_mode = 0;
+        g_replay_buffer_state = 0;
+        return;
+    }
+    TempFolder folder;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+    const auto record = [&](const char* shift, const std::string& name) {
+        const std::string command = std::string("ILKROVAN_TEST_IMAGE_SHIFT=") + shift + " ILKROVAN_TEST_REPLAY_OUT=" +
+                                    folder.file(name) + " " + program +
+                                    " --gtest_filter=ReplayLaserLinks.WrittenReplayHoldsNoValueOfTheModulesLayout"
+                                    " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+        const std::string bytes = read_file(folder.path() / name);
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const std::vector<std::uint8_t> here = record("0", "here"), moved = record("0x100000", "moved");
+    ASSERT_EQ(here.size(), REPLAY_IMAGE_BYTES);
+    ASSERT_EQ(moved.size(), REPLAY_IMAGE_BYTES);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < here.size(); ++i) {
+        if (here[i] == moved[i]) continue;
+        if (++differing <= 16) ADD_FAILURE() << "image byte 0x" << std::hex << i << " (snapshot offset 0x"
+                                             << static_cast<std::ptrdiff_t>(i - REPLAY_IMAGE_SNAPSHOT) << ")";
+    }
+    EXPECT_EQ(differing, 0u);
+    // The file is one the game plays, and its snapshot holds the lasers' links.
+    std::memcpy(g_replay_file_loaded, here.data(), here.size());
+    ASSERT_TRUE(replay_file_adopt());
+    std::size_t links = 0;
+    for (std::size_t k = 0; k < 2 * LASER_PART_RECORDS; ++k)
+        for (const std::size_t field : {30, 40, 42, 44})
+            links += arcade_long_read(pc_replay + REPLAY_IMAGE_SNAPSHOT + LASER_PARTS_P1,
+                                      k * LASER_PART_RECORD_BYTES + field) != 0;
+    EXPECT_GT(links, 8u);
 }
 
 }  // namespace

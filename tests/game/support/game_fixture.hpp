@@ -33,6 +33,7 @@ public:
         static bool stored = false;
         if (stored) return;
         pc_arcade_address_init();
+        test_support::image_shift_apply();
         pointer_tables_init();
         checked_pointers_store();
         startup_pointers_store_a();

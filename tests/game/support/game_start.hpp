@@ -9,6 +9,7 @@
 //   game.frames(600);
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
@@ -31,12 +32,25 @@ namespace test_support {
 inline constexpr std::uint16_t TASK_GAME = 10;
 inline constexpr std::uint16_t SIDE_NOT_PLAYING = 255;
 
+// A test seam for tests of layout-independence: with ILKROVAN_TEST_IMAGE_SHIFT set to a number of
+// bytes, the process counts its image as starting that far below where it starts, so that every
+// link it packs is that much larger, as in a build whose objects lie further in. Applied after
+// every pc_arcade_address_init of the test support.
+inline void image_shift_apply() {
+    const char* shift = std::getenv("ILKROVAN_TEST_IMAGE_SHIFT");
+    if (shift == nullptr) return;
+    const auto bytes = static_cast<std::uint32_t>(std::strtoul(shift, nullptr, 0));
+    pc_arcade_image_base -= bytes;
+    pc_arcade_image_size += bytes;
+}
+
 struct GameStart {
     // The state a game starts from: an empty scheduler, a cleared game, the first loop of the
     // normal edition, no simulation, replay, demo or stage load, the default ship stock; the boot's link
     // stores made.
     GameStart() {
         pc_arcade_address_init();
+        image_shift_apply();
         // The checked stores once per process (a second run would report every checked slot).
         if (arcade_long_get(bullet_type_records[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
         startup_pointers_store_a();

@@ -238,6 +238,9 @@ const Listed left_out[] = {
     {"g_mc_replay_icon_size", "read from the disc at boot"},
     {"g_mc_icon", "built by each card write just before it is written"},
     {"card_directory", "filled by each card listing, read in the frame that collects it"},
+    {"card_load_tasks.cpp:(anonymous namespace)::read_kept",
+     "a card read's copy of the buffer it fills, put back when the read is refused; quick states are "
+     "served only while the card is idle"},
 
     // Tables the game reads and never writes; writable data because they keep the arcade layout.
     {"g_task_table", "the task types' priorities"},
