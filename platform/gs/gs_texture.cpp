@@ -521,6 +521,20 @@ bool pc_gs_textures_check(std::span<const std::uint8_t> store) { return read_ima
 
 bool pc_gs_textures_load(std::span<const std::uint8_t> store) { return read_image_store(store, true); }
 
+std::vector<GsImageShape> pc_gs_textures_shapes(std::span<const std::uint8_t> store) {
+    std::vector<GsImageShape> shapes;
+    ByteReader r{store};
+    for (std::uint16_t block = r.u16le(); r.ok() && block != snapshot_end_marker; block = r.u16le()) {
+        const std::uint16_t psm = r.u16le();
+        const std::uint16_t width = r.u16le();
+        const std::uint16_t height = r.u16le();
+        r.skip(snapshot_image_header_bytes - 8);
+        r.skip(std::size_t{width} * height * pc_gs_psm_bytes(psm));
+        if (r.ok()) shapes.push_back(GsImageShape{block, psm, width, height});
+    }
+    return shapes;
+}
+
 const GsImageSlot& pc_gs_image_slot(std::uint32_t block) { return images[block & 0x3FFF]; }
 const TextureCacheEntry& pc_gs_texture_cache_entry(int index) { return textures[index]; }
 const SpriteCacheEntry& pc_gs_sprite_cache_entry(int index) { return sprites[index]; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/gs/gs_vocabulary.hpp"
 
@@ -38,3 +39,8 @@ bool pc_gs_textures_load(std::span<const std::uint8_t> store);
 // Reads an image store as pc_gs_textures_load does and answers whether that would take it; the
 // current store and caches are untouched either way.
 bool pc_gs_textures_check(std::span<const std::uint8_t> store);
+// The block and shape of each image of a store that pc_gs_textures_check accepted, in store order.
+struct GsImageShape {
+    std::uint32_t block, psm, width, height;
+};
+std::vector<GsImageShape> pc_gs_textures_shapes(std::span<const std::uint8_t> store);

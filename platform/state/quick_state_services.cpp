@@ -34,7 +34,15 @@ bool store_load(const std::uint8_t* bytes, std::size_t size) {
     return store_check(bytes, size) && read_store_exactly(bytes, size, pc_gs_textures_load);
 }
 
-constexpr SnapshotImageStoreHooks image_store_hooks{pc_gs_textures_save, store_check, store_load};
+void store_images(const std::uint8_t* bytes, std::size_t size, SnapshotImage* images) {
+    for (const GsImageShape& s : pc_gs_textures_shapes({bytes, size})) {
+        if (s.block >= SNAPSHOT_IMAGE_BLOCKS) continue;
+        images[s.block] = SnapshotImage{static_cast<std::uint16_t>(s.psm), static_cast<std::uint16_t>(s.width),
+                                        static_cast<std::uint16_t>(s.height)};
+    }
+}
+
+constexpr SnapshotImageStoreHooks image_store_hooks{pc_gs_textures_save, store_check, store_load, store_images};
 
 // ---- music ----
 
