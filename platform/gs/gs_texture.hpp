@@ -34,7 +34,9 @@ void pc_gs_textures_reset();
 bool pc_gs_textures_save(SDL_IOStream* stream);
 // Replaces the image store with the one in store (exactly what pc_gs_textures_save wrote: nothing
 // may follow the end marker); true on success. On failure the current store and caches are
-// untouched.
+// untouched. The whole store is checked before anything is replaced; a cached texture whose image
+// (and colour table) the new store holds unchanged stays converted, and an image buffer of the
+// same size is written over rather than made anew.
 bool pc_gs_textures_load(std::span<const std::uint8_t> store);
 // Reads an image store as pc_gs_textures_load does and answers whether that would take it; the
 // current store and caches are untouched either way.
