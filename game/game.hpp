@@ -10,6 +10,7 @@
 // The mode request (game_take_mode_request) is the platform's: the gallery, which has no game
 // code, asks for modes the same way.
 #include "platform/frame/mode.hpp"
+#include "platform/state/quick_state_hooks.hpp"
 
 // The run's edition from the launcher's mode index (1 to 4): 4 is the Ivory Crown edition, which
 // only play-mode has. Called at the start of every run, before the boot.
@@ -37,6 +38,11 @@ bool pc_snapshot_fixed_capture(std::uint8_t* fixed, std::size_t size);
 // and each block's own check, the counts and links of the frame regions that index arrays among
 // them. Changes nothing.
 bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size);
+// Whether the image store whose shapes are images (SNAPSHOT_IMAGE_BLOCKS entries, by block) holds
+// what the drawing of the game in fixed (a fixed part that pc_snapshot_fixed_check accepted) names:
+// each image it draws from without uploading it first, in the format and colour-table shape that
+// the draw reads, and nothing at a block that the game never writes. Changes nothing.
+bool pc_snapshot_images_check(const SnapshotImage* images, const std::uint8_t* fixed, std::size_t size);
 // Installs a fixed part that pc_snapshot_fixed_check accepted: task block, combat, player,
 // replay, frame regions, music, effects. The game's own blocks cannot refuse once checked; false
 // when a service (music, effects) fails during its install, with part of the state replaced

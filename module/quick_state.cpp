@@ -1,5 +1,7 @@
 #include "module/quick_state.hpp"
 
+#include <vector>
+
 #include <SDL3/SDL.h>
 
 #include "game/game.hpp"
@@ -61,8 +63,13 @@ bool pc_snapshot_check(const void* payload, std::size_t length) {
     const std::size_t fixed_size = pc_snapshot_fixed_size();
     if (!payload || length <= fixed_size) return SDL_SetError("Incomplete gameplay snapshot");
     const auto* bytes = static_cast<const std::uint8_t*>(payload);
-    return pc_snapshot_image_store_check(bytes + fixed_size, length - fixed_size) &&
-           pc_snapshot_fixed_check(bytes, fixed_size);
+    const std::uint8_t* store = bytes + fixed_size;
+    const std::size_t store_size = length - fixed_size;
+    if (!pc_snapshot_image_store_check(store, store_size) || !pc_snapshot_fixed_check(bytes, fixed_size)) return false;
+    // The store against the draws of the game it comes with (nothing draws without a store).
+    std::vector<SnapshotImage> images(SNAPSHOT_IMAGE_BLOCKS);
+    return !pc_snapshot_image_store_images(store, store_size, images.data()) ||
+           pc_snapshot_images_check(images.data(), bytes, fixed_size);
 }
 
 bool pc_snapshot_apply(const void* payload, std::size_t length) {

@@ -19,8 +19,9 @@ SDL_IOStream* pc_snapshot_capture();
 // with SDL's error string set when the capture or a write failed.
 bool pc_snapshot_write(SDL_IOStream* stream, std::uint8_t* fixed, std::size_t fixed_size);
 
-// Whether payload is a snapshot that pc_snapshot_apply takes: every block and the image store
-// pass their checks. Changes nothing. A payload not longer than the fixed part is refused with
+// Whether payload is a snapshot that pc_snapshot_apply takes and whose game then runs: every block
+// and the image store pass their checks, and the store holds what the game's drawing names
+// (pc_snapshot_images_check). Changes nothing. A payload not longer than the fixed part is refused with
 // "Incomplete gameplay snapshot"; every other refusal sets no message of its own.
 bool pc_snapshot_check(const void* payload, std::size_t length);
 // Makes a payload that pc_snapshot_check accepted the running state. False only when a service

@@ -326,6 +326,9 @@ const BossRoutineTables* known_table(PackedArcadeAddress packed) {
 }
 
 bool known_part_routine(PackedArcadeAddress packed) {
+    // A stored link past the module image names no routine (and would stop the program if
+    // unpacked).
+    if (packed > pc_arcade_image_size) return false;
     const void* address = pc_arcade_address_decode(packed);
     for (const auto tables : {g_boss_routine_tables, g_test_tables})
         for (const BossRoutineTables* table : tables)

@@ -135,3 +135,8 @@ constinit const FrameRegion pc_demo_input_regions[] = {
     frame_region_end,
 };
 #endif
+
+// The attract step picks the attract task's routine for the frame.
+bool pc_frontend_regions_check(const IncomingRegions& incoming) {
+    return incoming.value(g_attract_step) < ATTRACT_STEP_COUNT;
+}

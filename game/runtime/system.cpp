@@ -165,6 +165,7 @@ void sys_start() {
     fade_box_dark();
     disc_files_locate();
     tex_load_common();
+    clut_tables_reserve();
     font_init();
     sceMcInit();
     mc_init();

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include <SDL3/SDL.h>
 
@@ -28,6 +29,21 @@ SpriteCacheEntry sprites[gs_sprite_groups * gs_sprite_group_size];
 std::uint64_t cache_clock;
 
 bool psm_indexed(std::uint32_t psm) { return psm == gs_psm_t8 || psm == gs_psm_t4; }
+
+// Whether every byte of bytes is a 4-bit index (0-15): eight bytes at a time, as a stored 4-bit
+// image is as large as a megabyte.
+bool all_4bit(const std::uint8_t* bytes, std::size_t size) {
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if ((word & 0xF0F0F0F0F0F0F0F0u) != 0) return false;
+    }
+    for (; i < size; ++i) {
+        if (bytes[i] > 15) return false;
+    }
+    return true;
+}
 
 // The console's alpha runs 0 to 0x80; 0x80 and above are opaque.
 std::uint8_t expand_alpha(std::uint32_t a) {
@@ -457,26 +473,26 @@ bool pc_gs_textures_save(SDL_IOStream* stream) {
 
 namespace {
 
-// Reads an image store (exactly: nothing may follow its end marker) into a table of its own;
-// only with install does the table replace the store, so that a check has no effect besides its
-// answer.
-bool read_image_store(std::span<const std::uint8_t> store, bool install) {
-    auto* table = static_cast<GsImageSlot*>(SDL_calloc(gs_image_slot_count, sizeof(GsImageSlot)));
-    if (!table) return false;
-    auto discard = [table]() {
-        for (int i = 0; i < gs_image_slot_count; ++i) SDL_free(table[i].pixels);
-        SDL_free(table);
-        return false;
-    };
+// One image record of a store, its pixels still in the store's bytes.
+struct StoredImage {
+    std::uint32_t block;
+    GsImageSlot slot;  // pixels none
+    const std::uint8_t* source;
+};
+
+// Reads an image store (exactly: nothing may follow its end marker) and checks every record;
+// records (when given) receives them. No copy of any image is made.
+bool read_image_store(std::span<const std::uint8_t> store, std::vector<StoredImage>* records) {
+    std::vector<bool> seen(gs_image_slot_count);
     ByteReader r{store};
     for (;;) {
         const std::uint16_t index = r.u16le();
-        if (!r.ok()) return discard();
+        if (!r.ok()) return false;
         if (index == snapshot_end_marker) break;
-        if (index > snapshot_end_marker || table[index].pixels) {
-            SDL_SetError("The savestate's image store names block %u twice or out of range", index);
-            return discard();
+        if (index > snapshot_end_marker || seen[index]) {
+            return SDL_SetError("The savestate's image store names block %u twice or out of range", index);
         }
+        seen[index] = true;
         const std::uint16_t psm = r.u16le();
         const std::uint16_t width = r.u16le();
         const std::uint16_t height = r.u16le();
@@ -485,44 +501,159 @@ bool read_image_store(std::span<const std::uint8_t> store, bool install) {
         const std::uint16_t w = r.u16le();
         const std::uint16_t h = r.u16le();
         const std::uint32_t hash = r.u32le();
-        if (!r.ok()) return discard();
+        if (!r.ok()) return false;
         const std::uint32_t bpp = pc_gs_psm_bytes(psm);
         if (bpp == 0 || w == 0 || h == 0 || x + w > width || y + h > height || width > max_image_side ||
             height > max_image_side || !std::has_single_bit(static_cast<unsigned>(width)) ||
             !std::has_single_bit(static_cast<unsigned>(height))) {
-            SDL_SetError("The savestate's image at block %u has an invalid shape", index);
-            return discard();
+            return SDL_SetError("The savestate's image at block %u has an invalid shape", index);
         }
         const std::size_t bytes = std::size_t{width} * height * bpp;
         const std::span<const std::uint8_t> source = r.view(bytes);
-        if (!r.ok()) return discard();
-        auto* pixels = static_cast<std::uint8_t*>(SDL_malloc(bytes));
-        if (!pixels) return discard();
-        std::memcpy(pixels, source.data(), bytes);
-        table[index] = GsImageSlot{pixels, width, height, psm, bpp, x, y, w, h, hash, 1};
+        if (!r.ok()) return false;
         // 4-bit indices pick from a 16-entry colour table.
-        if (psm == gs_psm_t4 && std::any_of(pixels, pixels + bytes, [](std::uint8_t b) { return b > 15; })) {
-            SDL_SetError("The savestate's 4-bit image at block %u holds an index above 15", index);
-            return discard();
+        if (psm == gs_psm_t4 && !all_4bit(source.data(), bytes)) {
+            return SDL_SetError("The savestate's 4-bit image at block %u holds an index above 15", index);
+        }
+        if (records) {
+            records->push_back({index, GsImageSlot{nullptr, width, height, psm, bpp, x, y, w, h, hash, 1}, source.data()});
         }
     }
-    if (!r.at_end()) return discard();
-    if (!install) {
-        discard();  // frees the table read for the check
-        return true;
+    return r.at_end();
+}
+
+std::size_t slot_bytes(const GsImageSlot& s) { return std::size_t{s.width} * s.height * s.bytes_per_pixel; }
+
+// How the store's image at a block comes back in the new store: not at all or in another format
+// or shape (kind gone), or alike with the rows first to last - 1 changed (none when equal).
+struct ImageChange {
+    enum Kind : std::int8_t { unknown, gone, alike } kind = unknown;
+    std::uint32_t first = 0, last = 0;
+};
+
+const ImageChange& image_change(std::uint32_t block, const std::vector<StoredImage>& records, const std::vector<int>& incoming,
+                                std::vector<ImageChange>& memo) {
+    ImageChange& c = memo[block];
+    if (c.kind != ImageChange::unknown) return c;
+    const GsImageSlot& now = images[block];
+    const int k = incoming[block];
+    c.kind = ImageChange::gone;
+    if (!now.pixels || k < 0) return c;
+    const StoredImage& next = records[static_cast<std::size_t>(k)];
+    if (now.psm != next.slot.psm || now.width != next.slot.width || now.height != next.slot.height) return c;
+    c.kind = ImageChange::alike;
+    const std::size_t row = std::size_t{now.width} * now.bytes_per_pixel;
+    c.first = now.height;
+    for (std::uint32_t r = 0; r < now.height; ++r) {
+        if (std::memcmp(now.pixels + r * row, next.source + r * row, row) != 0) {
+            if (c.first == now.height) c.first = r;
+            c.last = r + 1;
+        }
     }
-    pc_gs_textures_reset();
-    std::copy(table, table + gs_image_slot_count, images);
-    SDL_free(table);
+    if (c.first == now.height) c.first = 0;
+    return c;
+}
+
+bool unchanged(const ImageChange& c) { return c.kind == ImageChange::alike && c.first == c.last; }
+
+// Replaces the store with the checked records, as pc_gs_textures_reset and a fresh store would,
+// except that an image buffer of the same size is written over rather than made anew, and a
+// cached texture whose image (and colour table) come back in the same format and shape stays,
+// converted again only where its image changed (all of it when its table changed): a state loaded
+// again and again does not convert the whole graphics memory each time. A sprite texture whose
+// colour table comes back unchanged stays too, to be found again by its bytes. The kept textures
+// count as the least recently used. False
+// (store untouched) when a buffer cannot be allocated.
+bool install_store(const std::vector<StoredImage>& records) {
+    std::vector<std::uint8_t*> buffers(records.size(), nullptr);
+    std::vector<bool> reused(gs_image_slot_count);
+    std::vector<int> incoming(gs_image_slot_count, -1);
+    for (std::size_t k = 0; k < records.size(); ++k) incoming[records[k].block] = static_cast<int>(k);
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        const GsImageSlot& next = records[k].slot;
+        const GsImageSlot& now = images[records[k].block];
+        if (now.pixels && slot_bytes(now) == slot_bytes(next)) {
+            buffers[k] = now.pixels;
+            reused[records[k].block] = true;
+            continue;
+        }
+        buffers[k] = static_cast<std::uint8_t*>(SDL_malloc(slot_bytes(next)));
+        if (!buffers[k]) {
+            for (std::size_t j = 0; j < k; ++j) {
+                if (!reused[records[j].block]) SDL_free(buffers[j]);
+            }
+            return false;
+        }
+    }
+    std::vector<ImageChange> memo(gs_image_slot_count);
+    for (TextureCacheEntry& e : textures) {
+        if (!e.texture) continue;
+        const ImageChange& image = image_change(gs_tex0_tbp0(e.key), records, incoming, memo);
+        const bool indexed = psm_indexed(gs_tex0_psm(e.key));
+        if (image.kind == ImageChange::alike && (!indexed || image_change(gs_tex0_cbp(e.key), records, incoming, memo).kind == ImageChange::alike)) {
+            // Converted again where it changes: the changed rows, or all of it for a changed table.
+            SDL_Rect changed{0, static_cast<int>(image.first), e.width, static_cast<int>(image.last - image.first)};
+            if (indexed && !unchanged(memo[gs_tex0_cbp(e.key)])) changed = SDL_Rect{0, 0, e.width, e.height};
+            if (changed.h > 0) {
+                SDL_Rect merged{};
+                SDL_GetRectUnion(&e.dirty, &changed, &merged);
+                e.dirty = merged;
+            }
+            e.use_stamp = 0;
+            continue;
+        }
+        destroy_texture(e.texture);
+        e = TextureCacheEntry{};
+    }
+    // A sprite texture is found by its copy of the image's bytes, which its next use compares
+    // (image stamp 0 matches no image); it stays while its colour table comes back unchanged.
+    for (SpriteCacheEntry& e : sprites) {
+        if (e.texture && unchanged(image_change(gs_tex0_cbp(e.key), records, incoming, memo))) {
+            e.clut_stamp = 1;
+            e.image_stamp = 0;
+            e.use_stamp = 0;
+            continue;
+        }
+        destroy_texture(e.texture);
+        SDL_free(e.copy);
+        e = SpriteCacheEntry{};
+    }
+    for (std::uint32_t block = 0; block < gs_image_slot_count; ++block) {
+        if (!reused[block]) SDL_free(images[block].pixels);
+        images[block] = GsImageSlot{};
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        GsImageSlot& slot = images[records[k].block];
+        slot = records[k].slot;
+        slot.pixels = buffers[k];
+        std::memcpy(slot.pixels, records[k].source, slot_bytes(slot));
+    }
     cache_clock = 1;
     return true;
 }
 
 }  // namespace
 
-bool pc_gs_textures_check(std::span<const std::uint8_t> store) { return read_image_store(store, false); }
+bool pc_gs_textures_check(std::span<const std::uint8_t> store) { return read_image_store(store, nullptr); }
 
-bool pc_gs_textures_load(std::span<const std::uint8_t> store) { return read_image_store(store, true); }
+bool pc_gs_textures_load(std::span<const std::uint8_t> store) {
+    std::vector<StoredImage> records;
+    return read_image_store(store, &records) && install_store(records);
+}
+
+std::vector<GsImageShape> pc_gs_textures_shapes(std::span<const std::uint8_t> store) {
+    std::vector<GsImageShape> shapes;
+    ByteReader r{store};
+    for (std::uint16_t block = r.u16le(); r.ok() && block != snapshot_end_marker; block = r.u16le()) {
+        const std::uint16_t psm = r.u16le();
+        const std::uint16_t width = r.u16le();
+        const std::uint16_t height = r.u16le();
+        r.skip(snapshot_image_header_bytes - 8);
+        r.skip(std::size_t{width} * height * pc_gs_psm_bytes(psm));
+        if (r.ok()) shapes.push_back(GsImageShape{block, psm, width, height});
+    }
+    return shapes;
+}
 
 const GsImageSlot& pc_gs_image_slot(std::uint32_t block) { return images[block & 0x3FFF]; }
 const TextureCacheEntry& pc_gs_texture_cache_entry(int index) { return textures[index]; }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/gs/gs_vocabulary.hpp"
 
@@ -33,8 +34,15 @@ void pc_gs_textures_reset();
 bool pc_gs_textures_save(SDL_IOStream* stream);
 // Replaces the image store with the one in store (exactly what pc_gs_textures_save wrote: nothing
 // may follow the end marker); true on success. On failure the current store and caches are
-// untouched.
+// untouched. The whole store is checked before anything is replaced; a cached texture whose image
+// (and colour table) the new store holds unchanged stays converted, and an image buffer of the
+// same size is written over rather than made anew.
 bool pc_gs_textures_load(std::span<const std::uint8_t> store);
 // Reads an image store as pc_gs_textures_load does and answers whether that would take it; the
 // current store and caches are untouched either way.
 bool pc_gs_textures_check(std::span<const std::uint8_t> store);
+// The block and shape of each image of a store that pc_gs_textures_check accepted, in store order.
+struct GsImageShape {
+    std::uint32_t block, psm, width, height;
+};
+std::vector<GsImageShape> pc_gs_textures_shapes(std::span<const std::uint8_t> store);

@@ -43,6 +43,12 @@ bool pc_snapshot_image_store_load(const std::uint8_t* bytes, std::size_t size) {
     return image_store_hooks ? image_store_hooks->load(bytes, size) : empty_store(bytes, size);
 }
 
+bool pc_snapshot_image_store_images(const std::uint8_t* bytes, std::size_t size, SnapshotImage* images) {
+    if (!image_store_hooks) return false;
+    image_store_hooks->images(bytes, size, images);
+    return true;
+}
+
 bool pc_snapshot_music_capture(std::uint8_t* block) {
     if (music_hooks) return music_hooks->capture(block);
     SDL_memset(block, 0, SNAPSHOT_MUSIC_BYTES);

@@ -19,6 +19,16 @@ struct SDL_IOStream;
 inline constexpr std::size_t SNAPSHOT_MUSIC_BYTES = 64;      // two music stream records
 inline constexpr std::size_t SNAPSHOT_EFFECTS_BYTES = 388;   // 16 voices and the voice cursor
 inline constexpr std::uint16_t SNAPSHOT_IMAGE_STORE_END = 0x4000;
+// Block addresses of graphics memory: an image store names at most one image per block.
+inline constexpr std::size_t SNAPSHOT_IMAGE_BLOCKS = 16384;
+
+// The shape of one image of an image store, without its pixels; width 0 when the store holds no
+// image at the block.
+struct SnapshotImage {
+    std::uint16_t psm;
+    std::uint16_t width;
+    std::uint16_t height;
+};
 
 struct SnapshotImageStoreHooks {
     // Appends the image store to the stream; false on a failed write.
@@ -28,6 +38,9 @@ struct SnapshotImageStoreHooks {
     // Replaces the image store with bytes; false (store unchanged) when refused. It reads the
     // bytes again whole before it replaces anything, so it is safe without a check before it.
     bool (*load)(const std::uint8_t* bytes, std::size_t size);
+    // Fills images (SNAPSHOT_IMAGE_BLOCKS entries, by block) with the shapes of a store that
+    // check accepted.
+    void (*images)(const std::uint8_t* bytes, std::size_t size, SnapshotImage* images);
 };
 
 // A fixed-size block: the music records (SNAPSHOT_MUSIC_BYTES) or the effect voices
@@ -50,6 +63,9 @@ void pc_snapshot_effects_hooks_install(const SnapshotBlockHooks* hooks);
 bool pc_snapshot_image_store_save(SDL_IOStream* stream);
 bool pc_snapshot_image_store_check(const std::uint8_t* bytes, std::size_t size);
 bool pc_snapshot_image_store_load(const std::uint8_t* bytes, std::size_t size);
+// The shapes of the images of a store that pc_snapshot_image_store_check accepted, by block; false
+// (images untouched) while no image store is registered, when nothing draws from graphics memory.
+bool pc_snapshot_image_store_images(const std::uint8_t* bytes, std::size_t size, SnapshotImage* images);
 bool pc_snapshot_music_capture(std::uint8_t* block);
 bool pc_snapshot_music_check(const std::uint8_t* block);
 bool pc_snapshot_music_apply(const std::uint8_t* block);

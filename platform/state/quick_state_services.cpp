@@ -29,12 +29,20 @@ bool store_check(const std::uint8_t* bytes, std::size_t size) {
 }
 
 bool store_load(const std::uint8_t* bytes, std::size_t size) {
-    // Trailing bytes would be taken by load before they could be seen: the whole block is checked
-    // first, so a refused block leaves the store as it was.
-    return store_check(bytes, size) && read_store_exactly(bytes, size, pc_gs_textures_load);
+    // The load reads the whole block, trailing bytes included, before it replaces anything, so a
+    // refused block leaves the store as it was.
+    return read_store_exactly(bytes, size, pc_gs_textures_load);
 }
 
-constexpr SnapshotImageStoreHooks image_store_hooks{pc_gs_textures_save, store_check, store_load};
+void store_images(const std::uint8_t* bytes, std::size_t size, SnapshotImage* images) {
+    for (const GsImageShape& s : pc_gs_textures_shapes({bytes, size})) {
+        if (s.block >= SNAPSHOT_IMAGE_BLOCKS) continue;
+        images[s.block] = SnapshotImage{static_cast<std::uint16_t>(s.psm), static_cast<std::uint16_t>(s.width),
+                                        static_cast<std::uint16_t>(s.height)};
+    }
+}
+
+constexpr SnapshotImageStoreHooks image_store_hooks{pc_gs_textures_save, store_check, store_load, store_images};
 
 // ---- music ----
 

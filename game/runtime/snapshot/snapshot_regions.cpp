@@ -82,7 +82,8 @@ bool pc_frame_regions_check(const std::uint8_t* source, std::size_t size) {
            pc_text_regions_check(incoming) && pc_game_flow_regions_check(incoming) &&
            pc_enemy_regions_check(incoming) &&
            pc_slowdown_regions_check(incoming) && pc_boss_slots_regions_check(incoming) &&
-           pc_items_regions_check(incoming) && pc_pickups_regions_check(incoming);
+           pc_items_regions_check(incoming) && pc_pickups_regions_check(incoming) &&
+           pc_frontend_regions_check(incoming);
 }
 
 void pc_frame_regions_apply(const std::uint8_t* source, std::size_t size) {

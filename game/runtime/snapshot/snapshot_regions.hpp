@@ -132,3 +132,4 @@ bool pc_slowdown_regions_check(const IncomingRegions& incoming);   // snapshot_r
 bool pc_boss_slots_regions_check(const IncomingRegions& incoming);  // boss_slots.cpp
 bool pc_items_regions_check(const IncomingRegions& incoming);     // snapshot_regions_play.cpp
 bool pc_pickups_regions_check(const IncomingRegions& incoming);   // snapshot_regions_play.cpp
+bool pc_frontend_regions_check(const IncomingRegions& incoming);  // snapshot_regions_frontend.cpp

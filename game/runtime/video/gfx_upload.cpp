@@ -7,6 +7,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/video/gfx.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "platform/gs/gs.hpp"
 
 const TexUploadRow g_tex_upload_table[TEX_UPLOAD_ROWS] = {
@@ -106,6 +107,19 @@ void clut_upload(const void* tables, int kind, int count) {
             g_clut_upload_cbp += GS_CLUT256_BLOCKS;
         }
         source += CLUT_SLOT_BYTES;
+    }
+}
+
+void clut_tables_reserve() {
+    static const std::uint8_t zeros[clut256_side * clut256_side * 2] = {};
+    for (std::uint32_t p = 0; p < PALETTE_COUNT; ++p) {
+        gfx_image_upload(GS_BG_CLUT_BLOCK + GS_CLUT256_BLOCKS * p, 1, gs_psm_ct16, 0, 0, clut256_side, clut256_side, zeros);
+        gfx_image_upload(GS_SPRITE_CLUT_BLOCK + GS_CLUT256_BLOCKS * p, 1, gs_psm_ct16, 0, 0, clut256_side, clut256_side,
+                         zeros);
+    }
+    for (std::uint32_t p = 0; p < TEXT_PALETTE_COUNT; ++p) {
+        gfx_image_upload(GS_TEXT_CLUT_BLOCK + GS_CLUT16_BLOCKS * p, 1, gs_psm_ct16, 0, 0, clut16_width, clut16_height,
+                         zeros);
     }
 }
 

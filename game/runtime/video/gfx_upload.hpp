@@ -92,6 +92,10 @@ void clut_upload(const void* tables, int kind, int count);
 // Boot: reads "\DATA\QMRC3_02.DAT;1" into g_load_buf, uploads it to block 0x1E40 with row 2 and
 // prints "tex load end".
 void tex_load_common();
+// Boot: puts a transparent (all-zero) table at every background, sprite and text colour-table
+// block before the palettes first fill them, so that graphics memory holds every table that a
+// draw can name from the boot on and a quick state can be held to that. Touches no game state.
+void clut_tables_reserve();
 // Boot, from arcade_sprite_init: reads the pictures that stay in memory whole, each with a
 // blocking read, and uploads each one's colour table (its first 512 bytes, one 16 x 16 table)
 // right after it: the splash buffer's picture (data file 12, in ember-mode 14) to 0x3836, the

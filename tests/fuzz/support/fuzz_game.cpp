@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <SDL3/SDL.h>
@@ -10,6 +12,12 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/runtime/main.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
+#include "game/runtime/snapshot/snapshot_regions.hpp"
+#include "game/runtime/task.hpp"
+#include "platform/gs/gs_texture_local.hpp"
+#include "platform/host/arcade_address.hpp"
+#include "platform/host/byte_io.hpp"
+#include "platform/state/quick_state_hooks.hpp"
 #include "module/mode_runtime.hpp"
 #include "module/quick_state.hpp"
 #include "platform/disc/cdvd.hpp"
@@ -83,7 +91,9 @@ std::vector<std::uint8_t> fuzz_game_start() {
     const std::uint8_t check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', 0xA5};
     FUZZ_REQUIRE(crc32(check) == SDL_crc32(0, check, sizeof check), "the state files' CRC is SDL's");
     FUZZ_REQUIRE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO), "SDL starts");
-    SDL_Window* window = SDL_CreateWindow("fuzz", 768, 576, SDL_WINDOW_HIDDEN);
+    // A small window: the game draws its whole frame scaled into it, at a fraction of the cost of
+    // rasterising a full-sized one.
+    SDL_Window* window = SDL_CreateWindow("fuzz", 192, 144, SDL_WINDOW_HIDDEN);
     renderer = window ? SDL_CreateRenderer(window, "software") : nullptr;
     FUZZ_REQUIRE(renderer != nullptr, "a software renderer is made");
     pc_field_clock_install(&virtual_clock);
@@ -101,7 +111,9 @@ std::vector<std::uint8_t> fuzz_game_start() {
     pc_sound_command(0x160, static_cast<std::int32_t>(music.size), static_cast<std::int32_t>(music.lsn), 0);
     pc_sound_command(0x150, 0, 0, 0);
     FUZZ_REQUIRE(fuzz_game_step(3), "the game plays on");
-    return fuzz_game_snapshot();
+    std::vector<std::uint8_t> running = fuzz_game_snapshot();
+    FUZZ_REQUIRE(pc_snapshot_check(running.data(), running.size()), "the running game's own snapshot passes the check");
+    return running;
 }
 
 bool fuzz_game_step(int frames) {
@@ -159,26 +171,203 @@ std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes targ
     return input;
 }
 
-void fuzz_game_write_state(const std::string& path, FuzzBytes payload) {
-    std::vector<std::uint8_t> file(QUICK_STATE_HEADER_BYTES);
-    std::memcpy(file.data(), QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC);
-    put_le(file.data() + offsetof(QuickStateHeader, version), QUICK_STATE_VERSION, 4);
-    put_le(file.data() + offsetof(QuickStateHeader, mode), fuzz_game_mode, 4);
-    put_le(file.data() + offsetof(QuickStateHeader, build), fuzz_game_build, 8);
-    put_le(file.data() + offsetof(QuickStateHeader, payload_length), payload.size(), 4);
-    put_le(file.data() + offsetof(QuickStateHeader, payload_crc), crc32(payload), 4);
-    file.insert(file.end(), payload.begin(), payload.end());
-    FUZZ_REQUIRE(fuzz_write_file(path, file), "the state file is written");
+std::uint32_t fuzz_game_crc32(FuzzBytes bytes) { return crc32(bytes); }
+
+std::vector<std::uint8_t> fuzz_game_state_header(FuzzBytes payload) {
+    std::vector<std::uint8_t> header(QUICK_STATE_HEADER_BYTES);
+    std::memcpy(header.data(), QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC);
+    put_le(header.data() + offsetof(QuickStateHeader, version), QUICK_STATE_VERSION, 4);
+    put_le(header.data() + offsetof(QuickStateHeader, mode), fuzz_game_mode, 4);
+    put_le(header.data() + offsetof(QuickStateHeader, build), fuzz_game_build, 8);
+    put_le(header.data() + offsetof(QuickStateHeader, payload_length), payload.size(), 4);
+    put_le(header.data() + offsetof(QuickStateHeader, payload_crc), crc32(payload), 4);
+    return header;
 }
 
-void fuzz_game_load_state(const std::string& path, const std::vector<std::uint8_t>& running) {
-    if (!pc_game_load(path.c_str(), fuzz_game_mode, fuzz_game_build)) {
-        FUZZ_REQUIRE(fuzz_game_snapshot() == running, "a refused quick state leaves the running game byte-identical");
-        return;
+const std::vector<FuzzSection>& fuzz_game_sections() {
+    static const std::vector<FuzzSection> sections = [] {
+        std::vector<FuzzSection> s{
+            {SNAPSHOT_PLAYER_OFFSET, SNAPSHOT_PLAYER_BYTES}, {SNAPSHOT_COMBAT_OFFSET, SNAPSHOT_COMBAT_BYTES},
+            {SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES},       {SNAPSHOT_REPLAY_OFFSET, SNAPSHOT_REPLAY_BYTES},
+            {SNAPSHOT_MUSIC_OFFSET, SNAPSHOT_MUSIC_BYTES},  {SNAPSHOT_EFFECTS_OFFSET, SNAPSHOT_EFFECTS_BYTES}};
+        std::size_t at = SNAPSHOT_REGIONS_OFFSET;
+        for (const FrameRegion* list : pc_frame_region_groups()) {
+            std::size_t size = 0;
+            for (const FrameRegion* r = list; r->size != 0; ++r) size += r->size;
+            if (size != 0) s.push_back({at, size});  // an edition may leave a list empty
+            at += size;
+        }
+        return s;
+    }();
+    return sections;
+}
+
+void fuzz_game_patch_sections(std::vector<std::uint8_t>& payload, FuzzBytes input, std::vector<FuzzUndo>& undo) {
+    const std::vector<FuzzSection>& sections = fuzz_game_sections();
+    FuzzCursor cursor(input);
+    while (!cursor.empty()) {
+        const FuzzSection& section = sections[cursor.u8() % sections.size()];
+        const std::size_t at = section.offset + cursor.u32() % section.size;
+        FuzzBytes bytes = cursor.take(cursor.u8());
+        bytes = bytes.first(std::min(bytes.size(), section.offset + section.size - at));
+        if (bytes.empty() || at + bytes.size() > payload.size()) continue;
+        undo.push_back({at, std::vector<std::uint8_t>(payload.begin() + static_cast<std::ptrdiff_t>(at),
+                                                      payload.begin() + static_cast<std::ptrdiff_t>(at + bytes.size()))});
+        std::copy(bytes.begin(), bytes.end(), payload.begin() + static_cast<std::ptrdiff_t>(at));
     }
-    fuzz_game_step(2);
-    FUZZ_REQUIRE(pc_snapshot_restore(running.data(), running.size()), "the running game's own snapshot restores");
-    FUZZ_REQUIRE(fuzz_game_snapshot() == running, "the running game's own snapshot restores byte for byte");
+}
+
+void fuzz_game_undo(std::vector<std::uint8_t>& payload, std::vector<FuzzUndo>& undo) {
+    for (auto u = undo.rbegin(); u != undo.rend(); ++u) {
+        std::copy(u->bytes.begin(), u->bytes.end(), payload.begin() + static_cast<std::ptrdiff_t>(u->at));
+    }
+    undo.clear();
+}
+
+std::vector<std::uint8_t> fuzz_game_section_patch_between(FuzzBytes base, FuzzBytes target) {
+    std::vector<std::uint8_t> input;
+    const std::vector<FuzzSection>& sections = fuzz_game_sections();
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        const FuzzSection& s = sections[k];
+        for (std::size_t at = s.offset; at < s.offset + s.size;) {
+            if (base[at] == target[at]) {
+                ++at;
+                continue;
+            }
+            const std::size_t length = std::min<std::size_t>(255, s.offset + s.size - at);
+            input.push_back(static_cast<std::uint8_t>(k));
+            for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>((at - s.offset) >> (8 * i)));
+            input.push_back(static_cast<std::uint8_t>(length));
+            input.insert(input.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
+                         target.begin() + static_cast<std::ptrdiff_t>(at + length));
+            at += length;
+        }
+    }
+    return input;
+}
+
+bool fuzz_game_matches(const std::vector<std::uint8_t>& running) {
+    // Compared where the state lies, without a capture: a capture writes the whole state (some
+    // 12 MB) anew, which would cost more than the rest of an input.
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    if (running.size() <= fixed_size) return false;
+    // The structured blocks, captured into a kept work area.
+    static std::vector<std::uint8_t> blocks(SNAPSHOT_REGIONS_OFFSET);
+    std::fill(blocks.begin(), blocks.end(), 0);
+    pc_player_state_capture(blocks.data() + SNAPSHOT_PLAYER_OFFSET);
+    pc_combat_capture(blocks.data() + SNAPSHOT_COMBAT_OFFSET);
+    pc_tasks_capture(std::span<std::uint8_t, TASK_STATE_BYTES>(blocks.data() + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES));
+    pc_replay_frame_capture(blocks.data() + SNAPSHOT_REPLAY_OFFSET);
+    FUZZ_REQUIRE(pc_snapshot_music_capture(blocks.data() + SNAPSHOT_MUSIC_OFFSET) &&
+                     pc_snapshot_effects_capture(blocks.data() + SNAPSHOT_EFFECTS_OFFSET),
+                 "the sound blocks can be captured");
+    if (std::memcmp(blocks.data(), running.data(), blocks.size()) != 0) return false;
+    // The frame regions, each against the globals it names.
+    std::size_t at = SNAPSHOT_REGIONS_OFFSET;
+    const auto base = static_cast<std::uintptr_t>(pc_arcade_image_base);
+    for (const FrameRegion* list : pc_frame_region_groups()) {
+        for (const FrameRegion* r = list; r->size != 0; at += r->size, ++r) {
+            if (!r->link) {
+                if (std::memcmp(r->address, running.data() + at, r->size) != 0) return false;
+                continue;
+            }
+            void* target = nullptr;
+            std::memcpy(&target, r->address, sizeof target);
+            const std::uint32_t packed =
+                target ? static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(target) - base) + 1 : 0;
+            if (ByteReader{running.data() + at, 4}.u32le() != packed) return false;
+        }
+    }
+    // The image store, image by image.
+    ByteReader store{running.data() + fixed_size, running.size() - fixed_size};
+    std::vector<bool> named(16384);
+    for (std::uint16_t block = store.u16le(); store.ok() && block != SNAPSHOT_IMAGE_STORE_END; block = store.u16le()) {
+        const GsImageSlot& slot = pc_gs_image_slot(block);
+        named[block & 0x3FFF] = true;
+        const std::uint32_t fields[] = {store.u16le(), store.u16le(), store.u16le(), store.u16le(),
+                                        store.u16le(), store.u16le(), store.u16le(), store.u32le()};
+        const std::uint32_t now[] = {slot.psm, slot.width, slot.height, slot.last_x, slot.last_y, slot.last_w, slot.last_h, slot.hash};
+        if (!slot.pixels || std::memcmp(fields, now, sizeof now) != 0) return false;
+        const std::size_t bytes = std::size_t{slot.width} * slot.height * slot.bytes_per_pixel;
+        const std::span<const std::uint8_t> pixels = store.view(bytes);
+        if (!store.ok() || std::memcmp(pixels.data(), slot.pixels, bytes) != 0) return false;
+    }
+    if (!store.at_end()) return false;
+    for (std::uint32_t block = 0; block < 16384; ++block) {
+        if (!named[block] && pc_gs_image_slot(block).pixels) return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool depth_wanted() {
+    static const bool wanted = std::getenv("ILKROVAN_FUZZ_DEPTH") != nullptr;
+    return wanted;
+}
+
+// The first check of pc_snapshot_check that a payload fails, in the order it runs them.
+const char* refusal_of(FuzzBytes payload) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    if (payload.size() <= fixed_size) return "refused as incomplete";
+    const std::uint8_t* fixed = payload.data();
+    if (!pc_snapshot_image_store_check(fixed + fixed_size, payload.size() - fixed_size)) {
+        return "refused by the image store";
+    }
+    if (ByteReader{fixed, fixed_size}.seek(fixed_size - 4).u32le() != 0) return "refused by the word after the regions";
+    if (!pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET)) return "refused by the combat block";
+    if (!pc_tasks_check(std::span<const std::uint8_t, TASK_STATE_BYTES>(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES))) {
+        return "refused by the task block";
+    }
+    if (!pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET)) return "refused by the player block";
+    if (!pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET)) return "refused by the replay block";
+    if (!pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, fixed_size - SNAPSHOT_FIXED_BYTES)) {
+        return "refused by the frame regions";
+    }
+    if (!pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET)) return "refused by the music block";
+    if (!pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET)) return "refused by the effects block";
+    return "refused by the images the drawing names";
+}
+
+// After an accepted payload: the frames must run, then the running game comes back.
+void run_and_restore(const std::vector<std::uint8_t>& running) {
+    FUZZ_REQUIRE(fuzz_game_step(fuzz_game_frames_after_load), "an accepted quick state runs its next frames");
+    // The running snapshot passed the check when the game started.
+    FUZZ_REQUIRE(pc_snapshot_apply(running.data(), running.size()), "the running game's own snapshot restores");
+    FUZZ_REQUIRE(fuzz_game_matches(running), "the running game's own snapshot restores byte for byte");
+}
+
+}  // namespace
+
+void fuzz_game_depth(const char* reached) {
+    if (depth_wanted()) std::fprintf(stderr, "depth: %s\n", reached);
+}
+
+bool fuzz_game_try_payload(FuzzBytes payload, const std::vector<std::uint8_t>& running) {
+    if (!pc_snapshot_check(payload.data(), payload.size())) {
+        if (depth_wanted()) fuzz_game_depth(refusal_of(payload));
+        FUZZ_REQUIRE(fuzz_game_matches(running), "a refused quick state leaves the running game byte-identical");
+        return false;
+    }
+    FUZZ_REQUIRE(pc_snapshot_apply(payload.data(), payload.size()), "a checked quick state installs");
+    fuzz_game_depth("accepted");
+    run_and_restore(running);
+    return true;
+}
+
+bool fuzz_game_load_state(const std::string& path, FuzzBytes payload, const std::vector<std::uint8_t>& running) {
+    if (!pc_game_load(path.c_str(), fuzz_game_mode, fuzz_game_build)) {
+        if (depth_wanted()) {
+            // The header's refusals have messages of their own; the payload's are told apart here.
+            const bool payload_refused = std::strcmp(SDL_GetError(), "Could not restore gameplay snapshot") == 0;
+            fuzz_game_depth(payload_refused ? refusal_of(payload) : SDL_GetError());
+        }
+        FUZZ_REQUIRE(fuzz_game_matches(running), "a refused quick state leaves the running game byte-identical");
+        return false;
+    }
+    fuzz_game_depth("accepted");
+    run_and_restore(running);
+    return true;
 }
 
 void fuzz_game_bind_drawing() {

@@ -27,23 +27,60 @@ std::vector<std::uint8_t> fuzz_game_snapshot();
 // The length of the snapshot's fixed part; the graphics-memory image store follows it.
 std::size_t fuzz_game_fixed_size();
 
-// A state from a patch input, for targets that fuzz a part of the running game's snapshot: the
-// input is a 32-bit count of bytes cut from the end of base, then patches of a 32-bit offset
-// (taken modulo the cut length plus one), a length byte and that many bytes, a patch that runs
-// past the end making the state longer. The input stays small and names places in the layout,
-// not in one build: the links that it leaves alone are the running build's own, so a saved input
-// replays in any build of the same layout.
+// The patch inputs of the quick-state targets name places in the layout, not in one build: the
+// links that an input leaves alone are the running build's own, so a saved input replays in any
+// build of the same layout. Patch lists are read from a cursor: a 32-bit offset, a length byte
+// and that many bytes, again and again.
+//
+// A state from a patch input, for the image store: the input is a 32-bit count of bytes cut from
+// the end of base, then patches whose offset is taken modulo the cut length plus one, a patch
+// that runs past the end making the state longer.
 std::vector<std::uint8_t> fuzz_game_patched(const std::vector<std::uint8_t>& base, FuzzBytes input);
-// The patch input that turns base into target (of the same length).
+// The patch input of fuzz_game_patched that turns base into target (of the same length).
 std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes target);
 
-// Writes payload as a quick savestate of the running game at path: the header that the state
-// writer would give it (mode, build identity, length and CRC), then the payload.
-void fuzz_game_write_state(const std::string& path, FuzzBytes payload);
-// The quick savestate's contract on the running game, whose snapshot is `running`: loads the
-// state file at path as the load key does. A refused file must leave the game byte-identical;
-// an accepted one is played for two steps, then `running` is restored.
-void fuzz_game_load_state(const std::string& path, const std::vector<std::uint8_t>& running);
+// The sections of the snapshot's fixed part that fuzz_game_patch_sections addresses: the player,
+// combat, task, replay, music and effects blocks, then each group of frame regions that holds any.
+struct FuzzSection {
+    std::size_t offset;
+    std::size_t size;
+};
+const std::vector<FuzzSection>& fuzz_game_sections();
+// Patches payload in place from a section patch input: a section byte (taken modulo the number
+// of sections), then a 32-bit offset (modulo the section's size), a length byte and that many
+// bytes, cut at the section's end; again and again. Each changed range's old bytes go to undo
+// (fuzz_game_undo puts them back), so that no input copies the whole state.
+struct FuzzUndo {
+    std::size_t at;
+    std::vector<std::uint8_t> bytes;
+};
+void fuzz_game_patch_sections(std::vector<std::uint8_t>& payload, FuzzBytes input, std::vector<FuzzUndo>& undo);
+void fuzz_game_undo(std::vector<std::uint8_t>& payload, std::vector<FuzzUndo>& undo);
+// The section patch input that turns the fixed part of base into that of target (same length).
+std::vector<std::uint8_t> fuzz_game_section_patch_between(FuzzBytes base, FuzzBytes target);
+
+// The CRC-32 of the state files (SDL's, initial value 0).
+std::uint32_t fuzz_game_crc32(FuzzBytes bytes);
+// The header that the state writer gives payload in the running game (mode, build identity,
+// length and CRC).
+std::vector<std::uint8_t> fuzz_game_state_header(FuzzBytes payload);
+
+// The snapshot's contract on the running game, whose snapshot is `running`, for a payload given
+// in memory: pc_snapshot_check; a refused payload must leave the game byte-identical; an accepted
+// one is installed (pc_snapshot_apply) and must run fuzz_game_frames_after_load steps, drawing
+// included, without a stop; then `running` is restored. True when the payload was accepted.
+inline constexpr int fuzz_game_frames_after_load = 4;
+bool fuzz_game_try_payload(FuzzBytes payload, const std::vector<std::uint8_t>& running);
+// The same contract through the load key: loads the state file at path, whose payload is
+// `payload`, as F2 does.
+bool fuzz_game_load_state(const std::string& path, FuzzBytes payload, const std::vector<std::uint8_t>& running);
+// Whether the running game's snapshot is `running`, byte for byte.
+bool fuzz_game_matches(const std::vector<std::uint8_t>& running);
+
+// Depth of the quick-state targets: with ILKROVAN_FUZZ_DEPTH set, each input prints one line
+// to standard error naming the furthest check it passed ("depth: accepted", "depth: refused by
+// the image store", ...), for replaying a corpus (see the README's fuzzing section).
+void fuzz_game_depth(const char* reached);
 
 // For targets that drive one of the game's readers without a running game: binds the game's
 // drawing to fuzz_renderer() and points the sprite areas at their buffers, as the boot does

@@ -1,10 +1,11 @@
-// The fixed part of a "quick.state" payload: every block and frame region of the gameplay
-// snapshot. The input patches the running game's own fixed part (fuzz_game_patched); the target
-// appends the running image store and writes the payload under the running module's header
-// (mode, build identity, length and CRC), so that the fuzzer works on the blocks. The running
-// game is play-mode on the test disc with music and effects playing; a refused payload leaves it
-// byte-identical. (quick_state_store_fuzz.cpp fuzzes the image store, quick_state_file_fuzz.cpp
-// the whole file with its header.)
+// The fixed part of a "quick.state" payload: the player, combat, task, replay, music and effects
+// blocks and every group of frame regions, each a section of its own. The input patches the
+// running game's own snapshot in place (fuzz_game_patch_sections), the running image store after
+// it, and goes to the snapshot's check as the load key's payload would, without a file or its
+// checksum; the patches are undone after each input. The running game is play-mode on the test
+// disc with music and effects playing; a refused payload leaves it byte-identical, an accepted one
+// plays its next frames, drawing included. (quick_state_store_fuzz.cpp fuzzes the image store,
+// quick_state_file_fuzz.cpp the whole file with its header.)
 #include <string>
 #include <vector>
 
@@ -15,31 +16,44 @@
 namespace {
 
 std::vector<std::uint8_t> running;
-std::vector<std::uint8_t> running_fixed;
-std::string state_path;
+std::vector<std::uint8_t> payload;
+std::vector<FuzzUndo> undo;
+
+// One patch of section k at offset at.
+std::vector<std::uint8_t> patch(std::uint8_t k, std::uint32_t at, std::vector<std::uint8_t> bytes) {
+    std::vector<std::uint8_t> input{k};
+    for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>(at >> (8 * i)));
+    input.push_back(static_cast<std::uint8_t>(bytes.size()));
+    input.insert(input.end(), bytes.begin(), bytes.end());
+    return input;
+}
 
 }  // namespace
 
 void fuzz_setup() {
     running = fuzz_game_start();
-    running_fixed.assign(running.begin(), running.begin() + static_cast<std::ptrdiff_t>(fuzz_game_fixed_size()));
-    state_path = fuzz_scratch_path("quick.state");
+    payload = running;
 }
 
 void fuzz_write_seeds(FuzzSeeds& seeds) {
-    seeds.add("running", std::vector<std::uint8_t>{0, 0, 0, 0});
+    seeds.add("running", patch(0, 0, {}));
     FUZZ_REQUIRE(fuzz_game_step(7), "the game plays on");
     const std::vector<std::uint8_t> later = fuzz_game_snapshot();
-    seeds.add("later", fuzz_game_patch_between(running_fixed, FuzzBytes(later).first(running_fixed.size())));
+    seeds.add("later", fuzz_game_section_patch_between(running, FuzzBytes(later).first(fuzz_game_fixed_size())));
     // The inputs are compared with the running state: the game goes back to it.
     FUZZ_REQUIRE(pc_snapshot_restore(running.data(), running.size()), "the running game's own snapshot restores");
-    FUZZ_REQUIRE(fuzz_game_snapshot() == running, "the running game's own snapshot restores byte for byte");
-    seeds.add("cut", std::vector<std::uint8_t>{0x10, 0, 0, 0});
+    FUZZ_REQUIRE(fuzz_game_matches(running), "the running game's own snapshot restores byte for byte");
+    // One byte changed in each section, so that the corpus starts in every block and group.
+    for (std::size_t k = 0; k < fuzz_game_sections().size(); ++k) {
+        const FuzzSection& s = fuzz_game_sections()[k];
+        const std::uint32_t middle = static_cast<std::uint32_t>(s.size / 2);
+        seeds.add("section-" + std::to_string(k),
+                  patch(static_cast<std::uint8_t>(k), middle, {static_cast<std::uint8_t>(running[s.offset + middle] ^ 1)}));
+    }
 }
 
 void fuzz_one_input(FuzzBytes input) {
-    std::vector<std::uint8_t> payload = fuzz_game_patched(running_fixed, input);
-    payload.insert(payload.end(), running.begin() + static_cast<std::ptrdiff_t>(running_fixed.size()), running.end());
-    fuzz_game_write_state(state_path, payload);
-    fuzz_game_load_state(state_path, running);
+    fuzz_game_patch_sections(payload, input, undo);
+    fuzz_game_try_payload(payload, running);
+    fuzz_game_undo(payload, undo);
 }

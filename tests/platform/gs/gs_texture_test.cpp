@@ -449,6 +449,58 @@ TEST_F(ImageStore, SnapshotRoundTripRestoresEveryImage) {
     EXPECT_EQ(save_store(), saved);
 }
 
+TEST_F(ImageStore, ASnapshotLoadKeepsTexturesOfImagesOfTheSameShapeAndConvertsWhatChanged) {
+    // A 32-bit picture and an 8-bit one with its table, each drawn once.
+    const std::vector<std::uint8_t> base(16 * 16 * 4, 0x10);
+    ASSERT_TRUE(upload({.dbp = 50, .psm = 0, .w = 16, .h = 16}, base.data()));
+    const std::vector<std::uint8_t> indices(8 * 8, 5);
+    ASSERT_TRUE(upload({.dbp = 51, .psm = gs_psm_t8, .w = 8, .h = 8}, indices.data()));
+    std::vector<std::uint8_t> clut = clut256();
+    ASSERT_TRUE(upload({.dbp = 52, .psm = 0, .w = 16, .h = 16}, clut.data()));
+    const std::uint64_t direct = tex0({.tbp0 = 50, .psm = 0, .tcc = false});
+    const std::uint64_t indexed = tex0({.tbp0 = 51, .psm = gs_psm_t8, .tw = 3, .th = 3, .cbp = 52});
+    SDL_Texture* direct_texture = get(direct);
+    SDL_Texture* indexed_texture = get(indexed);
+    ASSERT_NE(direct_texture, nullptr);
+    ASSERT_NE(indexed_texture, nullptr);
+    std::vector<std::uint8_t> store = save_store();
+
+    // The same store again: both textures stay, with nothing to convert.
+    ASSERT_TRUE(load_store(store)) << SDL_GetError();
+    ASSERT_NE(cached(direct), nullptr);
+    EXPECT_EQ(cached(direct)->texture, direct_texture);
+    EXPECT_TRUE(SDL_RectEmpty(&cached(direct)->dirty));
+    EXPECT_EQ(cached(indexed)->texture, indexed_texture);
+    EXPECT_TRUE(SDL_RectEmpty(&cached(indexed)->dirty));
+    EXPECT_EQ(pc_gs_cache_clock(), 1u);
+
+    // Rows 3 and 6 of the picture changed, and one table entry: the picture's texture converts
+    // rows 3 to 6, the indexed one all of it, each into the texture it had.
+    store[20 + 3 * 16 * 4] = 0xC0;
+    store[20 + 6 * 16 * 4 + 4 * 15] = 0x70;
+    const std::size_t table_at = 20 + 16 * 16 * 4 + 20 + 8 * 8 + 20;
+    store[table_at + 4 * csm1(5)] = 0xEE;
+    ASSERT_TRUE(load_store(store)) << SDL_GetError();
+    const SDL_Rect rows{0, 3, 16, 4};
+    EXPECT_TRUE(SDL_RectsEqual(&cached(direct)->dirty, &rows));
+    const SDL_Rect whole{0, 0, 8, 8};
+    EXPECT_TRUE(SDL_RectsEqual(&cached(indexed)->dirty, &whole));
+    const std::vector<Rgba> picture = texels(direct, 16, 16);
+    EXPECT_EQ(get(direct), direct_texture);
+    ASSERT_EQ(picture.size(), 256u);
+    EXPECT_EQ(picture[3 * 16], (Rgba{0xC0, 0x10, 0x10, 255}));
+    EXPECT_EQ(picture[6 * 16 + 15], (Rgba{0x70, 0x10, 0x10, 255}));
+    EXPECT_EQ(picture[5 * 16], (Rgba{0x10, 0x10, 0x10, 255}));
+    EXPECT_EQ(texels(indexed, 8, 8)[0].r, 0xEE);
+    EXPECT_EQ(get(indexed), indexed_texture);
+
+    // An image of another shape takes its textures with it.
+    ASSERT_TRUE(upload({.dbp = 50, .psm = 0, .x = 16, .w = 16, .h = 16}, base.data()));
+    ASSERT_TRUE(load_store(store)) << SDL_GetError();
+    EXPECT_EQ(cached(direct), nullptr);
+    EXPECT_NE(cached(indexed), nullptr);
+}
+
 TEST_F(ImageStore, SnapshotLoadChecksEveryValueAndKeepsTheStoreOnFailure) {
     std::vector<std::uint8_t> t8(16 * 16, 4);
     ASSERT_TRUE(upload({.dbp = 7, .psm = gs_psm_t8, .w = 16, .h = 16}, t8.data()));

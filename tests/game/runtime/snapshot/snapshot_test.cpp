@@ -12,6 +12,7 @@
 #include <SDL3/SDL.h>
 
 #include "game/bosses/boss_slots.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/game_task.hpp"
@@ -162,6 +163,12 @@ const Fault region_index_faults[] = {
          put_u16(b, payload_offset_of(&D_00295EA0) + sizeof(BossPart) + offsetof(BossPart, routine) + 2,
                  static_cast<std::uint16_t>(packed));
      }},
+    {"boss part routine past the module image",
+     [](Bytes& b) {
+         put_u16(b, payload_offset_of(&D_00295EA0) + offsetof(BossPart, flags), BOSS_PART_PRESENT);
+         put_long(b, payload_offset_of(&D_00295EA0) + offsetof(BossPart, routine), pc_arcade_image_size + 1);
+     }},
+    {"attract step past its routines", [](Bytes& b) { put_u16(b, payload_offset_of(&g_attract_step), ATTRACT_STEP_COUNT); }},
     {"replay position past the input bytes",
      [](Bytes& b) { put_u32(b, payload_offset_of(&g_replay_position), REPLAY_INPUT_BYTES + 1); }},
 #if !EMBER_EDITION
