@@ -45,7 +45,7 @@ const Calls sys_start_calls{
     "pc_gs_game_reset", "sceDmaGetChan(2)",
     "display_reset",    "render_target_init(g_render_target,g_gif_buf,4800,512,256)",
     "pad_init_system",  "disc_files_locate",
-    "tex_load_common",  "font_init",
+    "tex_load_common",  "clut_tables_reserve", "font_init",
     "sceMcInit",        "mc_init"};
 
 const Calls boot_steps_after_sys_start{"pointer_tables_init",

@@ -168,6 +168,7 @@ std::uint8_t g_bomb_panel_seen;
     X(pad_init_system)          \
     X(disc_files_locate)        \
     X(tex_load_common)          \
+    X(clut_tables_reserve)      \
     X(font_init)                \
     X(mc_init)                  \
     X(text_queue_clear)         \
