@@ -24,12 +24,12 @@ namespace {
 constexpr const char* frames = "41000";
 
 // The lines of the run that are not state digests, and the digests in frame order.
-struct Run {
+struct RunLines {
     std::vector<std::string> lines;
     std::vector<std::string> digests;
 };
-Run split(const std::string& out) {
-    Run run;
+RunLines split(const std::string& out) {
+    RunLines run;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
         if (line.rfind("state-digest ", 0) == 0) {
@@ -57,7 +57,7 @@ TEST(EmberStagesRunner, AllFiveStagesFromTheFirstBossToTheSecondRoundTwiceAlike)
                                        home, home, 3000);
         }));
     }
-    std::vector<Run> results;
+    std::vector<RunLines> results;
     for (auto& run : runs) {
         const ProcessResult r = run.get();
         EXPECT_FALSE(r.timed_out);
@@ -66,7 +66,7 @@ TEST(EmberStagesRunner, AllFiveStagesFromTheFirstBossToTheSecondRoundTwiceAlike)
     }
     // Between two stages the stage clear prints the scores as the old stage ends and the next
     // begins, four times; after the last stage the ending hands over to the second round.
-    const Run& r = results[0];
+    const RunLines& r = results[0];
     std::size_t at = 0;
     for (int stage = 1; stage < 5; ++stage) {
         SCOPED_TRACE(stage);
