@@ -9,6 +9,7 @@
 #include "game/frontend/ending.hpp"
 #include "game/frontend/staff_roll.hpp"
 #include "game/frontend/title_screens.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/maximum.hpp"
 #include "game/play/players.hpp"
@@ -38,6 +39,8 @@ constexpr std::uint32_t MAXIMUM_AWARD = 0x10000000;
 constexpr std::uint32_t BOMB_AWARD = 0x01000000;
 #if !EMBER_EDITION
 constexpr std::uint32_t IVORY_CROWN_BOMB_AWARD = 0x00500000;
+#else
+constexpr std::uint32_t BOMB_AWARD_DOLL_4 = 0x01500000, BOMB_AWARD_OTHER_DOLL = 0x03000000;
 #endif
 
 constexpr std::uint16_t TASK_GAME_OVER = 14;
@@ -115,16 +118,20 @@ void side_start(const Side& s) {
     side_collects(s, g_loop != 0 ? AWARD_SHIPS_LOOP2 : AWARD_SHIPS_LOOP1);
 }
 
-std::uint32_t bomb_award() {
+// One bomb's worth for the side.
+std::uint32_t bomb_award(int side) {
 #if !EMBER_EDITION
+    (void)side;
     if (ivory_crown_active()) return IVORY_CROWN_BOMB_AWARD;
     return BOMB_AWARD;
 #else
-    // The second edition pays a bomb by the side's doll (2: 1,000,000, 4: 1,500,000, any other
-    // value 3,000,000); the ship select's record of the dolls is not kept, so every side counts
-    // as holding no doll value.
-    (void)BOMB_AWARD;
-    return 0x03000000;
+    // The second edition pays a bomb by the side's doll in the ship select's rules: 2 pays
+    // 1,000,000, 4 pays 1,500,000, any other value (6, or 255 for no doll) 3,000,000.
+    switch (side == 0 ? g_sim_rules.p1_doll : g_sim_rules.p2_doll) {
+        case 2: return BOMB_AWARD;
+        case 4: return BOMB_AWARD_DOLL_4;
+        default: return BOMB_AWARD_OTHER_DOLL;
+    }
 #endif
 }
 
@@ -163,7 +170,7 @@ Award side_award(const Side& s, std::uint32_t& amount) {
             const std::uint8_t stock = arcade_byte_read(rec, pr::bomb_stock);
             if (stock != 0) {
                 arcade_byte_write(rec, pr::bomb_stock, static_cast<std::uint8_t>(stock - 1));
-                amount = bomb_award();
+                amount = bomb_award(s.index);
                 return Award::other;
             }
             side_done(s, true);

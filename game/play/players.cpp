@@ -32,6 +32,7 @@
 #include "game/play/scores.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/sound_rpc.hpp"
@@ -974,6 +975,25 @@ namespace {
 void stage_clear_reward(const SideState& s) {
     const ShipRegisterImage kept;
     bool reward;
+#if EMBER_EDITION
+    // The second edition: only the first round rewards; the extend sound plays until the reward
+    // that enters the last stage, and never for a side already at 20 lives.
+    if (ember_D_00290DC0 != 0) {
+        reward = false;
+    } else if (g_game_mode == 2) {
+        reward = true;
+    } else {
+        reward = g_loop != 0 && (s.stage_misses == 0 || s.stage_bomb_used == 0);
+    }
+    if (reward && s.lives != 20) {
+        ++s.lives;
+        s.lives_put();
+        if (ember_D_00290850 == 0) {
+            if (g_stage == 4) ember_D_00290850 = 1;
+            sfx_extend();
+        }
+    }
+#else
     if (g_game_mode == 2) {
         reward = true;
     } else if (g_loop == 0) {
@@ -990,6 +1010,7 @@ void stage_clear_reward(const SideState& s) {
         }
         if (g_bomb_panel_seen == 0 && g_stage <= 3) sfx_extend();
     }
+#endif
     kept.restore();
 }
 
@@ -997,6 +1018,9 @@ void stage_clear_reward(const SideState& s) {
 
 void p1_stage_clear_reward() { stage_clear_reward(side_state(0)); }
 void p2_stage_clear_reward() { stage_clear_reward(side_state(1)); }
+
+void p1_hyper_state_clear() { hyper_state_clear(side_state(0)); }
+void p2_hyper_state_clear() { hyper_state_clear(side_state(1)); }
 
 namespace {
 

@@ -165,6 +165,10 @@ void players_clear();
 // The stage-clear extra ship rule of a side. keeps: every register.
 void p1_stage_clear_reward();
 void p2_stage_clear_reward();
+// The side's hyper state to 0: hyper stock, gauge, time, level, pending items and the rest (not
+// the hyper total). keeps: every register.
+void p1_hyper_state_clear();
+void p2_hyper_state_clear();
 // The ending's second-loop check: the side's hyper state cleared but its time and stock.
 // out: reg_d0 = 0.
 void p1_hyper_state_clear_for_ending();

@@ -335,13 +335,15 @@ void tally_decide(std::uint8_t* r) {
     if (stage_loaded()) tally_next(D_002698B0.data());
 }
 #else
-// The second edition's hand-over: the hyper state goes, the clear bonus starts.
+// The second edition's hand-over: each side's hyper ends and its hyper state and stock go, the
+// clear bonus starts.
 void tally_hand_over() {
     hyper_ready_displays_reset();
     for (int side = 0; side < 2; ++side) {
         if (!in_play(side)) continue;
         const RegisterImage kept;
         (side == 0 ? p1_hyper_end : p2_hyper_end)();
+        (side == 0 ? p1_hyper_state_clear : p2_hyper_state_clear)();
         reg_a6 = player_record(side);
         (side == 0 ? p1_bomb_stock_draw : p2_bomb_stock_draw)();
         kept.restore();
@@ -361,6 +363,8 @@ void tally_decide(std::uint8_t*) {
     stage_set(next);
     if (next != 0) {
         if (g_game_mode != 2) {
+            // Outside game mode 2 the next stage follows the fade without the clear bonus's
+            // hand-over, so each side keeps its hyper stock, gauge and total into it.
             tally_next(fade_script_of_play());
         } else {
             tally_between_stages();

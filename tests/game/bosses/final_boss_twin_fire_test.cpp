@@ -333,5 +333,74 @@ TEST(FinalBossTwinFire, AWanderTurnsTowardItsBandShortAxisFirst) {
     }
 }
 
+// With nobody in play the stinger and attack C fire nothing but count their volleys down and end
+// when they would with a player; the jet only turns to the other player, its muzzle staying put.
+// Attack C ends in the first frame that finds the bullets blocked.
+TEST(FinalBossTwinFire, WithNobodyInPlayTheAttacksKeepTheirTimeAndBlockedBulletsEndAttackC) {
+    struct Outcome {
+        int frames = -1;  // until both twins' attack has ended
+        std::size_t bullets = 0;
+    };
+    const auto run = [](std::uint16_t attack, bool nobody) {
+        Attack a;
+        if (nobody) a.s.player1_out();
+        a.start(attack);
+        a.start(static_cast<std::uint16_t>(attack + 1));
+        Outcome o;
+        for (int i = 1; i <= 3000; ++i) {
+            a.s.run(1);
+            if (!Attack::attack_running(static_cast<std::uint8_t>(attack)) &&
+                !Attack::attack_running(static_cast<std::uint8_t>(attack + 1))) {
+                o.frames = i;
+                break;
+            }
+        }
+        for (const auto& [frame, v] : a.volleys) o.bullets += v.size();
+        return o;
+    };
+    for (const std::uint16_t attack : {24, 18}) {
+        SCOPED_TRACE(attack);
+        const Outcome played = run(attack, false), alone = run(attack, true);
+        ASSERT_GT(played.frames, 100);
+        EXPECT_GT(played.bullets, 0u);
+        EXPECT_EQ(alone.frames, played.frames);
+        EXPECT_EQ(alone.bullets, 0u);
+    }
+    {
+        SCOPED_TRACE("jet");
+        Attack a;
+        a.s.player1_out();
+        a.start(28);
+        const std::uint8_t target = arcade_byte_read(a.s.slot(), SLOT_TARGET);
+        a.s.run(2);
+        const BossSlot* jet = nullptr;
+        for (const BossSlot& slot : D_002960B0)
+            if (slot.word != 0 && (slot.word & 0xFF) == 28) jet = &slot;
+        ASSERT_NE(jet, nullptr);
+        // The first volley is due 32 frames after the start.
+        int flipped = 0;
+        for (int i = 2; i < 40 && flipped == 0; ++i) {
+            a.s.run(1);
+            if (arcade_byte_read(a.s.slot(), SLOT_TARGET) != target) flipped = i + 1;
+        }
+        EXPECT_NEAR(flipped, 33, 1) << "the target flips at the volley";
+        EXPECT_TRUE(a.volleys.empty());
+        EXPECT_EQ(arcade_word_read(jet, 14), 20) << "the muzzle index stays at its start";
+        EXPECT_TRUE(Attack::attack_running(28));
+    }
+    {
+        SCOPED_TRACE("attack C blocked");
+        Attack a;
+        a.start(18);
+        a.s.run(1);
+        ASSERT_TRUE(Attack::attack_running(18));
+        g_bullets_blocked = 1;
+        a.s.run(1);
+        g_bullets_blocked = 0;
+        EXPECT_FALSE(Attack::attack_running(18));
+        EXPECT_TRUE(a.volleys.empty()) << "still in its first wait";
+    }
+}
+
 }  // namespace
 #endif

@@ -9,6 +9,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/ending.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
@@ -66,6 +67,9 @@ protected:
         g_loaded_stage = 4;
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
+#else
+        // No doll chosen: a bomb pays 3,000,000.
+        g_sim_rules.p1_doll = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
 #endif
         slot = {};
         slot.type = TASK_TYPE_BUSY | 19;
