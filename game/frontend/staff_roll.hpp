@@ -25,21 +25,34 @@ inline constexpr std::size_t CREDITS_ENTRY_BYTES = 10, CREDITS_ENTRY_WORDS = 5;
 inline constexpr std::size_t CREDITS_TEXT_LINK = 6;
 inline constexpr std::uint16_t CREDITS_SCRIPT_END = 0xFFFF;
 inline constexpr std::uint32_t CREDITS_STOP_MARKER = 0xFFFFFFFF;
+#if EMBER_EDITION
+// The edition's own roll: its own texts in entries 31-33 and five more entries after them
+// (34-38), before the stop marker.
+inline constexpr std::size_t CREDITS_ENTRIES = 40;
+inline constexpr std::size_t CREDITS_TEXTS = 39;           // entries 0-38 have a text
+#else
 inline constexpr std::size_t CREDITS_ENTRIES = 35;
 inline constexpr std::size_t CREDITS_TEXTS = 34;           // entries 0-33 have a text
+#endif
 inline constexpr std::size_t CREDITS_CHECKED_TEXTS = 31;   // the boot checks the first 31 links
 inline constexpr std::size_t CREDITS_SCRIPT_WORDS = CREDITS_ENTRIES * CREDITS_ENTRY_WORDS + 1;
 extern std::array<std::uint16_t, CREDITS_SCRIPT_WORDS> g_credits_script;
-// The texts of the entries 0-33 (credits_text_00 to credits_text_33), NUL-terminated one after
+// The texts of the entries with a text (credits_text_00 onwards), NUL-terminated one after
 // another in one pool; the boot links entry e to credits_text_pool at credits_text_offsets[e].
 // The staff members' names and the maker's line come with the game's release: the names are
-// empty and the maker's line is 14 spaces, the length of the other closing lines.
+// empty and the maker's line is 14 spaces, the length of the other closing lines. ember-mode
+// closes with its own lines from entry 31 on; no screen of that edition shows the roll.
 namespace credits_detail {
 inline constexpr std::string_view texts[CREDITS_TEXTS] = {
     "<STAFF>", "PRODUCER", "", "DIRECTOR", "", "CHIEF PROGRAMMER", "", "PROGRAMMER", "",
     "CHIEF DESIGNER", "", "CHARACTER DESIGNER", "", "MECHANIC DESIGNER", "", "", "",
     "BACKGROUND DESIGNER", "", "", "MUSIC PRODUCER", "", "MUSIC COMPOSER", "", "KING OF DEBUGGER", "",
-    "SUPER ADVISER", "", "SPECIAL ASSIST", "", "", "2002 DEVELOPER", "      BY      ", "              ",
+    "SUPER ADVISER", "", "SPECIAL ASSIST", "", "",
+#if EMBER_EDITION
+    "<EMBER STAFF>", "PLANNER", "", "PROGRAMMER", "", "DESIGNER", "", "              ",
+#else
+    "2002 DEVELOPER", "      BY      ", "              ",
+#endif
 };
 consteval std::size_t pool_size() {
     std::size_t n = 0;

@@ -12,7 +12,7 @@ constexpr std::uint16_t TITLE_AT = 0x0C00, NAME_AT = 0x0E00;
 struct Entry {
     std::uint16_t delay, short_axis, font;
 };
-// Entry 34 is the stop marker; the rest link their own text.
+// The last entry is the stop marker; the rest link their own text.
 constexpr Entry entries[CREDITS_ENTRIES] = {
     {16, NAME_AT, LARGE},                                                              // <STAFF>
     {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // producer
@@ -31,7 +31,15 @@ constexpr Entry entries[CREDITS_ENTRIES] = {
     {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // super adviser
     {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // special assist,
     {NAME_NEXT_DELAY, NAME_AT, SMALL},                                                 //   two names
+#if EMBER_EDITION
+    {448, NAME_AT, LARGE},                                                             // <EMBER STAFF>
+    {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // planner
+    {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // programmer
+    {TITLE_DELAY, TITLE_AT, SMALL}, {NAME_DELAY, NAME_AT, SMALL},                      // designer
+    {448, 0, LARGE},                                                                   // closing line
+#else
     {448, 0, LARGE}, {48, 0, LARGE}, {48, 0, LARGE},                                   // closing lines
+#endif
     {512, 0, LARGE},                                                                   // stop marker
 };
 

@@ -213,9 +213,16 @@ void settings_notice_print_extend() {
     print_line(lines[1], static_cast<std::uint16_t>(row - 1));
 }
 
+#if EMBER_EDITION
+const char* const settings_notice_rapid_fire_texts[2] = {settings_notice_rapid_fire[0], settings_notice_rapid_fire[1]};
+
+// The second edition always shows the rapid-fire line, on its own row.
+void settings_notice_print_rapid_fire() { print_line(settings_notice_rapid_fire_texts[g_setting_rapid_fire & 1], 12); }
+#else
 void settings_notice_print_rapid_fire() {
     if (ivory_crown_active()) print_line(settings_notice_rapid_fire[g_setting_rapid_fire & 1], 11);
 }
+#endif
 
 void settings_notice_begin() {
     const RegisterImage kept;

@@ -2,7 +2,8 @@
 // The single screens of the attract sequence: the logo (a sprite over the title panel, faded in,
 // held 240 frames with its voice, faded out), the caution text (fourteen wide lines, 300 frames)
 // and the settings notice, which is the title: the panel on the background layer, the title
-// sprites, three glyph lines, and the RANK, extend and (Ivory Crown) rapid-fire lines. The
+// sprites, three glyph lines, and the RANK, extend and rapid-fire lines (the rapid-fire line in
+// the Ivory Crown edition and the second edition only). The
 // notice runs timed with a fade-in (240 frames, 480 in the Ivory Crown edition), timed without
 // (600 frames, the title reached by a player), or static behind the menu. Any button held keeps
 // a timed notice up: its time goes back to 600.
@@ -41,6 +42,10 @@ extern const NoticeLine settings_notice_rank_texts[4];
 extern NoticeLine settings_notice_extend_texts[4][2];
 extern const NoticeLine extend_points[3][2];
 extern const NoticeLine settings_notice_rapid_fire[2];
+#if EMBER_EDITION
+// The rapid-fire line by g_setting_rapid_fire: the rows of settings_notice_rapid_fire.
+extern const char* const settings_notice_rapid_fire_texts[2];
+#endif
 inline constexpr std::size_t CAUTION_TIMER = 300;
 
 // The title panel: 14 columns of 7 background cells.

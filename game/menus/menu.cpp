@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/edition/ember_option_page.hpp"
 #include "game/menus/menu_pages.hpp"
 #include "game/menus/menu_replay_pages.hpp"
 #include "game/menus/menu_values.hpp"
@@ -241,7 +242,11 @@ const std::array<Routine, MENU_PAGE_COUNT> menu_page_routines{{
     menu_settings_load_page,     // 20
     menu_launch_page,            // 21
     menu_super_replay_page,      // 22
+#if EMBER_EDITION
+    menu_ember_option_page,      // 23
+#else
     menu_page_none,              // 23
+#endif
     menu_ranking_page,           // 24
 }};
 

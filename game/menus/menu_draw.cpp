@@ -4,6 +4,7 @@
 #include "game/menus/menu.hpp"
 
 #include "game/edition/edition.hpp"
+#include "game/edition/ember_option_page.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/menus/menu_draw_local.hpp"
 #include "game/menus/menu_pages.hpp"
@@ -37,7 +38,7 @@ constexpr std::int32_t notice_opening = 1, notice_closing = 2, notice_open = 3;
 constexpr std::uint8_t autosave_step = 4;
 constexpr int page_main = 0, page_game_option = 1, page_save_load = 2, page_debug_option = 3,
               page_practice_ranking = 13, page_arcade = 14, page_system_option = 15, page_screen_adjust = 16,
-              page_launch = 21, page_ranking = 24;
+              page_launch = 21, page_ember_option = 23, page_ranking = 24;
 
 enum class Queue { text, overlay };
 
@@ -172,8 +173,9 @@ const char* help_text() {
     case page_save_load:
         return menu_text_at(g_menu_save_load_help, g_menu_save_load_cursor);
     case page_debug_option: {
-        // The locked-row help follows its own table of rows: EXIT (row 5) is tested against bit
-        // 0x10, which no debug row owns, and HIT DISP T (row 3) is never tested.
+        // The locked-row help follows its own table of rows: row 5 is tested against bit 0x10,
+        // which no debug row's unlock owns (play-mode's EXIT, the second edition's TAMA LIMIT,
+        // which changes all the same), and HIT DISP T (row 3) is never tested.
         const std::int8_t row = g_menu_debug_option_cursor;
         const std::uint16_t bit = row == 1 ? 0x01 : row == 2 ? 0x02 : row == 4 ? 0x08 : row == 5 ? 0x10 : 0;
         if (bit != 0 && (g_unlocked_options & bit) == 0) return g_menu_unlock_condition_help[0];
@@ -186,6 +188,10 @@ const char* help_text() {
         return menu_text_at(g_menu_system_option_help, g_menu_system_option_cursor);
     case page_ranking:
         return g_menu_ranking_help[0];
+#if EMBER_EDITION
+    case page_ember_option:
+        return menu_ember_option_help_text();
+#endif
     case 11:
     case 22:
         return menu_replay_page_help(g_menu_page);
@@ -262,6 +268,9 @@ void menu_draw() {
     menu_debug_option_draw();
     menu_arcade_draw();
     menu_system_option_draw();
+#if EMBER_EDITION
+    menu_ember_option_draw();
+#endif
     menu_alpha_b_update();
     if (g_menu_alpha_b != 0) {
         g_ranking_opened_from_menu = 1;

@@ -30,7 +30,11 @@ std::uint8_t g_menu_card_save_step, menu_card_save_page_state;
 std::uint8_t g_menu_card_load_step, menu_card_load_page_state;
 
 const std::uint8_t menu_game_option_adjust_table[5] = {0, 4, 5, 4, 2};
+#if EMBER_EDITION
+const std::uint8_t menu_debug_option_adjust_table[7] = {0, 2, 2, 2, 2, 100, 2};
+#else
 const std::uint8_t menu_debug_option_adjust_table[6] = {0, 2, 2, 2, 2, 2};
+#endif
 
 namespace {
 
@@ -649,7 +653,14 @@ MenuPageRefs debug_option_refs() {
             g_menu_debug_option_alpha};
 }
 constexpr std::uint16_t debug_row_bits[5] = {0, 0x01, 0x02, 0x04, 0x08};
-bool debug_row_unlocked(int row) { return row >= 1 && row <= 4 && (g_unlocked_options & debug_row_bits[row]) != 0; }
+// The rows with a value: 1-4, and in the second edition the twin boss's bullet limits, rows 5
+// and 6, which no unlock hides. EXIT follows them.
+constexpr int debug_last_value_row = edition::ember ? 6 : 4;
+constexpr std::int8_t debug_exit_row = debug_last_value_row + 1;
+bool debug_row_unlocked(int row) {
+    if (row > 4 && row <= debug_last_value_row) return true;
+    return row >= 1 && row <= 4 && (g_unlocked_options & debug_row_bits[row]) != 0;
+}
 }  // namespace
 
 void menu_debug_option_step0() { menu_page_enter(page_debug_option, debug_option_refs()); }
@@ -668,8 +679,8 @@ void menu_debug_option_step2() {
     g_menu_debug_option_cursor = g_menu_cursor;
     if (moved) return;
     const bool cross = menu_newly_pressed(pad_button_cross);
-    if (cross) g_menu_cursor = g_menu_debug_option_cursor = 5;
-    if ((cross || menu_newly_pressed(pad_button_circle)) && g_menu_cursor == 5) {
+    if (cross) g_menu_cursor = g_menu_debug_option_cursor = debug_exit_row;
+    if ((cross || menu_newly_pressed(pad_button_circle)) && g_menu_cursor == debug_exit_row) {
         menu_back_to_main(g_menu_debug_option_step, &g_menu_debug_option_fade_state, false);
     }
 }
@@ -700,6 +711,24 @@ void menu_debug_option_draw() {
         menu_value_draw(page_debug_option, row, value_tables[row][menu_debug_option_adjust_buffer[row] & 1],
                         value_offset_debug, alpha);
     }
+#if EMBER_EDITION
+    // TAMA LIMIT and TAMA MABIKI, with their arrows on the row the page's cursor last stood on.
+    constexpr int row_limit = 5, row_halved = 6;
+    const std::uint8_t limit = menu_debug_option_adjust_buffer[row_limit];
+    const char* const shown[2] = {
+        g_menu_numbers_0_to_500[limit < menu_debug_option_adjust_table[row_limit] ? limit : 0],
+        menu_text_at(D_0028DD60, menu_debug_option_adjust_buffer[row_halved])};
+    for (int row = row_limit; row <= row_halved; ++row) {
+        const MenuItem& item = g_menu_items[page_debug_option][row];
+        if (item.visible == 0) continue;
+        const int y = g_menu_value_column[row] + value_offset_debug;
+        const char* value = shown[row - row_limit];
+        menu_label_draw(value, item.x, y, item.depth, alpha);
+        if (g_menu_debug_option_cursor != row) continue;
+        reg_a0 = menu_text_pointer(value);
+        menu_arrows_draw(item.x, y, item.depth, 128, alpha);
+    }
+#endif
 }
 
 // The replay pages are in menu_replay_pages.cpp, the practice ranking page in practice_ranking.cpp.

@@ -13,7 +13,8 @@
 // button icons), ASCII row labels and value names. The Ivory Crown edition replaces entries of
 // the writable tables at boot.
 inline constexpr std::size_t MENU_MAIN_TEXTS = EMBER_EDITION ? 7 : 11, MENU_ARCADE_ROWS = 6, MENU_GAME_OPTION_ROWS = 7,
-                             MENU_SAVE_LOAD_TEXTS = 7, MENU_DEBUG_OPTION_ROWS = 6, MENU_SYSTEM_OPTION_ROWS = 14,
+                             MENU_SAVE_LOAD_TEXTS = 7,
+                             MENU_DEBUG_OPTION_ROWS = EMBER_EDITION ? 8 : 6, MENU_SYSTEM_OPTION_ROWS = 14,
                              MENU_SIMULATION_ROWS = 6, MENU_LAUNCH_KINDS = 3, MENU_EXTEND_NAMES = 7;
 extern const char* g_menu_main_items[MENU_MAIN_TEXTS];
 extern const char* g_menu_main_help[MENU_MAIN_TEXTS];
@@ -60,6 +61,18 @@ extern const char* const menu_debug_option_draw_table[2];
 extern const char* const menu_debug_option_draw_table_2[2];
 extern const char* const menu_debug_option_draw_table_3[2];
 extern const char* const menu_debug_option_draw_table_4[2];
+#if EMBER_EDITION
+// Row 6 of the debug page (TAMA MABIKI); row 5 (TAMA LIMIT) shows "  0" to " 99" of
+// g_menu_numbers_0_to_500.
+extern const char* const D_0028DD60[2];
+// The edition option page (page 23): row texts, the values of row 1 (player type) and of row 2
+// (doll type), and the help texts by row.
+inline constexpr std::size_t MENU_EMBER_OPTION_ROWS = 4;
+extern const char* const menu_ember_option_draw_table[MENU_EMBER_OPTION_ROWS];
+extern const char* const menu_ember_option_draw_table_3[2];
+extern const char* const menu_ember_option_draw_table_2[3];
+extern const char* const menu_help_draw_table[MENU_EMBER_OPTION_ROWS];
+#endif
 #if !EMBER_EDITION
 // The Ivory Crown edition's main page row 4.
 extern const char* const g_menu_replay_save_on_text;
@@ -73,7 +86,7 @@ extern const char* const g_menu_arrow_text[2];
 
 // Value counts by row (values 0 to count - 1, wrapping both ways).
 extern const std::uint8_t menu_game_option_adjust_table[5];
-extern const std::uint8_t menu_debug_option_adjust_table[6];
+extern const std::uint8_t menu_debug_option_adjust_table[EMBER_EDITION ? 7 : 6];
 extern const std::uint8_t menu_system_option_adjust_table[7];
 extern const std::uint8_t menu_system_option_adjust_table_2[7];
 // Font glyphs of the pad buttons 0-7 (L2, R2, L1, R1, triangle, circle, cross, square).
@@ -144,7 +157,8 @@ void menu_debug_option_adjust();
 void menu_arcade_adjust();
 void menu_system_option_adjust();
 // Rows 9-11 of page 15: the lowest newly pressed button 0-7 of each pad becomes that player's
-// SHOT, BOMBER or RAPID button; the slot that held it takes the row's old button.
+// SHOT, BOMBER or RAPID button; the slot that held it takes the row's old button (in the second
+// edition the player's fourth slot as well, and row 12 assigns that fourth slot).
 void menu_button_assign_input();
 
 // Draw routines, called by menu_draw in this order; each steps its page's fade and draws only

@@ -62,7 +62,9 @@ void assign_from(PadButtons pressed, bool player_2, int slot) {
     sfx_menu_confirm();
     std::uint8_t* slots = button_slots(player_2);
     const std::uint8_t previous = slots[slot];
-    for (int other = 0; other < 3; ++other) {
+    // The second edition's fourth function of the player takes part in the exchange too.
+    constexpr int functions = edition::ember ? 4 : 3;
+    for (int other = 0; other < functions; ++other) {
         if (other != slot && slots[other] == button) slots[other] = previous;
     }
     slots[slot] = static_cast<std::uint8_t>(button);
@@ -84,8 +86,10 @@ void menu_system_option_adjust() {
 }
 
 void menu_button_assign_input() {
+    // The second edition's function also serves a fourth row, 12, for the fourth function; the
+    // page never calls it there.
     const int slot = g_menu_cursor - row_shot;
-    if (slot < 0 || slot > 2) return;
+    if (slot < 0 || slot > (edition::ember ? 3 : 2)) return;
     assign_from(g_pad_trigger[0], false, slot);
     assign_from(g_pad_trigger[1], true, slot);
 }

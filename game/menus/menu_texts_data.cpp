@@ -73,13 +73,21 @@ const char* const g_menu_save_load_help[MENU_SAVE_LOAD_TEXTS] = {
 };
 
 // ---- Debug option page ----
+#if EMBER_EDITION
+const char* const g_menu_debug_option_items[MENU_DEBUG_OPTION_ROWS] = {"DEBUG OPTION", "START ROUND", "HIT DISP", "HIT DISP T", "ROUND SET", "TAMA LIMIT", "TAMA MABIKI", "EXIT"};
+#else
 const char* const g_menu_debug_option_items[MENU_DEBUG_OPTION_ROWS] = {"DEBUG OPTION", "START ROUND", "HIT DISP", "HIT DISP T", "ROUND SET", "EXIT"};
+#endif
 const char* const g_menu_debug_option_help[MENU_DEBUG_OPTION_ROWS] = {
     "\x81\x8F",  // ￥
     "\x83\x51\x81\x5B\x83\x80\x8A\x4A\x8E\x6E\x83\x89\x83\x45\x83\x93\x83\x68\x82\xF0\x90\xDD\x92\xE8\x81\x5E\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // ゲーム開始ラウンドを設定／します。￥
     "\x93\x47\x82\xCC\x93\x96\x82\xBD\x82\xE8\x94\xBB\x92\xE8\x97\xCC\x88\xE6\x95\x5C\x8E\xA6\x82\xCC\x81\x5EON/OFF\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 敵の当たり判定領域表示の／ON/OFFを設定します。￥
     "HIT DISP ON\x8E\x9E\x81\x41\x93\x47\x92\x65\x95\x5C\x8E\xA6\x82\xCC\x81\x5EON/OFF\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // HIT DISP ON時、敵弾表示の／ON/OFFを設定します。￥
     "\x8E\xFC\x89\xF1\x90\x94\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 周回数を設定します。￥
+#if EMBER_EDITION
+    "\x93\x47\x92\x65\x83\x58\x83\x73\x81\x5B\x83\x68\x82\xCC\x83\x8A\x83\x7E\x83\x62\x83\x67\x81\x5E\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 敵弾スピードのリミット／を設定します。￥
+    "\x93\x47\x92\x65\x94\xAD\x8E\xCB\x8A\xEF\x90\x94\x8B\xF4\x90\x94\x81\x42\x81\x8F",  // 敵弾発射奇数偶数。￥
+#endif
     "\x91\x4F\x82\xCC\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xC9\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 前のメニューに戻ります。￥
 };
 const char* const g_menu_unlock_condition_help[1] = {
@@ -90,6 +98,20 @@ const char* const menu_debug_option_draw_table[2] = {"1", "2"};
 const char* const menu_debug_option_draw_table_2[2] = {"OFF", "ON"};
 const char* const menu_debug_option_draw_table_3[2] = {"ON", "OFF"};
 const char* const menu_debug_option_draw_table_4[2] = {"2", "1"};
+#if EMBER_EDITION
+const char* const D_0028DD60[2] = {"OFF", "ON"};
+
+// ---- Edition option page (page 23) ----
+const char* const menu_ember_option_draw_table[MENU_EMBER_OPTION_ROWS] = {"GAME OPTION", "PLAYER TYPE ", "DOLL TYPE  ", "EXIT"};
+const char* const menu_ember_option_draw_table_3[2] = {"TYPE-A", "TYPE-B"};
+const char* const menu_ember_option_draw_table_2[3] = {"MERVAN", "TOSKREL", "RUQ"};
+const char* const menu_help_draw_table[MENU_EMBER_OPTION_ROWS] = {
+    "\x81\x8F",  // ￥
+    "\x8B\x40\x91\xCC\x83\x5E\x83\x43\x83\x76\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 機体タイプを設定します。￥
+    "\x8B\xAD\x89\xBB\x83\x5E\x83\x43\x83\x76\x82\xF0\x90\xDD\x92\xE8\x82\xB5\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 強化タイプを設定します。￥
+    "\x91\x4F\x82\xCC\x83\x81\x83\x6A\x83\x85\x81\x5B\x82\xC9\x96\xDF\x82\xE8\x82\xDC\x82\xB7\x81\x42\x81\x8F",  // 前のメニューに戻ります。￥
+};
+#endif
 
 // ---- System option page ----
 const char* const g_menu_system_option_items[MENU_SYSTEM_OPTION_ROWS] = {"SYSTEM OPTION", "LEVER SET", "MONITOR MODE", "MONITOR TYPE", "WALL PAPER", "MAP DISPLAY", "BGM SELECT", "SCREEN ADJUST", "    BUTTON CONFIG ", " 1P-SHOT      2P-SHOT", " 1P-BOMBER    2P-BOMBER", " 1P-RAPID     2P-RAPID", "DEFAULT", "EXIT"};

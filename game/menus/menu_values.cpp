@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/settings.hpp"
@@ -13,6 +14,9 @@ std::uint8_t menu_save_load_adjust_buffer[MENU_VALUE_ROWS];
 std::uint8_t menu_debug_option_adjust_buffer[MENU_VALUE_ROWS];
 std::uint8_t menu_arcade_adjust_buffer[MENU_VALUE_ROWS];
 std::uint8_t menu_system_option_adjust_buffer[MENU_VALUE_ROWS];
+#if EMBER_EDITION
+std::uint8_t menu_ember_option_adjust_buffer[MENU_EMBER_OPTION_VALUE_ROWS];
+#endif
 std::int32_t g_practice_ranking[PRACTICE_STAGES][PRACTICE_DIFFICULTIES][PRACTICE_PLACES];
 
 const MenuWallpaper g_menu_wallpapers[MENU_WALLPAPER_COUNT] = {
@@ -44,6 +48,10 @@ void menu_values_from_settings() {
     page_3[2] = g_setting_hitbox_display;
     page_3[3] = g_setting_hitbox_bullets_shown;
     page_3[4] = g_setting_loop_count;
+#if EMBER_EDITION
+    page_3[5] = g_twin_boss_bullet_speed_limit;
+    page_3[6] = g_twin_boss_bullets_halved;
+#endif
     std::uint8_t* const page_15 = menu_system_option_adjust_buffer;
     page_15[SYSTEM_ROW_LEVER] = g_setting_screen_mode;
     page_15[SYSTEM_ROW_MONITOR_MODE] = g_setting_screen_variant;
@@ -69,6 +77,10 @@ void menu_debug_option_commit() {
     g_setting_hitbox_display = menu_debug_option_adjust_buffer[2];
     g_setting_hitbox_bullets_shown = menu_debug_option_adjust_buffer[3];
     g_setting_loop_count = menu_debug_option_adjust_buffer[4];
+#if EMBER_EDITION
+    g_twin_boss_bullet_speed_limit = menu_debug_option_adjust_buffer[5];
+    g_twin_boss_bullets_halved = menu_debug_option_adjust_buffer[6];
+#endif
 }
 
 void menu_game_option_defaults() {
@@ -92,6 +104,10 @@ void menu_system_option_defaults() {
     }
     if (g_setting_screen_variant != 0) g_display_reset_pending = 1;
     g_setting_screen_variant = 0;
+#if EMBER_EDITION
+    menu_ember_option_adjust_buffer[1] = 0;
+    menu_ember_option_adjust_buffer[2] = 0;
+#endif
 }
 
 void menu_system_option_commit() {

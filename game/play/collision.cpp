@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/enemies/enemies.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/collision_local.hpp"
 #include "game/play/game_flow.hpp"
@@ -27,12 +28,19 @@ constexpr std::uint16_t SHOT_HIT = 0x0080;
 constexpr std::uint16_t SHOT_NOT_SECOND_POOL = 0x1000 | 0x2000;
 constexpr std::uint16_t ITEM_TAKEN_OR_REFUSED = 0x0080 | 0x0040;
 constexpr std::uint16_t PICKUP_TAKEN = 0x0080;
+#if EMBER_EDITION
+// The edition's own bullet type: it never hits a ship.
+constexpr std::uint16_t BULLET_TYPE_HARMLESS = 0x24;
+bool harmless_bullet(const std::uint8_t* bullet) { return (cw(bullet, CO_FLAGS) & BULLET_TYPE_MASK) == BULLET_TYPE_HARMLESS; }
+#endif
 
 std::uint8_t* shot_at(std::uint8_t* shots, std::size_t i) { return shots + i * PLAYER_SHOT_BYTES; }
 std::uint8_t* entity_at(std::size_t i) { return reinterpret_cast<std::uint8_t*>(&g_enemy_entities[i]); }
 
 // S4: the first live air target whose box meets the ship's takes one hit point and hits the
 // ship. The walk covers both pools as one array and ends after the live ones the counts give.
+// In ember-mode the attract demo's ship flies through bodies: the one it meets keeps its hit bits
+// and hit points.
 void ship_vs_bodies(std::uint8_t* ship, const CollisionBox& box) {
     const auto live = static_cast<std::uint16_t>(g_enemy_count + g_enemy_count_second);
     if (live == 0) return;
@@ -44,6 +52,9 @@ void ship_vs_bodies(std::uint8_t* ship, const CollisionBox& box) {
         if ((flags & ENTITY_AIR) != 0) {
             const CollisionBox eb = record_box(e, COLLISION_BIAS);
             if (boxes_overlap(eb, box) && eb.long_lo <= 0xF7FF) {
+#if EMBER_EDITION
+                if (g_attract_demo != 0) return;
+#endif
                 cw_or(ship, CO_FLAGS, PLAYER_HIT);
                 cw_or(e, CO_FLAGS, g_collision_hit_bits);
                 entity_hp_sub(e, 1);
@@ -204,6 +215,12 @@ void player_vs_bullets() {
     reg_a6 = reinterpret_cast<std::uint8_t*>(&g_bullets.bullets[0]) + 2;
     for (std::size_t i = 0; i < limit; ++i) {
         reg_set_w(reg_d7, u16(static_cast<int>(limit - 1 - i)));
+#if EMBER_EDITION
+        if (harmless_bullet(reg_a6 - 2)) {
+            reg_a6 += sizeof(EnemyBullet);
+            continue;
+        }
+#endif
         bullet_hits_player_check();
         if (cond_flag != 0) return;
         reg_a6 += sizeof(EnemyBullet) - 2;
@@ -214,6 +231,10 @@ void bullet_hits_player_check() {
     std::uint8_t* bullet = reg_a6 - 2;
     reg_a6 += 2;
     cond_flag = 0;
+#if EMBER_EDITION
+    // A type-0x24 bullet never hits, and no bullet hits the demo's ship.
+    if (harmless_bullet(bullet) || g_attract_demo != 0) return;
+#endif
     const std::uint16_t y = cw(bullet, CO_LONG), x = cw(bullet, CO_SHORT);
     if (y > reg_w(reg_d0) || y < reg_w(reg_d1) || x > reg_w(reg_d2) || x < reg_w(reg_d3)) return;
     if ((cw(bullet, CO_FLAGS) & BULLET_NO_HIT) != 0) return;

@@ -11,6 +11,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/collision.hpp"
@@ -47,6 +48,45 @@ std::uint16_t hyper_beam_damage(std::uint16_t base, std::uint16_t step) {
 }
 
 bool last_boss_final_form_ivory() { return ivory_crown_active() && g_true_last_boss < 0; }
+
+constexpr std::int16_t LASER_BOMB_DAMAGE = 520;
+#if EMBER_EDITION
+constexpr std::uint16_t STAGE_4 = 3, STAGE_5 = 4;
+constexpr std::uint8_t BOSS_TWIN_FORM = 2;
+
+// What a bomb of damage d does to an entity's hit points in game mode 2: a gain by the chosen
+// power style, the round, the stage and the last boss's form, or the full damage where there is
+// no gain (or the gain comes out 0). A style other than 2, 4 or 6 always gains d.
+int simulation_bomb_change(int d) {
+    const std::int16_t style = g_sim_rules.chosen_doll;
+    const bool stage5 = g_stage == STAGE_5, twin = g_ember_boss_form == BOSS_TWIN_FORM;
+    int gain = 0;
+    if (style != 2 && style != 4 && style != 6)
+        gain = d;
+    else if (ember_D_00290DC0 != 0)
+        gain = stage5 ? 0 : 2 * d;
+    else if (style == 2)
+        gain = 0;
+    else if (stage5)
+        gain = twin ? 0 : d / 10;
+    else if (style == 4)
+        gain = d / 5;
+    else
+        gain = g_stage == STAGE_4 ? d / 10 : 0;
+    return gain != 0 ? gain : -d;
+}
+#endif
+
+// The hit points a bomb of damage d takes from an entity (negative: gives). Outside game mode 2
+// the full damage; in it, play-mode gives a quarter of it.
+int bomb_hit_point_loss(int d) {
+    if (g_game_mode != GAME_MODE_SIMULATION) return d;
+#if EMBER_EDITION
+    return -simulation_bomb_change(d);
+#else
+    return -(d / 4);
+#endif
+}
 
 // Every overlapping entity is hit; the part does not stop.
 void part27_test(std::uint8_t* part) {
@@ -129,7 +169,7 @@ void spread_bomb() {
             eb.short_lo > 0x6000)
             continue;
         cw_or(e, CO_FLAGS, g_collision_hit_bits);
-        entity_hp_sub(e, g_game_mode == GAME_MODE_SIMULATION ? -(damage / 4) : damage);
+        entity_hp_sub(e, bomb_hit_point_loss(damage));
     }
 }
 
@@ -164,7 +204,7 @@ void laser_bomb(const std::uint8_t* ship) {
     }
     if (stop_entity != nullptr) {
         cw_or(stop_entity, CO_FLAGS, u16(g_collision_hit_bits | LASER_CREDIT));
-        entity_hp_sub(stop_entity, g_game_mode == GAME_MODE_SIMULATION ? -130 : 520);
+        entity_hp_sub(stop_entity, bomb_hit_point_loss(LASER_BOMB_DAMAGE));
     }
 
     // The first pool up to the stop entity: 480 from every part that touches, until destroyed.

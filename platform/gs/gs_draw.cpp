@@ -78,11 +78,16 @@ void append_triangle(const SDL_Vertex* v) {
     for (int i = 0; i < 3; ++i) batch.indices[batch.index_count++] = base + i;
 }
 
+// Corners in the order top-left, top-right, bottom-left, bottom-right (as drawn; a mirrored
+// sprite's texture coordinates run backwards). The two triangles share the diagonal from the first
+// corner to the last: SDL's software renderer recognises such a pair of one colour as a rectangle
+// and copies it (mirrored where the coordinates run backwards) instead of rasterising two
+// triangles, about seven times as fast for the game's sprites and cells.
 void append_quad(const SDL_Vertex* corners) {
     const int base = batch.vertex_count;
     std::copy(corners, corners + 4, batch.vertices + base);
     batch.vertex_count += 4;
-    for (int i : {0, 2, 1, 1, 2, 3}) batch.indices[batch.index_count++] = base + i;
+    for (int i : {0, 1, 3, 0, 3, 2}) batch.indices[batch.index_count++] = base + i;
 }
 
 void fail() { gs.error = true; }

@@ -1,7 +1,8 @@
 // The front-end menu in the headless runner. play-mode: from the title, START, the main page, the
 // arcade page and GAME START reach the ship select, with the game's start date from the runner's
 // fixed calendar; two runs give one digest. ember-mode: once the attract sequence has opened the
-// menu, EXIT's "はい" asks for play-mode in its 32nd frame and GAME START dates the game.
+// menu, EXIT's "はい" asks for play-mode in its 32nd frame and GAME START dates the game; SYSTEM
+// OPTION's DEFAULT puts a changed value back before the page returns to the main page.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,6 +134,95 @@ TEST(MenuRunner, EmberExitAsksForPlayModeAndGameStartDatesTheGame) {
     EXPECT_EQ(start.exit_code, 0) << start.err;
     EXPECT_NE(start.out.find("--date [4][5][12][34][56]\n"), std::string::npos) << start.out;
     EXPECT_EQ(start.err.find("asked for mode"), std::string::npos) << start.err;
+}
+
+// The whole of a file, or "" when it cannot be read.
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// SYSTEM OPTION opened from the ember menu, one value changed, DEFAULT applied and the page left
+// by cross: two runs give one digest. Changing MAP DISPLAY or BGM SELECT before DEFAULT ends in
+// the same game state (the quick state that F1 saves after the return), since DEFAULT puts both
+// back; without DEFAULT the change stays.
+TEST(MenuRunner, EmberSystemOptionDefaultReturnsToTheMainPageWithOneDigest) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const auto run = [&](const std::string& name, const std::string& text, int frame_count, bool steps) {
+        const std::string script = temp.file(name + ".txt");
+        std::ofstream(script, std::ios::binary) << text;
+        const std::string home = temp.file("home-" + name);
+        std::filesystem::create_directories(home);
+        std::vector<std::string> arguments = {"--edition", "ember", "--mode", "2", "--disc", disc, "--frames",
+                                              std::to_string(frame_count), "--script", script};
+        if (steps) arguments.push_back("--attract-steps");
+        arguments.push_back("--quick-state");
+        arguments.push_back(temp.file(name + ".state"));
+        return run_headless_runner(arguments, home, home, guard_seconds);
+    };
+    const ProcessResult first = run("open", script_text, 1100, true);
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    const int menu = attract_step_frame(first.out, 15);
+    ASSERT_GE(menu, 0) << first.out;
+
+    // One press every 6 frames from menu + 80: down twice and circle open SYSTEM OPTION; after its
+    // slide-in, `before` downs, right, `after` downs reach DEFAULT (row 12, row 8 passed over),
+    // circle applies it (or a frame without buttons stands in for it) and cross leaves; F1 40
+    // frames later, on the main page.
+    int saved_at = 0;
+    const auto script_for = [&](int before, int after, bool apply) {
+        std::ostringstream lines;
+        int at = menu + 80;
+        const auto press = [&](const char* buttons) {
+            lines << at << " 0 " << buttons << "\n" << at + 2 << " 0 0000\n";
+            at += 6;
+        };
+        press("4000");
+        press("4000");
+        press("0020");
+        at += 80;
+        for (int i = 0; i < before; ++i) press("4000");
+        press("2000");
+        for (int i = 0; i < after; ++i) press("4000");
+        press(apply ? "0020" : "0000");
+        press("0040");
+        saved_at = at + 40;
+        lines << saved_at << " key F1\n";
+        return script_until(menu, lines.str());
+    };
+    const struct {
+        const char* name;
+        int before, after;
+        bool apply;
+    } cases[] = {{"map-1", 4, 6, true}, {"map-2", 4, 6, true}, {"bgm", 5, 5, true}, {"kept", 4, 6, false}};
+    std::vector<std::string> scripts;
+    for (const auto& c : cases) scripts.push_back(script_for(c.before, c.after, c.apply));
+    std::vector<std::future<ProcessResult>> runs;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        runs.push_back(std::async(std::launch::async, [&run, &scripts, &cases, i, saved_at] {
+            return run(cases[i].name, scripts[i], saved_at + 2, false);
+        }));
+    }
+    std::vector<ProcessResult> results;
+    for (auto& r : runs) results.push_back(r.get());
+    std::vector<std::string> states;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const ProcessResult& r = results[i];
+        EXPECT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(runner_digest(r.out).size(), 16u) << r.out;
+        EXPECT_NE(r.out.find("quick-state " + std::to_string(saved_at) + " F1 ok\n"), std::string::npos) << r.out;
+        states.push_back(file_bytes(temp.file(std::string(cases[i].name) + ".state")));
+        EXPECT_FALSE(states.back().empty());
+    }
+    EXPECT_EQ(runner_digest(results[0].out), runner_digest(results[1].out));
+    EXPECT_EQ(results[0].out, results[1].out);
+    EXPECT_TRUE(states[0] == states[2]) << "DEFAULT puts MAP DISPLAY and BGM SELECT back alike";
+    EXPECT_FALSE(states[0] == states[3]) << "without DEFAULT, MAP DISPLAY stays OFF";
 }
 
 }  // namespace

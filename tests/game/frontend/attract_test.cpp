@@ -371,6 +371,48 @@ TEST_F(Attract, TheBootGoesFromTheCardCheckThroughTheLoadingNoticeToTheMenu) {
     EXPECT_EQ(g_settings_notice_shown, 0);
 }
 
+// The text layer's row as 28 characters (one cell a column, the character in the high half).
+std::string text_row(int row) {
+    std::string text;
+    for (int c = 0; c < 28; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+    return text;
+}
+
+// The menu's entry starts the settings notice (its time, its panel, its sprites behind the menu
+// every frame) and then clears the text layer, as both editions' menus do: the lines show on the
+// notice's own step, which keeps the edition's rows (rapid fire on row 12, the extends on 15 and
+// 14, RANK on 13) with the booted game's settings.
+TEST_F(Attract, TheMenuStartsTheNoticeAndTheNoticeStepShowsTheEditionsRows) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    ASSERT_TRUE(run_until([] { return g_attract_step == ATTRACT_STEP_MENU; }));
+    g_settings_notice_time = 0;
+    frame();
+    EXPECT_EQ(g_settings_notice_time, SETTINGS_NOTICE_FRAMES) << "begun by the menu's entry";
+    EXPECT_EQ(g_bg_layer[0] >> 16, 0x0C00u + 92) << "the notice's panel";
+    for (int row = 12; row <= 15; ++row) EXPECT_EQ(text_row(row), std::string(28, '\0')) << row;
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+
+    g_settings_notice_time = 0;
+    g_setting_rapid_fire = 1;
+    g_setting_difficulty = 2;
+    g_setting_extend = 3;
+    task_reset_all();
+    reg_set_w(reg_d0, ATTRACT_STEP_SETTINGS_NOTICE);
+    attract_task_start();
+    ASSERT_TRUE(run_until([] { return g_settings_notice_time != 0; })) << "the task runs from the next frame";
+    ASSERT_EQ(g_attract_step, ATTRACT_STEP_SETTINGS_NOTICE);
+    EXPECT_EQ(text_row(12), "     C BUTTON FULL-AUTO     ");
+    EXPECT_EQ(text_row(13), "         RANK: HARD         ");
+    EXPECT_EQ(text_row(14), std::string(28, ' '));
+    EXPECT_EQ(text_row(15), "          NO EXTEND         ");
+    EXPECT_EQ(text_row(11), std::string(28, '\0'));
+    EXPECT_EQ(text_row(16), std::string(28, '\0'));
+    frames(60);
+    EXPECT_EQ(text_row(12), "     C BUTTON FULL-AUTO     ") << "the lines stay while the notice runs";
+    g_setting_difficulty = 1;
+    g_setting_extend = 0;
+}
+
 // A game after the boot (GAME START on the menu, attract step 19) and the doll confirmed: the
 // frame end covers the screen in white, brighter each frame, white all over from the 17th frame.
 TEST_F(Attract, TheDollChoiceFadesTheScreenToWhite) {

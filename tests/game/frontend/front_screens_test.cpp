@@ -573,7 +573,8 @@ TEST(RankingScreen, ItsPalettesFadeInFromBlackToVisibleColours) {
 }
 
 // The notice's lines: RANK at row 13, the extend lines at rows 15 and 14 (16 and 15 in the Ivory
-// Crown edition, which adds the rapid-fire line at row 11).
+// Crown edition, which adds the rapid-fire line at row 11); the second edition's rapid-fire line
+// is row 12, blank with rapid fire 0.
 TEST(SettingsNotice, PrintsItsLinesAtTheEditionsRows) {
     pc_arcade_address_init();
     const auto line = [](int row) {
@@ -602,6 +603,19 @@ TEST(SettingsNotice, PrintsItsLinesAtTheEditionsRows) {
     g_ivory_crown_active = 0;
 #else
     EXPECT_EQ(line(15), "          NO EXTEND         ");
+    EXPECT_EQ(line(14), std::string(28, ' ')) << "no second extend";
+    EXPECT_EQ(line(12), "     C BUTTON FULL-AUTO     ") << "the rapid-fire line, always on row 12";
+    EXPECT_EQ(line(11), std::string(28, '\0'));
+    // Rapid fire 0 overwrites row 12 with blanks; the other settings' lines by their tables.
+    g_setting_rapid_fire = 0;
+    g_setting_difficulty = 0;
+    g_setting_extend = 1;
+    settings_notice_begin();
+    EXPECT_EQ(line(12), std::string(28, ' '));
+    EXPECT_EQ(line(13), "         RANK: EASY         ");
+    EXPECT_EQ(line(15), "      1ST  50000000PTS      ");
+    EXPECT_EQ(line(14), "      2ND 100000000PTS      ");
+    g_setting_rapid_fire = 1;
 #endif
     // The panel: cell (column c, row r) holds tile 0x0C00 + 92 - 7c + r.
     EXPECT_EQ(g_bg_layer[0] >> 16, 0x0C00u + 92);

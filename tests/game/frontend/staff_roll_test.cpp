@@ -53,9 +53,22 @@ TEST_F(StaffRollScript, BeginFreesTheSlotsAndSetsTheSpeed) {
 TEST_F(StaffRollScript, TheScriptLinksItsTexts) {
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 6)), "<STAFF>");
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 28 + 6)), "SPECIAL ASSIST");
+#if EMBER_EDITION
+    // The edition's own closing texts in entries 31-33 and five more entries before the stop.
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 31 + 6)), "<EMBER STAFF>");
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 32 + 6)), "PLANNER");
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 33 + 6)), "");
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 34 + 6)), "PROGRAMMER");
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 36 + 6)), "DESIGNER");
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 38 + 6)), std::string(14, ' '));
+    EXPECT_EQ(arcade_long_read(g_credits_script.data(), 10 * 39 + 6), CREDITS_STOP_MARKER);
+    EXPECT_EQ(g_credits_script[40 * 5], CREDITS_SCRIPT_END);
+#else
+    EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 31 + 6)), "2002 DEVELOPER");
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 33 + 6)), std::string(14, ' '));
     EXPECT_EQ(arcade_long_read(g_credits_script.data(), 10 * 34 + 6), CREDITS_STOP_MARKER);
     EXPECT_EQ(g_credits_script[35 * 5], CREDITS_SCRIPT_END);
+#endif
 }
 
 #if !EMBER_EDITION

@@ -281,7 +281,17 @@ TEST(MenuTexts, EveryTextEndsWhereTheLayoutStopsAndReadsAsItsWording) {
     {"g_menu_debug_option_help[2]", g_menu_debug_option_help[2], "敵の当たり判定領域表示の／ON/OFFを設定します。￥"},
     {"g_menu_debug_option_help[3]", g_menu_debug_option_help[3], "HIT DISP ON時、敵弾表示の／ON/OFFを設定します。￥"},
     {"g_menu_debug_option_help[4]", g_menu_debug_option_help[4], "周回数を設定します。￥"},
+#if EMBER_EDITION
+    {"g_menu_debug_option_help[5]", g_menu_debug_option_help[5], "敵弾スピードのリミット／を設定します。￥"},
+    {"g_menu_debug_option_help[6]", g_menu_debug_option_help[6], "敵弾発射奇数偶数。￥"},
+    {"g_menu_debug_option_help[7]", g_menu_debug_option_help[7], "前のメニューに戻ります。￥"},
+    {"menu_help_draw_table[0]", menu_help_draw_table[0], "￥"},
+    {"menu_help_draw_table[1]", menu_help_draw_table[1], "機体タイプを設定します。￥"},
+    {"menu_help_draw_table[2]", menu_help_draw_table[2], "強化タイプを設定します。￥"},
+    {"menu_help_draw_table[3]", menu_help_draw_table[3], "前のメニューに戻ります。￥"},
+#else
     {"g_menu_debug_option_help[5]", g_menu_debug_option_help[5], "前のメニューに戻ります。￥"},
+#endif
     {"g_menu_unlock_condition_help[0]", g_menu_unlock_condition_help[0], "なんらかの項目出現条件表示￥"},
     {"g_menu_system_option_help[0]", g_menu_system_option_help[0], "￥"},
     {"g_menu_system_option_help[1]", g_menu_system_option_help[1], "モニター設置方向を設定。￥"},

@@ -30,6 +30,9 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_local.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/save_block.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/runtime/text/glyph_queue.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -606,6 +609,300 @@ TEST_F(MenuPages, GameStartLeavesForTheModeTwoStepWithTheDate) {
         EXPECT_EQ(g_attract_title_return, 0);
         EXPECT_NE(out.find(c.line), std::string::npos) << out;
     }
+}
+
+// The alpha of the label glyph queued at (x, y), or -1 when none is.
+int glyph_alpha_at(int x, int y) {
+    for (int i = 0; i < g_glyph_queue_count; ++i) {
+        if (g_glyph_queue[i].x == x && g_glyph_queue[i].y == y) return g_glyph_queue[i].alpha;
+    }
+    return -1;
+}
+
+// The help box's text of the current page: menu_help_draw leaves reg_a0 behind the "￥" of the
+// text it laid out, and where it lays out none, reg_a0 stays.
+const char help_untouched[] = "";
+const char* help_text_drawn() {
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(help_untouched));
+    g_menu_fade_state = 0;
+    g_menu_alpha = MENU_ALPHA_FULL;
+    menu_help_draw();
+    return reinterpret_cast<const char*>(reg_a0);
+}
+const char* behind(const char* text) { return text + std::strlen(text); }
+
+class EmberOptionPages : public MenuPages {
+protected:
+    // Debug option page: the main page's row 6, which only a program selects.
+    void open_debug_page() {
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        g_menu_cursor = row_debug_option;
+        press(0, pad_button_circle);
+        ASSERT_TRUE(run_until([] { return g_menu_page == 3 && g_menu_debug_option_step == 2; }));
+        frames(40);
+    }
+    // The edition option page made current as a main page row's choice would: the main page fades
+    // out, page 23 starts at its step 0.
+    void open_edition_page() {
+        g_menu_main_fade_state = 2;
+        g_menu_box_alpha = g_menu_box_fade_state = 0;
+        ember_D_00290CA8 = 0;
+        g_menu_page = 23;
+        ASSERT_TRUE(run_until([] { return ember_D_00290CA8 == 2; }));
+        frames(40);
+    }
+};
+
+// Rows 5 and 6 follow ROUND SET, EXIT is row 7; TAMA LIMIT counts 0 to 99 with wrap from its
+// boot default 42, TAMA MABIKI is OFF or ON, and both reach the twin boss's limits in the frame
+// they change. They show and change with every unlock bit clear.
+TEST_F(EmberOptionPages, TheDebugPageEditsTheTwinBossBulletLimits) {
+    ASSERT_NO_FATAL_FAILURE(open_debug_page());
+    EXPECT_EQ(shown(260, 8), "TAMA LIMIT");
+    EXPECT_EQ(shown(260, 112), " 42");
+    EXPECT_EQ(shown(236, 8), "TAMA MABIKI");
+    EXPECT_EQ(shown(236, 112), "ON");
+    EXPECT_EQ(shown(212, 8), "EXIT");
+    g_unlocked_options = 0;
+    press_times(0, pad_button_up, 3);
+    ASSERT_EQ(g_menu_cursor, 5) << "up from row 1 wraps to EXIT, then rises";
+    EXPECT_EQ(shown(284, 8), "?????????");
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(260, 112), " 41");
+    EXPECT_EQ(g_twin_boss_bullet_speed_limit, 41);
+    press_times(0, pad_button_left, 41);
+    EXPECT_EQ(shown(260, 112), "  0");
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(260, 112), " 99") << "left on 0 wraps to 99";
+    EXPECT_EQ(g_twin_boss_bullet_speed_limit, 99);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(260, 112), "  0") << "right on 99 wraps to 0";
+    EXPECT_EQ(g_twin_boss_bullet_speed_limit, 0);
+    EXPECT_EQ(label_at(260, 104), "<  0>") << "the arrows around the cursor's value";
+    EXPECT_EQ(label_at(236, 104), "") << "no arrows on the other row";
+    EXPECT_EQ(help_text_drawn(), behind(g_menu_unlock_condition_help[0]))
+        << "TAMA LIMIT's help is the unlock text while bit 0x10 is clear";
+    g_unlocked_options = 0x10;
+    EXPECT_EQ(help_text_drawn(), behind(g_menu_debug_option_help[5]));
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(236, 112), "OFF");
+    EXPECT_EQ(g_twin_boss_bullets_halved, 0);
+    EXPECT_EQ(help_text_drawn(), behind(g_menu_debug_option_help[6]));
+    press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 7);
+    EXPECT_EQ(help_text_drawn(), behind(g_menu_debug_option_help[7]));
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 0) << "circle on row 7 leaves";
+    EXPECT_EQ(g_twin_boss_bullet_speed_limit, 0);
+    EXPECT_EQ(g_twin_boss_bullets_halved, 0);
+    g_unlocked_options = UNLOCKED_OPTIONS_DEFAULT;
+    g_twin_boss_bullet_speed_limit = 42;
+    g_twin_boss_bullets_halved = 1;
+}
+
+// The arrows of rows 5 and 6 pulse with the frame counter's low six bits k: 128 - 2k up to 31,
+// 2k from 32 on, as a share of the page alpha; cross goes to EXIT and leaves.
+TEST_F(EmberOptionPages, TheTwinRowsArrowsPulseAndCrossLeavesFromAnyRow) {
+    ASSERT_NO_FATAL_FAILURE(open_debug_page());
+    press_times(0, pad_button_up, 2);
+    ASSERT_EQ(g_menu_debug_option_cursor, 6);
+    ASSERT_EQ(g_menu_debug_option_alpha, 128);
+    struct Pulse {
+        std::uint32_t counter;
+        int alpha;
+    };
+    const std::uint32_t kept = g_frame_counter;
+    for (const Pulse p : {Pulse{0, 128}, Pulse{10, 108}, Pulse{31, 66}, Pulse{32, 64}, Pulse{40, 80}, Pulse{63, 126},
+                          Pulse{64 + 10, 108}}) {
+        SCOPED_TRACE(p.counter);
+        g_frame_counter = p.counter;
+        glyph_queue_clear();
+        menu_debug_option_draw();
+        EXPECT_EQ(glyph_alpha_at(236, 104), p.alpha) << "<";
+        EXPECT_EQ(glyph_alpha_at(236, 112 + 8 * 2), p.alpha) << "> after ON";
+        EXPECT_EQ(glyph_alpha_at(236, 112), 128) << "the value keeps the page alpha";
+    }
+    g_frame_counter = kept;
+    press(0, pad_button_cross);
+    EXPECT_EQ(g_menu_debug_option_cursor, 7);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_main_step, 3);
+}
+
+// The page shows the values in force: the card's save block has no place for the two limits, so
+// a card load leaves them as they are and the copy into the page (menu_values_from_settings)
+// shows them. A value outside its row's count shows the row's first text.
+TEST_F(EmberOptionPages, TheDebugPageShowsTheTwinLimitsInForceAfterACardLoad) {
+    ASSERT_NO_FATAL_FAILURE(open_debug_page());
+    g_twin_boss_bullet_speed_limit = 17;
+    g_twin_boss_bullets_halved = 0;
+    save_block_from_settings();
+    g_twin_boss_bullet_speed_limit = 60;
+    g_twin_boss_bullets_halved = 1;
+    save_block_to_settings();
+    EXPECT_EQ(g_twin_boss_bullet_speed_limit, 60) << "not in the save block";
+    EXPECT_EQ(g_twin_boss_bullets_halved, 1);
+    frame();
+    EXPECT_EQ(shown(260, 112), " 60");
+    EXPECT_EQ(shown(236, 112), "ON");
+    struct OutOfCount {
+        int row;
+        std::uint8_t value;
+        const char* text;
+    };
+    for (const OutOfCount c : {OutOfCount{5, 100, "  0"}, OutOfCount{5, 255, "  0"}, OutOfCount{6, 2, "OFF"},
+                               OutOfCount{6, 200, "OFF"}}) {
+        SCOPED_TRACE(c.value);
+        const std::uint8_t kept = menu_debug_option_adjust_buffer[c.row];
+        menu_debug_option_adjust_buffer[c.row] = c.value;
+        glyph_queue_clear();
+        menu_debug_option_draw();
+        EXPECT_EQ(shown(c.row == 5 ? 260 : 236, 112), c.text);
+        menu_debug_option_adjust_buffer[c.row] = kept;
+    }
+    g_twin_boss_bullet_speed_limit = 42;
+}
+
+// A button that the player's fourth function holds, given to SHOT, leaves the fourth function
+// with SHOT's old button; player 2's functions stay.
+TEST_F(EmberOptionPages, TheButtonAssignmentExchangesWithTheFourthFunction) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    press_times(0, pad_button_down, 7);
+    ASSERT_EQ(g_menu_cursor, 9);
+    ASSERT_EQ(g_p1_btn_map_a, 7);
+    ASSERT_EQ(g_p1_btn_map_d, 1);
+    press(0, pad_button_r2);
+    EXPECT_EQ(g_p1_btn_map_a, 1) << "SHOT on R2";
+    EXPECT_EQ(g_p1_btn_map_d, 7) << "the fourth function takes SHOT's old square";
+    EXPECT_EQ(g_p1_btn_map_b, 6);
+    EXPECT_EQ(g_p1_btn_map_c, 5);
+    EXPECT_EQ(g_p2_btn_map_a, 7);
+    EXPECT_EQ(g_p2_btn_map_d, 1);
+    // The function's branch for a fourth row 12, which the page never takes: the fourth function
+    // itself changes and the function that held the button takes its old one.
+    g_menu_cursor = 12;
+    g_pad_trigger[0] = pad_button_square;
+    g_pad_trigger[1] = 0;
+    menu_button_assign_input();
+    EXPECT_EQ(menu_system_option_adjust_buffer[SYSTEM_ROW_P1_BUTTONS + 3], 7);
+    EXPECT_EQ(menu_system_option_adjust_buffer[SYSTEM_ROW_P1_BUTTONS], 1);
+    g_pad_trigger[0] = pad_button_l2;
+    menu_button_assign_input();
+    EXPECT_EQ(menu_system_option_adjust_buffer[SYSTEM_ROW_P1_BUTTONS + 3], 0);
+    g_pad_trigger[0] = 0;
+    menu_system_option_defaults();
+    menu_system_option_commit();
+}
+
+// Page 23: the rows, their values with wrap, the cursor over rows 1 to 3, up or down taking the
+// frame's left and right, confirm doing nothing but on EXIT, the help by row.
+TEST_F(EmberOptionPages, TheEditionOptionPageChangesItsTwoValues) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    EXPECT_EQ(help_text_drawn(), behind(g_menu_main_help[1]));
+    ASSERT_NO_FATAL_FAILURE(open_edition_page());
+    EXPECT_EQ(g_menu_cursor, 1);
+    EXPECT_EQ(ember_D_00290CE4, 128) << "the text has faded in";
+    EXPECT_EQ(shown(396, 8), "GAME OPTION");
+    EXPECT_EQ(shown(356, 8), "PLAYER TYPE ");
+    EXPECT_EQ(shown(356, 112), "TYPE-A");
+    EXPECT_EQ(shown(332, 8), "DOLL TYPE  ");
+    EXPECT_EQ(shown(332, 112), "MERVAN");
+    EXPECT_EQ(shown(308, 8), "EXIT");
+    EXPECT_EQ(label_at(356, 104), "<TYPE-A>");
+    EXPECT_EQ(help_text_drawn(), behind(menu_help_draw_table[1]));
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(356, 112), "TYPE-B");
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(356, 112), "TYPE-A") << "right on TYPE-B wraps";
+    press(0, pad_button_up);
+    EXPECT_EQ(g_menu_cursor, 3) << "up on row 1 reaches EXIT";
+    EXPECT_EQ(help_text_drawn(), behind(menu_help_draw_table[3]));
+    press(0, pad_button_down);
+    EXPECT_EQ(g_menu_cursor, 1) << "down on EXIT reaches row 1";
+    press(0, pad_button_down);
+    press(0, pad_button_left);
+    EXPECT_EQ(shown(332, 112), "RUQ") << "left on the first doll gives the third";
+    EXPECT_EQ(label_at(332, 104), "<RUQ>");
+    EXPECT_EQ(label_at(356, 104), "") << "the arrows follow the row";
+    press(0, pad_button_right);
+    press(0, pad_button_right);
+    EXPECT_EQ(shown(332, 112), "TOSKREL");
+    press(0, pad_button_up | pad_button_right);
+    EXPECT_EQ(g_menu_cursor, 1);
+    EXPECT_EQ(menu_ember_option_adjust_buffer[1], 0) << "no value change in a frame with up";
+    EXPECT_EQ(menu_ember_option_adjust_buffer[2], 1);
+    press(0, pad_button_circle);
+    press(0, pad_button_down);
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 23) << "confirm on rows 1 and 2 does nothing";
+    EXPECT_EQ(ember_D_00290CA8, 2);
+    EXPECT_EQ(menu_ember_option_adjust_buffer[2], 1);
+    menu_ember_option_adjust_buffer[2] = 0;
+}
+
+// Cancel on any row goes to EXIT and leaves with music and effects stopped; the text fades out
+// over 32 frames while the main page returns. The values stay through leaving, coming back and a
+// menu reset; DEFAULT on the system option page sets both to 0.
+TEST_F(EmberOptionPages, TheEditionOptionPageLeavesAndKeepsItsValuesUntilDefault) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_edition_page());
+    EXPECT_EQ(help_text_drawn(), behind(menu_help_draw_table[1]));
+    press(0, pad_button_right);
+    press(0, pad_button_down);
+    press(0, pad_button_left);
+    ASSERT_EQ(menu_ember_option_adjust_buffer[1], 1);
+    ASSERT_EQ(menu_ember_option_adjust_buffer[2], 2);
+    SoundCommandRecorder recorder;
+    recorder.install();
+    pc_pad_script(1, pad_button_cross);
+    frame();
+    pc_pad_script(1, 0);
+    const std::vector<SoundCommand> left = recorder.take();
+    SoundCommandRecorder::uninstall();
+    EXPECT_NE(std::find_if(left.begin(), left.end(), [](const SoundCommand& c) { return c.code == 0x520; }), left.end())
+        << "the effects stop as the page is left";
+    EXPECT_EQ(ember_D_00290C4C, 3);
+    EXPECT_EQ(g_menu_page, 0);
+    EXPECT_EQ(g_menu_main_step, 3);
+    EXPECT_EQ(ember_D_00290CA8, 3);
+    EXPECT_EQ(ember_D_00290C74, 2) << "the text fades out";
+    frames(31);
+    EXPECT_EQ(ember_D_00290CE4, 0);
+    EXPECT_EQ(shown(356, 112), "") << "nothing of page 23 is drawn";
+    ASSERT_TRUE(run_until([] { return g_menu_main_step == 2; }));
+    frames(40);
+    EXPECT_EQ(g_menu_cursor, 1) << "back on the main page's row";
+
+    ASSERT_NO_FATAL_FAILURE(open_edition_page());
+    EXPECT_EQ(shown(356, 112), "TYPE-B");
+    EXPECT_EQ(shown(332, 112), "RUQ");
+    EXPECT_EQ(help_text_drawn(), behind(menu_help_draw_table[1]));
+    menu_reset();
+    EXPECT_EQ(ember_D_00290CA8, 0);
+    EXPECT_EQ(ember_D_00290C4C, 0);
+    EXPECT_EQ(ember_D_00290C74, 0);
+    EXPECT_EQ(ember_D_00290CE4, 0);
+    EXPECT_EQ(menu_ember_option_adjust_buffer[1], 1) << "kept by the menu reset";
+    EXPECT_EQ(menu_ember_option_adjust_buffer[2], 2);
+    g_menu_page = 23;
+    frame();
+    EXPECT_EQ(ember_D_00290CA8, 1);
+    EXPECT_EQ(help_text_drawn(), help_untouched) << "row 0 after the set-up has no help";
+    ASSERT_TRUE(run_until([] { return ember_D_00290CA8 == 2; }));
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+    frames(40);
+
+    // DEFAULT (row 12) of the system option page.
+    ASSERT_EQ(menu_ember_option_adjust_buffer[1], 1);
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    press_times(0, pad_button_up, 2);
+    ASSERT_EQ(g_menu_cursor, 12);
+    press(0, pad_button_circle);
+    EXPECT_EQ(menu_ember_option_adjust_buffer[1], 0);
+    EXPECT_EQ(menu_ember_option_adjust_buffer[2], 0);
 }
 #endif
 

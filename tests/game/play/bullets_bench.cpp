@@ -1,10 +1,12 @@
 // The bullet update with the whole pool live and every record within the search limit: a mix of
 // animated, oriented, blinking, bouncing and steering types (the steering ones also move their
 // sprite to the second queue). The figure that matters is one update as a share of one field
-// (16.683 ms).
+// (16.683 ms). The program fails when the pool is not full after it has been laid out, so that
+// the test command's brief run catches a bench that no longer measures its scene.
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +21,13 @@ namespace {
 
 constexpr double field_seconds = 0.016683;
 constexpr std::uint16_t types[] = {0, 8, 3, 25, 27, 11, 20, 23, 7, 33};
+bool scene_broken = false;
+
+std::size_t live_bullets() {
+    std::size_t live = 0;
+    for (const EnemyBullet& b : g_bullets.bullets) live += (b.flags & BULLET_LIVE) != 0;
+    return live;
+}
 
 void fill_pool() {
     bullets_clear();
@@ -40,6 +49,11 @@ void BM_BulletsUpdateFullPool(benchmark::State& state) {
     checked_pointers_store();
     g_loop = 0;
     fill_pool();
+    if (live_bullets() != BULLET_POOL_SIZE) {
+        scene_broken = true;
+        state.SkipWithError("the pool is not full");
+        return;
+    }
     std::size_t frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -64,4 +78,11 @@ BENCHMARK(BM_BulletsUpdateFullPool);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (scene_broken) std::fputs("bullets_bench: the scene does not hold\n", stderr);
+    return scene_broken ? 1 : 0;
+}

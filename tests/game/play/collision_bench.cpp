@@ -6,10 +6,17 @@
 // figures, each as a share of one field (16.683 ms): the collision pass of one side, and one
 // game step without drawing (every task once, the objects task ending with its collision pass).
 // The scene is laid out afresh before every measured frame, outside the timing, so that hits
-// spent in one frame do not lighten the next.
+// spent in one frame do not lighten the next. The boot's link stores are made as the boot makes
+// them, and the laser bomb is a real one, run until its beam reaches the top of the field; its
+// first segment's record (with its frame-list links) then fills all 41 segment records, and the
+// records are moved into the four columns. The program fails when the
+// scene does not hold (a full bullet pool, every enemy slot's entities, the whole beam), so that
+// the test command's brief run catches a bench that no longer measures its scene.
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +29,7 @@
 #include "game/play/player_lasers.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
+#include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/game_start.hpp"
 
@@ -29,6 +37,18 @@ namespace {
 
 constexpr double field_seconds = 0.016683;
 constexpr std::uint16_t ENEMY_FLAGS = ENTITY_HITTABLE | ENTITY_AIR;
+constexpr std::size_t BEAM_SEGMENTS = 41;  // records 1-41
+constexpr std::uint16_t ENTITIES_IN_SCENE = 150;
+bool scene_broken = false;
+
+// Marks the run failed when the scene has lost what it is there to measure.
+bool scene_holds(benchmark::State& state, bool holds, const char* what) {
+    if (holds) return true;
+    scene_broken = true;
+    state.SkipWithError(what);
+    std::fprintf(stderr, "collision_bench: %s\n", what);
+    return false;
+}
 
 // The enemies hold their places: the start routine lays the slot's entities out in a column from
 // the position the request gave (state words +22/+24).
@@ -66,12 +86,31 @@ struct Scene {
     BulletBlock bullets{};
     std::uint16_t ship_y[2]{};
 
+    std::array<std::uint16_t, std::size(g_bomb_entities)> bomb{};
+    std::size_t beam_segments = 0;
+
     Scene() {
-        checked_pointers_store();
+        // GameStart has made the checked stores and the first startup stores; the rest of the
+        // boot's stores here, once each.
+        pointer_tables_init();
+        startup_pointers_store_b();
         game.begin();
         game.apply(0, 0, 0, 0);
         for (int i = 0; i < 3000 && ((g_player1[0] & PLAYER_IN_PLAY) == 0 || (g_player2[0] & PLAYER_IN_PLAY) == 0); ++i)
             game.frame();
+        // Player 1's laser bomb, run until its beam reaches the top of the field; its segments
+        // are then copies of the first (with its frame-list links), so that all 41 take part.
+        g_player1[0] = static_cast<std::uint16_t>(g_player1[0] | PLAYER_BOMBER);
+        g_p1_laser_bomb_active = 1;
+        g_bomb_entities[0] = 0x8001;
+        for (int i = 0; i < 30; ++i) game.frame();
+        beam_segments = live_segments();
+        if (beam_segments != 0) {
+            const std::uint16_t* first = g_bomb_entities + BOMB_PART_BYTES / 2;
+            for (std::size_t k = 2; k <= BEAM_SEGMENTS; ++k)
+                std::copy(first, first + BOMB_PART_BYTES / 2, g_bomb_entities + k * BOMB_PART_BYTES / 2);
+        }
+        std::copy(std::begin(g_bomb_entities), std::end(g_bomb_entities), bomb.begin());
         for (std::uint8_t k = 0; k < 4; ++k) enemy_kind_override(static_cast<std::uint8_t>(KIND_2 + k), &kinds[k]);
         // Every slot that requests claim: 40 in the first pool (20 of three entities, 20 of two:
         // all 100), then 8 in the second (six of six, two of seven: all 50); the queue holds 40
@@ -99,6 +138,23 @@ struct Scene {
         bullets = g_bullets;
         ship_y[0] = g_player1[1];
         ship_y[1] = g_player2[1];
+    }
+
+    static std::size_t live_segments() {
+        std::size_t live = 0;
+        for (std::size_t k = 1; k <= BEAM_SEGMENTS; ++k) live += g_bomb_entities[k * BOMB_PART_BYTES / 2] != 0;
+        return live;
+    }
+    std::size_t live_bullets() const {
+        std::size_t live = 0;
+        for (const EnemyBullet& b : bullets.bullets) live += (b.flags & BULLET_LIVE) != 0;
+        return live;
+    }
+    bool holds(benchmark::State& state) const {
+        return scene_holds(state, live_bullets() == BULLET_POOL_SIZE, "the bullet pool is not full") &&
+               scene_holds(state, g_enemy_count + g_enemy_count_second == ENTITIES_IN_SCENE,
+                           "the enemy slots do not hold their entities") &&
+               scene_holds(state, beam_segments != 0 && (bomb[0] & 0x8100) == 0x8100, "the laser bomb does not run");
     }
 
     // Everything the frame spends or moves, laid out again.
@@ -142,8 +198,9 @@ struct Scene {
             std::memcpy(header, words, sizeof words);
         }
         g_player1[0] = static_cast<std::uint16_t>(g_player1[0] | PLAYER_BOMBER);
-        // Player 1's laser bomb: 44 beam parts in four columns up the field.
-        g_bomb_entities[0] = 0x8001;
+        // Player 1's laser bomb: its 41 beam segments and the tip, muzzle and impact in four
+        // columns up the field.
+        std::copy(bomb.begin(), bomb.end(), std::begin(g_bomb_entities));
         for (std::size_t k = 1; k < BOMB_PART_COUNT; ++k) {
             std::uint16_t* p = g_bomb_entities + k * BOMB_PART_BYTES / 2;
             p[0] = 0x8000;
@@ -175,6 +232,7 @@ void collision_registers(int side) {
 
 void BM_CollisionPassHeaviestScene(benchmark::State& state) {
     const Scene& s = scene();
+    if (!s.holds(state)) return;
     double seconds = 0;
     std::uint64_t passes = 0;
     for (auto _ : state) {
@@ -206,6 +264,7 @@ BENCHMARK(BM_CollisionPassHeaviestScene);
 
 void BM_GameStepHeaviestScene(benchmark::State& state) {
     Scene& s = scene();
+    if (!s.holds(state)) return;
     double seconds = 0;
     for (auto _ : state) {
         s.lay_out();
@@ -225,4 +284,10 @@ BENCHMARK(BM_GameStepHeaviestScene);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return scene_broken ? 1 : 0;
+}

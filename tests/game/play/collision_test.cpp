@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/collision_local.hpp"
@@ -112,6 +115,13 @@ struct CollisionTest : testing::Test {
         g_true_last_boss = 0;
         g_laser_bomb_hit_entity = 0;
         g_laser_bomb_hit_position = 0;
+        g_attract_demo = 0;
+        g_stage = 0;
+        g_sim_rules.chosen_doll = 2;
+#if EMBER_EDITION
+        g_ember_boss_form = 0;
+        ember_D_00290DC0 = 0;
+#endif
     }
     // A ship in play at (0x2000, 0x1000) with a small box, away from every test enemy.
     static void ship_in_play(int side, std::uint16_t extra_flags = 0) {
@@ -572,7 +582,9 @@ TEST_F(CollisionTest, TheSpreadBombHitsEveryHittableEntityOnTheField) {
         std::uint8_t game_mode;
         std::int16_t hp_after;
     };
-    const Row rows[] = {{"weak", 0, 0, 49}, {"full", 1, 0, -30}, {"simulation game", 1, 2, 70}};
+    // In a simulation game play-mode gives a quarter of the damage; ember-mode's first round with
+    // power style 2 takes it all.
+    const Row rows[] = {{"weak", 0, 0, 49}, {"full", 1, 0, -30}, {"simulation game", 1, 2, edition::ember ? -30 : 70}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SetUp();
@@ -621,7 +633,7 @@ TEST_F(CollisionTest, TheLaserBombStopsAtTheNearestSecondPoolEntityAndErasesBull
         full_pass(1);
         EXPECT_EQ(g_laser_bomb_hit_position, 0x5400 - 0x400);
         EXPECT_EQ(g_laser_bomb_hit_entity, pc_arcade_address_encode(entity(100)));
-        EXPECT_EQ(hp_of(entity(100)), game_mode == 2 ? 1130 : 480);
+        EXPECT_EQ(hp_of(entity(100)), game_mode == 2 && !edition::ember ? 1130 : 480);
         EXPECT_EQ(flags_of(entity(100)), LIVE_HITTABLE | P1 | 0x0400);
         EXPECT_EQ(hp_of(entity(101)), 1000);
         EXPECT_EQ(hp_of(entity(0)), 40);
@@ -646,6 +658,154 @@ TEST_F(CollisionTest, TheLaserBombStopsNoNearerThanTheShipsReach) {
     full_pass(1);
     EXPECT_EQ(g_laser_bomb_hit_position, 0x2000 + 0x0C00);
 }
+
+#if EMBER_EDITION
+// ember-mode: in game mode 2 the bombs take or give hit points by the chosen power style, the
+// round, the stage and the last boss's form.
+TEST_F(CollisionTest, InASimulationGameTheBombsFollowStyleRoundStageAndForm) {
+    struct Row {
+        const char* name;
+        std::uint8_t game_mode, round;
+        std::int16_t style;
+        std::uint16_t stage;  // 0 = stage 1
+        std::uint8_t form;
+        std::int16_t full_change, weak_change, laser_change;  // hit points after minus before
+    };
+    const Row rows[] = {
+        {"style 4, stage 2", 2, 0, 4, 1, 0, +16, -1, +104},
+        {"style 4, stage 5, twin form", 2, 0, 4, 4, 2, -80, -1, -520},
+        {"style 4, stage 5, form 1", 2, 0, 4, 4, 1, +8, -1, +52},
+        {"style 6, stage 5, twin form", 2, 0, 6, 4, 2, -80, -1, -520},
+        {"style 6, stage 5, form 0", 2, 0, 6, 4, 0, +8, -1, +52},
+        {"style 6, stage 5, form 1", 2, 0, 6, 4, 1, +8, -1, +52},
+        {"style 6, stage 4", 2, 0, 6, 3, 2, +8, -1, +52},
+        {"style 6, stage 3", 2, 0, 6, 2, 0, -80, -1, -520},
+        {"style 2, stage 2", 2, 0, 2, 1, 0, -80, -1, -520},
+        {"another style, first round", 2, 0, 0, 4, 2, +80, +1, +520},
+        {"style 255, first round", 2, 0, 255, 0, 0, +80, +1, +520},
+        {"second round, style 2, stage 3", 2, 1, 2, 2, 0, +160, +2, +1040},
+        {"second round, style 6, stage 1", 2, 1, 6, 0, 0, +160, +2, +1040},
+        {"second round, style 2, stage 5", 2, 1, 2, 4, 1, -80, -1, -520},
+        {"second round, style 4, stage 5, twin form", 2, 1, 4, 4, 2, -80, -1, -520},
+        {"second round, another style", 2, 1, 3, 4, 2, +80, +1, +520},
+        {"a normal game", 0, 1, 4, 1, 0, -80, -1, -520},
+        {"a normal game, twin form", 1, 0, 6, 4, 1, -80, -1, -520},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        const auto prepare = [&r, this] {
+            SetUp();
+            g_game_mode = r.game_mode;
+            ember_D_00290DC0 = r.round;
+            g_sim_rules.chosen_doll = r.style;
+            g_stage = r.stage;
+            g_ember_boss_form = r.form;
+            ship_in_play(2, PLAYER_BOMBER);
+        };
+        for (const bool full : {true, false}) {
+            prepare();
+            g_bomb_entities[0] = 0x8000;
+            g_bomb_entities[15] = full ? 1 : 0;
+            put(entity(0), LIVE_HITTABLE, 0x6000, 0x0400, ENTITY_BOX, 1000);
+            count_entities();
+            full_pass(2);
+            EXPECT_EQ(hp_of(entity(0)), 1000 + (full ? r.full_change : r.weak_change)) << "spread bomb, full " << full;
+            EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | P2);
+        }
+        prepare();
+        g_bomb_entities[0] = 0x8001;
+        put(bomb_part(1), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
+        put(entity(100), LIVE_HITTABLE, 0x5400, 0x1000, ENTITY_BOX, 1000);
+        count_entities();
+        full_pass(2);
+        EXPECT_EQ(g_laser_bomb_hit_entity, pc_arcade_address_encode(entity(100)));
+        EXPECT_EQ(hp_of(entity(100)), 1000 + r.laser_change) << "laser bomb";
+        EXPECT_EQ(flags_of(entity(100)), LIVE_HITTABLE | P2 | 0x0400);
+    }
+}
+
+TEST_F(CollisionTest, ABombsGainWrapsTheHitPointsAtSixteenBits) {
+    g_game_mode = 2;
+    ember_D_00290DC0 = 1;
+    g_stage = 2;
+    ship_in_play(1, PLAYER_BOMBER);
+    g_bomb_entities[0] = 0x8000;
+    g_bomb_entities[15] = 1;
+    put(entity(0), LIVE_HITTABLE, 0x6000, 0x0400, ENTITY_BOX, 32700);
+    count_entities();
+    full_pass(1);
+    EXPECT_EQ(hp_of(entity(0)), 32700 + 160 - 65536);
+}
+
+// ember-mode: the edition's bullet type 0x24 never hits a ship; the bullet after it does.
+TEST_F(CollisionTest, ABulletOfType0x24NeverHitsTheShip) {
+    ship_in_play(1);
+    g_bullets.bullets[3] = EnemyBullet{0x8024, 0x2000, 0x1000};
+    g_bullets.bullets[4] = EnemyBullet{0x8003, 0x2000, 0x1000};
+    full_pass(1);
+    EXPECT_EQ(g_bullets.bullets[3].flags, 0x8024);
+    EXPECT_EQ(g_bullets.bullets[4].flags, 0x9003);
+    EXPECT_EQ(g_player1[0] & PLAYER_HIT, PLAYER_HIT);
+    EXPECT_EQ(g_player_was_hit, 1);
+
+    // Alone on the ship it does nothing, in either pass, and the check itself refuses it.
+    SetUp();
+    ship_in_play(2);
+    g_bullets.bullets[0] = EnemyBullet{0x8024, 0x2000, 0x1000};
+    full_pass(2);
+    EXPECT_EQ(g_bullets.bullets[0].flags, 0x8024);
+    EXPECT_EQ(g_player2[0] & PLAYER_HIT, 0);
+    EXPECT_EQ(g_player_was_hit, 0);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player2);
+    reg_d0 = P2;
+    player_bullet_collisions();
+    EXPECT_EQ(cond_flag, 0);
+    reg_set_w(reg_d0, 0x2100);
+    reg_set_w(reg_d1, 0x1F00);
+    reg_set_w(reg_d2, 0x1080);
+    reg_set_w(reg_d3, 0x0F80);
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&g_bullets.bullets[0]) + 2;
+    cond_flag = 1;
+    bullet_hits_player_check();
+    EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(g_bullets.bullets[0].flags, 0x8024);
+}
+
+// ember-mode: the attract demo's ship flies through bullets and bodies and still collects items
+// and pickups.
+TEST_F(CollisionTest, TheDemoShipFliesThroughBulletsAndBodiesAndStillCollects) {
+    items_clear();
+    pickups_clear();
+    g_attract_demo = 1;
+    ship_in_play(1);
+    g_bullets.bullets[0] = EnemyBullet{0x8000, 0x2000, 0x1000};
+    put(entity(1), LIVE_AIR, 0x2000, 0x1000, ENTITY_BOX, 10);
+    count_entities();
+    put(&g_item_block.bomb[0], 0x8000, 0x2000, 0x1000, {0x200, 0x200, 0, 0}, 0);
+    g_item_count = 1;
+    put(&g_pickups[3], 0x8000, 0x2000, 0x1000, {0x100, 0x100, 0x100, 0x100}, 0);
+    g_bullet_count = 1;
+    full_pass(1);
+    EXPECT_EQ(g_player1[0] & PLAYER_HIT, 0);
+    EXPECT_EQ(g_player_was_hit, 0);
+    EXPECT_EQ(g_bullets.bullets[0].flags, 0x8000);
+    EXPECT_EQ(flags_of(entity(1)), LIVE_AIR) << "the body keeps its hit bits";
+    EXPECT_EQ(hp_of(entity(1)), 10) << "and its hit points";
+    EXPECT_EQ(flags_of(&g_item_block.bomb[0]), 0x8000 | P1);
+    EXPECT_EQ(flags_of(&g_pickups[3]), 0x8000 | P1);
+
+    // The same scene outside the demo: the bullet hits and nothing is collected.
+    g_attract_demo = 0;
+    g_bullets.bullets[0].flags = 0x8000;
+    arcade_word_write(&g_item_block.bomb[0], 0, 0x8000);
+    full_pass(1);
+    EXPECT_EQ(g_player1[0] & PLAYER_HIT, PLAYER_HIT);
+    EXPECT_EQ(g_bullets.bullets[0].flags, 0x9000);
+    EXPECT_EQ(flags_of(&g_item_block.bomb[0]), 0x8000);
+    items_clear();
+    pickups_clear();
+}
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // The objects task hands each side its own records.

@@ -147,7 +147,9 @@ Floor floor_of(const Layer& layer, SDL_Texture* texture) {
         const float u1 = static_cast<float>(q.u1) / tw, v1 = static_cast<float>(q.v1) / th;
         f.vertices.insert(f.vertices.end(), {{{x0, y0}, white, {u0, v0}}, {{x1, y0}, white, {u1, v0}},
                                              {{x0, y1}, white, {u0, v1}}, {{x1, y1}, white, {u1, v1}}});
-        for (int i : {0, 2, 1, 1, 2, 3}) f.indices.push_back(base + i);
+        // Split along the top-left to bottom-right diagonal, the one SDL's software renderer
+        // recognises as a rectangle and copies rather than rasterising two triangles.
+        for (int i : {0, 1, 3, 0, 3, 2}) f.indices.push_back(base + i);
     }
     return f;
 }

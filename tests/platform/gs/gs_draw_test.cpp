@@ -97,6 +97,43 @@ TEST_F(Drawing, ATexturedPalettedSpriteShowsItsColourTable) {
     }
 }
 
+TEST_F(Drawing, ASpriteDrawnOneToOneShowsEveryTexelOnceInItsOrder) {
+    // 16 x 2 texels whose red is 10 x column + 5: a sprite of the same size shows column k at
+    // pixel 8 + k, none twice and none left out, and mirrored (u running backwards) column 15 - k.
+    std::vector<std::uint8_t> texels(16 * 2 * 4);
+    for (int i = 0; i < 32; ++i) {
+        texels[4 * i] = static_cast<std::uint8_t>(10 * (i % 16) + 5);
+        texels[4 * i + 3] = 0x80;
+    }
+    GsLoadImage d{};
+    sceGsSetDefLoadImage(&d, 220, 1, gs_psm_ct32, 0, 0, 16, 2);
+    ASSERT_EQ(sceGsExecLoadImage(&d, texels.data()), 0);
+    const std::uint64_t t0 = tex0({.tbp0 = 220, .tw = 4, .th = 1, .tcc = false});
+    auto row = [&](int y) {
+        std::vector<int> reds;
+        for (int x = 7; x <= 24; ++x) reds.push_back(canvas.pixel(x, y).r);
+        return reds;
+    };
+    std::vector<int> forward{0};
+    std::vector<int> backward{0};
+    for (int k = 0; k < 16; ++k) {
+        forward.push_back(10 * k + 5);
+        backward.push_back(10 * (15 - k) + 5);
+    }
+    forward.push_back(0);
+    backward.push_back(0);
+
+    send({{gs_tex0_1, t0}, {gs_prim, prim({.type = 6, .tme = true})}, {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+          {gs_uv, uv(0, 0)}, {gs_xyz2, xyz(8, 16)}, {gs_uv, uv(16, 2)}, {gs_xyz2, xyz(24, 18)},
+          {gs_uv, uv(16, 0)}, {gs_xyz2, xyz(8, 20)}, {gs_uv, uv(0, 2)}, {gs_xyz2, xyz(24, 22)}});
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_EQ(row(16), forward);
+    EXPECT_EQ(row(17), forward);
+    EXPECT_EQ(row(20), backward);
+    EXPECT_EQ(row(21), backward);
+    EXPECT_EQ(canvas.pixel(12, 18).r, 0) << "between the two sprites";
+}
+
 TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     const Rgba dst{40, 120, 200, 255};
     const Writes alpha_blend = {{gs_alpha_1, 0x44}};

@@ -494,6 +494,9 @@ const Listed left_out[] = {
     {"D_0028E800", "scripted attract demo state, not in the edition's quick state"},
     {"D_0028E804", "scripted attract demo state, not in the edition's quick state"},
     {"ember_D_00291195", "scripted attract demo state, not in the edition's quick state"},
+    {"menu_ember_option_adjust_buffer",
+     "the edition option page's two values, not in the edition's quick state; nothing outside the page "
+     "reads them"},
     {"D_0028E80C", "scripted attract demo state, not in the edition's quick state"},
     {"D_0028E814", "scripted attract demo state, not in the edition's quick state"},
     {"D_0028E818", "scripted attract demo state, not in the edition's quick state"},

@@ -4,11 +4,18 @@
 // of the quad queue, a full text layer (2048 cells) and a line of tile-font glyphs, then the
 // display clear and the turned presentation.
 //
-// The floor is SDL doing exactly the final work: one frame's drawing calls are recorded as our
-// path makes them (targets, clips, colours, blend and scale modes, clears, geometry with its
-// vertices and indices, lines and rectangles), then replayed alone with the textures our path
-// has already made. Both are timed in the same run and printed as a share of a field (16.683 ms)
-// with their ratio, which is our own overhead; the target is a ratio of at most 1.4.
+// The floor is SDL doing the same final work in the fewest calls it needs: one frame's drawing
+// calls are recorded as our path makes them (targets, clips, colours, blend and scale modes,
+// clears, geometry with its vertices and indices, lines and rectangles); consecutive geometry of
+// one texture with nothing between that changes how it is drawn is joined into one call, calls
+// that set a state to the value it has are left out, and the rest is replayed alone with the
+// textures our path has already made. Both are timed in the same run and printed as a share of a
+// field (16.683 ms) with their ratio, which is our own overhead. The targets: the frame in at most
+// 50% of a field, and at most 1.15 times the floor.
+//
+// Before timing, the picture our path drew is compared pixel for pixel with the floor's and with
+// the same frame drawn unbatched (every quad in a call of its own): the benchmark stops with an
+// error when either differs, and then the program exits with status 1.
 //
 // The recording sits in front of SDL: this program defines the drawing entry points itself, so
 // the platform layer's calls land here first and go on to SDL's own (found with RTLD_NEXT).
@@ -380,13 +387,161 @@ bool replay(const SdlCalls& sdl, const Recording& r) {
     return ok;
 }
 
+// The floor: the recorded frame in the fewest calls SDL needs. Consecutive geometry of one texture
+// with nothing between that changes how it is drawn (blend and scale modes, target, clip) becomes
+// one call; calls that set a state to the value it already has are left out.
+Recording fewest_calls(const Recording& r) {
+    Recording out;
+    struct Modes {
+        SDL_Texture* texture;
+        int blend, scale;
+    };
+    std::vector<Modes> modes;
+    auto mode_of = [&](SDL_Texture* t) -> Modes& {
+        for (Modes& m : modes) {
+            if (m.texture == t) return m;
+        }
+        modes.push_back({t, -1, -1});
+        return modes.back();
+    };
+    int draw_blend = -1;
+    bool open = false;  // the last call out is geometry that later geometry may join
+    for (const Call& c : r.calls) {
+        switch (c.kind) {
+        case CallKind::set_texture_blend:
+        case CallKind::set_texture_scale: {
+            int& value = c.kind == CallKind::set_texture_blend ? mode_of(c.texture).blend : mode_of(c.texture).scale;
+            if (value == c.i[0]) continue;
+            value = c.i[0];
+            break;
+        }
+        case CallKind::set_draw_blend:
+            if (draw_blend == c.i[0]) continue;
+            draw_blend = c.i[0];
+            break;
+        case CallKind::set_colour:
+        case CallKind::set_colour_float:
+            // Geometry draws with its vertices' colours: a colour between two pieces of it
+            // separates nothing.
+            out.add(c);
+            if (open) std::swap(out.calls[out.calls.size() - 1], out.calls[out.calls.size() - 2]);
+            continue;
+        case CallKind::geometry: {
+            Call* last = open ? &out.calls.back() : nullptr;
+            if (last && last->texture == c.texture && last->renderer == c.renderer) {
+                const int base = static_cast<int>(last->vertex_count);
+                if (last->index_count == 0) {
+                    for (std::size_t i = 0; i < last->vertex_count; ++i) out.indices.push_back(static_cast<int>(i));
+                    last->first_index = out.indices.size() - last->vertex_count;
+                    last->index_count = last->vertex_count;
+                }
+                const std::size_t n = c.index_count ? c.index_count : c.vertex_count;
+                for (std::size_t i = 0; i < n; ++i) {
+                    out.indices.push_back(base + (c.index_count ? r.indices[c.first_index + i] : static_cast<int>(i)));
+                }
+                last->index_count += n;
+                out.vertices.insert(out.vertices.end(), r.vertices.begin() + static_cast<std::ptrdiff_t>(c.first_vertex),
+                                    r.vertices.begin() + static_cast<std::ptrdiff_t>(c.first_vertex + c.vertex_count));
+                last->vertex_count += c.vertex_count;
+                continue;
+            }
+            Call g = c;
+            g.first_vertex = out.vertices.size();
+            g.first_index = out.indices.size();
+            out.vertices.insert(out.vertices.end(), r.vertices.begin() + static_cast<std::ptrdiff_t>(c.first_vertex),
+                                r.vertices.begin() + static_cast<std::ptrdiff_t>(c.first_vertex + c.vertex_count));
+            out.indices.insert(out.indices.end(), r.indices.begin() + static_cast<std::ptrdiff_t>(c.first_index),
+                               r.indices.begin() + static_cast<std::ptrdiff_t>(c.first_index + c.index_count));
+            out.add(g);
+            open = true;
+            continue;
+        }
+        default: break;
+        }
+        out.add(c);
+        open = false;
+    }
+    return out;
+}
+
+// The recorded frame unbatched: every quad (two triangles of shared vertices) and every other
+// triangle in a call of its own, as the platform layer would draw without collecting primitives.
+Recording piece_by_piece(const Recording& r) {
+    Recording out;
+    for (const Call& c : r.calls) {
+        if (c.kind != CallKind::geometry) {
+            out.add(c);
+            continue;
+        }
+        const std::size_t n = c.index_count ? c.index_count : c.vertex_count;
+        auto vertex_at = [&](std::size_t k) {
+            return c.index_count ? static_cast<std::size_t>(r.indices[c.first_index + k]) : k;
+        };
+        for (std::size_t i = 0; i + 3 <= n;) {
+            // A quad's second triangle shares two vertices with its first.
+            std::size_t shared = 0;
+            if (i + 6 <= n) {
+                for (std::size_t a = i; a < i + 3; ++a) {
+                    for (std::size_t b = i + 3; b < i + 6; ++b) shared += vertex_at(a) == vertex_at(b) ? 1 : 0;
+                }
+            }
+            const std::size_t take = shared == 2 ? 6 : 3;
+            Call piece = c;
+            piece.first_vertex = out.vertices.size();
+            piece.first_index = out.indices.size();
+            piece.index_count = take;
+            std::vector<std::size_t> used;
+            for (std::size_t k = i; k < i + take; ++k) {
+                const std::size_t v = vertex_at(k);
+                std::size_t at = 0;
+                while (at < used.size() && used[at] != v) ++at;
+                if (at == used.size()) {
+                    used.push_back(v);
+                    out.vertices.push_back(r.vertices[c.first_vertex + v]);
+                }
+                out.indices.push_back(static_cast<int>(at));
+            }
+            piece.vertex_count = used.size();
+            out.add(piece);
+            i += take;
+        }
+    }
+    return out;
+}
+
+// The picture on the renderer's current target after a replay, or none when a call failed.
+SDL_Surface* picture_of(const SdlCalls& sdl, SDL_Renderer* renderer, const Recording& r) {
+    if (!replay(sdl, r)) return nullptr;
+    return SDL_RenderReadPixels(renderer, nullptr);
+}
+
+bool same_picture(const SDL_Surface* a, const SDL_Surface* b) {
+    return a && b && a->w == b->w && a->h == b->h && a->format == b->format &&
+           std::memcmp(a->pixels, b->pixels, static_cast<std::size_t>(a->pitch) * a->h) == 0;
+}
+
+std::size_t geometry_calls_of(const Recording& r) {
+    std::size_t n = 0;
+    for (const Call& c : r.calls) n += c.kind == CallKind::geometry ? 1 : 0;
+    return n;
+}
+
+// Set when the benchmark stopped with an error: the program then exits with status 1, so that the
+// test command fails on it.
+bool stopped_with_error = false;
+
+void stop_with_error(benchmark::State& state, const char* reason) {
+    stopped_with_error = true;
+    state.SkipWithError(reason);
+}
+
 void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
     SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
     SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_Window* window = SDL_CreateWindow("frame bench", 768, 576, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, "software") : nullptr;
     if (!renderer) {
-        state.SkipWithError(SDL_GetError());
+        stop_with_error(state, SDL_GetError());
         return;
     }
     pc_gs_bind_game(renderer);
@@ -404,26 +559,27 @@ void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
     recording.on = false;
     SDL_Surface* ours = SDL_RenderReadPixels(renderer, nullptr);
     const SdlCalls sdl;
-    if (!pc_gs_ok() || !ours || !replay(sdl, recording)) {
-        state.SkipWithError(SDL_GetError());
+    const Recording floor = fewest_calls(recording);
+    if (!pc_gs_ok() || !ours) {
+        stop_with_error(state, SDL_GetError());
         return;
     }
-    // The floor must draw the very picture our path drew.
-    SDL_Surface* floors = SDL_RenderReadPixels(renderer, nullptr);
-    const bool same = floors && floors->w == ours->w && floors->h == ours->h && floors->format == ours->format &&
-                      std::memcmp(floors->pixels, ours->pixels, static_cast<std::size_t>(ours->pitch) * ours->h) == 0;
+    // The floor and the same frame drawn quad by quad must show the very picture our path drew.
+    SDL_Surface* floors = picture_of(sdl, renderer, floor);
+    SDL_Surface* unbatched = picture_of(sdl, renderer, piece_by_piece(recording));
+    const bool floor_same = same_picture(ours, floors);
+    const bool unbatched_same = same_picture(ours, unbatched);
     SDL_DestroySurface(ours);
     SDL_DestroySurface(floors);
-    if (!same) {
-        state.SkipWithError("the replayed calls draw another picture");
+    SDL_DestroySurface(unbatched);
+    if (!floor_same || !unbatched_same) {
+        stop_with_error(state, !floor_same ? "the floor draws another picture"
+                                        : "the picture differs from the same frame drawn quad by quad");
         return;
     }
-    std::size_t geometry_calls = 0;
     std::size_t triangles = 0;
     for (const Call& c : recording.calls) {
-        if (c.kind != CallKind::geometry) continue;
-        ++geometry_calls;
-        triangles += (c.index_count ? c.index_count : c.vertex_count) / 3;
+        if (c.kind == CallKind::geometry) triangles += (c.index_count ? c.index_count : c.vertex_count) / 3;
     }
 
     std::chrono::duration<double> game_time{0};
@@ -434,17 +590,18 @@ void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
         game_frame();
         SDL_FlushRenderer(renderer);
         auto t1 = std::chrono::steady_clock::now();
-        replayed &= replay(sdl, recording);
+        replayed &= replay(sdl, floor);
         SDL_FlushRenderer(renderer);
         auto t2 = std::chrono::steady_clock::now();
         game_time += t1 - t0;
         floor_time += t2 - t1;
     }
-    if (!pc_gs_ok()) state.SkipWithError(SDL_GetError());
-    if (!replayed) state.SkipWithError("a replayed call failed");
+    if (!pc_gs_ok()) stop_with_error(state, SDL_GetError());
+    if (!replayed) stop_with_error(state, "a replayed call failed");
     report_against_floor(state, "frame", game_time, floor_time);
     state.counters["sdl_calls"] = static_cast<double>(recording.calls.size());
-    state.counters["geometry_calls"] = static_cast<double>(geometry_calls);
+    state.counters["geometry_calls"] = static_cast<double>(geometry_calls_of(recording));
+    state.counters["floor_geometry_calls"] = static_cast<double>(geometry_calls_of(floor));
     state.counters["triangles"] = static_cast<double>(triangles);
     state.counters["texture_updates"] = static_cast<double>(recording.texture_updates);
 
@@ -454,8 +611,14 @@ void BM_FullFrameVersusRecordedFloor(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-BENCHMARK(BM_FullFrameVersusRecordedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FullFrameVersusRecordedFloor)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return stopped_with_error ? 1 : 0;
+}
