@@ -552,9 +552,11 @@ constexpr LeftOut left_out[] = {
     {step_1, 2, 0, "D_0028C5E8, D_0028C5F0", "unknown to this program: no table"},
     {step_1, 6, 0, "option_power_pointers_store (182 - 176)", "the replay-target option sprites 15 to 18 and part of D_00256FD8 to D_002576C0 are not in this program"},
     {step_1, 2, 0, "battleship_start_data (2)", "the ground shot routines they name are not built"},
-    {step_1, 6, 0, "large_tank_entities, hatch_gunner_entities (6)", "the entity tables' damage-animation links are not stored yet (their code sequences are unknown)"},
+    {step_1, 6, 0, "large_tank_entities, hatch_gunner_entities (6)",
+     "the program's two damage-animation lists hold only their end mark, so they have no slots"},
     {step_1, 12, 0, "stage1_midboss_entities, stage1_midboss_fade_script (12)",
-     "its damage-animation link and eleven of the fade script's ranges are not stored yet"},
+     "the damage-animation link's target D_0028C0D0 is not in this program (the link is 0); the program's "
+     "fade script holds three ranges, not fourteen (the other eleven ranges' palettes are unknown to it)"},
     {step_1, 24, 24, "stage3_midboss_pointers_store (27 - 3)",
      "the mid-boss keeps its table, mode and state routines as native tables; no shot routine table"},
     {step_1, 3, 0, "D_00265B60, D_00265F60, D_00266330", "the three palette records are not in this program"},
@@ -574,9 +576,6 @@ constexpr LeftOut left_out[] = {
     {step_2, 46, 46, "subsel_* (46)", "the select screen's art is unknown: no such tables"},
     {step_2, 4, 4, "st5b_2_tsuno_sht_ofs_tbl (4)", "the final boss's horn shot offsets are a native table"},
     {step_2, 1, 1, "st5bflush0_tbl[46]", "the flash list's seventh range is unknown: the list has six"},
-#if EMBER_EDITION
-    {step_2, 5, 0, "stf_tbl's five records of the edition's staff roll", "not built yet"},
-#endif
     // Step 3.
     {step_3, 4, 0, "g_startup_palette_fade, D_00269800 (2 each)", "the start-up fade tables are not in this program"},
     {step_3, 34, 0, "debug_list_views (34)", "debug_list_views is not in this program; nothing would read it"},
