@@ -552,8 +552,6 @@ constexpr LeftOut left_out[] = {
     {step_1, 2, 0, "D_0028C5E8, D_0028C5F0", "unknown to this program: no table"},
     {step_1, 6, 0, "option_power_pointers_store (182 - 176)", "the replay-target option sprites 15 to 18 and part of D_00256FD8 to D_002576C0 are not in this program"},
     {step_1, 2, 0, "battleship_start_data (2)", "the ground shot routines they name are not built"},
-    {step_1, 6, 0, "large_tank_entities, hatch_gunner_entities (6)",
-     "the program's two damage-animation lists hold only their end mark, so they have no slots"},
     {step_1, 12, 0, "stage1_midboss_entities, stage1_midboss_fade_script (12)",
      "the damage-animation link's target D_0028C0D0 is not in this program (the link is 0); the program's "
      "fade script holds three ranges, not fourteen (the other eleven ranges' palettes are unknown to it)"},
