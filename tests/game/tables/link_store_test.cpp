@@ -544,7 +544,8 @@ struct LeftOut {
 
 constexpr LeftOut left_out[] = {
     // Step 1.
-    {step_1, 4, 0, "option_offsets (4)", "the four slots are not linked: the option pods read their offsets without them"},
+    {step_1, 4, 0, "option_offsets (4)", "the program's option_offsets is 20 words of offsets (40 bytes): the slots at +0x34 to +0x4C "
+     "lie past its end, and option_offset_13 and option_offset_19 are not in this program"},
     {step_1, 290, 0, "option shot lists of shots 3, 4 and 8 (3 x 285 - 3 x 65 - 370 stored by option_shot_lists_init)",
      "the option shot lists are kept as shared templates (option_shot_lists_init), in fewer slots than one table per list"},
     {step_1, 124, 0, "player_tables_init (270 - 146)",
