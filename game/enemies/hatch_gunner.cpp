@@ -16,21 +16,26 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
 const std::array<TankOffset, 4> hatch_gunner_explosion_offsets{{{0x400, 0x280}, {0x400, -0x280}, {-0x400, -0x280}, {-0x400, 0x280}}};
 
+// Body, then the tread entity: word 3 tread step countdown (high) and interval (low), word 4
+// tread frame index, words 5-6 tread sprite code, word 7 bob counter; then the damage-animation
+// list: threshold, offset pair, mode pair (4, 0) and the record's link (stored at boot), end mark -1.
+constinit std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS> hatch_gunner_entities = slot_placeholders_stamp(
+    std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS>{
+        0xA000, static_cast<std::uint16_t>(-0xC00), static_cast<std::uint16_t>(-0x900), 0, 0x18EB, 0x0C48, 0xA00, 0xA00,
+        0x700,  0x700, 3584, 0x0010, 0, 0,
+        0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        2800, 0x600, 0x400, 4, 0, 0, 0,
+        1400, static_cast<std::uint16_t>(-0x400), static_cast<std::uint16_t>(-0x400), 4, 0, 0, 0,
+        0xFFFF},
+    {HATCH_GUNNER_ANIM_LINKS_AT, 14, 2});
+
 namespace {
 
-// Body, then the tread entity: word 3 tread step countdown (high) and interval (low), word 4
-// tread frame index, words 5-6 tread sprite code, word 7 bob counter. The damage-animation list
-// that follows them in the arcade data needs animation records this program does not have yet;
-// until they exist the list is its end mark alone.
-constexpr std::uint16_t hatch_gunner_entities[2 * 14 + 1] = {
-    0xA000, static_cast<std::uint16_t>(-0xC00), static_cast<std::uint16_t>(-0x900), 0, 0x18EB, 0x0C48, 0xA00, 0xA00,
-    0x700,  0x700, 3584, 0x0010, 0, 0,
-    0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0xFFFF};
 constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 
 // Words 0-14 (word 15, the pair speed, is set when the hatch opens).
@@ -234,10 +239,10 @@ void draw() {
 void hatch_gunner_first() { enemy_set_entity_count(1); }
 
 void hatch_gunner_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hatch_gunner_entities));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(hatch_gunner_entities.data());
     enemy_init_entities();
     arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(hatch_gunner_entities + ANIM_LIST_AT));
+                    pc_arcade_address_encode(hatch_gunner_entities.data() + ANIM_LIST_AT));
     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hatch_gunner_state));
     reg_set_w(reg_d0, 14);
     enemy_set_task_state();

@@ -17,6 +17,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
+#include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
 
 const std::array<std::uint16_t, 4> large_tank_part_sprites{0x18DD, 0x18DC, 0x18DB, 0x18DA};
@@ -25,14 +26,24 @@ namespace {
 
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 
+}  // namespace
+
 // Body, then the tread entity (word 3 tread step countdown high and interval low, word 4 tread
-// frame index, word 11 bob counter). The damage-animation list that follows them in the arcade
-// data needs the burning animation records this program does not have yet; until they exist the
-// list is its end mark alone.
-constexpr std::uint16_t large_tank_entities[2 * 14 + 1] = {
-    0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, 0x0010, 0, 0,
-    0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0xFFFF};
+// frame index, word 11 bob counter), then the damage-animation list: threshold, offset pair, mode
+// pair (4, 0) and the burning record's link (stored at boot), end mark -1.
+constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entities = slot_placeholders_stamp(
+    std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS>{
+        0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, 0x0010, 0, 0,
+        0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        7110, 0x400, 0x400, 4, 0, 0, 0,
+        5530, N(-0x600), N(-0x200), 4, 0, 0, 0,
+        3160, N(-0x200), 0x800, 4, 0, 0, 0,
+        1975, 0x800, N(-0x800), 4, 0, 0, 0,
+        0xFFFF},
+    {LARGE_TANK_ANIM_LINKS_AT, 14, 4});
+
+namespace {
+
 constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, 0x4030, 0x0303, 0, 0, 0, 0, 0x0404, 0, 0x6060, 0x000B, 0};
 // Normal palette (high) and flash mask by stage index.
@@ -207,10 +218,10 @@ void side_guns() {
 void large_tank_first() { enemy_set_entity_count(1); }
 
 void large_tank_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_entities));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(large_tank_entities.data());
     enemy_init_entities();
     arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(large_tank_entities + ANIM_LIST_AT));
+                    pc_arcade_address_encode(large_tank_entities.data() + ANIM_LIST_AT));
     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_state));
     reg_set_w(reg_d0, 14);
     enemy_set_task_state();

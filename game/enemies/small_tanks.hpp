@@ -62,6 +62,12 @@ void large_tank_start();
 void large_tank();
 // The large tank's body sprites by tread frame index / 4.
 extern const std::array<std::uint16_t, 4> large_tank_part_sprites;
+// The large tank's two entity templates (14 words each), then its damage-animation list of four
+// 7-word entries, whose burning-record links (at +0x42, every 14 bytes) are stored at boot, and
+// the end mark.
+inline constexpr std::size_t LARGE_TANK_ENTITIES_WORDS = 2 * 14 + 4 * 7 + 1;
+inline constexpr std::size_t LARGE_TANK_ANIM_LINKS_AT = 0x42;
+extern std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entities;
 
 // reg_a5 slot, reg_a6 entity: slot words 10-13 = the draw pair of layer L, entity byte +31 =
 // 2 x E.

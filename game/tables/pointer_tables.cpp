@@ -7,6 +7,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/battleships.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/enemies/hatch_gunner.hpp"
 #include "game/enemies/launched_ships.hpp"
 #include "game/enemies/small_tanks.hpp"
 #include "game/enemies/stage4_installations.hpp"
@@ -241,6 +242,8 @@ constexpr auto explosion_test_labels_links =
 constexpr LinkTable small_tank_draw_tbl = link_table(small_tank_draw_routines);
 constexpr LinkTable small_tank_a_state_tbl = link_table(small_tank_a_state);
 constexpr LinkTable small_tank_b_state_tbl = link_table(small_tank_b_state);
+constexpr LinkTable large_tank_entities_tbl = link_table(large_tank_entities);
+constexpr LinkTable hatch_gunner_entities_tbl = link_table(hatch_gunner_entities);
 constexpr auto small_tank_links = link_rows(
     link_store(small_tank_draw_tbl, 0x00, link_to(entity_draw_layer1)),
     link_store(small_tank_draw_tbl, 0x04, link_to(sprite_draw_layer1)),
@@ -257,7 +260,13 @@ constexpr auto small_tank_links = link_rows(
     link_store(small_tank_a_state_tbl, 0x14, link_to(entity_draw_layer1)),
     link_store(small_tank_a_state_tbl, 0x18, link_to(sprite_draw_layer1)),
     link_store(small_tank_b_state_tbl, 0x14, link_to(entity_draw_layer1)),
-    link_store(small_tank_b_state_tbl, 0x18, link_to(sprite_draw_layer1)));
+    link_store(small_tank_b_state_tbl, 0x18, link_to(sprite_draw_layer1)),
+    link_store(large_tank_entities_tbl, LARGE_TANK_ANIM_LINKS_AT + 0 * 14, link_to(D_0028C0C8)),
+    link_store(large_tank_entities_tbl, LARGE_TANK_ANIM_LINKS_AT + 1 * 14, link_to(D_0028C0C8)),
+    link_store(large_tank_entities_tbl, LARGE_TANK_ANIM_LINKS_AT + 2 * 14, link_to(large_tank_entities_at_47)),
+    link_store(large_tank_entities_tbl, LARGE_TANK_ANIM_LINKS_AT + 3 * 14, link_to(large_tank_entities_at_47)),
+    link_store(hatch_gunner_entities_tbl, HATCH_GUNNER_ANIM_LINKS_AT + 0 * 14, link_to(D_0028C0C8)),
+    link_store(hatch_gunner_entities_tbl, HATCH_GUNNER_ANIM_LINKS_AT + 1 * 14, link_to(large_tank_entities_at_47)));
 // Bosses: stage1_midboss_entities +0x1E6, stage1_midboss_fade_script.
 constexpr LinkTable stage1_midboss_fade_tbl = link_table(stage1_midboss_fade_script);
 constexpr auto stage1_midboss_links = link_rows(

@@ -149,3 +149,49 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
 }
 
 }  // namespace
+
+// The damage-animation list: each threshold the hit points come down to starts an animation at
+// the body plus its offset, with mode pair (4, 0), from the record the entry links. The boot
+// links records of other kinds (BootLinkStoresTest checks those slots); the scenario gives the
+// entries a burning sequence of its own and puts the boot's links back after.
+std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+
+TEST_F(HatchGunner, DamageStartsTheListedAnimationsAtTheirOffsets) {
+    for (std::size_t i = 0; i < 2; ++i)
+        arcade_long_write(hatch_gunner_entities.data(), HATCH_GUNNER_ANIM_LINKS_AT + 14 * i,
+                          pc_arcade_address_encode(g_burn_sequence));
+    enemy_anims_clear();
+    EnemyScenario s;
+    struct Seen {
+        std::uint32_t offset, flags, owner;
+        int frame;
+    };
+    auto seen = std::make_shared<std::vector<Seen>>();
+    s.add_probe([seen](EnemyScenario&, int frame) {
+        for (const EnemyAnim& a : g_enemy_anims.anims) {
+            if (a.word0 == 0) continue;
+            const Seen v{arcade_long_get(a.offset), arcade_long_get(a.spawn_flags), arcade_long_get(a.owner), frame};
+            bool known = false;
+            for (const Seen& k : *seen) known = known || k.offset == v.offset;
+            if (!known) seen->push_back(v);
+        }
+    });
+    // 3584 hit points: 783 leaves 2801, 1 more leaves 2800 (at the first threshold), 1400 more
+    // leaves 1400 (at the second).
+    s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00}))
+        .player1(0x7000, 0x1800)
+        .damage(20, 0, 783)
+        .damage(30, 0, 1)
+        .damage(40, 0, 1400)
+        .run(45);
+    pointer_tables_init();
+    ASSERT_EQ(seen->size(), 2u);
+    EXPECT_EQ((*seen)[0].offset, 0x06000400u);
+    EXPECT_EQ((*seen)[0].frame, 30) << "2801 hit points left start nothing";
+    EXPECT_EQ((*seen)[1].offset, 0xFC00FC00u);
+    EXPECT_EQ((*seen)[1].frame, 40);
+    for (const Seen& v : *seen) {
+        EXPECT_EQ(v.flags, 0x00040000u);
+        EXPECT_EQ(v.owner, pc_arcade_address_encode(s.entity(0)));
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <cstring>
 #include <vector>
 
@@ -344,6 +345,53 @@ TEST_F(SmallTanks, LargeTankGuns) {
     EXPECT_EQ(fans.begin()->second, 7);
     EXPECT_EQ(pairs.begin()->second, 2);
     EXPECT_EQ(pairs.begin()->first, 96 + 5);
+}
+
+// The large tank's damage-animation list: each threshold the hit points come down to starts an
+// animation at the body plus its offset, mode pair (4, 0), from the record the entry links. The
+// boot links records of other kinds (BootLinkStoresTest checks those slots); the scenario gives
+// the entries a burning sequence of its own and puts the boot's links back after.
+std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+
+TEST_F(SmallTanks, LargeTankDamageStartsTheListedAnimationsAtTheirOffsets) {
+    for (std::size_t i = 0; i < 4; ++i)
+        arcade_long_write(large_tank_entities.data(), LARGE_TANK_ANIM_LINKS_AT + 14 * i,
+                          pc_arcade_address_encode(g_burn_sequence));
+    enemy_anims_clear();
+    EnemyScenario s;
+    struct Seen {
+        std::uint32_t offset, flags;
+        int frame;
+    };
+    auto seen = std::make_shared<std::vector<Seen>>();
+    s.add_probe([seen](EnemyScenario&, int frame) {
+        for (const EnemyAnim& a : g_enemy_anims.anims) {
+            if (a.word0 == 0) continue;
+            const Seen v{arcade_long_get(a.offset), arcade_long_get(a.spawn_flags), frame};
+            bool known = false;
+            for (const Seen& k : *seen) known = known || k.offset == v.offset;
+            if (!known) seen->push_back(v);
+        }
+    });
+    // 7936 hit points: 825 leaves 7111; then 7110, 5530, 3160 and 1975, the four thresholds.
+    s.place(LARGE_TANK, still_path(s))
+        .player1(TANK_Y + 0x2800, TANK_X)
+        .damage(20, 0, 825)
+        .damage(30, 0, 1)
+        .damage(40, 0, 1580)
+        .damage(50, 0, 2370)
+        .damage(60, 0, 1185)
+        .run(62);
+    pointer_tables_init();
+    ASSERT_EQ(seen->size(), 4u);
+    const Seen expected[4] = {{0x04000400u, 0x00040000u, 30}, {0xFA00FE00u, 0x00040000u, 40},
+                              {0xFE000800u, 0x00040000u, 50}, {0x0800F800u, 0x00040000u, 60}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*seen)[i].offset, expected[i].offset);
+        EXPECT_EQ((*seen)[i].flags, expected[i].flags);
+        EXPECT_EQ((*seen)[i].frame, expected[i].frame);
+    }
 }
 
 }  // namespace

@@ -544,7 +544,8 @@ struct LeftOut {
 
 constexpr LeftOut left_out[] = {
     // Step 1.
-    {step_1, 4, 0, "option_offsets (4)", "the four slots are not linked: the option pods read their offsets without them"},
+    {step_1, 4, 0, "option_offsets (4)", "the program's option_offsets is 20 words of offsets (40 bytes): the slots at +0x34 to +0x4C "
+     "lie past its end, and option_offset_13 and option_offset_19 are not in this program"},
     {step_1, 290, 0, "option shot lists of shots 3, 4 and 8 (3 x 285 - 3 x 65 - 370 stored by option_shot_lists_init)",
      "the option shot lists are kept as shared templates (option_shot_lists_init), in fewer slots than one table per list"},
     {step_1, 124, 0, "player_tables_init (270 - 146)",
@@ -552,9 +553,9 @@ constexpr LeftOut left_out[] = {
     {step_1, 2, 0, "D_0028C5E8, D_0028C5F0", "unknown to this program: no table"},
     {step_1, 6, 0, "option_power_pointers_store (182 - 176)", "the replay-target option sprites 15 to 18 and part of D_00256FD8 to D_002576C0 are not in this program"},
     {step_1, 2, 0, "battleship_start_data (2)", "the ground shot routines they name are not built"},
-    {step_1, 6, 0, "large_tank_entities, hatch_gunner_entities (6)", "the entity tables' damage-animation links are not stored yet (their code sequences are unknown)"},
     {step_1, 12, 0, "stage1_midboss_entities, stage1_midboss_fade_script (12)",
-     "its damage-animation link and eleven of the fade script's ranges are not stored yet"},
+     "the damage-animation link's target D_0028C0D0 is not in this program (the link is 0); the program's "
+     "fade script holds three ranges, not fourteen (the other eleven ranges' palettes are unknown to it)"},
     {step_1, 24, 24, "stage3_midboss_pointers_store (27 - 3)",
      "the mid-boss keeps its table, mode and state routines as native tables; no shot routine table"},
     {step_1, 3, 0, "D_00265B60, D_00265F60, D_00266330", "the three palette records are not in this program"},
@@ -574,9 +575,6 @@ constexpr LeftOut left_out[] = {
     {step_2, 46, 46, "subsel_* (46)", "the select screen's art is unknown: no such tables"},
     {step_2, 4, 4, "st5b_2_tsuno_sht_ofs_tbl (4)", "the final boss's horn shot offsets are a native table"},
     {step_2, 1, 1, "st5bflush0_tbl[46]", "the flash list's seventh range is unknown: the list has six"},
-#if EMBER_EDITION
-    {step_2, 5, 0, "stf_tbl's five records of the edition's staff roll", "not built yet"},
-#endif
     // Step 3.
     {step_3, 4, 0, "g_startup_palette_fade, D_00269800 (2 each)", "the start-up fade tables are not in this program"},
     {step_3, 34, 0, "debug_list_views (34)", "debug_list_views is not in this program; nothing would read it"},

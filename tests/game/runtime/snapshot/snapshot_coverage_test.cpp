@@ -275,6 +275,8 @@ const Listed left_out[] = {
     {"D_002420A8", "link table stored at boot"},
     {"D_002638B0", "templates and animation list; its link slots are stored at boot"},
     {"D_00263B80", "templates and animation list; its link slots are stored at boot"},
+    {"large_tank_entities", "templates and animation list; its link slots are stored at boot"},
+    {"hatch_gunner_entities", "templates and animation list; its link slots are stored at boot"},
     {"small_tank_a_state", "fixed start words; its link slots are stored at boot"},
     {"small_tank_b_state", "fixed start words; its link slots are stored at boot"},
     {"g_debug_number", "developer word: nothing in the game writes it"},
