@@ -183,12 +183,14 @@ TEST(SelectRunner, AWholeEmberGamePlaysBothRoundsAndEntersTheSecondRoundsRanking
         ASSERT_NE(after_game, std::string::npos);
         EXPECT_LT(second, ranking);
         EXPECT_LT(ranking, after_game);
-        // Both rounds' scores: 81,129,463 on the test disc; the second round alone makes about 60.6
-        // million (its clear bonuses are larger), so a lost first-round score falls below the bound.
+        // Both rounds' scores: 51,580,360 on the test disc; the first round ends near 20.6 million
+        // (its fifth stage ends at 26.8 million less the second round's first stage, some 6 million),
+        // so the second round alone makes about 31 million and a lost first-round score falls below
+        // the bound.
         const std::size_t at = out.find("--scohi[");
         ASSERT_NE(at, std::string::npos);
         const long score = std::stol(out.substr(at + 8));
-        EXPECT_GT(score, 70000000) << "the first round's score was kept";
+        EXPECT_GT(score, 40000000) << "the first round's score was kept";
     }
     EXPECT_EQ(results[0].digest, results[1].digest);
 }
