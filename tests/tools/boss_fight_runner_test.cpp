@@ -1,8 +1,9 @@
-// The stage-2 boss fought to its end in the headless runner: a game started at its boss
-// (--boss-start 2) whose ship holds the shot button and never moves beats the boss, and the stage
-// clear follows; the same run twice gives one digest, in both editions (in ember-mode with its
-// larger bullet pool and its own collision). The ship is kept invincible (--invincible), so that
-// a still ship outlives the boss's fire.
+// Stage bosses fought to their end in the headless runner: a game started at the boss
+// (--boss-start N) whose ship holds the shot button and never moves beats it, and the stage clear
+// follows; the same run twice gives one digest, in both editions (in ember-mode with its larger
+// bullet pool and its own collision). The ship is kept invincible (--invincible): without that
+// the boss's fire takes all of a still ship's lives long before the boss goes, and with nobody
+// left the fight cannot end (the boss keeps its last hit points and its time limit restarts).
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -18,10 +19,8 @@
 
 namespace {
 
-// The four runs go side by side; each is some 4000 frames of a boss fight.
+// The four runs of a fight go side by side; the longest is some 6700 frames.
 constexpr int guard_seconds = 600;
-// The stage clear begins near frame 4000; the run ends there.
-constexpr char frames[] = "9000";
 
 struct RunnerRun {
     ProcessResult process;
@@ -34,7 +33,16 @@ int stage_clear_frame(const std::string& out) {
     return at == std::string::npos ? -1 : std::stoi(out.substr(at + 12));
 }
 
-TEST(Stage2BossRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) {
+struct Fight {
+    const char* boss_start;
+    // The stage clear begins before this frame; the run ends there.
+    const char* frames;
+};
+
+class BossFightRunner : public ::testing::TestWithParam<Fight> {};
+
+TEST_P(BossFightRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) {
+    const Fight fight = GetParam();
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
@@ -50,11 +58,11 @@ TEST(Stage2BossRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) {
         const Edition& e = editions[i / 2];
         const std::string home = temp.file("home-" + std::to_string(i));
         std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc, &script] {
+        runs.push_back(std::async(std::launch::async, [&e, home, &disc, &script, fight] {
             RunnerRun r;
-            r.process = run_headless_runner({"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", frames,
-                                             "--boss-start", "2", "--script", script, "--invincible",
-                                             "--until-stage-clear"},
+            r.process = run_headless_runner({"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames",
+                                             fight.frames, "--boss-start", fight.boss_start, "--script", script,
+                                             "--invincible", "--until-stage-clear"},
                                             home, home, guard_seconds);
             r.digest = runner_digest(r.process.out);
             return r;
@@ -74,5 +82,12 @@ TEST(Stage2BossRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) {
         EXPECT_EQ(stage_clear_frame(results[2 * e].process.out), stage_clear_frame(results[2 * e + 1].process.out));
     }
 }
+
+// Stage 2's clear begins near frame 4000; stage 4's boss goes through its first form, its second
+// form and its rage, and its clear begins near frame 6600.
+INSTANTIATE_TEST_SUITE_P(Stages, BossFightRunner, ::testing::Values(Fight{"2", "9000"}, Fight{"4", "9000"}),
+                         [](const ::testing::TestParamInfo<Fight>& info) {
+                             return std::string("Stage") + info.param.boss_start;
+                         });
 
 }  // namespace
