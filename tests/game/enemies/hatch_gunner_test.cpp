@@ -154,7 +154,7 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
 // the body plus its offset, with mode pair (4, 0), from the record the entry links. The boot
 // links records of other kinds (BootLinkStoresTest checks those slots); the scenario gives the
 // entries a burning sequence of its own and puts the boot's links back after.
-std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+static std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
 
 TEST_F(HatchGunner, DamageStartsTheListedAnimationsAtTheirOffsets) {
     for (std::size_t i = 0; i < 2; ++i)
