@@ -140,6 +140,7 @@ bool pc_gs_ok() {
 }
 
 bool pc_gs_begin_frame() {
+    pc_gs_textures_frame();
     if (skip_window_draws && !gs.on_target) return pc_gs_ok();
     if (!pc_gs_ok()) return false;
     pc_gs_flush_draws();

@@ -27,6 +27,8 @@ TextureCacheEntry textures[gs_texture_cache_size];
 SpriteCacheEntry sprites[gs_sprite_groups * gs_sprite_group_size];
 // One counter for the images' change stamps and the caches' use stamps.
 std::uint64_t cache_clock;
+// The clock when the current frame began: a texture used after it is drawn with in this frame.
+std::uint64_t frame_clock;
 
 bool psm_indexed(std::uint32_t psm) { return psm == gs_psm_t8 || psm == gs_psm_t4; }
 
@@ -196,6 +198,27 @@ SDL_Texture* create_streaming(SDL_Renderer* renderer, int w, int h) {
 }
 
 std::uint32_t smallest_power_of_two(std::uint32_t n) { return std::bit_ceil(std::max<std::uint32_t>(n, 1)); }
+
+std::size_t texel_bytes(const TextureCacheEntry& e) {
+    return e.texture ? static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4 : 0;
+}
+
+// Frees the least recently used textures of the texture cache until `wanted` more bytes fit in
+// its budget; textures drawn with in the current frame stay, even past the budget.
+void make_room(std::size_t wanted) {
+    std::size_t held = 0;
+    for (const TextureCacheEntry& e : textures) held += texel_bytes(e);
+    while (held + wanted > gs_texture_cache_budget_bytes) {
+        TextureCacheEntry* oldest = nullptr;
+        for (TextureCacheEntry& e : textures) {
+            if (e.texture && e.use_stamp <= frame_clock && (!oldest || e.use_stamp < oldest->use_stamp)) oldest = &e;
+        }
+        if (!oldest) return;
+        held -= texel_bytes(*oldest);
+        destroy_texture(oldest->texture);
+        *oldest = TextureCacheEntry{};
+    }
+}
 
 // True when the sprite entry's copy equals the image's bytes in its sub-rectangle.
 bool copy_matches(const SpriteCacheEntry& e, const GsImageSlot& image) {
@@ -423,6 +446,7 @@ SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::
     if (!e.texture || e.key != key || e.texa != texa || e.width != static_cast<int>(tex_w) ||
         e.height != static_cast<int>(tex_h)) {
         destroy_texture(e.texture);
+        make_room(static_cast<std::size_t>(tex_w) * tex_h * 4);
         e.texture = create_streaming(renderer, static_cast<int>(tex_w), static_cast<int>(tex_h));
         if (!e.texture) return nullptr;
         e.key = key;
@@ -446,7 +470,10 @@ void pc_gs_textures_reset() {
     std::fill(std::begin(textures), std::end(textures), TextureCacheEntry{});
     std::fill(std::begin(sprites), std::end(sprites), SpriteCacheEntry{});
     cache_clock = 0;
+    frame_clock = 0;
 }
+
+void pc_gs_textures_frame() { frame_clock = cache_clock; }
 
 bool pc_gs_textures_save(SDL_IOStream* stream) {
     std::uint8_t header[snapshot_image_header_bytes];
@@ -629,6 +656,7 @@ bool install_store(const std::vector<StoredImage>& records) {
         std::memcpy(slot.pixels, records[k].source, slot_bytes(slot));
     }
     cache_clock = 1;
+    frame_clock = 0;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The image store's tables, for the drawing code and the tests. Game code uses gs_texture.hpp.
 
+#include <cstddef>
 #include <cstdint>
 
 #include <SDL3/SDL_rect.h>
@@ -42,6 +43,10 @@ struct SpriteCacheEntry {
 
 inline constexpr int gs_image_slot_count = 16384;
 inline constexpr int gs_texture_cache_size = 48;
+// The texels (four bytes each) that the texture cache may hold: a 4-bit image drawn under one
+// colour table after another would otherwise keep a full-size copy per table, up to 48 of 4 MiB.
+// The most either edition draws with in one frame is some 31 MiB.
+inline constexpr std::size_t gs_texture_cache_budget_bytes = std::size_t{32} << 20;
 inline constexpr int gs_sprite_groups = 32;
 inline constexpr int gs_sprite_group_size = 8;
 
@@ -49,6 +54,9 @@ const GsImageSlot& pc_gs_image_slot(std::uint32_t block);
 const TextureCacheEntry& pc_gs_texture_cache_entry(int index);
 const SpriteCacheEntry& pc_gs_sprite_cache_entry(int index);
 std::uint64_t pc_gs_cache_clock();
+// A frame begins: the textures used from now on are the frame's own, which the texture cache's
+// budget does not free.
+void pc_gs_textures_frame();
 // Issues the drawing queued so far; the caches call it before they change or destroy a
 // texture that queued geometry may use.
 void pc_gs_flush_draws();

@@ -279,6 +279,89 @@ TEST_F(ImageStore, TheTextureCacheReusesAndEvictsTheLeastRecentlyUsed) {
     EXPECT_EQ(cached(key_of(2)), nullptr);
 }
 
+// A 4-bit image drawn under one colour table after another, as a fade through palettes draws
+// it: each table makes a full-size texture of its own. Beyond its budget the cache frees the
+// least recently used of them, never one that the current frame draws with.
+TEST_F(ImageStore, TheTextureCacheHoldsItsBudgetButKeepsWhatTheFrameDrawsWith) {
+    constexpr int w = 1024, h = 512;
+    constexpr std::size_t texture_bytes = std::size_t{w} * h * 4;  // 2 MiB
+    constexpr int kept = static_cast<int>(gs_texture_cache_budget_bytes / texture_bytes);
+    static_assert(kept == 16);
+    // Index x % 16 along the rows; table k gives index i the colour (4k, 16i, 0x40).
+    std::vector<std::uint8_t> packed(std::size_t{w} * h / 2);
+    for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = static_cast<std::uint8_t>(((2 * i) % 16) | (((2 * i + 1) % 16) << 4));
+    ASSERT_TRUE(upload({.dbp = 0, .psm = gs_psm_t4, .w = w, .h = h}, packed.data()));
+    constexpr int tables = 2 * kept + 13;
+    for (int k = 0; k < tables; ++k) {
+        std::vector<std::uint8_t> clut(16 * 4);
+        for (int i = 0; i < 16; ++i) {
+            clut[4 * i] = static_cast<std::uint8_t>(4 * k);
+            clut[4 * i + 1] = static_cast<std::uint8_t>(16 * i);
+            clut[4 * i + 2] = 0x40;
+            clut[4 * i + 3] = 0x80;
+        }
+        ASSERT_TRUE(upload({.dbp = 2000 + k, .psm = 0, .w = 8, .h = 2}, clut.data()));
+    }
+    const auto key = [](int k) {
+        return tex0({.tbp0 = 0, .psm = gs_psm_t4, .tw = 10, .th = 9, .cbp = static_cast<std::uint64_t>(2000 + k)});
+    };
+    const auto expect_table = [&](int k) {
+        const std::vector<Rgba> row = texels(key(k), 16, 1);
+        ASSERT_EQ(row.size(), 16u);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(row[i], (Rgba{static_cast<std::uint8_t>(4 * k), static_cast<std::uint8_t>(16 * i), 0x40, 255}))
+                << "table " << k << ", index " << i;
+        }
+    };
+    const auto held = [] {
+        std::size_t bytes = 0;
+        for (int i = 0; i < gs_texture_cache_size; ++i) {
+            const TextureCacheEntry& e = pc_gs_texture_cache_entry(i);
+            if (e.texture) bytes += static_cast<std::size_t>(e.width) * static_cast<std::size_t>(e.height) * 4;
+        }
+        return bytes;
+    };
+    const auto expect_cached = [&](int from, int to, bool is) {
+        for (int k = from; k < to; ++k) EXPECT_EQ(cached(key(k)) != nullptr, is) << "table " << k;
+    };
+
+    // One table a frame, kept + 8 frames: the 8 least recently used go.
+    for (int k = 0; k < kept + 8; ++k) {
+        pc_gs_textures_frame();
+        ASSERT_NE(get(key(k)), nullptr) << SDL_GetError();
+    }
+    EXPECT_EQ(held(), gs_texture_cache_budget_bytes);
+    expect_cached(0, 8, false);
+    expect_cached(8, kept + 8, true);
+    expect_table(kept + 7);
+    // A freed table comes back whole, in place of the least recently used.
+    pc_gs_textures_frame();
+    expect_table(0);
+    EXPECT_EQ(cached(key(8)), nullptr);
+    EXPECT_LE(held(), gs_texture_cache_budget_bytes);
+
+    // One frame draws with kept + 4 tables: past the budget, all stay while the frame lasts.
+    pc_gs_textures_frame();
+    const int first = kept + 8, last = first + kept + 4;
+    std::vector<SDL_Texture*> drawn;
+    for (int k = first; k < last; ++k) drawn.push_back(get(key(k)));
+    for (int k = first; k < last; ++k) {
+        ASSERT_NE(cached(key(k)), nullptr) << "table " << k;
+        EXPECT_EQ(cached(key(k))->texture, drawn[static_cast<std::size_t>(k - first)]) << "table " << k;
+    }
+    EXPECT_EQ(held(), std::size_t(kept + 4) * texture_bytes);
+    expect_table(first);  // drawn with last, after the others
+    // The next frame's new table brings the cache back within its budget, freeing the least
+    // recently used.
+    pc_gs_textures_frame();
+    ASSERT_NE(get(key(last)), nullptr);
+    EXPECT_EQ(held(), gs_texture_cache_budget_bytes);
+    expect_cached(first, first + 1, true);
+    expect_cached(first + 1, first + 6, false);
+    expect_cached(first + 6, last + 1, true);
+    expect_table(last);
+}
+
 TEST_F(ImageStore, TransfersMarkCachedTexturesDirtyAndOnlyThatRegionIsConverted) {
     const std::vector<std::uint8_t> base(16 * 16 * 4, 0x10);
     ASSERT_TRUE(upload({.dbp = 50, .psm = 0, .w = 16, .h = 16}, base.data()));

@@ -559,6 +559,7 @@ const Listed left_out[] = {
     {"gs_texture.cpp:(anonymous namespace)::textures", "texture cache, rebuilt from the image store"},
     {"gs_texture.cpp:(anonymous namespace)::sprites", "sprite texture cache, rebuilt from the image store"},
     {"gs_texture.cpp:(anonymous namespace)::cache_clock", "the caches' stamps; the image store load sets it"},
+    {"gs_texture.cpp:(anonymous namespace)::frame_clock", "the caches' stamp at the frame's start; the image store load sets it"},
     {"bgm.cpp:pc_bgm_virtual_play(unsigned int)::discard", "the virtual device's audio, thrown away"},
     {"sfx.cpp:(anonymous namespace)::silent_playback", "the host's silent output when it has no audio device"},
     {"bgm.cpp:(anonymous namespace)::silent_tracks", "the host's silent outputs when it has no audio device"},
