@@ -65,8 +65,7 @@ struct Laid {
     bool has_data[MC_FILES] = {};
     bool has_dir[MC_FILES] = {};
     int entries[MC_FILES] = {};  // entries in each directory
-    bool whole_and_summed[MC_FILES] = {};  // the file's whole size, with a right card checksum
-    Bytes extra;                           // the content of another file
+    Bytes extra;                 // the content of another file
 };
 Laid laid;
 
@@ -255,13 +254,12 @@ void lay_out(FuzzCursor& cursor) {
         laid_folder.add(path, false).bytes = bytes;
     }
     laid_folder.sort();
-    for (int file = 0; file < MC_FILES; ++file) {
-        laid.whole_and_summed[file] = laid.has_data[file] && laid.data[file].size() == mc_file_bytes(file) &&
-                                      stored_sum_right(file);
-    }
 }
 
-bool whole_and_summed(int file) { return laid.whole_and_summed[file]; }
+// Worked out for the files the operation reads (the checksum costs more than a card write).
+bool whole_and_summed(int file) {
+    return laid.has_data[file] && laid.data[file].size() == mc_file_bytes(file) && stored_sum_right(file);
+}
 
 // Runs one operation to its end with circle every other frame.
 void run_operation(void (*driver)()) {
@@ -354,8 +352,9 @@ void replay_list() {
 void replay_load(int slot) {
     g_mc_load_succeeded = 0;
     run_operation([] { mc_replay_load_begin(load_slot); });
-    if (whole_and_summed(slot)) FUZZ_REACHED("the replay to load is whole with a right card checksum");
-    const bool loadable = whole_and_summed(slot) && replay_file_image_check(laid.data[slot].data());
+    const bool whole = whole_and_summed(slot);
+    if (whole) FUZZ_REACHED("the replay to load is whole with a right card checksum");
+    const bool loadable = whole && replay_file_image_check(laid.data[slot].data());
     FUZZ_REQUIRE((g_mc_load_succeeded != 0) == loadable,
                  "a replay loads exactly when it is whole with a right checksum and the replay check passes");
     if (loadable) {
