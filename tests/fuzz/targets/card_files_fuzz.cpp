@@ -425,7 +425,7 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
     entry(whole, 0, 0, game_file.size(), flag_verbatim, game_file);
     entry(whole, 0, 1, replays[0].size(), flag_verbatim, replays[0]);
     entry(whole, 0, 2, replays[1].size(), flag_verbatim, replays[1]);
-    entry(whole, 0, 3, replays[0].size() - 1, flag_verbatim, replays[0]);
+    entry(whole, 0, 3, replays[0].size() - 1, flag_verbatim, Bytes(replays[0].begin(), replays[0].end() - 1));
     entry(whole, 2, 4, 0, 0, {});
     entry(whole, 1, 5, 964, 0, {'i'});
     add_each("whole-card", whole, 1);
