@@ -68,7 +68,8 @@ fuzz_one() {
   local largest
   largest=$(find "$seeds" -type f -printf '%s\n' | sort -n | tail -n 1)
   if ((${largest:-0} > 1048576)); then flags+=(-max_len="$largest"); fi
-  local dictionary=$root/tests/fuzz/dictionaries/$t.dict
+  # A second-edition build (TARGET_ember) reads the same files: it has its target's dictionary.
+  local dictionary=$root/tests/fuzz/dictionaries/${t%_ember}.dict
   if [[ -f $dictionary ]]; then flags+=(-dict="$dictionary"); fi
   # shellcheck disable=SC2206
   if [[ -n ${ILKROVAN_FUZZ_FLAGS:-} ]]; then flags+=($ILKROVAN_FUZZ_FLAGS); fi

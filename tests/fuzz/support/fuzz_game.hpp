@@ -1,8 +1,9 @@
 #pragma once
-// A running game for targets that need one: play-mode's game and module code started on a hidden
-// window's software renderer over the test disc, sound on the virtual devices and a field clock
-// that moves only when the game waits, booted and stepped as the headless runner steps it. One
-// per process; its state persists from input to input, so a target that changes it puts it back.
+// A running game for targets that need one: play-mode's game and module code (ember-mode's in
+// fuzz_game_ember) started on a hidden window's software renderer over the test disc, sound on
+// the virtual devices and a field clock that moves only when the game waits, booted and stepped as
+// the headless runner steps it. One per process; its state persists from input to input, so a
+// target that changes it puts it back.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,9 @@
 
 #include "tests/fuzz/support/fuzz_target.hpp"
 
-// The mode and build identity that the quick savestates of the running game carry.
-inline constexpr int fuzz_game_mode = 1;
+// The mode and build identity that the quick savestates of the running game carry: play-mode's
+// mode 1, or ember-mode's mode 2 where the game is the ember-mode one (fuzz_game_ember).
+inline constexpr int fuzz_game_mode = EMBER_EDITION ? 2 : 1;
 inline constexpr std::uint64_t fuzz_game_build = 0x5EED0000C0FFEE01u;
 
 // Starts the game, steps it until booted and on with effects and a music track under way, and

@@ -6,9 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
@@ -106,8 +105,15 @@ bool fuzz_write_file(const std::string& path, FuzzBytes bytes) {
 }
 
 std::vector<std::uint8_t> fuzz_read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // In blocks: a stream iterator reads byte by byte, which the coverage instrumentation makes
+    // cost more than a target's whole input.
+    std::vector<std::uint8_t> bytes;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return bytes;
+    std::uint8_t block[65536];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.insert(bytes.end(), block, block + got);
+    std::fclose(file);
+    return bytes;
 }
 
 SDL_Renderer* fuzz_renderer() {
