@@ -120,10 +120,12 @@ void pc_gs_game_offset(int width, int dx, int dy) {
 }
 
 void pc_gs_game_target(std::uint32_t block, int width, int height) {
+    pc_gs_flush_draws();
     gs.target_block = block;
     gs.target_texture = gs.renderer ? SDL_CreateTexture(gs.renderer, SDL_PIXELFORMAT_ABGR8888,
                                                         SDL_TEXTUREACCESS_TARGET, width, height)
                                     : nullptr;
+    gs.target_modes = GsTextureModes{};
     if (!gs.target_texture) {
         if (!gs.renderer) SDL_SetError("Graphics: no renderer for the render target");
         gs.error = true;

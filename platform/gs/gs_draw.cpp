@@ -3,7 +3,9 @@
 // collected and reach SDL as one SDL_RenderGeometry call: drawing quad by quad costs SDL's
 // software rasterizer about 1.7 times as much. The batch is issued before anything else touches
 // the renderer (lines, rectangles, target and clip changes, texture updates, clears) and at every
-// sync, so the picture SDL presents is always complete and in packet order.
+// sync, so the picture SDL presents is always complete and in packet order. A texture's blend
+// and scale modes reach SDL only when they change: each setter is a checked call into SDL, and
+// three of them for every batch cost as much as a tenth of the frame.
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +27,7 @@ constexpr int batch_index_capacity = batch_vertex_capacity / 4 * 6;
 
 struct Batch {
     SDL_Texture* texture;  // none for flat triangles
+    GsTextureModes* modes;  // the texture's record of its modes
     float texture_w, texture_h;
     SDL_BlendMode blend;
     SDL_ScaleMode scale;
@@ -35,11 +38,26 @@ struct Batch {
 };
 Batch batch;
 
+// Gives the batch's texture its blend and scale modes where its record says it has others.
+bool set_texture_modes() {
+    GsTextureModes& known = *batch.modes;
+    const bool blend_known = known.known && known.blend == batch.blend;
+    const bool scale_known = known.known && known.scale == batch.scale;
+    if (blend_known && scale_known) return true;
+    known.known = 0;
+    if ((!blend_known && !SDL_SetTextureBlendMode(batch.texture, batch.blend)) ||
+        (!scale_known && !SDL_SetTextureScaleMode(batch.texture, batch.scale))) {
+        return false;
+    }
+    known = GsTextureModes{batch.blend, batch.scale, 1};
+    return true;
+}
+
 bool issue_batch() {
     if (batch.vertex_count == 0) return true;
     bool ok = true;
     if (batch.texture) {
-        ok = SDL_SetTextureBlendMode(batch.texture, batch.blend) && SDL_SetTextureScaleMode(batch.texture, batch.scale);
+        ok = set_texture_modes();
     } else {
         ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend);
     }
@@ -50,19 +68,23 @@ bool issue_batch() {
     batch.vertex_count = 0;
     batch.index_count = 0;
     batch.texture = nullptr;
+    batch.modes = nullptr;
     return ok;
 }
 
 // Makes room for vertices and indices of one primitive drawn with texture, blend and scale;
 // issues the batch first when the state differs or it is full.
-bool open_batch(SDL_Texture* texture, SDL_BlendMode blend, SDL_ScaleMode scale, int vertices, int indices) {
+bool open_batch(const GsDrawTexture& texture, SDL_BlendMode blend, SDL_ScaleMode scale, int vertices, int indices) {
     if (batch.vertex_count > 0 &&
-        (batch.texture != texture || batch.blend != blend || batch.scale != scale ||
+        (batch.texture != texture.texture || batch.blend != blend || batch.scale != scale ||
          batch.vertex_count + vertices > batch_vertex_capacity || batch.index_count + indices > batch_index_capacity)) {
         if (!issue_batch()) return false;
     }
     if (batch.vertex_count == 0) {
-        batch.texture = texture;
+        batch.texture = texture.texture;
+        batch.modes = texture.modes;
+        batch.texture_w = static_cast<float>(texture.width);
+        batch.texture_h = static_cast<float>(texture.height);
         batch.blend = blend;
         batch.scale = scale;
     }
@@ -147,25 +169,29 @@ bool draw_flat_sprite() {
 bool draw_flat_triangle() {
     SDL_BlendMode mode{};
     if (!blend_mode(false, mode)) return false;
-    if (!open_batch(nullptr, mode, SDL_SCALEMODE_NEAREST, 3, 3)) return false;
+    if (!open_batch(GsDrawTexture{}, mode, SDL_SCALEMODE_NEAREST, 3, 3)) return false;
     append_triangle(gs.vertex_queue);
     return true;
 }
 
 // The texture a textured primitive samples, with its blend and scale modes.
-bool texture_for(int vertices, SDL_Texture*& texture, SDL_BlendMode& blend, SDL_ScaleMode& scale) {
+bool texture_for(int vertices, GsDrawTexture& texture, SDL_BlendMode& blend, SDL_ScaleMode& scale) {
     const bool linear = gs_tex1_mmag(gs.tex1_1);
     const bool from_target = gs.target_texture && gs_tex0_tbp0(gs.tex0_1) == gs.target_block;
     if (from_target) {
-        texture = gs.target_texture;
+        float w = 0.0f;
+        float h = 0.0f;
+        if (!SDL_GetTextureSize(gs.target_texture, &w, &h)) return false;
+        texture = GsDrawTexture{gs.target_texture, static_cast<int>(w), static_cast<int>(h), &gs.target_modes};
 #if SDL_VERSION_ATLEAST(3, 4, 0)
         scale = linear ? SDL_SCALEMODE_PIXELART : SDL_SCALEMODE_NEAREST;
 #else
         scale = SDL_SCALEMODE_NEAREST;
 #endif
     } else {
-        texture = pc_gs_texture_get(gs.renderer, gs.tex0_1, gs.texa, gs.vertex_queue, gs.game ? vertices : 0, linear);
-        if (!texture) return false;
+        texture = pc_gs_texture_for_drawing(gs.renderer, gs.tex0_1, gs.texa, gs.vertex_queue, gs.game ? vertices : 0,
+                                            linear);
+        if (!texture.texture) return false;
         scale = linear ? SDL_SCALEMODE_LINEAR : SDL_SCALEMODE_NEAREST;
     }
     if (!blend_mode(!from_target && gs_tex0_tcc(gs.tex0_1), blend)) return false;
@@ -174,13 +200,11 @@ bool texture_for(int vertices, SDL_Texture*& texture, SDL_BlendMode& blend, SDL_
 }
 
 bool draw_textured(int vertices) {
-    SDL_Texture* texture = nullptr;
+    GsDrawTexture texture{};
     SDL_BlendMode blend{};
     SDL_ScaleMode scale{};
     if (!texture_for(vertices, texture, blend, scale)) return false;
     if (!open_batch(texture, blend, scale, 4, 6)) return false;
-    // A texture keeps its size for as long as a batch draws with it.
-    if (batch.vertex_count == 0 && !SDL_GetTextureSize(texture, &batch.texture_w, &batch.texture_h)) return false;
     const float tw = batch.texture_w;
     const float th = batch.texture_h;
 
@@ -308,6 +332,7 @@ void pc_gs_discard_draws() {
     batch.vertex_count = 0;
     batch.index_count = 0;
     batch.texture = nullptr;
+    batch.modes = nullptr;
 }
 
 void write_register(void* /*state*/, std::uint8_t address, std::uint64_t value) {

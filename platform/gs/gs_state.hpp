@@ -7,10 +7,12 @@
 #include <SDL3/SDL_render.h>
 
 #include "platform/gs/gif_stream.hpp"
+#include "platform/gs/gs_texture_local.hpp"
 
 struct GsState {
     SDL_Renderer* renderer;        // bound renderer, or none
     SDL_Texture* target_texture;   // the game's off-screen render target, or none
+    GsTextureModes target_modes;   // the modes the drawing gave the target texture
     SDL_Vertex vertex_queue[3];    // only the first vertex_count are valid
     float u, v;                    // current texture coordinate, texels
     std::uint8_t r, g, b, a;       // current RGBAQ bytes (Q is not kept)

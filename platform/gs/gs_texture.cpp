@@ -232,9 +232,9 @@ bool copy_matches(const SpriteCacheEntry& e, const GsImageSlot& image) {
 }
 
 // The sprite cache: small indexed images re-uploaded into one block frame after frame keep a
-// texture per content. Returns the texture, or nullptr with `served` false when the sprite path
+// texture per content. Returns the entry, or nullptr with `served` false when the sprite path
 // does not apply.
-SDL_Texture* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint64_t texa,
+SpriteCacheEntry* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint64_t texa,
                             const GsImageSlot& image, std::uint32_t cbp, const SDL_Vertex* vertices,
                             int vertex_count, bool linear, std::uint32_t tex_w, std::uint32_t tex_h,
                             bool& served) {
@@ -272,7 +272,7 @@ SDL_Texture* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint
             (e.image_stamp == image.stamp || copy_matches(e, image))) {
             e.image_stamp = image.stamp;
             e.use_stamp = ++cache_clock;
-            return e.texture;
+            return &e;
         }
         if (e.use_stamp < oldest->use_stamp) oldest = &e;
     }
@@ -289,8 +289,10 @@ SDL_Texture* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint
     }
     destroy_texture(e.texture);
     // Sized from the image's origin so that texel coordinates stay those of the whole image.
-    e.texture = create_streaming(renderer, static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.x + sub.w))),
-                                 static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.y + sub.h))));
+    e.width = static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.x + sub.w)));
+    e.height = static_cast<int>(smallest_power_of_two(static_cast<std::uint32_t>(sub.y + sub.h)));
+    e.texture = create_streaming(renderer, e.width, e.height);
+    e.modes = GsTextureModes{};
     e.key = key;
     e.texa = texa;
     e.use_stamp = ++cache_clock;
@@ -303,7 +305,7 @@ SDL_Texture* sprite_texture(SDL_Renderer* renderer, std::uint64_t key, std::uint
         destroy_texture(e.texture);
         return nullptr;
     }
-    return e.texture;
+    return &e;
 }
 
 }  // namespace
@@ -409,17 +411,17 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels) {
     return true;
 }
 
-SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
-                               const SDL_Vertex* vertices, int vertex_count, bool linear) {
+GsDrawTexture pc_gs_texture_for_drawing(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
+                                        const SDL_Vertex* vertices, int vertex_count, bool linear) {
     const GsImageSlot& image = images[gs_tex0_tbp0(tex0)];
     if (!image.pixels) {
         SDL_SetError("Graphics: a texture names an empty image at block %u", gs_tex0_tbp0(tex0));
-        return nullptr;
+        return {};
     }
     // CSM and CSA: only the first colour-table layout at offset 0 is served.
     if (gs_tex0_psm(tex0) != image.psm || gs_tex0_csm_csa(tex0) != 0) {
         SDL_SetError("Graphics: a texture's format or colour-table layout is not served");
-        return nullptr;
+        return {};
     }
     const std::uint32_t tex_w = std::min<std::uint32_t>(1u << gs_tex0_tw(tex0), image.width);
     const std::uint32_t tex_h = std::min<std::uint32_t>(1u << gs_tex0_th(tex0), image.height);
@@ -427,9 +429,9 @@ SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::
 
     if (vertex_count > 0 && psm_indexed(image.psm)) {
         bool served = false;
-        SDL_Texture* t = sprite_texture(renderer, key, texa, image, gs_tex0_cbp(tex0), vertices, vertex_count,
-                                        linear, tex_w, tex_h, served);
-        if (served) return t;
+        SpriteCacheEntry* e = sprite_texture(renderer, key, texa, image, gs_tex0_cbp(tex0), vertices, vertex_count,
+                                             linear, tex_w, tex_h, served);
+        if (served) return e ? GsDrawTexture{e->texture, e->width, e->height, &e->modes} : GsDrawTexture{};
     }
 
     TextureCacheEntry* chosen = nullptr;
@@ -448,7 +450,8 @@ SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::
         destroy_texture(e.texture);
         make_room(static_cast<std::size_t>(tex_w) * tex_h * 4);
         e.texture = create_streaming(renderer, static_cast<int>(tex_w), static_cast<int>(tex_h));
-        if (!e.texture) return nullptr;
+        e.modes = GsTextureModes{};
+        if (!e.texture) return {};
         e.key = key;
         e.texa = texa;
         e.width = static_cast<int>(tex_w);
@@ -456,8 +459,13 @@ SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::
         e.dirty = SDL_Rect{0, 0, static_cast<int>(tex_w), static_cast<int>(tex_h)};
     }
     e.use_stamp = ++cache_clock;
-    if (!update_texture(e.texture, key, texa, e.dirty, image)) return nullptr;
-    return e.texture;
+    if (!update_texture(e.texture, key, texa, e.dirty, image)) return {};
+    return GsDrawTexture{e.texture, e.width, e.height, &e.modes};
+}
+
+SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
+                               const SDL_Vertex* vertices, int vertex_count, bool linear) {
+    return pc_gs_texture_for_drawing(renderer, tex0, texa, vertices, vertex_count, linear).texture;
 }
 
 void pc_gs_textures_reset() {

@@ -26,6 +26,8 @@ bool pc_gs_texture_upload(const GsLoadImage* descriptor, const void* pixels);
 // The texture to draw with for TEX0/TEXA, owned by the caches, or nullptr. vertices are the
 // primitive's queued vertices with texel coordinates; vertex_count 2 or 3 lets small indexed
 // sprites use their own sub-rectangle textures, 0 never. linear is TEX1's MMAG.
+// The drawing gives a texture its blend and scale modes only where they differ from those it last
+// gave it: callers leave them as they find them.
 SDL_Texture* pc_gs_texture_get(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
                                const SDL_Vertex* vertices, int vertex_count, bool linear);
 // Destroys every cached texture and frees every image.

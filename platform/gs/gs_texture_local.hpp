@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <SDL3/SDL_blendmode.h>
 #include <SDL3/SDL_rect.h>
+#include <SDL3/SDL_surface.h>
 
 #include "platform/gs/gs_texture.hpp"
 
@@ -19,6 +21,15 @@ struct GsImageSlot {
     std::uint64_t stamp;  // cache clock when the bytes last changed
 };
 
+// The blend and scale modes that the drawing last gave SDL for one texture, kept with the texture
+// so that a batch drawn in the modes the texture already has sets neither. Cleared whenever a
+// texture is made: a new texture may take a freed one's address, never its record.
+struct GsTextureModes {
+    SDL_BlendMode blend;
+    SDL_ScaleMode scale;
+    std::uint32_t known;  // 0 until the drawing first sets both
+};
+
 struct TextureCacheEntry {
     SDL_Texture* texture;  // streaming ARGB8888, or none (free)
     std::uint64_t key;     // TEX0 without CLD
@@ -26,6 +37,7 @@ struct TextureCacheEntry {
     std::uint64_t use_stamp;
     SDL_Rect dirty;  // still to convert, image coordinates
     int width, height;  // the texture's size, kept to spare SDL a lookup per primitive
+    GsTextureModes modes;
 };
 
 struct SpriteCacheEntry {
@@ -39,6 +51,8 @@ struct SpriteCacheEntry {
     std::uint64_t clut_stamp;
     SDL_Rect sub;
     std::uint64_t image_stamp;  // the image's change stamp when the copy last matched it
+    int width, height;          // the texture's size
+    GsTextureModes modes;
 };
 
 inline constexpr int gs_image_slot_count = 16384;
@@ -49,6 +63,17 @@ inline constexpr int gs_texture_cache_size = 48;
 inline constexpr std::size_t gs_texture_cache_budget_bytes = std::size_t{32} << 20;
 inline constexpr int gs_sprite_groups = 32;
 inline constexpr int gs_sprite_group_size = 8;
+
+// A cached texture as the drawing samples it: the texture (none when refused, with SDL's error
+// set), its size, and the record of its modes, which lives as long as the texture does.
+struct GsDrawTexture {
+    SDL_Texture* texture;
+    int width, height;
+    GsTextureModes* modes;
+};
+// pc_gs_texture_get with the texture's size and modes record.
+GsDrawTexture pc_gs_texture_for_drawing(SDL_Renderer* renderer, std::uint64_t tex0, std::uint64_t texa,
+                                        const SDL_Vertex* vertices, int vertex_count, bool linear);
 
 const GsImageSlot& pc_gs_image_slot(std::uint32_t block);
 const TextureCacheEntry& pc_gs_texture_cache_entry(int index);

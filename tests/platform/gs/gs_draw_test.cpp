@@ -169,6 +169,55 @@ TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     EXPECT_FALSE(pc_gs_ok());
 }
 
+// One texture drawn added, blended, added again: each batch shows its own equation, though SDL
+// hears of a texture's blend mode only when it changes. A texture made anew in its cache entry
+// (its image grew) may take the old one's address, never its modes: its first sprite sets them.
+TEST_F(Drawing, ATextureDrawsInTheBlendModeOfEachPrimitiveAlsoWhenMadeAnew) {
+    const Rgba dst{40, 120, 200, 255};
+    send(rect(0, 0, 64, 64, rgbaq(dst.r, dst.g, dst.b, 0x80)));
+    // Texels (200, 100, 0) of alpha 0x40: half of the source against half of the destination.
+    std::vector<std::uint8_t> texels(16 * 16 * 4);
+    for (std::size_t i = 0; i < texels.size(); i += 4) {
+        texels[i] = 200;
+        texels[i + 1] = 100;
+        texels[i + 3] = 0x40;
+    }
+    GsLoadImage d{};
+    sceGsSetDefLoadImage(&d, 320, 1, gs_psm_ct32, 0, 0, 8, 8);
+    ASSERT_EQ(sceGsExecLoadImage(&d, texels.data()), 0);
+    const std::uint64_t t0 = tex0({.tbp0 = 320, .tw = 4, .th = 4});
+    auto sprite = [&](std::uint64_t alpha, int x, int y) {
+        return Writes{{gs_alpha_1, alpha},
+                      {gs_tex0_1, t0},
+                      {gs_prim, prim({.type = 6, .tme = true, .abe = true})},
+                      {gs_rgbaq, rgbaq(0x80, 0x80, 0x80, 0x80)},
+                      {gs_uv, uv(0, 0)},
+                      {gs_xyz2, xyz(x, y)},
+                      {gs_uv, uv(8, 8)},
+                      {gs_xyz2, xyz(x + 8, y + 8)}};
+    };
+    const std::uint64_t add = 0x48;
+    const std::uint64_t blend = 0x44;
+    const Rgba added{140, 170, 200, 255};    // Cs x As + Cd
+    const Rgba blended{120, 110, 100, 255};  // (Cs - Cd) x As + Cd
+    send(sprite(add, 0, 0) + sprite(blend, 16, 0) + sprite(add, 32, 0));
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_TRUE(near(canvas.pixel(4, 4), added)) << testing::PrintToString(canvas.pixel(4, 4));
+    EXPECT_TRUE(near(canvas.pixel(20, 4), blended)) << testing::PrintToString(canvas.pixel(20, 4));
+    EXPECT_TRUE(near(canvas.pixel(36, 4), added)) << testing::PrintToString(canvas.pixel(36, 4));
+
+    // The image grows to 16 x 16: the entry's texture is destroyed and another one made, which SDL
+    // would draw blended unless told otherwise.
+    sceGsSetDefLoadImage(&d, 320, 1, gs_psm_ct32, 8, 8, 8, 8);
+    ASSERT_EQ(sceGsExecLoadImage(&d, texels.data()), 0);
+    send(sprite(add, 0, 16));
+    send(sprite(add, 16, 16) + sprite(blend, 32, 16));
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_TRUE(near(canvas.pixel(4, 20), added)) << testing::PrintToString(canvas.pixel(4, 20));
+    EXPECT_TRUE(near(canvas.pixel(20, 20), added)) << testing::PrintToString(canvas.pixel(20, 20));
+    EXPECT_TRUE(near(canvas.pixel(36, 20), blended)) << testing::PrintToString(canvas.pixel(36, 20));
+}
+
 TEST_F(Drawing, AnUnknownAlphaEquationIsAnError) {
     send(Writes{{gs_alpha_1, 0x42}} + rect(0, 0, 8, 8, rgbaq(255, 0, 0, 0x80), true));
     EXPECT_FALSE(pc_gs_ok());
