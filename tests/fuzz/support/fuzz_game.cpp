@@ -361,9 +361,18 @@ const SnapshotImage* running_images(const std::vector<std::uint8_t>& running) {
     return images.data();
 }
 
+// The frames after an accepted state: the game's whole drawing runs in each (its draw lists, the
+// images, textures and colour tables they name), and SDL rasterises the last one.
+bool run_frames() {
+    pc_gs_leave_out_pixels(true);
+    const bool ran = fuzz_game_step(fuzz_game_frames_after_load - 1);
+    pc_gs_leave_out_pixels(false);
+    return ran && fuzz_game_step(1);
+}
+
 // After an accepted payload: the frames must run, then the running game comes back.
 void run_and_restore(const std::vector<std::uint8_t>& running) {
-    FUZZ_REQUIRE(fuzz_game_step(fuzz_game_frames_after_load), "an accepted quick state runs its next frames");
+    FUZZ_REQUIRE(run_frames(), "an accepted quick state runs its next frames");
     // The running snapshot passed the check when the game started.
     FUZZ_REQUIRE(pc_snapshot_apply(running.data(), running.size()), "the running game's own snapshot restores");
     FUZZ_REQUIRE(fuzz_game_matches(running), "the running game's own snapshot restores byte for byte");
@@ -373,7 +382,7 @@ void run_and_restore(const std::vector<std::uint8_t>& running) {
 // its fixed part and, when the input loaded a store or the frames changed it, of its store (as
 // pc_snapshot_apply installs them: store, fixed part, display).
 void run_and_restore_part(const std::vector<std::uint8_t>& running, bool store_loaded) {
-    FUZZ_REQUIRE(fuzz_game_step(fuzz_game_frames_after_load), "an accepted quick state runs its next frames");
+    FUZZ_REQUIRE(run_frames(), "an accepted quick state runs its next frames");
     const std::size_t fixed_size = pc_snapshot_fixed_size();
     const bool store_restored = store_loaded || !slots_as_kept();
     if (store_restored) {

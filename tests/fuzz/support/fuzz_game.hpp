@@ -63,9 +63,10 @@ std::vector<std::uint8_t> fuzz_game_state_header(FuzzBytes payload);
 
 // The snapshot's contract on the running game, whose snapshot is `running`: a refused payload
 // must leave the game byte-identical; an accepted one is installed and must run
-// fuzz_game_frames_after_load steps, drawing included, without a stop; then `running` is
-// restored. Each returns true when the payload was accepted.
-inline constexpr int fuzz_game_frames_after_load = 3;
+// fuzz_game_frames_after_load steps without a stop, drawing included (the game's drawing in each,
+// SDL's rasterising in the last); then `running` is restored. Each returns true when the payload
+// was accepted.
+inline constexpr int fuzz_game_frames_after_load = 4;
 // The contract for one part of a payload in memory, the rest being the running game's own, so
 // that an input costs what it changes rather than the whole state (some 14 MB): the part's check
 // and the check of the images against the draws, then on acceptance the install of the part
