@@ -101,15 +101,19 @@ bool pc_game_load(const char* path, int mode, std::uint64_t build) {
     std::size_t length = 0;
     void* payload = pc_state_slot_read(path, mode, build, &length);
     if (!payload) return false;
+    // The check changes nothing, so a refused payload needs no backup (the running state is some
+    // 14 MB).
+    if (!pc_snapshot_check(payload, length)) {
+        SDL_free(payload);
+        return SDL_SetError("Could not restore gameplay snapshot");
+    }
     SDL_IOStream* backup = pc_snapshot_capture();
     if (!backup) {
         SDL_free(payload);
         return false;
     }
     bool loaded = false;
-    if (!pc_snapshot_check(payload, length)) {
-        SDL_SetError("Could not restore gameplay snapshot");
-    } else if (!(loaded = pc_snapshot_apply(payload, length))) {
+    if (!(loaded = pc_snapshot_apply(payload, length))) {
         // Every block was checked, but a service may still fail during its install (an image
         // that cannot be allocated, an audio stream that cannot be locked, cleared or resumed),
         // which no check can foresee: part of the state is replaced then, and the state of the

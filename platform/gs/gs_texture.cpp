@@ -32,14 +32,16 @@ std::uint64_t frame_clock;
 
 bool psm_indexed(std::uint32_t psm) { return psm == gs_psm_t8 || psm == gs_psm_t4; }
 
-// Whether every byte of bytes is a 4-bit index (0-15): eight bytes at a time, as a stored 4-bit
-// image is as large as a megabyte.
+// Whether every byte of bytes is a 4-bit index (0-15): 64 bytes a step, as a stored 4-bit image
+// is as large as a megabyte and the quick load reads every one.
 bool all_4bit(const std::uint8_t* bytes, std::size_t size) {
     std::size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + i, sizeof word);
-        if ((word & 0xF0F0F0F0F0F0F0F0u) != 0) return false;
+    for (; i + 64 <= size; i += 64) {
+        std::uint64_t words[8];
+        std::memcpy(words, bytes + i, sizeof words);
+        const std::uint64_t any =
+            words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7];
+        if ((any & 0xF0F0F0F0F0F0F0F0u) != 0) return false;
     }
     for (; i < size; ++i) {
         if (bytes[i] > 15) return false;
@@ -560,10 +562,12 @@ bool read_image_store(std::span<const std::uint8_t> store, std::vector<StoredIma
 std::size_t slot_bytes(const GsImageSlot& s) { return std::size_t{s.width} * s.height * s.bytes_per_pixel; }
 
 // How the store's image at a block comes back in the new store: not at all or in another format
-// or shape (kind gone), or alike with the rows first to last - 1 changed (none when equal).
+// or shape (kind gone), or alike with the rows first to last - 1 changed (none when equal). A load
+// keeps one per block: rows fit 16 bits (an image is at most 1024 high), which keeps the table
+// small.
 struct ImageChange {
     enum Kind : std::int8_t { unknown, gone, alike } kind = unknown;
-    std::uint32_t first = 0, last = 0;
+    std::uint16_t first = 0, last = 0;
 };
 
 const ImageChange& image_change(std::uint32_t block, const std::vector<StoredImage>& records, const std::vector<int>& incoming,
@@ -578,11 +582,11 @@ const ImageChange& image_change(std::uint32_t block, const std::vector<StoredIma
     if (now.psm != next.slot.psm || now.width != next.slot.width || now.height != next.slot.height) return c;
     c.kind = ImageChange::alike;
     const std::size_t row = std::size_t{now.width} * now.bytes_per_pixel;
-    c.first = now.height;
+    c.first = static_cast<std::uint16_t>(now.height);
     for (std::uint32_t r = 0; r < now.height; ++r) {
         if (std::memcmp(now.pixels + r * row, next.source + r * row, row) != 0) {
-            if (c.first == now.height) c.first = r;
-            c.last = r + 1;
+            if (c.first == now.height) c.first = static_cast<std::uint16_t>(r);
+            c.last = static_cast<std::uint16_t>(r + 1);
         }
     }
     if (c.first == now.height) c.first = 0;
@@ -654,6 +658,7 @@ bool install_store(const std::vector<StoredImage>& records) {
         e = SpriteCacheEntry{};
     }
     for (std::uint32_t block = 0; block < gs_image_slot_count; ++block) {
+        if (!images[block].pixels) continue;  // an empty slot is all zero
         if (!reused[block]) SDL_free(images[block].pixels);
         images[block] = GsImageSlot{};
     }

@@ -154,25 +154,6 @@ std::vector<std::uint8_t> fuzz_game_patched(const std::vector<std::uint8_t>& bas
     return state;
 }
 
-std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes target) {
-    std::vector<std::uint8_t> input{0, 0, 0, 0};
-    for (std::size_t at = 0; at < base.size() && at < target.size();) {
-        if (base[at] == target[at]) {
-            ++at;
-            continue;
-        }
-        const std::size_t length = std::min<std::size_t>(255, std::min(base.size(), target.size()) - at);
-        for (int i = 0; i < 4; ++i) input.push_back(static_cast<std::uint8_t>(at >> (8 * i)));
-        input.push_back(static_cast<std::uint8_t>(length));
-        input.insert(input.end(), target.begin() + static_cast<std::ptrdiff_t>(at),
-                     target.begin() + static_cast<std::ptrdiff_t>(at + length));
-        at += length;
-    }
-    return input;
-}
-
-std::uint32_t fuzz_game_crc32(FuzzBytes bytes) { return crc32(bytes); }
-
 std::vector<std::uint8_t> fuzz_game_state_header(FuzzBytes payload) {
     std::vector<std::uint8_t> header(QUICK_STATE_HEADER_BYTES);
     std::memcpy(header.data(), QUICK_STATE_MAGIC, sizeof QUICK_STATE_MAGIC);
@@ -246,7 +227,7 @@ std::vector<std::uint8_t> fuzz_game_section_patch_between(FuzzBytes base, FuzzBy
     return input;
 }
 
-bool fuzz_game_matches(const std::vector<std::uint8_t>& running) {
+bool fuzz_game_matches(const std::vector<std::uint8_t>& running, bool pixels) {
     // Compared where the state lies, without a capture: a capture writes the whole state (some
     // 12 MB) anew, which would cost more than the rest of an input.
     const std::size_t fixed_size = pc_snapshot_fixed_size();
@@ -289,8 +270,8 @@ bool fuzz_game_matches(const std::vector<std::uint8_t>& running) {
         const std::uint32_t now[] = {slot.psm, slot.width, slot.height, slot.last_x, slot.last_y, slot.last_w, slot.last_h, slot.hash};
         if (!slot.pixels || std::memcmp(fields, now, sizeof now) != 0) return false;
         const std::size_t bytes = std::size_t{slot.width} * slot.height * slot.bytes_per_pixel;
-        const std::span<const std::uint8_t> pixels = store.view(bytes);
-        if (!store.ok() || std::memcmp(pixels.data(), slot.pixels, bytes) != 0) return false;
+        const std::span<const std::uint8_t> stored = store.view(bytes);
+        if (!store.ok() || (pixels && std::memcmp(stored.data(), slot.pixels, bytes) != 0)) return false;
     }
     if (!store.at_end()) return false;
     for (std::uint32_t block = 0; block < 16384; ++block) {
@@ -306,14 +287,11 @@ bool depth_wanted() {
     return wanted;
 }
 
-// The first check of pc_snapshot_check that a payload fails, in the order it runs them.
-const char* refusal_of(FuzzBytes payload) {
+// The first check of pc_snapshot_check that a payload of a fixed part and a store fails, in the
+// order it runs them.
+const char* refusal_of(const std::uint8_t* fixed, FuzzBytes store) {
     const std::size_t fixed_size = pc_snapshot_fixed_size();
-    if (payload.size() <= fixed_size) return "refused as incomplete";
-    const std::uint8_t* fixed = payload.data();
-    if (!pc_snapshot_image_store_check(fixed + fixed_size, payload.size() - fixed_size)) {
-        return "refused by the image store";
-    }
+    if (!pc_snapshot_image_store_check(store.data(), store.size())) return "refused by the image store";
     if (ByteReader{fixed, fixed_size}.seek(fixed_size - 4).u32le() != 0) return "refused by the word after the regions";
     if (!pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET)) return "refused by the combat block";
     if (!pc_tasks_check(std::span<const std::uint8_t, TASK_STATE_BYTES>(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES))) {
@@ -329,40 +307,153 @@ const char* refusal_of(FuzzBytes payload) {
     return "refused by the images the drawing names";
 }
 
+const char* refusal_of(FuzzBytes payload) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    if (payload.size() <= fixed_size) return "refused as incomplete";
+    return refusal_of(payload.data(), payload.subspan(fixed_size));
+}
+
+// The image slots as the running store left them, taken when the game was last seen to hold it:
+// while every slot is as taken (pixel buffer, shape, last transfer, hash and change stamp), no
+// upload or load has touched the store since, and its pixels need no compare.
+std::vector<GsImageSlot> kept_slots;
+
+bool slots_as_kept() {
+    if (kept_slots.empty()) return false;
+    for (std::uint32_t block = 0; block < SNAPSHOT_IMAGE_BLOCKS; ++block) {
+        const GsImageSlot& a = pc_gs_image_slot(block);
+        const GsImageSlot& b = kept_slots[block];
+        if (!a.pixels && !b.pixels) continue;  // an empty slot is all zero
+        if (a.pixels != b.pixels || a.width != b.width || a.height != b.height || a.psm != b.psm ||
+            a.bytes_per_pixel != b.bytes_per_pixel || a.last_x != b.last_x || a.last_y != b.last_y ||
+            a.last_w != b.last_w || a.last_h != b.last_h || a.hash != b.hash || a.stamp != b.stamp) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void keep_slots() {
+    kept_slots.resize(SNAPSHOT_IMAGE_BLOCKS);
+    for (std::uint32_t block = 0; block < SNAPSHOT_IMAGE_BLOCKS; ++block) kept_slots[block] = pc_gs_image_slot(block);
+}
+
+// Whether the running game is `running`: fuzz_game_matches, the store's pixels left out while its
+// slots are as kept. A game seen whole to match has its slots kept.
+bool matches_kept(const std::vector<std::uint8_t>& running) {
+    if (slots_as_kept()) return fuzz_game_matches(running, false);
+    if (!fuzz_game_matches(running, true)) return false;
+    keep_slots();
+    return true;
+}
+
+// The running store's image shapes by block (the images check of a fixed part behind it).
+const SnapshotImage* running_images(const std::vector<std::uint8_t>& running) {
+    static std::vector<SnapshotImage> images;
+    static const std::uint8_t* of = nullptr;
+    if (of != running.data()) {
+        const std::size_t fixed_size = pc_snapshot_fixed_size();
+        images.assign(SNAPSHOT_IMAGE_BLOCKS, SnapshotImage{});
+        FUZZ_REQUIRE(pc_snapshot_image_store_images(running.data() + fixed_size, running.size() - fixed_size, images.data()),
+                     "the running game has an image store");
+        of = running.data();
+    }
+    return images.data();
+}
+
+// The frames after an accepted state: the game's whole drawing runs in each (its draw lists, the
+// images, textures and colour tables they name), and SDL rasterises the last one.
+bool run_frames() {
+    pc_gs_leave_out_pixels(true);
+    const bool ran = fuzz_game_step(fuzz_game_frames_after_load - 1);
+    pc_gs_leave_out_pixels(false);
+    return ran && fuzz_game_step(1);
+}
+
 // After an accepted payload: the frames must run, then the running game comes back.
 void run_and_restore(const std::vector<std::uint8_t>& running) {
-    FUZZ_REQUIRE(fuzz_game_step(fuzz_game_frames_after_load), "an accepted quick state runs its next frames");
+    FUZZ_REQUIRE(run_frames(), "an accepted quick state runs its next frames");
     // The running snapshot passed the check when the game started.
     FUZZ_REQUIRE(pc_snapshot_apply(running.data(), running.size()), "the running game's own snapshot restores");
     FUZZ_REQUIRE(fuzz_game_matches(running), "the running game's own snapshot restores byte for byte");
 }
 
+// After an accepted part: the frames must run, then the running game comes back by the install of
+// its fixed part and, when the input loaded a store or the frames changed it, of its store (as
+// pc_snapshot_apply installs them: store, fixed part, display).
+void run_and_restore_part(const std::vector<std::uint8_t>& running, bool store_loaded) {
+    FUZZ_REQUIRE(run_frames(), "an accepted quick state runs its next frames");
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    const bool store_restored = store_loaded || !slots_as_kept();
+    if (store_restored) {
+        FUZZ_REQUIRE(pc_snapshot_image_store_load(running.data() + fixed_size, running.size() - fixed_size),
+                     "the running game's own image store restores");
+    }
+    FUZZ_REQUIRE(pc_snapshot_fixed_apply(running.data(), fixed_size), "the running game's own fixed part restores");
+    display_reset();
+    // A store loaded from the running one holds its pixels: the slots are compared, then kept.
+    FUZZ_REQUIRE(store_restored ? fuzz_game_matches(running, false) : matches_kept(running),
+                 "the running game's own snapshot restores byte for byte");
+    if (store_restored) keep_slots();
+}
+
 }  // namespace
+
+bool fuzz_game_try_fixed(FuzzBytes fixed, const std::vector<std::uint8_t>& running) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    FUZZ_REQUIRE(fixed.size() == fixed_size, "a fixed part has the fixed part's size");
+    // pc_snapshot_check without the store's own check, which the running store passes.
+    if (!pc_snapshot_fixed_check(fixed.data(), fixed_size) ||
+        !pc_snapshot_images_check(running_images(running), fixed.data(), fixed_size)) {
+        if (depth_wanted()) fuzz_game_depth(refusal_of(fixed.data(), FuzzBytes(running).subspan(fixed_size)));
+        FUZZ_REQUIRE(matches_kept(running), "a refused quick state leaves the running game byte-identical");
+        return false;
+    }
+    // pc_snapshot_apply without the load of the store that the game holds.
+    FUZZ_REQUIRE(pc_snapshot_fixed_apply(fixed.data(), fixed_size), "a checked quick state installs");
+    display_reset();
+    fuzz_game_depth("accepted");
+    run_and_restore_part(running, false);
+    return true;
+}
+
+bool fuzz_game_try_store(FuzzBytes store, const std::vector<std::uint8_t>& running) {
+    const std::size_t fixed_size = pc_snapshot_fixed_size();
+    // pc_snapshot_check without the fixed part's own check, which the running fixed part passes.
+    static std::vector<SnapshotImage> images(SNAPSHOT_IMAGE_BLOCKS);
+    bool accepted = pc_snapshot_image_store_check(store.data(), store.size());
+    if (accepted) {
+        std::fill(images.begin(), images.end(), SnapshotImage{});
+        accepted = !pc_snapshot_image_store_images(store.data(), store.size(), images.data()) ||
+                   pc_snapshot_images_check(images.data(), running.data(), fixed_size);
+    }
+    if (!accepted) {
+        if (depth_wanted()) fuzz_game_depth(refusal_of(running.data(), store));
+        FUZZ_REQUIRE(matches_kept(running), "a refused quick state leaves the running game byte-identical");
+        return false;
+    }
+    // pc_snapshot_apply without the install of the fixed part that the game holds.
+    FUZZ_REQUIRE(pc_snapshot_image_store_load(store.data(), store.size()), "a checked quick state installs");
+    display_reset();
+    fuzz_game_depth("accepted");
+    run_and_restore_part(running, true);
+    return true;
+}
 
 void fuzz_game_depth(const char* reached) {
     if (depth_wanted()) std::fprintf(stderr, "depth: %s\n", reached);
 }
 
-bool fuzz_game_try_payload(FuzzBytes payload, const std::vector<std::uint8_t>& running) {
-    if (!pc_snapshot_check(payload.data(), payload.size())) {
-        if (depth_wanted()) fuzz_game_depth(refusal_of(payload));
-        FUZZ_REQUIRE(fuzz_game_matches(running), "a refused quick state leaves the running game byte-identical");
-        return false;
-    }
-    FUZZ_REQUIRE(pc_snapshot_apply(payload.data(), payload.size()), "a checked quick state installs");
-    fuzz_game_depth("accepted");
-    run_and_restore(running);
-    return true;
-}
-
 bool fuzz_game_load_state(const std::string& path, FuzzBytes payload, const std::vector<std::uint8_t>& running) {
     if (!pc_game_load(path.c_str(), fuzz_game_mode, fuzz_game_build)) {
+        const std::string reason = SDL_GetError();
         if (depth_wanted()) {
             // The header's refusals have messages of their own; the payload's are told apart here.
-            const bool payload_refused = std::strcmp(SDL_GetError(), "Could not restore gameplay snapshot") == 0;
-            fuzz_game_depth(payload_refused ? refusal_of(payload) : SDL_GetError());
+            const bool payload_refused = reason == "Could not restore gameplay snapshot";
+            fuzz_game_depth(payload_refused ? refusal_of(payload) : reason.c_str());
         }
-        FUZZ_REQUIRE(fuzz_game_matches(running), "a refused quick state leaves the running game byte-identical");
+        FUZZ_REQUIRE(matches_kept(running), "a refused quick state leaves the running game byte-identical");
+        SDL_SetError("%s", reason.c_str());  // the load's reason, for the caller
         return false;
     }
     fuzz_game_depth("accepted");

@@ -38,8 +38,6 @@ std::size_t fuzz_game_fixed_size();
 // the end of base, then patches whose offset is taken modulo the cut length plus one, a patch
 // that runs past the end making the state longer.
 std::vector<std::uint8_t> fuzz_game_patched(const std::vector<std::uint8_t>& base, FuzzBytes input);
-// The patch input of fuzz_game_patched that turns base into target (of the same length).
-std::vector<std::uint8_t> fuzz_game_patch_between(FuzzBytes base, FuzzBytes target);
 
 // The sections of the snapshot's fixed part that fuzz_game_patch_sections addresses: the player,
 // combat, task, replay, music and effects blocks, then each group of frame regions that holds any.
@@ -61,23 +59,32 @@ void fuzz_game_undo(std::vector<std::uint8_t>& payload, std::vector<FuzzUndo>& u
 // The section patch input that turns the fixed part of base into that of target (same length).
 std::vector<std::uint8_t> fuzz_game_section_patch_between(FuzzBytes base, FuzzBytes target);
 
-// The CRC-32 of the state files (SDL's, initial value 0).
-std::uint32_t fuzz_game_crc32(FuzzBytes bytes);
 // The header that the state writer gives payload in the running game (mode, build identity,
 // length and CRC).
 std::vector<std::uint8_t> fuzz_game_state_header(FuzzBytes payload);
 
-// The snapshot's contract on the running game, whose snapshot is `running`, for a payload given
-// in memory: pc_snapshot_check; a refused payload must leave the game byte-identical; an accepted
-// one is installed (pc_snapshot_apply) and must run fuzz_game_frames_after_load steps, drawing
-// included, without a stop; then `running` is restored. True when the payload was accepted.
+// The snapshot's contract on the running game, whose snapshot is `running`: a refused payload
+// must leave the game byte-identical; an accepted one is installed and must run
+// fuzz_game_frames_after_load steps without a stop, drawing included (the game's drawing in each,
+// SDL's rasterising in the last); then `running` is restored. Each returns true when the payload
+// was accepted.
 inline constexpr int fuzz_game_frames_after_load = 4;
-bool fuzz_game_try_payload(FuzzBytes payload, const std::vector<std::uint8_t>& running);
+// The contract for one part of a payload in memory, the rest being the running game's own, so
+// that an input costs what it changes rather than the whole state (some 14 MB): the part's check
+// and the check of the images against the draws, then on acceptance the install of the part
+// alone (the game already holds the rest) and the frames; the running game comes back by the
+// install of what the input and the frames changed. fuzz_game_try_fixed takes a whole fixed part behind which the
+// running image store stands; fuzz_game_try_store an image store behind the running fixed part.
+// Each gives the answer pc_snapshot_check would give the whole payload, which the running fixed
+// part and store pass on their own.
+bool fuzz_game_try_fixed(FuzzBytes fixed, const std::vector<std::uint8_t>& running);
+bool fuzz_game_try_store(FuzzBytes store, const std::vector<std::uint8_t>& running);
 // The same contract through the load key: loads the state file at path, whose payload is
-// `payload`, as F2 does.
+// `payload`, as F2 does. A refusal leaves the load's reason in SDL's error string.
 bool fuzz_game_load_state(const std::string& path, FuzzBytes payload, const std::vector<std::uint8_t>& running);
-// Whether the running game's snapshot is `running`, byte for byte.
-bool fuzz_game_matches(const std::vector<std::uint8_t>& running);
+// Whether the running game's snapshot is `running`, byte for byte; without pixels, the image
+// store's pixels are left out of the compare (their slots' shapes are not).
+bool fuzz_game_matches(const std::vector<std::uint8_t>& running, bool pixels = true);
 
 // Depth of the quick-state targets: with ILKROVAN_FUZZ_DEPTH set, each input prints one line
 // to standard error naming the furthest check it passed ("depth: accepted", "depth: refused by

@@ -1,11 +1,12 @@
 // The fixed part of a "quick.state" payload: the player, combat, task, replay, music and effects
-// blocks and every group of frame regions, each a section of its own. The input patches the
-// running game's own snapshot in place (fuzz_game_patch_sections), the running image store after
-// it, and goes to the snapshot's check as the load key's payload would, without a file or its
-// checksum; the patches are undone after each input. The running game is play-mode on the test
-// disc with music and effects playing; a refused payload leaves it byte-identical, an accepted one
-// plays its next frames, drawing included. (quick_state_store_fuzz.cpp fuzzes the image store,
-// quick_state_file_fuzz.cpp the whole file with its header.)
+// blocks and every group of frame regions, each a section of its own. The input patches a copy of
+// the running game's own fixed part in place (fuzz_game_patch_sections); the patches are undone
+// after each input. The fixed part goes to the snapshot's checks with the running image store
+// behind it (fuzz_game_try_fixed), as the load key's payload would, without a file or its
+// checksum. The running game is play-mode on the test disc with music and effects playing; a
+// refused fixed part leaves it byte-identical, an accepted one plays its next frames, drawing
+// included, and only the fixed part (and the store, when the frames changed it) is put back.
+// (quick_state_store_fuzz.cpp fuzzes the image store, quick_state_file_fuzz.cpp the file's header.)
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@
 namespace {
 
 std::vector<std::uint8_t> running;
-std::vector<std::uint8_t> payload;
+std::vector<std::uint8_t> fixed;  // the running fixed part, patched by each input and put back
 std::vector<FuzzUndo> undo;
 
 // One patch of section k at offset at.
@@ -32,7 +33,7 @@ std::vector<std::uint8_t> patch(std::uint8_t k, std::uint32_t at, std::vector<st
 
 void fuzz_setup() {
     running = fuzz_game_start();
-    payload = running;
+    fixed.assign(running.begin(), running.begin() + static_cast<std::ptrdiff_t>(fuzz_game_fixed_size()));
 }
 
 void fuzz_write_seeds(FuzzSeeds& seeds) {
@@ -53,7 +54,7 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
 }
 
 void fuzz_one_input(FuzzBytes input) {
-    fuzz_game_patch_sections(payload, input, undo);
-    fuzz_game_try_payload(payload, running);
-    fuzz_game_undo(payload, undo);
+    fuzz_game_patch_sections(fixed, input, undo);
+    fuzz_game_try_fixed(fixed, running);
+    fuzz_game_undo(fixed, undo);
 }
