@@ -1,6 +1,7 @@
 // Every test of a game test program starts from the same game state, whatever ran before it, so
-// that the program passes in any order (ctest runs each case alone; a whole program runs them
-// one after another, shuffled or not).
+// that the program passes in any order (the plain build's ctest runs each case alone, the
+// sanitized build's up to 8 cases of a suite in one process; a whole program runs them one after
+// another, shuffled or not).
 //
 // The state is the gameplay snapshot's fixed part without the music and effect services: the
 // task block, the combat, player and replay blocks and every frame region, which together hold
