@@ -17,6 +17,7 @@ struct ElfSymbol {
     std::uint64_t size;
     unsigned char bind;   // STB_LOCAL, STB_GLOBAL, STB_WEAK
     unsigned char type;   // STT_OBJECT, STT_FUNC, ...
+    unsigned char visibility;  // STV_DEFAULT, STV_HIDDEN, ... (what the object file declared)
     std::uint16_t section;  // SHN_UNDEF for an undefined symbol
 };
 
@@ -71,7 +72,8 @@ inline ElfSymbols elf_read_symbols(const std::string& path) {
             const std::size_t length = strnlen(name, strings.sh_size - symbol.st_name);
             out.push_back({std::string(name, length), symbol.st_value, symbol.st_size,
                            static_cast<unsigned char>(ELF64_ST_BIND(symbol.st_info)),
-                           static_cast<unsigned char>(ELF64_ST_TYPE(symbol.st_info)), symbol.st_shndx});
+                           static_cast<unsigned char>(ELF64_ST_TYPE(symbol.st_info)),
+                           static_cast<unsigned char>(ELF64_ST_VISIBILITY(symbol.st_other)), symbol.st_shndx});
         }
     }
     result.ok = true;

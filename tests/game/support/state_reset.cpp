@@ -1,6 +1,7 @@
 // Every test of a game test program starts from the same game state, whatever ran before it, so
-// that the program passes in any order (ctest runs each case alone; a whole program runs them
-// one after another, shuffled or not).
+// that the program passes in any order (the plain build's ctest runs each case alone, the
+// sanitized build's up to 8 cases of a suite in one process; a whole program runs them one after
+// another, shuffled or not).
 //
 // The state is the gameplay snapshot's fixed part without the music and effect services: the
 // task block, the combat, player and replay blocks and every frame region, which together hold
@@ -137,28 +138,42 @@ void platform_seams_reset() {
     pc_snapshot_effects_hooks_install(nullptr);
 }
 
+// An image is taken only when something will start from it again: the program's when a second
+// suite runs, a suite's when a second of its tests runs. ctest runs each case in a process of
+// its own, which then copies no image (some 12 MB each, most of a short case's time).
 class StateReset : public testing::EmptyTestEventListener {
-    void OnTestProgramStart(const testing::UnitTest&) override {
+    void OnTestProgramStart(const testing::UnitTest& unit_test) override {
         pc_arcade_address_init();
-        program_.capture();
+        int suites_to_run = 0;
+        for (int i = 0; i < unit_test.total_test_suite_count(); ++i) {
+            if (unit_test.GetTestSuite(i)->test_to_run_count() > 0) ++suites_to_run;
+        }
+        // A repeated run (--gtest_repeat) starts every suite again.
+        repeats_ = GTEST_FLAG_GET(repeat) != 1;
+        program_taken_ = repeats_ || suites_to_run > 1;
+        if (program_taken_) program_.capture();
     }
-    void OnTestSuiteStart(const testing::TestSuite&) override {
+    void OnTestSuiteStart(const testing::TestSuite& suite) override {
         platform_seams_reset();
-        program_.apply();
-        suite_taken_ = false;
+        if (program_taken_) program_.apply();
+        suite_started_ = false;
+        suite_taken_ = repeats_ || suite.test_to_run_count() > 1;
     }
     void OnTestStart(const testing::TestInfo&) override {
         game_seams_reset();
-        if (suite_taken_) {
-            suite_.apply();
+        if (!suite_started_) {
+            if (suite_taken_) suite_.capture();
+            suite_started_ = true;
         } else {
-            suite_.capture();
-            suite_taken_ = true;
+            suite_.apply();
         }
     }
 
     GameState program_;
     GameState suite_;
+    bool repeats_ = false;
+    bool program_taken_ = false;
+    bool suite_started_ = false;
     bool suite_taken_ = false;
 };
 

@@ -603,9 +603,11 @@ bool writable(const ElfSection& section) {
 }
 
 // The object symbols of the writable sections that hold bytes. A file's own symbols follow its
-// STT_FILE symbol; the link turns hidden globals into locals and puts them after an STT_FILE with
-// an empty name. AddressSanitizer's one-definition-rule indicators, a byte beside each global of
-// an instrumented build, are the sanitizer's own.
+// STT_FILE symbol. The link turns hidden globals into locals: the BFD linker puts them after an
+// STT_FILE with an empty name (their visibility reset to default), gold after the last file's own
+// symbols with their hidden visibility kept; either way they are names of the whole module.
+// AddressSanitizer's one-definition-rule indicators, a byte beside each global of an instrumented
+// build, are the sanitizer's own.
 std::vector<WritableGlobal> writable_globals(const ElfSymbols& symbols) {
     std::vector<WritableGlobal> globals;
     std::string file;
@@ -618,7 +620,8 @@ std::vector<WritableGlobal> writable_globals(const ElfSymbols& symbols) {
             !writable(symbols.sections[s.section]) || s.name.starts_with("__odr_asan.")) {
             continue;
         }
-        const bool of_one_file = s.bind == STB_LOCAL && !file.empty();
+        const bool hidden = s.visibility == STV_HIDDEN || s.visibility == STV_INTERNAL;
+        const bool of_one_file = s.bind == STB_LOCAL && !hidden && !file.empty();
         globals.push_back({of_one_file ? file + ":" + demangled(s.name) : demangled(s.name), s.value, s.size});
     }
     return globals;
