@@ -20,6 +20,7 @@
 #include "platform/state/quick_state_hooks.hpp"
 #include "module/mode_runtime.hpp"
 #include "module/quick_state.hpp"
+#include "platform/card/memory_card.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -362,12 +363,19 @@ const SnapshotImage* running_images(const std::vector<std::uint8_t>& running) {
 }
 
 // The frames after an accepted state: the game's whole drawing runs in each (its draw lists, the
-// images, textures and colour tables they name), and SDL rasterises the last one.
+// images, textures and colour tables they name), and SDL rasterises the last one. A card request
+// the frames left in flight is waited for and collected: its worker writes the game's globals
+// (the card's type, free space, format) when it finishes, which would otherwise land after the
+// running game is put back or not, as the thread happens to run. The frame loop, too, loads a
+// state only while the card is idle.
 bool run_frames() {
     pc_gs_leave_out_pixels(true);
     const bool ran = fuzz_game_step(fuzz_game_frames_after_load - 1);
     pc_gs_leave_out_pixels(false);
-    return ran && fuzz_game_step(1);
+    const bool last = ran && fuzz_game_step(1);
+    int result = 0;
+    sceMcSync(0, nullptr, &result);
+    return last;
 }
 
 // After an accepted payload: the frames must run, then the running game comes back.
