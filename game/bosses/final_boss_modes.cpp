@@ -512,6 +512,8 @@ void to_twins() {
 }
 #endif
 
+#if !EMBER_EDITION
+// The third form (the second edition splits into the twins instead).
 void to_form3() {
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x12));
     for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
@@ -541,6 +543,7 @@ void to_form3() {
         music_play_bgm9();
     });
 }
+#endif
 
 }  // namespace
 

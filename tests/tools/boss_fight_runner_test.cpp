@@ -86,8 +86,8 @@ TEST_P(BossFightRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) 
 // Stage 2's clear begins near frame 4000; stage 4's boss goes through its first form, its second
 // form and its rage, and its clear begins near frame 6600.
 INSTANTIATE_TEST_SUITE_P(Stages, BossFightRunner, ::testing::Values(Fight{"2", "9000"}, Fight{"4", "9000"}),
-                         [](const ::testing::TestParamInfo<Fight>& info) {
-                             return std::string("Stage") + info.param.boss_start;
+                         [](const ::testing::TestParamInfo<Fight>& fight) {
+                             return std::string("Stage") + fight.param.boss_start;
                          });
 
 }  // namespace

@@ -304,7 +304,9 @@ TEST_F(ScriptedDemo, TheCaptionShowsEachOfItsFourFramesForTwoCalls) {
     std::size_t start = shown[0] == shown[1] ? 0 : 1;
     for (std::size_t i = start; i + 1 < shown.size(); i += 2) {
         EXPECT_EQ(shown[i], shown[i + 1]) << i;
-        if (i + 2 < shown.size()) EXPECT_EQ(shown[i + 2], (shown[i] + 4) & 15) << i;
+        if (i + 2 < shown.size()) {
+            EXPECT_EQ(shown[i + 2], (shown[i] + 4) & 15) << i;
+        }
     }
 }
 

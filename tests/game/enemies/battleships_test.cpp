@@ -200,7 +200,9 @@ TEST(Battleship, SinkingBurstDirectionsAndOrigin) {
     for (const auto& b : r.s.bullets) {
         if (b.frame != 4 || b.type != 4) continue;
         directions.insert(static_cast<std::uint16_t>(b.direction / 4));
-        if (b.direction / 4 == 32) EXPECT_EQ(b.origin, bow + 0x04000000u - (1074u << 16));
+        if (b.direction / 4 == 32) {
+            EXPECT_EQ(b.origin, bow + 0x04000000u - (1074u << 16));
+        }
     }
     EXPECT_EQ(directions, (std::multiset<std::uint16_t>{26, 28, 30, 32, 34, 36, 38}));
 }

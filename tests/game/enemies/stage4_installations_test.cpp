@@ -607,7 +607,9 @@ TEST(HeavyCannon, BothShotsLeaveFromTheMuzzleOfTheirStep) {
         if (b.frame != shot_frames[1]) continue;
         EXPECT_EQ(b.type, 3);
         fan.push_back(b.direction);
-        if (b.direction == 128) EXPECT_EQ(b.origin, muzzle_128);
+        if (b.direction == 128) {
+            EXPECT_EQ(b.origin, muzzle_128);
+        }
     }
     std::sort(fan.begin(), fan.end());
     std::vector<std::uint16_t> expected;
