@@ -3,7 +3,7 @@
 # UndefinedBehaviorSanitizer) and runs one target, or all of them, for the given number of
 # seconds each:
 #
-#   bash tools/fuzz.sh [TARGET|all] [SECONDS]      (default: all, 60 seconds)
+#   bash tools/fuzz.sh [TARGET|all] [SECONDS]      (default: all, 60 seconds; 0 builds only)
 #
 # Each run starts from the target's seed corpus, written afresh by the target itself, and from
 # its working corpus, which is kept between runs. In the build folder (ILKROVAN_FUZZ_BUILD,
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 target=${1:-all}
 seconds=${2:-60}
 parallel=${ILKROVAN_FUZZ_PARALLEL:-1}
-if ! [[ $seconds =~ ^[0-9]+$ && $parallel =~ ^[0-9]+$ ]] || ((seconds < 1 || parallel < 1)); then
+if ! [[ $seconds =~ ^[0-9]+$ && $parallel =~ ^[0-9]+$ ]] || ((parallel < 1)); then
   echo "usage: [ILKROVAN_FUZZ_PARALLEL=N] $0 [TARGET|all] [SECONDS]" >&2
   exit 2
 fi
@@ -43,6 +43,10 @@ if [[ $target == all ]]; then
 else
   cmake --build "$build" -j "$jobs" --target "fuzz_$target"
   targets=("$target")
+fi
+
+if ((seconds == 0)); then
+  exit 0
 fi
 
 export ASAN_SYMBOLIZER_PATH=/usr/lib/llvm-16/bin/llvm-symbolizer

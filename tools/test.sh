@@ -4,13 +4,49 @@
 # then cross-builds the Windows package and runs its tests under wine.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
 
 cache_root=${ILKROVAN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/ilkrovan}
 export CCACHE_DIR=${CCACHE_DIR:-$cache_root/ccache}
 export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
+# Four builds' objects: within the default 5 GB a run evicts what the next run would reuse.
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 jobs=$(nproc)
+logs=$root/build/test-logs
+mkdir -p "$logs"
+
+# The Windows package (its SDL3 and GoogleTest, its wine prefix and its build) and the fuzz
+# targets' build need nothing from the two builds below: they run beside them, each in a session
+# of its own at the lowest priority, in the time that the builds and tests leave idle. Their
+# output waits in build/test-logs until their turn comes.
+background=()
+stop_background() {
+  local pid
+  for pid in "${background[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
+}
+trap stop_background EXIT
+# finish PID NAME LOG: waits for a job started beside the builds; on failure shows its log's end.
+finish() {
+  local status=0
+  wait "$1" || status=$?
+  if ((status != 0)); then
+    echo "$2 failed (exit status $status); the end of $3:" >&2
+    tail -n 60 "$3" >&2
+    exit "$status"
+  fi
+}
+
+bash "$root/tools/setup.sh" --packages-only >/dev/null
+setsid nice -n 19 bash "$root/tools/windows_build.sh" --build-tests "$root/build/test-windows" \
+  >"$logs/windows_build.log" 2>&1 &
+windows=$!
+background+=("$windows")
+
+sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
+ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" setsid nice -n 19 bash "$root/tools/fuzz.sh" all 0 \
+  >"$logs/fuzz_build.log" 2>&1 &
+fuzz=$!
+background+=("$fuzz")
 
 for variant in plain sanitize; do
   build=$root/build/test-$variant
@@ -24,10 +60,12 @@ for variant in plain sanitize; do
   ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300 -LE long
 done
 
-# Every fuzz target for a few seconds (clang, libFuzzer and the sanitizers, two at a time); the
+# Every fuzz target for a few seconds (clang, libFuzzer and the sanitizers, four at a time); the
 # saved crash cases already ran as tests in both builds above.
 echo "== fuzz targets (smoke run) =="
-ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" ILKROVAN_FUZZ_PARALLEL=2 bash "$root/tools/fuzz.sh" all 3
+finish "$fuzz" "The fuzz targets' build" "$logs/fuzz_build.log"
+ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" ILKROVAN_FUZZ_PARALLEL=4 bash "$root/tools/fuzz.sh" all 3
 
 # The Windows package, cross-built with mingw-w64; its window-free tests run under wine.
+finish "$windows" "The Windows build" "$logs/windows_build.log"
 bash "$root/tools/windows_build.sh" --test "$root/build/test-windows"

@@ -3,15 +3,16 @@
 # ember-launcher.exe, album-launcher.exe, every game module (play-mode.dll, ember-mode.dll,
 # album-mode.dll) and SDL3.dll, all in BUILD/bin. With --test it also builds the Windows tests
 # and runs them under wine (the tests that need no window, and each launcher's
-# "--check-install").
-# Usage: windows_build.sh [--test] [BUILD]   (BUILD defaults to build/windows)
+# "--check-install"); --build-tests builds them without running them.
+# Usage: windows_build.sh [--test|--build-tests] [BUILD]   (BUILD defaults to build/windows)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 run_tests=0
-if [[ ${1:-} == --test ]]; then
-  run_tests=1
-  shift
-fi
+build_tests=0
+case ${1:-} in
+  --test) run_tests=1 build_tests=1; shift ;;
+  --build-tests) build_tests=1; shift ;;
+esac
 build=${1:-$root/build/windows}
 
 # The cross compiler and wine come from tools/setup.sh's package list.
@@ -27,7 +28,7 @@ export CCACHE_BASEDIR=$root
 export CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 tests=OFF
-((run_tests)) && tests=ON
+((build_tests)) && tests=ON
 
 cmake -S "$root" -B "$build" -G Ninja --toolchain "$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$prefixes" \
