@@ -2,7 +2,6 @@
 # Installs what the build and the tests need on Debian 12 and builds SDL3 into a cache folder
 # outside the checkout. Safe to run again: it installs only what is missing and reuses the
 # SDL3 build when its stamp is present. Prints the SDL3 prefix on its last line.
-# With --packages-only it installs the packages and stops.
 set -euo pipefail
 # shellcheck source=tools/sdl_source.sh
 . "$(dirname "${BASH_SOURCE[0]}")/sdl_source.sh"
@@ -41,9 +40,6 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
-if [[ ${1:-} == --packages-only ]]; then
-  exit 0
 fi
 
 if [[ ! -f $sdl_stamp ]]; then

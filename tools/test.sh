@@ -16,10 +16,20 @@ logs=$root/build/test-logs
 mkdir -p "$logs"
 
 # The Windows package (its SDL3 and GoogleTest, its wine prefix and its build) and the fuzz
-# targets' build need nothing from the two builds below: they run beside them, each in a session
-# of its own at the lowest priority, in the time that the builds and tests leave idle. Their
-# output waits in build/test-logs until their turn comes.
+# targets' build need nothing from the two builds below: they run beside them at the lowest
+# priority, in the time that the builds and tests leave idle, each in a process group of its own
+# (job control) but in this session: the kernel shares the processor between sessions first, so a
+# session of their own would take half of it whatever their priority. Their output waits in
+# build/test-logs until their turn comes.
 background=()
+# beside LOG COMMAND...: starts a job beside the builds; its process group is $!.
+beside() {
+  local log=$1
+  shift
+  set -m
+  nice -n 19 "$@" >"$log" 2>&1 &
+  set +m
+}
 stop_background() {
   local pid
   for pid in "${background[@]}"; do kill -TERM -- "-$pid" 2>/dev/null || true; done
@@ -36,15 +46,11 @@ finish() {
   fi
 }
 
-bash "$root/tools/setup.sh" --packages-only >/dev/null
-setsid nice -n 19 bash "$root/tools/windows_build.sh" --build-tests "$root/build/test-windows" \
-  >"$logs/windows_build.log" 2>&1 &
+sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
+beside "$logs/windows_build.log" bash "$root/tools/windows_build.sh" --build-tests "$root/build/test-windows"
 windows=$!
 background+=("$windows")
-
-sdl_prefix=$(bash "$root/tools/setup.sh" | tail -n 1)
-ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" setsid nice -n 19 bash "$root/tools/fuzz.sh" all 0 \
-  >"$logs/fuzz_build.log" 2>&1 &
+beside "$logs/fuzz_build.log" env ILKROVAN_FUZZ_BUILD="$root/build/test-fuzz" bash "$root/tools/fuzz.sh" all 0
 fuzz=$!
 background+=("$fuzz")
 
