@@ -29,7 +29,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace boss_pattern_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -593,4 +593,4 @@ TEST(BossBench, RunsRepeatAndRestoreToTheSameDigest) {
     EXPECT_EQ(bench_run(10), first) << "saved during the entrance";
 }
 
-}  // namespace
+}  // namespace boss_pattern_test_cases

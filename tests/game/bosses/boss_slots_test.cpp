@@ -22,7 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace boss_slots_test_cases {
 
 // What each routine saw: its name, reg_d0, reg_a4 and the routine register.
 struct Call {
@@ -421,4 +421,4 @@ TEST_F(BossSlotsDeathTest, ARoutineIndexPastItsTableIsAFault) {
     EXPECT_DEATH(boss_slots_step(), "^Boss routine index past its table: 6\n$");
 }
 
-}  // namespace
+}  // namespace boss_slots_test_cases

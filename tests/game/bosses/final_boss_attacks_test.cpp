@@ -34,7 +34,7 @@
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace final_boss_attacks_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
@@ -936,9 +936,9 @@ TEST(FinalBossAttacks, TheRageBelowItsHoldsFiresAllThreeVolleys) {
     EXPECT_TRUE(AttackBench::attack_running(13));
 }
 
-}  // namespace
+}  // namespace final_boss_attacks_test_cases
 
-namespace {
+namespace final_boss_attacks_test_cases {
 
 // The Ivory Crown rage steps entity 15 word 5 as its type index, so there the horns keep their
 // pause cut in word 3's low byte.
@@ -952,4 +952,4 @@ TEST(FinalBossAttacks, TheIvoryCrownHornsKeepTheirPauseCutApartFromTheRagesTypeI
     EXPECT_EQ(b.escalation(15, 11), 0);
 }
 
-}  // namespace
+}  // namespace final_boss_attacks_test_cases

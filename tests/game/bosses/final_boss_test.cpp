@@ -27,7 +27,7 @@
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace final_boss_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -882,4 +882,4 @@ TEST(FinalBoss, TheTrackingTurnsEachFreeGunAndSwitchesTheTargetOncePerGun) {
     }
 }
 
-}  // namespace
+}  // namespace final_boss_test_cases

@@ -21,7 +21,7 @@
 #include "tests/game/bosses/final_boss_fixture.hpp"
 
 #if EMBER_EDITION
-namespace {
+namespace final_boss_twin_fire_test_cases {
 
 using test_support::ScenarioBullet;
 
@@ -402,5 +402,5 @@ TEST(FinalBossTwinFire, WithNobodyInPlayTheAttacksKeepTheirTimeAndBlockedBullets
     }
 }
 
-}  // namespace
+}  // namespace final_boss_twin_fire_test_cases
 #endif

@@ -15,7 +15,7 @@
 #include "tests/game/bosses/final_boss_fixture.hpp"
 
 #if EMBER_EDITION
-namespace {
+namespace final_boss_twin_test_cases {
 
 constexpr std::size_t CONTROL = 8, ANIMATION = 9, FIRST_HIT = 12, SECOND = 16;
 
@@ -203,5 +203,5 @@ TEST(FinalBossTwins, TheStingerFiresEightyThenAHundredThenAHundredAndTwentyVolle
     EXPECT_EQ(volleys[2], 120);
 }
 
-}  // namespace
+}  // namespace final_boss_twin_test_cases
 #endif

@@ -12,7 +12,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_fight.hpp"
 
-namespace {
+namespace midboss_digest_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -83,4 +83,4 @@ TEST(MidbossDigest, EachFightTwiceGivesOneDigest) {
     }
 }
 
-}  // namespace
+}  // namespace midboss_digest_test_cases

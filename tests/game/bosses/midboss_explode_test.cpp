@@ -12,7 +12,7 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/registers.hpp"
 
-namespace {
+namespace midboss_explode_test_cases {
 
 constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 
@@ -75,4 +75,4 @@ TEST(MidbossExplode, FullPoolLosesTheRows) {
     explosions_clear();
 }
 
-}  // namespace
+}  // namespace midboss_explode_test_cases

@@ -24,7 +24,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace stage1_boss_screen_test_cases {
 
 ArcadeColor body_colours[32];
 
@@ -105,4 +105,4 @@ TEST(Stage1BossScreen, TheBodyShowsAtItsPlace) {
     pc_field_pacing_reset();
 }
 
-}  // namespace
+}  // namespace stage1_boss_screen_test_cases

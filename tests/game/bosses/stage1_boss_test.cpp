@@ -33,7 +33,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage1_boss_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBossFrame;
@@ -438,9 +438,9 @@ TEST(Stage1Boss, ItsRoutineTablesAreWhole) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // ---- The first volley of every attack the boss uses ----
 
@@ -605,9 +605,9 @@ TEST(Stage1BossAttacks, TheMainGunsBurstRequestsShells) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // ---- The kinds of the boss's set ----
 
@@ -748,9 +748,9 @@ TEST(Stage1BossBreakableBullets, FlyWithoutFramesAndGoWhenTheBossIsBeaten) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // What the part draws queue once the fight is on: the body on layer 3 at its place and, on
 // layer 5, record 24 of the entrance pictures, which the sprite renderer draws as nothing.
@@ -779,9 +779,9 @@ TEST(Stage1BossDraws, TheBodyAndTheEntrancePartsLastRecordAreQueued) {
     EXPECT_EQ(entrance->code_high, 0xA201);
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // The entrance piece drifts for 288 frames, turns to direction 55 at speed 5 and speeds up, its
 // picture running one code a frame until its speed reaches 16 and three from then on; it leaves
@@ -828,9 +828,9 @@ TEST(Stage1BossEntrancePiece, DriftsTurnsAndSpeedsAway) {
     EXPECT_GE(last_x, -8703) << "the frame before it left it was still in";
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // A killed side falls as a wreck: its zoom shrinks by 2048 a drop (a side at rest starts at
 // 0x8000) until the second word turns negative, then its part is hidden; it keeps its ground
@@ -879,9 +879,9 @@ TEST(Stage1BossWreck, ShrinksByItsDropsAndKeepsItsGroundPosition) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // The sides' draws by orbit direction: at rest (right 64, left 192) each once on layer 3; off
 // 192 the right side on its orbit's layer, the left on its orbit's layer and again on layer 3.
@@ -929,9 +929,9 @@ TEST(Stage1BossAttacks, ABeamOfVariantZeroHoldsItsSlotForFourSteps) {
     EXPECT_EQ(busy, 15) << "steps on its first frame and every fifth after; the fourth ends it";
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // The fight in the whole objects task, second loop, two players, hits on the body and the sides:
 // the same run twice, and a run saved midway, taken elsewhere and brought back, end in the same
@@ -970,9 +970,9 @@ TEST(Stage1BossBench, RunsRepeatAndRestoreToTheSameDigest) {
     EXPECT_EQ(fight_run(100), first) << "saved during the entrance wait";
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // With both sides gone, modes 3 and 2 hand over on their first frame (3 to 6, 2 to 1), so the
 // cycle is mode 1 and mode 6.
@@ -1025,9 +1025,9 @@ TEST(Stage1Boss, ASimulationGamesGainsStopAtTheStartingHitPoints) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // The final body explosion after a time-limit defeat (a kill in the second edition; D: the frame
 // the defeat starts it), at the body as it drifts. D + 1:
@@ -1082,9 +1082,9 @@ TEST(Stage1BossExplosion, ItsListsSparksAndChainComeAtTheirFrames) {
     EXPECT_EQ(spark_b, expected_b);
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases
 
-namespace {
+namespace stage1_boss_test_cases {
 
 // Breakable bullet b's burst once the boss is beaten: four bullets of type 5 from its place, each
 // with two draws of rng_next, r1 and r2: direction = direction byte x 4 + r1 x (spread + 1)
@@ -1128,4 +1128,4 @@ TEST(Stage1BossBreakableBullets, BBurstsIntoFourBulletsSpreadByItsDraws) {
     EXPECT_EQ(b.s.explosions[0].kind, 2);
 }
 
-}  // namespace
+}  // namespace stage1_boss_test_cases

@@ -30,7 +30,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage1_midboss_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -496,4 +496,4 @@ TEST_F(Stage1Midboss, CraterStampsInsideTheLayerUntilLine261) {
     }
 }
 
-}  // namespace
+}  // namespace stage1_midboss_test_cases

@@ -25,7 +25,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
 
-namespace {
+namespace stage2_boss_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBossFrame;
@@ -745,9 +745,9 @@ TEST(Stage2Boss, TheIvoryCrownFlashIsFaster) {
 }
 #endif
 
-}  // namespace
+}  // namespace stage2_boss_test_cases
 
-namespace {
+namespace stage2_boss_test_cases {
 
 // Sweep b's shot: five bullets of type 7 at d, d + 6, d + 12, d - 6, d - 12 with speed word 2,
 // or 8 lower (-6) in a back direction (16 to 48). Shoulder turret a ticks onto 31 (its shot d =
@@ -787,4 +787,4 @@ TEST(Stage2Boss, SweepBShotsGoSlowerBackwards) {
     }
 }
 
-}  // namespace
+}  // namespace stage2_boss_test_cases

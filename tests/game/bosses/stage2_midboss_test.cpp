@@ -26,7 +26,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage2_midboss_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -324,4 +324,4 @@ TEST_F(Stage2Midboss, ExtraSpriteOnlyInTheFirstLoop) {
     }
 }
 
-}  // namespace
+}  // namespace stage2_midboss_test_cases

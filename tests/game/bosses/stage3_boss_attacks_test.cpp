@@ -15,7 +15,7 @@
 #include "game/play/bullets.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
-namespace {
+namespace stage3_boss_attacks_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::Stage3Bench;
@@ -226,4 +226,4 @@ TEST(Stage3BossSecondPhase, TheSideTurretRingsDensenAtLowHitPoints) {
     for (const int n : low) EXPECT_EQ(n, 8) << "two rings of 4";
 }
 
-}  // namespace
+}  // namespace stage3_boss_attacks_test_cases

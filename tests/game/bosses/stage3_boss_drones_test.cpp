@@ -15,7 +15,7 @@
 #include "game/play/game_flow.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage3_boss_drones_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -192,4 +192,4 @@ TEST(Stage3BossLidBullet, RemovesItselfAsItStarts) {
     for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) EXPECT_EQ(g_enemy_slots[i].in_use, 0) << i;
 }
 
-}  // namespace
+}  // namespace stage3_boss_drones_test_cases

@@ -22,7 +22,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
-namespace {
+namespace stage3_boss_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::Stage3Bench;
@@ -365,9 +365,9 @@ TEST(Stage3Boss, WithNobodyAliveTheBossKeepsStanding) {
 #endif
 }
 
-}  // namespace
+}  // namespace stage3_boss_test_cases
 
-namespace {
+namespace stage3_boss_test_cases {
 
 // The gameplay snapshot holds all of the fight: a run repeated, or restored midway through the
 // first phase and run on, ends in the same snapshot.
@@ -420,4 +420,4 @@ TEST(Stage3Boss, TheIvoryCrownEditionsEntranceAndFinalBurst) {
 }
 #endif
 
-}  // namespace
+}  // namespace stage3_boss_test_cases

@@ -30,7 +30,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage3_midboss_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -528,4 +528,4 @@ TEST_F(Stage3Midboss, EnemiesStoppedPauseAllButTheHistoryAndHits) {
     EXPECT_NE(run->unit1[300].y, run->body[300].y) << "the units were trailing before";
 }
 
-}  // namespace
+}  // namespace stage3_midboss_test_cases

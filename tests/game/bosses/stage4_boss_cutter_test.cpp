@@ -22,7 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage4_boss_cutter_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -614,4 +614,4 @@ TEST(Stage4BossMissile, ItBrakesAlongItsHeadingThenComesBackStraightAtThePlayer)
     EXPECT_EQ(headings.back(), 32);
 }
 
-}  // namespace
+}  // namespace stage4_boss_cutter_test_cases

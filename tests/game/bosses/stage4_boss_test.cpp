@@ -28,7 +28,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
 
-namespace {
+namespace stage4_boss_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -789,4 +789,4 @@ TEST(Stage4Boss, TheArmsFireFromBarrelAfterBarrelWhileTheSpinnerTurns) {
     EXPECT_EQ(b.word(S4_LEFT_SPINNER, S4_WORD_A), (5 + 24 * 7 - 165) % 24) << "one step back every frame";
 }
 
-}  // namespace
+}  // namespace stage4_boss_test_cases

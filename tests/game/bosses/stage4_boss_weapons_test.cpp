@@ -15,7 +15,7 @@
 #include "game/play/game_flow.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage4_boss_weapons_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -289,4 +289,4 @@ TEST(Stage4BossWeapons, RageWingsFireGrowingLinesOfAcceleratingBullets) {
     for (int i = 1; i < 5; ++i) EXPECT_GT(speeds[i], speeds[i - 1]);
 }
 
-}  // namespace
+}  // namespace stage4_boss_weapons_test_cases

@@ -23,7 +23,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage5_midboss_3_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -249,4 +249,4 @@ TEST_F(Stage5Midboss3, LeavesAtTheFieldEdge) {
     }
 }
 
-}  // namespace
+}  // namespace stage5_midboss_3_test_cases

@@ -23,7 +23,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage5_midboss_4_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioPosition;
@@ -263,4 +263,4 @@ TEST_F(Stage5Midboss4, BeamEndsWithItsMidbossAndInTheNoBulletGame) {
     }
 }
 
-}  // namespace
+}  // namespace stage5_midboss_4_test_cases

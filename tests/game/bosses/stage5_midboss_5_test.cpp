@@ -23,7 +23,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage5_midboss_5_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -508,4 +508,4 @@ TEST_F(Stage5Midboss5, RestoredMidSwarmRunsOnAlike) {
     EXPECT_EQ(EnemyScenario::digest(), whole);
 }
 
-}  // namespace
+}  // namespace stage5_midboss_5_test_cases

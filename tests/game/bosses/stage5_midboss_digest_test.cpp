@@ -12,7 +12,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_fight.hpp"
 
-namespace {
+namespace stage5_midboss_digest_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -49,4 +49,4 @@ TEST(Stage5MidbossDigest, EachFightTwiceGivesOneDigest) {
     }
 }
 
-}  // namespace
+}  // namespace stage5_midboss_digest_test_cases

@@ -10,7 +10,7 @@
 extern std::uint32_t g_ivory_crown_active __attribute__((weak));
 #endif
 
-namespace {
+namespace edition_test_cases {
 
 TEST(Edition, BuiltForTheEditionOfThisExecutable) {
     EXPECT_STREQ(ILKROVAN_TEST_EDITION, edition::ember ? "ember" : "play");
@@ -75,4 +75,4 @@ TEST(Edition, IvoryCrownFollowsTheRunFlag) {
 
 #endif
 
-}  // namespace
+}  // namespace edition_test_cases

@@ -30,7 +30,7 @@
 #include "platform/pad/pad.hpp"
 #include "tests/game/support/attract_boot.hpp"
 
-namespace {
+namespace scripted_demo_test_cases {
 
 // ---- scripted_input_apply ----
 
@@ -373,6 +373,6 @@ TEST_F(ScriptedDemo, ARecordWithoutAScriptLeavesThePadsAlone) {
     EXPECT_EQ(g_attract_demo_stage, 0) << "after the last record comes the first";
 }
 
-}  // namespace
+}  // namespace scripted_demo_test_cases
 
 #endif

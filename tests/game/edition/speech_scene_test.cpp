@@ -31,7 +31,7 @@
 #include "tests/support/video_fixture.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace speech_scene_test_cases {
 
 // ---- The script ----
 
@@ -518,5 +518,5 @@ TEST_F(SpeechScenePlayed, ThePictureFadesOutAndTheLastPageStandsOnTheDarkScreenU
     EXPECT_EQ(slot_of(TASK_ENDING), nullptr);
     EXPECT_NE(slot_of(TASK_STAFF_ROLL), nullptr);
 }
-}  // namespace
+}  // namespace speech_scene_test_cases
 #endif

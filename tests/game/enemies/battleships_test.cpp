@@ -23,7 +23,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace battleships_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -285,4 +285,4 @@ TEST(Battleship, LeavesTheScreen) {
     EXPECT_EQ(g_enemy_signal_f, 1) << "a ship that merely leaves keeps f";
 }
 
-}  // namespace
+}  // namespace battleships_test_cases

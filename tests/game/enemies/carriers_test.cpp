@@ -8,7 +8,7 @@
 #include "game/play/bombs.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
-namespace {
+namespace carriers_test_cases {
 
 using namespace midsize_bench;
 
@@ -188,4 +188,4 @@ TEST(Carriers, StarContainerOnStageTwoWaitsForLineFour) {
     }
 }
 
-}  // namespace
+}  // namespace carriers_test_cases

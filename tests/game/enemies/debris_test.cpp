@@ -9,7 +9,7 @@
 #include "tests/game/enemies/effects_fixture.hpp"
 
 namespace effects_test {
-namespace {
+namespace debris_test_cases {
 
 constexpr std::int16_t START_Y = 0x3000, START_X = 0x2000;
 
@@ -288,5 +288,5 @@ TEST_F(DebrisTest, TheUpdateKeepsTheTaskSlotRegister) {
     EXPECT_EQ(reg_a5, slot);
 }
 
-}  // namespace
+}  // namespace debris_test_cases
 }  // namespace effects_test

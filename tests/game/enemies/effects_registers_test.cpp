@@ -10,7 +10,7 @@
 #include "tests/game/support/register_image.hpp"
 
 namespace effects_test {
-namespace {
+namespace effects_registers_test_cases {
 
 struct ContractCase {
     const char* name;
@@ -74,5 +74,5 @@ TEST_F(EffectsTest, TheSpawnsChangeOnlyTheirResultCells) {
     }
 }
 
-}  // namespace
+}  // namespace effects_registers_test_cases
 }  // namespace effects_test

@@ -11,7 +11,7 @@
 #include "tests/game/enemies/effects_fixture.hpp"
 
 namespace effects_test {
-namespace {
+namespace effects_state_test_cases {
 
 class EffectsStateTest : public EffectsTest {
 protected:
@@ -143,5 +143,5 @@ TEST_F(EffectsStateTest, AStoredIndexOutsideItsTableIsRefused) {
     EXPECT_TRUE(pc_combat_check(block.data()));
 }
 
-}  // namespace
+}  // namespace effects_state_test_cases
 }  // namespace effects_test

@@ -16,7 +16,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace enemies_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -429,4 +429,4 @@ TEST_F(Enemies, TheBattleshipLinksLieBehindItsStartWords) {
     battleship_start_data = saved;
 }
 
-}  // namespace
+}  // namespace enemies_test_cases

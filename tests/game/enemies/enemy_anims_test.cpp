@@ -11,7 +11,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace enemy_anims_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -217,4 +217,4 @@ TEST_F(EnemyAnims, TheWalkStaysInThePool) {
     EXPECT_EQ(reg_w(reg_d7), 1);
 }
 
-}  // namespace
+}  // namespace enemy_anims_test_cases

@@ -16,7 +16,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace enemy_digest_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -127,4 +127,4 @@ TEST(EnemyDigest, TwoRunsOfASyntheticStageAgree) {
     EXPECT_GE(first.most_enemies, 6u) << "the stage must actually be busy";
 }
 
-}  // namespace
+}  // namespace enemy_digest_test_cases

@@ -18,7 +18,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace enemy_mid_test_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -257,4 +257,4 @@ TEST_F(MidTestKinds, TheDummyKindsRemoveThemselvesAtTheirStart) {
     }
 }
 
-}  // namespace
+}  // namespace enemy_mid_test_test_cases

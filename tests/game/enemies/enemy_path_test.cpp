@@ -12,7 +12,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace enemy_path_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioPosition;
@@ -208,4 +208,4 @@ TEST(EnemyPath, GroundEnemiesFollowTheScroll) {
     EXPECT_EQ(ys(s), (std::vector<std::int16_t>{0x1000 - 64, 0x1000 - 128, 0x1000 - 192}));
 }
 
-}  // namespace
+}  // namespace enemy_path_test_cases

@@ -8,7 +8,7 @@
 #include "game/runtime/sound_rpc.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace enemy_scenario_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -63,4 +63,4 @@ TEST(EnemyScenario, DamageSignalsSoundsAndRemoval) {
     }
 }
 
-}  // namespace
+}  // namespace enemy_scenario_test_cases

@@ -14,7 +14,7 @@
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace enemy_snapshot_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -134,4 +134,4 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
     }
 }
 
-}  // namespace
+}  // namespace enemy_snapshot_test_cases

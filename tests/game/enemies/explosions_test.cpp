@@ -8,7 +8,7 @@
 #include "tests/game/enemies/effects_fixture.hpp"
 
 namespace effects_test {
-namespace {
+namespace explosions_test_cases {
 
 constexpr std::int16_t START_Y = 0x3000, START_X = 0x2000;
 
@@ -332,5 +332,5 @@ TEST_F(EffectsTest, TheIvoryCrownBossBurstReplacesEveryExplosionWithItsThirtyNin
 }
 #endif
 
-}  // namespace
+}  // namespace explosions_test_cases
 }  // namespace effects_test

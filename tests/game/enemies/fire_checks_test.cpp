@@ -11,7 +11,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/registers.hpp"
 
-namespace {
+namespace fire_checks_test_cases {
 
 class FireChecks : public testing::Test {
 protected:
@@ -140,4 +140,4 @@ TEST_F(FireChecks, ZoneCheckInsideDefersToDistance) {
     EXPECT_EQ(cond_flag, 0);
 }
 
-}  // namespace
+}  // namespace fire_checks_test_cases

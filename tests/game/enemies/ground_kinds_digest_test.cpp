@@ -20,7 +20,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace ground_kinds_digest_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -98,4 +98,4 @@ TEST(GroundKindsDigest, TwoRunsOfASyntheticSectionAgree) {
     EXPECT_GE(first.most_enemies, 6u) << "the section must actually be busy";
 }
 
-}  // namespace
+}  // namespace ground_kinds_digest_test_cases

@@ -21,7 +21,7 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
 
-namespace {
+namespace ground_test_cases {
 
 using test_support::GroundRig;
 using test_support::rig_cell;
@@ -283,9 +283,9 @@ TEST(Ground, TheFastForwardIsBounded) {
     g_game_mode = 0;
 }
 
-}  // namespace
+}  // namespace ground_test_cases
 
-namespace {
+namespace ground_test_cases {
 
 struct StageStartCase {
     const char* name;
@@ -434,4 +434,4 @@ TEST(Ground, APendingPlaybackStartHoldsTheLoad) {
     g_replay_start_pending = 0;
 }
 
-}  // namespace
+}  // namespace ground_test_cases

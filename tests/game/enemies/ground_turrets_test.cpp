@@ -8,7 +8,7 @@
 #include "game/play/random.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
-namespace {
+namespace ground_turrets_test_cases {
 
 using namespace midsize_bench;
 
@@ -162,10 +162,10 @@ TEST(GroundTurrets, TurretCAndTheFlowerBreakThenGo) {
     }
 }
 
-}  // namespace
+}  // namespace ground_turrets_test_cases
 
 #if !EMBER_EDITION
-namespace {
+namespace ground_turrets_test_cases {
 
 using namespace midsize_bench;
 
@@ -199,5 +199,5 @@ TEST(GroundTurrets, IvoryCrownEdition) {
     EXPECT_EQ(c_speed[0] - c_speed[1], 1);
 }
 
-}  // namespace
+}  // namespace ground_turrets_test_cases
 #endif

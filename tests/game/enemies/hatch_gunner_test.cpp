@@ -19,7 +19,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace hatch_gunner_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -148,8 +148,6 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
     }
 }
 
-}  // namespace
-
 // The damage-animation list: each threshold the hit points come down to starts an animation at
 // the body plus its offset, with mode pair (4, 0), from the record the entry links. The boot
 // links records of other kinds (BootLinkStoresTest checks those slots); the scenario gives the
@@ -195,3 +193,5 @@ TEST_F(HatchGunner, DamageStartsTheListedAnimationsAtTheirOffsets) {
         EXPECT_EQ(v.owner, pc_arcade_address_encode(s.entity(0)));
     }
 }
+
+}  // namespace hatch_gunner_test_cases

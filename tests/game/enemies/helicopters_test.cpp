@@ -27,7 +27,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace helicopters_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -574,4 +574,4 @@ TEST(Helicopters, SyntheticStageGivesTheSameDigestTwice) {
     EXPECT_GE(first.most_enemies, 10u) << "the battleship's seven entities and helicopters";
 }
 
-}  // namespace
+}  // namespace helicopters_test_cases

@@ -23,7 +23,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace launched_ships_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -140,4 +140,4 @@ TEST(LaunchedShips, SinkingAndCancel) {
     }
 }
 
-}  // namespace
+}  // namespace launched_ships_test_cases

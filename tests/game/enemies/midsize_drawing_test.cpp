@@ -5,7 +5,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
-namespace {
+namespace midsize_drawing_test_cases {
 
 using namespace midsize_bench;
 
@@ -41,4 +41,4 @@ TEST(MidsizeDrawing, BodiesPartsAndShadows) {
     }
 }
 
-}  // namespace
+}  // namespace midsize_drawing_test_cases

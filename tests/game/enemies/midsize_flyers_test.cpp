@@ -8,7 +8,7 @@
 #include "game/play/bombs.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
-namespace {
+namespace midsize_flyers_test_cases {
 
 using namespace midsize_bench;
 
@@ -335,10 +335,10 @@ TEST(MidFlyers, FlyerDFansAtFarPlayersAndSpraysAtNearOnes) {
     }
 }
 
-}  // namespace
+}  // namespace midsize_flyers_test_cases
 
 #if !EMBER_EDITION
-namespace {
+namespace midsize_flyers_test_cases {
 
 using namespace midsize_bench;
 
@@ -377,5 +377,5 @@ TEST(MidFlyers, IvoryCrownEdition) {
     EXPECT_EQ(speed[0] - speed[1], 2);
 }
 
-}  // namespace
+}  // namespace midsize_flyers_test_cases
 #endif

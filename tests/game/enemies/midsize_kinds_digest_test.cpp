@@ -13,7 +13,7 @@
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace midsize_kinds_digest_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -101,4 +101,4 @@ TEST(MidsizeKindsDigest, TwoRunsOfASyntheticSectionAgree) {
 #endif
 }
 
-}  // namespace
+}  // namespace midsize_kinds_digest_test_cases

@@ -8,7 +8,7 @@
 #include "game/enemies/effects_tables.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
-namespace {
+namespace midsize_tanks_test_cases {
 
 using namespace midsize_bench;
 
@@ -209,10 +209,10 @@ TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
     }
 }
 
-}  // namespace
+}  // namespace midsize_tanks_test_cases
 
 #if !EMBER_EDITION
-namespace {
+namespace midsize_tanks_test_cases {
 
 using namespace midsize_bench;
 
@@ -233,5 +233,5 @@ TEST(MidTanks, IvoryCrownHorizontalBBurst) {
     EXPECT_EQ(shots[1], 6u);
 }
 
-}  // namespace
+}  // namespace midsize_tanks_test_cases
 #endif

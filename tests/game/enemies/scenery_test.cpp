@@ -22,7 +22,7 @@
 #include "tests/game/enemies/ground_rig.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace scenery_test_cases {
 
 using test_support::GroundRig;
 
@@ -390,4 +390,4 @@ TEST_F(SceneryTest, TheIvoryCrownShakeStepsWithTheGround) {
 }
 #endif
 
-}  // namespace
+}  // namespace scenery_test_cases

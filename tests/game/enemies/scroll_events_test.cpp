@@ -11,7 +11,7 @@
 #include "tests/game/enemies/ground_rig.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
-namespace {
+namespace scroll_events_test_cases {
 
 using test_support::GroundRig;
 using test_support::rig_cell;
@@ -244,4 +244,4 @@ TEST(ScrollEvents, TheShippedListsAreWellFormed) {
         EXPECT_EQ(stage_scenery_setups[stage].count, setup_counts[stage]);
 }
 
-}  // namespace
+}  // namespace scroll_events_test_cases

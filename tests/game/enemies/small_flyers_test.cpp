@@ -10,7 +10,7 @@
 #include "game/edition/edition.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 
-namespace {
+namespace small_flyers_test_cases {
 
 using namespace stage3_rig;
 
@@ -148,4 +148,4 @@ TEST_F(SmallFlyers, SpawnerStreamsFlyersB) {
     EXPECT_NE(s.removal_frame(), 0);
 }
 
-}  // namespace
+}  // namespace small_flyers_test_cases

@@ -5,7 +5,7 @@
 #include "game/enemies/small_tanks.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 
-namespace {
+namespace small_tank_c_test_cases {
 
 using namespace stage3_rig;
 
@@ -98,4 +98,4 @@ TEST_F(SmallTankC, ShotTiming) {
     }
 }
 
-}  // namespace
+}  // namespace small_tank_c_test_cases

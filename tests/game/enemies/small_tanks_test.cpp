@@ -20,7 +20,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace small_tanks_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -266,9 +266,9 @@ TEST_F(SmallTanks, LayerIndicesFromThePathAreBounded) {
     }
 }
 
-}  // namespace
+}  // namespace small_tanks_test_cases
 
-namespace {
+namespace small_tanks_test_cases {
 
 constexpr std::uint8_t LARGE_TANK = 26;
 
@@ -394,4 +394,4 @@ TEST_F(SmallTanks, LargeTankDamageStartsTheListedAnimationsAtTheirOffsets) {
     }
 }
 
-}  // namespace
+}  // namespace small_tanks_test_cases

@@ -13,7 +13,7 @@
 #include "tests/game/support/register_image.hpp"
 
 namespace effects_test {
-namespace {
+namespace sparks_test_cases {
 
 constexpr std::uint16_t VELOCITY_NONE = 4;
 
@@ -301,5 +301,5 @@ TEST_F(SparksTest, EverySparkOfBothHalvesIsDrawnIntoTheSparkQueueFromItsStart) {
     EXPECT_EQ(g_sprite_sparks_used, 60 * SPRITE_ENTRY_BYTES);
 }
 
-}  // namespace
+}  // namespace sparks_test_cases
 }  // namespace effects_test

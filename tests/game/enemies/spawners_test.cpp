@@ -11,7 +11,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace spawners_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -139,4 +139,4 @@ TEST_F(Spawners, FormationPulse) {
     }
 }
 
-}  // namespace
+}  // namespace spawners_test_cases

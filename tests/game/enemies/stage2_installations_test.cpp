@@ -19,7 +19,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage2_installations_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -266,4 +266,4 @@ TEST_F(Stage2Installations, WreckerGunWreck) {
     EXPECT_EQ(s.removal_frame(), s.frame());
 }
 
-}  // namespace
+}  // namespace stage2_installations_test_cases

@@ -8,7 +8,7 @@
 #include "game/enemies/signal_timer.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 
-namespace {
+namespace stage3_cloud_test_cases {
 
 using namespace stage3_rig;
 
@@ -115,4 +115,4 @@ TEST_F(Stage3Cloud, SignalTimerPulses) {
     EXPECT_EQ(s.positions().back().x, 0x1C00);
 }
 
-}  // namespace
+}  // namespace stage3_cloud_test_cases

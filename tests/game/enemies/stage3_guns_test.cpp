@@ -10,7 +10,7 @@
 
 #include "tests/game/enemies/stage3_rig.hpp"
 
-namespace {
+namespace stage3_guns_test_cases {
 
 using namespace stage3_rig;
 
@@ -212,4 +212,4 @@ TEST_F(Stage3Guns, LargeGunSecondLoopBulletsAreFaster) {
     EXPECT_EQ(speeds[1], raised);
 }
 
-}  // namespace
+}  // namespace stage3_guns_test_cases

@@ -12,7 +12,7 @@
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace stage3_kinds_digest_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -95,4 +95,4 @@ TEST(Stage3KindsDigest, TwoRunsOfASyntheticSectionAgree) {
     EXPECT_TRUE(first.signal_0_dropped) << "the large gun's death drops its signal";
 }
 
-}  // namespace
+}  // namespace stage3_kinds_digest_test_cases

@@ -29,7 +29,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace stage4_installations_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -692,4 +692,4 @@ TEST(Stage4Installations, TwoSyntheticRunsAgree) {
     EXPECT_GT(first.explosions, 0) << "the tanks of the first lift burn";
 }
 
-}  // namespace
+}  // namespace stage4_installations_test_cases

@@ -24,7 +24,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 
-namespace {
+namespace stage4_turrets_test_cases {
 
 using test_support::fnv;
 using test_support::FNV_OFFSET;
@@ -356,4 +356,4 @@ TEST(Stage4CannonsAndTurrets, TwoSyntheticRunsAgree) {
 #endif
 }
 
-}  // namespace
+}  // namespace stage4_turrets_test_cases

@@ -24,7 +24,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace stage5_enemy_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -402,4 +402,4 @@ TEST_F(Stage5Enemies, ASectionOfEveryKindRepeatsItsDigest) {
     EXPECT_EQ(first.drones, 1u);
 }
 
-}  // namespace
+}  // namespace stage5_enemy_test_cases

@@ -22,7 +22,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace test_objects_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -355,4 +355,4 @@ TEST(EnemyUtils, BossLevelTargetSwitchAndHelicopterBounds) {
     }
 }
 
-}  // namespace
+}  // namespace test_objects_test_cases

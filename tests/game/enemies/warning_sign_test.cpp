@@ -12,7 +12,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace warning_sign_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -91,4 +91,4 @@ TEST(WarningSign, LoadsVisibleColoursIntoThePaletteItIsDrawnIn) {
     EXPECT_NE(sign[30], second[30]);
 }
 
-}  // namespace
+}  // namespace warning_sign_test_cases

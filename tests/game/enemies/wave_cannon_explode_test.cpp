@@ -12,7 +12,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
 namespace effects_test {
-namespace {
+namespace wave_cannon_explode_test_cases {
 
 using WaveCannonExplode = EffectsTest;
 
@@ -73,5 +73,5 @@ TEST_F(WaveCannonExplode, AFullPoolLosesTheRest) {
     EXPECT_EQ(reinterpret_cast<Explosion*>(reg_a0), explosion_spawn_buffer);
 }
 
-}  // namespace
+}  // namespace wave_cannon_explode_test_cases
 }  // namespace effects_test

@@ -24,7 +24,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
-namespace {
+namespace wave_cannon_test_cases {
 
 using test_support::EnemyScenario;
 
@@ -295,4 +295,4 @@ TEST(TachyonParticle, APlacedParticleWithoutAnOwnerLeavesAtOnce) {
     EXPECT_LE(s.removal_frame(), 2);
 }
 
-}  // namespace
+}  // namespace wave_cannon_test_cases

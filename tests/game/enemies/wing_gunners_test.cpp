@@ -11,7 +11,7 @@
 #include "game/edition/edition.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 
-namespace {
+namespace wing_gunners_test_cases {
 
 using namespace stage3_rig;
 
@@ -186,4 +186,4 @@ TEST_F(WingGunners, HoverGunnerBobAndTurret) {
     }
 }
 
-}  // namespace
+}  // namespace wing_gunners_test_cases

@@ -7,7 +7,7 @@
 #include "tests/game/enemies/effects_fixture.hpp"
 
 namespace effects_test {
-namespace {
+namespace wrecks_test_cases {
 
 constexpr std::uint32_t KIND0 = 0, KIND1 = 4;
 
@@ -172,5 +172,5 @@ TEST_F(WrecksTest, ASetUpWreckTakesItsSetupsWordsAndFollowsTheGroundAndTheSideSc
     EXPECT_EQ(g_sprite_layer1_used, SPRITE_ENTRY_BYTES);
 }
 
-}  // namespace
+}  // namespace wrecks_test_cases
 }  // namespace effects_test

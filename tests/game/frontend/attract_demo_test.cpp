@@ -43,7 +43,7 @@
 
 #if !EMBER_EDITION
 
-namespace {
+namespace attract_demo_test_cases {
 
 constexpr int frame_limit = 8000;
 constexpr std::uint16_t shortened_demo = 30;
@@ -407,6 +407,6 @@ TEST_F(AttractDemo, TheScriptHoldsEachPairAndGivesNoButtonsAfterItsEnd) {
     demo_input_index = demo_input_ticks = 0;
 }
 
-}  // namespace
+}  // namespace attract_demo_test_cases
 
 #endif

@@ -40,7 +40,7 @@
 #include "tests/game/support/palette_banks.hpp"
 #include "tests/support/video_fixture.hpp"
 
-namespace {
+namespace attract_test_cases {
 
 constexpr int frame_limit = 3000;
 // The whole cycle, with the test disc's first demo replay played to its 2400-frame time-out.
@@ -504,4 +504,4 @@ TEST_F(Attract, TheWhiteFadeRisesUntilTheSimulationRunResetsIt) {
 }
 #endif
 
-}  // namespace
+}  // namespace attract_test_cases

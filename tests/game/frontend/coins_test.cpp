@@ -20,7 +20,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
-namespace {
+namespace coins_test_cases {
 
 constexpr std::uint16_t switch_1 = 1, switch_2 = 2;
 constexpr std::int32_t coin_sound = 18;
@@ -326,4 +326,4 @@ TEST_F(Coins, TheFrameStepsKeepTheirRegisters) {
     EXPECT_EQ(reg_a1, sentinel);
 }
 
-}  // namespace
+}  // namespace coins_test_cases

@@ -25,7 +25,7 @@
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
 
-namespace {
+namespace continue_test_cases {
 
 using test_support::GameStart;
 using test_support::neutral_light_end;
@@ -480,4 +480,4 @@ TEST_F(Continue, AGameOverPastTheFirstStageMayOfferTheSave) {
     }
 }
 
-}  // namespace
+}  // namespace continue_test_cases

@@ -41,7 +41,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace ending_test_cases {
 
 int silent(std::int32_t, std::int32_t, std::int32_t, std::int32_t) { return 0; }
 
@@ -700,4 +700,4 @@ TEST_F(Ending, TheSecondEditionPlaysTheSpeechSceneForEachPlayerThenTheStaffRoll)
 }
 #endif
 
-}  // namespace
+}  // namespace ending_test_cases

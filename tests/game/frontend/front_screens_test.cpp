@@ -40,7 +40,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/palette_banks.hpp"
 
-namespace {
+namespace front_screens_test_cases {
 
 struct Sprite {
     std::uint32_t code;
@@ -625,4 +625,4 @@ TEST(SettingsNotice, PrintsItsLinesAtTheEditionsRows) {
     std::memset(g_text_layer, 0, sizeof g_text_layer);
 }
 
-}  // namespace
+}  // namespace front_screens_test_cases

@@ -23,7 +23,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace join_select_test_cases {
 
 using test_support::GameStart;
 
@@ -300,4 +300,4 @@ TEST_F(Join, TheCoinPromptCountsTheCoinsTheCreditStillNeeds) {
     g_credit_display_last = 0;
 }
 
-}  // namespace
+}  // namespace join_select_test_cases

@@ -25,7 +25,7 @@
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
 
-namespace {
+namespace name_entry_test_cases {
 
 using test_support::GameStart;
 
@@ -497,4 +497,4 @@ TEST_F(NameEntry, OnlyAQualifyingGameGetsAPassword) {
     }
 }
 
-}  // namespace
+}  // namespace name_entry_test_cases

@@ -25,7 +25,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace ship_select_draw_test_cases {
 
 using test_support::GameStart;
 
@@ -262,4 +262,4 @@ TEST_F(SelectDraw, TheChoicesReadTheirInputThroughTheSideRecordsLinks) {
     EXPECT_EQ(word(1, 0x02), 1);
 }
 
-}  // namespace
+}  // namespace ship_select_draw_test_cases

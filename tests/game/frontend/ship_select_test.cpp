@@ -33,7 +33,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #endif
 
-namespace {
+namespace ship_select_test_cases {
 
 using test_support::GameStart;
 
@@ -415,4 +415,4 @@ TEST_F(Select, SecondLoopSelectShowsOnlyThePlayingSideWithItsChoices) {
     arcade_word_write(g_player2, 0, 0);
 }
 
-}  // namespace
+}  // namespace ship_select_test_cases

@@ -16,7 +16,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace staff_roll_test_cases {
 
 const std::uint8_t* line(std::size_t i) { return reinterpret_cast<const std::uint8_t*>(g_spare_entities) + 32 * i; }
 bool in_use(std::size_t i) { return arcade_word_read(line(i), 0) == CREDITS_LINE_IN_USE; }
@@ -209,4 +209,4 @@ TEST_F(StaffRollUpdate, IvoryCrownRollIsSlowerAndNamesItsOwnStaff) {
 }
 #endif
 
-}  // namespace
+}  // namespace staff_roll_test_cases

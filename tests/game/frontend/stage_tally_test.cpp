@@ -21,7 +21,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace stage_tally_test_cases {
 
 struct Drawn {
     std::uint32_t code;
@@ -253,4 +253,4 @@ TEST(BombPalettes, EachLoaderFillsSpritePaletteSixFromItsTable) {
     fade_areas_1 = 0;
 }
 
-}  // namespace
+}  // namespace stage_tally_test_cases

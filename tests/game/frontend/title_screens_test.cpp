@@ -17,7 +17,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace title_screens_test_cases {
 
 // The text of a wide line as the caution step leaves it: the top tile of each of its 28 columns,
 // turned back into the character whose wide glyph it is ('?' for none).
@@ -211,4 +211,4 @@ TEST(Splash, HoldsTwoHundredFortyFramesBetweenItsFades) {
     fade_reset();
 }
 
-}  // namespace
+}  // namespace title_screens_test_cases

@@ -25,7 +25,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 
-namespace {
+namespace menu_framework_test_cases {
 
 class MenuFramework : public testing::Test {
 protected:
@@ -394,4 +394,4 @@ TEST(MenuTexts, TheIvoryCrownEditionRewordsTheMainPageAndTheGalleryQuestion) {
 }
 #endif
 
-}  // namespace
+}  // namespace menu_framework_test_cases

@@ -45,7 +45,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace menu_pages_test_cases {
 
 bool fixed_calendar(CdCalendarTime* time) {
     *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
@@ -463,7 +463,6 @@ TEST_F(MenuPages, TheHelpBoxFadeInTakesThePanelAlongOnlyInPlayMode) {
 }
 
 #if EMBER_EDITION
-namespace {
 
 // A console clock that fails its first `failures` reads.
 int clock_failures_left;
@@ -475,8 +474,6 @@ bool failing_calendar(CdCalendarTime* time) {
     *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
     return true;
 }
-
-}  // namespace
 
 TEST_F(MenuPages, TheEmberMainPageShowsItsRowsAndWrapsOverGameStartToExit) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
@@ -906,4 +903,4 @@ TEST_F(EmberOptionPages, TheEditionOptionPageLeavesAndKeepsItsValuesUntilDefault
 }
 #endif
 
-}  // namespace
+}  // namespace menu_pages_test_cases

@@ -33,7 +33,7 @@
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace {
+namespace pause_test_cases {
 
 class Pause : public test_support::DiscBootTest {
 protected:
@@ -369,4 +369,4 @@ TEST_F(Pause, ThePauseKeepsTheEditionRoundAndRoundSelToggles) {
 }
 #endif
 
-}  // namespace
+}  // namespace pause_test_cases

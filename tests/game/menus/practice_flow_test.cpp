@@ -39,7 +39,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/disc_boot.hpp"
 
-namespace {
+namespace practice_flow_test_cases {
 
 constexpr int frame_limit = 3000;
 constexpr std::uint16_t task_replay = 20, task_simulation = 21, task_attract = 8;
@@ -490,4 +490,4 @@ TEST_F(SimulationTask, TheEmberRunStepsHandTheScoresOverAndStartTheMusicAfterThe
 }
 #endif
 
-}  // namespace
+}  // namespace practice_flow_test_cases

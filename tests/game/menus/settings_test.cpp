@@ -27,7 +27,7 @@
 #include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 
-namespace {
+namespace settings_test_cases {
 
 struct Operator {
     const char* name;
@@ -270,4 +270,4 @@ TEST_F(Settings, TheRestoreTakesBackOnlyTheGameAndDebugPageValues) {
     EXPECT_EQ(g_setting_coin_mode, 5);
 }
 
-}  // namespace
+}  // namespace settings_test_cases

@@ -35,7 +35,7 @@
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
-namespace {
+namespace sim_pages_test_cases {
 
 // The small-form characters at (x, y), (x, y + 8), ... up to the first place without one.
 std::string small_at(int x, int y) {
@@ -807,4 +807,4 @@ TEST(SimRunStart, TheHeadersStartRulesReachTheSpawnsRuleWords) {
     replay_header_clear();
 }
 
-}  // namespace
+}  // namespace sim_pages_test_cases

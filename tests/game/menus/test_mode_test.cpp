@@ -44,7 +44,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace test_mode_test_cases {
 
 // Pad buttons of the default button settings: shot 1 square, shot 2 cross, shot 3 circle.
 constexpr std::uint16_t SHOT1 = pad_button_square, SHOT2 = pad_button_cross, SHOT3 = pad_button_circle;
@@ -659,4 +659,4 @@ TEST(TestModePrinters, RestoreCheckRefusesScreensAndCursorsOutsideTheirTables) {
     }
 }
 
-}  // namespace
+}  // namespace test_mode_test_cases

@@ -39,7 +39,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace arcade_sprites_test_cases {
 
 // ---- The stage stream decoder ----
 
@@ -732,4 +732,4 @@ TEST_F(SpriteBoot, TheStageSpritesUnpackDuringTheBootAndASpriteShowsAtItsPlace) 
     EXPECT_LT(beside.r + beside.g + beside.b, 30);
 }
 
-}  // namespace
+}  // namespace arcade_sprites_test_cases

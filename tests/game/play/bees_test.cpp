@@ -9,7 +9,7 @@
 #include "game/play/game_util.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
-namespace {
+namespace bees_test_cases {
 
 class Bees : public PickupsTest {
 protected:
@@ -222,4 +222,4 @@ TEST_F(Bees, InTheIvoryCrownEditionAnEleventhBeeFindsNoSlot) {
 }
 #endif
 
-}  // namespace
+}  // namespace bees_test_cases

@@ -20,7 +20,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace bombs_test_cases {
 
 std::uint8_t* part(std::size_t i) { return reinterpret_cast<std::uint8_t*>(g_bomb_entities) + i * BOMB_PART_BYTES; }
 std::uint16_t hw(std::size_t o) { return arcade_word_read(part(0), o); }
@@ -288,4 +288,4 @@ TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
     EXPECT_EQ(hw(24), 1);
 }
 
-}  // namespace
+}  // namespace bombs_test_cases

@@ -11,7 +11,7 @@
 #include "game/runtime/input.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
-namespace {
+namespace boss_bonus_test_cases {
 
 // A defeated boss whose bonus tally may run and counts hits.
 void tally_setup(std::int16_t hits, std::uint32_t boss_score) {
@@ -238,4 +238,4 @@ TEST_F(ScoringTest, DisplayResetAndStateClear) {
     EXPECT_EQ(g_boss_hits, 0);
 }
 
-}  // namespace
+}  // namespace boss_bonus_test_cases

@@ -9,7 +9,7 @@
 #include "game/play/player_support.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
-namespace {
+namespace bullet_cancel_test_cases {
 
 class BulletCancel : public PickupsTest {
 protected:
@@ -231,4 +231,4 @@ TEST_F(BulletCancel, TheFullGaugeStartsTheHyperCancel) {
     EXPECT_EQ(g_bullet_cancel_kind, 48) << "a laser bomb leaves the hyper cancel running";
 }
 
-}  // namespace
+}  // namespace bullet_cancel_test_cases

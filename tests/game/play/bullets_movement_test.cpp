@@ -13,7 +13,7 @@
 #include "game/play/players.hpp"
 #include "tests/game/play/bullets_fixture.hpp"
 
-namespace {
+namespace bullets_movement_test_cases {
 
 using namespace bullets_test;
 
@@ -579,4 +579,4 @@ TEST_F(BulletMovement, ManyBulletsDuringABossFightSlowTheFrame) {
     g_boss_present = 0;
 }
 
-}  // namespace
+}  // namespace bullets_movement_test_cases

@@ -14,7 +14,7 @@
 #include "tests/game/play/bullets_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace bullets_test_cases {
 
 using namespace bullets_test;
 
@@ -485,4 +485,4 @@ TEST_F(BulletFire, TheCombatSnapshotKeepsTheBlockAndChecksWhatTheUpdateIndexes) 
     EXPECT_TRUE(pc_combat_check(combat.data()));
 }
 
-}  // namespace
+}  // namespace bullets_test_cases

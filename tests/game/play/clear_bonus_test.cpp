@@ -25,7 +25,7 @@
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace clear_bonus_test_cases {
 
 int sound_commands = 0;
 int count_command(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
@@ -355,4 +355,4 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
     g_loop = 0;
 }
 
-}  // namespace
+}  // namespace clear_bonus_test_cases

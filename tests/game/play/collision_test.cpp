@@ -35,7 +35,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace collision_test_cases {
 
 constexpr std::uint16_t P1 = 0x1000, P2 = 0x0800;
 constexpr std::uint16_t LIVE_HITTABLE = 0xA000, LIVE_AIR = 0x8001;
@@ -912,4 +912,4 @@ TEST_F(CollisionTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
     }
 }
 
-}  // namespace
+}  // namespace collision_test_cases

@@ -45,7 +45,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace ember_stage_flow_test_cases {
 
 constexpr std::uint16_t TASK_SCORE = 0, TASK_STAGE_CLEAR = 6, TASK_ENDING = 7, TASK_GAME_OVER = 14,
                         TASK_CLEAR_BONUS = 19;
@@ -318,6 +318,6 @@ TEST_F(EmberStageFlow, TheSecondRoundRewardsNothingAndEndsInGameOverWithTheCompl
     EXPECT_EQ(p1_rank_entry_insert_buffer.stage, 5);
 }
 
-}  // namespace
+}  // namespace ember_stage_flow_test_cases
 
 #endif

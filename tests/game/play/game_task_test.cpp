@@ -15,7 +15,7 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace game_task_test_cases {
 
 using test_support::GameStart;
 using test_support::SIDE_NOT_PLAYING;
@@ -435,4 +435,4 @@ TEST(GameFlow, BothPlayersOutOnlyWhenNoContinueWaits) {
     g_two_player_state = 0;
 }
 
-}  // namespace
+}  // namespace game_task_test_cases

@@ -9,7 +9,7 @@
 #include "game/runtime/registers.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace game_util_test_cases {
 
 using test_support::RegisterImage;
 
@@ -52,4 +52,4 @@ TEST(BcdToBinary, AddsTheFourDigitsAtFaceValue) {
     }
 }
 
-}  // namespace
+}  // namespace game_util_test_cases

@@ -32,7 +32,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace hud_screen_test_cases {
 
 // Sprite palette 9, the HUD's: every index the test disc's pictures use is a bright colour.
 ArcadeColor hud_colours[32];
@@ -136,4 +136,4 @@ TEST_F(HudScreen, ThePanelsAndTheBossBarShowWhereTheirPositionsSay) {
     EXPECT_FALSE(lit(bar_long, bar_short + 50));
 }
 
-}  // namespace
+}  // namespace hud_screen_test_cases

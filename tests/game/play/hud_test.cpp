@@ -20,7 +20,7 @@
 #include "tests/game/play/scoring_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace hud_test_cases {
 
 struct Sprite {
     std::uint32_t code;
@@ -709,9 +709,9 @@ TEST_F(BossBar, ASideWithoutLivesGetsNoPlateGaugeOrRow) {
     }
 }
 
-}  // namespace
+}  // namespace hud_test_cases
 
-namespace {
+namespace hud_test_cases {
 
 // A game started as the front end starts one: the score task runs the intro and then the
 // panels, each side's panel task shows its start message, and the join choices follow the ships.
@@ -734,4 +734,4 @@ TEST(HudInAGame, TheScoreAndPanelTasksRunWithTheGame) {
     EXPECT_EQ(arcade_byte_read(panel, 2), 1);
 }
 
-}  // namespace
+}  // namespace hud_test_cases

@@ -10,7 +10,7 @@
 #include "game/runtime/system.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
-namespace {
+namespace hyper_test_cases {
 
 TEST_F(ScoringTest, TheFullRule) {
     struct Case {
@@ -335,4 +335,4 @@ TEST_F(ScoringTest, GaugeBonusAndHold) {
     EXPECT_EQ(g_p2_hyper_gauge, 2399);
 }
 
-}  // namespace
+}  // namespace hyper_test_cases

@@ -10,7 +10,7 @@
 #include "game/runtime/video/sprite_entry.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
-namespace {
+namespace items_test_cases {
 
 class Items : public PickupsTest {
 protected:
@@ -300,4 +300,4 @@ TEST_F(Items, TheExtendStaysOnTheGround) {
     EXPECT_EQ(word(r, it::y), 0x2F00);
 }
 
-}  // namespace
+}  // namespace items_test_cases

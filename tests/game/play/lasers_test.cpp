@@ -23,7 +23,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace lasers_test_cases {
 
 constexpr ArcadeInputWord SHOT = 0x10, BOMB = 0x20;
 
@@ -508,4 +508,4 @@ TEST(LasersDeathTest, APartKindPastTheTableStopsWithItsFault) {
         "Laser part kind past its table: 20");
 }
 
-}  // namespace
+}  // namespace lasers_test_cases

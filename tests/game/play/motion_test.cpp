@@ -17,7 +17,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace motion_test_cases {
 
 using test_support::RegisterImage;
 
@@ -923,4 +923,4 @@ TEST_F(Motion, RegisterContracts) {
     }
 }
 
-}  // namespace
+}  // namespace motion_test_cases

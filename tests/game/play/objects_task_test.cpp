@@ -26,7 +26,7 @@
 #include "game/runtime/task.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace objects_task_test_cases {
 
 constexpr std::uint16_t TASK_OBJECTS = 5;
 
@@ -188,4 +188,4 @@ TEST(ObjectsCollisionPass, TheSideAndKindOfPassFollowTheTable) {
 #endif
 }
 
-}  // namespace
+}  // namespace objects_task_test_cases

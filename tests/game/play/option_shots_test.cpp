@@ -18,7 +18,7 @@
 #include "game/runtime/arcade_long.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace option_shots_test_cases {
 
 std::uint8_t* p1() { return reinterpret_cast<std::uint8_t*>(g_player1); }
 std::uint8_t* opts() { return reinterpret_cast<std::uint8_t*>(g_p1_options); }
@@ -244,4 +244,4 @@ TEST_F(OptionShots, VolleyStepsFollowThePressTheIntervalAndTheRapidPress) {
     EXPECT_EQ(g_fired, 1);
 }
 
-}  // namespace
+}  // namespace option_shots_test_cases

@@ -10,7 +10,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/play/pickups_fixture.hpp"
 
-namespace {
+namespace pickups_test_cases {
 
 using Pickups = PickupsTest;
 
@@ -397,4 +397,4 @@ TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
     }
 }
 
-}  // namespace
+}  // namespace pickups_test_cases

@@ -20,7 +20,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace player_shots_test_cases {
 
 std::uint8_t* rec1() { return player_record(0); }
 std::uint8_t* pool1() { return reinterpret_cast<std::uint8_t*>(D_0029E390); }
@@ -509,4 +509,4 @@ TEST_F(ShotKinds, AKind0ShotFollowsTheShipInItsSecondFrameOnlyAndIsMirroredInIts
     arcade_word_write(rec1(), pr::moved_short, 0);
 }
 
-}  // namespace
+}  // namespace player_shots_test_cases

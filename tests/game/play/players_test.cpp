@@ -33,7 +33,7 @@
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace {
+namespace players_test_cases {
 
 constexpr ArcadeInputWord UP = 0x01, DOWN = 0x02, LEFT = 0x04, RIGHT = 0x08, SHOT = 0x10, BOMB = 0x20;
 
@@ -1032,4 +1032,4 @@ TEST_F(Players, TheStageClearExtraShip) {
     g_p1_continued = 0;
 }
 
-}  // namespace
+}  // namespace players_test_cases

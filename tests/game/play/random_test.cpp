@@ -13,7 +13,7 @@
 #include "game/runtime/registers.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace random_test_cases {
 
 using test_support::RegisterImage;
 
@@ -194,4 +194,4 @@ TEST_F(RandomDraws, ARestoredCursorWithAHighByteStaysInsideTheTables) {
     EXPECT_EQ(reg_w(reg_d0), 0xFFFD);
 }
 
-}  // namespace
+}  // namespace random_test_cases

@@ -26,7 +26,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace rank_test_cases {
 
 constexpr std::uint32_t kFrames256 = 256;
 
@@ -371,4 +371,4 @@ TEST_F(GameTaskRank, TheGameTaskDrivesTheRankEachFrameOfPlay) {
     EXPECT_EQ(g_bullet_speed_bonus, -1);
 }
 
-}  // namespace
+}  // namespace rank_test_cases

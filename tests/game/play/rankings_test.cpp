@@ -18,7 +18,7 @@
 #include "game/saves/replay.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace rankings_test_cases {
 
 std::string text_of(const std::uint8_t* row) { return std::string(reinterpret_cast<const char*>(row), RANKING_TEXT_BYTES); }
 
@@ -254,4 +254,4 @@ TEST_F(Rankings, NoPlaceAndReplayPlaybackLeaveEverySetUntouched) {
     g_replay_mode = 0;
 }
 
-}  // namespace
+}  // namespace rankings_test_cases

@@ -8,7 +8,7 @@
 
 #include "tests/game/play/scoring_fixture.hpp"
 
-namespace {
+namespace score_add_test_cases {
 
 struct BcdCase {
     std::uint32_t p, q, sum;
@@ -398,4 +398,4 @@ TEST_F(ScoringTest, ChainClearsKeepOrDropTheMaximumHits) {
     EXPECT_EQ(reg_d0, 0u);
 }
 
-}  // namespace
+}  // namespace score_add_test_cases

@@ -11,7 +11,7 @@
 #include "game/play/slowdown.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
-namespace {
+namespace score_cells_test_cases {
 
 std::uint16_t tile(const ScoreCell& cell) { return cell.value.hi; }
 
@@ -320,4 +320,4 @@ TEST_F(ScoringTest, ResetZeroesTheStateAndSetsTheHyperCaption) {
     EXPECT_EQ(g_hyper_text_anim_delay, 0x0001) << "reload 1 in the low byte, countdown 0 in the high byte";
 }
 
-}  // namespace
+}  // namespace score_cells_test_cases

@@ -10,7 +10,7 @@
 #include "tests/game/play/scoring_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace scoring_contracts_test_cases {
 
 using namespace test_support;
 
@@ -63,4 +63,4 @@ TEST_F(ScoringTest, RoutinesKeepTheRegistersTheirCallersRelyOn) {
     }
 }
 
-}  // namespace
+}  // namespace scoring_contracts_test_cases

@@ -23,7 +23,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace side_panel_test_cases {
 
 struct Put {
     std::size_t cell;  // first text-layer cell
@@ -309,4 +309,4 @@ TEST_F(SidePanel, AGamesPaletteLoadsGiveVisibleDistinctColours) {
     D_0028E998 = p2_before;
 }
 
-}  // namespace
+}  // namespace side_panel_test_cases

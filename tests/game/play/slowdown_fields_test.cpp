@@ -32,7 +32,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace slowdown_fields_test_cases {
 
 constexpr std::uint16_t TASK_ATTRACT = 8;
 
@@ -142,4 +142,4 @@ TEST_F(SlowdownFields, ABusyScreenTakesFourFieldsPerThreeFrames) {
     EXPECT_EQ(fields, 12);
 }
 
-}  // namespace
+}  // namespace slowdown_fields_test_cases

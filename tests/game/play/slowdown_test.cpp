@@ -24,7 +24,7 @@
 #include "game/frontend/ivory_crown_front.hpp"
 #endif
 
-namespace {
+namespace slowdown_test_cases {
 
 // One decision's inputs; every field left out is the quiet value.
 struct Inputs {
@@ -332,4 +332,4 @@ TEST_F(Slowdown, IvoryCrownShakeWalksTheTableAndSwitchesSlowdownOff) {
 
 #endif
 
-}  // namespace
+}  // namespace slowdown_test_cases

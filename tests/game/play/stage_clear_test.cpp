@@ -46,7 +46,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace stage_clear_test_cases {
 
 constexpr std::uint16_t TASK_SCORE = 0, TASK_STAGE_CLEAR = 6, TASK_ENDING = 7, TASK_BOSS = 16, TASK_CLEAR_BONUS = 19;
 
@@ -792,4 +792,4 @@ TEST(StageClearColours, TheTallyFadesInAndTheStageEndsFadeOut) {
     fade_release();
 }
 
-}  // namespace
+}  // namespace stage_clear_test_cases

@@ -25,7 +25,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace stage_doors_test_cases {
 
 const std::uint8_t* first_half() { return reinterpret_cast<const std::uint8_t*>(D_002BB470); }
 const std::uint8_t* second_half() { return first_half() + DOOR_HALF_BYTES; }
@@ -304,4 +304,4 @@ TEST_F(StageDoors, RegisterContracts) {
     stage_clear_state_clear();
 }
 
-}  // namespace
+}  // namespace stage_doors_test_cases

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace arcade_long_test_cases {
 
 struct Case {
     std::uint16_t hi, lo;
@@ -92,4 +92,4 @@ TEST(ArcadeLong, ARecordByteLiesWhereItsLayoutPutsItInTheNativeWord) {
     EXPECT_EQ(arcade_word_read(record, 0), 0xCDAB);
 }
 
-}  // namespace
+}  // namespace arcade_long_test_cases

@@ -19,7 +19,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace boot_test_cases {
 
 // The attract task's work word as its first run finds it, 0 before it has run.
 std::uint16_t attract_first_work_word;
@@ -90,4 +90,4 @@ TEST_F(Boot, PrintsTheSizesThenStartsAndReachesGameFrames) {
     EXPECT_EQ(g_frame_counter, static_cast<std::uint32_t>(boot_frames + 3));
 }
 
-}  // namespace
+}  // namespace boot_test_cases

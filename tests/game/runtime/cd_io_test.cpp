@@ -18,7 +18,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace cd_io_test_cases {
 
 class CdIo : public ::testing::Test {
 protected:
@@ -304,4 +304,4 @@ TEST(CdIoWithoutDisc, TheBootStopsInsteadOfSearchingForEver) {
     pc_mode_stop_reset();
 }
 
-}  // namespace
+}  // namespace cd_io_test_cases

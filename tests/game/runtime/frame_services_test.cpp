@@ -16,7 +16,7 @@
 #include "game/saves/replay.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace frame_services_test_cases {
 
 using test_support::changed_cells;
 using test_support::fill_register_sentinels;
@@ -212,4 +212,4 @@ TEST(DisplayControl, BitsAndTheMaskLeftInDZero) {
     }
 }
 
-}  // namespace
+}  // namespace frame_services_test_cases

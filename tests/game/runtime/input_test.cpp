@@ -22,7 +22,7 @@
 #include "platform/pad/pad.hpp"
 #include "tests/support/virtual_pads.hpp"
 
-namespace {
+namespace input_test_cases {
 
 class PadDriver : public ::testing::Test {
 protected:
@@ -466,4 +466,4 @@ TEST_F(PadDriver, PauseSuspendsAndResumesLongVibrations) {
     EXPECT_EQ(g_pad_act_direct[1], 0);
 }
 
-}  // namespace
+}  // namespace input_test_cases

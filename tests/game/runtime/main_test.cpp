@@ -5,7 +5,7 @@
 #include "game/edition/edition.hpp"
 #include "platform/frame/mode.hpp"
 
-namespace {
+namespace main_test_cases {
 
 struct LaunchCase {
     int index;
@@ -33,4 +33,4 @@ TEST(ExecutableLaunch, TheLastRequestOfAFrameWins) {
     EXPECT_EQ(game_take_mode_request(), 2);
 }
 
-}  // namespace
+}  // namespace main_test_cases

@@ -8,7 +8,7 @@
 
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace multiply_routines_test_cases {
 
 using test_support::changed_cells;
 using test_support::RegisterImage;
@@ -101,4 +101,4 @@ TEST_F(MultiplyRoutines, ByThreeAndByFiveLeaveTheMultiplicandInD0) {
     EXPECT_EQ(reg_d0, 0x00090000u);
 }
 
-}  // namespace
+}  // namespace multiply_routines_test_cases

@@ -7,7 +7,7 @@
 
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace registers_test_cases {
 
 using test_support::RegisterImage;
 
@@ -103,4 +103,4 @@ TEST(RegisterFile, PointerViewsNameTheSameCells) {
     reg_a0 = reg_a4 = nullptr;
 }
 
-}  // namespace
+}  // namespace registers_test_cases

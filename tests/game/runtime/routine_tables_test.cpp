@@ -34,7 +34,7 @@
 #include "game/runtime/multiply_routines.hpp"
 #include "game/runtime/task.hpp"
 
-namespace {
+namespace routine_tables_test_cases {
 
 // Whether an entry leaves a routine out. A table of records of routines adds an overload for
 // its record that is true when any of the record's routines is null.
@@ -179,4 +179,4 @@ TEST(RoutineTableDeathTest, ALookupPastTheEndStopsWithItsFaultText) {
                  "^Zoom factor without routine: 65536\n$");
 }
 
-}  // namespace
+}  // namespace routine_tables_test_cases

@@ -18,7 +18,7 @@
 #include "game/saves/replay.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
-namespace {
+namespace sound_rpc_test_cases {
 
 using Commands = std::vector<SoundCommand>;
 
@@ -614,4 +614,4 @@ TEST_F(SoundLayer, NumberedPlaysUseTheStoredVolumeAndChannel) {
     EXPECT_TRUE(recorder.take().empty());
 }
 
-}  // namespace
+}  // namespace sound_rpc_test_cases

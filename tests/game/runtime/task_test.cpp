@@ -13,7 +13,7 @@
 #include "game/frontend/attract.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace task_test_cases {
 
 using test_support::RegisterImage;
 
@@ -554,4 +554,4 @@ TEST_F(TaskTest, RestoreRefusesABlockTheSchedulerCouldNotRun) {
     }
 }
 
-}  // namespace
+}  // namespace task_test_cases

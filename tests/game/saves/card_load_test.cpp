@@ -14,7 +14,7 @@
 #include "tests/game/saves/card_fixture.hpp"
 
 namespace card_test {
-namespace {
+namespace card_load_test_cases {
 
 namespace fs = std::filesystem;
 
@@ -326,5 +326,5 @@ TEST_F(CardLoad, TheSystemDataCheckHoldsItsNoCardMessageUntilCircle) {
     EXPECT_EQ(g_mc_load_succeeded, 0);
 }
 
-}  // namespace
+}  // namespace card_load_test_cases
 }  // namespace card_test

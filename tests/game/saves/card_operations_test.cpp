@@ -16,7 +16,7 @@
 #include "tests/game/saves/card_fixture.hpp"
 
 namespace card_test {
-namespace {
+namespace card_operations_test_cases {
 
 namespace fs = std::filesystem;
 
@@ -311,5 +311,5 @@ TEST_F(CardOperations, AMenuSaveComesBackAtTheNextBoot) {
     EXPECT_EQ(g_setting_difficulty, 3);
 }
 
-}  // namespace
+}  // namespace card_operations_test_cases
 }  // namespace card_test

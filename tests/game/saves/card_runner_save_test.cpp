@@ -12,7 +12,7 @@
 #include "tests/game/saves/card_fixture.hpp"
 
 namespace card_test {
-namespace {
+namespace card_runner_save_test_cases {
 
 namespace fs = std::filesystem;
 
@@ -179,5 +179,5 @@ TEST_F(RunnerCardSave, TheGamesCheckTakesOnlyAWholeFileWithItsChecksum) {
     EXPECT_FALSE(game_test_card_file_check(longer.data(), longer.size()));
 }
 
-}  // namespace
+}  // namespace card_runner_save_test_cases
 }  // namespace card_test

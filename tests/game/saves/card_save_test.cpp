@@ -14,7 +14,7 @@
 #include "tests/game/saves/card_fixture.hpp"
 
 namespace card_test {
-namespace {
+namespace card_save_test_cases {
 
 namespace fs = std::filesystem;
 
@@ -456,5 +456,5 @@ TEST_F(CardSaveFlow, TheIvoryCrownEditionKeepsItsFilesInItsOwnDirectories) {
 }
 #endif
 
-}  // namespace
+}  // namespace card_save_test_cases
 }  // namespace card_test

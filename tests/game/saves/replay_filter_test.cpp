@@ -14,7 +14,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/saves/replay.hpp"
 
-namespace {
+namespace replay_filter_test_cases {
 
 constexpr std::uint8_t idle = 0, running = 1, armed = 2, paused = 3;
 constexpr std::uint8_t recording = 1, playback = 2;
@@ -280,4 +280,4 @@ TEST_F(ReplayFilter, TheInputReadRunsTheFilter) {
     input_clear();
 }
 
-}  // namespace
+}  // namespace replay_filter_test_cases

@@ -9,7 +9,7 @@
 
 #include "game/saves/replay.hpp"
 
-namespace {
+namespace replay_image_test_cases {
 
 std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> area_of(std::uint8_t value) {
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> area;
@@ -107,4 +107,4 @@ TEST(ReplayImage, TheHeaderCheckWantsOneSidePresentAndValuesInRange) {
     }
 }
 
-}  // namespace
+}  // namespace replay_image_test_cases

@@ -19,7 +19,7 @@
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 
-namespace {
+namespace replay_playback_test_cases {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -158,9 +158,9 @@ TEST_F(ReplayPlayback, AnAdoptedImageStartsItsInputAndADamagedOneLeavesWithoutLo
     }
 }
 
-}  // namespace
+}  // namespace replay_playback_test_cases
 
-namespace {
+namespace replay_playback_test_cases {
 
 // The image's edition pickup area (bytes 0x200 to 0x3FF) of a recording is zero whatever the
 // working image held there, and the file's pointer coding leaves whatever is there alone (the
@@ -218,4 +218,4 @@ TEST_F(ReplayPlayback, TheStartStateBringsThePlayerSideBackOnAClearedField) {
     EXPECT_EQ(replay_image_word(pc_replay + REPLAY_IMAGE_START_STATE, 0x15C), 0);
 }
 
-}  // namespace
+}  // namespace replay_playback_test_cases

@@ -16,7 +16,7 @@
 #include "game/saves/replay_slots.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
-namespace {
+namespace replay_run_end_test_cases {
 
 class ReplayRunEnd : public GameFixture {
 protected:
@@ -108,4 +108,4 @@ TEST_F(ReplayRunEnd, APlaybackStartGivesTheRecordedSideNineContinues) {
     replay_header_clear();
 }
 
-}  // namespace
+}  // namespace replay_run_end_test_cases

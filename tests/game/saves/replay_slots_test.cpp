@@ -25,7 +25,7 @@
 #include "tests/game/saves/card_fixture.hpp"
 
 namespace card_test {
-namespace {
+namespace replay_slots_test_cases {
 
 // Page 22's help: its own text in play-mode; the second edition shows the replay page's.
 const char* super_replay_help() {
@@ -786,5 +786,5 @@ TEST_F(ReplayPages, CrossLeavesTheListForTheSimulationPageOnItsRow) {
     }
 }
 
-}  // namespace
+}  // namespace replay_slots_test_cases
 }  // namespace card_test

@@ -34,7 +34,7 @@
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace {
+namespace replay_snapshot_test_cases {
 
 using namespace replay_snapshot_detail;
 using Snapshot = std::vector<std::uint8_t>;
@@ -700,4 +700,4 @@ TEST_F(ReplayLaserLinks, WrittenReplayHoldsNoValueOfTheModulesLayout) {
     EXPECT_GT(links, 8u);
 }
 
-}  // namespace
+}  // namespace replay_snapshot_test_cases

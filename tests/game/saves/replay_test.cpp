@@ -7,7 +7,7 @@
 
 #include "game/play/game_flow.hpp"
 
-namespace {
+namespace replay_test_cases {
 
 class Replay : public testing::Test {
 protected:
@@ -58,4 +58,4 @@ TEST_F(Replay, BeginStepDropsStartsWhereNoReplayMayRun) {
     }
 }
 
-}  // namespace
+}  // namespace replay_test_cases

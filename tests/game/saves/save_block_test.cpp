@@ -19,7 +19,7 @@
 #include "game/runtime/system.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace save_block_test_cases {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -281,4 +281,4 @@ TEST_F(SaveBlocks, ABlockInRangeIsTakenAsStored) {
     EXPECT_EQ(g_ember_crown_ranking_texts[3][0], 'z');
 }
 
-}  // namespace
+}  // namespace save_block_test_cases

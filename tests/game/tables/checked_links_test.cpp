@@ -21,7 +21,7 @@
 #include "game/tables/tables_local.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace checked_links_test_cases {
 
 struct Counts {
     int stores = 0, checks = 0;
@@ -111,4 +111,4 @@ TEST(CheckedLinks, ADamagedLastMoveSlotIsReportedAndStoredAnyway) {
     GTEST_FLAG_SET(death_test_style, style);
 }
 
-}  // namespace
+}  // namespace checked_links_test_cases

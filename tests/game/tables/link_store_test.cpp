@@ -20,7 +20,7 @@
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/game/support/register_image.hpp"
 
-namespace {
+namespace link_store_test_cases {
 
 // Test tables, module globals shipped with their placeholders as the owners' tables are.
 
@@ -693,4 +693,4 @@ TEST_F(BootLinkStoresTest, TheBootLinksEverySlotOfTheLists) {
     EXPECT_EQ(linked, static_cast<int>(rows.size()));
 }
 
-}  // namespace
+}  // namespace link_store_test_cases

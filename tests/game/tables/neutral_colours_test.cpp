@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace neutral_colours_test_cases {
 
 struct Rgb {
     unsigned r, g, b;
@@ -104,4 +104,4 @@ TEST(NeutralColours, PalettePutInsideARecord) {
     EXPECT_EQ(record[36], 0u);
 }
 
-}  // namespace
+}  // namespace neutral_colours_test_cases

@@ -29,7 +29,7 @@
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace {
+namespace restored_values_test_cases {
 
 using Bytes = SnapshotBytes;
 
@@ -148,4 +148,4 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
     EXPECT_EQ(g_menu_pad, 0);
 }
 
-}  // namespace
+}  // namespace restored_values_test_cases

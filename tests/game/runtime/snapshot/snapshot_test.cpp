@@ -46,7 +46,7 @@
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/support/temp_folder.hpp"
 
-namespace {
+namespace snapshot_test_cases {
 
 using Bytes = SnapshotBytes;
 
@@ -545,4 +545,4 @@ TEST_F(QuickLoad, NoFileYetReportsTheOpenErrorAndChangesNothing) {
     EXPECT_EQ(capture_bytes(), running);
 }
 
-}  // namespace
+}  // namespace snapshot_test_cases

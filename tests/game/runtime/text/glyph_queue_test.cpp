@@ -19,7 +19,7 @@
 #include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
-namespace {
+namespace glyph_queue_test_cases {
 
 class GlyphQueue : public testing::Test {
 protected:
@@ -217,4 +217,4 @@ TEST_F(GlyphQueue, LabelClipsToItsBandAndRestoresTheScissor) {
                                   0x40, 1 | 447u << 16 | std::uint64_t{1} << 32 | std::uint64_t{223} << 48)}));
 }
 
-}  // namespace
+}  // namespace glyph_queue_test_cases

@@ -13,7 +13,7 @@
 #include "game/runtime/registers.hpp"
 #include "platform/host/arcade_address.hpp"
 
-namespace {
+namespace fade_test_cases {
 
 // Target colours must lie inside the module image: fade records keep packed links to them.
 ArcadeColor g_targets[8][32];
@@ -320,4 +320,4 @@ TEST_F(Fades, ColourComponents) {
     EXPECT_EQ(reg_d0, 10u);
 }
 
-}  // namespace
+}  // namespace fade_test_cases

@@ -25,7 +25,7 @@
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
-namespace {
+namespace gfx_upload_test_cases {
 
 TEST(GraphicsMemory, FixedLayout) {
     struct Block {
@@ -495,4 +495,4 @@ TEST_F(Uploads, SplashAndStageMapPictures) {
     EXPECT_EQ(m.index_at(10, 5), map[512 + 19968 * 2 + 5 * 48 + 10]);
 }
 
-}  // namespace
+}  // namespace gfx_upload_test_cases

@@ -12,7 +12,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
-namespace {
+namespace layers_test_cases {
 
 TileCell text_cell(int column, int row) { return g_text_layer[column * 64 + row]; }
 std::uint32_t tile_code(TileCell cell) { return cell >> 16; }
@@ -409,4 +409,4 @@ TEST_F(Layers, ApplyScrollPublishesLayerAInPixels) {
 #endif
 }
 
-}  // namespace
+}  // namespace layers_test_cases

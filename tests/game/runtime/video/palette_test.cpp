@@ -16,7 +16,7 @@
 #include "game/runtime/registers.hpp"
 #include "tests/game/runtime/video/gs_memory_probe.hpp"
 
-namespace {
+namespace palette_test_cases {
 
 ArcadeColor distinct(std::size_t palette, std::size_t entry) {
     return static_cast<ArcadeColor>((palette << 5 | entry) & 0x7FFF);
@@ -257,4 +257,4 @@ TEST_F(Palettes, PulseBrightnessSequenceFromBoot) {
         << "the copy holds the colour at the brightness of the last flush";
 }
 
-}  // namespace
+}  // namespace palette_test_cases

@@ -22,7 +22,7 @@
 #include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
-namespace {
+namespace quad_queue_test_cases {
 
 std::uint64_t word(const std::uint8_t* at, int qword, int half) {
     std::uint64_t w = 0;
@@ -329,4 +329,4 @@ TEST_F(QuadQueue, SplashCoversTheGamePictureWhileVisible) {
 }
 #endif
 
-}  // namespace
+}  // namespace quad_queue_test_cases

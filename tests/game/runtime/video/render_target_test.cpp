@@ -19,7 +19,7 @@
 #include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
-namespace {
+namespace render_target_test_cases {
 
 class Display : public testing::Test {
 protected:
@@ -289,4 +289,4 @@ TEST_F(Wallpaper, DrawsTwoTurnedBandsOfTheDisplayShape) {
               (std::vector<std::uint32_t>{ox + 368 * 16, oy, 463 * 16, 96 * 16}));
 }
 
-}  // namespace
+}  // namespace render_target_test_cases

@@ -21,7 +21,7 @@
 #include "game/frontend/splash.hpp"
 #endif
 
-namespace {
+namespace snapshot_images_test_cases {
 
 constexpr std::uint16_t ct32 = 0, ct16 = 2, t8 = 0x13, t4 = 0x14;
 
@@ -137,4 +137,4 @@ TEST_F(SnapshotImages, ATextCellNamesOneOfTheSixteenTextTables) {
     EXPECT_FALSE(accepted(m)) << "a flipped cell with a palette is not the empty cell";
 }
 
-}  // namespace
+}  // namespace snapshot_images_test_cases

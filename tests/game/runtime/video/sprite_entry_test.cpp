@@ -12,7 +12,7 @@
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
-namespace {
+namespace sprite_entry_test_cases {
 
 struct Record {
     std::uint8_t bytes[32] = {};
@@ -260,4 +260,4 @@ TEST_F(SpriteEntries, CategoryOperationsFillTheirOwnQueue) {
     }
 }
 
-}  // namespace
+}  // namespace sprite_entry_test_cases

@@ -16,7 +16,7 @@
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
-namespace {
+namespace sprite_queue_test_cases {
 
 // The figures of each edition, written out rather than taken from the code under test.
 constexpr std::size_t max_sprites = edition::ember ? 1168 : 498;
@@ -412,4 +412,4 @@ TEST_F(SpriteLists, WithoutTheIvoryCrownTheShakeIsIgnored) {
 }
 #endif
 
-}  // namespace
+}  // namespace sprite_queue_test_cases

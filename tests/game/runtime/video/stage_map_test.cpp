@@ -17,7 +17,7 @@
 #include "tests/support/game_video.hpp"
 #include "tests/support/gif_recorder.hpp"
 
-namespace {
+namespace stage_map_test_cases {
 
 class StageMap : public testing::Test {
 protected:
@@ -144,4 +144,4 @@ TEST_F(StageMap, StripCoverAndMarkerFollowTheProgress) {
     g_stage = 0;
 }
 
-}  // namespace
+}  // namespace stage_map_test_cases

@@ -16,7 +16,7 @@
 #include "tests/support/video_fixture.hpp"
 #include "tools/test_disc/font.hpp"
 
-namespace {
+namespace text_image_store_test_cases {
 
 class TextImageStore : public testing::Test {
 protected:
@@ -71,4 +71,4 @@ TEST_F(TextImageStore, CachedGlyphTexelsMatchTheFontFile) {
     EXPECT_EQ(g_text_queue_count, 0);
 }
 
-}  // namespace
+}  // namespace text_image_store_test_cases
