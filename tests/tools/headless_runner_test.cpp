@@ -65,6 +65,14 @@ protected:
     std::string disc;
 };
 
+// The first output line holding text, empty when there is none.
+std::string line_with(const std::string& out, const std::string& text) {
+    const std::size_t at = out.find(text);
+    if (at == std::string::npos) return {};
+    const std::size_t begin = out.rfind('\n', at) == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+    return out.substr(begin, out.find('\n', at) - begin);
+}
+
 void expect_success(const RunResult& r) {
     EXPECT_FALSE(r.process.timed_out);
     EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
@@ -149,8 +157,10 @@ TEST_F(HeadlessRunner, TheModeIndexReachesTheModule) {
     EXPECT_NE(normal.digest, ivory_crown.digest);
 }
 
-// The heap, the stack and the libraries move with the length of a path and, when the runner is
-// kept from turning randomisation off, from run to run: pointers to them are not game state.
+// The heap, the stack and the libraries move with the length of a path, and the module and what
+// is mapped after it with the address space kept unused before it: pointers to them are not game
+// state. (Each layout is the same on every run: under address-space randomisation a word of game
+// data would now and then lie, by its value alone, inside the module that moved under it.)
 TEST_F(HeadlessRunner, TheDigestDoesNotFollowTheAddressLayout) {
     const std::string long_disc = temp.file("a-disc-image-with-a-much-longer-name-than-the-first.iso");
     ASSERT_TRUE(iso::save_file(long_disc, iso::build_image(test_disc::build_test_disc())));
@@ -158,12 +168,30 @@ TEST_F(HeadlessRunner, TheDigestDoesNotFollowTheAddressLayout) {
         SCOPED_TRACE(e.edition);
         const RunResult plain = run_frames(e, "600");
         expect_success(plain);
-        const std::vector<std::string> arguments = {"--edition", e.edition, "--disc", long_disc, "--frames", "600"};
-        for (int i = 0; i < 3; ++i) {
-            const RunResult randomised = run(arguments, {"ILKROVAN_RUNNER_NO_ASLR=1"});
-            expect_success(randomised);
-            EXPECT_EQ(randomised.digest, plain.digest);
+        const std::vector<std::string> arguments = {"--edition", e.edition, "--mode", e.mode, "--disc", long_disc,
+                                                    "--frames", "600"};
+        for (const char* gap : {"67", "257", "4099"}) {
+            SCOPED_TRACE(gap);
+            const RunResult moved = run(arguments, {std::string("ILKROVAN_RUNNER_MODULE_GAP_MIB=") + gap});
+            expect_success(moved);
+            EXPECT_EQ(moved.digest, plain.digest);
+            // The font's buffer, mapped after the module, lies elsewhere: the layout did move.
+            EXPECT_NE(line_with(moved.process.out, "mozi buf["), line_with(plain.process.out, "mozi buf["));
         }
+    }
+}
+
+// A gap that is no number of MiB in range is refused before anything runs.
+TEST_F(HeadlessRunner, AModuleGapOutOfRangeIsRefused) {
+    for (const char* gap : {"0", "65537", "12x", ""}) {
+        SCOPED_TRACE(gap);
+        const RunResult r = run({"--edition", "play", "--disc", disc, "--frames", "1"},
+                                {std::string("ILKROVAN_RUNNER_MODULE_GAP_MIB=") + gap});
+        EXPECT_EQ(r.process.exit_code, 1);
+        EXPECT_NE(r.process.err.find("ILKROVAN_RUNNER_MODULE_GAP_MIB must be a number of MiB from 1 to 65536"),
+                  std::string::npos)
+            << r.process.err;
+        EXPECT_TRUE(r.digest.empty());
     }
 }
 

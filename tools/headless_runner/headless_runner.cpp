@@ -149,8 +149,13 @@
 //                     held when it wrote its last save; a bad one ends the run with exit status 1.
 // With any of these, two lines come before the digest: "card-saves %u", the saves completed, and
 // "peak-rss-kib %ld", the process's peak resident memory.
+//
+// Test seam: ILKROVAN_RUNNER_MODULE_GAP_MIB=N in the environment (1 to 65536) keeps N MiB of
+// address space unused before the runner module is loaded, so that the module and what is
+// mapped after it lie elsewhere than without it, in the same place on every run.
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -203,7 +208,8 @@ void print_usage() {
 
 // The digest hashes native pointers in the module's globals by what they point at (see
 // module_digest), so it does not follow the address-space layout. Address randomisation is still
-// turned off, for what that cannot see: a pointer kept unaligned or folded into another value.
+// turned off, for what that cannot see: a pointer kept unaligned or folded into another value, a
+// word of game data whose value happens to lie inside the module.
 // The runner runs itself once more with randomisation off; the marker in the environment stops a
 // second round. Where the system refuses (some container sandboxes do), the run goes on with a
 // warning.
@@ -645,7 +651,31 @@ private:
     std::uint32_t held_[2] = {0, 0};
 };
 
+// The test seam ILKROVAN_RUNNER_MODULE_GAP_MIB: address space reserved, never touched, and kept
+// for the process's life. False with a message when the value is not a number of MiB in range or
+// the space cannot be had.
+bool reserve_module_gap() {
+    const char* text = std::getenv("ILKROVAN_RUNNER_MODULE_GAP_MIB");
+    if (!text) return true;
+    unsigned mib = 0;
+    const char* end = text + std::strlen(text);
+    const auto [at, error] = std::from_chars(text, end, mib);
+    if (error != std::errc() || at != end || mib == 0 || mib > 65536) {
+        std::fprintf(stderr, "%s: ILKROVAN_RUNNER_MODULE_GAP_MIB must be a number of MiB from 1 to 65536\n",
+                     program_name);
+        return false;
+    }
+    const std::size_t bytes = std::size_t{mib} << 20;
+    if (mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) == MAP_FAILED) {
+        std::fprintf(stderr, "%s: could not reserve %u MiB of address space: %s\n", program_name, mib,
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
 bool load_runner(const std::string& edition, Runner& runner) {
+    if (!reserve_module_gap()) return false;
     const char* base = SDL_GetBasePath();
     if (!base) {
         std::fprintf(stderr, "%s: could not find the program's folder: %s\n", program_name, SDL_GetError());

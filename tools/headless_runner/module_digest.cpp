@@ -8,9 +8,6 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -23,8 +20,14 @@ constexpr std::uint64_t fnv_prime = 0x100000001b3ull;
 
 // What a word is taken for: written into the hash before its value.
 constexpr unsigned char word_value = 'V', word_module_pointer = 'M', word_other_pointer = 'P';
-// Below this no address is mapped: the common small values need no look-up.
-constexpr std::uintptr_t lowest_mappable = 0x10000;
+// Where a program's mappings lie on 64-bit Linux, whatever the layout: from 16 TiB (a
+// position-independent program and its heap, the sanitizers' heap, the libraries, the stack) to
+// the top of the 48-bit user half. A word in this range that does not point into the module is
+// taken for a pointer elsewhere whether or not something is mapped under it now: asking the
+// kernel would count a word of game data (four colours, the top one zero) as a pointer only in
+// the runs where a mapping happens to lie under its value, and the digest would follow the
+// layout after all.
+constexpr std::uint64_t pointers_from = std::uint64_t{1} << 44, pointers_to = std::uint64_t{1} << 48;
 
 struct Range {
     std::uintptr_t begin, end;  // [begin, end)
@@ -57,29 +60,6 @@ int find_module(dl_phdr_info* info, std::size_t /*size*/, void* data) {
     return 1;
 }
 
-// Every mapping of the process, sorted, from the kernel's list.
-std::vector<Range> process_mappings() {
-    std::vector<Range> ranges;
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    while (std::getline(maps, line)) {
-        // "begin-end perms offset dev inode path", addresses in hexadecimal.
-        char* rest = nullptr;
-        const unsigned long long begin = std::strtoull(line.c_str(), &rest, 16);
-        if (!rest || *rest != '-') continue;
-        const unsigned long long end = std::strtoull(rest + 1, nullptr, 16);
-        if (end > begin) ranges.push_back({static_cast<std::uintptr_t>(begin), static_cast<std::uintptr_t>(end)});
-    }
-    std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
-    return ranges;
-}
-
-bool inside(const std::vector<Range>& ranges, std::uintptr_t value) {
-    auto after = std::upper_bound(ranges.begin(), ranges.end(), value,
-                                  [](std::uintptr_t v, const Range& r) { return v < r.begin; });
-    return after != ranges.begin() && value < std::prev(after)->end;
-}
-
 struct Hasher {
     std::uint64_t hash = fnv_offset_basis;
     void byte(unsigned char b) {
@@ -105,14 +85,14 @@ std::uint64_t read_word(std::uintptr_t address) {
     return value;
 }
 
-void hash_segment(Hasher& hasher, const ModuleImage& module, const std::vector<Range>& mappings, Range segment) {
+void hash_segment(Hasher& hasher, const ModuleImage& module, Range segment) {
     std::uintptr_t at = segment.begin;
     for (; at < segment.end && at % 8 != 0; ++at) hasher.byte(read_byte(at));
     for (; at + 8 <= segment.end; at += 8) {
         const std::uint64_t value = read_word(at);
         if (value >= module.image.begin && value < module.image.end) {
             hasher.word(word_module_pointer, value - module.base);
-        } else if (value >= lowest_mappable && inside(mappings, value)) {
+        } else if (value >= pointers_from && value < pointers_to) {
             hasher.word(word_other_pointer, 0);
         } else {
             hasher.word(word_value, value);
@@ -130,9 +110,8 @@ bool module_digest(void* handle, std::uint64_t& digest) {
     dl_iterate_phdr(find_module, &module);
     if (!module.found || module.writable.empty()) return false;
 
-    const std::vector<Range> mappings = process_mappings();
     Hasher hasher;
-    for (const Range& segment : module.writable) hash_segment(hasher, module, mappings, segment);
+    for (const Range& segment : module.writable) hash_segment(hasher, module, segment);
     digest = hasher.hash;
     return true;
 }
