@@ -69,7 +69,7 @@ protected:
 std::string line_with(const std::string& out, const std::string& text) {
     const std::size_t at = out.find(text);
     if (at == std::string::npos) return {};
-    const std::size_t begin = out.rfind('\n', at) == std::string::npos ? 0 : out.rfind('\n', at) + 1;
+    const std::size_t begin = out.find_last_of('\n', at) + 1;  // npos + 1 is 0: the first line
     return out.substr(begin, out.find('\n', at) - begin);
 }
 

@@ -651,16 +651,14 @@ private:
     std::uint32_t held_[2] = {0, 0};
 };
 
-// The test seam ILKROVAN_RUNNER_MODULE_GAP_MIB: address space reserved, never touched, and kept
-// for the process's life. False with a message when the value is not a number of MiB in range or
+// The test seam ILKROVAN_RUNNER_MODULE_GAP_MIB: address space reserved once, before the first
+// module load, never touched, and kept for the process's life. False with a message when the value is not a number of MiB in range or
 // the space cannot be had.
 bool reserve_module_gap() {
     const char* text = std::getenv("ILKROVAN_RUNNER_MODULE_GAP_MIB");
     if (!text) return true;
     unsigned mib = 0;
-    const char* end = text + std::strlen(text);
-    const auto [at, error] = std::from_chars(text, end, mib);
-    if (error != std::errc() || at != end || mib == 0 || mib > 65536) {
+    if (!parse_decimal(std::string_view(text), mib) || mib == 0 || mib > 65536) {
         std::fprintf(stderr, "%s: ILKROVAN_RUNNER_MODULE_GAP_MIB must be a number of MiB from 1 to 65536\n",
                      program_name);
         return false;
@@ -675,7 +673,6 @@ bool reserve_module_gap() {
 }
 
 bool load_runner(const std::string& edition, Runner& runner) {
-    if (!reserve_module_gap()) return false;
     const char* base = SDL_GetBasePath();
     if (!base) {
         std::fprintf(stderr, "%s: could not find the program's folder: %s\n", program_name, SDL_GetError());
@@ -1092,7 +1089,8 @@ int main(int argc, char** argv) {
     SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, "software") : nullptr;
     if (!renderer) {
         std::fprintf(stderr, "%s: could not create the hidden window and renderer: %s\n", program_name, SDL_GetError());
-    } else if (load_runner(options->edition, runner) && leave_out_pixels(runner, options->png.empty())) {
+    } else if (reserve_module_gap() && load_runner(options->edition, runner) &&
+               leave_out_pixels(runner, options->png.empty())) {
         runner.set_quick_state(runner.path.c_str(), options->quick_state.empty() ? nullptr : options->quick_state.c_str());
         if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
             std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());
