@@ -68,7 +68,8 @@ std::vector<std::uint32_t> step_frames(const std::string& out, int step) {
     std::vector<std::uint32_t> frames;
     const std::string tag = "attract step " + std::to_string(step) + " ";
     for (std::size_t at = out.find(tag); at != std::string::npos; at = out.find(tag, at + 1)) {
-        if (at == 0 || out[at - 1] == '\n') frames.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at + tag.size()))));
+        if (at != 0 && out[at - 1] != '\n') continue;
+        frames.push_back(static_cast<std::uint32_t>(std::stoul(out.substr(at + tag.size()))));
     }
     return frames;
 }

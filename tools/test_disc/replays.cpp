@@ -75,11 +75,15 @@ int hex_digit(char c) {
 // Snapshot bytes 1 to 21810 become running sums (stored form) or differences (working form);
 // byte 0 and the last byte stay as they are.
 void running_sums(std::uint8_t* snapshot) {
-    for (std::size_t k = 1; k < snapshot_bytes - 1; ++k) snapshot[k] = static_cast<std::uint8_t>(snapshot[k] + snapshot[k - 1]);
+    for (std::size_t k = 1; k < snapshot_bytes - 1; ++k) {
+        snapshot[k] = static_cast<std::uint8_t>(snapshot[k] + snapshot[k - 1]);
+    }
 }
 
 void differences(std::uint8_t* snapshot) {
-    for (std::size_t k = snapshot_bytes - 2; k >= 1; --k) snapshot[k] = static_cast<std::uint8_t>(snapshot[k] - snapshot[k - 1]);
+    for (std::size_t k = snapshot_bytes - 2; k >= 1; --k) {
+        snapshot[k] = static_cast<std::uint8_t>(snapshot[k] - snapshot[k - 1]);
+    }
 }
 
 std::vector<std::uint8_t> unpack(const PackedReplay& packed) {
@@ -89,7 +93,8 @@ std::vector<std::uint8_t> unpack(const PackedReplay& packed) {
         const std::size_t length = std::strlen(run.hex) / 2;
         if (run.offset + length > replay_image_bytes) throw std::runtime_error("a packed demo replay run is too long");
         for (std::size_t i = 0; i < length; ++i) {
-            bytes[run.offset + i] = static_cast<std::uint8_t>(hex_digit(run.hex[2 * i]) << 4 | hex_digit(run.hex[2 * i + 1]));
+            const int high = hex_digit(run.hex[2 * i]), low = hex_digit(run.hex[2 * i + 1]);
+            bytes[run.offset + i] = static_cast<std::uint8_t>(high << 4 | low);
         }
     }
     running_sums(bytes.data() + snapshot_offset);
@@ -100,7 +105,8 @@ std::vector<std::uint8_t> unpack(const PackedReplay& packed) {
             throw std::runtime_error("a packed demo replay holds too many input bytes");
         }
         for (std::uint32_t i = 0; i < run.frames; ++i, ++position) {
-            bytes[input_offset + position] = static_cast<std::uint8_t>(run.input ^ bytes[key_offset + position % key_bytes]);
+            const std::uint8_t key = bytes[key_offset + position % key_bytes];
+            bytes[input_offset + position] = static_cast<std::uint8_t>(run.input ^ key);
         }
     }
     return bytes;
@@ -183,7 +189,9 @@ std::vector<std::uint8_t> demo_replay_contents(int n) {
 
 void add_demo_replays(iso::Image& image) {
     const std::vector<std::string> paths = demo_replay_paths();
-    for (int n = 0; n < demo_replay_count; ++n) add_file(image, paths[static_cast<std::size_t>(n)], demo_replay_contents(n));
+    for (int n = 0; n < demo_replay_count; ++n) {
+        add_file(image, paths[static_cast<std::size_t>(n)], demo_replay_contents(n));
+    }
 }
 
 }  // namespace test_disc
