@@ -72,10 +72,11 @@ void init_from(const std::uint16_t* entity_template, const std::uint16_t* state,
 // ---- Shooter drone ----
 
 // Flags 0xA001, offset (-0x200, -0x200), sprite 0x0118 size 0x0210, box 0x200 all round, HP 32767,
-// speed 16 in the motion word (the stick steers its direction), palette 0, draw layer 0.
+// direction 0 and speed 16 (the stick steers its direction), palette 0, draw layer 0.
+constexpr std::uint16_t DRONE_MOTION = arcade_byte_pair(0, 16);
 constexpr std::uint16_t shooter_drone_start_table_2[14] = {
     0xA001, static_cast<std::uint16_t>(-0x200), static_cast<std::uint16_t>(-0x200), 0, 0x0118, 0x0210, 0x200, 0x200,
-    0x200,  0x200, 32767, 0x0010, 0, 0};
+    0x200,  0x200, 32767, DRONE_MOTION, 0, 0};
 // A spare word, the damage reserve (ArcadeLong 0x7FFFF), six words the drone does not use.
 constexpr std::uint16_t shooter_drone_start_table[9] = {0, 0x0007, 0xFFFF, 0, 0, 0, 0, 0, 0};
 
