@@ -25,7 +25,7 @@ constexpr std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 constexpr std::size_t C_FIRE_COUNT = 26, C_SHOTS = 27, C_SHOTS_RELOAD = 28, C_TURN = 29, C_TURN_RELOAD = 30,
                       C_CODE = 32, C_DIR = 36;
 constexpr std::uint8_t carrier_state_bytes[2 * CARRIER_STATE_WORDS] = {
-    0, 0,        // seen, spare
+    0, 0,        // spare, seen
     0, 0,        // base palette, flash
     64, 2, 2,    // fire countdown; shot counter, reload
     1, 1, 0,     // turn countdown, reload; spare
