@@ -55,12 +55,12 @@ constexpr ListEntry END{-1, 0, 0, 0, 0, 0};
 }  // namespace
 
 const std::array<Template, ENTITY_COUNT> stage1_boss_entities{{
-    {0xA001, 0, 0, 0, 0, 0, 0x0E00, 0x1780, 0x0800, 0x0800, 0x7FFF, 0x1000, PALETTE_BODY, 0},
-    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x7FFF, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0x8000, 0x8000, 0x8240, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, 0x1000, PALETTE_SIDE, 0},
-    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x7FFF, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, 0x1000, PALETTE_GATLING, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0E00, 0x1780, 0x0800, 0x0800, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_BODY, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0x8000, 0x8000, 0x8240, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, arcade_byte_pair(0, 16), PALETTE_GATLING, 0},
     {0x8000, 0x2020, 0x2020, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0x0008, 0x1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -146,12 +146,12 @@ const std::array<ArcadeLong, 16> stage1_boss_entrance_table = [] {
     return t;
 }();
 const Template stage1_boss_shell_start_table{0x8001, w(-1024), w(-512), 0,      0x01B8, 0x0410, 0x0200,
-                                             0x0200, 0x0200,   0x0200,  0x7FFF, 0,      0x001A, 0};
+                                             0x0200, 0x0200,   0x0200,  0x7FFF, 0,      arcade_byte_pair(26, 0), 0};
 const Template stage1_boss_entrance_start_table_2{0x8000, w(-512), w(-512), 0, 0, 0x0210, 0x0080,
                                                   0x0080, 0x0080,  0x0080,  8, 0, 0,      0};
 const std::array<Template, 2> stage1_boss_breakable_bullet_b_start_table{{
     {0x8001, w(-1024), w(-512), 0, 0, 0x0410, 0x0080, 0x0080, 0x0080, 0x0080, 0x7FFF, 0, 0, 0},
-    {0x8000, 0, 0x0100, 0, 0, 0x0210, 0x0500, 0x0500, 0x0500, 0x0500, 0x7FFF, 0, 0x1A05, 0},
+    {0x8000, 0, 0x0100, 0, 0, 0x0210, 0x0500, 0x0500, 0x0500, 0x0500, 0x7FFF, 0, arcade_byte_pair(5, 0x1A), 0},
 }};
 
 const std::array<std::uint16_t, 32> D_0025FA70 = neutral_palette(PALETTE_SIDE);

@@ -153,7 +153,7 @@ void drone_readout() {
 // animation cursor names (an empty list).
 constexpr std::uint16_t mid_test_begin_table_3[15] = {
     0xA201, static_cast<std::uint16_t>(-0x800), static_cast<std::uint16_t>(-0x500), 0, 0, 0x0828, 0x600, 0x600,
-    0x400,  0x400, 112, 0x1000, 0, 0, 0xFFFF};
+    0x400,  0x400, 112, arcade_byte_pair(0, 16), 0, 0, 0xFFFF};
 constexpr std::size_t MID_TEST_ANIM_LIST_AT = 14;
 // Seen flag; palettes (set at start); four words of no use; the second sprite; the gun direction.
 constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, 0x0101, 0x0400, 0, 0, 32};

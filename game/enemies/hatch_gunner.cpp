@@ -27,7 +27,7 @@ const std::array<TankOffset, 4> hatch_gunner_explosion_offsets{{{0x400, 0x280}, 
 constinit std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS> hatch_gunner_entities = slot_placeholders_stamp(
     std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS>{
         0xA000, static_cast<std::uint16_t>(-0xC00), static_cast<std::uint16_t>(-0x900), 0, 0x18EB, 0x0C48, 0xA00, 0xA00,
-        0x700,  0x700, 3584, 0x0010, 0, 0,
+        0x700,  0x700, 3584, arcade_byte_pair(16, 0), 0, 0,
         0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         2800, 0x600, 0x400, 4, 0, 0, 0,
         1400, static_cast<std::uint16_t>(-0x400), static_cast<std::uint16_t>(-0x400), 4, 0, 0, 0,

@@ -33,7 +33,7 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 // pair (4, 0) and the burning record's link (stored at boot), end mark -1.
 constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entities = slot_placeholders_stamp(
     std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS>{
-        0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, 0x0010, 0, 0,
+        0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, arcade_byte_pair(16, 0), 0, 0,
         0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         7110, 0x400, 0x400, 4, 0, 0, 0,
         5530, N(-0x600), N(-0x200), 4, 0, 0, 0,

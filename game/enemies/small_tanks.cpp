@@ -78,10 +78,10 @@ constexpr std::uint8_t NO_MOTION = 0x40;
 // palette, layer.
 constexpr std::uint16_t small_tank_a_entities[14] = {
     0xA200, static_cast<std::uint16_t>(-0x800), static_cast<std::uint16_t>(-0x600), 0, 0, 0x0830, 0x600, 0x6C0, 0x540,
-    0x540,  192,                                0x0410,                             0x0014, 0};
+    0x540,  192,                                arcade_byte_pair(16, 4),                             arcade_byte_pair(20, 0), 0};
 constexpr std::uint16_t small_tank_b_entities[14] = {
     0xA200, static_cast<std::uint16_t>(-0x600), static_cast<std::uint16_t>(-0x400), 0, 0, 0x0620, 0x480, 0x600, 0x440,
-    0x440,  56,                                 0x0410,                             0x0015, 0};
+    0x440,  56,                                 arcade_byte_pair(16, 4),                             arcade_byte_pair(21, 0), 0};
 
 // What tells the two small tanks apart.
 struct TankSide {

@@ -34,9 +34,9 @@ constexpr std::uint16_t DEBUG_NUMBER_LAST = 4, WRECK_KIND_LAST = 3;
 // no hit points, direction and speed 0, attribute word, draw layer 0.
 constexpr std::uint16_t TEMPLATE_OFFSET = static_cast<std::uint16_t>(-512);
 constexpr std::uint16_t test_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
-                                             0,      0,               0,               0, 0,   0x1000, 0};
+                                             0,      0,               0,               0, 0,   arcade_byte_pair(0, 0x10), 0};
 constexpr std::uint16_t map_cell_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
-                                                 0,      0,               0,               0, 0,   0x0800, 0};
+                                                 0,      0,               0,               0, 0,   arcade_byte_pair(0, 0x08), 0};
 
 // Start data copied into the slot from +22: the spawn tests' word +24 is their start delay; the
 // explosion test's word +24 holds the period reload (0x70) in its low byte and the first
@@ -135,7 +135,7 @@ constexpr std::uint16_t STICK_SPEED_16 = arcade_byte_pair(0, 16);
 // 0x400 all round, HP 1536, palette 21, draw layer 0.
 constexpr std::uint16_t anim_test_template[14] = {
     0xA001, static_cast<std::uint16_t>(-0x400), static_cast<std::uint16_t>(-0x300), 0, 0x02D3, 0x0418, 0x400, 0x400,
-    0x400,  0x400, 1536, STICK_SPEED_16, 21, 0};
+    0x400,  0x400, 1536, STICK_SPEED_16, arcade_byte_pair(21, 0), 0};
 // The wreck test: the spawn tests' sprite and size, not hittable, steered.
 constexpr std::uint16_t wreck_test_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
                                                    0,      0,               0,               0, STICK_SPEED_16, 0, 0};
