@@ -66,7 +66,7 @@ const std::array<Template, ENTITY_COUNT> stage1_boss_entities{{
     {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
     {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
     {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, arcade_byte_pair(0, 16), PALETTE_GATLING, 0},
-    {0x8000, 0x2020, 0x2020, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0x8000, arcade_byte_pair(32, 32), arcade_byte_pair(32, 32), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0x0008, 0x1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 }};

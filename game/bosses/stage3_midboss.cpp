@@ -84,7 +84,7 @@ constexpr std::array<std::uint16_t, 14 * ENTITIES> stage3_midboss_table{
 };
 constexpr std::array<std::uint16_t, 15> stage3_midboss_start_table_4{
     0, 0, 0, 0, 0, static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS >> 16),
-    static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS), 0, 0x0808, 2, 0, 1, STAGE3_MIDBOSS_TIMER, 0, 0};
+    static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS), 0, arcade_byte_pair(8, 8), 2, 0, 1, STAGE3_MIDBOSS_TIMER, 0, 0};
 
 // The pod: flag word, draw offset, sprite code, size word, box extents, hit points, motion,
 // palette 10.

@@ -79,7 +79,7 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_entities() {
 constexpr auto stage5_midboss3_start_table_2 = make_entities();
 
 constexpr std::array<std::uint16_t, 16> stage5_midboss3_start_table{
-    0, 0x0303, 0, STAGE5_MIDBOSS3_QUIET_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, arcade_byte_pair(3, 3), 0, STAGE5_MIDBOSS3_QUIET_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS >> 16), static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS)};
 
 }  // namespace

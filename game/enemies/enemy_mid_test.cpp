@@ -156,7 +156,7 @@ constexpr std::uint16_t mid_test_begin_table_3[15] = {
     0x400,  0x400, 112, arcade_byte_pair(0, 16), 0, 0, 0xFFFF};
 constexpr std::size_t MID_TEST_ANIM_LIST_AT = 14;
 // Seen flag; palettes (set at start); four words of no use; the second sprite; the gun direction.
-constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, 0x0101, 0x0400, 0, 0, 32};
+constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, arcade_byte_pair(1, 1), 0x0400, 0, 0, 32};
 
 // Seen flag: the high byte of word 0; word 1 holds the flash mask low and the normal palette high.
 constexpr std::size_t SEEN = 23, NORMAL = 25, FLASH = 24, SECOND_SPRITE = 34, GUN = 38;

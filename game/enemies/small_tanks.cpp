@@ -23,11 +23,12 @@ constinit std::array<std::uint16_t, 4 * SMALL_TANK_LAYERS> small_tank_draw_routi
 
 // Words as listed in the slot offsets below; a word of two bytes holds its first byte high.
 constinit std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_a_state = slot_placeholders_stamp(
-    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, 0x0101, 0x1007, 0, 0, 0, 0, 0, 224, 80 << 8, 0, 0, 0, 0, 0,
+    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0x10), 0, 0, 0, 0, 0, 224, arcade_byte_pair(0, 80), 0, 0, 0, 0, 0,
                                                       0x0B14},
     {0x14, 4, 2});
 constinit std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_b_state = slot_placeholders_stamp(
-    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, 0x0101, 0x1000, 0, 0, 0, 0, 0, 112, 0, 0, 0, 0, 0, 0, 0x0A15},
+    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(0, 0x10), 0, 0, 0, 0, 0, 112, 0, 0, 0, 0, 0, 0,
+                                                      arcade_byte_pair(0x15, 0x0A)},
     {0x14, 4, 2});
 
 const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_wrecks{0, 0, 4, 8, 12, 16};
