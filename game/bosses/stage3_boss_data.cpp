@@ -20,7 +20,8 @@ const std::uint16_t stage3_boss_start_table_3[S3_ENTITIES][S3_TEMPLATE_WORDS] = 
     {0xA000, 0, 0, 0, 0, 0, 0x1400, 0x1800, 0x1000, 0x1000, 0x7FFF, arcade_byte_pair(0, 16), 0, 0},
     {0xA000, 0, 0, 0, 0, 0, neg(-0x0400), 0x1600, 0x0800, 0x0100, 0x7FFF, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, neg(-0x0400), 0x1600, 0x0100, 0x0800, 0x7FFF, 0, 0, 0},
-    {0x8000, 0x1011, 0x1211, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // Palettes: lid, turrets and six-gun 17 (low) and body 16 (high); bar 17 and legs 18.
+    {0x8000, arcade_byte_pair(17, 16), arcade_byte_pair(17, 18), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x1600, 0x0A00, 0x0800, 0x0700, 0x7FFF, 0, 0, 0},
