@@ -85,8 +85,11 @@ const std::array<std::uint16_t, 4> stage4_form2_volley{1, 2, 0x6000, 0x1C00};
 // Centre-hatch entries: the side bits (high byte of the slot's word 1), the launch count (word 4),
 // and the first countdown (high) and period (low) of word 2.
 const std::array<std::uint16_t, 15> stage4_boss_mode_attack_b_table{
-    arcade_byte_pair(0, 1), 4,  arcade_byte_pair(2, 0x10), arcade_byte_pair(0, 2), 8,  arcade_byte_pair(2, 0x0C), arcade_byte_pair(0, 1), 12, arcade_byte_pair(2, 0x08),
-    arcade_byte_pair(0, 2), 16, arcade_byte_pair(2, 0x04), arcade_byte_pair(0, 3), 32, arcade_byte_pair(2, 0x40)};
+    arcade_byte_pair(0, 1), 4,  arcade_byte_pair(2, 0x10),
+    arcade_byte_pair(0, 2), 8,  arcade_byte_pair(2, 0x0C),
+    arcade_byte_pair(0, 1), 12, arcade_byte_pair(2, 0x08),
+    arcade_byte_pair(0, 2), 16, arcade_byte_pair(2, 0x04),
+    arcade_byte_pair(0, 3), 32, arcade_byte_pair(2, 0x40)};
 
 const std::array<std::uint8_t, 24> D_0026EC60{0,   8,   20,  32,  40,  48,  52,  64,  72,  80,  98,  114,
                                               128, 142, 158, 176, 184, 192, 204, 208, 216, 224, 236, 248};
