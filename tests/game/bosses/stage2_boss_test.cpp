@@ -123,6 +123,56 @@ TEST(Stage2Boss, TheEntranceDrawsEachPartInItsNormalPalette) {
     EXPECT_EQ(drawn, (std::vector<std::uint16_t>{18, 23, 19, 16, 19, 13, 17, 17, 18, 18, 17}));
 }
 
+// The four turrets start at direction 32, standing still: from the entrance on the part list
+// draws turret frame ((32 + 1) >> 1) & 31 = 16 of both frame tables, 0x1AFE + 16 = 0x1B0E for
+// turrets 2 and 3 and 0x1B56 + 16 = 0x1B66 for the shoulder turrets.
+TEST(Stage2Boss, TheTurretsStartAtDirection32) {
+    Bench b;
+    std::vector<std::uint16_t> codes;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        if (frame == 3) {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
+                codes.push_back(e[i].code_low);
+        }
+        sprite_lists_reset();
+    });
+    b.s.run(1);
+    for (const std::size_t turret : {2, 3, 4, 5}) {
+        SCOPED_TRACE(turret);
+        EXPECT_EQ(arcade_byte_read(b.s.entity(turret), 26), 32) << "direction";
+        EXPECT_EQ(arcade_byte_read(b.s.entity(turret), 27), 0) << "speed";
+    }
+    b.s.run(2);
+    ASSERT_EQ(codes.size(), 11u);
+    EXPECT_EQ(codes[6], 0x1B0E) << "turret 2";
+    EXPECT_EQ(codes[7], 0x1B0E) << "turret 3";
+    EXPECT_EQ(codes[8], 0x1B66) << "shoulder turret a";
+    EXPECT_EQ(codes[9], 0x1B66) << "shoulder turret b";
+}
+
+// The knee gun's first volley comes from turret 2, which turns one step a frame toward the
+// player from its start direction 32. With the player straight down the field from it (the aim
+// is 32) it never turns, and its first shot leaves at 32 x 4 = 128 with the spread of 12 either
+// side: 128, 140, 116.
+TEST(Stage2Boss, TheFirstKneeGunShotLeavesAlongTheTurretsStartDirection) {
+    Bench b;
+    b.isolate();
+    EXPECT_EQ(arcade_byte_read(b.s.entity(2), 26), 32) << "nothing has turned turret 2 yet";
+    boss_movement_stop();
+    const EnemyEntity& knee = *b.s.entity(2);
+    b.s.player1(static_cast<std::uint16_t>(knee.y - 0x3000), static_cast<std::uint16_t>(knee.x));
+    BossSlot* slot = b.start_attack(10);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = 1;
+    const std::size_t before = b.s.bullets.size();
+    std::vector<std::uint16_t> first;
+    for (int i = 0; i < 40 && first.empty(); ++i) {
+        b.s.run(1);
+        for (std::size_t k = before; k < b.s.bullets.size(); ++k) first.push_back(b.s.bullets[k].direction);
+    }
+    EXPECT_EQ(first, (std::vector<std::uint16_t>{128, 140, 116}));
+}
+
 TEST(Stage2Boss, TheEntranceRidesTheScrollThenComesInAndDropsTheShield) {
     Bench b;
     std::vector<std::int16_t> ys;

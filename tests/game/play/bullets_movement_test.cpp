@@ -459,6 +459,31 @@ TEST_F(BulletMovement, StarsHitsAndTheCount) {
 }
 
 #if EMBER_EDITION
+// In the twin form with thinning on, the child of a type-36 bullet passes the gate as any other
+// shooter's shot: of two such children fired in one walk the first is made, the second dropped.
+// Type 28's child is spawned without the gate: both are made.
+TEST_F(BulletMovement, TwinFormThinsType36ChildrenButNotType28s) {
+    arcade_word_write(g_player1, 0, PLAYER_IN_PLAY);
+    arcade_word_write(g_player1, 2, Y0);
+    arcade_word_write(g_player1, 4, X0 + 0x1000);
+    g_enemy_signal_2 = 0;
+    for (const auto& [type, children] : {std::pair<std::uint16_t, std::size_t>{28, 2}, {36, 1}}) {
+        SCOPED_TRACE(type);
+        bullets_clear();
+        g_ember_boss_form = 2;
+        g_twin_boss_bullets_halved = 1;
+        g_twin_boss_first_bullets = g_twin_boss_second_bullets = 0;
+        for (int k = 0; k < 2; ++k) {
+            fire_registers(-20, type, 0x10, Y0, X0, 0, (2u << 16) | 8);
+            bullet_spawn256();
+        }
+        for (std::uint16_t f = 1; f <= 21; ++f) run_frame(f);
+        EXPECT_EQ(live_count(), 2u + children);
+    }
+    g_ember_boss_form = 0;
+    g_twin_boss_first_bullets = g_twin_boss_second_bullets = 0;
+}
+
 // ember-mode's type 36 leaves no star where every other bullet does.
 TEST_F(BulletMovement, Type36LeavesNoStar) {
     fire_registers(-20, 36, 0, Y0, X0);
