@@ -1,0 +1,354 @@
+// Ember-mode's twin final boss as the player sees it: the bullet limits each twin mode loads, the
+// second twin drawn and blown up where it stands, no time-out, the rage's three volleys and the
+// wanders' speeds and bands. Expected numbers are worked out from the boss's tables by hand.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/menus/simulation_task.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
+
+#if EMBER_EDITION
+namespace final_boss_twin_screen_test_cases {
+
+using test_support::ScenarioBullet;
+
+constexpr std::size_t CONTROL = 8, FIRST_HIT = 12, SECOND = 16;
+constexpr int TYPE_SPEED_ADD = 20;
+
+std::uint32_t at(int y, int x) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+}
+std::uint32_t off(std::uint32_t origin, int dy, int dx) {
+    return at(static_cast<std::int16_t>(origin >> 16) + dy, static_cast<std::int16_t>(origin) + dx);
+}
+CoordOffset step_offset(const CoordOffset* table, int direction) {
+    return table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
+}
+int speed_of(const ScenarioBullet& b) { return static_cast<std::int16_t>(b.speed); }
+int turn(int from, int to) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(to - from)); }
+
+// The twin form reached through forms 1 and 2, then every mode, attack and movement stopped and
+// the twins left standing; no escalation into the jet or the rage. With `open` the twin-form
+// speed limit is lifted and thinning off before every frame, and the bullets of each frame are
+// kept with the speed they were fired at.
+struct Twins : final_boss_test::FinalBossBench {
+    std::map<int, std::vector<ScenarioBullet>> volleys;
+
+    explicit Twins(bool open) : FinalBossBench(0, 2, false, false) {
+        for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
+        beat(0);
+        for (int i = 0; i < 400 && !mode_running(10); ++i) s.run(1);
+        beat(10);
+        for (int i = 0; i < 400 && !mode_running(21); ++i) s.run(1);
+        EXPECT_TRUE(mode_running(21));
+        s.run(1);
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        boss_movement_stop();
+        arcade_byte_write(s.entity(CONTROL), 17, 2);
+        g_side_scroll_step = 0;
+        if (!open) return;
+        s.add_probe([this](test_support::EnemyScenario& sc, int frame) {
+            g_twin_boss_bullet_speed_limit = 255;
+            g_twin_boss_bullets_halved = 0;
+            const int added = TYPE_SPEED_ADD + g_bullet_speed_bonus + g_hyper_bullet_speed;
+            for (auto b : sc.bullets)
+                if (b.frame == frame) {
+                    b.speed = static_cast<std::uint16_t>(static_cast<std::int8_t>(b.speed - added));
+                    volleys[frame].push_back(b);
+                }
+            sc.bullets_empty();
+        });
+        s.run(1);
+        volleys.clear();
+    }
+    void beat(std::size_t entity) {
+        set_hp(10);
+        s.damage(s.frame() + 1, entity, 100);
+        s.run(1);
+    }
+    static void start_attack(std::uint16_t index) {
+        reg_set_w(reg_d0, index);
+        boss_attack_start();
+    }
+    static void start_mode(std::uint16_t index) {
+        reg_set_w(reg_d0, index);
+        boss_phase_start();
+    }
+    void place(std::size_t entity, int y, int x) {
+        s.entity(entity)->y = static_cast<std::int16_t>(y);
+        s.entity(entity)->x = static_cast<std::int16_t>(x);
+    }
+    std::uint32_t body(std::size_t entity) { return at(s.entity(entity)->y, s.entity(entity)->x); }
+    std::uint16_t& time_limit() { return s.slot()->state[2]; }
+};
+
+// Each twin mode loads its own attack's entry of the limit table for the edition round and the
+// power style: stinger, attack C, attack B, jet, rage by round and level (limit, thinning).
+TEST(FinalBossTwinScreen, EachTwinModeLoadsItsOwnAttacksBulletLimit) {
+    struct Limit {
+        std::uint8_t limit, halved;
+    };
+    // [round][level][stinger, C, B, jet, rage]
+    const Limit table[2][3][5] = {
+        {{{42, 1}, {24, 1}, {24, 1}, {10, 1}, {24, 1}},
+         {{24, 1}, {42, 1}, {42, 1}, {24, 1}, {42, 1}},
+         {{42, 1}, {42, 1}, {42, 1}, {24, 1}, {42, 1}}},
+        {{{42, 0}, {42, 0}, {42, 0}, {24, 0}, {24, 1}},
+         {{42, 0}, {42, 0}, {42, 0}, {24, 0}, {42, 1}},
+         {{42, 0}, {42, 0}, {42, 0}, {24, 0}, {42, 1}}},
+    };
+    struct Mode {
+        std::uint16_t mode;
+        int column;
+    };
+    const Mode modes[] = {{21, 0}, {23, 1}, {22, 2}, {26, 3}, {25, 4}};
+    const std::uint8_t round = ember_D_00290DC0;
+    const SimRules rules = g_sim_rules;
+    Twins t(false);
+    for (int r = 0; r < 2; ++r)
+        for (int level = 0; level < 3; ++level)
+            for (const Mode& m : modes) {
+                SCOPED_TRACE(testing::Message() << "round " << r << " level " << level << " mode " << m.mode);
+                ember_D_00290DC0 = static_cast<std::uint8_t>(r);
+                arcade_word_write(&g_sim_rules, 0x12, static_cast<std::uint16_t>(2 * (level + 1)));
+                g_twin_boss_bullet_speed_limit = 0;
+                g_twin_boss_bullets_halved = 9;
+                Twins::start_mode(m.mode);
+                t.s.run(1);
+                EXPECT_EQ(g_twin_boss_bullet_speed_limit, table[r][level][m.column].limit);
+                EXPECT_EQ(g_twin_boss_bullets_halved, table[r][level][m.column].halved);
+                boss_phase_stop_all();
+                boss_attack_stop_all();
+            }
+    ember_D_00290DC0 = round;
+    g_sim_rules = rules;
+}
+
+// Both twins show the same body frame and palette, each where it stands: two body sprites, the
+// second 0x2800 (160 pixels) further along the short axis.
+TEST(FinalBossTwinScreen, TheSecondTwinIsDrawnAtItsOwnPlaceWithTheFirstsFrame) {
+    constexpr std::uint16_t BODY_SIZE = 0x0C38;
+    Twins t(false);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        t.place(0, 0x5000, 0x0800);
+        t.place(SECOND, 0x5000, 0x3000);
+        t.s.run(1);
+        std::vector<SpriteEntry> bodies;
+        for (const SpriteCategory c : {SpriteCategory::layer2, SpriteCategory::last_boss}) {
+            const SpriteEntry* e = sprite_queue_entries(c);
+            for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i)
+                if (arcade_word_read(&e[i], 8) == BODY_SIZE) bodies.push_back(e[i]);
+        }
+        ASSERT_EQ(bodies.size(), 2u);
+        EXPECT_EQ(arcade_word_read(&bodies[0], 0), arcade_word_read(&bodies[1], 0)) << "same long-axis place";
+        EXPECT_EQ((arcade_word_read(&bodies[1], 2) - arcade_word_read(&bodies[0], 2)) & 0x3FF, 160);
+        for (const std::size_t w : {4u, 6u, 10u}) EXPECT_EQ(arcade_word_read(&bodies[0], w), arcade_word_read(&bodies[1], w));
+    }
+}
+
+// The defeat blows up both twins: every blast of the explosion that is placed at a body comes
+// twice in its frame, once at each twin (unless the explosion pool ran full in that frame).
+TEST(FinalBossTwinScreen, TheDefeatExplosionBlastsAtBothTwins) {
+    Twins t(false);
+    t.place(0, 0x5000, 0x0800);
+    t.place(SECOND, 0x5000, 0x3000);
+    const std::uint32_t first = t.body(0), second = t.body(SECOND);
+    t.set_hp(10);
+    t.s.damage(t.s.frame() + 1, FIRST_HIT, 100);
+    t.s.run(1);
+    ASSERT_TRUE(Twins::mode_running(5));
+    boss_movement_stop();
+    t.s.explosions.clear();
+    std::vector<int> full;
+    t.s.add_probe([&](test_support::EnemyScenario&, int frame) {
+        std::size_t live = 0;
+        for (const Explosion& x : g_explosion_pool.records) live += x.kind != 0 ? 1 : 0;
+        if (live == EXPLOSION_COUNT) full.push_back(frame);
+    });
+    for (int i = 0; i < 1500 && boss_phase_storage.ended == 0; ++i) t.s.run(1);
+    EXPECT_NE(boss_phase_storage.ended, 0);
+    std::map<int, std::pair<int, int>> by_frame;
+    int firsts = 0;
+    for (const auto& x : t.s.explosions) {
+        if (x.position == first) ++by_frame[x.frame].first, ++firsts;
+        if (x.position == second) ++by_frame[x.frame].second;
+    }
+    EXPECT_GT(firsts, 20);
+    for (const auto& [frame, n] : by_frame) {
+        if (std::find(full.begin(), full.end(), frame) != full.end()) {
+            EXPECT_GT(n.second, 0) << "frame " << frame;
+        } else {
+            EXPECT_EQ(n.first, n.second) << "frame " << frame;
+        }
+    }
+}
+
+// The twin form has no time-out: the word keeps its value, and even at 1 it never ends the fight.
+TEST(FinalBossTwinScreen, TheTwinFormNeverTimesOut) {
+    Twins t(false);
+    EXPECT_EQ(t.time_limit(), 25200);
+    t.s.run(200);
+    EXPECT_EQ(t.time_limit(), 25200);
+    t.time_limit() = 1;
+    t.s.run(200);
+    EXPECT_EQ(t.time_limit(), 1);
+    EXPECT_FALSE(Twins::mode_running(5));
+    EXPECT_GE(t.hp(), 0);
+}
+
+// The rage at low hit points, all three volleys from the start (the first twin's):
+// the first volley every 5 frames, four at speed 10 type 11 from the 166 offsets, turning -2;
+// the third volley from frame 63 on every 5 frames, four at speed 5 type 11 from the 432
+// offsets, turning +3; the ring from frame 31 on every 4 frames, ten 25 apart at speed -6 type
+// 0x1B from the 2CC offsets, turning -6 until the oscillation flips on its 48th tick (frame 384
+// of the attack), then one step more every 8 frames up to +6. Frames count from the first
+// volley's, which is the attack's second.
+TEST(FinalBossTwinScreen, TheRagesThreeVolleysLeaveOnTimeAndTurnTheirOwnWay) {
+    Twins t(true);
+    const std::uint32_t origin = t.body(0);
+    t.set_hp(0x1BFFF);
+    Twins::start_attack(22);
+    t.s.run(560);
+    struct Volley {
+        int speed;
+        std::uint16_t type;
+        std::size_t count;
+        int spacing;
+        const CoordOffset* offsets;
+        int first, period;
+    };
+    const Volley kinds[3] = {
+        {10, 11, 4, 64, g_direction64_offsets_166, 0, 5},
+        {5, 11, 4, 64, g_direction64_offsets_432, 63, 5},
+        {-6, 0x1B, 10, 25, g_direction64_offsets_2CC, 31, 4},
+    };
+    ASSERT_FALSE(t.volleys.empty());
+    const int f0 = t.volleys.begin()->first;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Volley& v = kinds[k];
+        std::vector<std::pair<int, std::vector<ScenarioBullet>>> seen;
+        for (const auto& [frame, shots] : t.volleys) {
+            std::vector<ScenarioBullet> mine;
+            for (const ScenarioBullet& b : shots)
+                if (b.type == v.type && speed_of(b) == v.speed) mine.push_back(b);
+            if (!mine.empty()) seen.emplace_back(frame - f0, mine);
+        }
+        ASSERT_GT(seen.size(), 10u);
+        for (std::size_t n = 0; n < seen.size(); ++n) {
+            SCOPED_TRACE(n);
+            const auto& [frame, shots] = seen[n];
+            EXPECT_EQ(frame, v.first + v.period * static_cast<int>(n));
+            ASSERT_EQ(shots.size(), v.count);
+            for (std::size_t i = 0; i < shots.size(); ++i) {
+                EXPECT_EQ(turn(shots[0].direction, shots[i].direction), static_cast<std::int8_t>(v.spacing * i));
+                const CoordOffset o = step_offset(v.offsets, shots[i].direction);
+                EXPECT_EQ(shots[i].origin, off(origin, o.y - 0x200, o.x));
+            }
+            if (n == 0) continue;
+            int expected = k == 0 ? -2 : 3;
+            if (k == 2) {
+                // The turn added after the previous ring: -6, and after the flip at attack frame 384
+                // one more at each tick (every 8 frames) up to 6. Attack frame = frame + 2.
+                const int ring = seen[n - 1].first + 2;
+                const int ticks = ring > 392 ? (ring - 1 - 392) / 8 + 1 : 0;
+                expected = std::min(6, -6 + ticks);
+            }
+            EXPECT_EQ(turn(seen[n - 1].second[0].direction, shots[0].direction), expected);
+        }
+    }
+}
+
+// The wanders' speeds at their start (A 6, B 2, C keeps the twins' own, D 4, E 4) and their bands:
+// at each edge of a twin's band, with a known draw r, the twin turns to 16 + r below the short-axis
+// band, 48 + r at or above it, and inside it to 0 + r at or below the long-axis lower limit and
+// 32 + r above the upper one; inside both it keeps its course.
+TEST(FinalBossTwinScreen, EachWanderHasItsSpeedAndKeepsEachTwinInItsBand) {
+    struct Wander {
+        const char* name;
+        Routine start, run;
+        int bands[2][2];       // short axis + 0x2800: [lower, upper) per twin
+        int long_lower, long_upper;
+        int speed;             // -1: unchanged
+    };
+    const Wander wanders[] = {
+        {"A", twin_boss_move_wander_a_start, twin_boss_move_wander_a, {{0x3400, 0x4000}, {0x4800, 0x5400}}, 0x5DFF,
+         0x61FF, 6},
+        {"B", twin_boss_move_wander_b_start, twin_boss_move_wander_b, {{0x3000, 0x3C00}, {0x4C00, 0x5800}}, 0x51FF,
+         0x55FF, 2},
+        {"C", twin_boss_move_wander_c_start, twin_boss_move_wander_c, {{0x2C00, 0x4000}, {0x4800, 0x5C00}}, 0x61FF,
+         0x65FF, -1},
+        {"D", twin_boss_move_wander_d_start, twin_boss_move_wander_d, {{0x3000, 0x3E00}, {0x4A00, 0x5800}}, 0x5DFF,
+         0x61FF, 4},
+        {"E", twin_boss_move_wander_e_start, twin_boss_move_wander_e, {{0x3000, 0x3A00}, {0x4E00, 0x5800}}, 0x47FF,
+         0x4FFF, 4},
+    };
+    Twins t(false);
+    EnemyEntity* twins[2] = {t.s.entity(0), t.s.entity(SECOND)};
+    auto* block = reinterpret_cast<std::uint8_t*>(D_00295E50.work);
+    const auto call = [&](Routine r) {
+        reg_a4 = block;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(t.s.slot());
+        reg_a6 = reinterpret_cast<std::uint8_t*>(twins[0]);
+        r();
+    };
+    const int r[2] = {static_cast<std::int8_t>(rng_values[1]), static_cast<std::int8_t>(rng_values[2])};
+    for (const Wander& w : wanders) {
+        SCOPED_TRACE(w.name);
+        for (EnemyEntity* e : twins) arcade_byte_write(e, ENTITY_SPEED, 12);
+        call(w.start);
+        for (EnemyEntity* e : twins) EXPECT_EQ(arcade_byte_read(e, ENTITY_SPEED), w.speed < 0 ? 12 : w.speed);
+        struct Case {
+            const char* where;
+            int s_edge;  // 0 lower, 1 upper
+            int s_step;  // added to the edge
+            int l;       // long axis
+            int base;    // -1: no turn
+        };
+        const int l_in = w.long_lower + 1;
+        const Case cases[] = {
+            {"below the band", 0, -1, l_in, 16},
+            {"at its upper edge", 1, 0, l_in, 48},
+            {"at its lower edge, long axis at the lower limit", 0, 0, w.long_lower, 0},
+            {"under its upper edge, long axis past the upper limit", 1, -1, w.long_upper + 1, 32},
+            {"at its lower edge, long axis just inside", 0, 0, l_in, -1},
+            {"under its upper edge, long axis at the upper limit", 1, -1, w.long_upper, -1},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.where);
+            for (std::size_t i = 0; i < 2; ++i) {
+                twins[i]->y = static_cast<std::int16_t>(c.l);
+                twins[i]->x = static_cast<std::int16_t>(w.bands[i][c.s_edge] + c.s_step - 0x2800);
+                arcade_byte_write(twins[i], ENTITY_SPEED, 0);
+            }
+            for (std::size_t i = 0; i < 32; ++i) block[i] = 0;
+            rng_cursor = 0;
+            call(w.run);
+            for (std::size_t i = 0; i < 2; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(arcade_byte_read(block, 16 * i), c.base < 0 ? 0 : 1);
+                if (c.base >= 0) {
+                    EXPECT_EQ(arcade_byte_read(block, 16 * i + 1), (c.base + r[i]) & 63);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace final_boss_twin_screen_test_cases
+#endif
