@@ -388,6 +388,30 @@ TEST(Stage2Boss, TheDriftingFinalBlastsFlyAtTheirBonusSpeed) {
     EXPECT_GT(slowed, 0) << "a negative draw slows a blast below bonus / 2 + 2";
 }
 
+// At 30464 hit points or fewer the boss warns: sprites in palette 25 on the frames whose blink
+// counter is 0; at 30465 none.
+TEST(Stage2Boss, TheWarningPaletteShowsAt30464HitPointsOrFewer) {
+    Bench b;
+    b.to_fight();
+    for (const std::int32_t hp : {30465, 30464}) {
+        SCOPED_TRACE(hp);
+        b.hp_set(hp);
+        do {
+            b.s.run(1);
+        } while (g_damage_blink_counter != 0);
+        int warning = 0;
+        for (std::size_t c = 0; c < SPRITE_CATEGORY_COUNT; ++c) {
+            const auto category = static_cast<SpriteCategory>(c);
+            const SpriteEntry* e = sprite_queue_entries(category);
+            for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i) {
+                const std::uint16_t attribute = arcade_word_read(&e[i], 10);
+                warning += ((attribute | attribute >> 8) & 0x1F) == 25 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(warning > 0, hp <= 30464) << warning;
+    }
+}
+
 // Bullets of one action of each attack, by loop and edition: the count of the first frame that
 // fires, and the bullet type.
 struct AttackCase {
