@@ -3,6 +3,7 @@
 // wanders' speeds and bands. Expected numbers are worked out from the boss's tables by hand.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -345,6 +346,103 @@ TEST(FinalBossTwinScreen, EachWanderHasItsSpeedAndKeepsEachTwinInItsBand) {
                 if (c.base >= 0) {
                     EXPECT_EQ(arcade_byte_read(block, 16 * i + 1), (c.base + r[i]) & 63);
                 }
+            }
+        }
+    }
+}
+
+// The stinger with the player at or past the fire point on the long axis: before the spread, three
+// aimed bullets of type 0x13 from the fire point itself, at speeds 8, 12 and 16, the second 2
+// short of the first's direction and the third 2 past it; the first within half a turn's quarter
+// of the player's direction (a signed random half byte is added to the aim).
+TEST(FinalBossTwinScreen, TheStingerAimsThreeBulletsAtAPlayerPastItsFirePoint) {
+    Twins t(true);
+    const std::uint32_t origin = t.body(0);
+    const auto* body = t.s.entity(0);
+    t.s.player1(static_cast<std::uint16_t>(body->y + 0x1000), static_cast<std::uint16_t>(body->x));
+    Twins::start_attack(24);
+    t.s.run(96 + 6 * 4);
+    ASSERT_GE(t.volleys.size(), 4u);
+    for (const auto& [frame, v] : t.volleys) {
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(v.size(), 3u + 14u);
+        const int speeds[3] = {8, 12, 16}, turns[3] = {0, -2, 2};
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(v[k].type, 0x13);
+            EXPECT_EQ(speed_of(v[k]), speeds[k]);
+            EXPECT_EQ(turn(v[0].direction, v[k].direction), turns[k]);
+            EXPECT_EQ(v[k].origin, origin);
+        }
+        // The player straight down the long axis: direction 0, give or take the random half byte.
+        EXPECT_LE(std::abs(static_cast<int>(static_cast<std::int8_t>(v[0].direction))), 64);
+        EXPECT_EQ(v[3].type, 0x17);
+    }
+}
+
+// The twin cycle as it runs: stinger (21), attack C (23), attack B (22), stinger again, each mode's
+// attacks 96 frames after its start; attack C's mode hands the twins wander C at speed 12, which
+// drops to 4 when attack C fires; attack B's mode wander B (speed 2); the stinger's wander E (4).
+TEST(FinalBossTwinScreen, TheTwinCycleChangesModeMovementAndSpeedInOrder) {
+    final_boss_test::FinalBossBench b(0, 2, false, false);
+    const auto beat = [&](std::size_t entity) {
+        b.set_hp(10);
+        b.s.damage(b.s.frame() + 1, entity, 100);
+        b.s.run(1);
+    };
+    for (int i = 0; i < 800 && !b.mode_running(6); ++i) b.s.run(1);
+    beat(0);
+    for (int i = 0; i < 400 && !b.mode_running(10); ++i) b.s.run(1);
+    beat(10);
+    for (int i = 0; i < 400 && !b.mode_running(21); ++i) b.s.run(1);
+    ASSERT_TRUE(b.mode_running(21));
+    struct Seen {
+        int mode, frame, movement, first_speed, second_speed;
+    };
+    std::vector<Seen> modes;
+    std::vector<std::pair<int, int>> attacks;  // (first twin's attack, frame)
+    const auto speed = [&](std::size_t e) { return int{arcade_byte_read(b.s.entity(e), ENTITY_SPEED)}; };
+    // A routine whose start has run.
+    const auto started = [](const auto& slots, int index) {
+        return std::any_of(std::begin(slots), std::end(slots), [index](const BossSlot& slot) {
+            return (slot.word & 0xFF) == index && (slot.word & BOSS_SLOT_STARTED) != 0;
+        });
+    };
+    int mode = 21, attack = -1;
+    modes.push_back({21, b.s.frame(), D_00295E50.current, speed(0), speed(SECOND)});
+    for (int i = 0; i < 3000 && modes.size() < 5; ++i) {
+        b.s.run(1);
+        for (const int m : {21, 22, 23})
+            if (m != mode && started(boss_phase_storage.slots, m)) {
+                mode = m;
+                b.s.run(1);  // the movement's start has run
+                modes.push_back({m, b.s.frame() - 1, D_00295E50.current, speed(0), speed(SECOND)});
+            }
+        for (const int a : {24, 18, 16})
+            if (a != attack && started(D_002960B0, a)) {
+                attack = a;
+                attacks.push_back({a, b.s.frame()});
+                if (a == 18) {
+                    EXPECT_EQ(speed(0), 4);
+                    EXPECT_EQ(speed(SECOND), 4);
+                }
+            }
+    }
+    ASSERT_EQ(modes.size(), 5u);
+    modes[0].frame = -1;  // the first stinger's start was before the watch
+    const int order[5] = {21, 23, 22, 21, 23}, movements[5] = {16, 14, 13, 16, 14};
+    const int speeds[5] = {4, 12, 2, 4, 12}, first_attacks[4] = {24, 18, 16, 24};
+    for (std::size_t n = 0; n < 5; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(modes[n].mode, order[n]);
+        EXPECT_EQ(modes[n].movement, movements[n]);
+        EXPECT_EQ(modes[n].first_speed, speeds[n]);
+        EXPECT_EQ(modes[n].second_speed, speeds[n]);
+        if (n < 4) {
+            ASSERT_GT(attacks.size(), n);
+            EXPECT_EQ(attacks[n].first, first_attacks[n]);
+            // The wait of 96 counts the start's own frame: the attacks start 95 frames later.
+            if (n > 0) {
+                EXPECT_EQ(attacks[n].second - modes[n].frame, 95);
             }
         }
     }
