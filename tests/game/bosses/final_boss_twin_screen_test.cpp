@@ -448,5 +448,53 @@ TEST(FinalBossTwinScreen, TheTwinCycleChangesModeMovementAndSpeedInOrder) {
     }
 }
 
+// The palettes of the two twins' body sprites queued in the last frame.
+std::vector<int> body_palettes() {
+    std::vector<int> palettes;
+    for (const SpriteCategory c : {SpriteCategory::layer2, SpriteCategory::last_boss}) {
+        const SpriteEntry* e = sprite_queue_entries(c);
+        for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i) {
+            if (arcade_word_read(&e[i], 8) != 0x0C38) continue;
+            const std::uint16_t attribute = arcade_word_read(&e[i], 10);
+            palettes.push_back((attribute | attribute >> 8) & 0x1F);
+        }
+    }
+    return palettes;
+}
+
+// Both twins show palette 23, and the warning 25 on the frames whose blink counter is 0 once the
+// shared hit points are at most 126155; a hit turns the code by 8 (25 to 31), so hits flicker.
+TEST(FinalBossTwinScreen, BothTwinsWarnAt126155HitPointsAndFlashOnAHit) {
+    Twins t(false);
+    for (const std::int32_t hp : {126156, 126155}) {
+        SCOPED_TRACE(hp);
+        int warned = 0;
+        for (int f = 0; f < 32; ++f) {
+            t.set_hp(hp);
+            t.s.run(1);
+            const std::vector<int> p = body_palettes();
+            ASSERT_EQ(p.size(), 2u);
+            EXPECT_EQ(p[0], p[1]);
+            const bool warn = hp <= 126155 && g_damage_blink_counter == 0;
+            EXPECT_EQ(p[0], warn ? 25 : 23);
+            warned += warn ? 1 : 0;
+        }
+        EXPECT_EQ(warned > 0, hp <= 126155);
+    }
+    // A hit after a quiet frame shows 31 (from 23 or 25); a hit on the next frame turns 31 back
+    // to 23, so that a stream of hits flickers.
+    for (const std::int32_t hp : {0x40000, 126155}) {
+        SCOPED_TRACE(hp);
+        t.set_hp(hp);
+        t.s.run(1);
+        t.s.damage(t.s.frame() + 1, SECOND, 10);
+        t.s.run(1);
+        EXPECT_EQ(body_palettes(), (std::vector<int>{31, 31}));
+        t.s.damage(t.s.frame() + 1, 12, 10);
+        t.s.run(1);
+        EXPECT_EQ(body_palettes(), (std::vector<int>{23, 23}));
+    }
+}
+
 }  // namespace final_boss_twin_screen_test_cases
 #endif
