@@ -496,5 +496,88 @@ TEST(FinalBossTwinScreen, BothTwinsWarnAt126155HitPointsAndFlashOnAHit) {
     }
 }
 
+// Under a bomb the barrier (part 18) shows on every second frame at both twins: the same picture,
+// the second twin's 160 pixels further along the short axis; once the bomb is over it is gone.
+TEST(FinalBossTwinScreen, TheBombBarrierShowsAtBothTwins) {
+    constexpr std::uint16_t BARRIER_SIZE = 0x1040;
+    const auto barriers = [] {
+        std::vector<SpriteEntry> found;
+        for (std::size_t c = 0; c < SPRITE_CATEGORY_COUNT; ++c) {
+            const auto category = static_cast<SpriteCategory>(c);
+            const SpriteEntry* e = sprite_queue_entries(category);
+            for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
+                if (arcade_word_read(&e[i], 8) == BARRIER_SIZE) found.push_back(e[i]);
+        }
+        return found;
+    };
+    Twins t(false);
+    g_bomb_entities[0] = 1;
+    int shown = 0;
+    for (int f = 0; f < 4; ++f) {
+        t.place(0, 0x5000, 0x0800);
+        t.place(SECOND, 0x5000, 0x3000);
+        t.s.run(1);
+        const std::vector<SpriteEntry> b = barriers();
+        if (b.empty()) continue;
+        ++shown;
+        ASSERT_EQ(b.size(), 2u);
+        EXPECT_EQ(arcade_word_read(&b[0], 0), arcade_word_read(&b[1], 0));
+        EXPECT_EQ((arcade_word_read(&b[1], 2) - arcade_word_read(&b[0], 2)) & 0x3FF, 160);
+        for (const std::size_t w : {4u, 6u, 10u}) EXPECT_EQ(arcade_word_read(&b[0], w), arcade_word_read(&b[1], w));
+    }
+    EXPECT_EQ(shown, 2) << "every second frame";
+    g_bomb_entities[0] = 0;
+    t.s.run(2);
+    EXPECT_TRUE(barriers().empty());
+}
+
+// The second twin follows the side scroll through its movement only: a wander step takes the
+// scroll step off its short axis (the first twin's step does not), and with the movement stopped
+// it stays where it is.
+TEST(FinalBossTwinScreen, TheSecondTwinFollowsTheSideScrollThroughItsMovement) {
+    Twins t(false);
+    EnemyEntity* first = t.s.entity(0);
+    EnemyEntity* second = t.s.entity(SECOND);
+    t.place(0, 0x4C00, 0x3400 - 0x2800);  // inside wander E's bands
+    t.place(SECOND, 0x4C00, 0x5000 - 0x2800);
+    arcade_byte_write(first, ENTITY_SPEED, 0);
+    arcade_byte_write(second, ENTITY_SPEED, 0);
+    g_side_scroll_step = 16;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(D_00295E50.work);
+    reg_a5 = reinterpret_cast<std::uint8_t*>(t.s.slot());
+    reg_a6 = reinterpret_cast<std::uint8_t*>(first);
+    twin_boss_move_wander_e();
+    EXPECT_EQ(first->x, 0x3400 - 0x2800);
+    EXPECT_EQ(second->x, 0x5000 - 0x2800 - 16);
+    g_side_scroll_step = 0;
+    const std::int16_t x = second->x;
+    g_side_scroll_step = 16;
+    t.s.run(1);
+    EXPECT_EQ(second->x, x) << "no movement, no scroll";
+    g_side_scroll_step = 0;
+}
+
+// The stinger's spread sweeps 3 a volley and turns back once it has passed 48 (rising) or -48
+// (falling): it never goes past 51 either way.
+TEST(FinalBossTwinScreen, TheStingerSweepTurnsBackPast48) {
+    Twins t(true);
+    Twins::start_attack(24);
+    t.s.run(96 + 6 * 80);
+    std::vector<int> sweep;
+    for (const auto& [frame, v] : t.volleys) sweep.push_back(static_cast<std::int8_t>(v[0].direction + 45));
+    ASSERT_GE(sweep.size(), 60u);
+    int turns = 0;
+    for (std::size_t n = 1; n + 1 < sweep.size(); ++n) {
+        SCOPED_TRACE(n);
+        const int before = sweep[n] - sweep[n - 1], after = sweep[n + 1] - sweep[n];
+        EXPECT_EQ(std::abs(before), 3);
+        EXPECT_LE(std::abs(sweep[n]), 51);
+        const bool due = (before > 0 && sweep[n] > 48) || (before < 0 && sweep[n] < -48);
+        EXPECT_EQ(after == -before, due);
+        turns += due ? 1 : 0;
+    }
+    EXPECT_GE(turns, 2);
+}
+
 }  // namespace final_boss_twin_screen_test_cases
 #endif
