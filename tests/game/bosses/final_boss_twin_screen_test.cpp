@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -577,6 +578,53 @@ TEST(FinalBossTwinScreen, TheStingerSweepTurnsBackPast48) {
         turns += due ? 1 : 0;
     }
     EXPECT_GE(turns, 2);
+}
+
+// Attack B's bullets (type 0x1C, the bullet that fires a bullet) each let go one bullet of type
+// 0x16 at speed 3 twenty updates after their set-up frame (which is the frame they are fired in):
+// with the player far from the fire point (nearest distance above 8191) 0x50 short of the
+// parent's heading.
+TEST(FinalBossTwinScreen, AttackBsBulletsLetGoTheirOwnBulletTwentyUpdatesLater) {
+    Twins t(false);
+    struct Child {
+        int direction, speed, frame;
+    };
+    std::vector<Child> children;
+    std::vector<bool> was_child(BULLET_POOL_SIZE, false);
+    int bonus = 0;
+    t.s.add_probe([&](test_support::EnemyScenario&, int frame) {
+        g_twin_boss_bullet_speed_limit = 255;
+        g_twin_boss_bullets_halved = 0;
+        bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const EnemyBullet& b = g_bullets.bullets[i];
+            const bool child = b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 0x16;
+            if (child && !was_child[i]) children.push_back({b.fired_direction, b.fired_speed, frame});
+            was_child[i] = child;
+        }
+    });
+    t.place(0, 0x4000, 0x1000);  // in the field, 0x3000 from the player
+    t.s.run(1);
+    Twins::start_attack(16);
+    t.s.run(50);
+    std::vector<ScenarioBullet> parents;
+    for (const ScenarioBullet& b : t.s.bullets)
+        if (b.type == 0x1C) parents.push_back(b);
+    ASSERT_FALSE(parents.empty());
+    ASSERT_FALSE(children.empty());
+    const int first = parents.front().frame, child_frame = children.front().frame;
+    EXPECT_EQ(child_frame - first, 20);
+    std::multiset<int> heading;
+    for (const ScenarioBullet& p : parents)
+        if (p.frame == first) heading.insert(p.direction);
+    int n = 0;
+    for (const Child& c : children) {
+        if (c.frame != child_frame) continue;
+        ++n;
+        EXPECT_EQ(heading.count(static_cast<std::uint8_t>(c.direction + 0x50)), 1u) << c.direction;
+        EXPECT_EQ(c.speed, 3 + TYPE_SPEED_ADD + bonus);
+    }
+    EXPECT_GE(n, 6) << "most of the first volley is still in the field";
 }
 
 }  // namespace final_boss_twin_screen_test_cases
