@@ -627,5 +627,24 @@ TEST(FinalBossTwinScreen, AttackBsBulletsLetGoTheirOwnBulletTwentyUpdatesLater) 
     EXPECT_GE(n, 6) << "most of the first volley is still in the field";
 }
 
+// The killing hit on either twin: the boss score of 0x100000 for the clear, both twins no longer
+// hittable, the explosion mode at once.
+TEST(FinalBossTwinScreen, KillingATwinScoresTheBossAndEndsBothTwinsHits) {
+    for (const std::size_t twin : {FIRST_HIT, SECOND}) {
+        SCOPED_TRACE(twin);
+        Twins t(false);
+        g_boss_score = 0;
+        t.set_hp(10);
+        t.s.damage(t.s.frame() + 1, twin, 100);
+        t.s.run(1);
+        EXPECT_EQ(g_boss_score, 0x100000u);
+        EXPECT_TRUE(Twins::mode_running(5));
+        EXPECT_EQ(t.hp(), -1);
+        EXPECT_EQ(t.s.entity(FIRST_HIT)->flags, 0x8000);
+        EXPECT_EQ(t.s.entity(SECOND)->flags, 0x8000);
+        EXPECT_EQ(boss_present_b1() & 0xC0, 0xC0);
+    }
+}
+
 }  // namespace final_boss_twin_screen_test_cases
 #endif
