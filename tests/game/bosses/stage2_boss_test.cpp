@@ -223,7 +223,7 @@ TEST(Stage2Boss, ASimulationGameHealsUpToTheStartingHitPoints) {
     EXPECT_EQ(b.hp(), STAGE2_BOSS_HP - 1000 + 600 - 0) << "a raised accumulator gains";
     b.s.damage(b.s.frame() + 1, RADOME, -900);
     b.s.run(1);
-    EXPECT_EQ(b.hp(), STAGE2_BOSS_HP) << "never above the start";
+    EXPECT_EQ(b.hp(), 179648) << "never above the start";
 }
 
 // Below 61376 the second phase starts in that frame: the four parts blown off and hidden, the
@@ -337,7 +337,7 @@ TEST(Stage2Boss, TheFightHasNoTimeLimit) {
         if (nobody) b.s.player1_out();
         b.s.run(11000 - b.s.frame());
         EXPECT_EQ(boss_present_b1(), 0x17);
-        EXPECT_EQ(b.s.slot()->state[2], STAGE2_BOSS_TIME_LIMIT);
+        EXPECT_EQ(b.s.slot()->state[2], 10800);
         EXPECT_EQ(b.s.removal_frame(), 0);
         EXPECT_EQ(g_boss_score, 0u);
     }

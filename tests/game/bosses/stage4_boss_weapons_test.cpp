@@ -123,7 +123,7 @@ TEST(Stage4BossWeapons, AHatchEntryWithBothSidesLaunchesTwoMissilesSideOneFirst)
     const std::int16_t points[4][2] = {{1920, -448}, {1920, 448}, {896, -448}, {896, 448}};
     for (std::size_t i = 0; i < 4; ++i) {
         SpawnRequest& r = b.request(i);
-        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), STAGE4_BOSS_MISSILE_KIND);
+        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), 65);
         const std::uint32_t at = bar + (static_cast<std::uint32_t>(static_cast<std::uint16_t>(points[i][0])) << 16 |
                                         static_cast<std::uint16_t>(points[i][1]));
         EXPECT_EQ(arcade_word_read(&r, 22), at >> 16) << i;
@@ -211,7 +211,7 @@ TEST(Stage4BossWeapons, TheCutterLaunchesQueueTheirRingsAndWaitForTheCount) {
     const std::uint32_t core = b.position(S4_CORE);
     for (std::size_t i = 0; i < n; ++i) {
         SpawnRequest& r = b.request(i);
-        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), STAGE4_BOSS_CUTTER_KIND);
+        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), 66);
         EXPECT_EQ(arcade_word_read(&r, 22), core >> 16);
         EXPECT_EQ(arcade_word_read(&r, 32), 72 << 8 | 255);
         EXPECT_NE(arcade_long_read(&r, 28), 0u) << "the link to the boss";
