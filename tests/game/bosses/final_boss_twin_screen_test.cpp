@@ -646,5 +646,37 @@ TEST(FinalBossTwinScreen, KillingATwinScoresTheBossAndEndsBothTwinsHits) {
     }
 }
 
+// Below 143360 the twins turn to the jet: wander A at speed 6 at once, the jet's fire 96 frames
+// later; below 95424 to the rage: wander E at speed 4 at once, its fire 96 frames later.
+TEST(FinalBossTwinScreen, TheJetAndTheRageBringTheirOwnWander) {
+    Twins t(false);
+    arcade_byte_write(t.s.entity(CONTROL), 17, 0);
+    struct Step {
+        std::int32_t hp;
+        std::uint8_t mode, attack;
+        int movement, speed;
+    };
+    const Step steps[] = {{143360 + 10, 26, 28, 12, 6}, {95424 + 10, 25, 22, 16, 4}};
+    for (const Step& st : steps) {
+        SCOPED_TRACE(int{st.mode});
+        t.set_hp(st.hp);
+        t.s.damage(t.s.frame() + 1, SECOND, 100);
+        t.s.run(1);
+        const int hit = t.s.frame();
+        t.s.run(1);
+        EXPECT_TRUE(Twins::mode_running(st.mode));
+        EXPECT_EQ(D_00295E50.current, st.movement);
+        EXPECT_EQ(arcade_byte_read(t.s.entity(0), ENTITY_SPEED), st.speed);
+        EXPECT_EQ(arcade_byte_read(t.s.entity(SECOND), ENTITY_SPEED), st.speed);
+        int fired = 0;
+        for (int i = 0; i < 200 && fired == 0; ++i) {
+            t.s.run(1);
+            if (Twins::attack_running(st.attack) && Twins::attack_running(static_cast<std::uint8_t>(st.attack + 1)))
+                fired = t.s.frame();
+        }
+        EXPECT_NEAR(fired - hit, 96, 1);
+    }
+}
+
 }  // namespace final_boss_twin_screen_test_cases
 #endif
