@@ -413,7 +413,9 @@ TEST(Stage2Boss, TheWarningPaletteShowsAt30464HitPointsOrFewer) {
 }
 
 // Bullets of one action of each attack, by loop and edition: the count of the first frame that
-// fires, and the bullet type.
+// fires, the bullet type and, where given, the speed (the caller's part: less the type's 20 and the
+// frame's bonuses).
+constexpr int NO_SPEED = -1000;
 struct AttackCase {
     const char* name;
     std::uint8_t attack;
@@ -422,12 +424,13 @@ struct AttackCase {
     bool ivory_crown;
     std::size_t bullets;
     std::uint16_t type;
+    int speed = NO_SPEED;
 };
 constexpr AttackCase attack_cases[] = {
     {"shoulder cannon", 13, 0, 1, 0, false, 4, 7},
     {"shoulder cannon, second loop (bullet_fire pairs each shot there)", 13, 0, 1, 1, false, 8, 7},
-    {"torso rapid", 1, 1, 1, 0, false, 3, 19},
-    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19},
+    {"torso rapid", 1, 1, 1, 0, false, 3, 19, 8},
+    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19, 8},
     {"knee gun", 10, 1, 0, 0, false, 3, 7},
     {"knee gun, second loop", 10, 1, 0, 1, false, 7, 7},
     {"side gun", 3, 0, 0, 0, false, 2, 7},
@@ -450,6 +453,8 @@ TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
             reinterpret_cast<std::int16_t*>(slot->data)[0] = c.word0;
             reinterpret_cast<std::int16_t*>(slot->data)[1] = c.word1;
             const std::size_t before = b.s.bullets.size();
+            int bonus = 0;
+            b.s.add_pass_probe([&](EnemyScenario&, int) { bonus = g_bullet_speed_bonus + g_hyper_bullet_speed; });
             int first = 0;
             for (int i = 0; i < 40 && first == 0; ++i) {
                 b.s.run(1);
@@ -461,6 +466,9 @@ TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
                 if (b.s.bullets[i].frame != first) continue;
                 ++n;
                 EXPECT_EQ(b.s.bullets[i].type, c.type);
+                if (c.speed != NO_SPEED) {
+                    EXPECT_EQ(static_cast<std::int8_t>(b.s.bullets[i].speed), c.speed + 20 + bonus);
+                }
             }
             EXPECT_EQ(n, c.bullets);
         }
