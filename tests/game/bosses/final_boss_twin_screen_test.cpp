@@ -1,6 +1,8 @@
-// Ember-mode's twin final boss as the player sees it: the bullet limits each twin mode loads, the
-// second twin drawn and blown up where it stands, no time-out, the rage's three volleys and the
-// wanders' speeds and bands. Expected numbers are worked out from the boss's tables by hand.
+// Ember-mode's twin final boss as the player sees it: the bullet limits each twin mode loads; the
+// second twin drawn, warned, shielded and blown up where it stands; no time-out; the kill's score;
+// the rage's three volleys, the stinger's aimed shots and sweep, attack B's bullets that fire
+// bullets; the cycle of modes, wanders and speeds, the jet's and the rage's wanders, the wanders'
+// bands and the side scroll. Expected numbers are worked out from the boss's tables by hand.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
