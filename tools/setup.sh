@@ -37,6 +37,8 @@ packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xorriso xvfb xauth
+  # A small window manager for the tests of the launcher's window on an X server.
+  evilwm
   # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and
   # the symbolizer.
   clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16
