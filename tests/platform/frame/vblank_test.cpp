@@ -111,9 +111,9 @@ TEST_F(FieldPacingTest, FastForwardPresentsOneFrameInFour) {
     }
 }
 
-// A presented frame that costs two fast fields (8 ms, more than the 4,170,833 ns of one) and
-// skipped ones that cost 2 ms: the fields the presented frame overran are made up by the skipped
-// ones, so every normal field (16,683,333.3 ns) still steps four fields and presents one frame.
+// A presented frame that costs 12 ms (nearly three fast fields of 4,170,833.3 ns) and skipped
+// ones that cost 1 ms: the fields the presented frame overran are made up by the skipped ones,
+// so every normal field (16,683,333.3 ns) still steps four fields and presents one frame.
 TEST_F(FieldPacingTest, FastForwardHoldsFourFieldsPerNormalFieldWhenThePresentedFrameIsSlow) {
     run_pass(2 * ms);
     pc_wait_to_poll_input(nullptr);
@@ -127,7 +127,7 @@ TEST_F(FieldPacingTest, FastForwardHoldsFourFieldsPerNormalFieldWhenThePresented
             const bool present = pc_frame_should_present(true);
             EXPECT_EQ(present, step == 0);
             presented += present ? 1 : 0;
-            clock.t += present ? 8 * ms : 2 * ms;
+            clock.t += present ? 12 * ms : 1 * ms;
             sceGsSyncV(0);
         }
         // 4 x normal_field fast fields after the switch: epoch + ceil(n x 50,050,000 / 12).
