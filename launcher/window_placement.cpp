@@ -124,8 +124,10 @@ void pc_window_shown(WindowPlacement* placement) {
     // Some window managers put the window's inside where its frame was asked to go, a border
     // away from the place asked for; saved again at exit, the window would creep by that much
     // with every start. One move by the difference puts the inside where it was left.
+    // A maximised window shows elsewhere; its normal position waits in SDL for its return.
     int seen_x = x, seen_y = y;
-    if (SDL_GetWindowPosition(placement->window, &seen_x, &seen_y) && (seen_x != x || seen_y != y) &&
+    if (!(SDL_GetWindowFlags(placement->window) & SDL_WINDOW_MAXIMIZED) &&
+        SDL_GetWindowPosition(placement->window, &seen_x, &seen_y) && (seen_x != x || seen_y != y) &&
         SDL_abs(seen_x - x) <= frame_allowance && SDL_abs(seen_y - y) <= frame_allowance) {
         SDL_SetWindowPosition(placement->window, x + (x - seen_x), y + (y - seen_y));
         SDL_SyncWindow(placement->window);

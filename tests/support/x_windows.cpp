@@ -71,11 +71,11 @@ std::vector<XWindowSeen> x_titled_windows(const std::string& display_name) {
     std::vector<XWindowSeen> windows;
     Display* display = XOpenDisplay(display_name.c_str());
     if (!display) return windows;
+    // No server grab: while one lasts the server takes no new clients, and the program under test
+    // may be connecting just then.
     XSetErrorHandler(ignore_error);
-    XGrabServer(display);
     const Window root = DefaultRootWindow(display);
     collect(display, root, root, windows);
-    XUngrabServer(display);
     XCloseDisplay(display);
     return windows;
 }
