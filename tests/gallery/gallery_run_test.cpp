@@ -301,12 +301,13 @@ TEST_F(AlbumLauncher, ADamagedThumbnailSheetStopsTheGameWithAMessage) {
     const std::string display = x_server().display();
     std::atomic<bool> box_seen{false};
     std::thread player([&] {
+        XLook look(display);
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(guard_seconds / 2);
         while (!box_seen && std::chrono::steady_clock::now() < end) {
-            for (const XWindowSeen& seen : x_titled_windows(display)) {
+            for (const XWindowSeen& seen : look.titled_windows()) {
                 if (seen.title == "Quellmarch Ilk-Ro-Van - Gallery" && seen.transient && seen.viewable) {
                     box_seen = true;
-                    x_request_close(display, seen.id);
+                    look.request_close(seen.id);
                 }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -51,8 +51,9 @@ public:
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         if (posix_spawnp(&pid_, program, &actions, nullptr, argv, env.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
+        XLook look(display);
         for (int waited = 0; pid_ > 0 && waited < 10000; waited += 20) {
-            if (x_window_manager_running(display)) {
+            if (look.window_manager_running()) {
                 running_ = true;
                 break;
             }
@@ -74,11 +75,11 @@ private:
 
 // The first window with the title, as the test looks from outside, once it is viewable;
 // nothing when none shows within the time.
-std::optional<XWindowSeen> wait_for_window(const std::string& display, const std::string& title, bool transient,
+std::optional<XWindowSeen> wait_for_window(XLook& look, const std::string& title, bool transient,
                                            std::chrono::milliseconds limit) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < end) {
-        for (const XWindowSeen& seen : x_titled_windows(display)) {
+        for (const XWindowSeen& seen : look.titled_windows()) {
             if (seen.title == title && seen.transient == transient && seen.viewable) return seen;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -134,18 +135,19 @@ TEST_F(LauncherOnX, TheWindowComesBackWhereItWasLeft) {
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE("start " + std::to_string(start));
             std::optional<XWindowSeen> seen;
-            std::thread look([&] {
-                seen = wait_for_window(server.display(), game_title, false, std::chrono::seconds(20));
+            std::thread watcher([&] {
+                XLook look(server.display());
+                seen = wait_for_window(look, game_title, false, std::chrono::seconds(20));
                 // The window has had its time to settle when the module is running.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 if (seen) {
-                    for (const XWindowSeen& now : x_titled_windows(server.display())) {
+                    for (const XWindowSeen& now : look.titled_windows()) {
                         if (now.id == seen->id) seen = now;
                     }
                 }
             });
             const ProcessResult result = run({"STUB_HOLD_MS=1500"});
-            look.join();
+            watcher.join();
             EXPECT_EQ(result.exit_code, 0) << result.err;
             ASSERT_TRUE(seen.has_value());
             EXPECT_EQ(seen->x, 100);
@@ -163,13 +165,14 @@ TEST_F(LauncherOnX, TheWindowComesBackWhereItWasLeft) {
 TEST_F(LauncherOnX, AStoppedGameShowsItsReasonBeforeTheWindowCloses) {
     std::atomic<bool> box_seen{false}, window_with_box{false};
     std::thread player([&] {
-        const auto box = wait_for_window(server.display(), game_title, true, std::chrono::seconds(30));
+        XLook look(server.display());
+        const auto box = wait_for_window(look, game_title, true, std::chrono::seconds(30));
         if (!box) return;
         box_seen = true;
-        for (const XWindowSeen& seen : x_titled_windows(server.display())) {
+        for (const XWindowSeen& seen : look.titled_windows()) {
             if (seen.title == game_title && !seen.transient && seen.viewable) window_with_box = true;
         }
-        x_request_close(server.display(), box->id);
+        look.request_close(box->id);
     });
     const ProcessResult result = run({"STUB_FAIL=1"});
     player.join();

@@ -55,47 +55,43 @@ void collect(Display* display, Window root, Window window, std::vector<XWindowSe
     }
 }
 
-// Errors about windows that went away while they were looked at are expected; the default
-// handler would end the test program.
+// The default handler would end the test program.
 int ignore_error(Display*, XErrorEvent*) { return 0; }
-
-bool redirect_refused = false;
-int note_refusal(Display*, XErrorEvent* error) {
-    if (error->error_code == BadAccess) redirect_refused = true;
-    return 0;
-}
 
 }  // namespace
 
-std::vector<XWindowSeen> x_titled_windows(const std::string& display_name) {
+XLook::XLook(const std::string& display) {
+    display_ = XOpenDisplay(display.c_str());
+    // Errors about windows that went away while they were looked at are expected.
+    if (display_) XSetErrorHandler(ignore_error);
+}
+
+XLook::~XLook() {
+    if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+std::vector<XWindowSeen> XLook::titled_windows() {
     std::vector<XWindowSeen> windows;
-    Display* display = XOpenDisplay(display_name.c_str());
+    auto* display = static_cast<Display*>(display_);
     if (!display) return windows;
-    // No server grab: while one lasts the server takes no new clients, and the program under test
-    // may be connecting just then.
-    XSetErrorHandler(ignore_error);
     const Window root = DefaultRootWindow(display);
     collect(display, root, root, windows);
-    XCloseDisplay(display);
     return windows;
 }
 
-bool x_window_manager_running(const std::string& display_name) {
-    Display* display = XOpenDisplay(display_name.c_str());
+bool XLook::window_manager_running() {
+    auto* display = static_cast<Display*>(display_);
     if (!display) return false;
-    redirect_refused = false;
-    XSetErrorHandler(note_refusal);
-    XSelectInput(display, DefaultRootWindow(display), SubstructureRedirectMask);
-    XSync(display, False);
-    const bool running = redirect_refused;
-    XCloseDisplay(display);
-    return running;
+    // Read, not tried: a try would hold the redirection for a moment and could keep a window
+    // manager that starts just then from taking it.
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, DefaultRootWindow(display), &attributes) &&
+           (attributes.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
-bool x_request_close(const std::string& display_name, unsigned long window) {
-    Display* display = XOpenDisplay(display_name.c_str());
-    if (!display) return false;
-    XSetErrorHandler(ignore_error);
+void XLook::request_close(unsigned long window) {
+    auto* display = static_cast<Display*>(display_);
+    if (!display) return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -105,6 +101,4 @@ bool x_request_close(const std::string& display_name, unsigned long window) {
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &event);
     XSync(display, False);
-    XCloseDisplay(display);
-    return true;
 }

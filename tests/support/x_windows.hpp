@@ -15,13 +15,24 @@ struct XWindowSeen {
     int width = 0, height = 0;
 };
 
-// Every window with a title on the server at display (":N"), at any depth (a window manager
-// puts the program's window inside a frame of its own). Empty when the server cannot be reached.
-std::vector<XWindowSeen> x_titled_windows(const std::string& display);
+// One connection to the X server at display (":N"), kept while the test looks: a test that
+// connects anew for every look makes the server refuse the program under test now and then.
+class XLook {
+public:
+    explicit XLook(const std::string& display);
+    ~XLook();
+    XLook(const XLook&) = delete;
+    XLook& operator=(const XLook&) = delete;
 
-// True when a window manager runs on the server (another client holds the root window's
-// substructure redirection).
-bool x_window_manager_running(const std::string& display);
+    // Every window with a title, at any depth (a window manager puts the program's window inside
+    // a frame of its own). Empty when not connected.
+    std::vector<XWindowSeen> titled_windows();
+    // True when a window manager runs on the server (a client holds the root window's
+    // substructure redirection).
+    bool window_manager_running();
+    // Sends the window the WM_DELETE_WINDOW request.
+    void request_close(unsigned long window);
 
-// Sends the window the WM_DELETE_WINDOW request. False when the server cannot be reached.
-bool x_request_close(const std::string& display, unsigned long window);
+private:
+    void* display_ = nullptr;  // the Xlib Display
+};
