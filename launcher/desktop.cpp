@@ -53,7 +53,6 @@ bool store_disc_location(const char* path) {
 // What the launcher holds from start-up to clean-up.
 struct Launcher {
     int first_mode;
-    bool has_argument;  // a failure is shown in a message box only when started without one
     SDL_Window* window;
     SDL_Renderer* renderer;
     WindowPlacement placement;
@@ -74,13 +73,16 @@ int launcher_end(Launcher& launcher, int exit_code) {
     return exit_code;
 }
 
+// A stop is shown to the player in a message box over the window, however the program was
+// started (from a desktop, a terminal or a script with the disc's path), and the window stays
+// until the box is closed; it is also logged for a terminal or a log file.
 int launcher_fatal(Launcher& launcher) {
     char* reason = SDL_strdup(SDL_GetError());
     SDL_LogError(SDL_LOG_CATEGORY_APPLICATION, "Game stopped. %s", reason ? reason : "");
-    if (!launcher.has_argument) {
-        const char* message = reason && *reason ? reason : "Could not load the retail disc image.";
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titles[launcher.first_mode],
-                                 message_box_text(message).c_str(), launcher.window);
+    const char* message = reason && *reason ? reason : "Could not load the retail disc image.";
+    if (!SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, titles[launcher.first_mode],
+                                  message_box_text(message).c_str(), launcher.window)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "Could not show the message box: %s", SDL_GetError());
     }
     SDL_free(reason);
     return launcher_end(launcher, 1);
@@ -227,7 +229,6 @@ int launcher_main(int argc, char* argv[], int first_mode) {
     }
     Launcher launcher{};
     launcher.first_mode = first_mode;
-    launcher.has_argument = argument != nullptr;
     launcher.window = SDL_CreateWindow(titles[first_mode], 768, 576,
                                        SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY);
     if (!launcher.window) {
@@ -244,6 +245,7 @@ int launcher_main(int argc, char* argv[], int first_mode) {
 
     launcher.renderer = pc_create_renderer(launcher.window);
     if (!launcher.renderer || !SDL_ShowWindow(launcher.window)) return launcher_fatal(launcher);
+    pc_window_shown(&launcher.placement);
 
     return launcher_play(launcher, argument);
 }

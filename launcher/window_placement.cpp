@@ -9,6 +9,9 @@
 
 namespace {
 
+// The most that a window manager's frame is seen to shift a window that is moved.
+constexpr int frame_allowance = 64;
+
 // Reads one decimal integer after optional whitespace, as "%d" does, refusing values that do not
 // fit in 32 bits instead of letting them wrap.
 bool parse_int(const char*& cursor, int* value) {
@@ -100,11 +103,36 @@ bool pc_restore_window(WindowPlacement* placement, SDL_Window* window, const cha
             // returns to the stored normal geometry.
             SDL_SetWindowSize(window, rect.w, rect.h);
             SDL_SetWindowPosition(window, rect.x, rect.y);
+            placement->position_restored = true;
+            placement->restored_x = rect.x;
+            placement->restored_y = rect.y;
             if (stored.maximised) SDL_MaximizeWindow(window);
             if (stored.full_screen) SDL_SetWindowFullscreen(window, true);
         }
     }
     return SDL_AddEventWatch(placement_changed, placement);
+}
+
+void pc_window_shown(WindowPlacement* placement) {
+    if (!placement->position_restored) return;
+    placement->position_restored = false;
+    // A full-screen window keeps its display; its normal position is already in the record.
+    if (SDL_GetWindowFlags(placement->window) & SDL_WINDOW_FULLSCREEN) return;
+    const int x = placement->restored_x, y = placement->restored_y;
+    SDL_SetWindowPosition(placement->window, x, y);
+    SDL_SyncWindow(placement->window);
+    // Some window managers put the window's inside where its frame was asked to go, a border
+    // away from the place asked for; saved again at exit, the window would creep by that much
+    // with every start. One move by the difference puts the inside where it was left.
+    // A maximised window shows elsewhere; its normal position waits in SDL for its return.
+    int seen_x = x, seen_y = y;
+    if (!(SDL_GetWindowFlags(placement->window) & SDL_WINDOW_MAXIMIZED) &&
+        SDL_GetWindowPosition(placement->window, &seen_x, &seen_y) && (seen_x != x || seen_y != y) &&
+        SDL_abs(seen_x - x) <= frame_allowance && SDL_abs(seen_y - y) <= frame_allowance) {
+        SDL_SetWindowPosition(placement->window, x + (x - seen_x), y + (y - seen_y));
+        SDL_SyncWindow(placement->window);
+    }
+    take_present_state(placement);
 }
 
 bool SDLCALL placement_changed(void* placement, SDL_Event* event) {

@@ -15,6 +15,9 @@ struct WindowPlacement {
     int width, height;   // last normal size
     bool maximised;
     bool full_screen;
+    // The position restored from the stored text, to be given again once the window is shown.
+    bool position_restored;
+    int restored_x, restored_y;
 };
 
 // The stored placement text, once read.
@@ -37,6 +40,11 @@ SDL_Rect placement_restored_rect(const SDL_Rect& stored, const SDL_Rect& usable)
 // Binds the record to the window, applies a stored placement text (may be nullptr) and starts
 // following the window. Returns whether the event watch could be installed.
 bool pc_restore_window(WindowPlacement* placement, SDL_Window* window, const char* text);
+
+// Called once the window is shown: moves it to the restored position again and waits until the
+// move is done. On X11 a move of a window that is not yet mapped does not hold (the window maps
+// where it was created, centred), with or without a window manager.
+void pc_window_shown(WindowPlacement* placement);
 
 // The event watch: follows the bound window's placement changes on the main thread.
 bool SDLCALL placement_changed(void* placement, SDL_Event* event);

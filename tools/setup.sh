@@ -2,7 +2,16 @@
 # Installs what the build and the tests need on Debian 12 and builds SDL3 into a cache folder
 # outside the checkout. Safe to run again: it installs only what is missing and reuses the
 # SDL3 build when its stamp is present. Prints the SDL3 prefix on its last line.
+# With --play it installs only what building and playing need: not the test, benchmark, fuzzing
+# and Windows toolchains.
+# Two runs at once take turns (a lock in the cache folder): neither builds SDL3 over the other's
+# work folder, and the package manager is asked by one at a time.
 set -euo pipefail
+play_only=false
+if [[ ${1:-} == --play ]]; then
+  play_only=true
+  shift
+fi
 # shellcheck source=tools/sdl_source.sh
 . "$(dirname "${BASH_SOURCE[0]}")/sdl_source.sh"
 
@@ -11,15 +20,11 @@ sdl_version=3.2.10
 sdl_prefix=$cache_root/sdl3-$sdl_version
 sdl_stamp=$sdl_prefix/.built
 
+# What building SDL3, the launcher and its modules, and playing need.
 packages=(
   build-essential cmake ninja-build pkg-config ccache dpkg-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xorriso xvfb xauth
   # The launcher's open-file dialog on a desktop without the file-chooser portal.
   zenity
-  # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and
-  # the symbolizer.
-  clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16
   libgl1-mesa-dri libgl-dev libegl-dev libgles-dev libegl1-mesa-dev libgbm-dev libdrm-dev
   libvulkan-dev
   libx11-dev libxext-dev libxrandr-dev libxcursor-dev libxfixes-dev libxi-dev libxss-dev
@@ -27,10 +32,25 @@ packages=(
   libwayland-dev wayland-protocols libdecor-0-dev
   libasound2-dev libpulse-dev libpipewire-0.3-dev libjack-jackd2-dev libsndio-dev
   libudev-dev libdbus-1-dev libibus-1.0-dev libusb-1.0-0-dev
+)
+# What the tests, the benchmarks, the fuzz targets and the Windows package add.
+test_packages=(
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xorriso xvfb xauth
+  # A small window manager for the tests of the launcher's window on an X server.
+  evilwm
+  # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and
+  # the symbolizer.
+  clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16
   # The Windows cross build (tools/windows_build.sh) and its tests under wine (64-bit only).
   gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   mingw-w64-x86-64-dev wine64
 )
+$play_only || packages+=("${test_packages[@]}")
+
+mkdir -p "$cache_root"
+exec 9>"$cache_root/setup.lock"
+flock 9
 
 missing=()
 for p in "${packages[@]}"; do

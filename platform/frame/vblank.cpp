@@ -17,6 +17,8 @@ constinit FieldClock* field_clock = &sdl_clock;
 
 // Slack on top of the render budget between reading input and the field.
 constexpr std::uint64_t poll_margin_ns = 1'000'000;
+// Fast fields that a fast-forward may lag behind its clock and still make up: one period.
+constexpr std::uint64_t fast_catch_up_fields = fields_per_period_fast;
 
 void start_clock_if_needed(std::uint64_t now) {
     if (g_field_pacing.next_field != 0) return;
@@ -93,6 +95,13 @@ int sceGsSyncV(int /*mode*/) {
         reached = p.next_field;
     } else {
         reached = p.epoch_field + (now - p.epoch) * p.fields_per_period / field_period_ns;
+        // During fast-forward the presented frame costs more than a fast field while the skipped
+        // ones cost less: fields it overran are made up by the passes after it, which run without
+        // waiting, so that four fields still pass per normal field. Only a lag longer than that
+        // allowance, which the frames can no longer catch up, is dropped.
+        if (p.fields_per_period == fields_per_period_fast && reached < p.next_field + fast_catch_up_fields) {
+            reached = p.next_field;
+        }
         reached = std::max(reached, p.next_field);
     }
     p.next_field = reached + 1;

@@ -83,8 +83,11 @@ char16_t* pc_host_full_path16(const char16_t* path) {
         start = end + 1;
     }
     std::u16string out;
-    for (const auto& part : parts) out += u'/' + part;
-    if (out.empty()) out = u"/";
+    for (const auto& part : parts) {
+        out += u'/';
+        out += part;
+    }
+    if (out.empty()) out.push_back(u'/');
 
     auto* result = static_cast<char16_t*>(SDL_malloc((out.size() + 1) * sizeof(char16_t)));
     if (!result) return nullptr;

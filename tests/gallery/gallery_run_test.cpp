@@ -12,10 +12,13 @@
 #include <stdlib.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL3/SDL.h>
@@ -25,6 +28,7 @@
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/video_fixture.hpp"
 #include "tests/support/virtual_pads.hpp"
+#include "tests/support/x_windows.hpp"
 #include "tests/support/xvfb.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/gallery_archive.hpp"
@@ -292,8 +296,27 @@ protected:
 };
 
 TEST_F(AlbumLauncher, ADamagedThumbnailSheetStopsTheGameWithAMessage) {
+    // The player reads the reason in the message box over the gallery's window, then closes it.
+    // The server starts here, not on the player's thread: it ends with the thread that started it.
+    const std::string display = x_server().display();
+    std::atomic<bool> box_seen{false};
+    std::thread player([&] {
+        XLook look(display);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(guard_seconds / 2);
+        while (!box_seen && std::chrono::steady_clock::now() < end) {
+            for (const XWindowSeen& seen : look.titled_windows()) {
+                if (seen.title == "Quellmarch Ilk-Ro-Van - Gallery" && seen.transient && seen.viewable) {
+                    box_seen = true;
+                    look.request_close(seen.id);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
     // The thumbnail sheet's output size (byte 2 of its stream) grows past the picture area.
     const ProcessResult result = launch(disc_with_damaged_entry(3, 2));
+    player.join();
+    EXPECT_TRUE(box_seen);
     EXPECT_EQ(result.exit_code, 1) << result.err;
     EXPECT_NE(result.err.find("Game stopped. Gallery: a picture entry has a bad compressed-stream header"),
               std::string::npos)

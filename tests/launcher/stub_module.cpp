@@ -3,6 +3,7 @@
 //               quick-state path, window title and window geometry
 //   STUB_NEXT   the next mode per mode, "1:4,4:0" (a mode not listed returns 0)
 //   STUB_FAIL   a mode in which the run fails with an SDL error
+//   STUB_HOLD_MS  how long a run keeps the window, pumping its events, before it returns
 // Built twice: with the export "pc_run_mode", and (STUB_WITHOUT_RUN_MODE) with another export
 // only, for the launcher's installation check.
 #include <cstdio>
@@ -59,6 +60,13 @@ void log_call(SDL_Renderer* renderer, const char* disc_path, const char* module_
 
 STUB_EXPORT bool pc_run_mode(SDL_Renderer* renderer, const char* disc_path, const char* module_path,
                              const char* quick_state_path, int mode_index, int* next_mode) {
+    if (const char* hold = std::getenv("STUB_HOLD_MS")) {
+        const Uint64 end = SDL_GetTicks() + static_cast<Uint64>(std::atoi(hold));
+        while (SDL_GetTicks() < end) {
+            SDL_PumpEvents();
+            SDL_Delay(10);
+        }
+    }
     log_call(renderer, disc_path, module_path, quick_state_path, mode_index);
     const char* fail = std::getenv("STUB_FAIL");
     if (fail && std::atoi(fail) == mode_index) {

@@ -1,5 +1,6 @@
 // The headless runner's picture: the PNG writer (read back here chunk by chunk: signature, CRCs,
 // the stored deflate blocks and their Adler-32) and the runner's --png option on the test disc.
+#include <array>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -124,6 +125,74 @@ TEST(HeadlessRunnerPng, PicturesAtFramesAreThoseOfRunsEndingThere) {
     const ProcessResult short_run = run({"--frames", "10", "--png-at", "10:" + temp.file("e.png")});
     EXPECT_EQ(short_run.exit_code, 1);
     EXPECT_NE(short_run.err.find("ended before frame 10"), std::string::npos) << short_run.err;
+}
+
+// The main menu as the player sees it on the test disc: the row labels are drawn in the label
+// font of the disc's common texture, and the word "ARCADE" of the first row can be read in the
+// picture. Each letter is 8 x 16 texels (its 5 x 7 shape from texel column 1 and row 1, a shape
+// row two texel rows high), eight texels from the next; the search tries the picture's scales
+// (texels of 1 to 3 pixels across, 1 to 3 pixels down in steps of 1/16) and every place, and
+// wants every stroke of the six letters light and every other shape pixel dark.
+TEST(HeadlessRunnerPng, TheMainMenuCanBeRead) {
+    using Rows = std::array<const char*, 7>;
+    const Rows a = {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"};
+    const Rows r = {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"};
+    const Rows c = {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."};
+    const Rows d = {"###..", "#..#.", "#...#", "#...#", "#...#", "#..#.", "###.."};
+    const Rows e = {"#####", "#....", "#....", "####.", "#....", "#....", "#####"};
+    const std::array<const Rows*, 6> word = {&a, &r, &c, &a, &d, &e};
+
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string script = temp.file("menu.txt");
+    // START on the ranking (the title), START on the title (the menu); its rows have slid in by
+    // frame 990.
+    std::ofstream(script, std::ios::binary) << "830 0 0800\n832 0 0000\n900 0 0800\n902 0 0000\n";
+    const std::string picture = temp.file("menu.png");
+    const ProcessResult result = run_headless_runner(
+        {"--edition", "play", "--disc", disc, "--script", script, "--frames", "990", "--png", picture},
+        temp.path().string(), temp.path().string(), guard_seconds);
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    const std::string bytes = read_file(picture);
+    const Png png = png_decode(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    ASSERT_EQ(png.rgba.size(), 768u * 576u * 4u);
+
+    const auto light = [&](int x, int y) {
+        const std::uint8_t* p = png.at(x, y);
+        return p[0] > 150 && p[1] > 150 && p[2] > 150;
+    };
+    const auto dark = [&](int x, int y) {
+        const std::uint8_t* p = png.at(x, y);
+        return p[0] + p[1] + p[2] < 150;
+    };
+    // Whether the letter's shape lies at (x0, y0) with texels of sx x sy pixels.
+    const auto letter_at = [&](const Rows& shape, double x0, double y0, int sx, double sy) {
+        for (int row = 0; row < 7; ++row) {
+            for (int column = 0; column < 5; ++column) {
+                const int x = static_cast<int>(x0 + (column + 1.5) * sx);
+                const int y = static_cast<int>(y0 + (2 * row + 2) * sy);
+                if (shape[row][column] == '#' ? !light(x, y) : !dark(x, y)) return false;
+            }
+        }
+        return true;
+    };
+    bool found = false;
+    for (int sx = 1; sx <= 3 && !found; ++sx) {
+        for (int sy16 = 16; sy16 <= 48 && !found; ++sy16) {
+            const double sy = sy16 / 16.0;
+            for (int y = 0; y + 16 * sy < 576 && !found; ++y) {
+                for (int x = 0; x + 48 * sx < 768 && !found; ++x) {
+                    bool all = true;
+                    for (std::size_t i = 0; i < word.size() && all; ++i) {
+                        all = letter_at(*word[i], x + 8.0 * sx * static_cast<double>(i), y, sx, sy);
+                    }
+                    found = all;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(found) << "no ARCADE in the menu's picture";
 }
 
 }  // namespace

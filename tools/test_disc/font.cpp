@@ -1,5 +1,6 @@
 #include "tools/test_disc/font.hpp"
 
+#include "tools/test_disc/font_letters.hpp"
 #include "tools/test_disc/test_disc_local.hpp"
 
 namespace test_disc {
@@ -13,6 +14,7 @@ constexpr int band_rows = 4;
 
 std::array<std::uint8_t, font_glyph_side * font_glyph_side> font_glyph_pixels(int n) {
     std::array<std::uint8_t, font_glyph_side * font_glyph_side> pixels{};
+    if (font_draw_letters(n, pixels.data())) return pixels;
     constexpr int last = font_glyph_side - 1;
     for (int y = 0; y < font_glyph_side; ++y) {
         for (int x = 0; x < font_glyph_side; ++x) {

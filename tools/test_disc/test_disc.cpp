@@ -38,7 +38,10 @@ std::vector<std::uint8_t> boot_file_contents() {
 }
 
 std::vector<std::string> boot_file_paths() {
-    return {"\\" + std::string(boot_file_name) + ";1"};
+    std::string path = "\\";
+    path += boot_file_name;
+    path += ";1";
+    return {path};
 }
 
 void add_boot_file(iso::Image& image) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/host/byte_io.hpp"
+#include "tools/test_disc/font_letters.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
 namespace test_disc {
@@ -49,7 +50,8 @@ int tile_count(int stage) { return 48 + 16 * stage; }
 
 std::vector<std::uint8_t> common_texture_contents() {
     // 1024 x 512 4-bit pixels, two per byte, low nibble first: 32 x 32 cells of one index each
-    // (the cell's column plus row, modulo 16), with index 15 on every cell's border.
+    // (the cell's column plus row, modulo 16), with index 15 on every cell's border; over them,
+    // the 8 x 8 label font (font_letters.hpp).
     std::vector<std::uint8_t> bytes(common_texture_width * common_texture_height / 2);
     for (std::uint32_t y = 0; y < common_texture_height; ++y) {
         for (std::uint32_t x = 0; x < common_texture_width; ++x) {
@@ -59,6 +61,8 @@ std::vector<std::uint8_t> common_texture_contents() {
             b = static_cast<std::uint8_t>(x % 2 == 0 ? (b & 0xF0) | index : (b & 0x0F) | (index << 4));
         }
     }
+    // The label font's tiles over the cells: the menus' row labels can be read.
+    label_font_draw(bytes.data(), common_texture_width);
     return bytes;
 }
 

@@ -111,6 +111,48 @@ TEST_F(FieldPacingTest, FastForwardPresentsOneFrameInFour) {
     }
 }
 
+// A presented frame that costs 12 ms (nearly three fast fields of 4,170,833.3 ns) and skipped
+// ones that cost 1 ms: the fields the presented frame overran are made up by the skipped ones,
+// so every normal field (16,683,333.3 ns) still steps four fields and presents one frame.
+TEST_F(FieldPacingTest, FastForwardHoldsFourFieldsPerNormalFieldWhenThePresentedFrameIsSlow) {
+    run_pass(2 * ms);
+    pc_wait_to_poll_input(nullptr);
+    const std::uint64_t start = clock.t;
+    const std::uint64_t first_field = g_field_pacing.next_field;
+    int presented = 0;
+    for (int normal_field = 1; normal_field <= 30; ++normal_field) {
+        SCOPED_TRACE(normal_field);
+        for (int step = 0; step < 4; ++step) {
+            pc_wait_to_poll_input(nullptr);
+            const bool present = pc_frame_should_present(true);
+            EXPECT_EQ(present, step == 0);
+            presented += present ? 1 : 0;
+            clock.t += present ? 12 * ms : 1 * ms;
+            sceGsSyncV(0);
+        }
+        // 4 x normal_field fast fields after the switch: epoch + ceil(n x 50,050,000 / 12).
+        const std::uint64_t fields = 4 * static_cast<std::uint64_t>(normal_field);
+        EXPECT_EQ(g_field_pacing.next_field, first_field + fields);
+        EXPECT_EQ(clock.t, start + (fields * field_period_ns + 11) / 12);
+        EXPECT_EQ(presented, normal_field);
+    }
+}
+
+// A fast-forward that falls behind by more than a period (here a 60 ms frame) drops the fields
+// it cannot make up, as normal speed does, instead of racing to catch up.
+TEST_F(FieldPacingTest, FastForwardDropsALagLongerThanAPeriod) {
+    run_pass(2 * ms);
+    run_pass(1 * ms, true);
+    const std::uint64_t epoch = g_field_pacing.epoch;
+    const std::uint64_t epoch_field = g_field_pacing.epoch_field;
+    pc_wait_to_poll_input(nullptr);
+    pc_frame_should_present(true);
+    clock.t += 60 * ms;
+    sceGsSyncV(0);
+    // The field running now: epoch_field + floor((now - epoch) x 12 / 50,050,000).
+    EXPECT_EQ(g_field_pacing.next_field, epoch_field + (clock.t - epoch) * 12 / field_period_ns + 1);
+}
+
 TEST_F(FieldPacingTest, SpeedChangesRebaseTheClock) {
     run_pass(2 * ms);
     run_pass(2 * ms);

@@ -157,11 +157,12 @@ TEST_F(Text, FontInitUploadsPalettesThenTheDefaultTables) {
     EXPECT_NE(printed.find("] size[2986568]\n"), std::string::npos) << printed;
 }
 
-// The test disc's font has the retail layout and size, and each glyph shows its own number.
+// The test disc's font has the retail layout and size, and each glyph without letters (the
+// kanji, the menu-frame tiles) shows its own number; the letters are test_disc_font_test's.
 TEST_F(Text, TestDiscFontGlyphsCarryTheirNumbers) {
     const std::vector<std::uint8_t> font = test_disc::font_file();
     ASSERT_EQ(font.size(), 2989272u);
-    for (int n : {0, 1, 1410, 8333 + 'A', 8843}) {
+    for (int n : {1410, 1411, 7807, 8836, 8843}) {
         SCOPED_TRACE(n);
         EXPECT_TRUE(std::equal(font.begin() + n * 338, font.begin() + (n + 1) * 338,
                                glyph_bytes(n).begin()));
