@@ -508,4 +508,103 @@ TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
     }
 }
 
+// The first drone swarm: the carrier parks, opens its hull, and on every second frame launches a
+// pair from its two bays: the first at the body plus (0xC7F, -0xA00), the second plus (0xC80,
+// 0xA00), both plus the launch offset of the pair count AND 7 (16, 15, 14: (0x340, 0x1E0),
+// (0x460, -0x2A0), (0x400, -0x180)), each pair as one 32-bit addition; the first bay's directions
+// 0, 4, 8, the second's 0, 60, 56.
+TEST_F(Stage5MidbossShots, Midboss5DronePairsLeaveTheHullBaysFanningOut) {
+    EnemyScenario s;
+    carrier(s);
+    s.player1(0x0800, 0x1C00);
+    watch(s);
+    s.run(900);
+    std::vector<test_support::ScenarioRequest> drones;
+    for (const auto& r : s.requests)
+        if (r.kind == STAGE5_DRONE_KIND) drones.push_back(r);
+    ASSERT_GE(drones.size(), 6u);
+    const std::uint32_t entries[3] = {0x034001E0u, 0x0460FD60u, 0x0400FE80u};
+    const std::uint8_t first[3] = {0, 4, 8}, second[3] = {0, 60, 56};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& a = drones[2 * k];
+        const auto& b = drones[2 * k + 1];
+        EXPECT_EQ(a.frame, b.frame);
+        EXPECT_EQ(a.frame - drones[0].frame, 2 * static_cast<int>(k)) << "a pair every second frame";
+        const std::uint32_t p = body.at(a.frame);
+        EXPECT_EQ(request_at(a), p + 0x0C7FF600u + entries[k]) << k;
+        EXPECT_EQ(request_at(b), p + 0x0C800A00u + entries[k]) << k;
+        EXPECT_EQ(a.state[2] & 0xFF, first[k]) << k;
+        EXPECT_EQ(b.state[2] & 0xFF, second[k]) << k;
+    }
+}
+
+// A drone launched upward from (0x5000, 0x1C00) with player 1 below at (0x1000, 0x1C00) turns
+// toward the player and fires each pair one step either side of its heading (d + 1, then d - 1),
+// speed word 8 (4 faster in the second loop), type 7, both from where it is; its heading points
+// at the player within a step; each pair knocks it back, away from the player (larger long).
+TEST_F(Stage5MidbossShots, DronePairsStraddleItsAimAndKnockItBack) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        g_enemy_signal_3 = 1;
+        s.record();
+        s.player1(0x1000, 0x1C00);
+        s.request(STAGE5_DRONE_KIND, -1);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x5000);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, 0);
+        std::map<int, std::uint32_t> before;
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (sc.entity(0) != nullptr) before[frame + 1] = pair_of(sc.entity(0));
+        });
+        watch(s);
+        s.run(150);
+        const auto frames = frames_with(7);
+        ASSERT_GE(frames.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto pair = of_type(frames[i], 7);
+            ASSERT_EQ(pair.size(), 2u);
+            EXPECT_EQ((pair[0].direction - pair[1].direction) & 0xFF, 8) << "d + 1, then d - 1";
+            const int heading = ((pair[0].direction / 4 - 1) & 63);
+            EXPECT_NEAR(heading, aim(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
+            for (const auto& b : pair) EXPECT_EQ(b.speed, fired_speed(loop == 0 ? 8 : 12, 7));
+            EXPECT_EQ(pair[0].origin, pair[1].origin);
+            EXPECT_NEAR(static_cast<std::int16_t>(pair[0].origin >> 16), static_cast<std::int16_t>(before.at(frames[i]) >> 16),
+                        0x100)
+                << "from where it is";
+            EXPECT_GT(static_cast<std::int16_t>(body.at(frames[i]) >> 16), static_cast<std::int16_t>(pair[0].origin >> 16))
+                << "knocked back away from the player";
+        }
+    }
+}
+
+// A spin drone's shots: speed word -4 (4 faster in the second loop), type 7, from where it is.
+TEST_F(Stage5MidbossShots, SpinDroneShotsLeaveFromItself) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        g_enemy_signal_3 = 1;
+        s.record();
+        s.request(STAGE5_SPIN_DRONE_KIND, -1);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x3000);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, 0);
+        watch(s);
+        s.run(60);
+        const auto frames = frames_with(7);
+        ASSERT_GE(frames.size(), 3u);
+        for (const int f : frames)
+            for (const auto& b : of_type(f, 7)) {
+                EXPECT_EQ(b.speed, fired_speed(loop == 0 ? -4 : 0, 7));
+                EXPECT_EQ(b.origin, body.at(f));
+            }
+    }
+}
+
 }  // namespace stage5_midboss_shots_test_cases
