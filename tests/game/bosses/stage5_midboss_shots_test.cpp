@@ -21,6 +21,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
