@@ -76,6 +76,32 @@ TEST_F(CardScreens, AFormatShowsItsLineFor35Frames) {
     EXPECT_EQ(busy_frames(formatting), 35);
 }
 
+// A manual load of the game file saved just before: the read's first step, the 60-frame timer and
+// the open, read and close requests with their syncs: 1 + 60 + 6 = 67 frames of the loading line,
+// then the done message held until circle.
+TEST_F(CardScreens, ALoadShowsItsLoadingLineFor67FramesAndHoldsItsDoneMessage) {
+    answer(save_ask, true);
+    answer(space_ask, true);
+    ASSERT_TRUE(until_shown(save_game, save_done));
+    frame(save_game, circle);
+    ASSERT_GT(until_done(save_game), 0);
+    g_mc_operation_done = 0;
+    trace.clear();
+    const std::string load_ask = "ゲームデータを／メモリーカード（PS2）／からロードしますか？￥";
+    ASSERT_TRUE(until_shown(load_game, load_ask));
+    frames(load_game, 3);
+    if (g_mc_choice != 0) frame(load_game, left);
+    frame(load_game, circle);
+    ASSERT_TRUE(until_shown(load_game, "ロードが完了しました。￥"));
+    EXPECT_EQ(busy_frames("ゲームデータを／ロードしています＠"), 67);
+    frames(load_game, 200);
+    EXPECT_TRUE(trace.back().has_at(248, "ロードが完了しました。￥")) << "held until circle";
+    EXPECT_TRUE(trace.back().has_at(88, "　　　　　　　　確認○￥"));
+    frame(load_game, circle);
+    ASSERT_GT(until_done(load_game), 0);
+    EXPECT_EQ(g_mc_load_succeeded, 1u);
+}
+
 // Each operation's title at x 348 over the slot line at x 328, from its first drawn frame on.
 TEST_F(CardScreens, EachOperationShowsItsTitleOverTheSlotLine) {
     struct Case {
