@@ -1,5 +1,5 @@
 // What the player sees of the three stage-5 mid-bosses: where each bullet leaves, its direction,
-// speed and type, where each released kind starts, and where the bodies are drawn. Every expected
+// speed and type, where each released kind starts, where the bodies are drawn and where they go. Every expected
 // value is worked out by hand from the kinds' own numbers (muzzles, offsets, steps), not from a run.
 #include <algorithm>
 #include <cstdint>
@@ -606,6 +606,78 @@ TEST_F(Stage5MidbossShots, SpinDroneShotsLeaveFromItself) {
                 EXPECT_EQ(b.origin, body.at(f));
             }
     }
+}
+
+// ---- Where the mid-bosses go ----
+
+// The gunship's leave (scroll line 224): sideways at speed 12, direction 0x40 (toward larger short
+// coordinates) when it is right of the middle (short above 0x1C00), 0xC0 otherwise. Killed, it
+// drifts at direction 0x80 (toward smaller long coordinates), speed 4.
+TEST_F(Stage5MidbossShots, Midboss4LeavesSidewaysAndSinksWhenDying) {
+    struct Case {
+        std::uint16_t x;
+        bool kill;
+        std::uint8_t direction, speed;
+        int dy_sign, dx_sign;
+    };
+    const Case cases[] = {
+        {0x2400, false, 0x40, 12, 0, 1},
+        {0x1400, false, 0xC0, 12, 0, -1},
+        {0x1C00, true, 0x80, 4, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.x << " kill " << c.kill);
+        EnemyScenario s;
+        s.player1(0x1000, 0x1C00).record();
+        s.request(STAGE5_MIDBOSS4_KIND, -1);
+        arcade_word_write(reg_a0, 22, 0x5000);
+        arcade_word_write(reg_a0, 24, c.x);
+        s.run(2);
+        if (c.kill) {
+            for (int f = 3; f <= 6; ++f) s.damage(f, 0, 0x7FFF);
+        } else {
+            g_scroll_line = STAGE5_MIDBOSS4_LEAVE_LINE;
+        }
+        s.run(6);
+        g_scroll_line = 0;
+        const EnemyEntity before = *s.entity(0);
+        s.run(1);
+        const EnemyEntity& after = *s.entity(0);
+        EXPECT_EQ(after.motion[0], c.direction);
+        EXPECT_EQ(after.motion[1], c.speed);
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(after.y - before.y), c.dy_sign);
+        EXPECT_EQ(sign(after.x - before.x), c.dx_sign);
+    }
+}
+
+// The carrier parks after each swarm: after the drones at (0x5C00, 0x1C00) for its timer of 240
+// frames, after the spin drones for 64, at speed 0, then cruises again. (Whether the frame it
+// stops on counts is left open here: one frame either way.)
+TEST_F(Stage5MidbossShots, Midboss5ParksAfterEachSwarm) {
+    EnemyScenario s;
+    carrier(s);
+    s.player1(0x0800, 0x1C00);
+    std::map<std::uint16_t, int> parked;  // move type -> frames parked
+    std::map<std::uint16_t, std::uint32_t> where_parked;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        if (sc.entity(0) == nullptr) return;
+        const std::uint16_t type = arcade_word_read(sc.entity(1), S5MB5_MOVE_TYPE);
+        if ((type == S5MB5_AFTER_DRONES || type == S5MB5_AFTER_SPIN_DRONES) &&
+            arcade_word_read(sc.entity(1), S5MB5_MOVE_STATE) == 2) {
+            ++parked[type];
+            where_parked[type] = pair_of(sc.entity(0));
+            EXPECT_EQ(sc.entity(0)->motion[1], 0) << "parked at speed 0";
+        }
+    });
+    watch(s);
+    s.run(1900);
+    EXPECT_NEAR(parked[S5MB5_AFTER_DRONES], 240, 1);
+    EXPECT_NEAR(parked[S5MB5_AFTER_SPIN_DRONES], 64, 1);
+    ASSERT_NE(where_parked.count(S5MB5_AFTER_DRONES), 0u);
+    const std::uint32_t p = where_parked[S5MB5_AFTER_DRONES];
+    EXPECT_NEAR(static_cast<std::int16_t>(p >> 16), 0x5C00, 0x40);
+    EXPECT_NEAR(static_cast<std::int16_t>(p & 0xFFFF), 0x1C00, 0x40);
 }
 
 }  // namespace stage5_midboss_shots_test_cases
