@@ -22,8 +22,9 @@ using test_support::Stage3Bench;
 int type_speed_add(std::uint16_t type) {
     return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
 }
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+// The speed byte a speed word gives a bullet of `type` under the game's speed bonus `bonus`.
+std::uint16_t fired_speed(int word, std::uint16_t type, int bonus) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + bonus);
 }
 std::uint32_t halves(std::uint32_t p, int along, int across) {
     return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
@@ -44,6 +45,7 @@ struct FirstCycle {
     std::map<int, std::vector<ScenarioBullet>> shots;
     std::map<int, std::uint32_t> body;
     std::map<int, bool> six_gun, main_gun_b;
+    std::map<int, int> bonus;  // the global speed bonuses of the frame
 };
 
 const FirstCycle& first_cycle() {
@@ -57,6 +59,7 @@ const FirstCycle& first_cycle() {
             if (sc.entity(0) != nullptr)
                 r.body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
                                 static_cast<std::uint16_t>(sc.entity(0)->x);
+            r.bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             r.six_gun[frame] = Stage3Bench::attack_running(5);
             r.main_gun_b[frame] = Stage3Bench::attack_running(6);
         });
@@ -94,7 +97,7 @@ TEST(Stage3BossShots, TheSixGunFiresFromItsSixMuzzlesAroundTheBurstDirection) {
         for (std::size_t i = 0; i < 6; ++i) {
             EXPECT_EQ(volley[i].direction, (d + turns[i]) & 0xFF) << v << " " << i;
             EXPECT_EQ(volley[i].type, types[i]) << v << " " << i;
-            EXPECT_EQ(volley[i].speed, fired_speed(12, types[i])) << v << " " << i;
+            EXPECT_EQ(volley[i].speed, fired_speed(12, types[i], r.bonus.at(volleys[v]))) << v << " " << i;
             EXPECT_EQ(volley[i].origin, halves(p, muzzles[i][0], muzzles[i][1])) << v << " " << i;
         }
     }
@@ -106,12 +109,14 @@ TEST(Stage3BossShots, MainGunBStreamsLeaveBelowTheBodyAimedAndQuickening) {
     const FirstCycle& r = first_cycle();
     std::vector<ScenarioBullet> stream;
     std::vector<std::uint32_t> from;
+    std::vector<int> bonus;
     for (const auto& [frame, list] : r.shots) {
         if (!r.main_gun_b.at(frame)) continue;
         for (const auto& b : list)
             if (b.type == 11) {
                 stream.push_back(b);
                 from.push_back(r.body.at(frame));
+                bonus.push_back(r.bonus.at(frame));
             }
     }
     ASSERT_GE(stream.size(), 4u);
@@ -119,7 +124,7 @@ TEST(Stage3BossShots, MainGunBStreamsLeaveBelowTheBodyAimedAndQuickening) {
         const std::uint32_t muzzle = halves(from[i], -0x1E00, 0);
         EXPECT_EQ(stream[i].origin, muzzle) << i;
         EXPECT_EQ(stream[i].direction, aim(muzzle, 0x1000, 0x1C00)) << i;
-        EXPECT_EQ(stream[i].speed, fired_speed(-3 + 2 * static_cast<int>(i), 11)) << i;
+        EXPECT_EQ(stream[i].speed, fired_speed(-3 + 2 * static_cast<int>(i), 11, bonus[i])) << i;
     }
 }
 
