@@ -254,4 +254,46 @@ TEST(FinalBossModes, TheSingleFormExplosionLeavesItsWrecksAtTheirOffsets) {
     for (const std::uint32_t m : made) EXPECT_EQ(expected.count(m), 1u) << std::hex << m;
 }
 
+// The form-1 explosion's closing blasts, spawned in its last frame after the pool was cleared:
+// kinds 13 and 133 in turn, at the body with their first-frame offsets, delays, drifts and debris
+// parameters from its table (the first keeps the spawn's own offset short, delay and drift).
+TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
+    Timeline t(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    std::map<int, std::vector<Explosion>> pools;
+    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        pools[frame].assign(g_explosion_pool.records, g_explosion_pool.records + 9);
+    });
+    t.beat(13);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(20); }, 300));
+    const auto closing = Timeline::starts(t.queued, 20);
+    ASSERT_FALSE(closing.empty());
+    const auto& pool = pools.at(closing[0]);
+    struct Row {
+        int kind, along, across, delay, direction, speed, debris;
+    };
+    const Row rows[9] = {
+        {13, 0x1400, 0, -1, -1, -1, 0x400},        {133, 0x1400, 0x0600, 2, 0x58, 6, 0},
+        {13, 0x0C00, -0x0200, 2, 0xA8, 6, 0},      {133, 0x0400, -0x0400, 6, 0x88, 10, 0x400},
+        {13, 0x0600, 0x0400, 4, 0x78, 10, 0x400},  {133, -0x0A00, 0x0A00, 10, 0x70, 10, 0x400},
+        {13, -0x1000, -0x0200, 8, 0x88, 5, 0x400}, {133, -0x2000, -0x0400, 8, 0xA0, 4, 0x400},
+        {13, -0x2800, 0x0400, 8, 0x60, 4, 0x400},
+    };
+    for (std::size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const Explosion& x = pool[i];
+        const Row& r = rows[i];
+        EXPECT_EQ(x.kind & 0xFF, r.kind);
+        const std::uint32_t offset = arcade_long_get(x.start_offset);
+        EXPECT_EQ(static_cast<std::int16_t>(offset >> 16), r.along);
+        if (i > 0) {
+            EXPECT_EQ(static_cast<std::int16_t>(offset & 0xFFFF), r.across);
+            EXPECT_EQ(x.delay, r.delay);
+            EXPECT_EQ(arcade_byte_read(&x, 26), r.direction);
+            EXPECT_EQ(arcade_byte_read(&x, 27), r.speed);
+        }
+        EXPECT_EQ(x.debris_variant, r.debris);
+    }
+}
+
 }  // namespace final_boss_modes_test_cases
