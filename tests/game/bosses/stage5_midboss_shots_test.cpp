@@ -296,6 +296,26 @@ TEST_F(Stage5MidbossShots, Midboss4PartsAreDrawnAtTheirOffsets) {
     EXPECT_EQ(seen, expected);
 }
 
+// The gunship's arrival (kind 67) starts at (0x3000, 0x1C00) wherever its path would put it, draws
+// its first entrance image 0x1E80 at (-0x1DFF, -0x1A00) from itself, size 0x1AD0, palette 19, on
+// layer 1, and rises toward larger long coordinates.
+TEST_F(Stage5MidbossShots, Midboss4ArrivalStartsAtItsPlaceAndDrawsItsEntrance) {
+    EnemyScenario s;
+    s.place(67, s.path({0x50, 0x00, 0x10, 0x00, 0x40, 0x00}), 0, 4, 158).player1(0x1000, 0x1C00).record();
+    std::map<int, std::vector<Drawn>> seen;
+    on_pass = [&](EnemyScenario&, int frame) { seen[frame] = queued(SpriteCategory::layer1); };
+    watch(s);
+    s.run(4);
+    ASSERT_FALSE(body.empty());
+    const int first = body.begin()->first;
+    const std::uint32_t p = body.at(first);
+    EXPECT_EQ(p & 0xFFFF, 0x1C00u);
+    EXPECT_GE(static_cast<std::int16_t>(p >> 16), 0x3000);
+    EXPECT_LT(static_cast<std::int16_t>(p >> 16), 0x3400);
+    EXPECT_GT(body.at(first + 1) >> 16, p >> 16) << "rising";
+    EXPECT_EQ(seen[first], std::vector<Drawn>{drawn_at(p - 0x1DFF1A00u, 0x1E80, 0x1AD0, 19)});
+}
+
 struct BeamCase {
     std::uint16_t loop, side;
 };
