@@ -296,4 +296,47 @@ TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
     }
 }
 
+// The final explosion's first pass (play-mode's form 3 beaten): one blast every second frame,
+// the sixteen entries of its table in order (kinds 9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133,
+// 9, 12, 9, 133), each at the body with its entry's first-frame offset.
+TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    Timeline t(1);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.beat(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
+    t.beat(11);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(15); }, 400));
+    struct Blast {
+        int frame, kind;
+        std::uint32_t offset;
+    };
+    std::vector<Blast> blasts;
+    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay == 0)
+                blasts.push_back({frame, x.kind & 0xFF, arcade_long_get(x.start_offset)});
+    });
+    t.beat(12);
+    const int defeat = t.s.frame();
+    t.s.run(40);
+    ASSERT_GE(blasts.size(), 16u);
+    const int kinds[16] = {9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133, 9, 12, 9, 133};
+    const std::int16_t offsets[16][2] = {
+        {0, 0},         {-0x1800, 0x0A00}, {-0x1000, -0x0600}, {-0x2400, -0x0200}, {-0x0400, 0x0800}, {0x0800, -0x0A00},
+        {-0x0800, -0x0C00}, {-0x1C00, 0x0C00}, {0, 0},          {-0x1800, -0x0A00}, {-0x1000, 0x0600}, {-0x2400, 0x0200},
+        {-0x0400, -0x0800}, {0x0800, 0x0A00}, {-0x0800, 0x0C00}, {-0x1C00, -0x0C00},
+    };
+    EXPECT_LE(blasts[0].frame - defeat, 2);
+    for (std::size_t i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(blasts[i].kind, kinds[i]);
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset >> 16), offsets[i][0]);
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset & 0xFFFF), offsets[i][1]);
+        if (i > 0) {
+            EXPECT_EQ(blasts[i].frame - blasts[i - 1].frame, 2);
+        }
+    }
+}
+
 }  // namespace final_boss_modes_test_cases
