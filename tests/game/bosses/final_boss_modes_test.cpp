@@ -1,0 +1,342 @@
+// How long each mode of the final boss holds before its attack starts, how long it waits after
+// an attack, what it changes on the way (the exhaust part and its box, the body's speed), and where
+// the single-form fight leaves its wrecks. Every value comes from the modes' own waits and tables.
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/final_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
+
+namespace final_boss_modes_test_cases {
+
+using final_boss_test::FinalBossBench;
+using test_support::EnemyScenario;
+
+// The bench with, after every frame, the modes and attacks that have taken their first step, and
+// the body's speed byte and the exhaust's state.
+struct Timeline : FinalBossBench {
+    std::map<int, std::set<int>> modes, attacks;
+    std::map<int, std::set<int>> queued;  // modes started, whether or not they have taken a step
+    std::map<int, int> speed;
+    std::map<int, bool> exhaust_shown;
+    std::map<int, std::int16_t> exhaust_back;
+    explicit Timeline(std::uint16_t loop) : FinalBossBench(loop, 0, false, false) {
+        s.add_probe([this](EnemyScenario& sc, int frame) {
+            modes[frame];
+            attacks[frame];
+            queued[frame];
+            for (const BossSlot& slot : boss_phase_storage.slots)
+                if (slot.word != 0) queued[frame].insert(slot.word & 0xFF);
+            for (const BossSlot& slot : boss_phase_storage.slots)
+                if (slot.word != 0 && (slot.word & BOSS_SLOT_STARTED) != 0) modes[frame].insert(slot.word & 0xFF);
+            for (const BossSlot& slot : D_002960B0)
+                if (slot.word != 0 && (slot.word & BOSS_SLOT_STARTED) != 0) attacks[frame].insert(slot.word & 0xFF);
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            speed[frame] = arcade_byte_read(sc.entity(0), ENTITY_SPEED);
+            exhaust_shown[frame] = (D_00295EA0[14].flags & BOSS_PART_SHOWN) != 0;
+            exhaust_back[frame] = sc.entity(11)->hit_down;
+        });
+    }
+    // The frames on which `index` took its first step (it was not running the frame before).
+    static std::vector<int> starts(const std::map<int, std::set<int>>& runs, int index) {
+        std::vector<int> out;
+        bool before = false;
+        for (const auto& [frame, set] : runs) {
+            const bool now = set.count(index) != 0;
+            if (now && !before) out.push_back(frame);
+            before = now;
+        }
+        return out;
+    }
+    // The frames after the last step of a run of `index`.
+    static std::vector<int> ends(const std::map<int, std::set<int>>& runs, int index) {
+        std::vector<int> out;
+        bool before = false;
+        for (const auto& [frame, set] : runs) {
+            const bool now = set.count(index) != 0;
+            if (!now && before) out.push_back(frame);
+            before = now;
+        }
+        return out;
+    }
+    static int first_at_or_after(const std::vector<int>& frames, int from) {
+        for (const int f : frames)
+            if (f >= from) return f;
+        return 0;
+    }
+    // Frames from the first step of mode `m` to the first step of attack `a` after it.
+    int wait(int m, int a) const {
+        const auto m_starts = starts(modes, m);
+        if (m_starts.empty()) return -1;
+        const int attack = first_at_or_after(starts(attacks, a), m_starts[0]);
+        return attack == 0 ? -1 : attack - m_starts[0];
+    }
+    // Frames from the first frame after attack `a` to the start of mode `m` (the frame a mode
+    // starts its successor, which takes its first step then or, in an earlier slot, one frame on).
+    int after(int a, int m) const {
+        const auto a_ends = ends(attacks, a);
+        if (a_ends.empty()) return -1;
+        const int next = first_at_or_after(starts(queued, m), a_ends[0]);
+        return next == 0 ? -1 : next - a_ends[0];
+    }
+    std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
+    void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    void beat(std::size_t entity) {
+        set_hp(10);
+        s.damage(s.frame() + 1, entity, 100);
+        s.run(1);
+    }
+    template <class F>
+    bool until(F done, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            s.run(1);
+            if (done()) return true;
+        }
+        return false;
+    }
+    static bool mode_on(int m) { return mode_running(static_cast<std::uint8_t>(m)); }
+};
+
+struct WaitCase {
+    int mode, attack, wait;
+};
+
+// The attack modes' waits, counted from the mode's first step, which counts: an attack with a wait
+// of 96 takes its first step on the mode's 96th frame, 95 frames after the mode's first.
+// Form 1 (single-form fight, first loop): 7, 8 and 9 wait 96 for attacks 1, 2 and 3; 9 then waits
+// 64 after its attack before 6 comes again.
+TEST(FinalBossModes, FormOneAttackModesHoldTheirWaits) {
+    Timeline t(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.s.run(3200);
+    const WaitCase cases[] = {{7, 1, 96}, {8, 2, 96}, {9, 3, 96}};
+    for (const WaitCase& c : cases) EXPECT_EQ(t.wait(c.mode, c.attack), c.wait - 1) << "mode " << c.mode;
+    EXPECT_EQ(t.wait(6, 0), 0) << "mode 6 starts its attack at once";
+    EXPECT_EQ(t.after(3, 6), 64) << "mode 9's after-wait";
+}
+
+// The form-1 rage holds 64 frames before its attack and switches the shield off with it.
+TEST(FinalBossModes, FormOneRageHolds64Frames) {
+    Timeline t(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.set_hp(0x2A000);
+    t.s.damage(t.s.frame() + 1, 0, 1);
+    t.s.run(120);
+    ASSERT_FALSE(Timeline::starts(t.modes, 14).empty());
+    EXPECT_EQ(t.wait(14, 4), 64 - 1);
+}
+
+// The all-forms fight. Mode 2 (the change to form 2) changes the form on its first step and starts
+// mode 10 128 frames later; mode 10 waits 1 (its attack starts on its first frame), 11 waits 64,
+// 12 waits 80, 13 waits 96 and 64 after its attack. Mode 11 hides the exhaust (part 14) and takes
+// its entity's backward box extent to 0 as its attack starts, and shows it with 0x1000 again when
+// it ends; mode 13 sets the body's speed to 12 at its start and 4 as its attack starts.
+TEST(FinalBossModes, FormTwoAttackModesHoldTheirWaitsAndChangeTheExhaustAndSpeed) {
+    Timeline t(1);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.beat(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(2); }, 400));
+    t.s.run(2600);
+    const auto change = Timeline::starts(t.modes, 2);
+    const auto form2 = Timeline::starts(t.queued, 10);
+    ASSERT_FALSE(change.empty());
+    ASSERT_GE(form2.size(), 2u);
+    EXPECT_EQ(form2[0] - change[0], 128);
+    const WaitCase cases[] = {{10, 5, 1}, {11, 6, 64}, {12, 7, 80}, {13, 8, 96}};
+    for (const WaitCase& c : cases) EXPECT_EQ(t.wait(c.mode, c.attack), c.wait - 1) << "mode " << c.mode;
+    EXPECT_EQ(t.after(8, 10), 64) << "mode 13's after-wait";
+    // The order of the cycle.
+    std::vector<std::pair<int, int>> order;
+    for (const int m : {10, 11, 12, 13})
+        for (const int f : Timeline::starts(t.modes, m)) order.push_back({f, m});
+    std::sort(order.begin(), order.end());
+    ASSERT_GE(order.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(order[i].second, 10 + static_cast<int>(i % 4)) << i;
+
+    const int jet = Timeline::first_at_or_after(Timeline::starts(t.attacks, 6), form2[0]);
+    ASSERT_NE(jet, 0);
+    EXPECT_TRUE(t.exhaust_shown.at(jet - 1));
+    EXPECT_EQ(t.exhaust_back.at(jet - 1), 0x1000);
+    EXPECT_FALSE(t.exhaust_shown.at(jet));
+    EXPECT_EQ(t.exhaust_back.at(jet), 0);
+    const int m12 = Timeline::starts(t.queued, 12)[0];
+    EXPECT_FALSE(t.exhaust_shown.at(m12 - 1));
+    EXPECT_TRUE(t.exhaust_shown.at(m12));
+    EXPECT_EQ(t.exhaust_back.at(m12), 0x1000);
+
+    const int m13 = Timeline::starts(t.modes, 13)[0];
+    const int stinger = Timeline::first_at_or_after(Timeline::starts(t.attacks, 8), m13);
+    EXPECT_EQ(t.speed.at(m13), 12);
+    EXPECT_EQ(t.speed.at(stinger - 1), 12);
+    EXPECT_EQ(t.speed.at(stinger), 4);
+}
+
+// Form 3 (play-mode's own; ember-mode's twins have their own modes): mode 4 changes the form on its
+// first step and starts mode 15 128 frames later; 15, 17 and 16 wait 96 each for attacks 9, 11 and
+// 10, in that order; mode 15 leaves the body at speed 12 as it ends, and mode 17 sets 4 as its
+// attack starts.
+TEST(FinalBossModes, FormThreeAttackModesHoldTheirWaitsInTheirOrder) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    Timeline t(1);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.beat(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
+    t.beat(11);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(4); }, 400));
+    t.s.run(2400);
+    const auto change = Timeline::starts(t.modes, 4);
+    const auto first = Timeline::starts(t.queued, 15);
+    ASSERT_FALSE(change.empty());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first[0] - change[0], 128);
+    const WaitCase cases[] = {{15, 9, 96}, {17, 11, 96}, {16, 10, 96}};
+    for (const WaitCase& c : cases) EXPECT_EQ(t.wait(c.mode, c.attack), c.wait - 1) << "mode " << c.mode;
+    std::vector<std::pair<int, int>> order;
+    for (const int m : {15, 16, 17})
+        for (const int f : Timeline::starts(t.modes, m)) order.push_back({f, m});
+    std::sort(order.begin(), order.end());
+    ASSERT_GE(order.size(), 4u);
+    const int cycle[] = {15, 17, 16, 15};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(order[i].second, cycle[i]) << i;
+    const int m17 = Timeline::starts(t.modes, 17)[0];
+    EXPECT_EQ(t.speed.at(m17), 12) << "set as mode 15 ended";
+    const int c_attack = Timeline::first_at_or_after(Timeline::starts(t.attacks, 11), m17);
+    ASSERT_NE(c_attack, 0);
+    EXPECT_EQ(t.speed.at(c_attack - 1), 12);
+    EXPECT_EQ(t.speed.at(c_attack), 4);
+}
+
+// The single-form fight's form-1 explosion: a blast every fourth frame while its 192-frame duration
+// runs (47: the 192nd frame closes it), then its 21 wrecks at the body plus their offsets.
+TEST(FinalBossModes, TheSingleFormExplosionLeavesItsWrecksAtTheirOffsets) {
+    Timeline t(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    std::map<int, std::uint32_t> body;
+    t.s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (sc.entity(0) != nullptr)
+            body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                          static_cast<std::uint16_t>(sc.entity(0)->x);
+    });
+    wrecks_clear();
+    t.beat(13);
+    const int defeat = t.s.frame();
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(20); }, 300));
+    const int end = t.s.frame();
+    int blasts = 0;
+    for (const auto& e : t.s.explosions) blasts += e.frame >= defeat && e.frame < defeat + 191 ? 1 : 0;
+    EXPECT_EQ(blasts, 47) << "one every fourth frame while the duration is above 0";
+    const std::int16_t offsets[21][2] = {
+        {0x0E00, 0x0800},   {0x0E00, -0x0A00},  {0x0C00, 0x1400},  {0x0C00, -0x1400},  {0x0400, 0x1C00},
+        {0x0400, -0x1C00},  {-0x0400, 0x1200},  {-0x0400, -0x1200}, {0x0200, 0x0A00},  {-0x0200, -0x0800},
+        {-0x1000, 0x0C00},  {-0x1000, -0x0A00}, {-0x2000, 0x0800},  {-0x2000, -0x0600}, {-0x3000, 0x0E00},
+        {-0x3000, -0x0800}, {0x0C00, -0x0100},  {-0x0200, 0},       {-0x1200, 0x0200},  {-0x2400, 0x0200},
+        {-0x3400, 0},
+    };
+    const std::uint32_t p = body.at(end);
+    std::multiset<std::uint32_t> expected, made;
+    // Each offset as one 32-bit addition: a negative short half carries into the long half.
+    for (const auto& o : offsets)
+        expected.insert(p + ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(o[0])) << 16) |
+                             static_cast<std::uint16_t>(o[1])));
+    for (const Wreck& w : g_wrecks)
+        if (w.flags != 0)
+            made.insert(static_cast<std::uint32_t>(static_cast<std::uint16_t>(w.y)) << 16 | static_cast<std::uint16_t>(w.x));
+    EXPECT_FALSE(made.empty());
+    for (const std::uint32_t m : made) EXPECT_EQ(expected.count(m), 1u) << std::hex << m;
+}
+
+// The form-1 explosion's closing blasts, spawned in its last frame after the pool was cleared:
+// kinds 13 and 133 in turn, at the body with their first-frame offsets, delays, drifts and debris
+// parameters from its table (the first keeps the spawn's own offset short, delay and drift).
+TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
+    Timeline t(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    std::map<int, std::vector<Explosion>> pools;
+    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        pools[frame].assign(g_explosion_pool.records, g_explosion_pool.records + 9);
+    });
+    t.beat(13);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(20); }, 300));
+    const auto closing = Timeline::starts(t.queued, 20);
+    ASSERT_FALSE(closing.empty());
+    const auto& pool = pools.at(closing[0]);
+    struct Row {
+        int kind, along, across, delay, direction, speed, debris;
+    };
+    const Row rows[9] = {
+        {13, 0x1400, 0, -1, -1, -1, 0x400},        {133, 0x1400, 0x0600, 2, 0x58, 6, 0},
+        {13, 0x0C00, -0x0200, 2, 0xA8, 6, 0},      {133, 0x0400, -0x0400, 6, 0x88, 10, 0x400},
+        {13, 0x0600, 0x0400, 4, 0x78, 10, 0x400},  {133, -0x0A00, 0x0A00, 10, 0x70, 10, 0x400},
+        {13, -0x1000, -0x0200, 8, 0x88, 5, 0x400}, {133, -0x2000, -0x0400, 8, 0xA0, 4, 0x400},
+        {13, -0x2800, 0x0400, 8, 0x60, 4, 0x400},
+    };
+    for (std::size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const Explosion& x = pool[i];
+        const Row& r = rows[i];
+        EXPECT_EQ(x.kind & 0xFF, r.kind);
+        const std::uint32_t offset = arcade_long_get(x.start_offset);
+        EXPECT_EQ(static_cast<std::int16_t>(offset >> 16), r.along);
+        if (i > 0) {
+            EXPECT_EQ(static_cast<std::int16_t>(offset & 0xFFFF), r.across);
+            EXPECT_EQ(x.delay, r.delay);
+            EXPECT_EQ(arcade_byte_read(&x, 26), r.direction);
+            EXPECT_EQ(arcade_byte_read(&x, 27), r.speed);
+        }
+        EXPECT_EQ(x.debris_variant, r.debris);
+    }
+}
+
+// The final explosion's first pass (play-mode's form 3 beaten): one blast every second frame,
+// the sixteen entries of its table in order (kinds 9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133,
+// 9, 12, 9, 133), each at the body with its entry's first-frame offset.
+TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    Timeline t(1);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    t.beat(0);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
+    t.beat(11);
+    ASSERT_TRUE(t.until([] { return Timeline::mode_on(15); }, 400));
+    struct Blast {
+        int frame, kind;
+        std::uint32_t offset;
+    };
+    std::vector<Blast> blasts;
+    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay == 0)
+                blasts.push_back({frame, x.kind & 0xFF, arcade_long_get(x.start_offset)});
+    });
+    t.beat(12);
+    const int defeat = t.s.frame();
+    t.s.run(40);
+    ASSERT_GE(blasts.size(), 16u);
+    const int kinds[16] = {9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133, 9, 12, 9, 133};
+    const std::int16_t offsets[16][2] = {
+        {0, 0},         {-0x1800, 0x0A00}, {-0x1000, -0x0600}, {-0x2400, -0x0200}, {-0x0400, 0x0800}, {0x0800, -0x0A00},
+        {-0x0800, -0x0C00}, {-0x1C00, 0x0C00}, {0, 0},          {-0x1800, -0x0A00}, {-0x1000, 0x0600}, {-0x2400, 0x0200},
+        {-0x0400, -0x0800}, {0x0800, 0x0A00}, {-0x0800, 0x0C00}, {-0x1C00, -0x0C00},
+    };
+    EXPECT_LE(blasts[0].frame - defeat, 2);
+    for (std::size_t i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(blasts[i].kind, kinds[i]);
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset >> 16), offsets[i][0]);
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset & 0xFFFF), offsets[i][1]);
+        if (i > 0) {
+            EXPECT_EQ(blasts[i].frame - blasts[i - 1].frame, 2);
+        }
+    }
+}
+
+}  // namespace final_boss_modes_test_cases

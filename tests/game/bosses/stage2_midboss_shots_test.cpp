@@ -1,0 +1,262 @@
+// What the player sees of the second stage's gunship: where the bullets of its beam volleys,
+// pincer passes and rings leave, their directions, speeds and types, and where its parts are
+// drawn. Expected values are worked out from its muzzle tables and rules, the player alone and
+// straight below it.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/stage2_midboss.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace stage2_midboss_shots_test_cases {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+constexpr std::uint8_t GUNSHIP = 140;
+// Slot state word k at byte 22 + 2k: the mode (word 1), the turret directions (words 11 and 14).
+constexpr std::size_t MODE = 24, TURRET_A = 44, TURRET_B = 50;
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+std::uint16_t fired_speed(int word, std::uint16_t type) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+// An offset pair as one 32-bit constant (a negative short half borrows from the long half).
+std::uint32_t constant(int along, int across) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16) | static_cast<std::uint16_t>(across);
+}
+std::uint32_t halves(std::uint32_t p, int along, int across) {
+    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
+           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
+}
+// The position plus a start offset, each half added on its own (as a bullet takes its offset).
+std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
+    return halves(p, static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset & 0xFFFF));
+}
+std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+struct Drawn {
+    std::uint16_t at_long, at_short, code, size, palette;
+    bool operator==(const Drawn& o) const {
+        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
+    }
+};
+void PrintTo(const Drawn& d, std::ostream* os) {
+    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
+        << d.palette << "}";
+}
+Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
+    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
+            static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
+}
+
+class Stage2MidbossShots : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        explosions_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+        rng_cursor = 0;
+    }
+    void TearDown() override {
+        g_enemy_signal_0 = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+    }
+    // The gunship at (0x4000, 0x1C00), holding still, armed after 30 frames; player 1 alone at
+    // (0x1000, 0x1C00). After every enemy pass: the bullets, the body, the mode, the turrets and
+    // the layer-1 sprites of that frame.
+    void place(EnemyScenario& s) {
+        s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
+            .player1(0x1000, 0x1C00)
+            .player2_out()
+            .record();
+        s.add_pass_probe([this](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) shots[frame].push_back(b);
+            bullets_clear();
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer1);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer1) / SPRITE_ENTRY_BYTES; ++i)
+                layer1[frame].push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
+            sprite_lists_reset();
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                          static_cast<std::uint16_t>(sc.entity(0)->x);
+            mode[frame] = arcade_word_read(sc.slot(), MODE);
+            turret_a[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_A));
+            turret_b[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_B));
+        });
+    }
+    // The frames of mode `m` that fired.
+    std::vector<int> firing(std::uint16_t m) const {
+        std::vector<int> out;
+        for (const auto& f : shots) {
+            const auto before = mode.find(f.first - 1);
+            if (!f.second.empty() && before != mode.end() && before->second == m) out.push_back(f.first);
+        }
+        return out;
+    }
+    std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, std::uint32_t> body;
+    std::map<int, std::uint16_t> mode;
+    std::map<int, std::uint8_t> turret_a, turret_b;
+    std::map<int, std::vector<Drawn>> layer1;
+};
+
+// A beam volley: twelve bullets of type 19 at speed word -2, each at the aim D from 0x800 below the
+// body plus a multiple of 8 within 7 either way, from the body plus its own muzzle of the twelve
+// plus the 0x166 offset of its direction (the two offsets summed as 32-bit constants).
+TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
+    EnemyScenario s;
+    place(s);
+    s.run(400);
+    const auto volleys = firing(0);
+    ASSERT_GE(volleys.size(), 3u);
+    const int muzzles[12][2] = {{-0xA00, -0x500},  {-0xE00, 0x880},  {-0xC40, -0x500}, {-0x7C0, 0x880},
+                                {-0x1080, 0x500},  {-0xC40, 0x500},  {-0xB00, -0x880}, {-0x1080, -0x500},
+                                {-0xB00, 0x880},   {-0x7C0, -0x880}, {-0xE00, -0x880}, {-0xA00, 0x500}};
+    for (std::size_t v = 0; v < 3; ++v) {
+        const std::uint32_t p = body.at(volleys[v]);
+        const int d = aim(halves(p, -0x800, 0), 0x1000, 0x1C00);
+        EXPECT_EQ(d, 128) << "straight below";
+        const auto& volley = shots.at(volleys[v]);
+        ASSERT_EQ(volley.size(), 12u);
+        for (std::size_t i = 0; i < 12; ++i) {
+            const int turn = static_cast<std::int8_t>(volley[i].direction - d);
+            EXPECT_EQ(turn % 8, 0) << v << " " << i;
+            EXPECT_LE(turn < 0 ? -turn : turn, 56) << v << " " << i;
+            EXPECT_EQ(volley[i].type, 19);
+            EXPECT_EQ(volley[i].speed, fired_speed(-2, 19));
+            const CoordOffset& o = stage1_midboss_direction64_offsets_166[((volley[i].direction + 2) & 0xFC) / 4];
+            EXPECT_EQ(volley[i].origin, offset_from(p, constant(muzzles[i][0], muzzles[i][1]) + constant(o.y, o.x)))
+                << v << " " << i;
+        }
+    }
+}
+
+// A pincer pass: each turret fires at its own direction, type 7 at speed word 24, from the body
+// plus its 0x400 muzzle plus (0xAC0, +0x780) (turret A) or (0xAC0, -0x780) (turret B), and a
+// second bullet from there at its direction minus (A) or plus (B) the spread, which starts at
+// 8 + 2 x 17 = 42 and closes by 2 each pass.
+TEST_F(Stage2MidbossShots, PincerPassesCloseInOnTheTurretDirections) {
+    EnemyScenario s;
+    place(s);
+    s.run(700);
+    const auto passes = firing(1);
+    ASSERT_GE(passes.size(), 18u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const int f = passes[k];
+        const auto& pass = shots.at(f);
+        ASSERT_EQ(pass.size(), 4u) << k;
+        const std::uint32_t p = body.at(f);
+        const int spread = 42 - 2 * static_cast<int>(k);
+        const struct {
+            int direction, across, turn;
+        } turrets[2] = {{turret_a.at(f), 0x780, -spread}, {turret_b.at(f), -0x780, spread}};
+        for (std::size_t t = 0; t < 2; ++t) {
+            const CoordOffset& o = g_direction_offsets_400[((turrets[t].direction + 4) & 0xFF) >> 3];
+            const std::uint32_t from = halves(p, o.y + 0xAC0, o.x + turrets[t].across);
+            const ScenarioBullet& centre = pass[2 * t];
+            const ScenarioBullet& side = pass[2 * t + 1];
+            EXPECT_EQ(centre.direction, turrets[t].direction) << k << " " << t;
+            EXPECT_EQ(side.direction, (turrets[t].direction + turrets[t].turn) & 0xFF) << k << " " << t;
+            for (const ScenarioBullet* b : {&centre, &side}) {
+                EXPECT_EQ(b->type, 7);
+                EXPECT_EQ(b->speed, fired_speed(24, 7));
+                EXPECT_EQ(b->origin, from) << k << " " << t;
+            }
+        }
+    }
+}
+
+// The rings: the first (index 12) 16 bullets 16 apart from a random direction, from the body plus
+// (-0xA00, +0x280) plus the 0x432 offset of each direction, type 3 at speed word (16 - 12) / 2 = 2,
+// every other one with a type-4 bullet 6 slower beside it; the second (index 8) aimed from 0x6C0
+// below the body: 32 bullets 8 apart from (-0xA00, -0x280), speed word (16 - 8) / 2 = 4.
+TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
+    EnemyScenario s;
+    place(s);
+    s.run(900);
+    const auto rings = firing(2);
+    ASSERT_GE(rings.size(), 2u);
+    struct Ring {
+        int count, step, along, across, speed;
+        bool aimed;
+    };
+    const Ring expected[2] = {{16, 16, -0xA00, 0x280, 2, false}, {32, 8, -0xA00, -0x280, 4, true}};
+    for (std::size_t r = 0; r < 2; ++r) {
+        const Ring& e = expected[r];
+        const std::uint32_t p = body.at(rings[r]);
+        std::vector<ScenarioBullet> threes, fours;
+        for (const auto& b : shots.at(rings[r])) (b.type == 3 ? threes : fours).push_back(b);
+        ASSERT_EQ(threes.size(), static_cast<std::size_t>(e.count)) << r;
+        EXPECT_EQ(fours.size(), static_cast<std::size_t>(e.count / 2)) << r;
+        if (e.aimed) {
+            EXPECT_EQ(threes[0].direction, aim(halves(p, -0x6C0, 0), 0x1000, 0x1C00));
+        }
+        for (std::size_t i = 0; i < threes.size(); ++i) {
+            const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;
+            EXPECT_EQ(threes[i].direction, d) << r << " " << i;
+            EXPECT_EQ(threes[i].speed, fired_speed(e.speed, 3));
+            const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
+            EXPECT_EQ(threes[i].origin, offset_from(p, constant(e.along, e.across) + constant(o.y, o.x))) << r << " " << i;
+        }
+        for (const auto& b : fours) EXPECT_EQ(b.speed, fired_speed(e.speed - 6, 4));
+    }
+}
+
+// Its parts on layer 1 (scroll line 285 or less) while the beam is in: the body entity, the beam
+// image of index 0 (0x1B87) at (-0x1C00, -0xE00), size 0x1670, palette 23; turret A at (0x6C0,
+// 0x480) and turret B at (0x6C0, -0xA80), size 0x0418, the body's palette word; the body frame at
+// (-0x700, -0x1200), size 0x1290, palette 22.
+TEST_F(Stage2MidbossShots, ItsPartsAreDrawnAtTheirOffsets) {
+    EnemyScenario s;
+    place(s);
+    s.run(3);
+    const std::uint32_t p = body.at(3);
+    const auto& seen = layer1.at(3);
+    ASSERT_GE(seen.size(), 5u);
+    EXPECT_EQ(seen[1], drawn_at(halves(p, -0x1C00, -0xE00), 0x1B87, 0x1670, 23));
+    // Turrets and body frame: their place and size (their codes follow their directions and the
+    // body's frame).
+    const auto placed = [&](const Drawn& d, int along, int across, std::uint16_t size) {
+        const Drawn e = drawn_at(halves(p, along, across), d.code, size, d.palette);
+        return d == e;
+    };
+    EXPECT_TRUE(placed(seen[2], 0x6C0, 0x480, 0x0418));
+    EXPECT_TRUE(placed(seen[3], 0x6C0, -0xA80, 0x0418));
+    EXPECT_TRUE(placed(seen[4], -0x700, -0x1200, 0x1290));
+    EXPECT_EQ(seen[2].palette, 21);
+    EXPECT_EQ(seen[3].palette, 21);
+    EXPECT_EQ(seen[4].palette, 22);
+}
+
+}  // namespace stage2_midboss_shots_test_cases

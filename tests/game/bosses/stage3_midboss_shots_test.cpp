@@ -1,0 +1,179 @@
+// What the player sees of the third stage's mid-boss's attacks: where the side units' fans and
+// aimed shots and the body's fans leave, their directions, speeds and types. Expected values come
+// from the attacks' rules: the units' aims, their draw offsets and the muzzle tables.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/stage3_midboss.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace stage3_midboss_shots_test_cases {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+constexpr std::uint8_t MIDBOSS = 18;
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+std::uint16_t fired_speed(int word, std::uint16_t type) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+std::uint32_t pair_of(std::int16_t y, std::int16_t x) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+}
+// The position plus a start offset, each half on its own (as a bullet takes its offset).
+std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
+    return ((((p >> 16) + (offset >> 16)) & 0xFFFF) << 16) | (((p & 0xFFFF) + (offset & 0xFFFF)) & 0xFFFF);
+}
+std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+class Stage3MidbossShots : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        explosions_clear();
+        bullets_clear();
+        rank_clear();
+        sprite_lists_reset();
+        rng_cursor = 0;
+    }
+    void TearDown() override {
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+    }
+    // The mid-boss started at scroll line 200; after every enemy pass its mode, its body and
+    // units, and that frame's bullets.
+    void place(EnemyScenario& s) {
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).objects().record();
+        s.add_pass_probe([this](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) shots[frame].push_back(b);
+            if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            mode[frame] = arcade_word_read(sc.slot(), S3MB_MODE);
+            for (std::size_t e = 0; e < 3; ++e) parts[frame][e] = *sc.entity(e);
+        });
+    }
+    // The frames in mode `m` (or its repeat, m + 2, for the attacks) that fired bullets of `type`.
+    std::vector<int> firing(std::uint16_t m, std::uint16_t type) const {
+        std::vector<int> out;
+        for (const auto& [frame, list] : shots) {
+            const auto at = mode.find(frame);
+            if (at == mode.end() || (at->second != m && !(m < 3 && at->second == m + 2))) continue;
+            for (const auto& b : list)
+                if (b.type == type) {
+                    out.push_back(frame);
+                    break;
+                }
+        }
+        return out;
+    }
+    std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
+        std::vector<ScenarioBullet> out;
+        for (const auto& b : shots.at(frame))
+            if (b.type == type) out.push_back(b);
+        return out;
+    }
+    std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, std::uint16_t> mode;
+    std::map<int, std::array<EnemyEntity, 3>> parts;
+};
+
+// Nobody in play, so both units aim at 64-step 32. Attack a: from each unit seven bullets at 20,
+// 24, ..., 44, speed word -4, type 4, each from the unit's position plus its draw offset plus the
+// 0x2CC offset of its direction. Attack b: from each unit two bullets at 4 x 32 - 2 and + 2 in 256
+// steps, speed word 8, type 3, from the unit's position plus its draw offset. (The units take
+// their new places after the attack step: a frame's shots leave where they stood the frame before.)
+TEST_F(Stage3MidbossShots, TheUnitsFansAndShotsLeaveTheirGuns) {
+    EnemyScenario s;
+    place(s);
+    s.player1_out().player2_out();
+    s.run(900);
+    const auto fans = firing(1, 4);
+    ASSERT_FALSE(fans.empty());
+    for (const int f : {fans.front(), fans.back()}) {
+        const auto bullets = of_type(f, 4);
+        ASSERT_EQ(bullets.size(), 14u) << f;
+        for (std::size_t u = 0; u < 2; ++u) {
+            const EnemyEntity& unit = parts.at(f - 1)[1 + u];  // the units move after the attack step
+            const std::uint32_t p = pair_of(unit.y, unit.x);
+            for (std::size_t k = 0; k < 7; ++k) {
+                const ScenarioBullet& b = bullets[7 * u + k];
+                const int d = 20 + 4 * static_cast<int>(k);
+                EXPECT_EQ(b.direction, 4 * d) << u << " " << k;
+                EXPECT_EQ(b.speed, fired_speed(-4, 4));
+                const CoordOffset& o = g_direction64_offsets_2CC[d];
+                const std::uint32_t offset = pair_of(o.y, o.x) + pair_of(unit.sprite_dy, unit.sprite_dx);
+                EXPECT_EQ(b.origin, offset_from(p, offset)) << u << " " << k;
+            }
+        }
+    }
+    const auto aimed = firing(2, 3);
+    ASSERT_FALSE(aimed.empty());
+    for (const int f : {aimed.front(), aimed.back()}) {
+        const auto bullets = of_type(f, 3);
+        ASSERT_EQ(bullets.size(), 4u) << f;
+        for (std::size_t u = 0; u < 2; ++u) {
+            const EnemyEntity& unit = parts.at(f - 1)[1 + u];
+            const std::uint32_t from = offset_from(pair_of(unit.y, unit.x), pair_of(unit.sprite_dy, unit.sprite_dx));
+            EXPECT_EQ(bullets[2 * u].direction, 126);
+            EXPECT_EQ(bullets[2 * u + 1].direction, 130);
+            for (std::size_t k = 0; k < 2; ++k) {
+                EXPECT_EQ(bullets[2 * u + k].speed, fired_speed(8, 3));
+                EXPECT_EQ(bullets[2 * u + k].origin, from) << u << " " << k;
+            }
+        }
+    }
+}
+
+// Once the timer has blown both units off, the body's fans: 9 bullets at the aim d from the body
+// minus 32, in steps of 8, speed word 7, type 4, each from the body plus the 0x432 offset of its
+// direction plus 0xA00 toward smaller long coordinates.
+TEST_F(Stage3MidbossShots, TheBodysFansLeaveBelowIt) {
+    EnemyScenario s;
+    place(s);
+    s.player1(0x1000, 0x1C00).player2_out();
+    s.run(1400);
+    const auto fans = firing(STAGE3_MIDBOSS_BODY_FANS, 4);
+    ASSERT_GE(fans.size(), 2u);
+    for (const int f : {fans[0], fans[1]}) {
+        const EnemyEntity& body = parts.at(f)[0];
+        const std::uint32_t p = pair_of(body.y, body.x);
+        const auto bullets = of_type(f, 4);
+        ASSERT_EQ(bullets.size(), 9u);
+        const int d = aim(p, 0x1000, 0x1C00);
+        for (std::size_t k = 0; k < 9; ++k) {
+            const int direction = (d - 32 + 8 * static_cast<int>(k)) & 0xFF;
+            EXPECT_EQ(bullets[k].direction, direction) << k;
+            EXPECT_EQ(bullets[k].speed, fired_speed(7, 4));
+            const CoordOffset& o = g_direction64_offsets_432[((direction + 2) / 4) & 63];
+            EXPECT_EQ(bullets[k].origin, offset_from(p, pair_of(o.y, o.x) + 0xF6000000u)) << k;
+        }
+    }
+}
+
+}  // namespace stage3_midboss_shots_test_cases

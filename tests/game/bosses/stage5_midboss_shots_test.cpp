@@ -1,0 +1,703 @@
+// What the player sees of the three stage-5 mid-bosses: where each bullet leaves, its direction,
+// speed and type, where each released kind starts, where the bodies are drawn and where they go. Every expected
+// value is worked out by hand from the kinds' own numbers (muzzles, offsets, steps), not from a run.
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <map>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/stage5_midboss_3.hpp"
+#include "game/bosses/stage5_midboss_4.hpp"
+#include "game/bosses/stage5_midboss_5.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace stage5_midboss_shots_test_cases {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+// The speed byte a speed word gives a bullet of `type`.
+std::uint16_t fired_speed(int word, std::uint16_t type) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+std::uint32_t pair_of(const EnemyEntity* e) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
+}
+// Each half moved on its own (a muzzle added as two words).
+std::uint32_t halves(std::uint32_t p, int along, int across) {
+    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
+           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
+}
+std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
+
+// A drawn sprite as the queue holds it: the pixel position words at natural size, the code, the
+// size word and the palette word.
+struct Drawn {
+    std::uint16_t at_long, at_short, code, size, palette;
+    bool operator==(const Drawn& o) const {
+        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
+    }
+};
+void PrintTo(const Drawn& d, std::ostream* os) {
+    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
+        << d.palette << "}";
+}
+// A sprite at the 1/64-pixel pair `p`: its long half as 11 pixel bits, its short half as 10.
+Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
+    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)), static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)),
+            code, size, palette};
+}
+std::vector<Drawn> queued(SpriteCategory category) {
+    std::vector<Drawn> out;
+    const SpriteEntry* e = sprite_queue_entries(category);
+    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
+        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
+    return out;
+}
+
+class Stage5MidbossShots : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        explosions_clear();
+        bullets_clear();
+        sprite_lists_reset();
+        p1_chain_state_clear();
+        p2_chain_state_clear();
+    }
+    void TearDown() override {
+        g_enemy_signal_1 = g_enemy_signal_2 = g_enemy_signal_3 = g_enemy_signal_4 = 0;
+        g_bullet_limit_raised_1 = 0;
+        g_scroll_line = 0;
+        g_loop = 0;
+    }
+    // After every enemy pass: the bullets of that frame, the position of the followed enemy's
+    // first entity, and the pool and the sprite queues emptied.
+    void watch(EnemyScenario& s) {
+        s.add_pass_probe([this](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) shots[frame].push_back(b);
+            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
+            if (on_pass) on_pass(sc, frame);
+            bullets_clear();
+            sprite_lists_reset();
+        });
+    }
+    std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
+        std::vector<ScenarioBullet> out;
+        if (shots.count(frame) != 0)
+            for (const auto& b : shots.at(frame))
+                if (b.type == type) out.push_back(b);
+        return out;
+    }
+    std::vector<int> frames_with(std::uint16_t type) const {
+        std::vector<int> out;
+        for (const auto& f : shots)
+            if (!of_type(f.first, type).empty()) out.push_back(f.first);
+        return out;
+    }
+    std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, std::uint32_t> body;
+    std::function<void(EnemyScenario&, int)> on_pass;
+};
+
+// ---- Mid-boss 3 (kind 71): spiral and sweep from 0x1000 ahead of the body ----
+
+// The spiral: each volley four opposite pairs 12 apart from b (b, b+128, b+12, b+140, ...), speed
+// word 5, type 3; the first b = 102 - (r AND 31) + 61 - 24, so 108 to 139, and each later volley
+// turns 62, 63, 64, ... further. In the second loop each shot is a pair at -8 and +8.
+// The sweep: a mirrored pair at d and -d, speed word -3, type 4, d two steps further each frame
+// whether it fires or not; the second loop doubles every other volley (the second shot 6 faster).
+TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirections) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
+        watch(s);
+        s.run(1300);
+        const auto spiral = frames_with(3);
+        ASSERT_GE(spiral.size(), 4u);
+        int b = -1;
+        for (std::size_t v = 0; v < 4; ++v) {
+            const auto volley = of_type(spiral[v], 3);
+            const std::uint32_t origin = halves(body.at(spiral[v]), 0x1000, 0);
+            ASSERT_EQ(volley.size(), loop == 0 ? 8u : 16u);
+            const int first = loop == 0 ? volley[0].direction : (volley[0].direction + 8) & 0xFF;
+            if (v == 0) {
+                EXPECT_GE(first, 108);
+                EXPECT_LE(first, 139);
+            } else {
+                EXPECT_EQ((first - b) & 0xFF, 61 + static_cast<int>(v)) << v;
+            }
+            b = first;
+            const int turns[8] = {0, 128, 12, 140, 24, 152, 36, 164};
+            for (std::size_t i = 0; i < volley.size(); ++i) {
+                const int centre = (b + turns[loop == 0 ? i : i / 2]) & 0xFF;
+                const int expected = loop == 0 ? centre : (centre + (i % 2 == 0 ? -8 : 8)) & 0xFF;
+                EXPECT_EQ(volley[i].direction, expected) << v << " " << i;
+                EXPECT_EQ(volley[i].speed, fired_speed(5, 3));
+                EXPECT_EQ(volley[i].origin, origin);
+            }
+        }
+        const auto sweep = frames_with(4);
+        ASSERT_GE(sweep.size(), 12u);
+        for (std::size_t i = 0; i < 12; ++i) {
+            const auto pair = of_type(sweep[i], 4);
+            const std::uint32_t origin = halves(body.at(sweep[i]), 0x1000, 0);
+            // Second loop: the first volley doubled (the same direction twice, the second 6
+            // faster), the next single, and so on.
+            const std::size_t per_side = loop == 0 || i % 2 == 1 ? 1 : 2;
+            ASSERT_EQ(pair.size(), 2 * per_side) << i;
+            const int d = pair[0].direction;
+            EXPECT_EQ(pair[per_side].direction, (256 - d) & 0xFF) << "mirrored";
+            for (std::size_t k = 0; k < pair.size(); ++k) {
+                EXPECT_EQ(pair[k].origin, origin);
+                EXPECT_EQ(pair[k].speed, fired_speed(-3 + (k % per_side == 1 ? 6 : 0), 4)) << i << " " << k;
+                if (k % per_side == 1) {
+                    EXPECT_EQ(pair[k].direction, pair[k - 1].direction);
+                }
+            }
+            if (i > 0) {
+                EXPECT_EQ((d - of_type(sweep[i - 1], 4)[0].direction) & 0xFF, (2 * (sweep[i] - sweep[i - 1])) & 0xFF)
+                    << "two steps a frame";
+            }
+        }
+    }
+}
+
+// Its body: code 0x1F5F at (-0x1C00, -0x1600) from its position, size word 0x1CB0, palette 16, on
+// layer 1.
+TEST_F(Stage5MidbossShots, Midboss3BodyIsDrawnAtItsOffset) {
+    EnemyScenario s;
+    s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
+    std::vector<Drawn> seen;
+    on_pass = [&](EnemyScenario&, int frame) {
+        if (frame == 3) seen = queued(SpriteCategory::layer1);
+    };
+    watch(s);
+    s.run(3);
+    ASSERT_EQ(body.at(3), 0x40001C00u);
+    EXPECT_EQ(seen, std::vector<Drawn>{drawn_at(0x40001C00u - 0x1C001600u, 0x1F5F, 0x1CB0, 16)});
+}
+
+// ---- Mid-boss 4 (kind 68) ----
+
+std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+// The gunship requested at (0x5000, 0x1C00) with player 1 at (0x1000, 0x1C00).
+void gunship(EnemyScenario& s) {
+    s.player1(0x1000, 0x1C00).record();
+    s.request(STAGE5_MIDBOSS4_KIND, -1);
+    arcade_word_write(reg_a0, 22, 0x5000);
+    arcade_word_write(reg_a0, 24, 0x1C00);
+}
+
+// The first fan. Volley A: the accumulator 128 gives base 128 - 121 = 7, then 142 gives 21; 23
+// shots at base + 11k, speed word -1, type 11, each from the 0x432 muzzle of its direction
+// ((d + 2) >> 2 AND 63); in the second loop each a pair at -8 and +8. Volley B: five aimed shots
+// at a, a + 6, a + 12, a - 6, a - 12, speed word 3, type 4, from the 0x2CC muzzles.
+TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        gunship(s);
+        watch(s);
+        s.run(60);
+        const auto a_frames = frames_with(11);
+        ASSERT_GE(a_frames.size(), 2u);
+        EXPECT_EQ(a_frames[1] - a_frames[0], 37);
+        for (std::size_t v = 0; v < 2; ++v) {
+            const auto volley = of_type(a_frames[v], 11);
+            const int base = v == 0 ? 7 : 21;
+            ASSERT_EQ(volley.size(), loop == 0 ? 23u : 46u);
+            for (std::size_t i = 0; i < volley.size(); ++i) {
+                const int k = static_cast<int>(loop == 0 ? i : i / 2);
+                const int centre = (base + 11 * k) & 0xFF;
+                const int d = loop == 0 ? centre : (centre + (i % 2 == 0 ? -8 : 8)) & 0xFF;
+                EXPECT_EQ(volley[i].direction, d) << v << " " << i;
+                EXPECT_EQ(volley[i].speed, fired_speed(-1, 11));
+                EXPECT_EQ(volley[i].origin,
+                          muzzle(body.at(a_frames[v]), g_direction64_offsets_432[((centre + 2) >> 2) & 63]))
+                    << v << " " << i;
+            }
+        }
+        const auto b_frames = frames_with(4);
+        ASSERT_FALSE(b_frames.empty());
+        EXPECT_EQ(b_frames[0], a_frames[0]) << "both volleys on the fan's second frame";
+        const auto aimed = of_type(b_frames[0], 4);
+        const std::uint32_t at = body.at(b_frames[0]);
+        const int a = aim(at, 0x1000, 0x1C00);
+        EXPECT_NEAR(a, 128, 2) << "the player is straight below";
+        const int steps[5] = {0, 6, 12, -6, -12};
+        ASSERT_EQ(aimed.size(), loop == 0 ? 5u : 10u);
+        for (std::size_t i = 0; i < aimed.size(); ++i) {
+            const int d = (a + steps[loop == 0 ? i : i / 2]) & 0xFF;
+            EXPECT_EQ(aimed[i].direction, d) << i;
+            EXPECT_EQ(aimed[i].origin, muzzle(at, g_direction64_offsets_2CC[((d + 2) >> 2) & 63])) << i;
+            // The second loop doubles each aimed shot, the second 6 faster.
+            EXPECT_EQ(aimed[i].speed, fired_speed(3 + (loop != 0 && i % 2 == 1 ? 6 : 0), 4)) << i;
+        }
+    }
+}
+
+// The gunship's four sprites on layer 4, palette 18, with no recoil: the body 0x1E7F at
+// (-0x1DFF, -0x1A00) size 0x10D0 and 0x1E7C at (-0x15FF, -0x1A00) size 0x16D0; the left cannon
+// at the body minus (0x900, 0x800), drawn 0x1E7D minus (0x9FF, 0x800); the right cannon at the
+// body minus (0x8FF, -0x800), that is (-0x900, +0x800) with the borrow, drawn 0x1E7E likewise.
+TEST_F(Stage5MidbossShots, Midboss4PartsAreDrawnAtTheirOffsets) {
+    EnemyScenario s;
+    gunship(s);
+    std::vector<Drawn> seen;
+    on_pass = [&](EnemyScenario&, int frame) {
+        if (frame == 2) seen = queued(SpriteCategory::layer4);
+    };
+    watch(s);
+    s.run(2);
+    const std::uint32_t p = body.at(2);
+    const std::vector<Drawn> expected{
+        drawn_at(p - 0x1DFF1A00u, 0x1E7F, 0x10D0, 18),
+        drawn_at(p - 0x15FF1A00u, 0x1E7C, 0x16D0, 18),
+        drawn_at(halves(p, -0x900 - 0x9FF, -0x800 - 0x800), 0x1E7D, 0xA40, 18),
+        drawn_at(halves(p, -0x900 - 0x9FF, 0x800 - 0x800), 0x1E7E, 0xA40, 18),
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// The gunship's arrival (kind 67) starts at (0x3000, 0x1C00) wherever its path would put it, draws
+// its first entrance image 0x1E80 at (-0x1DFF, -0x1A00) from itself, size 0x1AD0, palette 19, on
+// layer 1, and rises toward larger long coordinates.
+TEST_F(Stage5MidbossShots, Midboss4ArrivalStartsAtItsPlaceAndDrawsItsEntrance) {
+    EnemyScenario s;
+    s.place(67, s.path({0x50, 0x00, 0x10, 0x00, 0x40, 0x00}), 0, 4, 158).player1(0x1000, 0x1C00).record();
+    std::map<int, std::vector<Drawn>> seen;
+    on_pass = [&](EnemyScenario&, int frame) { seen[frame] = queued(SpriteCategory::layer1); };
+    watch(s);
+    s.run(4);
+    ASSERT_FALSE(body.empty());
+    const int first = body.begin()->first;
+    const std::uint32_t p = body.at(first);
+    EXPECT_EQ(p & 0xFFFF, 0x1C00u);
+    EXPECT_GE(static_cast<std::int16_t>(p >> 16), 0x3000);
+    EXPECT_LT(static_cast<std::int16_t>(p >> 16), 0x3400);
+    EXPECT_GT(body.at(first + 1) >> 16, p >> 16) << "rising";
+    EXPECT_EQ(seen[first], std::vector<Drawn>{drawn_at(p - 0x1DFF1A00u, 0x1E80, 0x1AD0, 19)});
+}
+
+struct BeamCase {
+    std::uint16_t loop, side;
+};
+struct Shot {
+    int direction, speed;
+    std::uint32_t origin;
+    bool operator<(const Shot& o) const {
+        return std::tie(direction, speed, origin) < std::tie(o.direction, o.speed, o.origin);
+    }
+    bool operator==(const Shot& o) const { return direction == o.direction && speed == o.speed && origin == o.origin; }
+};
+
+// A wave beam's spread, from the gunship's body: side 0 from base 37 in groups 3 apart, side 1
+// from 27 (24 in the first loop of the Ivory Crown edition) 3 apart the other way; in the second
+// loop a first group of speeds 4, 0 one step before the base, and each shot of a group bent one
+// step further (-1 a shot for side 0, +1 for side 1). Group n's speeds from the top down to its
+// last in fours; every shot type 11, 64-step, from the 0x432 muzzle of its group's direction.
+// On its firing frame the beam shows its first burst image 0x1F07 at (-0x200, -0x200) from its
+// place with the short coordinate moved +0x280 (side 0) or -0x80 (side 1), and its first wave
+// image 0x1F10 at (-0xA00, -0xC80) with the short moved +0x280 or -0x280; its place is the body
+// plus (-0xE00, +0x780) (side 0) or minus (0xE00, 0x780) (side 1); palette 20, or 0x54 for side 1.
+TEST_F(Stage5MidbossShots, WaveBeamSpreadAndImages) {
+    const BeamCase cases[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    const int tops[11] = {8, 12, 16, 20, 20, 20, 20, 20, 20, 20, 20};
+    const int lasts[11] = {0, 0, 0, 0, 0, 0, 4, 8, 12, 16, 20};
+    for (const BeamCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " side " << c.side);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(c.loop);
+        gunship(s);
+        std::map<int, std::vector<Drawn>> layer5;
+        on_pass = [&](EnemyScenario&, int frame) { layer5[frame] = queued(SpriteCategory::layer5); };
+        watch(s);
+        s.run(1);
+        arcade_word_write(s.entity(4), S5MB4_ATTACK_TYPE, 0xFFFF);  // the gunship's own fans stopped
+        s.request(STAGE5_MIDBOSS4_BEAM_KIND, -1);
+        arcade_long_write(reg_a0, S5BEAM_PARENT, pc_arcade_address_encode(s.entity(0)));
+        arcade_word_write(reg_a0, S5BEAM_SIDE, c.side);
+        s.run(30);
+        const auto fire = frames_with(11);
+        ASSERT_EQ(fire.size(), 1u);
+        const std::uint32_t p = body.at(fire[0]);
+
+        const int g = c.side == 0 ? 3 : -3;
+        const int b = c.side == 0 ? 37 : (c.loop == 0 && ivory_crown_active() ? 24 : 27);
+        const int bend = c.loop == 0 ? 0 : (c.side == 0 ? -1 : 1);
+        std::vector<Shot> expected;
+        const auto group = [&](int d, int top, int last) {
+            const std::uint32_t from = muzzle(p, g_direction64_offsets_432[d & 63]);
+            for (int k = 0, speed = top; speed >= last; ++k, speed -= 4)
+                expected.push_back({((d + k * bend) & 63) * 4, fired_speed(speed, 11), from});
+        };
+        if (c.loop != 0) group(b - g, 4, 0);
+        for (int n = 0; n < 11; ++n) group(b + n * g, tops[n], lasts[n]);
+        ASSERT_EQ(expected.size(), c.loop == 0 ? 45u : 47u);
+        std::vector<Shot> fired;
+        for (const auto& x : of_type(fire[0], 11)) fired.push_back({x.direction, x.speed, x.origin});
+        std::sort(expected.begin(), expected.end());
+        std::sort(fired.begin(), fired.end());
+        EXPECT_EQ(fired, expected);
+
+        const auto place_at = [&](int frame) {
+            const std::uint32_t q = body.at(frame);
+            return c.side == 0 ? halves(q, -0xE00, 0x780) : halves(q, -0xE00, -0x780);
+        };
+        const std::uint32_t place = place_at(fire[0]);
+        const std::uint16_t palette = c.side == 0 ? 20 : 0x54;
+        const std::vector<Drawn> images{
+            drawn_at(halves(place, -0x200, (c.side == 0 ? 0x280 : -0x80) - 0x200), 0x1F07, 0x210, palette),
+            drawn_at(halves(place, -0xA00, -0xC80 + (c.side == 0 ? 0x280 : -0x280)), 0x1F10, 0x860, palette),
+        };
+        EXPECT_EQ(layer5[fire[0]], images);
+        // The charge before it: image k + 1 of 0x1EEF.. on the beam's k-th frame, at its place
+        // minus (0x1FF, 0x400), size 0x220.
+        const int first = fire[0] - 23;
+        EXPECT_EQ(layer5[first],
+                  std::vector<Drawn>{drawn_at(halves(place_at(first), -0x1FF, -0x400), 0x1EF0, 0x220, palette)});
+        EXPECT_EQ(layer5[fire[0] - 1],
+                  std::vector<Drawn>{drawn_at(halves(place_at(fire[0] - 1), -0x1FF, -0x400), 0x1F06, 0x220, palette)});
+    }
+}
+
+// ---- Mid-boss 5 (kind 76) and its swarm ----
+
+void carrier(EnemyScenario& s) {
+    s.record();
+    s.request(STAGE5_MIDBOSS5_KIND, -1);
+}
+int first_requests(const std::vector<test_support::ScenarioRequest>& requests, std::uint8_t kind) {
+    for (const auto& r : requests)
+        if (r.kind == kind) return r.frame;
+    return 0;
+}
+std::uint32_t request_at(const test_support::ScenarioRequest& r) {
+    return static_cast<std::uint32_t>(r.state[0]) << 16 | r.state[1];
+}
+
+// While it rises (layer 1, nothing opened or kicked): the large launchers 0x1E93 size 0xA10 at the
+// body minus (0x157F, 0x600) and minus (0x157E, -0x200); the small launchers 0x1E94 size 0x608 at
+// the body minus (0x3C0, 0x1380) and minus (0x3BF, -0x1380), each then minus (0x5FF, 0x100); the
+// body 0x1E92 size 0xA38 at minus (0x12FF, 0x700), 0x1E91 size 0xE88 at minus (0x17F, 0x1100),
+// 0x1E90 size 0xED0 at minus (0xDFF, 0x1A00); all palette 18.
+TEST_F(Stage5MidbossShots, Midboss5PartsAreDrawnAtTheirOffsets) {
+    EnemyScenario s;
+    carrier(s);
+    std::vector<Drawn> seen;
+    on_pass = [&](EnemyScenario&, int frame) {
+        if (frame == 3) seen = queued(SpriteCategory::layer1);
+    };
+    watch(s);
+    s.run(3);
+    const std::uint32_t p = body.at(3);
+    const std::vector<Drawn> expected{
+        drawn_at(p - 0x157F0600u, 0x1E93, 0xA10, 18),
+        drawn_at(p - 0x157EFE00u, 0x1E93, 0xA10, 18),
+        drawn_at(p - 0x03C01380u - 0x05FF0100u, 0x1E94, 0x608, 18),
+        drawn_at(p - 0x03BFEC80u - 0x05FF0100u, 0x1E94, 0x608, 18),
+        drawn_at(p - 0x12FF0700u, 0x1E92, 0xA38, 18),
+        drawn_at(p - 0x017F1100u, 0x1E91, 0xE88, 18),
+        drawn_at(p - 0x0DFF1A00u, 0x1E90, 0xED0, 18),
+    };
+    EXPECT_EQ(seen, expected);
+}
+
+// Cruising: the small missiles leave from the body minus (0x3C0, 0x1380) with side offset -0x600
+// and from the body minus (0x3BF, -0x1380), which is (-0x3C0, +0x1380), with +0x600; the large
+// missile from (-0xB80, -0x400) or, with the borrow, (-0xB80, +0x400). The ring: 37 shots at the
+// 64-step directions 46 to 63 and 0 to 18, speed word 1 (4 faster in the second loop), type 7,
+// each from the 0x2CC muzzle of its direction.
+TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        carrier(s);
+        watch(s);
+        // Player 1 level with the carrier, so the ring fires.
+        s.add_probe([](EnemyScenario& sc, int) {
+            if (sc.entity(0) != nullptr) {
+                g_player1[0] = PLAYER_IN_PLAY;
+                g_player1[1] = static_cast<std::uint16_t>(sc.entity(0)->y);
+                g_player1[2] = 0x1C00;
+            }
+        });
+        s.run(260);
+        int small = 0, large = 0;
+        for (const auto& r : s.requests) {
+            if (body.count(r.frame) == 0) continue;
+            const std::uint32_t p = body.at(r.frame);
+            if (r.kind == STAGE5_SMALL_MISSILE_KIND) {
+                const bool left = r.state[2] == 0xFA00;
+                EXPECT_TRUE(left || r.state[2] == 0x0600);
+                EXPECT_EQ(request_at(r), left ? halves(p, -0x3C0, -0x1380) : halves(p, -0x3C0, 0x1380)) << r.frame;
+                ++small;
+            } else if (r.kind == STAGE5_LARGE_MISSILE_KIND) {
+                EXPECT_TRUE(request_at(r) == halves(p, -0xB80, -0x400) || request_at(r) == halves(p, -0xB80, 0x400))
+                    << std::hex << request_at(r) << " " << p;
+                ++large;
+            }
+        }
+        EXPECT_GE(small, 4);
+        EXPECT_GE(large, 2);
+        const auto ring = frames_with(7);
+        ASSERT_FALSE(ring.empty());
+        const auto bullets = of_type(ring[0], 7);
+        ASSERT_EQ(bullets.size(), 37u);
+        for (std::size_t i = 0; i < bullets.size(); ++i) {
+            const int d = (46 + static_cast<int>(i)) & 63;
+            EXPECT_EQ(bullets[i].direction, 4 * d) << i;
+            EXPECT_EQ(bullets[i].speed, fired_speed(loop == 0 ? 1 : 5, 7));
+            EXPECT_EQ(bullets[i].origin, muzzle(body.at(ring[0]), g_direction64_offsets_2CC[d])) << i;
+        }
+    }
+}
+
+// A small missile flies 40 frames at 64-step direction 32 (toward smaller long coordinates), then
+// requests its two blasts: one where it is, one 0xA00 further along and its side offset across.
+TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
+    for (const std::int16_t side : {-0x600, 0x600}) {
+        SCOPED_TRACE(side);
+        EnemyScenario s;
+        g_enemy_signal_4 = 1;
+        s.record();
+        s.request(STAGE5_SMALL_MISSILE_KIND, -1);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x5000);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, static_cast<std::uint16_t>(side));
+        watch(s);
+        s.run(45);
+        ASSERT_NE(s.removal_frame(), 0);
+        std::vector<test_support::ScenarioRequest> blasts;
+        for (const auto& r : s.requests)
+            if (r.kind == STAGE5_SMALL_BLAST_KIND) blasts.push_back(r);
+        ASSERT_EQ(blasts.size(), 2u);
+        EXPECT_EQ(blasts[0].frame, s.removal_frame());
+        // Its last two places before the burst frame, one step apart: the burst frame moves it
+        // once more, then the first blast starts where it is.
+        const int last = s.removal_frame() - 1;
+        ASSERT_TRUE(body.count(last) != 0 && body.count(last - 1) != 0);
+        const auto step = static_cast<std::int16_t>((body.at(last) >> 16) - (body.at(last - 1) >> 16));
+        EXPECT_LT(step, 0) << "toward smaller long coordinates";
+        EXPECT_EQ(body.at(last) & 0xFFFF, 0x1C00u) << "straight along the long axis";
+        EXPECT_EQ(blasts[0].state[0], static_cast<std::uint16_t>((body.at(last) >> 16) + step));
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[0] - blasts[0].state[0]), 0xA00);
+        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[1] - blasts[0].state[1]), side);
+        EXPECT_EQ(blasts[0].state[1], 0x1C00);
+    }
+}
+
+// The first drone swarm: the carrier parks, opens its hull, and on every second frame launches a
+// pair from its two bays: the first at the body plus (0xC7F, -0xA00), the second plus (0xC80,
+// 0xA00), both plus the launch offset of the pair count AND 7 (16, 15, 14: (0x340, 0x1E0),
+// (0x460, -0x2A0), (0x400, -0x180)), each pair as one 32-bit addition; the first bay's directions
+// 0, 4, 8, the second's 0, 60, 56.
+TEST_F(Stage5MidbossShots, Midboss5DronePairsLeaveTheHullBaysFanningOut) {
+    EnemyScenario s;
+    carrier(s);
+    s.player1(0x0800, 0x1C00);
+    watch(s);
+    s.run(900);
+    std::vector<test_support::ScenarioRequest> drones;
+    for (const auto& r : s.requests)
+        if (r.kind == STAGE5_DRONE_KIND) drones.push_back(r);
+    ASSERT_GE(drones.size(), 6u);
+    const std::uint32_t entries[3] = {0x034001E0u, 0x0460FD60u, 0x0400FE80u};
+    const std::uint8_t first[3] = {0, 4, 8}, second[3] = {0, 60, 56};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const auto& a = drones[2 * k];
+        const auto& b = drones[2 * k + 1];
+        EXPECT_EQ(a.frame, b.frame);
+        EXPECT_EQ(a.frame - drones[0].frame, 2 * static_cast<int>(k)) << "a pair every second frame";
+        const std::uint32_t p = body.at(a.frame);
+        EXPECT_EQ(request_at(a), p + 0x0C7FF600u + entries[k]) << k;
+        EXPECT_EQ(request_at(b), p + 0x0C800A00u + entries[k]) << k;
+        EXPECT_EQ(a.state[2] & 0xFF, first[k]) << k;
+        EXPECT_EQ(b.state[2] & 0xFF, second[k]) << k;
+    }
+}
+
+// A drone launched upward from (0x5000, 0x1C00) with player 1 below at (0x1000, 0x1C00) turns
+// toward the player and fires each pair one step either side of its heading (d + 1, then d - 1),
+// speed word 8 (4 faster in the second loop), type 7, both from where it is; its heading points
+// at the player within a step; each pair knocks it back, away from the player (larger long).
+TEST_F(Stage5MidbossShots, DronePairsStraddleItsAimAndKnockItBack) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        g_enemy_signal_3 = 1;
+        s.record();
+        s.player1(0x1000, 0x1C00);
+        s.request(STAGE5_DRONE_KIND, -1);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x5000);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, 0);
+        std::map<int, std::uint32_t> before;
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (sc.entity(0) != nullptr) before[frame + 1] = pair_of(sc.entity(0));
+        });
+        watch(s);
+        s.run(150);
+        const auto frames = frames_with(7);
+        ASSERT_GE(frames.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto pair = of_type(frames[i], 7);
+            ASSERT_EQ(pair.size(), 2u);
+            EXPECT_EQ((pair[0].direction - pair[1].direction) & 0xFF, 8) << "d + 1, then d - 1";
+            const int heading = ((pair[0].direction / 4 - 1) & 63);
+            EXPECT_NEAR(heading, aim(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
+            for (const auto& b : pair) EXPECT_EQ(b.speed, fired_speed(loop == 0 ? 8 : 12, 7));
+            EXPECT_EQ(pair[0].origin, pair[1].origin);
+            EXPECT_NEAR(static_cast<std::int16_t>(pair[0].origin >> 16), static_cast<std::int16_t>(before.at(frames[i]) >> 16),
+                        0x100)
+                << "from where it is";
+            EXPECT_GT(static_cast<std::int16_t>(body.at(frames[i]) >> 16), static_cast<std::int16_t>(pair[0].origin >> 16))
+                << "knocked back away from the player";
+        }
+    }
+}
+
+// A spin drone's shots: speed word -4 (4 faster in the second loop), type 7, from where it is.
+TEST_F(Stage5MidbossShots, SpinDroneShotsLeaveFromItself) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        shots.clear();
+        body.clear();
+        EnemyScenario s;
+        s.loop(loop);
+        g_enemy_signal_3 = 1;
+        s.record();
+        s.request(STAGE5_SPIN_DRONE_KIND, -1);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x3000);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, 0);
+        watch(s);
+        s.run(60);
+        const auto frames = frames_with(7);
+        ASSERT_GE(frames.size(), 3u);
+        for (const int f : frames)
+            for (const auto& b : of_type(f, 7)) {
+                EXPECT_EQ(b.speed, fired_speed(loop == 0 ? -4 : 0, 7));
+                EXPECT_EQ(b.origin, body.at(f));
+            }
+    }
+}
+
+// ---- Where the mid-bosses go ----
+
+// The gunship's leave (scroll line 224): sideways at speed 12, direction 0x40 (toward larger short
+// coordinates) when it is right of the middle (short above 0x1C00), 0xC0 otherwise. Killed, it
+// drifts at direction 0x80 (toward smaller long coordinates), speed 4.
+TEST_F(Stage5MidbossShots, Midboss4LeavesSidewaysAndSinksWhenDying) {
+    struct Case {
+        std::uint16_t x;
+        bool kill;
+        std::uint8_t direction, speed;
+        int dy_sign, dx_sign;
+    };
+    const Case cases[] = {
+        {0x2400, false, 0x40, 12, 0, 1},
+        {0x1400, false, 0xC0, 12, 0, -1},
+        {0x1C00, true, 0x80, 4, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.x << " kill " << c.kill);
+        EnemyScenario s;
+        s.player1(0x1000, 0x1C00).record();
+        s.request(STAGE5_MIDBOSS4_KIND, -1);
+        arcade_word_write(reg_a0, 22, 0x5000);
+        arcade_word_write(reg_a0, 24, c.x);
+        s.run(2);
+        if (c.kill) {
+            for (int f = 3; f <= 6; ++f) s.damage(f, 0, 0x7FFF);
+        } else {
+            g_scroll_line = STAGE5_MIDBOSS4_LEAVE_LINE;
+        }
+        s.run(6);
+        g_scroll_line = 0;
+        const EnemyEntity before = *s.entity(0);
+        s.run(1);
+        const EnemyEntity& after = *s.entity(0);
+        EXPECT_EQ(after.motion[0], c.direction);
+        EXPECT_EQ(after.motion[1], c.speed);
+        const auto sign = [](int v) { return (v > 0) - (v < 0); };
+        EXPECT_EQ(sign(after.y - before.y), c.dy_sign);
+        EXPECT_EQ(sign(after.x - before.x), c.dx_sign);
+    }
+}
+
+// The carrier parks after each swarm: after the drones at (0x5C00, 0x1C00) for its timer of 240
+// frames, after the spin drones for 64, at speed 0, then cruises again. (Whether the frame it
+// stops on counts is left open here: one frame either way.)
+TEST_F(Stage5MidbossShots, Midboss5ParksAfterEachSwarm) {
+    EnemyScenario s;
+    carrier(s);
+    s.player1(0x0800, 0x1C00);
+    std::map<std::uint16_t, int> parked;  // move type -> frames parked
+    std::map<std::uint16_t, std::uint32_t> where_parked;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        if (sc.entity(0) == nullptr) return;
+        const std::uint16_t type = arcade_word_read(sc.entity(1), S5MB5_MOVE_TYPE);
+        if ((type == S5MB5_AFTER_DRONES || type == S5MB5_AFTER_SPIN_DRONES) &&
+            arcade_word_read(sc.entity(1), S5MB5_MOVE_STATE) == 2) {
+            ++parked[type];
+            where_parked[type] = pair_of(sc.entity(0));
+            EXPECT_EQ(sc.entity(0)->motion[1], 0) << "parked at speed 0";
+        }
+    });
+    watch(s);
+    s.run(1900);
+    EXPECT_NEAR(parked[S5MB5_AFTER_DRONES], 240, 1);
+    EXPECT_NEAR(parked[S5MB5_AFTER_SPIN_DRONES], 64, 1);
+    ASSERT_NE(where_parked.count(S5MB5_AFTER_DRONES), 0u);
+    const std::uint32_t p = where_parked[S5MB5_AFTER_DRONES];
+    EXPECT_NEAR(static_cast<std::int16_t>(p >> 16), 0x5C00, 0x40);
+    EXPECT_NEAR(static_cast<std::int16_t>(p & 0xFFFF), 0x1C00, 0x40);
+}
+
+}  // namespace stage5_midboss_shots_test_cases

@@ -1,0 +1,306 @@
+// What the player sees of the stage-5 ground guns and the bee drone: where each bullet leaves, its
+// direction, speed and type, and where each kind is drawn. Expected values are worked out by hand
+// from the kinds' muzzles, sweep steps and sprite offsets.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/motion.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/pointer_tables.hpp"
+#include "game/tables/table_checks.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace stage5_kinds_shots_test_cases {
+
+using test_support::EnemyScenario;
+using test_support::ScenarioBullet;
+
+constexpr std::uint8_t SMALL_TURRET = 69, BEE_HATCH = 70, SMALL_SPIDER_TURRET = 72, SMALL_HEAD = 73,
+                       LARGE_SPIDER_TURRET = 74, LARGE_HEAD = 75, BEE_DRONE = 85;
+
+int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+std::uint16_t fired_speed(int word, std::uint16_t type) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+std::uint32_t pair_of(const EnemyEntity* e) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
+}
+std::uint32_t halves(std::uint32_t p, int along, int across) {
+    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
+           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
+}
+std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+struct Drawn {
+    std::uint16_t at_long, at_short, code, size, palette;
+    bool operator==(const Drawn& o) const {
+        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
+    }
+};
+void PrintTo(const Drawn& d, std::ostream* os) {
+    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
+        << d.palette << "}";
+}
+Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
+    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
+            static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
+}
+std::vector<Drawn> queued(SpriteCategory category) {
+    std::vector<Drawn> out;
+    const SpriteEntry* e = sprite_queue_entries(category);
+    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
+        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
+    return out;
+}
+
+std::uint16_t still_path(EnemyScenario& s, std::int16_t y, std::int16_t x = 0x1C00) {
+    const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
+    return s.path({static_cast<std::uint8_t>(uy >> 8), static_cast<std::uint8_t>(uy), static_cast<std::uint8_t>(ux >> 8),
+                   static_cast<std::uint8_t>(ux), 0x40, 0x00});
+}
+
+class Stage5KindsShots : public testing::Test {
+protected:
+    void SetUp() override {
+        pc_arcade_address_init();
+        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
+        pointer_tables_init();
+        bullets_clear();
+        explosions_clear();
+        sprite_lists_reset();
+        g_layer_b_shift = 0;
+        g_bullets_blocked = 0;
+        for (std::uint16_t* w : {&g_enemy_signal_4, &g_enemy_signal_5, &g_enemy_signal_6, &g_enemy_signal_7}) *w = 0;
+    }
+    void TearDown() override {
+        for (std::uint16_t* w : {&g_enemy_signal_4, &g_enemy_signal_5, &g_enemy_signal_6, &g_enemy_signal_7}) *w = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+        g_loop = 0;
+    }
+    // After every enemy pass: that frame's bullets, the followed enemy's place, the layer queues.
+    void watch(EnemyScenario& s) {
+        s.add_pass_probe([this](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) shots[frame].push_back(b);
+            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) where[frame] = pair_of(sc.entity(0));
+            layer1[frame] = queued(SpriteCategory::layer1);
+            layer5[frame] = queued(SpriteCategory::layer5);
+            bullets_clear();
+            sprite_lists_reset();
+        });
+    }
+    std::vector<int> firing_frames() const {
+        std::vector<int> out;
+        for (const auto& f : shots)
+            if (!f.second.empty()) out.push_back(f.first);
+        return out;
+    }
+    std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, std::uint32_t> where;
+    std::map<int, std::vector<Drawn>> layer1, layer5;
+};
+
+// The first frame of each kind, still at (0x5000, 0x1C00) (the bee drone requested there, so it
+// stands 0x200 further along): its first image at its offset, size word and palette; a mirrored
+// variant (spawned on its mirrored line) carries 0x40 in its palette's high byte.
+TEST_F(Stage5KindsShots, EachKindIsDrawnAtItsOffset) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        bool layer5;
+        std::uint16_t code;
+        int along, across;
+        std::uint16_t size, palette;
+    };
+    const Case cases[] = {
+        {SMALL_TURRET, 208, false, 0x1F22, -0x3FF, -0x400, 0x420, 22},
+        {BEE_HATCH, 208, false, 0x1F2A, -0xFFF, -0x1000, 0x1080, 22},
+        {SMALL_SPIDER_TURRET, 631, false, 0x1F59, -0x9FF, -0xA00, 0xA50, 22},
+        {SMALL_SPIDER_TURRET, 513, false, 0x1F59, -0x9FF, -0xA00, 0xA50, 0x4016},
+        {LARGE_SPIDER_TURRET, 560, false, 0x1F43, -0x11FF, -0x1400, 0x12A0, 22},
+        {SMALL_HEAD, 617, false, 0x1F48, -0xFFF, -0xA00, 0x1050, 22},
+        {SMALL_HEAD, 499, false, 0x1F48, -0xFFF, -0xA00, 0x1050, 0x4016},
+        {LARGE_HEAD, 531, false, 0x1F32, -0x1DFF, -0x1600, 0x1EB0, 22},
+        {BEE_DRONE, 0, true, 0x18D2, 0x200 - 0x1000, -0xC00, 0x1060, 21},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " line " << c.line);
+        layer1.clear();
+        layer5.clear();
+        EnemyScenario s;
+        s.player1(0x1000, 0x1C00).record();
+        if (c.kind == BEE_DRONE) {
+            s.request(BEE_DRONE, -1);
+            arcade_word_write(reg_a0, 22, 0x5000);
+            arcade_word_write(reg_a0, 24, 0x1C00);
+        } else {
+            s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line);
+        }
+        watch(s);
+        s.run(1);
+        const std::vector<Drawn> expected{drawn_at(halves(0x50001C00u, c.along, c.across), c.code, c.size, c.palette)};
+        EXPECT_EQ(c.layer5 ? layer5[1] : layer1[1], expected);
+    }
+}
+
+// The spider turrets' fans, aimed from their muzzle point at (0x300, 0x100) from the small turret,
+// (0x2FF, -0x100) from its mirrored variant, (0x600, 0x300) from the large one (the 32-bit
+// addition carries the borrow of a negative short half into the long half). The small fires 5 at
+// aim - 10 + 5k, speed word -2, type 11; the large 7 at aim - 9 + 3k, speed word -1, type 11; a fan
+// every 24 frames.
+TEST_F(Stage5KindsShots, SpiderTurretFansLeaveTheirMuzzlePointsAroundTheAim) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        std::uint32_t muzzle;  // from (0x5000, 0x1C00)
+        int shots, first, step, speed;
+    };
+    const Case cases[] = {
+        {SMALL_SPIDER_TURRET, 631, 0x53001D00u, 5, -10, 5, -2},
+        {SMALL_SPIDER_TURRET, 513, 0x53001B00u, 5, -10, 5, -2},
+        {LARGE_SPIDER_TURRET, 560, 0x56001F00u, 7, -9, 3, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " line " << c.line);
+        shots.clear();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x1000, 0x1C00).record();
+        watch(s);
+        s.run(80);
+        const auto frames = firing_frames();
+        ASSERT_GE(frames.size(), 2u);
+        EXPECT_EQ(frames[1] - frames[0], 25) << "the fan countdown reloaded with 24";
+        const int a = aim(c.muzzle, 0x1000, 0x1C00);
+        for (const int f : frames) {
+            const auto& fan = shots.at(f);
+            ASSERT_EQ(fan.size(), static_cast<std::size_t>(c.shots)) << f;
+            for (std::size_t k = 0; k < fan.size(); ++k) {
+                EXPECT_EQ(fan[k].direction, (a + c.first + c.step * static_cast<int>(k)) & 0xFF) << k;
+                EXPECT_EQ(fan[k].speed, fired_speed(c.speed, 11));
+                EXPECT_EQ(fan[k].type, 11);
+                EXPECT_EQ(fan[k].origin, c.muzzle);
+            }
+        }
+    }
+}
+
+// The heads' sweep from (0x5000, 0x1C00), first volleys. The small head fires at swing step s
+// (from 0): direction 154 - 6s (mirrored 102 + 6s), from its muzzle (0x80, -0x300), (0x80,
+// -0x200), (0x80, -0x140) (mirrored: short negated): type 4 at speed word 0, type 5 at -4, and
+// beyond line 615 type 3 at 4. The large head steps first, so its first volley is step 1:
+// direction 176 - 8 = 168 (mirrored 88) from (0x380, -0x5C0) (mirrored +0x5C0): type 3 at speed
+// word 1 at d, type 4 at -3 at d + 2 and d - 2, type 5 at -7 at d + 1.
+TEST_F(Stage5KindsShots, HeadsSweepFromTheirStepMuzzles) {
+    struct Shot {
+        std::uint16_t type;
+        int turn, speed;
+    };
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        int directions[3];
+        int muzzles[3][2];
+        std::vector<Shot> volley;
+    };
+    const std::vector<Shot> small_two{{4, 0, 0}, {5, 0, -4}};
+    const std::vector<Shot> small_three{{4, 0, 0}, {5, 0, -4}, {3, 0, 4}};
+    const std::vector<Shot> large{{3, 0, 1}, {4, 2, -3}, {4, -2, -3}, {5, 1, -7}};
+    const Case cases[] = {
+        {SMALL_HEAD, 610, {154, 148, 142}, {{0x80, -0x300}, {0x80, -0x200}, {0x80, -0x140}}, small_two},
+        {SMALL_HEAD, 617, {154, 148, 142}, {{0x80, -0x300}, {0x80, -0x200}, {0x80, -0x140}}, small_three},
+        {SMALL_HEAD, 499, {102, 108, 114}, {{0x80, 0x300}, {0x80, 0x200}, {0x80, 0x140}}, small_two},
+        {LARGE_HEAD, 531, {168, 160, 152}, {{0x380, -0x5C0}, {0x400, -0x400}, {0x4C0, -0x2C0}}, large},
+        {LARGE_HEAD, 665, {88, 96, 104}, {{0x380, 0x5C0}, {0x400, 0x400}, {0x4C0, 0x2C0}}, large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " line " << c.line);
+        shots.clear();
+        EnemyScenario s;
+        g_scroll_line = static_cast<std::uint16_t>(c.line);
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
+        watch(s);
+        s.run(14);
+        const auto frames = firing_frames();
+        ASSERT_GE(frames.size(), 3u);
+        for (std::size_t v = 0; v < 3; ++v) {
+            const auto& volley = shots.at(frames[v]);
+            ASSERT_EQ(volley.size(), c.volley.size()) << v;
+            // The muzzle's halves as one 32-bit constant: a negative short half carries into the
+            // long half.
+            const std::uint32_t from = 0x50001C00u + ((static_cast<std::uint32_t>(c.muzzles[v][0]) << 16) |
+                                                      static_cast<std::uint16_t>(c.muzzles[v][1]));
+            for (std::size_t i = 0; i < volley.size(); ++i) {
+                EXPECT_EQ(volley[i].type, c.volley[i].type) << v << " " << i;
+                EXPECT_EQ(volley[i].direction, (c.directions[v] + c.volley[i].turn) & 0xFF) << v << " " << i;
+                EXPECT_EQ(volley[i].speed, fired_speed(c.volley[i].speed, c.volley[i].type)) << v << " " << i;
+                EXPECT_EQ(volley[i].origin, from) << v << " " << i;
+            }
+        }
+    }
+}
+
+// The bee drone's pair of volleys, aimed from 0x600 behind it: the first 5 clusters of 3 at
+// aim - 52 + 16k + {0, 4, 8}, speed word -1, type 5; the second, 17 frames later and with the same
+// aim, 4 clusters of 5 at aim - 34 + 12k + {0, 2, 4, 6, 8}, speed word -1, type 4. Every shot from
+// the drone plus the 0x2CC muzzle of its own direction plus 0x200 along.
+TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
+    EnemyScenario s;
+    s.request(BEE_DRONE, -1);
+    arcade_word_write(reg_a0, 22, 0x5000);
+    arcade_word_write(reg_a0, 24, 0x1C00);
+    s.player1(0x3000, 0x3400).record();  // off to one side, so the point it aims from shows
+    watch(s);
+    s.run(120);
+    const auto frames = firing_frames();
+    ASSERT_GE(frames.size(), 2u);
+    EXPECT_EQ(frames[1] - frames[0], 17);
+    const std::uint32_t at_first = where.at(frames[0]);
+    const int a = aim(halves(at_first, -0x600, 0), 0x3000, 0x3400);
+    for (std::size_t v = 0; v < 2; ++v) {
+        const auto& volley = shots.at(frames[v]);
+        std::vector<int> expected;
+        if (v == 0) {
+            for (int k = 0; k < 5; ++k)
+                for (const int t : {0, 4, 8}) expected.push_back((a - 52 + 16 * k + t) & 0xFF);
+        } else {
+            for (int k = 0; k < 4; ++k)
+                for (const int t : {0, 2, 4, 6, 8}) expected.push_back((a - 34 + 12 * k + t) & 0xFF);
+        }
+        ASSERT_EQ(volley.size(), expected.size()) << v;
+        const std::uint32_t at = where.at(frames[v]);
+        for (std::size_t i = 0; i < volley.size(); ++i) {
+            const int d = expected[i];
+            EXPECT_EQ(volley[i].direction, d) << v << " " << i;
+            EXPECT_EQ(volley[i].type, v == 0 ? 5 : 4);
+            EXPECT_EQ(volley[i].speed, fired_speed(-1, volley[i].type));
+            const CoordOffset& o = g_direction64_offsets_2CC[((d + 2) >> 2) & 63];
+            // The muzzle and the 0x200 as one 32-bit addition (a negative short half carries).
+            const std::uint32_t offset = (static_cast<std::uint32_t>(o.y + 0x200) << 16) | static_cast<std::uint16_t>(o.x);
+            EXPECT_EQ(volley[i].origin, at + offset) << v << " " << i;
+        }
+    }
+}
+
+}  // namespace stage5_kinds_shots_test_cases
