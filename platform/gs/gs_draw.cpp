@@ -8,13 +8,15 @@
 // three of them for every batch cost as much as a tenth of the frame.
 //
 // A renderer that refuses the console's subtractive blend (SDL's software renderer takes no
-// custom blend mode) still shows it: the primitives' own colours are drawn, added together, into
-// a scratch texture over the rectangle they cover, and subtracted from the target's pixels there
-// on the CPU, clipped as SDL clips. The target is a texture, whose pixels SDL reads and updates,
+// custom blend mode) still shows it: the primitives' own colours are drawn, those of a batch
+// added together, into a scratch texture over the rectangle they cover, and subtracted from the
+// target's pixels there on the CPU, clipped as SDL clips. The target is a texture, whose pixels SDL reads and updates,
 // or the window's surface where the renderer draws into one.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,13 @@ SDL_BlendMode subtractive_blend() {
 bool subtracted_by_hand(SDL_BlendMode mode) { return gs.subtract_by_hand && mode == subtractive_blend(); }
 
 // ---- Subtracting by hand ----
+
+// The pixels of one subtraction, RGBA bytes: the target's, the colours to subtract, and the
+// target's format. Kept from call to call so that a fade over the whole window allocates nothing.
+struct SubtractBuffers {
+    std::vector<Uint8> pixels, colours, converted;
+};
+SubtractBuffers subtract_buffers;
 
 // How the current render target's view maps drawing coordinates to its pixels, and the pixels
 // drawing may touch there.
@@ -141,7 +150,7 @@ bool surface_to_rgba(const SDL_Surface* surface, int x, int y, int w, int h, std
 }
 
 // Draws into the scratch texture, whose pixel (0, 0) stands for the target's pixel at the area's
-// corner, the colours to subtract: added together, on black.
+// corner, the colours to subtract, on black: one primitive's copied, a batch's added together.
 template <typename Draw>
 bool draw_colours(const SDL_Rect& area, Draw draw, std::vector<Uint8>& colours) {
     if (!gs.subtract_scratch || gs.subtract_scratch_w < area.w || gs.subtract_scratch_h < area.h) {
@@ -169,14 +178,27 @@ bool draw_colours(const SDL_Rect& area, Draw draw, std::vector<Uint8>& colours) 
     return true;
 }
 
-// destination - colour per colour channel, clamped at zero; the destination's alpha stays.
-void subtract_colours(std::vector<Uint8>& destination, const std::vector<Uint8>& colours) {
-    for (std::size_t i = 0; i < destination.size(); i += 4) {
-        for (std::size_t c = 0; c < 3; ++c) {
-            const int d = destination[i + c] - colours[i + c];
-            destination[i + c] = static_cast<Uint8>(d < 0 ? 0 : d);
-        }
+// destination - colour per colour channel, clamped at zero; the destination's alpha stays (the
+// colours' alpha is cleared first). Eight bytes at a time: each byte's difference without a
+// borrow into its neighbour, and zero where the colour was the larger.
+void subtract_colours(std::vector<Uint8>& destination, std::vector<Uint8>& colours) {
+    for (std::size_t i = 3; i < colours.size(); i += 4) colours[i] = 0;
+    const std::size_t n = std::min(destination.size(), colours.size());
+    Uint8* d = destination.data();
+    const Uint8* c = colours.data();
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, c + i, 8);
+        const std::uint64_t difference = ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
+        const std::uint64_t borrow = ((~a & b) | ((~a | b) & difference)) & high;
+        const std::uint64_t result = difference & ~((borrow >> 7) * 0xFFu);
+        std::memcpy(d + i, &result, 8);
     }
+    for (; i < n; ++i) d[i] = static_cast<Uint8>(d[i] > c[i] ? d[i] - c[i] : 0);
 }
 
 // Subtracts the colours that draw puts into the scratch texture from the current target over
@@ -189,12 +211,12 @@ bool subtract_over(const SDL_Rect& area, Draw draw) {
         SDL_SetError("it draws the window into no surface this program can reach");
         return pc_gs_refused("the subtractive blend");
     }
-    std::vector<Uint8> colours;
+    std::vector<Uint8>& colours = subtract_buffers.colours;
     const bool drawn = draw_colours(area, draw, colours);
     if (!SDL_SetRenderTarget(gs.renderer, target)) return pc_gs_refused("the render target");
     if (!drawn) return false;
 
-    std::vector<Uint8> pixels;
+    std::vector<Uint8>& pixels = subtract_buffers.pixels;
     if (target) {
         SDL_Surface* read = SDL_RenderReadPixels(gs.renderer, &area);
         const bool ok = read && read->w == area.w && read->h == area.h &&
@@ -203,7 +225,8 @@ bool subtract_over(const SDL_Rect& area, Draw draw) {
         if (!ok) return pc_gs_refused("reading back the render target");
         subtract_colours(pixels, colours);
         const int pitch = area.w * SDL_BYTESPERPIXEL(target->format);
-        std::vector<Uint8> converted(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area.h));
+        std::vector<Uint8>& converted = subtract_buffers.converted;
+        converted.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area.h));
         if (!SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4, target->format,
                                converted.data(), pitch) ||
             !SDL_UpdateTexture(target, &area, converted.data(), pitch)) {
@@ -397,7 +420,7 @@ bool draw_line() {
         return subtract_over(area, [&] {
             const SDL_FPoint p = to_pixels(view, from, area);
             const SDL_FPoint q = to_pixels(view, to, area);
-            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_ADD) &&
+            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
                     SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, 1.0f) &&
                     SDL_RenderLine(gs.renderer, std::floor(p.x), std::floor(p.y), std::floor(q.x), std::floor(q.y))) ||
                    pc_gs_refused("drawing a line");
@@ -426,7 +449,7 @@ bool draw_flat_sprite() {
         return subtract_over(area, [&] {
             const SDL_FPoint corner = to_pixels(view, SDL_FPoint{rect.x, rect.y}, area);
             const SDL_FRect moved{corner.x, corner.y, rect.w * view.sx, rect.h * view.sy};
-            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_ADD) &&
+            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
                     SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, 255) &&
                     SDL_RenderFillRect(gs.renderer, &moved)) ||
                    pc_gs_refused("filling a rectangle");
