@@ -1,5 +1,7 @@
 #include "platform/gs/gs.hpp"
 
+#include <string>
+
 #include <SDL3/SDL.h>
 
 #include "platform/gs/gif_stream.hpp"
@@ -33,6 +35,7 @@ void release_and_reset() {
         if (gs.renderer) SDL_SetRenderTarget(gs.renderer, nullptr);
         SDL_DestroyTexture(gs.target_texture);
     }
+    if (gs.subtract_scratch) SDL_DestroyTexture(gs.subtract_scratch);
     pc_gs_textures_reset();
     SDL_Renderer* renderer = gs.renderer;
     gs = GsState{};
@@ -78,9 +81,10 @@ bool pc_gs_bind_gallery(SDL_Renderer* renderer) {
         const bool presented = SDL_SetRenderLogicalPresentation(renderer, gallery_logical_width,
                                                                 gallery_logical_height,
                                                                 SDL_LOGICAL_PRESENTATION_LETTERBOX);
-        const bool scaled = SDL_SetRenderScale(renderer, gallery_scale_x, gallery_scale_y);
-        gs.error = !presented || !scaled;
+        const bool scaled = presented && SDL_SetRenderScale(renderer, gallery_scale_x, gallery_scale_y);
         gs.renderer = renderer;
+        if (!scaled) pc_gs_refused(presented ? "the gallery's scale" : "the gallery's presentation");
+        gs.error = !scaled;
         gs.offset_x = gallery_offset_x;
         gs.offset_y = gallery_offset_y;
         gs.current_factor = 2;
@@ -99,6 +103,7 @@ bool pc_gs_game_display(int width, int height, bool wide) {
     // The scale belongs to the window's view, whichever target is current.
     if (gs.on_target) pc_gs_flush_draws();
     if (gs.on_target && !SDL_SetRenderTarget(gs.renderer, nullptr)) {
+        pc_gs_refused("the window as the render target");
         gs.error = true;
         return false;
     }
@@ -108,7 +113,9 @@ bool pc_gs_game_display(int width, int height, bool wide) {
         presented && SDL_SetRenderScale(gs.renderer, static_cast<float>(logical_width) / static_cast<float>(width),
                                         static_cast<float>(display_height) /
                                             static_cast<float>(height * gs.window_factor));
-    const bool restored = !gs.on_target || SDL_SetRenderTarget(gs.renderer, gs.target_texture);
+    if (!scaled) pc_gs_refused(presented ? "the game's scale" : "the game's presentation");
+    const bool restored = !gs.on_target || SDL_SetRenderTarget(gs.renderer, gs.target_texture) ||
+                          pc_gs_refused("the render target");
     if (!scaled || !restored) gs.error = true;
     return scaled && restored;
 }
@@ -127,7 +134,12 @@ void pc_gs_game_target(std::uint32_t block, int width, int height) {
                                     : nullptr;
     gs.target_modes = GsTextureModes{};
     if (!gs.target_texture) {
-        if (!gs.renderer) SDL_SetError("Graphics: no renderer for the render target");
+        if (!gs.renderer) {
+            SDL_SetError("Graphics: no renderer for the render target");
+        } else {
+            SDL_SetError("%s (%d x %d)", std::string(SDL_GetError()).c_str(), width, height);
+            pc_gs_refused("a render target texture");
+        }
         gs.error = true;
     }
 }
@@ -146,9 +158,9 @@ bool pc_gs_begin_frame() {
     if (skip_window_draws && !gs.on_target) return pc_gs_ok();
     if (!pc_gs_ok()) return false;
     pc_gs_flush_draws();
-    if (!SDL_SetRenderDrawColor(gs.renderer, 0, 0, 0, 255)) return false;
-    if (gs.game && !SDL_SetRenderClipRect(gs.renderer, nullptr)) return false;
-    return leave_out_pixels || SDL_RenderClear(gs.renderer);
+    if (!SDL_SetRenderDrawColor(gs.renderer, 0, 0, 0, 255)) return pc_gs_refused("a drawing colour");
+    if (gs.game && !SDL_SetRenderClipRect(gs.renderer, nullptr)) return pc_gs_refused("a clip rectangle");
+    return leave_out_pixels || SDL_RenderClear(gs.renderer) || pc_gs_refused("clearing the frame");
 }
 
 DmaChannel* sceDmaGetChan(int id) { return id == 2 ? &gif_channel : nullptr; }

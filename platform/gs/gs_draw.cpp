@@ -6,9 +6,19 @@
 // sync, so the picture SDL presents is always complete and in packet order. A texture's blend
 // and scale modes reach SDL only when they change: each setter is a checked call into SDL, and
 // three of them for every batch cost as much as a tenth of the frame.
+//
+// A renderer that refuses the console's subtractive blend (SDL's software renderer takes no
+// custom blend mode) still shows it: the primitives' own colours are drawn, those of a batch
+// added together, into a scratch texture over the rectangle they cover, and subtracted from the
+// target's pixels there on the CPU, clipped as SDL clips. The target is a texture, whose pixels SDL reads and updates,
+// or the window's surface where the renderer draws into one.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include <SDL3/SDL.h>
 
@@ -38,32 +48,274 @@ struct Batch {
 };
 Batch batch;
 
-// Gives the batch's texture its blend and scale modes where its record says it has others.
-bool set_texture_modes() {
+// colour = destination - source, alpha = destination. The alpha half is written as
+// destination x 1 - source x 0 rather than destination x 1 + source x 0: the same result, and
+// SDL's "opengl" renderer takes only modes whose colour and alpha operations agree.
+SDL_BlendMode subtractive_blend() {
+    return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
+                                      SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
+}
+
+bool subtracted_by_hand(SDL_BlendMode mode) { return gs.subtract_by_hand && mode == subtractive_blend(); }
+
+// ---- Subtracting by hand ----
+
+// The pixels of one subtraction, RGBA bytes: the target's, the colours to subtract, and the
+// target's format. Kept from call to call so that a fade over the whole window allocates nothing.
+struct SubtractBuffers {
+    std::vector<Uint8> pixels, colours, converted;
+};
+SubtractBuffers subtract_buffers;
+
+// How the current render target's view maps drawing coordinates to its pixels, and the pixels
+// drawing may touch there.
+struct PixelView {
+    float sx, sy, ox, oy;
+    SDL_Rect clip;
+};
+
+bool pixel_view(PixelView& view) {
+    int w = 0;
+    int h = 0;
+    if (!SDL_GetCurrentRenderOutputSize(gs.renderer, &w, &h) || !SDL_GetRenderScale(gs.renderer, &view.sx, &view.sy)) {
+        return false;
+    }
+    view.ox = 0.0f;
+    view.oy = 0.0f;
+    view.clip = SDL_Rect{0, 0, w, h};
+    int logical_w = 0;
+    int logical_h = 0;
+    SDL_RendererLogicalPresentation mode = SDL_LOGICAL_PRESENTATION_DISABLED;
+    if (!SDL_GetRenderLogicalPresentation(gs.renderer, &logical_w, &logical_h, &mode)) return false;
+    if (mode != SDL_LOGICAL_PRESENTATION_DISABLED && logical_w > 0 && logical_h > 0) {
+        SDL_FRect shown{};
+        if (!SDL_GetRenderLogicalPresentationRect(gs.renderer, &shown)) return false;
+        view.sx *= shown.w / static_cast<float>(logical_w);
+        view.sy *= shown.h / static_cast<float>(logical_h);
+        view.ox = shown.x;
+        view.oy = shown.y;
+        const SDL_Rect pixels{static_cast<int>(shown.x), static_cast<int>(shown.y), static_cast<int>(shown.w),
+                              static_cast<int>(shown.h)};
+        if (!SDL_GetRectIntersection(&view.clip, &pixels, &view.clip)) view.clip = SDL_Rect{};
+    }
+    if (SDL_RenderClipEnabled(gs.renderer)) {
+        SDL_Rect clip{};
+        if (!SDL_GetRenderClipRect(gs.renderer, &clip)) return false;
+        // As SDL turns a clip rectangle into pixels: the corner rounded down, the size up.
+        const SDL_Rect pixels{static_cast<int>(view.ox) + static_cast<int>(std::floor(static_cast<float>(clip.x) * view.sx)),
+                              static_cast<int>(view.oy) + static_cast<int>(std::floor(static_cast<float>(clip.y) * view.sy)),
+                              static_cast<int>(std::ceil(static_cast<float>(clip.w) * view.sx)),
+                              static_cast<int>(std::ceil(static_cast<float>(clip.h) * view.sy))};
+        if (!SDL_GetRectIntersection(&view.clip, &pixels, &view.clip)) view.clip = SDL_Rect{};
+    }
+    return true;
+}
+
+SDL_FPoint to_pixels(const PixelView& view, SDL_FPoint p, const SDL_Rect& area) {
+    return SDL_FPoint{p.x * view.sx + view.ox - static_cast<float>(area.x),
+                      p.y * view.sy + view.oy - static_cast<float>(area.y)};
+}
+
+// The pixels of the current target within a drawn box (drawing coordinates), a pixel wider on
+// every side for the rasteriser's rounding, and within the clip; false when that is empty.
+bool pixel_area(const PixelView& view, float x0, float y0, float x1, float y1, SDL_Rect& area) {
+    const float left = std::floor(x0 * view.sx + view.ox) - 1.0f;
+    const float top = std::floor(y0 * view.sy + view.oy) - 1.0f;
+    const float right = std::ceil(x1 * view.sx + view.ox) + 1.0f;
+    const float bottom = std::ceil(y1 * view.sy + view.oy) + 1.0f;
+    const float limit = 65536.0f;
+    const SDL_Rect box{static_cast<int>(std::clamp(left, -limit, limit)), static_cast<int>(std::clamp(top, -limit, limit)),
+                       static_cast<int>(std::clamp(right - left, 0.0f, 2 * limit)),
+                       static_cast<int>(std::clamp(bottom - top, 0.0f, 2 * limit))};
+    return SDL_GetRectIntersection(&box, &view.clip, &area);
+}
+
+// The surface that a renderer drawing into memory draws the window into, or none.
+SDL_Surface* window_surface() {
+    const SDL_PropertiesID properties = SDL_GetRendererProperties(gs.renderer);
+    auto* surface = static_cast<SDL_Surface*>(SDL_GetPointerProperty(properties, SDL_PROP_RENDERER_SURFACE_POINTER, nullptr));
+    if (surface) return surface;
+    const char* name = SDL_GetRendererName(gs.renderer);
+    SDL_Window* window = SDL_GetRenderWindow(gs.renderer);
+    if (!name || SDL_strcmp(name, SDL_SOFTWARE_RENDERER) != 0 || !window) return nullptr;
+    return SDL_GetWindowSurface(window);
+}
+
+// Copies a surface's pixels at (x, y) into RGBA bytes, or back.
+bool surface_to_rgba(const SDL_Surface* surface, int x, int y, int w, int h, std::vector<Uint8>& rgba) {
+    const auto* bytes = static_cast<const Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch +
+                        static_cast<std::ptrdiff_t>(x) * SDL_BYTESPERPIXEL(surface->format);
+    rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    return SDL_ConvertPixels(w, h, surface->format, bytes, surface->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4);
+}
+
+// Draws into the scratch texture, whose pixel (0, 0) stands for the target's pixel at the area's
+// corner, the colours to subtract, on black: one primitive's copied, a batch's added together.
+template <typename Draw>
+bool draw_colours(const SDL_Rect& area, Draw draw, std::vector<Uint8>& colours) {
+    if (!gs.subtract_scratch || gs.subtract_scratch_w < area.w || gs.subtract_scratch_h < area.h) {
+        const int w = std::max(area.w, gs.subtract_scratch_w);
+        const int h = std::max(area.h, gs.subtract_scratch_h);
+        if (gs.subtract_scratch) SDL_DestroyTexture(gs.subtract_scratch);
+        gs.subtract_scratch = SDL_CreateTexture(gs.renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        gs.subtract_scratch_w = gs.subtract_scratch ? w : 0;
+        gs.subtract_scratch_h = gs.subtract_scratch ? h : 0;
+        if (!gs.subtract_scratch) return pc_gs_refused("a texture for subtracting by hand");
+    }
+    const SDL_Rect local{0, 0, area.w, area.h};
+    const SDL_FRect fill{0.0f, 0.0f, static_cast<float>(area.w), static_cast<float>(area.h)};
+    if (!SDL_SetRenderTarget(gs.renderer, gs.subtract_scratch) || !SDL_SetRenderClipRect(gs.renderer, &local) ||
+        !SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) ||
+        !SDL_SetRenderDrawColor(gs.renderer, 0, 0, 0, 0) || !SDL_RenderFillRect(gs.renderer, &fill)) {
+        return pc_gs_refused("drawing into a texture for subtracting by hand");
+    }
+    if (!draw()) return false;
+    SDL_Surface* drawn = SDL_RenderReadPixels(gs.renderer, &local);
+    const bool read = drawn && drawn->w == area.w && drawn->h == area.h &&
+                      surface_to_rgba(drawn, 0, 0, area.w, area.h, colours);
+    SDL_DestroySurface(drawn);
+    if (!read) return pc_gs_refused("reading back a texture for subtracting by hand");
+    return true;
+}
+
+// destination - colour per colour channel, clamped at zero; the destination's alpha stays (the
+// colours' alpha is cleared first). Eight bytes at a time: each byte's difference without a
+// borrow into its neighbour, and zero where the colour was the larger.
+void subtract_colours(std::vector<Uint8>& destination, std::vector<Uint8>& colours) {
+    for (std::size_t i = 3; i < colours.size(); i += 4) colours[i] = 0;
+    const std::size_t n = std::min(destination.size(), colours.size());
+    Uint8* d = destination.data();
+    const Uint8* c = colours.data();
+    constexpr std::uint64_t high = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t a = 0;
+        std::uint64_t b = 0;
+        std::memcpy(&a, d + i, 8);
+        std::memcpy(&b, c + i, 8);
+        const std::uint64_t difference = ((a | high) - (b & ~high)) ^ ((a ^ ~b) & high);
+        const std::uint64_t borrow = ((~a & b) | ((~a | b) & difference)) & high;
+        const std::uint64_t result = difference & ~((borrow >> 7) * 0xFFu);
+        std::memcpy(d + i, &result, 8);
+    }
+    for (; i < n; ++i) d[i] = static_cast<Uint8>(d[i] > c[i] ? d[i] - c[i] : 0);
+}
+
+// Subtracts the colours that draw puts into the scratch texture from the current target over
+// area (its pixels). draw gets the scratch texture as the target, with no blend mode set.
+template <typename Draw>
+bool subtract_over(const SDL_Rect& area, Draw draw) {
+    SDL_Texture* target = SDL_GetRenderTarget(gs.renderer);
+    SDL_Surface* surface = target ? nullptr : window_surface();
+    if (!target && !surface) {
+        SDL_SetError("it draws the window into no surface this program can reach");
+        return pc_gs_refused("the subtractive blend");
+    }
+    std::vector<Uint8>& colours = subtract_buffers.colours;
+    const bool drawn = draw_colours(area, draw, colours);
+    if (!SDL_SetRenderTarget(gs.renderer, target)) return pc_gs_refused("the render target");
+    if (!drawn) return false;
+
+    std::vector<Uint8>& pixels = subtract_buffers.pixels;
+    if (target) {
+        SDL_Surface* read = SDL_RenderReadPixels(gs.renderer, &area);
+        const bool ok = read && read->w == area.w && read->h == area.h &&
+                        surface_to_rgba(read, 0, 0, area.w, area.h, pixels);
+        SDL_DestroySurface(read);
+        if (!ok) return pc_gs_refused("reading back the render target");
+        subtract_colours(pixels, colours);
+        const int pitch = area.w * SDL_BYTESPERPIXEL(target->format);
+        std::vector<Uint8>& converted = subtract_buffers.converted;
+        converted.resize(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(area.h));
+        if (!SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4, target->format,
+                               converted.data(), pitch) ||
+            !SDL_UpdateTexture(target, &area, converted.data(), pitch)) {
+            return pc_gs_refused("an update of the render target");
+        }
+        return true;
+    }
+    // The window's surface: what SDL has queued for it is drawn first.
+    if (!SDL_FlushRenderer(gs.renderer)) return pc_gs_refused("drawing into the window");
+    if (area.x + area.w > surface->w || area.y + area.h > surface->h) {
+        SDL_SetError("the window's surface is smaller than its output");
+        return pc_gs_refused("the subtractive blend");
+    }
+    if (SDL_MUSTLOCK(surface) && !SDL_LockSurface(surface)) return pc_gs_refused("access to the window's pixels");
+    bool ok = surface_to_rgba(surface, area.x, area.y, area.w, area.h, pixels);
+    if (ok) {
+        subtract_colours(pixels, colours);
+        auto* bytes = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(area.y) * surface->pitch +
+                      static_cast<std::ptrdiff_t>(area.x) * SDL_BYTESPERPIXEL(surface->format);
+        ok = SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, pixels.data(), area.w * 4, surface->format,
+                               bytes, surface->pitch);
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return ok || pc_gs_refused("access to the window's pixels");
+}
+
+// Gives the batch's texture the blend mode blend and the batch's scale mode where its record says
+// it has others.
+bool set_texture_modes(SDL_BlendMode blend) {
     GsTextureModes& known = *batch.modes;
-    const bool blend_known = known.known && known.blend == batch.blend;
+    const bool blend_known = known.known && known.blend == blend;
     const bool scale_known = known.known && known.scale == batch.scale;
     if (blend_known && scale_known) return true;
     known.known = 0;
-    if ((!blend_known && !SDL_SetTextureBlendMode(batch.texture, batch.blend)) ||
-        (!scale_known && !SDL_SetTextureScaleMode(batch.texture, batch.scale))) {
-        return false;
-    }
-    known = GsTextureModes{batch.blend, batch.scale, 1};
+    if (!blend_known && !SDL_SetTextureBlendMode(batch.texture, blend)) return pc_gs_refused("a texture's blend mode");
+    if (!scale_known && !SDL_SetTextureScaleMode(batch.texture, batch.scale)) return pc_gs_refused("a texture's scale mode");
+    known = GsTextureModes{blend, batch.scale, 1};
     return true;
+}
+
+// The batch's colours, added together, drawn into the scratch texture and subtracted from the
+// target.
+bool subtract_batch() {
+    PixelView view{};
+    if (!pixel_view(view)) return pc_gs_refused("a question about its view");
+    float x0 = batch.vertices[0].position.x;
+    float y0 = batch.vertices[0].position.y;
+    float x1 = x0;
+    float y1 = y0;
+    for (int i = 1; i < batch.vertex_count; ++i) {
+        const SDL_FPoint p = batch.vertices[i].position;
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    SDL_Rect area{};
+    if (!pixel_area(view, x0, y0, x1, y1, area)) return true;
+    return subtract_over(area, [&] {
+        std::vector<SDL_Vertex> moved(batch.vertices, batch.vertices + batch.vertex_count);
+        for (SDL_Vertex& v : moved) {
+            v.position = to_pixels(view, v.position, area);
+            v.color.a = 1.0f;
+        }
+        const bool modes = batch.texture ? set_texture_modes(SDL_BLENDMODE_ADD_PREMULTIPLIED)
+                                         : SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_ADD_PREMULTIPLIED) ||
+                                               pc_gs_refused("the added blend");
+        return modes && (SDL_RenderGeometry(gs.renderer, batch.texture, moved.data(), batch.vertex_count,
+                                            batch.index_count ? batch.indices : nullptr, batch.index_count) ||
+                         pc_gs_refused("drawing triangles"));
+    });
 }
 
 bool issue_batch() {
     if (batch.vertex_count == 0) return true;
     bool ok = true;
-    if (batch.texture) {
-        ok = set_texture_modes();
+    if (subtracted_by_hand(batch.blend)) {
+        ok = leave_out_pixels || subtract_batch();
     } else {
-        ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend);
+        if (batch.texture) {
+            ok = set_texture_modes(batch.blend);
+        } else {
+            ok = SDL_SetRenderDrawBlendMode(gs.renderer, batch.blend) || pc_gs_refused("a blend mode");
+        }
+        ok = ok && (leave_out_pixels ||
+                    SDL_RenderGeometry(gs.renderer, batch.texture, batch.vertices, batch.vertex_count,
+                                       batch.index_count ? batch.indices : nullptr, batch.index_count) ||
+                    pc_gs_refused("drawing triangles"));
     }
-    ok = ok && (leave_out_pixels ||
-                SDL_RenderGeometry(gs.renderer, batch.texture, batch.vertices, batch.vertex_count,
-                                   batch.index_count ? batch.indices : nullptr, batch.index_count));
     ++pc_gs_geometry_calls;
     batch.vertex_count = 0;
     batch.index_count = 0;
@@ -114,6 +366,11 @@ void append_quad(const SDL_Vertex* corners) {
 
 void fail() { gs.error = true; }
 
+void fail_refused(const char* what) {
+    pc_gs_refused(what);
+    fail();
+}
+
 // A fault that no SDL call reported: named for the frame loop's "Game stopped." line.
 void fault(const char* what) {
     SDL_SetError("Graphics: %s", what);
@@ -130,12 +387,14 @@ bool blend_mode(bool store_texture_with_alpha, SDL_BlendMode& mode) {
     case gs_alpha_blend: mode = SDL_BLENDMODE_BLEND; return true;
     case gs_alpha_add: mode = SDL_BLENDMODE_ADD; return true;
     case gs_alpha_subtract:
-        // colour = destination - source, alpha = destination. The alpha half is written as
-        // destination x 1 - source x 0 rather than destination x 1 + source x 0: the same result,
-        // and SDL's "opengl" renderer takes only modes whose colour and alpha operations agree.
-        mode = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT,
-                                          SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_REV_SUBTRACT);
-        return mode != SDL_BLENDMODE_INVALID;
+        mode = subtractive_blend();
+        if (!gs.subtract_checked) {
+            // Asked once per binding; a refusal is not an error.
+            gs.subtract_checked = true;
+            gs.subtract_by_hand = !SDL_SetRenderDrawBlendMode(gs.renderer, mode);
+            if (gs.subtract_by_hand) SDL_ClearError();
+        }
+        return true;
     default: return SDL_SetError("Graphics: unsupported ALPHA_1 value 0x%llx", static_cast<unsigned long long>(gs.alpha_1));
     }
 }
@@ -147,10 +406,30 @@ bool draw_line() {
     if (!issue_batch()) return false;
     const SDL_Vertex& a = gs.vertex_queue[0];
     const SDL_Vertex& b = gs.vertex_queue[1];
-    return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
-           SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, b.color.a) &&
-           (leave_out_pixels || SDL_RenderLine(gs.renderer, std::floor(a.position.x), std::floor(a.position.y),
-                                               std::floor(b.position.x), std::floor(b.position.y)));
+    const SDL_FPoint from{std::floor(a.position.x), std::floor(a.position.y)};
+    const SDL_FPoint to{std::floor(b.position.x), std::floor(b.position.y)};
+    if (subtracted_by_hand(mode)) {
+        if (leave_out_pixels) return true;
+        PixelView view{};
+        if (!pixel_view(view)) return pc_gs_refused("a question about its view");
+        SDL_Rect area{};
+        if (!pixel_area(view, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1.0f,
+                        std::max(from.y, to.y) + 1.0f, area)) {
+            return true;
+        }
+        return subtract_over(area, [&] {
+            const SDL_FPoint p = to_pixels(view, from, area);
+            const SDL_FPoint q = to_pixels(view, to, area);
+            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
+                    SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, 1.0f) &&
+                    SDL_RenderLine(gs.renderer, std::floor(p.x), std::floor(p.y), std::floor(q.x), std::floor(q.y))) ||
+                   pc_gs_refused("drawing a line");
+        });
+    }
+    return (SDL_SetRenderDrawBlendMode(gs.renderer, mode) || pc_gs_refused("a blend mode")) &&
+           (SDL_SetRenderDrawColorFloat(gs.renderer, b.color.r, b.color.g, b.color.b, b.color.a) ||
+            pc_gs_refused("a drawing colour")) &&
+           (leave_out_pixels || SDL_RenderLine(gs.renderer, from.x, from.y, to.x, to.y) || pc_gs_refused("drawing a line"));
 }
 
 bool draw_flat_sprite() {
@@ -161,9 +440,24 @@ bool draw_flat_sprite() {
     const SDL_FPoint b = gs.vertex_queue[1].position;
     const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     const auto alpha = static_cast<Uint8>(gs.a >= 128 ? 255 : (gs.a * 255 + 64) >> 7);
-    return SDL_SetRenderDrawBlendMode(gs.renderer, mode) &&
-           SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, alpha) &&
-           (leave_out_pixels || SDL_RenderFillRect(gs.renderer, &rect));
+    if (subtracted_by_hand(mode)) {
+        if (leave_out_pixels) return true;
+        PixelView view{};
+        if (!pixel_view(view)) return pc_gs_refused("a question about its view");
+        SDL_Rect area{};
+        if (!pixel_area(view, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, area)) return true;
+        return subtract_over(area, [&] {
+            const SDL_FPoint corner = to_pixels(view, SDL_FPoint{rect.x, rect.y}, area);
+            const SDL_FRect moved{corner.x, corner.y, rect.w * view.sx, rect.h * view.sy};
+            return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
+                    SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, 255) &&
+                    SDL_RenderFillRect(gs.renderer, &moved)) ||
+                   pc_gs_refused("filling a rectangle");
+        });
+    }
+    return (SDL_SetRenderDrawBlendMode(gs.renderer, mode) || pc_gs_refused("a blend mode")) &&
+           (SDL_SetRenderDrawColor(gs.renderer, gs.r, gs.g, gs.b, alpha) || pc_gs_refused("a drawing colour")) &&
+           (leave_out_pixels || SDL_RenderFillRect(gs.renderer, &rect) || pc_gs_refused("filling a rectangle"));
 }
 
 bool draw_flat_triangle() {
@@ -181,7 +475,7 @@ bool texture_for(int vertices, GsDrawTexture& texture, SDL_BlendMode& blend, SDL
     if (from_target) {
         float w = 0.0f;
         float h = 0.0f;
-        if (!SDL_GetTextureSize(gs.target_texture, &w, &h)) return false;
+        if (!SDL_GetTextureSize(gs.target_texture, &w, &h)) return pc_gs_refused("a question about the render target");
         texture = GsDrawTexture{gs.target_texture, static_cast<int>(w), static_cast<int>(h), &gs.target_modes};
 #if SDL_VERSION_ATLEAST(3, 4, 0)
         scale = linear ? SDL_SCALEMODE_PIXELART : SDL_SCALEMODE_NEAREST;
@@ -289,7 +583,7 @@ void select_frame(std::uint64_t value) {
     if (block == gs.target_block && gs.target_texture) {
         if (!gs.on_target) {
             if (!issue_batch()) fail();
-            if (!SDL_SetRenderTarget(gs.renderer, gs.target_texture)) fail();
+            if (!SDL_SetRenderTarget(gs.renderer, gs.target_texture)) fail_refused("the render target");
             gs.on_target = true;
         }
         gs.current_adjust_x = 0;
@@ -299,7 +593,7 @@ void select_frame(std::uint64_t value) {
     }
     if (gs.on_target) {
         if (!issue_batch()) fail();
-        if (!SDL_SetRenderTarget(gs.renderer, nullptr)) fail();
+        if (!SDL_SetRenderTarget(gs.renderer, nullptr)) fail_refused("the window as the render target");
         gs.on_target = false;
     }
     gs.current_adjust_x = gs.window_adjust_x;
@@ -319,10 +613,18 @@ void set_scissor(std::uint64_t value) {
     const SDL_Rect clip{scax0 + adjust_x, f * (scay0 + adjust_y), scax1 < scax0 ? 0 : scax1 - scax0 + 1,
                         f * (scay1 < scay0 ? 0 : scay1 - scay0 + 1)};
     if (!issue_batch()) fail();
-    if (!SDL_SetRenderClipRect(gs.renderer, &clip)) fail();
+    if (!SDL_SetRenderClipRect(gs.renderer, &clip)) fail_refused("a clip rectangle");
 }
 
 }  // namespace
+
+bool pc_gs_refused(const char* what) {
+    const std::string reason = SDL_GetError();
+    const char* name = gs.renderer ? SDL_GetRendererName(gs.renderer) : nullptr;
+    SDL_SetError("Graphics: the \"%s\" renderer refused %s: %s", name ? name : "unknown", what,
+                 reason.empty() ? "no reason given" : reason.c_str());
+    return false;
+}
 
 void pc_gs_flush_draws() {
     if (batch.vertex_count > 0 && !issue_batch()) fail();

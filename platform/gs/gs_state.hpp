@@ -27,6 +27,10 @@ struct GsState {
     bool game;                     // bound for the game: FRAME_1, XYOFFSET_1, SCISSOR_1, pixel centre
     bool error;                    // sticky until the next binding or reset
     bool on_target;                // the target texture is the current render target
+    bool subtract_checked;         // the renderer was asked whether it takes the subtractive blend
+    bool subtract_by_hand;         // it refused: subtractive primitives are subtracted on the CPU
+    SDL_Texture* subtract_scratch; // where a refused subtractive primitive's colours are drawn
+    int subtract_scratch_w, subtract_scratch_h;
 };
 
 // The single instance; zero at load.

@@ -140,7 +140,7 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
     if (dirty.w <= 0 || dirty.h <= 0) return true;
     float tw = 0.0f;
     float th = 0.0f;
-    if (!SDL_GetTextureSize(texture, &tw, &th)) return false;
+    if (!SDL_GetTextureSize(texture, &tw, &th)) return pc_gs_refused("a question about a texture");
     const SDL_Rect bounds{0, 0, std::min(static_cast<int>(tw), static_cast<int>(image.width)),
                           std::min(static_cast<int>(th), static_cast<int>(image.height))};
     SDL_Rect region{};
@@ -159,7 +159,7 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
     pc_gs_flush_draws();
     void* locked = nullptr;
     int pitch = 0;
-    if (!SDL_LockTexture(texture, &region, &locked, &pitch)) return false;
+    if (!SDL_LockTexture(texture, &region, &locked, &pitch)) return pc_gs_refused("access to a texture's pixels");
     const std::uint32_t ta0 = expand_alpha(gs_texa_ta0(texa));
     const bool aem = gs_texa_aem(texa);
     for (int r = 0; r < region.h; ++r) {
@@ -196,7 +196,9 @@ bool update_texture(SDL_Texture* texture, std::uint64_t key, std::uint64_t texa,
 // ARGB8888 is a format of every renderer, SDL's software renderer among them, which would keep
 // a texture of another format twice (its own copy and the converted one) and convert each update.
 SDL_Texture* create_streaming(SDL_Renderer* renderer, int w, int h) {
-    return SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) pc_gs_refused("a texture");
+    return texture;
 }
 
 std::uint32_t smallest_power_of_two(std::uint32_t n) { return std::bit_ceil(std::max<std::uint32_t>(n, 1)); }

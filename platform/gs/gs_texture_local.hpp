@@ -85,5 +85,8 @@ void pc_gs_textures_frame();
 // Issues the drawing queued so far; the caches call it before they change or destroy a
 // texture that queued geometry may use.
 void pc_gs_flush_draws();
+// For a call into SDL that failed: SDL's error becomes one that names the bound renderer and what
+// it refused, followed by SDL's own reason. Returns false.
+bool pc_gs_refused(const char* what);
 // Bytes per stored pixel of a PSM code; 0 for formats the store refuses.
 std::uint32_t pc_gs_psm_bytes(std::uint32_t psm);

@@ -5,12 +5,16 @@
 // screen shows what the player waits for. Through the album-launcher program, headless, the
 // runs that end on a damaged archive or a closed window.
 //
-// The gallery's fades use the console's subtractive blend, which SDL's software renderer refuses:
-// every run here draws with the "opengl" renderer (Mesa's software rasterizer) on a private X
-// server. A machine without Xvfb fails these tests: CI installs it through tools/setup.sh.
+// The gallery's fades use the console's subtractive blend, a custom blend mode that the "opengl"
+// renderer takes and SDL's software renderer refuses (the drawing then subtracts by hand). The
+// in-process runs are made on both: "opengl" (Mesa's software rasterizer) on a private X server,
+// and the renderer the launcher ends up with on a machine without any GL, its default given up
+// for "software", with no render driver named. A machine without Xvfb fails the "opengl" runs: CI
+// installs it through tools/setup.sh.
 #include <signal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -24,6 +28,7 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include "launcher/presentation.hpp"
 #include "tests/support/subprocess.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/video_fixture.hpp"
@@ -69,8 +74,8 @@ int entry_of_picture(int picture) { return picture + 4; }
 
 // One step of the player's script.
 struct Step {
-    enum Kind { wait_for, settle, press, quit } kind;
-    std::vector<Probe> probes;  // wait_for
+    enum Kind { wait_for, wait_for_fade, settle, press, quit } kind;
+    std::vector<Probe> probes;  // wait_for, wait_for_fade
     int frames = 0;             // settle
     int button = 0;             // press: an SDL_GamepadButton
     const char* name = "";
@@ -109,6 +114,33 @@ bool screen_shows(Player& p, const std::vector<Probe>& probes) {
     return all;
 }
 
+// The probes' colours darkened by one amount on every channel, clamped at zero, as the gallery's
+// subtractive fade darkens the canvas: an amount well inside the fade, not its ends. A fade that
+// blended toward black would scale the channels instead, and fail.
+bool screen_shows_fade(Player& p, const std::vector<Probe>& probes) {
+    const RgbaImage shot = read_rgba(p.renderer);
+    if (shot.pixels.empty()) return false;
+    std::vector<Rgb> seen;
+    int amount = -1;
+    for (const Probe& probe : probes) {
+        const Rgba px = shot.pixels[static_cast<std::size_t>(probe.y * shot.height / 448 * shot.width +
+                                                             probe.x * shot.width / 640)];
+        seen.push_back({px.r, px.g, px.b});
+        for (int c = 0; c < 3; ++c) {
+            if (seen.back()[c] > 8) amount = std::max(amount, probe.rgb[c] - seen.back()[c]);
+        }
+    }
+    p.last_seen = "darkened by " + std::to_string(amount);
+    if (amount < 24 || amount > 200) return false;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+        for (int c = 0; c < 3; ++c) {
+            const int want = std::max(0, probes[i].rgb[c] - amount);
+            if (!near(seen[i][c], static_cast<std::uint8_t>(want))) return false;
+        }
+    }
+    return true;
+}
+
 void next_step(Player& p) {
     std::fprintf(stderr, "gallery player: %s done at frame %d\n", p.script[p.step].name, p.frames);
     ++p.step;
@@ -125,6 +157,13 @@ void play(void* userdata) {
     switch (s.kind) {
     case Step::wait_for:
         if (screen_shows(p, s.probes)) {
+            next_step(p);
+        } else if (f > wait_limit) {
+            p.failure = std::string("timed out waiting for ") + s.name + ": " + p.last_seen;
+        }
+        break;
+    case Step::wait_for_fade:
+        if (screen_shows_fade(p, s.probes)) {
             next_step(p);
         } else if (f > wait_limit) {
             p.failure = std::string("timed out waiting for ") + s.name + ": " + p.last_seen;
@@ -149,20 +188,34 @@ void play(void* userdata) {
     }
 }
 
-class GalleryRun : public testing::Test {
+// The renderer a run draws with.
+enum class Renderer { opengl, without_gl };
+
+std::string renderer_label(const testing::TestParamInfo<Renderer>& info) {
+    return info.param == Renderer::opengl ? "OpenGl" : "WithoutGl";
+}
+
+class GalleryRun : public testing::TestWithParam<Renderer> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(x_server().running()) << x_server().error();
-        setenv("DISPLAY", x_server().display().c_str(), 1);
-        setenv("SDL_VIDEO_DRIVER", "x11", 1);
-        setenv("SDL_RENDER_DRIVER", "opengl", 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        if (GetParam() == Renderer::opengl) {
+            ASSERT_TRUE(x_server().running()) << x_server().error();
+            setenv("DISPLAY", x_server().display().c_str(), 1);
+            setenv("SDL_VIDEO_DRIVER", "x11", 1);
+            setenv("SDL_RENDER_DRIVER", "opengl", 1);
+            setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        } else {
+            // A machine without GL: the dummy video driver has none, and no driver is named.
+            setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+            unsetenv("SDL_RENDER_DRIVER");
+        }
         // What the launcher starts before it loads a module.
         ASSERT_TRUE(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_GAMEPAD)) << SDL_GetError();
         window_ = SDL_CreateWindow("album-mode test", 768, 576, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
-        renderer_ = SDL_CreateRenderer(window_, "opengl");
+        renderer_ = pc_create_renderer(window_);
         ASSERT_NE(renderer_, nullptr) << SDL_GetError();
+        EXPECT_STREQ(SDL_GetRendererName(renderer_), GetParam() == Renderer::opengl ? "opengl" : "software");
         player_.renderer = renderer_;
 
         pad_.emplace(VirtualPad::Options{.name = "album-mode test player", .update = play, .userdata = &player_});
@@ -201,6 +254,9 @@ protected:
 };
 
 Step wait_for(const char* name, std::vector<Probe> probes) { return {Step::wait_for, std::move(probes), 0, 0, name}; }
+Step wait_for_fade(const char* name, std::vector<Probe> probes) {
+    return {Step::wait_for_fade, std::move(probes), 0, 0, name};
+}
 Step settle(int frames) { return {Step::settle, {}, frames, 0, "settle"}; }
 Step press(int button, const char* name) { return {Step::press, {}, 0, button, name}; }
 
@@ -209,11 +265,17 @@ Probe thumbnail(int slot, int picture) {
     return {112 + 144 * (slot % 3) + 24, 94 + 106 * (slot / 3) + 20, quadrant(entry_of_picture(picture), 0)};
 }
 
-TEST_F(GalleryRun, GridViewerNextBackAndLeave) {
+TEST_P(GalleryRun, GridViewerNextBackAndLeave) {
     const int p12 = entry_of_picture(12);
     const int p13 = entry_of_picture(13);
     player_.script = {
-        // The grid after loading and the fade-in: items 1 and 2 (the cursor rests on item 0).
+        // The background (archive entry 1) fading in from black after loading: its four
+        // quadrants' corners, each channel less the same amount.
+        wait_for_fade("the background fading in", {{100, 40, quadrant(1, 0)},
+                                                   {540, 40, quadrant(1, 1)},
+                                                   {100, 420, quadrant(1, 2)},
+                                                   {540, 420, quadrant(1, 3)}}),
+        // Then the grid: items 1 and 2 (the cursor rests on item 0).
         wait_for("the grid", {thumbnail(1, 13), thumbnail(2, 14), thumbnail(4, 18)}),
         settle(10),
         press(SDL_GAMEPAD_BUTTON_EAST, "circle: open item 0"),
@@ -247,7 +309,7 @@ TEST_F(GalleryRun, GridViewerNextBackAndLeave) {
     EXPECT_EQ(next_mode, 1) << "leaving the gallery starts play-mode";
 }
 
-TEST_F(GalleryRun, ClosingTheWindowDuringLoadingEndsTheRun) {
+TEST_P(GalleryRun, ClosingTheWindowDuringLoadingEndsTheRun) {
     player_.script = {{Step::quit, {}, 0, 0, "quit"}};
     const std::string disc = write_disc(test_disc::build_test_disc());
     int next_mode = 0;
@@ -269,13 +331,16 @@ iso::Image disc_with_damaged_entry(int entry, std::size_t at) {
     return image;
 }
 
-TEST_F(GalleryRun, ADamagedEntryEndsTheRunWithItsReason) {
+TEST_P(GalleryRun, ADamagedEntryEndsTheRunWithItsReason) {
     // Entry 2's output size (byte 2 of the stream) grows past the picture area.
     const std::string disc = write_disc(disc_with_damaged_entry(2, 2));
     int next_mode = 0;
     EXPECT_FALSE(run(disc, &next_mode));
     EXPECT_EQ(std::string(SDL_GetError()), "Gallery: a picture entry has a bad compressed-stream header");
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, GalleryRun, testing::Values(Renderer::opengl, Renderer::without_gl),
+                         renderer_label);
 
 class AlbumLauncher : public testing::Test {
 protected:

@@ -116,20 +116,21 @@ TEST_F(GraphicsFrameLoop, AGraphicsFailureEndsTheRunWithItsReason) {
     EXPECT_FALSE(pc_gs_ok()) << "the run unbinds the drawing";
 }
 
-TEST_F(GraphicsFrameLoop, AFailedSdlCallKeepsSdlsOwnReason) {
+TEST_F(GraphicsFrameLoop, ARefusedSdlCallNamesTheRendererAndKeepsSdlsReason) {
     g_draw_frame = [](int frame) {
         send({{gs_frame_1, frame_target}, {gs_xyoffset_1, offset_8}});
-        if (frame == 2) {
-            // The software renderer refuses the subtractive blend.
-            send(Writes{{gs_alpha_1, 0x80000000A1}} + rect(0, 0, 16, 16, rgbaq(1, 2, 3, 0x80), true));
-        }
+        // The software renderer subtracts by hand: no failure.
+        send(Writes{{gs_alpha_1, 0x80000000A1}} + rect(0, 0, 16, 16, rgbaq(1, 2, 3, 0x80), true));
+        // A render target of no width, which SDL refuses.
+        if (frame == 2) pc_gs_game_target(0x3000, 0, 16);
     };
     int next_mode = -1;
     EXPECT_FALSE(run(next_mode));
     EXPECT_EQ(g_run_frames, 2);
     const std::string reason = SDL_GetError();
-    EXPECT_FALSE(reason.empty());
-    EXPECT_EQ(reason.rfind("Graphics:", 0), std::string::npos) << "SDL's text is kept: " << reason;
+    const std::string head = "Graphics: the \"software\" renderer refused a render target texture: ";
+    EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
+    EXPECT_GT(reason.size(), head.size() + 10) << "SDL's text follows: " << reason;
 }
 
 TEST_F(GraphicsFrameLoop, AHealthyRunEndsOnlyWhenTheGameAsks) {

@@ -238,6 +238,58 @@ void BM_GsHeavyFrameVersusBatchedFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_GsHeavyFrameVersusBatchedFloor)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The gallery's heaviest fade on the software renderer, which refuses the subtractive blend: a
+// background over the whole 640 x 448 canvas and the fade's rectangle subtracted over all of it,
+// in a 768 x 576 window. Printed as a share of a field, with the background alone beside it.
+void BM_GsGalleryFadeOnTheSoftwareRenderer(benchmark::State& state) {
+    SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "offscreen");
+    const SoftwareCanvas canvas(768, 576, CanvasBinding::gallery);
+    if (!canvas.ready()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    auto canvas_rect = [](std::uint64_t alpha, bool blended, int grey) {
+        std::vector<std::uint64_t> words(16);
+        GifPacket p{};
+        sceGifPkInit(&p, words.data());
+        pc_gif_pk_add_quadword(&p, gif_ad_tag(5, true));
+        sceGifPkAddGsAD(&p, gs_alpha_1, alpha);
+        sceGifPkAddGsAD(&p, gs_prim, gs_prim_value({.type = gs_prim_sprite, .abe = blended}));
+        sceGifPkAddGsAD(&p, gs_rgbaq, gs_rgbaq_value(grey, grey + 20, grey + 40, 0x80));
+        sceGifPkAddGsAD(&p, gs_xyz2, gs_xyz2_value(1728 * 16, 0x7900));
+        sceGifPkAddGsAD(&p, gs_xyz2, gs_xyz2_value((640 + 1728) * 16, 448 * 8 + 0x7900));
+        sceGifPkTerminate(&p);
+        return words;
+    };
+    const std::vector<std::uint64_t> background = canvas_rect(gs_alpha_blend, false, 150);
+    const std::vector<std::uint64_t> fade = canvas_rect(gs_alpha_subtract, true, 60);
+    DmaChannel* gif = sceDmaGetChan(2);
+    std::chrono::duration<double> fade_time{0};
+    std::chrono::duration<double> background_time{0};
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        pc_gs_begin_frame();
+        sceDmaSendN(gif, background.data(), 6);
+        sceGsSyncPath(0, 0);
+        SDL_FlushRenderer(canvas.renderer());
+        auto t1 = std::chrono::steady_clock::now();
+        sceDmaSendN(gif, fade.data(), 6);
+        sceGsSyncPath(0, 0);
+        SDL_FlushRenderer(canvas.renderer());
+        auto t2 = std::chrono::steady_clock::now();
+        background_time += t1 - t0;
+        fade_time += t2 - t1;
+    }
+    if (!pc_gs_ok()) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["fade_field_percent"] = fade_time.count() / frames / field_seconds * 100.0;
+    state.counters["background_field_percent"] = background_time.count() / frames / field_seconds * 100.0;
+}
+BENCHMARK(BM_GsGalleryFadeOnTheSoftwareRenderer)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -164,9 +165,45 @@ TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     EXPECT_EQ(a, 253);
     ASSERT_TRUE(pc_gs_ok());
 
-    // The software renderer cannot subtract: the first attempt is the sticky error.
-    send(Writes{{gs_alpha_1, 0x80000000A1}} + rect(0, 16, 16, 32, rgbaq(10, 10, 10, 0x80), true));
+    // (Cd - Cs) x 0x80: each colour channel less the source, clamped at zero; the destination's
+    // alpha stays. The software renderer refuses the blend mode: this program subtracts.
+    const Writes alpha_subtract = {{gs_alpha_1, 0x80000000A1}};
+    send(alpha_subtract + rect(0, 16, 16, 32, rgbaq(10, 10, 10, 0x80), true));
+    EXPECT_EQ(canvas.pixel(5, 20), (Rgba{30, 110, 190, 255}));
+    EXPECT_EQ(canvas.pixel(17, 20), dst) << "beside the rectangle";
+    send(alpha_subtract + rect(16, 16, 32, 32, rgbaq(50, 200, 250, 0x80), true));
+    EXPECT_EQ(canvas.pixel(20, 20), (Rgba{0, 0, 0, 255}));
+    send(rect(32, 16, 48, 32, rgbaq(100, 100, 100, 0x40)) +
+         alpha_subtract + rect(32, 16, 48, 32, rgbaq(30, 40, 50, 0x10), true));
+    EXPECT_EQ(canvas.pixel(36, 20), (Rgba{70, 60, 50, 128})) << "the source's alpha plays no part";
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+}
+
+// Subtracting into the window, which is the canvas's surface: only the rectangle changes, and
+// only inside the scissor.
+TEST_F(Drawing, SubtractingIntoTheWindowKeepsToTheRectangleAndTheScissor) {
+    send({{gs_frame_1, frame_window}, {gs_xyoffset_1, offset_8}});
+    send(rect(0, 0, 64, 64, rgbaq(200, 150, 100, 0x80)));
+    send({{gs_scissor_1, gs_scissor_value(0, 19, 0, 63)}, {gs_alpha_1, 0x80000000A1}});
+    send(rect(10, 10, 30, 20, rgbaq(50, 100, 150, 0x80), true));
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_FALSE(gs.on_target);
+    EXPECT_EQ(canvas.pixel(10, 10), (Rgba{150, 50, 0, 255}));
+    EXPECT_EQ(canvas.pixel(19, 19), (Rgba{150, 50, 0, 255}));
+    EXPECT_EQ(canvas.pixel(9, 15), (Rgba{200, 150, 100, 255})) << "left of the rectangle";
+    EXPECT_EQ(canvas.pixel(15, 20), (Rgba{200, 150, 100, 255})) << "below it";
+    EXPECT_EQ(canvas.pixel(20, 15), (Rgba{200, 150, 100, 255})) << "right of the scissor";
+}
+
+// A renderer that refuses a call names itself and what it refused, before SDL's reason.
+TEST_F(Drawing, ARefusalNamesTheRendererAndWhatItRefused) {
+    pc_gs_game_target(target_block + 0x1000, 0, 64);
     EXPECT_FALSE(pc_gs_ok());
+    const std::string reason = SDL_GetError();
+    const std::string head = "Graphics: the \"software\" renderer refused a render target texture: ";
+    EXPECT_EQ(reason.rfind(head, 0), 0u) << reason;
+    EXPECT_GT(reason.size(), head.size() + 10) << "SDL's own reason follows";
+    EXPECT_NE(reason.find("(0 x 64)"), std::string::npos) << reason;
 }
 
 // One texture drawn added, blended, added again: each batch shows its own equation, though SDL

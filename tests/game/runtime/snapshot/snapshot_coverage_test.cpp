@@ -556,6 +556,7 @@ const Listed left_out[] = {
     {"leave_out_pixels", "runner seam: a headless run that reads no picture"},
     {"gs.cpp:(anonymous namespace)::gif_channel", "the DMA channel of the graphics synthesiser"},
     {"gs_draw.cpp:(anonymous namespace)::batch", "geometry not yet handed to SDL, issued within the frame"},
+    {"gs_draw.cpp:(anonymous namespace)::subtract_buffers", "pixels of one subtraction by hand, used within the call"},
     {"gs_texture.cpp:(anonymous namespace)::textures", "texture cache, rebuilt from the image store"},
     {"gs_texture.cpp:(anonymous namespace)::sprites", "sprite texture cache, rebuilt from the image store"},
     {"gs_texture.cpp:(anonymous namespace)::cache_clock", "the caches' stamps; the image store load sets it"},
