@@ -18,6 +18,9 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
@@ -493,6 +496,98 @@ TEST_F(Stage1Midboss, CraterStampsInsideTheLayerUntilLine261) {
         g_scroll_line = 261;
         s.run(1);
         EXPECT_EQ(s.removal_frame(), 5);
+    }
+}
+
+}  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+// The core's two volleys of an opening. The first (two volleys left, even) is the singles of the
+// fan: 44 directions aim - 86 + 4j in groups of four, of which the six even groups fire, type 3 at
+// speed 5, each from the body + (0x1200, 0) + the 432 ring offset of its direction as one 32-bit
+// sum. The second (one left, odd) is the aimed burst of seven, type 3 at speed 3 from aim - 12 to
+// aim + 12 by 4, from the body + (0x2700, 0), then the five odd groups as type-4 pairs at speed 5
+// from the body + (0x2700, 0) + the ring offset (one bullet each in the first loop).
+TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
+    std::map<int, std::uint32_t> body_at;  // before the bench, which runs its probes to its end
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (const EnemyEntity* body = sc.removal_frame() == 0 ? sc.entity(0) : nullptr)
+            body_at[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(body->y)) << 16 |
+                             static_cast<std::uint16_t>(body->x);
+        bullets_clear();
+    });
+    std::vector<int> frames;  // frames with core bullets (types 3 and 4)
+    for (int f = 0; f < 800 && frames.size() < 2; ++f) {
+        s.run(1);
+        for (const auto& b : s.bullets)
+            if (b.frame == s.frame() && (b.type == 3 || b.type == 4)) {
+                frames.push_back(s.frame());
+                break;
+            }
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    struct Shot {
+        std::uint16_t type;
+        int speed, direction;
+        std::uint32_t origin;
+    };
+    const auto volley = [&](int frame) {
+        std::vector<Shot> v;
+        for (const auto& b : s.bullets) {
+            if (b.frame != frame || (b.type != 3 && b.type != 4)) continue;
+            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * b.type + TYPE_SPEED_ADD]);
+            v.push_back({b.type, static_cast<std::int8_t>(b.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                         b.direction, b.origin});
+        }
+        return v;
+    };
+    // The bullet takes the body's pair plus the offset pair half by half.
+    const auto from = [](std::uint32_t body, int along, int across) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) + along)) << 16 |
+               static_cast<std::uint16_t>((body & 0xFFFF) + across);
+    };
+    // (along, 0) plus the 432 ring offset of direction d.
+    const auto ring = [&](std::uint32_t body, int along, int d) {
+        const CoordOffset o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
+        return from(body, along + o.y, o.x);
+    };
+    const std::vector<Shot> singles = volley(frames[0]), second = volley(frames[1]);
+    ASSERT_EQ(second.size(), 7u + 20u);
+    const int aim = second[3].direction;
+    const std::uint32_t body1 = body_at.at(frames[0]), body2 = body_at.at(frames[1]);
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(testing::Message() << "burst " << i);
+        EXPECT_EQ(second[i].type, 3);
+        EXPECT_EQ(second[i].speed, 3);
+        EXPECT_EQ(second[i].direction, (aim - 12 + 4 * static_cast<int>(i)) & 0xFF);
+        EXPECT_EQ(second[i].origin, from(body2, 0x2700, 0));
+    }
+    std::vector<int> pair_directions, single_directions;
+    for (int g = 0; g < 11; ++g)
+        for (int k = 0; k < 4; ++k) (g % 2 == 0 ? single_directions : pair_directions).push_back((aim - 86 + 16 * g + 4 * k) & 0xFF);
+    for (std::size_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(testing::Message() << "pair " << i);
+        const Shot& x = second[7 + i];
+        EXPECT_EQ(x.type, 4);
+        EXPECT_EQ(x.speed, 5);
+        EXPECT_EQ(x.direction, pair_directions[i]);
+        EXPECT_EQ(x.origin, ring(body2, 0x2700, pair_directions[i]));
+    }
+    // The singles: the same aim when the body and the player stood the same (the body follows the
+    // scroll, so the first direction is taken from the volley itself).
+    ASSERT_EQ(singles.size(), 24u);
+    const int first = singles[0].direction;
+    for (std::size_t i = 0; i < 24; ++i) {
+        SCOPED_TRACE(testing::Message() << "single " << i);
+        const int d = (first + single_directions[i] - single_directions[0]) & 0xFF;
+        EXPECT_EQ(singles[i].type, 3);
+        EXPECT_EQ(singles[i].speed, 5);
+        EXPECT_EQ(singles[i].direction, d);
+        EXPECT_EQ(singles[i].origin, ring(body1, 0x1200, d));
     }
 }
 
