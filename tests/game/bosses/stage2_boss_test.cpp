@@ -788,3 +788,114 @@ TEST(Stage2Boss, SweepBShotsGoSlowerBackwards) {
 }
 
 }  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// Where each attack's bullets leave, where they head and how fast, in the first frame that fires.
+// Offsets are added to a part's position half by half; an offset built of two pairs first is one
+// 32-bit sum (a negative short half borrows from the long one, as the arcade adds them).
+std::uint32_t packed(int along, int across) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+}
+std::uint32_t halves_add(std::uint32_t at, std::uint32_t offset) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>((at >> 16) + (offset >> 16))) << 16 |
+           static_cast<std::uint16_t>((at & 0xFFFF) + (offset & 0xFFFF));
+}
+
+struct Fired {
+    std::uint16_t type;
+    int speed, direction;
+    std::uint32_t from;  // the origin less the part's position, half by half
+};
+
+std::vector<Fired> first_fired(std::uint8_t attack, std::int16_t word0, std::int16_t word1, std::uint16_t loop,
+                               std::size_t part) {
+    Bench b(loop);
+    b.isolate();
+    std::vector<std::uint32_t> part_at;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        part_at.push_back(packed(s.entity(part)->y, s.entity(part)->x));
+    });
+    BossSlot* slot = b.start_attack(attack);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = word0;
+    reinterpret_cast<std::int16_t*>(slot->data)[1] = word1;
+    const std::size_t before = b.s.bullets.size();
+    for (int i = 0; i < 40 && b.s.bullets.size() == before; ++i) b.s.run(1);
+    std::vector<Fired> out;
+    for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
+        const auto& x = b.s.bullets[k];
+        const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                       x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+    }
+    return out;
+}
+
+TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
+    constexpr std::size_t SIDE_GUN_A = 6, SIDE_GUN_B = 7;
+    {
+        SCOPED_TRACE("shoulder cannon: the four muzzles off the torso, straight down (32 x 4), speed -2");
+        const std::vector<Fired> v = first_fired(13, 0, 1, 0, TORSO);
+        const std::uint32_t muzzles[4] = {packed(-1600, -3968), packed(-1600, -3072), packed(-640, -1792),
+                                          packed(-640, 256)};
+        ASSERT_EQ(v.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i].from, muzzles[i]) << i;
+            EXPECT_EQ(v[i].direction, 128) << i;
+            EXPECT_EQ(v[i].speed, -2) << i;
+            EXPECT_EQ(v[i].type, 7) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("shoulder cannon, second loop: speed 18, each doubled by the fire at 18 + 6");
+        const std::vector<Fired> v = first_fired(13, 0, 1, 1, TORSO);
+        ASSERT_EQ(v.size(), 8u);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 18; }), 4);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 24; }), 4);
+    }
+    {
+        SCOPED_TRACE("side gun: gun b at (-0x900, 0x80), then gun a at (-0x900, -0x80), straight down, speed 0");
+        const std::vector<Fired> b_side = first_fired(3, 0, 0, 0, SIDE_GUN_B);
+        const std::vector<Fired> a_side = first_fired(3, 0, 0, 0, SIDE_GUN_A);
+        ASSERT_EQ(b_side.size(), 2u);
+        ASSERT_EQ(a_side.size(), 2u);
+        EXPECT_EQ(b_side[0].from, packed(-0x900, 0x80));
+        EXPECT_EQ(a_side[1].from, packed(-0x900, -0x80));
+        for (const Fired& f : b_side) {
+            EXPECT_EQ(f.direction, 128);
+            EXPECT_EQ(f.speed, 0);
+            EXPECT_EQ(f.type, 7);
+        }
+    }
+    for (const std::int16_t sign : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << "torso rapid, sign " << sign);
+        // D, D + 12, D - 12 at speed 8, type 19; each from (0x0800, +-0x0100) plus the 166 ring
+        // offset of D & 63, one 32-bit sum.
+        const std::vector<Fired> v = first_fired(1, sign, 1, 0, TORSO);
+        ASSERT_EQ(v.size(), 3u);
+        const int turns[3] = {0, 12, -12};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]);
+            EXPECT_EQ(v[i].speed, 8);
+            EXPECT_EQ(v[i].type, 19);
+            const CoordOffset ring = g_direction64_offsets_166[v[i].direction & 63];
+            const std::uint32_t start = sign > 0 ? 0x08000100u : 0x07FFFF00u;
+            EXPECT_EQ(v[i].from, start + packed(ring.y, ring.x)) << std::hex << v[i].from;
+        }
+    }
+    {
+        SCOPED_TRACE("knee gun: turret 2's D, D + 12, D - 12 at speed -1");
+        const std::vector<Fired> v = first_fired(10, 1, 0, 0, 2);
+        ASSERT_EQ(v.size(), 3u);
+        const int turns[3] = {0, 12, -12};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]) << i;
+            EXPECT_EQ(v[i].speed, -1) << i;
+            EXPECT_EQ(v[i].type, 7) << i;
+        }
+    }
+}
+
+}  // namespace stage2_boss_test_cases
