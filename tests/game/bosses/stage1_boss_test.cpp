@@ -1149,13 +1149,15 @@ struct Shot {
 
 // The bullets of `attack`'s first firing frame, each origin taken relative to entity `part`.
 std::vector<Shot> first_shots(std::uint8_t attack, const std::vector<std::uint16_t>& params, std::size_t part) {
+    std::vector<std::uint32_t> part_at;  // after each frame's pass; before the bench, which may run its probes
+    std::vector<int> added;
     Bench b;
     b.to_fight();
-    std::vector<std::uint32_t> part_at;  // after each frame's pass, from the frame the attack starts
-    std::vector<int> added;
     b.s.add_pass_probe([&](EnemyScenario& s, int) {
-        part_at.push_back(static_cast<std::uint32_t>(static_cast<std::uint16_t>(s.entity(part)->y)) << 16 |
-                          static_cast<std::uint16_t>(s.entity(part)->x));
+        const EnemyEntity* e = s.entity(part);
+        part_at.push_back(e == nullptr ? 0
+                                       : static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 |
+                                             static_cast<std::uint16_t>(e->x));
         added.push_back(g_bullet_speed_bonus + g_hyper_bullet_speed);
     });
     boss_phase_stop_all();

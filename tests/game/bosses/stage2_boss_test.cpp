@@ -810,11 +810,12 @@ struct Fired {
 
 std::vector<Fired> first_fired(std::uint8_t attack, std::int16_t word0, std::int16_t word1, std::uint16_t loop,
                                std::size_t part) {
+    std::vector<std::uint32_t> part_at;  // before the bench, which may run its probes to its end
     Bench b(loop);
     b.isolate();
-    std::vector<std::uint32_t> part_at;
     b.s.add_pass_probe([&](EnemyScenario& s, int) {
-        part_at.push_back(packed(s.entity(part)->y, s.entity(part)->x));
+        const EnemyEntity* e = s.entity(part);
+        part_at.push_back(e != nullptr ? packed(e->y, e->x) : 0);
     });
     BossSlot* slot = b.start_attack(attack);
     reinterpret_cast<std::int16_t*>(slot->data)[0] = word0;
