@@ -24,6 +24,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -588,6 +589,53 @@ TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
         EXPECT_EQ(singles[i].speed, 5);
         EXPECT_EQ(singles[i].direction, d);
         EXPECT_EQ(singles[i].origin, ring(body1, 0x1200, d));
+    }
+}
+
+}  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+std::uint32_t bcd_sum(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0, carry = 0;
+    for (int shift = 0; shift < 32; shift += 4) {
+        std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
+        carry = d > 9 ? 1 : 0;
+        if (carry != 0) d -= 10;
+        out |= d << shift;
+    }
+    return out;
+}
+
+// The kill values: an arm shot off pays 0x26 beside its hit, the fortress 0x353 beside its hit,
+// credited to the side that shot (player 1 here); the arms blown off with it pay nothing more.
+// Each kill on a bench of its own, so that no chain joins them.
+TEST_F(Stage1Midboss, AShotOffArmPays26AndTheFortress353) {
+    struct Case {
+        const char* name;
+        std::size_t entity;
+        int hit, kill;
+        std::int16_t damage;
+        std::uint32_t value;
+    };
+    const Case cases[] = {{"arm", 1, frame_at(216) + 18, frame_at(216) + 20, 2000, 0x26},
+                          {"fortress", 0, frame_at(216) + 38, frame_at(216) + 40, 14000, 0x353}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p1_chain_state_clear();
+        p2_chain_state_clear();
+        EnemyScenario s;
+        place(s);
+        s.damage(c.hit, c.entity, 10).damage(c.kill, c.entity, c.damage);
+        s.run(c.kill + 4);
+        std::map<int, std::uint32_t> paid;
+        for (const auto& sc : s.scores) {
+            EXPECT_EQ(sc.credit, 0x10);
+            paid[sc.frame] = sc.value;
+        }
+        ASSERT_NE(paid[c.hit], 0u);
+        EXPECT_EQ(s.entity(c.entity)->flags & 0xFF00, 0x8000) << "shot off";
+        EXPECT_EQ(paid[c.kill], bcd_sum(paid[c.hit], c.value)) << std::hex << paid[c.kill];
     }
 }
 

@@ -295,7 +295,7 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
     b.s.run(1);
     const int defeat = b.s.frame();
     EXPECT_EQ(boss_present_b1(), 0xD7);
-    EXPECT_EQ(g_boss_score, STAGE2_BOSS_CLEAR_BONUS);
+    EXPECT_EQ(g_boss_score, 0x40000u);
     EXPECT_TRUE(Bench::phase_runs(b.at(defeat), 2));
     const std::size_t first = b.s.explosions.size();
     while (b.s.removal_frame() == 0 && b.s.frame() < defeat + 2000) b.s.run(1);

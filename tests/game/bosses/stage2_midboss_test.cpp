@@ -20,6 +20,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
@@ -322,6 +323,38 @@ TEST_F(Stage2Midboss, ExtraSpriteOnlyInTheFirstLoop) {
         EXPECT_EQ(most, loop == 0 ? 6 : 5);
         EXPECT_EQ(least, 5);
     }
+}
+
+}  // namespace stage2_midboss_test_cases
+
+namespace stage2_midboss_test_cases {
+
+// The kill pays 0x457 beside the killing frame's hit, credited to the side that shot it.
+TEST_F(Stage2Midboss, TheKillPays457) {
+    const auto bcd_sum = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t out = 0, carry = 0;
+        for (int shift = 0; shift < 32; shift += 4) {
+            std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
+            carry = d > 9 ? 1 : 0;
+            if (carry != 0) d -= 10;
+            out |= d << shift;
+        }
+        return out;
+    };
+    p1_chain_state_clear();
+    p2_chain_state_clear();
+    EnemyScenario s;
+    place(s);
+    const int kill = ARMED_AT + 50;
+    s.damage(kill - 1, 0, 32767).damage(kill, 1, 32767).run(kill + 4);
+    ASSERT_EQ(s.explosions.empty() ? 0 : s.explosions.front().frame, kill);
+    std::map<int, std::uint32_t> paid;
+    for (const auto& sc : s.scores) {
+        EXPECT_EQ(sc.credit, 0x10);
+        paid[sc.frame] = sc.value;
+    }
+    ASSERT_NE(paid[kill - 1], 0u);
+    EXPECT_EQ(paid[kill], bcd_sum(paid[kill - 1], 0x457)) << std::hex << paid[kill];
 }
 
 }  // namespace stage2_midboss_test_cases
