@@ -900,3 +900,57 @@ TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
 }
 
 }  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// The parts stand at their fixed offsets from the torso (to the 1/64 pixel a packed add may carry),
+// and each is drawn on layer 2 at its position less its own pair (one 32-bit subtraction), found
+// by its size word.
+TEST(Stage2Boss, ThePartsFollowTheTorsoAndAreDrawnAtTheirOffsets) {
+    Bench b;
+    b.isolate();
+    b.s.run(5);
+    const auto at = [&](std::size_t e) { return packed(b.s.entity(e)->y, b.s.entity(e)->x); };
+    const std::uint32_t torso = at(TORSO);
+    const struct {
+        std::size_t entity;
+        int along, across;
+    } follows[] = {{1, -6144, 768}, {2, -4544, 1728}, {3, -4544, -1728}, {4, -64, 3264},
+                   {5, -64, -3264}, {6, 1344, 5248}, {7, 1344, -5248}, {8, -768, 0}};
+    for (const auto& f : follows) {
+        SCOPED_TRACE(f.entity);
+        // The pair is added as one packed long: a negative short half may carry a 1/64 pixel.
+        EXPECT_NEAR(static_cast<std::int16_t>((at(f.entity) >> 16) - (torso >> 16)), f.along, 1);
+        EXPECT_EQ(static_cast<std::int16_t>(at(f.entity) - torso), f.across);
+    }
+
+    std::multimap<std::uint16_t, std::uint32_t> drawn;  // size word -> sprite position words
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
+        drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
+    const auto words = [](std::uint32_t pair, std::uint32_t less) { return coord_pair_sprite_words(pair - less); };
+    const auto lower = at(1) - 0x300;  // the lower part's short axis lowered first (0x1C00-ish: no borrow)
+    const struct {
+        const char* name;
+        std::uint16_t size;
+        std::vector<std::uint32_t> positions;
+    } parts[] = {
+        {"lower", 0x1480, {words(lower, 0x13FF1000)}},
+        {"shoulder cannon", 0x1298, {words(torso, 0x0DFF1300)}},
+        {"shoulder turret mount", 0x0C98, {words(torso, 0x15FF1300)}},
+        {"torso", 0x1230, {words(torso, 0x11FF0600)}},
+        {"side guns", 0x0A20, {words(at(6), 0x09FF0400), words(at(7), 0x09FF0400)}},
+        {"turrets", 0x0620, {words(at(2), 0x05FF0400), words(at(3), 0x05FF0400)}},
+        {"shoulder turrets", 0x0A30, {words(at(4), 0x09FF0600), words(at(5), 0x09FF0600)}},
+        {"radome", 0x0418, {words(at(8), 0x03FF0300)}},
+    };
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.name);
+        std::multiset<std::uint32_t> seen, want(p.positions.begin(), p.positions.end());
+        const auto [from, to] = drawn.equal_range(p.size);
+        for (auto it = from; it != to; ++it) seen.insert(it->second);
+        EXPECT_EQ(seen, want);
+    }
+}
+
+}  // namespace stage2_boss_test_cases
