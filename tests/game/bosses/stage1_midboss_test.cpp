@@ -640,3 +640,52 @@ TEST_F(Stage1Midboss, AShotOffArmPays26AndTheFortress353) {
 }
 
 }  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+// Where the fortress draws on layer 4: the body at its pair less (0x23FF, 0x1A00), the core at
+// (long - 0x400, short - 0xC00), each arm at its pair less (0x5FF, 0x400) and its hatch less
+// (0x3FF, 0x400) (a pair less a constant is one 32-bit subtraction); found by their size words.
+TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
+    std::multimap<std::uint16_t, std::uint32_t> drawn;  // size word -> position words, last frame
+    std::uint32_t body = 0;
+    std::vector<std::uint32_t> arms;
+    EnemyScenario s;
+    const auto pair_of = [](const EnemyEntity* e) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
+    };
+    // Before the bench's own probe, which empties the queues.
+    s.add_pass_probe([&](EnemyScenario& sc, int) {
+        drawn.clear();
+        arms.clear();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+        for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i)
+            drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
+        if (sc.removal_frame() != 0 || sc.entity(0) == nullptr) return;
+        body = pair_of(sc.entity(0));
+        for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms.push_back(pair_of(sc.entity(1 + 2 * k)));
+    });
+    place(s);
+    s.run(40);
+    ASSERT_EQ(arms.size(), STAGE1_MIDBOSS_ARMS);
+    const auto words = [](std::uint32_t p) { return coord_pair_sprite_words(p); };
+    const auto positions = [&](std::uint16_t size) {
+        std::multiset<std::uint32_t> out;
+        const auto [from, to] = drawn.equal_range(size);
+        for (auto it = from; it != to; ++it) out.insert(it->second);
+        return out;
+    };
+    EXPECT_EQ(positions(0x24D0), (std::multiset<std::uint32_t>{words(body - 0x23FF1A00u)}));
+    const std::uint32_t core = static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) - 0x400)) << 16 |
+                               static_cast<std::uint16_t>((body & 0xFFFF) - 0xC00);
+    EXPECT_EQ(positions(0x1A60), (std::multiset<std::uint32_t>{words(core)}));
+    std::multiset<std::uint32_t> arm_words, hatch_words;
+    for (const std::uint32_t a : arms) {
+        arm_words.insert(words(a - 0x05FF0400u));
+        hatch_words.insert(words(a - 0x03FF0400u));
+    }
+    EXPECT_EQ(positions(0x0620), arm_words);
+    EXPECT_EQ(positions(0x0420), hatch_words);
+}
+
+}  // namespace stage1_midboss_test_cases
