@@ -14,6 +14,7 @@
 #include "game/bosses/stage3_boss.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
@@ -342,6 +343,59 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
             EXPECT_EQ(v[i].from, want[i].from) << std::hex << v[i].from;
         }
     }
+}
+
+}  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// Side turrets (fire 2), above 35839 hit points: from each lid a ring of three (-2, 4) bullets 85
+// steps apart, +8 for a bullet within 63 steps of straight up, each from the lid plus the 400 ring
+// offset of its turret's direction plus the pivot (0x1100, +-0x80) as one 32-bit sum; the left
+// ring turns +5 a volley and the right -5.
+TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
+    std::vector<std::uint32_t> lids[2];
+    std::vector<std::uint16_t> turrets[2];  // before the bench, which may run its probes to its end
+    Stage3Bench b;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        for (int side = 0; side < 2; ++side) {
+            const EnemyEntity* lid = s.entity(side == 0 ? S3_LID_LEFT : S3_LID_RIGHT);
+            lids[side].push_back(lid != nullptr ? packed(lid->y, lid->x) : 0);
+            turrets[side].push_back(s.entity(S3_ANIM) != nullptr
+                                        ? arcade_word_read(s.entity(S3_ANIM), 2 * (side == 0 ? S3_TURRET_DIR_LEFT : S3_TURRET_DIR_RIGHT))
+                                        : 0);
+        }
+        bullets_clear();
+    });
+    b.to_fight();
+    b.set_hp(40000);
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+    b.s.run(2);
+    reg_d0 = 2;
+    boss_attack_start();
+    const std::size_t before = b.s.bullets.size();
+    for (int f = 0; f < 100 && b.s.bullets.size() == before; ++f) b.s.run(1);
+    std::vector<test_support::ScenarioBullet> v(b.s.bullets.begin() + static_cast<std::ptrdiff_t>(before), b.s.bullets.end());
+    ASSERT_EQ(v.size(), 6u);
+    const std::size_t at = lids[0].size() - 1;
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int side = i < 3 ? 0 : 1;
+        const auto& x = v[i];
+        EXPECT_EQ(x.type, 4);
+        EXPECT_EQ(static_cast<std::uint8_t>(x.direction - v[side * 3].direction), 85 * (i % 3));
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+        const bool up = x.direction <= 63 || x.direction >= 193;
+        EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), up ? 6 : -2);
+        const CoordOffset ring = g_direction_offsets_400[(turrets[side][at] & 0x3E) / 2];
+        const std::uint32_t offset = packed(ring.y, ring.x) + (side == 0 ? 0x11000080u : 0x1100FF80u);
+        const std::uint32_t lid = lids[side][at];
+        EXPECT_EQ(x.origin, packed((lid >> 16) + (offset >> 16), (lid & 0xFFFF) + (offset & 0xFFFF))) << std::hex << x.origin;
+    }
+    // The two rings mirror: the right ring starts at minus the left ring's start.
+    EXPECT_EQ(static_cast<std::uint8_t>(v[0].direction + v[3].direction), 0);
 }
 
 }  // namespace stage3_boss_attacks_test_cases
