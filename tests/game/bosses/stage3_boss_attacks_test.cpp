@@ -399,3 +399,47 @@ TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
 }
 
 }  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// Main gun b (fire 6): its first shot is (-3, 11) from (-0x1E00, 0) off the body. Side turrets b
+// (fire 7): the left side fires first (delay 96 against 158), eleven shots 4 steps apart rising
+// from its turret's direction - 20: the even ones of the count down from 10 a pair of (3, 4) and
+// (6, 4), the odd ones one (0, 5).
+TEST(Stage3BossAttacks, MainGunBAndSideTurretsBFirstShots) {
+    {
+        SCOPED_TRACE("main gun b");
+        const std::vector<Shot> v = first_volley(6);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].type, 11);
+        EXPECT_EQ(v[0].speed, -3);
+        EXPECT_EQ(v[0].from, packed(-0x1E00, 0));
+    }
+    {
+        SCOPED_TRACE("side turrets b");
+        const std::vector<Shot> v = first_volley(7);
+        ASSERT_EQ(v.size(), 17u);
+        std::size_t n = 0;
+        for (int i = 10; i >= 0; --i) {
+            SCOPED_TRACE(i);
+            const int turn = 4 * (10 - i);
+            if (i % 2 == 0) {
+                for (const int speed : {3, 6}) {
+                    ASSERT_LT(n, v.size());
+                    EXPECT_EQ(v[n].type, 4);
+                    EXPECT_EQ(v[n].speed, speed);
+                    EXPECT_EQ(static_cast<std::uint8_t>(v[n].direction - v[0].direction), turn);
+                    ++n;
+                }
+            } else {
+                ASSERT_LT(n, v.size());
+                EXPECT_EQ(v[n].type, 5);
+                EXPECT_EQ(v[n].speed, 0);
+                EXPECT_EQ(static_cast<std::uint8_t>(v[n].direction - v[0].direction), turn);
+                ++n;
+            }
+        }
+    }
+}
+
+}  // namespace stage3_boss_attacks_test_cases
