@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -950,6 +952,59 @@ TEST(Stage2Boss, ThePartsFollowTheTorsoAndAreDrawnAtTheirOffsets) {
         const auto [from, to] = drawn.equal_range(p.size);
         for (auto it = from; it != to; ++it) seen.insert(it->second);
         EXPECT_EQ(seen, want);
+    }
+}
+
+}  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// The body spread with the mode's usual parameters (step 2, speed -5, types 4 then 5): the first
+// fan of type 4 at -5, its centre and three each side 2 apart; nine frames later the second of
+// type 5 at -5 + 10, ten each side 4 apart, around the same direction. Both leave the torso at
+// (0x0800, 0) plus the 2CC ring offset of the fan's direction, as one 32-bit sum.
+TEST(Stage2Boss, TheBodySpreadsFansLeaveTheTorsoWithTheirTypesSpeedsAndSteps) {
+    std::map<int, std::uint32_t> torso_at;  // before the bench, which may run its probes to its end
+    Bench b;
+    b.isolate();
+    b.s.add_pass_probe([&](EnemyScenario& s, int frame) {
+        if (const EnemyEntity* e = s.entity(TORSO)) torso_at[frame] = packed(e->y, e->x);
+    });
+    BossSlot* slot = b.start_attack(14);
+    slot->data[1] = 2;
+    reinterpret_cast<std::int16_t*>(slot->data)[1] = -5;
+    reinterpret_cast<std::int16_t*>(slot->data)[2] = 4;
+    reinterpret_cast<std::int16_t*>(slot->data)[3] = 5;
+    const std::size_t before = b.s.bullets.size();
+    b.s.run(12);
+    std::map<int, std::vector<test_support::ScenarioBullet>> fans;
+    for (std::size_t i = before; i < b.s.bullets.size(); ++i) fans[b.s.bullets[i].frame].push_back(b.s.bullets[i]);
+    ASSERT_EQ(fans.size(), 2u);
+    const struct {
+        std::uint16_t type;
+        int speed, step, each_side;
+    } want[2] = {{4, -5, 2, 3}, {5, 5, 4, 10}};
+    int centre = -1;
+    std::size_t n = 0;
+    for (const auto& [frame, fan] : fans) {
+        SCOPED_TRACE(n);
+        const auto& w = want[n++];
+        ASSERT_EQ(fan.size(), static_cast<std::size_t>(1 + 2 * w.each_side));
+        const int d = fan[0].direction;  // the centre goes first
+        if (centre < 0) centre = d;
+        EXPECT_EQ(d, centre) << "both fans around the direction taken at the start";
+        std::multiset<int> turns, expected{0};
+        for (int k = 1; k <= w.each_side; ++k) expected.insert({k * w.step, -k * w.step});
+        const CoordOffset ring = g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4];
+        const std::uint32_t origin = halves_add(torso_at.at(frame), 0x08000000u + packed(ring.y, ring.x));
+        for (const auto& x : fan) {
+            turns.insert(static_cast<std::int8_t>(x.direction - d));
+            EXPECT_EQ(x.type, w.type);
+            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+            EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), w.speed);
+            EXPECT_EQ(x.origin, origin) << std::hex << x.origin;
+        }
+        EXPECT_EQ(turns, expected);
     }
 }
 
