@@ -20,6 +20,8 @@
 #include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/motion.hpp"
@@ -833,6 +835,44 @@ TEST(Stage4Boss, EachShownPartIsDrawnAtItsEntityLessItsPair) {
         EXPECT_EQ(seen, want);
     }
     EXPECT_EQ(found, 5) << "the core, spine, crossbar, spinners and aimed gun show in the first form";
+}
+
+}  // namespace stage4_boss_test_cases
+
+namespace stage4_boss_test_cases {
+
+// A spinner volley's five ways around each barrel's direction d go at speed word 0, the five
+// around d + 32 at -1, all bullet type 4.
+TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    bullets_clear();
+    arcade_word_write(b.bytes(S4_RIGHT_SPINNER), S4_WORD_A, 19);
+    BossSlot slot{};
+    slot.word = 0x8001;
+    arcade_word_write(&slot, 2, 8);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage4_boss_fire_right_spinner_start();
+    std::map<std::uint32_t, std::map<std::uint8_t, int>> by_origin;  // origin -> direction -> speed word
+    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+    for (const EnemyBullet& bullet : g_bullets.bullets) {
+        if (bullet.flags == 0) continue;
+        EXPECT_EQ(bullet.flags & BULLET_TYPE_MASK, 4);
+        by_origin[static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x][static_cast<std::uint8_t>(bullet.direction)] =
+            static_cast<std::int8_t>(bullet.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+    }
+    for (const std::uint8_t angle : {20, 4, 12}) {
+        SCOPED_TRACE(angle);
+        const std::uint8_t d = D_0026EC60[angle];
+        std::map<std::uint8_t, int> want;
+        for (const int k : {0, 3, 6, -3, -6}) {
+            want[static_cast<std::uint8_t>(d + k)] = 0;
+            want[static_cast<std::uint8_t>(d + 32 + k)] = -1;
+        }
+        EXPECT_EQ(by_origin[b.muzzle(S4_RIGHT_SPINNER, angle)], want);
+    }
+    bullets_clear();
 }
 
 }  // namespace stage4_boss_test_cases
