@@ -1168,3 +1168,108 @@ TEST(Stage1BossBreakableBullets, BBurstsIntoFourBulletsSpreadByItsDraws) {
 }
 
 }  // namespace stage1_boss_test_cases
+
+namespace stage1_boss_test_cases {
+
+// ---- Where each attack's bullets leave ----
+
+// A position pair plus an offset pair, half by half (no carry between the axes).
+std::uint32_t at_offset(std::uint32_t at, int dy, int dx) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>((at >> 16) + dy)) << 16 |
+           static_cast<std::uint16_t>((at & 0xFFFF) + dx);
+}
+
+struct Shot {
+    std::uint16_t type;
+    int speed;
+    std::uint8_t direction;
+    std::uint32_t from;  // the origin less the part's position, half by half
+};
+
+// The bullets of `attack`'s first firing frame, each origin taken relative to entity `part`.
+std::vector<Shot> first_shots(std::uint8_t attack, const std::vector<std::uint16_t>& params, std::size_t part) {
+    std::vector<std::uint32_t> part_at;  // after each frame's pass; before the bench, which may run its probes
+    std::vector<int> added;
+    Bench b;
+    b.to_fight();
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        const EnemyEntity* e = s.entity(part);
+        part_at.push_back(e == nullptr ? 0
+                                       : static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 |
+                                             static_cast<std::uint16_t>(e->x));
+        added.push_back(g_bullet_speed_bonus + g_hyper_bullet_speed);
+    });
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    b.s.run(2);
+    reg_set_w(reg_d0, attack);
+    boss_attack_start();
+    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
+    std::size_t i = 1;
+    for (const std::uint16_t p : params) words[i++] = p;
+    const std::size_t before = b.s.bullets.size();
+    for (int f = 0; f < 200 && b.s.bullets.size() == before; ++f) b.s.run(1);
+    std::vector<Shot> shots;
+    for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
+        const auto& x = b.s.bullets[k];
+        const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        const int bonus = added.at(added.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        shots.push_back({x.type, static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus),
+                         static_cast<std::uint8_t>(x.direction),
+                         static_cast<std::uint32_t>(static_cast<std::uint16_t>((x.origin >> 16) - (at >> 16))) << 16 |
+                             static_cast<std::uint16_t>((x.origin & 0xFFFF) - (at & 0xFFFF))});
+    }
+    return shots;
+}
+
+std::uint32_t offset(int dy, int dx) { return at_offset(0, dy, dx); }
+
+// The front guns and the ports sit at fixed offsets from the body; the side muzzles are the
+// side's position less 0x093FFEC0 (right) or 0x09400140 (left) as one 32-bit value, which with a
+// side's short axis below 0xFEC0 and above 0x0140 is 0x0940 up the long axis and 0x0140 out.
+TEST(Stage1BossAttacks, BulletsLeaveFromTheirGunsAndMuzzles) {
+    struct Case {
+        const char* name;
+        std::uint8_t attack;
+        std::vector<std::uint16_t> params;
+        std::size_t part;
+        std::vector<std::uint32_t> from;  // in firing order
+        std::vector<int> directions;      // in firing order; empty: aimed or random, only turns below
+        std::vector<int> turns;           // each direction less the first; empty: not compared
+    };
+    const std::uint32_t right_muzzle = offset(-0x0940, 0x0140), left_muzzle = offset(-0x0940, -0x0140);
+    const std::vector<Case> cases = {
+        {"11 front guns: guns 1, 3, 0, 2 straight down", 11, {}, BODY,
+         {offset(-5312, 1024), offset(-5952, 1024), offset(-5312, -1024), offset(-5952, -1024)},
+         {128, 128, 128, 128}, {}},
+        {"12 front spread: five from gun 0, five from gun 1", 12, {}, BODY,
+         {offset(-5312, -1024), offset(-5312, -1024), offset(-5312, -1024), offset(-5312, -1024), offset(-5312, -1024),
+          offset(-5312, 1024), offset(-5312, 1024), offset(-5312, 1024), offset(-5312, 1024), offset(-5312, 1024)},
+         {128, 140, 152, 116, 104, 128, 140, 152, 116, 104}, {}},
+        {"0 rage: ports 2, 3, 0, 1", 0, {}, BODY,
+         {offset(-2688, -576), offset(-2688, 576), offset(-1152, -896), offset(-1152, 896)}, {}, {0, -4, 6, -10}},
+        {"5 right main gun", 5, {}, RIGHT, {right_muzzle, right_muzzle}, {}, {0, -128}},
+        {"6 left main gun", 6, {}, LEFT, {left_muzzle, left_muzzle}, {}, {0, -128}},
+        {"3 right beam", 3, {8, 1, 0}, RIGHT, {right_muzzle, right_muzzle, right_muzzle}, {}, {0, 20, 40}},
+        {"4 left beam", 4, {8, 1, 0}, LEFT, {left_muzzle, left_muzzle, left_muzzle}, {}, {0, 20, 40}},
+        {"1 turrets 0 to 3", 1, {4, 48, 8}, BODY,
+         {offset(0x09C0, 0x0400), offset(0x09C0, -0x03C0), offset(0x0F40, 0x0600), offset(0x0F40, -0x0640)}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Shot> shots = first_shots(c.attack, c.params, c.part);
+        ASSERT_EQ(shots.size(), c.from.size());
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shots[i].from, c.from[i]) << std::hex << shots[i].from << " " << c.from[i];
+            if (!c.directions.empty()) {
+                EXPECT_EQ(shots[i].direction, c.directions[i]);
+            }
+            if (!c.turns.empty()) {
+                EXPECT_EQ(static_cast<std::int8_t>(shots[i].direction - shots[0].direction), c.turns[i]);
+            }
+        }
+    }
+}
+
+}  // namespace stage1_boss_test_cases

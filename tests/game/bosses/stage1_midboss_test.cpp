@@ -18,9 +18,13 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -494,6 +498,194 @@ TEST_F(Stage1Midboss, CraterStampsInsideTheLayerUntilLine261) {
         s.run(1);
         EXPECT_EQ(s.removal_frame(), 5);
     }
+}
+
+}  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+// The core's two volleys of an opening. The first (two volleys left, even) is the singles of the
+// fan: 44 directions aim - 86 + 4j in groups of four, of which the six even groups fire, type 3 at
+// speed 5, each from the body + (0x1200, 0) + the 432 ring offset of its direction as one 32-bit
+// sum. The second (one left, odd) is the aimed burst of seven, type 3 at speed 3 from aim - 12 to
+// aim + 12 by 4, from the body + (0x2700, 0), then the five odd groups as type-4 pairs at speed 5
+// from the body + (0x2700, 0) + the ring offset (one bullet each in the first loop).
+TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
+    std::map<int, std::uint32_t> body_at;  // before the bench, which runs its probes to its end
+    EnemyScenario s;
+    const auto path = s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00});
+    s.place(MIDBOSS, path, 0, 4, 216).player1(0x1000, 0x1C00).record();
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (const EnemyEntity* body = sc.removal_frame() == 0 ? sc.entity(0) : nullptr)
+            body_at[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(body->y)) << 16 |
+                             static_cast<std::uint16_t>(body->x);
+        bullets_clear();
+    });
+    std::vector<int> frames;  // frames with core bullets (types 3 and 4)
+    for (int f = 0; f < 800 && frames.size() < 2; ++f) {
+        s.run(1);
+        for (const auto& b : s.bullets)
+            if (b.frame == s.frame() && (b.type == 3 || b.type == 4)) {
+                frames.push_back(s.frame());
+                break;
+            }
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    struct Shot {
+        std::uint16_t type;
+        int speed, direction;
+        std::uint32_t origin;
+    };
+    const auto volley = [&](int frame) {
+        std::vector<Shot> v;
+        for (const auto& b : s.bullets) {
+            if (b.frame != frame || (b.type != 3 && b.type != 4)) continue;
+            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * b.type + TYPE_SPEED_ADD]);
+            v.push_back({b.type, static_cast<std::int8_t>(b.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                         b.direction, b.origin});
+        }
+        return v;
+    };
+    // The bullet takes the body's pair plus the offset pair half by half.
+    const auto from = [](std::uint32_t body, int along, int across) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) + along)) << 16 |
+               static_cast<std::uint16_t>((body & 0xFFFF) + across);
+    };
+    // (along, 0) plus the 432 ring offset of direction d.
+    const auto ring = [&](std::uint32_t body, int along, int d) {
+        const CoordOffset o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
+        return from(body, along + o.y, o.x);
+    };
+    const std::vector<Shot> singles = volley(frames[0]), second = volley(frames[1]);
+    ASSERT_EQ(second.size(), 7u + 20u);
+    const int aim = second[3].direction;
+    const std::uint32_t body1 = body_at.at(frames[0]), body2 = body_at.at(frames[1]);
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(testing::Message() << "burst " << i);
+        EXPECT_EQ(second[i].type, 3);
+        EXPECT_EQ(second[i].speed, 3);
+        EXPECT_EQ(second[i].direction, (aim - 12 + 4 * static_cast<int>(i)) & 0xFF);
+        EXPECT_EQ(second[i].origin, from(body2, 0x2700, 0));
+    }
+    std::vector<int> pair_directions, single_directions;
+    for (int g = 0; g < 11; ++g)
+        for (int k = 0; k < 4; ++k) (g % 2 == 0 ? single_directions : pair_directions).push_back((aim - 86 + 16 * g + 4 * k) & 0xFF);
+    for (std::size_t i = 0; i < 20; ++i) {
+        SCOPED_TRACE(testing::Message() << "pair " << i);
+        const Shot& x = second[7 + i];
+        EXPECT_EQ(x.type, 4);
+        EXPECT_EQ(x.speed, 5);
+        EXPECT_EQ(x.direction, pair_directions[i]);
+        EXPECT_EQ(x.origin, ring(body2, 0x2700, pair_directions[i]));
+    }
+    // The singles: the same aim when the body and the player stood the same (the body follows the
+    // scroll, so the first direction is taken from the volley itself).
+    ASSERT_EQ(singles.size(), 24u);
+    const int first = singles[0].direction;
+    for (std::size_t i = 0; i < 24; ++i) {
+        SCOPED_TRACE(testing::Message() << "single " << i);
+        const int d = (first + single_directions[i] - single_directions[0]) & 0xFF;
+        EXPECT_EQ(singles[i].type, 3);
+        EXPECT_EQ(singles[i].speed, 5);
+        EXPECT_EQ(singles[i].direction, d);
+        EXPECT_EQ(singles[i].origin, ring(body1, 0x1200, d));
+    }
+}
+
+}  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+std::uint32_t bcd_sum(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t out = 0, carry = 0;
+    for (int shift = 0; shift < 32; shift += 4) {
+        std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
+        carry = d > 9 ? 1 : 0;
+        if (carry != 0) d -= 10;
+        out |= d << shift;
+    }
+    return out;
+}
+
+// The kill values: an arm shot off pays 0x26 beside its hit, the fortress 0x353 beside its hit,
+// credited to the side that shot (player 1 here); the arms blown off with it pay nothing more.
+// Each kill on a bench of its own, so that no chain joins them.
+TEST_F(Stage1Midboss, AShotOffArmPays26AndTheFortress353) {
+    struct Case {
+        const char* name;
+        std::size_t entity;
+        int hit, kill;
+        std::int16_t damage;
+        std::uint32_t value;
+    };
+    const Case cases[] = {{"arm", 1, frame_at(216) + 18, frame_at(216) + 20, 2000, 0x26},
+                          {"fortress", 0, frame_at(216) + 38, frame_at(216) + 40, 14000, 0x353}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        p1_chain_state_clear();
+        p2_chain_state_clear();
+        EnemyScenario s;
+        place(s);
+        s.damage(c.hit, c.entity, 10).damage(c.kill, c.entity, c.damage);
+        s.run(c.kill + 4);
+        std::map<int, std::uint32_t> paid;
+        for (const auto& sc : s.scores) {
+            EXPECT_EQ(sc.credit, 0x10);
+            paid[sc.frame] = sc.value;
+        }
+        ASSERT_NE(paid[c.hit], 0u);
+        EXPECT_EQ(s.entity(c.entity)->flags & 0xFF00, 0x8000) << "shot off";
+        EXPECT_EQ(paid[c.kill], bcd_sum(paid[c.hit], c.value)) << std::hex << paid[c.kill];
+    }
+}
+
+}  // namespace stage1_midboss_test_cases
+
+namespace stage1_midboss_test_cases {
+
+// Where the fortress draws on layer 4: the body at its pair less (0x23FF, 0x1A00), the core at
+// (long - 0x400, short - 0xC00), each arm at its pair less (0x5FF, 0x400) and its hatch less
+// (0x3FF, 0x400) (a pair less a constant is one 32-bit subtraction); found by their size words.
+TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
+    std::multimap<std::uint16_t, std::uint32_t> drawn;  // size word -> position words, last frame
+    std::uint32_t body = 0;
+    std::vector<std::uint32_t> arms;
+    EnemyScenario s;
+    const auto pair_of = [](const EnemyEntity* e) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
+    };
+    // Before the bench's own probe, which empties the queues.
+    s.add_pass_probe([&](EnemyScenario& sc, int) {
+        drawn.clear();
+        arms.clear();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+        for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i)
+            drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
+        if (sc.removal_frame() != 0 || sc.entity(0) == nullptr) return;
+        body = pair_of(sc.entity(0));
+        for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms.push_back(pair_of(sc.entity(1 + 2 * k)));
+    });
+    place(s);
+    s.run(40);
+    ASSERT_EQ(arms.size(), STAGE1_MIDBOSS_ARMS);
+    const auto words = [](std::uint32_t p) { return coord_pair_sprite_words(p); };
+    const auto positions = [&](std::uint16_t size) {
+        std::multiset<std::uint32_t> out;
+        const auto [from, to] = drawn.equal_range(size);
+        for (auto it = from; it != to; ++it) out.insert(it->second);
+        return out;
+    };
+    EXPECT_EQ(positions(0x24D0), (std::multiset<std::uint32_t>{words(body - 0x23FF1A00u)}));
+    const std::uint32_t core = static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) - 0x400)) << 16 |
+                               static_cast<std::uint16_t>((body & 0xFFFF) - 0xC00);
+    EXPECT_EQ(positions(0x1A60), (std::multiset<std::uint32_t>{words(core)}));
+    std::multiset<std::uint32_t> arm_words, hatch_words;
+    for (const std::uint32_t a : arms) {
+        arm_words.insert(words(a - 0x05FF0400u));
+        hatch_words.insert(words(a - 0x03FF0400u));
+    }
+    EXPECT_EQ(positions(0x0620), arm_words);
+    EXPECT_EQ(positions(0x0420), hatch_words);
 }
 
 }  // namespace stage1_midboss_test_cases

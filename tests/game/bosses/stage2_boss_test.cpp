@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -866,6 +868,225 @@ TEST(Stage2Boss, SweepBShotsGoSlowerBackwards) {
         EXPECT_EQ(shots[i].direction, (d & 63) * 4);
         EXPECT_EQ(static_cast<std::int8_t>(shots[i].speed - speed_add - g_bullet_speed_bonus - g_hyper_bullet_speed),
                   from_a ? -6 : 2);
+    }
+}
+
+}  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// Where each attack's bullets leave, where they head and how fast, in the first frame that fires.
+// Offsets are added to a part's position half by half; an offset built of two pairs first is one
+// 32-bit sum (a negative short half borrows from the long one, as the arcade adds them).
+std::uint32_t packed(int along, int across) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+}
+std::uint32_t halves_add(std::uint32_t at, std::uint32_t offset) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>((at >> 16) + (offset >> 16))) << 16 |
+           static_cast<std::uint16_t>((at & 0xFFFF) + (offset & 0xFFFF));
+}
+
+struct Fired {
+    std::uint16_t type;
+    int speed, direction;
+    std::uint32_t from;  // the origin less the part's position, half by half
+};
+
+std::vector<Fired> first_fired(std::uint8_t attack, std::int16_t word0, std::int16_t word1, std::uint16_t loop,
+                               std::size_t part) {
+    std::vector<std::uint32_t> part_at;  // before the bench, which may run its probes to its end
+    Bench b(loop);
+    b.isolate();
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        const EnemyEntity* e = s.entity(part);
+        part_at.push_back(e != nullptr ? packed(e->y, e->x) : 0);
+    });
+    BossSlot* slot = b.start_attack(attack);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = word0;
+    reinterpret_cast<std::int16_t*>(slot->data)[1] = word1;
+    const std::size_t before = b.s.bullets.size();
+    for (int i = 0; i < 40 && b.s.bullets.size() == before; ++i) b.s.run(1);
+    std::vector<Fired> out;
+    for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
+        const auto& x = b.s.bullets[k];
+        const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                       x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+    }
+    return out;
+}
+
+TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
+    constexpr std::size_t SIDE_GUN_A = 6, SIDE_GUN_B = 7;
+    {
+        SCOPED_TRACE("shoulder cannon: the four muzzles off the torso, straight down (32 x 4), speed -2");
+        const std::vector<Fired> v = first_fired(13, 0, 1, 0, TORSO);
+        const std::uint32_t muzzles[4] = {packed(-1600, -3968), packed(-1600, -3072), packed(-640, -1792),
+                                          packed(-640, 256)};
+        ASSERT_EQ(v.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(v[i].from, muzzles[i]) << i;
+            EXPECT_EQ(v[i].direction, 128) << i;
+            EXPECT_EQ(v[i].speed, -2) << i;
+            EXPECT_EQ(v[i].type, 7) << i;
+        }
+    }
+    {
+        SCOPED_TRACE("shoulder cannon, second loop: speed 18, each doubled by the fire at 18 + 6");
+        const std::vector<Fired> v = first_fired(13, 0, 1, 1, TORSO);
+        ASSERT_EQ(v.size(), 8u);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 18; }), 4);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 24; }), 4);
+    }
+    {
+        SCOPED_TRACE("side gun: gun b at (-0x900, 0x80), then gun a at (-0x900, -0x80), straight down, speed 0");
+        const std::vector<Fired> b_side = first_fired(3, 0, 0, 0, SIDE_GUN_B);
+        const std::vector<Fired> a_side = first_fired(3, 0, 0, 0, SIDE_GUN_A);
+        ASSERT_EQ(b_side.size(), 2u);
+        ASSERT_EQ(a_side.size(), 2u);
+        EXPECT_EQ(b_side[0].from, packed(-0x900, 0x80));
+        EXPECT_EQ(a_side[1].from, packed(-0x900, -0x80));
+        for (const Fired& f : b_side) {
+            EXPECT_EQ(f.direction, 128);
+            EXPECT_EQ(f.speed, 0);
+            EXPECT_EQ(f.type, 7);
+        }
+    }
+    for (const std::int16_t sign : {1, -1}) {
+        SCOPED_TRACE(testing::Message() << "torso rapid, sign " << sign);
+        // D, D + 12, D - 12 at speed 8, type 19; each from (0x0800, +-0x0100) plus the 166 ring
+        // offset of D & 63, one 32-bit sum.
+        const std::vector<Fired> v = first_fired(1, sign, 1, 0, TORSO);
+        ASSERT_EQ(v.size(), 3u);
+        const int turns[3] = {0, 12, -12};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]);
+            EXPECT_EQ(v[i].speed, 8);
+            EXPECT_EQ(v[i].type, 19);
+            const CoordOffset ring = g_direction64_offsets_166[v[i].direction & 63];
+            const std::uint32_t start = sign > 0 ? 0x08000100u : 0x07FFFF00u;
+            EXPECT_EQ(v[i].from, start + packed(ring.y, ring.x)) << std::hex << v[i].from;
+        }
+    }
+    {
+        SCOPED_TRACE("knee gun: turret 2's D, D + 12, D - 12 at speed -1");
+        const std::vector<Fired> v = first_fired(10, 1, 0, 0, 2);
+        ASSERT_EQ(v.size(), 3u);
+        const int turns[3] = {0, 12, -12};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]) << i;
+            EXPECT_EQ(v[i].speed, -1) << i;
+            EXPECT_EQ(v[i].type, 7) << i;
+        }
+    }
+}
+
+}  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// The parts stand at their fixed offsets from the torso (to the 1/64 pixel a packed add may carry),
+// and each is drawn on layer 2 at its position less its own pair (one 32-bit subtraction), found
+// by its size word.
+TEST(Stage2Boss, ThePartsFollowTheTorsoAndAreDrawnAtTheirOffsets) {
+    Bench b;
+    b.isolate();
+    b.s.run(5);
+    const auto at = [&](std::size_t e) { return packed(b.s.entity(e)->y, b.s.entity(e)->x); };
+    const std::uint32_t torso = at(TORSO);
+    const struct {
+        std::size_t entity;
+        int along, across;
+    } follows[] = {{1, -6144, 768}, {2, -4544, 1728}, {3, -4544, -1728}, {4, -64, 3264},
+                   {5, -64, -3264}, {6, 1344, 5248}, {7, 1344, -5248}, {8, -768, 0}};
+    for (const auto& f : follows) {
+        SCOPED_TRACE(f.entity);
+        // The pair is added as one packed long: a negative short half may carry a 1/64 pixel.
+        EXPECT_NEAR(static_cast<std::int16_t>((at(f.entity) >> 16) - (torso >> 16)), f.along, 1);
+        EXPECT_EQ(static_cast<std::int16_t>(at(f.entity) - torso), f.across);
+    }
+
+    std::multimap<std::uint16_t, std::uint32_t> drawn;  // size word -> sprite position words
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
+        drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
+    const auto words = [](std::uint32_t pair, std::uint32_t less) { return coord_pair_sprite_words(pair - less); };
+    const auto lower = at(1) - 0x300;  // the lower part's short axis lowered first (0x1C00-ish: no borrow)
+    const struct {
+        const char* name;
+        std::uint16_t size;
+        std::vector<std::uint32_t> positions;
+    } parts[] = {
+        {"lower", 0x1480, {words(lower, 0x13FF1000)}},
+        {"shoulder cannon", 0x1298, {words(torso, 0x0DFF1300)}},
+        {"shoulder turret mount", 0x0C98, {words(torso, 0x15FF1300)}},
+        {"torso", 0x1230, {words(torso, 0x11FF0600)}},
+        {"side guns", 0x0A20, {words(at(6), 0x09FF0400), words(at(7), 0x09FF0400)}},
+        {"turrets", 0x0620, {words(at(2), 0x05FF0400), words(at(3), 0x05FF0400)}},
+        {"shoulder turrets", 0x0A30, {words(at(4), 0x09FF0600), words(at(5), 0x09FF0600)}},
+        {"radome", 0x0418, {words(at(8), 0x03FF0300)}},
+    };
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.name);
+        std::multiset<std::uint32_t> seen, want(p.positions.begin(), p.positions.end());
+        const auto [from, to] = drawn.equal_range(p.size);
+        for (auto it = from; it != to; ++it) seen.insert(it->second);
+        EXPECT_EQ(seen, want);
+    }
+}
+
+}  // namespace stage2_boss_test_cases
+
+namespace stage2_boss_test_cases {
+
+// The body spread with the mode's usual parameters (step 2, speed -5, types 4 then 5): the first
+// fan of type 4 at -5, its centre and three each side 2 apart; nine frames later the second of
+// type 5 at -5 + 10, ten each side 4 apart, around the same direction. Both leave the torso at
+// (0x0800, 0) plus the 2CC ring offset of the fan's direction, as one 32-bit sum.
+TEST(Stage2Boss, TheBodySpreadsFansLeaveTheTorsoWithTheirTypesSpeedsAndSteps) {
+    std::map<int, std::uint32_t> torso_at;  // before the bench, which may run its probes to its end
+    Bench b;
+    b.isolate();
+    b.s.add_pass_probe([&](EnemyScenario& s, int frame) {
+        if (const EnemyEntity* e = s.entity(TORSO)) torso_at[frame] = packed(e->y, e->x);
+    });
+    BossSlot* slot = b.start_attack(14);
+    slot->data[1] = 2;
+    reinterpret_cast<std::int16_t*>(slot->data)[1] = -5;
+    reinterpret_cast<std::int16_t*>(slot->data)[2] = 4;
+    reinterpret_cast<std::int16_t*>(slot->data)[3] = 5;
+    const std::size_t before = b.s.bullets.size();
+    b.s.run(12);
+    std::map<int, std::vector<test_support::ScenarioBullet>> fans;
+    for (std::size_t i = before; i < b.s.bullets.size(); ++i) fans[b.s.bullets[i].frame].push_back(b.s.bullets[i]);
+    ASSERT_EQ(fans.size(), 2u);
+    const struct {
+        std::uint16_t type;
+        int speed, step, each_side;
+    } want[2] = {{4, -5, 2, 3}, {5, 5, 4, 10}};
+    int centre = -1;
+    std::size_t n = 0;
+    for (const auto& [frame, fan] : fans) {
+        SCOPED_TRACE(n);
+        const auto& w = want[n++];
+        ASSERT_EQ(fan.size(), static_cast<std::size_t>(1 + 2 * w.each_side));
+        const int d = fan[0].direction;  // the centre goes first
+        if (centre < 0) centre = d;
+        EXPECT_EQ(d, centre) << "both fans around the direction taken at the start";
+        std::multiset<int> turns, expected{0};
+        for (int k = 1; k <= w.each_side; ++k) expected.insert({k * w.step, -k * w.step});
+        const CoordOffset ring = g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4];
+        const std::uint32_t origin = halves_add(torso_at.at(frame), 0x08000000u + packed(ring.y, ring.x));
+        for (const auto& x : fan) {
+            turns.insert(static_cast<std::int8_t>(x.direction - d));
+            EXPECT_EQ(x.type, w.type);
+            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+            EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), w.speed);
+            EXPECT_EQ(x.origin, origin) << std::hex << x.origin;
+        }
+        EXPECT_EQ(turns, expected);
     }
 }
 

@@ -17,9 +17,13 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
@@ -321,6 +325,143 @@ TEST_F(Stage2Midboss, ExtraSpriteOnlyInTheFirstLoop) {
         const auto least = *std::min_element(counts.begin(), counts.end());
         EXPECT_EQ(most, loop == 0 ? 6 : 5);
         EXPECT_EQ(least, 5);
+    }
+}
+
+}  // namespace stage2_midboss_test_cases
+
+namespace stage2_midboss_test_cases {
+
+// The kill pays 0x457 beside the killing frame's hit, credited to the side that shot it.
+TEST_F(Stage2Midboss, TheKillPays457) {
+    const auto bcd_sum = [](std::uint32_t a, std::uint32_t b) {
+        std::uint32_t out = 0, carry = 0;
+        for (int shift = 0; shift < 32; shift += 4) {
+            std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
+            carry = d > 9 ? 1 : 0;
+            if (carry != 0) d -= 10;
+            out |= d << shift;
+        }
+        return out;
+    };
+    p1_chain_state_clear();
+    p2_chain_state_clear();
+    EnemyScenario s;
+    place(s);
+    const int kill = ARMED_AT + 50;
+    s.damage(kill - 1, 0, 32767).damage(kill, 1, 32767).run(kill + 4);
+    ASSERT_EQ(s.explosions.empty() ? 0 : s.explosions.front().frame, kill);
+    std::map<int, std::uint32_t> paid;
+    for (const auto& sc : s.scores) {
+        EXPECT_EQ(sc.credit, 0x10);
+        paid[sc.frame] = sc.value;
+    }
+    ASSERT_NE(paid[kill - 1], 0u);
+    EXPECT_EQ(paid[kill], bcd_sum(paid[kill - 1], 0x457)) << std::hex << paid[kill];
+}
+
+}  // namespace stage2_midboss_test_cases
+
+namespace stage2_midboss_test_cases {
+
+// The first beam volley, the first pincer pass and the first ring volley: where each bullet
+// leaves the gunship, its direction, type and speed. A start offset built of two pairs is one
+// 32-bit sum (a negative short half borrows from the long one); the bullet adds it to the
+// gunship's position half by half.
+TEST_F(Stage2Midboss, EachVolleyLeavesItsMuzzlesWithItsTypesAndSpeeds) {
+    const auto packed = [](int along, int across) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+    };
+    const auto of = [&](const CoordOffset& o) { return packed(o.y, o.x); };
+    std::map<int, std::uint32_t> body_at;  // before the bench, which may run its probes to its end
+    EnemyScenario s;
+    place(s);
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (const EnemyEntity* e = sc.removal_frame() == 0 ? sc.entity(0) : nullptr) body_at[frame] = packed(e->y, e->x);
+    });
+    struct Shot {
+        std::uint16_t type;
+        int speed, direction;
+        std::uint32_t from;
+    };
+    // The bullets of the first frame that fires `type`, their origins less the gunship's position.
+    const auto first = [&](std::uint16_t type) {
+        std::vector<Shot> v;
+        for (int f = 0; f < 2000 && v.empty(); ++f) {
+            const std::size_t before = s.bullets.size();
+            s.run(1);
+            bool fired = false;
+            for (std::size_t k = before; k < s.bullets.size(); ++k) fired = fired || s.bullets[k].type == type;
+            if (!fired) continue;
+            const std::uint32_t at = body_at.at(s.frame());
+            for (std::size_t k = before; k < s.bullets.size(); ++k) {
+                const auto& x = s.bullets[k];
+                const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+                v.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                             x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+            }
+        }
+        return v;
+    };
+    {
+        SCOPED_TRACE("beam volley: twelve type 19 at -2, each off its muzzle and the 166 ring of its direction");
+        const std::uint32_t muzzles[12] = {packed(-0xA00, -0x500),  packed(-0xE00, 0x880),  packed(-0xC40, -0x500),
+                                           packed(-0x7C0, 0x880),   packed(-0x1080, 0x500), packed(-0xC40, 0x500),
+                                           packed(-0xB00, -0x880),  packed(-0x1080, -0x500), packed(-0xB00, 0x880),
+                                           packed(-0x7C0, -0x880),  packed(-0xE00, -0x880), packed(-0xA00, 0x500)};
+        const std::vector<Shot> v = first(19);
+        ASSERT_EQ(v.size(), 12u);
+        for (std::size_t i = 0; i < 12; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i].type, 19);
+            EXPECT_EQ(v[i].speed, -2);
+            EXPECT_EQ((v[i].direction - v[0].direction) % 8, 0) << "the aim plus 8 x a draw";
+            const std::uint32_t ring = of(stage1_midboss_direction64_offsets_166[((v[i].direction + 2) & 0xFC) / 4]);
+            EXPECT_EQ(v[i].from, muzzles[i] + ring) << std::hex << v[i].from;
+        }
+    }
+    {
+        SCOPED_TRACE("pincer pass: type 7 at 24 along each turret, then the fast one 42 steps out");
+        const std::vector<Shot> v = first(7);
+        ASSERT_EQ(v.size(), 4u);
+        for (const Shot& x : v) {
+            EXPECT_EQ(x.type, 7);
+            EXPECT_EQ(x.speed, 24);
+        }
+        EXPECT_EQ(static_cast<std::int8_t>(v[1].direction - v[0].direction), -42);
+        EXPECT_EQ(static_cast<std::int8_t>(v[3].direction - v[2].direction), 42);
+        const CoordOffset oa = g_direction_offsets_400[((v[0].direction + 4) & 0xFF) >> 3];
+        const CoordOffset ob = g_direction_offsets_400[((v[2].direction + 4) & 0xFF) >> 3];
+        EXPECT_EQ(v[0].from, packed(oa.y + 0xAC0, oa.x + 0x780));
+        EXPECT_EQ(v[1].from, v[0].from);
+        EXPECT_EQ(v[2].from, packed(ob.y + 0xAC0, ob.x - 0x780));
+        EXPECT_EQ(v[3].from, v[2].from);
+    }
+    {
+        SCOPED_TRACE("ring volley 12: sixteen type 3 at (16 - 12) / 2 every 16 steps, eight type 4 six slower");
+        const std::vector<Shot> v = first(3);
+        ASSERT_EQ(v.size(), 16u + 8u);
+        int d = v[0].direction, count_left = 15;
+        std::size_t i = 0;
+        while (i < v.size()) {
+            SCOPED_TRACE(i);
+            const std::uint32_t from = packed(-0xA00, 0x280) + of(g_direction64_offsets_432[((d + 2) & 0xFC) / 4]);
+            EXPECT_EQ(v[i].type, 3);
+            EXPECT_EQ(v[i].speed, 2);
+            EXPECT_EQ(v[i].direction, d & 0xFF);
+            EXPECT_EQ(v[i].from, from) << std::hex << v[i].from;
+            ++i;
+            if (count_left % 2 == 1) {
+                ASSERT_LT(i, v.size());
+                EXPECT_EQ(v[i].type, 4);
+                EXPECT_EQ(v[i].speed, -4);
+                EXPECT_EQ(v[i].direction, d & 0xFF);
+                EXPECT_EQ(v[i].from, from);
+                ++i;
+            }
+            d += 16;
+            --count_left;
+        }
     }
 }
 

@@ -13,6 +13,9 @@
 
 #include "game/bosses/stage3_boss.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
 namespace stage3_boss_attacks_test_cases {
@@ -289,6 +292,219 @@ TEST(Stage3BossSecondPhase, TheSideTurretRingsTurnFiveAVolleyMirroredOnTime) {
             }
             previous_frame = frame;
             previous_left = left;
+        }
+    }
+}
+
+}  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// ---- Where the first volley of each attack leaves, where it heads, its type and speed ----
+
+std::uint32_t packed(int along, int across) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+}
+
+struct Shot {
+    std::uint16_t type;
+    int speed, direction;
+    std::uint32_t from;  // the origin less the body's position, half by half
+};
+
+// Starts `attack` alone on a fighting boss and returns its first firing frame's bullets.
+std::vector<Shot> first_volley(std::uint8_t attack) {
+    std::vector<std::uint32_t> body_at;  // before the bench, which may run its probes to its end
+    Stage3Bench b;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        const EnemyEntity* body = s.entity(S3_BODY);
+        body_at.push_back(body != nullptr ? packed(body->y, body->x) : 0);
+        bullets_clear();  // an empty pool each frame: the bullets lie in the order they were fired
+    });
+    b.to_fight();
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    // No mode runs again to start attacks of its own beside this one.
+    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+    b.s.run(2);
+    reg_d0 = attack;
+    boss_attack_start();
+    const std::size_t before = b.s.bullets.size();
+    for (int f = 0; f < 300 && b.s.bullets.size() == before; ++f) b.s.run(1);
+    std::vector<Shot> out;
+    for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
+        const auto& x = b.s.bullets[k];
+        const std::uint32_t at = body_at.at(body_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                       x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+    }
+    return out;
+}
+
+struct Expected {
+    std::uint16_t type;
+    int speed;
+    int direction;  // absolute, or the turn from the first bullet when the case says so; -1: aimed
+    std::uint32_t from;
+};
+
+// Six-gun (fire 5): the six muzzles in order with A (12, 4) at d + 19, B (12, 3) at d, A at d - 19
+// and the same turned by 128 (k = 19). Main gun (fire 1): four ways from (-0x1E00, 0), type 0x13
+// at speed -3, +8 for a way within 31 steps of straight up. Body six-gun (fire 4): two aimed
+// (-2, 11) from (0x400, -+0x300); the fans from (-0x200, -+0x300) at 192.. and 64.. by 4 with A
+// (10, 3), B (6, 4), A - 8, B - 8; the three-ways (5, 5) from (-0x800, -+0x300) at 128, 112, 96
+// and 160, 144, 128.
+TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds) {
+    const std::uint32_t m0 = packed(-1216, -2176), m1 = packed(-2752, -2496), m2 = packed(-3840, -1600),
+                        m3 = packed(-1216, 2176), m4 = packed(-2752, 2496), m5 = packed(-3840, 1600);
+    {
+        SCOPED_TRACE("six-gun");
+        const std::vector<Shot> v = first_volley(5);
+        const std::vector<Expected> want = {{4, 12, 0, m0},   {3, 12, -19, m1}, {4, 12, -38, m2},
+                                            {4, 12, 90, m3},  {3, 12, 109, m4}, {4, 12, -128, m5}};
+        ASSERT_EQ(v.size(), want.size());
+        const int d = (v[0].direction - 19) & 0xFF;
+        EXPECT_TRUE(d == 0 || d >= 128) << "the burst direction is -|s|: " << d;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i].type, want[i].type);
+            EXPECT_EQ(v[i].speed, want[i].speed);
+            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), want[i].direction);
+            EXPECT_EQ(v[i].from, want[i].from) << std::hex << v[i].from;
+        }
+    }
+    {
+        SCOPED_TRACE("main gun");
+        const std::vector<Shot> v = first_volley(1);
+        ASSERT_EQ(v.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i].type, 0x13);
+            EXPECT_EQ(v[i].direction, (v[0].direction + 64 * static_cast<int>(i)) & 0xFF);
+            const bool up = v[i].direction <= 31 || v[i].direction >= 225;
+            EXPECT_EQ(v[i].speed, up ? 5 : -3);
+            EXPECT_EQ(v[i].from, packed(-0x1E00, 0));
+        }
+    }
+    {
+        SCOPED_TRACE("body six-gun");
+        const std::vector<Shot> v = first_volley(4);
+        const std::uint32_t fan_l = packed(-0x200, -0x300), fan_r = packed(-0x200, 0x300);
+        const std::uint32_t three_l = packed(-0x800, -0x300), three_r = packed(-0x800, 0x300);
+        const std::vector<Expected> want = {
+            {11, -2, -1, packed(0x400, -0x300)}, {11, -2, -1, packed(0x400, 0x300)},
+            {3, 10, 192, fan_l}, {4, 6, 196, fan_l}, {3, 2, 200, fan_l}, {4, -2, 204, fan_l},
+            {3, 10, 64, fan_r},  {4, 6, 60, fan_r},  {3, 2, 56, fan_r},  {4, -2, 52, fan_r},
+            {5, 5, 128, three_l}, {5, 5, 112, three_l}, {5, 5, 96, three_l},
+            {5, 5, 160, three_r}, {5, 5, 144, three_r}, {5, 5, 128, three_r},
+        };
+        ASSERT_EQ(v.size(), want.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(v[i].type, want[i].type);
+            EXPECT_EQ(v[i].speed, want[i].speed);
+            if (want[i].direction >= 0) {
+                EXPECT_EQ(v[i].direction, want[i].direction);
+            }
+            EXPECT_EQ(v[i].from, want[i].from) << std::hex << v[i].from;
+        }
+    }
+}
+
+}  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// Side turrets (fire 2), above 35839 hit points: from each lid a ring of three (-2, 4) bullets 85
+// steps apart, +8 for a bullet within 63 steps of straight up, each from the lid plus the 400 ring
+// offset of its turret's direction plus the pivot (0x1100, +-0x80) as one 32-bit sum; the left
+// ring turns +5 a volley and the right -5.
+TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
+    std::vector<std::uint32_t> lids[2];
+    std::vector<std::uint16_t> turrets[2];  // before the bench, which may run its probes to its end
+    Stage3Bench b;
+    b.s.add_pass_probe([&](EnemyScenario& s, int) {
+        for (int side = 0; side < 2; ++side) {
+            const EnemyEntity* lid = s.entity(side == 0 ? S3_LID_LEFT : S3_LID_RIGHT);
+            lids[side].push_back(lid != nullptr ? packed(lid->y, lid->x) : 0);
+            turrets[side].push_back(s.entity(S3_ANIM) != nullptr
+                                        ? arcade_word_read(s.entity(S3_ANIM), 2 * (side == 0 ? S3_TURRET_DIR_LEFT : S3_TURRET_DIR_RIGHT))
+                                        : 0);
+        }
+        bullets_clear();
+    });
+    b.to_fight();
+    b.set_hp(40000);
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+    b.s.run(2);
+    reg_d0 = 2;
+    boss_attack_start();
+    const std::size_t before = b.s.bullets.size();
+    for (int f = 0; f < 100 && b.s.bullets.size() == before; ++f) b.s.run(1);
+    std::vector<test_support::ScenarioBullet> v(b.s.bullets.begin() + static_cast<std::ptrdiff_t>(before), b.s.bullets.end());
+    ASSERT_EQ(v.size(), 6u);
+    const std::size_t at = lids[0].size() - 1;
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const int side = i < 3 ? 0 : 1;
+        const auto& x = v[i];
+        EXPECT_EQ(x.type, 4);
+        EXPECT_EQ(static_cast<std::uint8_t>(x.direction - v[side * 3].direction), 85 * (i % 3));
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+        const bool up = x.direction <= 63 || x.direction >= 193;
+        EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), up ? 6 : -2);
+        const CoordOffset ring = g_direction_offsets_400[(turrets[side][at] & 0x3E) / 2];
+        const std::uint32_t offset = packed(ring.y, ring.x) + (side == 0 ? 0x11000080u : 0x1100FF80u);
+        const std::uint32_t lid = lids[side][at];
+        EXPECT_EQ(x.origin, packed((lid >> 16) + (offset >> 16), (lid & 0xFFFF) + (offset & 0xFFFF))) << std::hex << x.origin;
+    }
+    // The two rings mirror: the right ring starts at minus the left ring's start.
+    EXPECT_EQ(static_cast<std::uint8_t>(v[0].direction + v[3].direction), 0);
+}
+
+}  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// Main gun b (fire 6): its first shot is (-3, 11) from (-0x1E00, 0) off the body. Side turrets b
+// (fire 7): the left side fires first (delay 96 against 158), eleven shots 4 steps apart rising
+// from its turret's direction - 20: the even ones of the count down from 10 a pair of (3, 4) and
+// (6, 4), the odd ones one (0, 5).
+TEST(Stage3BossAttacks, MainGunBAndSideTurretsBFirstShots) {
+    {
+        SCOPED_TRACE("main gun b");
+        const std::vector<Shot> v = first_volley(6);
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].type, 11);
+        EXPECT_EQ(v[0].speed, -3);
+        EXPECT_EQ(v[0].from, packed(-0x1E00, 0));
+    }
+    {
+        SCOPED_TRACE("side turrets b");
+        const std::vector<Shot> v = first_volley(7);
+        ASSERT_EQ(v.size(), 17u);
+        std::size_t n = 0;
+        for (int i = 10; i >= 0; --i) {
+            SCOPED_TRACE(i);
+            const int turn = 4 * (10 - i);
+            if (i % 2 == 0) {
+                for (const int speed : {3, 6}) {
+                    ASSERT_LT(n, v.size());
+                    EXPECT_EQ(v[n].type, 4);
+                    EXPECT_EQ(v[n].speed, speed);
+                    EXPECT_EQ(static_cast<std::uint8_t>(v[n].direction - v[0].direction), turn);
+                    ++n;
+                }
+            } else {
+                ASSERT_LT(n, v.size());
+                EXPECT_EQ(v[n].type, 5);
+                EXPECT_EQ(v[n].speed, 0);
+                EXPECT_EQ(static_cast<std::uint8_t>(v[n].direction - v[0].direction), turn);
+                ++n;
+            }
         }
     }
 }

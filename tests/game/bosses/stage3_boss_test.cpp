@@ -16,6 +16,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -116,6 +117,55 @@ TEST(Stage3Boss, ThePartsDrawOnLayer2) {
     EXPECT_EQ(sprites[6].code_low, 0x15A6 + (b.anim_word(S3_TURRET_DIR_LEFT) & 0x3E) / 2);
     EXPECT_EQ(sprites[7].code_low, 0x15A6 + (b.anim_word(S3_TURRET_DIR_RIGHT) & 0x3E) / 2);
     EXPECT_EQ(sprites[8].code_low, 0x1C1B) << "the six-gun, closed";
+}
+
+// Every part's sprite position: a pair less a constant is one 32-bit subtraction; the bars sit off
+// the body, the lids (with their turrets) at the body + (-2048, -+3072) plus their slide offsets
+// (to the 1/64 pixel a packed add may carry).
+TEST(Stage3Boss, EachPartIsDrawnAtItsPosition) {
+    Stage3Bench b;
+    b.to_first_mode();
+    b.s.run(1);
+    ASSERT_EQ(g_sprite_layer2_used, 9 * sizeof(SpriteEntry));
+    const auto* sprites = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer2));
+    const auto pair_of = [&](std::size_t e) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.s.entity(e)->y)) << 16 |
+               static_cast<std::uint16_t>(b.s.entity(e)->x);
+    };
+    const auto halves = [](std::uint32_t p, int along, int across) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>((p >> 16) + along)) << 16 |
+               static_cast<std::uint16_t>((p & 0xFFFF) + across);
+    };
+    const std::uint32_t body = pair_of(S3_BODY);
+    // The lids: no slide in the first mode.
+    EXPECT_EQ(arcade_word_read(b.s.entity(S3_LID_LEFT), 2 * S3_LID_SLIDE_LONG), 0);
+    // The offset pair is added as one packed long: a negative short half may carry a 1/64 pixel.
+    for (const auto& [lid, across] : {std::pair<std::size_t, int>{S3_LID_LEFT, -3072}, {S3_LID_RIGHT, 3072}}) {
+        EXPECT_NEAR(static_cast<std::int16_t>((pair_of(lid) >> 16) - (body >> 16)), -2048, 1) << lid;
+        EXPECT_EQ(static_cast<std::int16_t>(pair_of(lid) - body), across) << lid;
+    }
+    EXPECT_EQ(pair_of(S3_TURRET_LEFT), pair_of(S3_LID_LEFT));
+    EXPECT_EQ(pair_of(S3_TURRET_RIGHT), pair_of(S3_LID_RIGHT));
+    const std::uint32_t left = pair_of(S3_LID_LEFT), right = pair_of(S3_LID_RIGHT);
+    const std::uint32_t want[9] = {
+        body - 0x2FBF1800u,
+        body - 0x21FF1400u,
+        halves(body, 1216, -2560) - 0x0FFF0400u,
+        halves(body, 1216, 2560) - 0x0FFF0400u,
+        left - 0x1BFF0900u,
+        right - 0x1BFF0900u,
+        halves(left, 0x0D00, -0x0280),
+        halves(right, 0x0D00, -0x0380),
+        body - 0x13BF0C00u,
+    };
+    const std::uint16_t sizes[9] = {0x14C0, 0x22A0, 0x1020, 0x1020, 0x1C48, 0x1C48, 0x0418, 0x0418, 0x0A60};
+    for (std::size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        const std::uint32_t words = coord_pair_sprite_words(want[i]);
+        EXPECT_EQ(sprites[i].position_long, words >> 16);
+        EXPECT_EQ(sprites[i].position_short, words & 0xFFFF);
+        EXPECT_EQ(sprites[i].size, sizes[i]);
+    }
 }
 
 // The turrets turn toward the player every 2 frames; with nobody in play they keep their

@@ -22,6 +22,9 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
@@ -526,6 +529,74 @@ TEST_F(Stage3Midboss, EnemiesStoppedPauseAllButTheHistoryAndHits) {
     EXPECT_EQ(run->unit1[330].x, run->body[300].x - 0x1000);
     EXPECT_EQ(run->hit_points[330], STAGE3_MIDBOSS_HIT_POINTS - 1000);
     EXPECT_NE(run->unit1[300].y, run->body[300].y) << "the units were trailing before";
+}
+
+}  // namespace stage3_midboss_test_cases
+
+namespace stage3_midboss_test_cases {
+
+// With nobody in play the aims are 32. Attack a's first volley: from each unit, seven (-4, 4)
+// bullets at 64-step directions 20 to 44 by 4, each from the unit's position plus the 2CC ring
+// pair of its direction and the unit's draw offset (one 32-bit sum). Attack b's first volley:
+// (8, 3) at 256-step 126 and 130 from each unit plus its draw offset. The units take their new
+// places after the attacks have fired, so a volley leaves from where they stood a frame before.
+TEST_F(Stage3Midboss, TheUnitsFansAndShotsLeaveTheirGunsAtTheirSpeeds) {
+    const auto packed = [](int along, int across) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+    };
+    const auto halves_add = [](std::uint32_t at, std::uint32_t offset) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>((at >> 16) + (offset >> 16))) << 16 |
+               static_cast<std::uint16_t>((at & 0xFFFF) + (offset & 0xFFFF));
+    };
+    const auto speed_of = [](const test_support::ScenarioBullet& x) {
+        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        return static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+    };
+    EnemyScenario s;
+    auto run = place(s);
+    s.player1_out().player2_out();
+    s.run(1200);
+    const auto a = volleys(*run, 1, FAN_TYPE), b = volleys(*run, 2, SHOT_TYPE);
+    ASSERT_FALSE(a.empty());
+    ASSERT_FALSE(a[0].empty());
+    ASSERT_FALSE(b.empty());
+    ASSERT_FALSE(b[0].empty());
+    {
+        SCOPED_TRACE("attack a");
+        const int f = a[0][0];
+        std::vector<test_support::ScenarioBullet> fan;
+        for (const auto& x : s.bullets)
+            if (x.frame == f && x.type == FAN_TYPE) fan.push_back(x);
+        ASSERT_EQ(fan.size(), 14u);
+        for (std::size_t i = 0; i < 14; ++i) {
+            SCOPED_TRACE(i);
+            const EnemyEntity& unit = (i < 7 ? run->unit1 : run->unit2).at(f - 1);
+            const int d = 20 + 4 * static_cast<int>(i % 7);
+            const CoordOffset ring = g_direction64_offsets_2CC[d];
+            EXPECT_EQ(fan[i].direction, 4 * d);
+            EXPECT_EQ(speed_of(fan[i]), -4);
+            EXPECT_EQ(fan[i].origin, halves_add(packed(unit.y, unit.x),
+                                                packed(ring.y, ring.x) + packed(unit.sprite_dy, unit.sprite_dx)))
+                << std::hex << fan[i].origin;
+        }
+    }
+    {
+        SCOPED_TRACE("attack b");
+        const int f = b[0][0];
+        std::multiset<std::uint16_t> seen;
+        std::set<std::uint32_t> origins;
+        for (const auto& x : s.bullets) {
+            if (x.frame != f || x.type != SHOT_TYPE) continue;
+            seen.insert(x.direction);
+            origins.insert(x.origin);
+            EXPECT_GE(speed_of(x), 8);
+        }
+        EXPECT_EQ(std::set<std::uint16_t>(seen.begin(), seen.end()), (std::set<std::uint16_t>{126, 130}));
+        std::set<std::uint32_t> guns;
+        for (const EnemyEntity* unit : {&run->unit1.at(f - 1), &run->unit2.at(f - 1)})
+            guns.insert(halves_add(packed(unit->y, unit->x), packed(unit->sprite_dy, unit->sprite_dx)));
+        EXPECT_EQ(origins, guns);
+    }
 }
 
 }  // namespace stage3_midboss_test_cases

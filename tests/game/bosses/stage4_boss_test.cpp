@@ -20,10 +20,14 @@
 #include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/play/stage_clear.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
@@ -793,6 +797,88 @@ TEST(Stage4Boss, TheArmsFireFromBarrelAfterBarrelWhileTheSpinnerTurns) {
     }
     EXPECT_EQ(ticks, (std::vector<int>{32, 65, 98, 131, 164}));
     EXPECT_EQ(b.word(S4_LEFT_SPINNER, S4_WORD_A), (5 + 24 * 7 - 165) % 24) << "one step back every frame";
+}
+
+}  // namespace stage4_boss_test_cases
+
+namespace stage4_boss_test_cases {
+
+// In the fight each shown part is drawn on its layer at its entity's position less its pair (one
+// 32-bit subtraction), found by its size word; the spinners share theirs.
+TEST(Stage4Boss, EachShownPartIsDrawnAtItsEntityLessItsPair) {
+    Bench b;
+    b.to_fight();
+    b.s.run(3);
+    const auto at = [&](std::size_t i) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.e(i).y)) << 16 | static_cast<std::uint16_t>(b.e(i).x);
+    };
+    const struct {
+        const char* name;
+        SpriteCategory layer;
+        std::uint16_t size;
+        std::vector<std::uint32_t> positions;
+    } parts[] = {
+        {"core", SpriteCategory::layer4, 0x1290, {at(S4_CORE) - 0x11FF1200u}},
+        {"spine", SpriteCategory::layer4, 0x18A0, {at(S4_SPINE) - 0x17FF1400u}},
+        {"crossbar", SpriteCategory::layer4, 0x0A30, {at(S4_CROSSBAR) - 0x09FF0600u}},
+        {"spinners", SpriteCategory::layer4, 0x0830, {at(S4_RIGHT_SPINNER) - 0x07FF0600u, at(S4_LEFT_SPINNER) - 0x07FF0600u}},
+        {"aimed gun", SpriteCategory::layer4, 0x0628, {at(S4_GUN) - 0x05FF0500u}},
+        {"core spin", SpriteCategory::layer4, 0x1AB0, {at(S4_CORE) - 0x1DFF1600u}},
+        {"pods", SpriteCategory::layer2, 0x1040, {at(S4_RIGHT_POD) - 0x0FFF0800u, at(S4_LEFT_POD) - 0x0FFF0800u}},
+        {"pod doors", SpriteCategory::layer2, 0x0620, {at(S4_RIGHT_POD) - 0x0CBF0200u, at(S4_LEFT_POD) - 0x0CBF05C0u}},
+        {"lower hull", SpriteCategory::layer5, 0x28C0, {at(S4_HULL) - 0x27FF1800u}},
+    };
+    int found = 0;
+    for (const auto& p : parts) {
+        SCOPED_TRACE(p.name);
+        std::multiset<std::uint32_t> seen, want;
+        const SpriteEntry* e = sprite_queue_entries(p.layer);
+        for (std::size_t i = 0; i < sprite_queue_used(p.layer) / SPRITE_ENTRY_BYTES; ++i)
+            if (e[i].size == p.size) seen.insert(static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short);
+        if (seen.empty()) continue;  // a part hidden in this form
+        ++found;
+        for (const std::uint32_t pos : p.positions) want.insert(coord_pair_sprite_words(pos));
+        EXPECT_EQ(seen, want);
+    }
+    EXPECT_EQ(found, 5) << "the core, spine, crossbar, spinners and aimed gun show in the first form";
+}
+
+}  // namespace stage4_boss_test_cases
+
+namespace stage4_boss_test_cases {
+
+// A spinner volley's five ways around each barrel's direction d go at speed word 0, the five
+// around d + 32 at -1, all bullet type 4.
+TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    bullets_clear();
+    arcade_word_write(b.bytes(S4_RIGHT_SPINNER), S4_WORD_A, 19);
+    BossSlot slot{};
+    slot.word = 0x8001;
+    arcade_word_write(&slot, 2, 8);
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage4_boss_fire_right_spinner_start();
+    std::map<std::uint32_t, std::map<std::uint8_t, int>> by_origin;  // origin -> direction -> speed word
+    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+    for (const EnemyBullet& bullet : g_bullets.bullets) {
+        if (bullet.flags == 0) continue;
+        EXPECT_EQ(bullet.flags & BULLET_TYPE_MASK, 4);
+        by_origin[static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x][static_cast<std::uint8_t>(bullet.direction)] =
+            static_cast<std::int8_t>(bullet.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+    }
+    for (const std::uint8_t angle : {20, 4, 12}) {
+        SCOPED_TRACE(angle);
+        const std::uint8_t d = D_0026EC60[angle];
+        std::map<std::uint8_t, int> want;
+        for (const int k : {0, 3, 6, -3, -6}) {
+            want[static_cast<std::uint8_t>(d + k)] = 0;
+            want[static_cast<std::uint8_t>(d + 32 + k)] = -1;
+        }
+        EXPECT_EQ(by_origin[b.muzzle(S4_RIGHT_SPINNER, angle)], want);
+    }
+    bullets_clear();
 }
 
 }  // namespace stage4_boss_test_cases

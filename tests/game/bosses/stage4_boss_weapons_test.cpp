@@ -12,6 +12,8 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -328,6 +330,77 @@ TEST(Stage4BossWeapons, EachFixedShotMemberFiresItsDirectionsInOrder) {
         EXPECT_EQ(directions, m.directions);
     }
     bullets_clear();
+}
+
+}  // namespace stage4_boss_weapons_test_cases
+
+namespace stage4_boss_weapons_test_cases {
+
+// The speed word a shot was fired with: its speed less its type's own add and the global bonuses.
+int fired_speed(const Shot& s) {
+    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * s.type + TYPE_SPEED_ADD]);
+    return static_cast<std::int8_t>(s.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+}
+
+// The first volley of the aimed gun, the pods, the cutter bay and both sides: the speed words,
+// the directions and the muzzles (a packed offset is added to the part's position as one 32-bit
+// value).
+TEST(Stage4BossWeapons, EachFirstVolleysSpeedsDirectionsAndMuzzles) {
+    {
+        SCOPED_TRACE("aimed gun: D..D+9 and D-3..D-9 by 3 at -4, D+-26..66 by 8 at -8");
+        Bench b;
+        const auto shots = b.run(3, 20);
+        ASSERT_EQ(shots.count(13), 1u);
+        const auto& list = shots.at(13);
+        ASSERT_EQ(list.size(), 19u);
+        const std::uint8_t d = list[0].direction;
+        std::map<int, int> speed_by_turn;
+        for (const Shot& s : list) speed_by_turn[static_cast<std::int8_t>(s.direction - d)] = fired_speed(s);
+        std::map<int, int> want;
+        for (const int k : {0, 3, 6, 9, -3, -6, -9}) want[k] = -4;
+        for (const int k : {26, 34, 42, 50, 58, 66}) want[k] = want[-k] = -8;
+        EXPECT_EQ(speed_by_turn, want);
+    }
+    {
+        SCOPED_TRACE("pods: type 22 at -4, right pod + 0xF94001C0, left pod + 0xF93FFE40");
+        Bench b;
+        const auto shots = b.run(6, 5);
+        ASSERT_EQ(shots.count(3), 1u);
+        const auto& list = shots.at(3);
+        ASSERT_EQ(list.size(), 6u);
+        for (std::size_t i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(fired_speed(list[i]), -4);
+            EXPECT_EQ(list[i].origin, i < 3 ? b.position(S4_RIGHT_POD) + 0xF94001C0u : b.position(S4_LEFT_POD) + 0xF93FFE40u);
+        }
+    }
+    {
+        SCOPED_TRACE("cutter bay: type 5 at 0, right 68, 76, 60, 52 and left 196, 204, 188, 180");
+        Bench b;
+        const auto shots = b.run(8, 6);
+        ASSERT_EQ(shots.count(4), 1u);
+        std::map<std::uint32_t, std::vector<int>> by_origin;
+        for (const Shot& s : shots.at(4)) {
+            EXPECT_EQ(fired_speed(s), 0);
+            by_origin[s.origin].push_back(s.direction);
+        }
+        EXPECT_EQ(by_origin[b.position(S4_RIGHT_POD) + 0xF9400200u], (std::vector<int>{68, 76, 60, 52}));
+        EXPECT_EQ(by_origin[b.position(S4_LEFT_POD) + 0xF93FFE00u], (std::vector<int>{196, 204, 188, 180}));
+    }
+    {
+        SCOPED_TRACE("both sides: fan a of type 11 at 8 from the core + (0x800, 0)");
+        Bench b;
+        arcade_word_write(&b.slot, 16, 1);
+        const auto shots = b.run(13, 12);
+        ASSERT_EQ(shots.count(8), 1u);
+        std::vector<int> directions;
+        for (const Shot& s : shots.at(8)) {
+            EXPECT_EQ(fired_speed(s), 8);
+            EXPECT_EQ(s.origin, b.position(S4_CORE) + 0x08000000u);
+            directions.push_back(s.direction);
+        }
+        EXPECT_EQ(directions, (std::vector<int>{128, 134, 140, 146, 152, 158, 122, 116, 110, 104, 98}));
+    }
 }
 
 }  // namespace stage4_boss_weapons_test_cases

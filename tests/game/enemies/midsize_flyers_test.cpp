@@ -401,3 +401,27 @@ TEST(MidFlyers, IvoryCrownEdition) {
 
 }  // namespace midsize_flyers_test_cases
 #endif
+
+namespace midsize_flyers_test_cases {
+
+using namespace midsize_bench;
+
+// Each mid-size flyer's kill value: with no chain running it is the chain's first score.
+TEST(MidFlyers, EachKindsKillValue) {
+    const struct {
+        std::uint8_t kind;
+        std::uint32_t value;
+    } cases[] = {{128, 0x83}, {129, 0x271}, {130, 0x42}, {131, 0x320}, {149, 0x55}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(5, 0, 32767).damage(6, 0, 32767);
+        s.run(6);
+        ASSERT_NE(s.removal_frame(), 0);
+        EXPECT_EQ(g_p1_chain_first_score, c.value) << std::hex << g_p1_chain_first_score;
+    }
+}
+
+}  // namespace midsize_flyers_test_cases

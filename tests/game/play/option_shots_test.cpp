@@ -245,3 +245,45 @@ TEST_F(OptionShots, VolleyStepsFollowThePressTheIntervalAndTheRapidPress) {
 }
 
 }  // namespace option_shots_test_cases
+
+namespace option_shots_test_cases {
+
+// Pod 1's shot of the mirrored-pair styles at every shot power: how far ahead of the pod it
+// starts, its direction and its speed (style 2's list-1 shot in slot 0, style 6's first in slot 1).
+TEST_F(OptionShots, EachPowerStartsItsShotAheadWithItsDirectionAndSpeed) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::size_t slot;
+        std::uint16_t ahead[5], direction[5], speed[5];  // by shot power 0, 2, 4, 6, 8
+    };
+    const Case cases[] = {
+        {0, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {1, 2, 3, 4, 5}, {68, 80, 88, 96, 120}},
+        {2, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {16, 16, 16, 16, 16}, {64, 76, 84, 92, 116}},
+        {0, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {6, 6, 6, 6, 6}, {168, 168, 168, 168, 168}},
+        {2, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {16, 16, 16, 16, 16}, {164, 164, 164, 164, 164}},
+        {0, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {2, 3, 4, 5, 6}, {74, 86, 94, 102, 126}},
+        {2, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {12, 12, 12, 12, 12}, {70, 82, 90, 98, 122}},
+        {0, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {8, 8, 8, 8, 8}, {168, 168, 168, 168, 168}},
+        {2, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {12, 12, 12, 12, 12}, {164, 164, 164, 164, 164}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
+                                            << " power " << 2 * p);
+            start_formed(c.type, c.style);
+            g_two_player_game = 1;
+            arcade_word_write(p1(), pr::shot_power, static_cast<std::uint16_t>(2 * p));
+            if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+            fire(c.style == 2 ? option_shots_fire_style_a : option_shots_fire_style_c);
+            const std::uint8_t* s = shot(c.slot);
+            ASSERT_NE(w(s, 0), 0);
+            EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(opts(), os::pos_long)), c.ahead[p]);
+            EXPECT_EQ(b(s, 26), c.direction[p]);
+            EXPECT_EQ(b(s, 27), c.speed[p]);
+            task_reset_all();
+        }
+    }
+}
+
+}  // namespace option_shots_test_cases

@@ -510,3 +510,69 @@ TEST_F(ShotKinds, AKind0ShotFollowsTheShipInItsSecondFrameOnlyAndIsMirroredInIts
 }
 
 }  // namespace player_shots_test_cases
+
+namespace player_shots_test_cases {
+
+// Where each ship's shot leaves and where it heads, for every style, hyper state and shot power:
+// the template's start offset from the ship (long axis, short axis), its speed and its direction.
+// Type 0 pairs are mirror images (slot 14 on the minus side heading 255 or 254, slot 21 on the
+// plus side heading 1 or 2); style 4 and type 2 style 4 fire one shot from slot 9.
+TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::size_t slot;
+        std::int16_t along[5], across[5];  // by power 0, 2, 4, 6, 8
+        std::uint8_t speed[5], direction[5];
+    };
+    const Case cases[] = {
+        // Type 0, lists 1 and 2 (the list-1 shot; its mirror is checked below).
+        {0, 2, false, 14, {960, 960, 960, 960, 960}, {-320, -384, -448, -576, -640}, {80, 88, 96, 104, 128},
+         {255, 255, 255, 255, 254}},
+        {0, 2, true, 14, {1984, 1984, 1984, 1984, 1984}, {-896, -896, -896, -896, -896}, {232, 232, 232, 232, 232},
+         {254, 254, 254, 254, 254}},
+        {0, 4, false, 9, {1216, 1216, 1216, 1216, 1216}, {0, 0, 0, 0, 0}, {64, 72, 80, 88, 112}, {0, 0, 0, 0, 0}},
+        {0, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {232, 232, 232, 232, 232}, {0, 0, 0, 0, 0}},
+        {0, 6, false, 14, {960, 960, 960, 960, 960}, {-384, -448, -512, -704, -704}, {86, 94, 102, 110, 134},
+         {255, 255, 255, 255, 254}},
+        {0, 6, true, 14, {1984, 1984, 1984, 1984, 1984}, {-1024, -1024, -1024, -1024, -1024},
+         {232, 232, 232, 232, 232}, {254, 254, 254, 254, 254}},
+        // Type 2, list 3: the entry's first template goes into the second free record (slot 15).
+        {2, 2, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {64, 72, 80, 88, 112},
+         {254, 254, 253, 253, 252}},
+        {2, 2, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
+         {252, 252, 252, 252, 252}},
+        {2, 4, false, 9, {1024, 1024, 1280, 1280, 1408}, {0, 0, 0, 0, 0}, {60, 68, 76, 84, 108}, {0, 0, 0, 0, 0}},
+        {2, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {216, 216, 216, 216, 216}, {0, 0, 0, 0, 0}},
+        {2, 6, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {68, 76, 84, 92, 116},
+         {255, 255, 254, 254, 253}},
+        {2, 6, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
+         {253, 253, 253, 253, 253}},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            const auto power = static_cast<std::uint16_t>(2 * p);
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
+                                            << " power " << power);
+            ship(c.type, c.style, power);
+            if (c.hyper) arcade_word_write(rec1(), pr::flags, static_cast<std::uint16_t>(rw(pr::flags) | PLAYER_HYPER));
+            const std::uint16_t along = rw(pr::pos_long), across = rw(pr::pos_short);
+            volley();
+            ASSERT_NE(sw(c.slot, ps::flags), 0);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::pos_long) - along), c.along[p]);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::pos_short) - across), c.across[p]);
+            EXPECT_EQ(sw(c.slot, ps::direction) >> 8, c.speed[p]);
+            EXPECT_EQ(sw(c.slot, ps::direction) & 0xFF, c.direction[p]);
+            if (c.type == 0 && c.style != 4) {
+                // The list-2 mirror: the same speed, the other side, the mirrored direction.
+                ASSERT_NE(sw(21, ps::flags), 0);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::pos_long) - along), c.along[p]);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::pos_short) - across), -c.across[p]);
+                EXPECT_EQ(sw(21, ps::direction) >> 8, c.speed[p]);
+                EXPECT_EQ(sw(21, ps::direction) & 0xFF, (256 - c.direction[p]) & 0xFF);
+            }
+        }
+    }
+}
+
+}  // namespace player_shots_test_cases

@@ -1113,3 +1113,57 @@ TEST_F(Players, TheStageClearExtraShip) {
 }
 
 }  // namespace players_test_cases
+
+namespace players_test_cases {
+
+// Each ship and power style's speeds and volley bytes, as spawned, and the step a held direction
+// moves it by: the motion routine's step for that row's speed.
+TEST_F(Players, EachShipAndStyleSpawnsWithItsSpeedsAndMovesByThem) {
+    struct Case {
+        std::uint16_t type, style;
+        bool ivory;
+        std::uint8_t speed, laser_speed, volley_base, volley_interval, option_base, option_interval, bombs;
+    };
+    std::vector<Case> cases = {
+        {0, 2, false, 22, 9, 2, 3, 2, 3, 3},  {2, 2, false, 18, 9, 2, 3, 2, 3, 3},
+        {0, 4, false, 22, 16, 1, 3, 1, 3, 2}, {2, 4, false, 18, 15, 1, 3, 1, 4, 2},
+        {0, 6, false, 22, 16, 1, 3, 1, 3, 1}, {2, 6, false, 18, 15, 1, 3, 1, 3, 1},
+    };
+#if !EMBER_EDITION
+    const std::vector<Case> ivory = {
+        {0, 2, true, 22, 12, 2, 3, 2, 3, 3}, {2, 2, true, 19, 12, 2, 3, 2, 3, 3},
+        {0, 4, true, 22, 16, 1, 3, 1, 3, 2}, {2, 4, true, 19, 15, 1, 3, 1, 4, 2},
+        {0, 6, true, 22, 16, 1, 3, 1, 3, 1}, {2, 6, true, 19, 15, 1, 3, 1, 3, 1},
+    };
+    cases.insert(cases.end(), ivory.begin(), ivory.end());
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.ivory ? " Ivory Crown" : ""));
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        start_p1(c.type, c.style);
+        EXPECT_EQ(b(pr::speed), c.speed);
+        EXPECT_EQ(b(pr::normal_speed), c.speed);
+        EXPECT_EQ(b(pr::laser_speed), c.laser_speed);
+        EXPECT_EQ(b(pr::volley_base), c.volley_base);
+        EXPECT_EQ(b(pr::volley_interval), c.volley_interval);
+        EXPECT_EQ(b(pr::option_volley_base), c.option_base);
+        EXPECT_EQ(b(pr::option_volley_interval), c.option_interval);
+        EXPECT_EQ(b(pr::bomb_capacity), c.bombs);
+        const std::uint16_t across = w(pr::pos_short);
+        frame(RIGHT);
+        // The step the motion routine gives for straight sideways at this row's speed.
+        reg_set_w(reg_d1, 0x10);
+        reg_set_w(reg_d0, c.speed);
+        velocity_from_direction();
+        EXPECT_EQ(static_cast<std::int16_t>(w(pr::pos_short) - across), static_cast<std::int16_t>(reg_d3));
+        EXPECT_EQ(sw(pr::moved_short), static_cast<std::int16_t>(reg_d3));
+        task_reset_all();
+    }
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+}
+
+}  // namespace players_test_cases
