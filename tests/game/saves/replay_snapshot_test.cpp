@@ -299,6 +299,7 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
     replay_image_word_set(pc_replay, rh::p1_doll, 2);
     replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+    replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
     replay_file_image_make();
     EXPECT_TRUE(replay_file_image_check(g_replay_file_loaded)) << "the image without the code passes";
     std::uint8_t* const field = pc_replay + REPLAY_IMAGE_SNAPSHOT + SHOTS + 30;
