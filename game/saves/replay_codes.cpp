@@ -8,6 +8,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/play/laser_tables.hpp"
 #include "game/play/options.hpp"
+#include "game/play/player_lasers.hpp"
 #include "game/play/player_shot_tables.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/pickups.hpp"
@@ -343,8 +344,8 @@ constexpr std::size_t player_records[] = {PLAYER1_RECORD, PLAYER2_RECORD};
 // fires through its two level links and indexes its shot lists by its power style and its shot
 // and laser power; an active option set that has been set up animates and forms through its
 // four links; a live shot shows frames from its frame list and takes its flight and impact
-// records from its kind's tables by its table offset; the text layer that a playback puts back
-// is drawn cell by cell.
+// records from its kind's tables by its table offset; laser and bomb parts step their frame
+// lists (below); the text layer that a playback puts back is drawn cell by cell.
 constexpr std::uint16_t ship_type_last = 7;
 constexpr std::uint16_t power_last = 8;
 
@@ -380,6 +381,37 @@ bool shot_fits(const std::uint8_t* shot) {
            arcade_long_read(player_shot_impact_tables[kind]->data(), table) != 0;
 }
 
+// A laser part of a side in play runs by its kind (its flags' low five bits): a front, a muzzle, a
+// ship glow and an option glow step the frame list at +30, the muzzle spawns segments from its
+// header template at +44 and the option glow steps its current frame list at +42.
+enum LaserPartRole : std::size_t { segment, front, muzzle, ship_glow, option_glow, roles };
+bool laser_part_fits(const std::uint8_t* part) {
+    const std::uint16_t flags = arcade_word_read(part, lp::flags);
+    if (flags == 0) return true;
+    const std::size_t kind = flags & 0x1F;
+    if (kind >= LASER_PART_KINDS) return false;
+    const std::size_t role = kind % roles;
+    if (role == segment) return true;
+    if (arcade_long_read(part, lp::frames) == 0) return false;
+    if (role == muzzle) return arcade_long_read(part, lp::header_link) != 0;
+    if (role == option_glow) return arcade_long_read(part, lp::glow_frames) != 0;
+    return true;
+}
+
+// A bomb's parts show frames from the list at +30: the header once its bomb has started, every
+// other part while it is out (the laser bomb's beam draws each segment that is out).
+constexpr std::uint16_t BOMB_RUNS = 0x8000, BOMB_STARTED = 0x0100;
+bool bomb_parts_fit(const std::uint8_t* parts) {
+    const std::uint16_t header = arcade_word_read(parts, 0);
+    if ((header & (BOMB_RUNS | BOMB_STARTED)) == (BOMB_RUNS | BOMB_STARTED) && arcade_long_read(parts, 30) == 0)
+        return false;
+    for (std::size_t i = 1; i < BOMB_PART_RECORDS; ++i) {
+        const std::uint8_t* part = parts + i * BOMB_PART_RECORD_BYTES;
+        if (arcade_word_read(part, 0) != 0 && arcade_long_read(part, 30) == 0) return false;
+    }
+    return true;
+}
+
 bool play_state_fits(const std::uint8_t* snapshot) {
     static_assert(LEVEL_LINKS + 16 <= LASER_BOMB_HIT_ENTITY);
     for (std::size_t side = 0; side < 2; ++side)
@@ -387,6 +419,13 @@ bool play_state_fits(const std::uint8_t* snapshot) {
     if (!option_set_fits(snapshot + OPTIONS_P1) || !option_set_fits(snapshot + OPTIONS_P2)) return false;
     for (std::size_t i = 0; i < SHOT_RECORDS; ++i)
         if (!shot_fits(snapshot + SHOTS + i * SHOT_RECORD_BYTES)) return false;
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (!(arcade_word_read(snapshot + player_records[side], pr::flags) & PLAYER_IN_PLAY)) continue;
+        const std::size_t parts = side == 0 ? LASER_PARTS_P1 : LASER_PARTS_P2;
+        for (std::size_t i = 0; i < LASER_PART_RECORDS; ++i)
+            if (!laser_part_fits(snapshot + parts + i * LASER_PART_RECORD_BYTES)) return false;
+    }
+    if (!bomb_parts_fit(snapshot + BOMB_PARTS)) return false;
     return text_layer_cells_drawable(snapshot + REPLAY_SNAPSHOT_TEXT_LAYER);
 }
 

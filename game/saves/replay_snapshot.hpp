@@ -66,7 +66,8 @@ bool replay_snapshot_links_check(const std::uint8_t* snapshot);
 // The links check and what play follows from the snapshot it starts from: each ship in play with
 // its two level links, a power style of 2, 4 or 6, shot and laser power 0 to 8 (even) and a ship
 // type up to 7; the four links of an active option set that has been set up; the frame list and flight and impact
-// entries of every live shot; and a text layer whose cells can all be drawn. The check of a snapshot that play starts from (a replay part's, the
+// entries of every live shot; the frame lists of the laser parts of a ship in play and of the
+// bomb parts that are out, each by its kind; and a text layer whose cells can all be drawn. The check of a snapshot that play starts from (a replay part's, the
 // quick state's); replay_snapshot_check makes the same checks on the decoded file form.
 bool replay_snapshot_play_check(const std::uint8_t* snapshot);
 // The same for `count` file-form pickup records and a file-form start state.
