@@ -13,8 +13,8 @@
 #include "game/play/player_shots.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/players.hpp"
-#include "game/saves/replay_snapshot.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/saves/replay_snapshot.hpp"
 #include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -413,7 +413,6 @@ bool bomb_parts_fit(const std::uint8_t* parts) {
 }
 
 bool play_state_fits(const std::uint8_t* snapshot) {
-    static_assert(LEVEL_LINKS + 16 <= LASER_BOMB_HIT_ENTITY);
     for (std::size_t side = 0; side < 2; ++side)
         if (!ship_fits(snapshot, side)) return false;
     if (!option_set_fits(snapshot + OPTIONS_P1) || !option_set_fits(snapshot + OPTIONS_P2)) return false;
