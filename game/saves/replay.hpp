@@ -189,10 +189,11 @@ void replay_file_pointers_decode(std::uint8_t* image);
 void replay_file_image_make();
 
 // The check of a file image from outside (card, disc, a replay file): the snapshot checksum
-// stored at 0x5CE4, the snapshot of a decoded scratch copy accepted by the snapshot check, the
-// header's ships, dolls, difficulty, round and stage in range with at least one side present,
-// and the snapshot's stage and loop equal to the header's round and stage. Changes nothing; false
-// on any mismatch.
+// stored at 0x5CE4, the header's version word this edition's (REPLAY_HEADER_VERSION), the
+// snapshot of a decoded scratch copy accepted by the snapshot check (with what play follows from
+// it), the header's ships, dolls, difficulty, round and stage in range with at least one side
+// present, and the snapshot's stage and loop equal to the header's round and stage. Changes
+// nothing; false on any mismatch.
 bool replay_file_image_check(const std::uint8_t* image);
 // Parts of that check: the u32 stored at 0x5CE4, and the header's sides, difficulty, round and
 // stage in range with at least one side present.

@@ -7,8 +7,13 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/laser_tables.hpp"
+#include "game/play/options.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shot_tables.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/players.hpp"
+#include "game/runtime/video/layers.hpp"
 #include "game/saves/replay_snapshot.hpp"
 #include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -333,10 +338,99 @@ bool working_snapshot_fits(const std::uint8_t* snapshot) {
     return arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) < 2 && arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) < 5;
 }
 
+constexpr std::size_t player_records[] = {PLAYER1_RECORD, PLAYER2_RECORD};
+
+// What play follows in a decoded snapshot, beyond what the links check holds: a ship in play
+// fires through its two level links and indexes its shot lists by its power style and its shot
+// and laser power; an active option set that has been set up animates and forms through its
+// four links; a live shot shows frames from its frame list and takes its flight and impact
+// records from its kind's tables by its table offset; laser and bomb parts step their frame
+// lists (below); the text layer that a playback puts back is drawn cell by cell.
+constexpr std::uint16_t ship_type_last = 7;
+constexpr std::uint16_t power_last = 8;
+
+bool power_valid(std::uint16_t power) { return power <= power_last && power % 2 == 0; }
+
+bool ship_fits(const std::uint8_t* snapshot, std::size_t side) {
+    const std::uint8_t* record = snapshot + player_records[side];
+    if (!(arcade_word_read(record, pr::flags) & PLAYER_IN_PLAY)) return true;
+    const std::uint16_t style = arcade_word_read(record, pr::power_style);
+    if (arcade_word_read(record, pr::ship_type) > ship_type_last || (style != 2 && style != 4 && style != 6) ||
+        !power_valid(arcade_word_read(record, pr::shot_power)) || !power_valid(arcade_word_read(record, pr::laser_power)))
+        return false;
+    const std::size_t links = LEVEL_LINKS + 8 * side;
+    return arcade_long_read(snapshot, links) != 0 && arcade_long_read(snapshot, links + 4) != 0;
+}
+
+bool option_set_fits(const std::uint8_t* options) {
+    // A set not yet set up takes its links from its style's template at its first update.
+    const std::uint16_t flags = arcade_word_read(options, os::flags);
+    if ((flags & (OPTIONS_ACTIVE | OPTIONS_SET_UP)) != (OPTIONS_ACTIVE | OPTIONS_SET_UP)) return true;
+    for (const std::size_t field : {os::form_block, os::first_form_block, os::sprites, os::shadows})
+        if (arcade_long_read(options, field) == 0) return false;
+    return true;
+}
+
+bool shot_fits(const std::uint8_t* shot) {
+    const std::uint16_t flags = arcade_word_read(shot, ps::flags);
+    if (flags == 0) return true;
+    if (arcade_long_read(shot, ps::frames) == 0) return false;
+    const std::size_t kind = flags & (SHOT_KINDS - 1), table = arcade_word_read(shot, ps::table);
+    if (table % 4 != 0 || table / 4 >= SHOT_TABLE_ENTRIES) return false;
+    return arcade_long_read(player_shot_flight_tables[kind]->data(), table) != 0 &&
+           arcade_long_read(player_shot_impact_tables[kind]->data(), table) != 0;
+}
+
+// A laser part of a side in play runs by its kind (its flags' low five bits): a front, a muzzle, a
+// ship glow and an option glow step the frame list at +30, the muzzle spawns segments from its
+// header template at +44 and the option glow steps its current frame list at +42.
+enum LaserPartRole : std::size_t { segment, front, muzzle, ship_glow, option_glow, roles };
+bool laser_part_fits(const std::uint8_t* part) {
+    const std::uint16_t flags = arcade_word_read(part, lp::flags);
+    if (flags == 0) return true;
+    const std::size_t kind = flags & 0x1F;
+    if (kind >= LASER_PART_KINDS) return false;
+    const std::size_t role = kind % roles;
+    if (role == segment) return true;
+    if (arcade_long_read(part, lp::frames) == 0) return false;
+    if (role == muzzle) return arcade_long_read(part, lp::header_link) != 0;
+    if (role == option_glow) return arcade_long_read(part, lp::glow_frames) != 0;
+    return true;
+}
+
+// A bomb's parts show frames from the list at +30: the header once its bomb has started, every
+// other part while it is out (the laser bomb's beam draws each segment that is out).
+constexpr std::uint16_t BOMB_RUNS = 0x8000, BOMB_STARTED = 0x0100;
+bool bomb_parts_fit(const std::uint8_t* parts) {
+    const std::uint16_t header = arcade_word_read(parts, 0);
+    if ((header & (BOMB_RUNS | BOMB_STARTED)) == (BOMB_RUNS | BOMB_STARTED) && arcade_long_read(parts, 30) == 0)
+        return false;
+    for (std::size_t i = 1; i < BOMB_PART_RECORDS; ++i) {
+        const std::uint8_t* part = parts + i * BOMB_PART_RECORD_BYTES;
+        if (arcade_word_read(part, 0) != 0 && arcade_long_read(part, 30) == 0) return false;
+    }
+    return true;
+}
+
+bool play_state_fits(const std::uint8_t* snapshot) {
+    for (std::size_t side = 0; side < 2; ++side)
+        if (!ship_fits(snapshot, side)) return false;
+    if (!option_set_fits(snapshot + OPTIONS_P1) || !option_set_fits(snapshot + OPTIONS_P2)) return false;
+    for (std::size_t i = 0; i < SHOT_RECORDS; ++i)
+        if (!shot_fits(snapshot + SHOTS + i * SHOT_RECORD_BYTES)) return false;
+    for (std::size_t side = 0; side < 2; ++side) {
+        if (!(arcade_word_read(snapshot + player_records[side], pr::flags) & PLAYER_IN_PLAY)) continue;
+        const std::size_t parts = side == 0 ? LASER_PARTS_P1 : LASER_PARTS_P2;
+        for (std::size_t i = 0; i < LASER_PART_RECORDS; ++i)
+            if (!laser_part_fits(snapshot + parts + i * LASER_PART_RECORD_BYTES)) return false;
+    }
+    if (!bomb_parts_fit(snapshot + BOMB_PARTS)) return false;
+    return text_layer_cells_drawable(snapshot + REPLAY_SNAPSHOT_TEXT_LAYER);
+}
+
 // A destroyed ship's explosion cursor (+20 of its record while the record's destroyed flag is set;
 // the same bytes hold its hit box otherwise) has this program's own code: the byte offset into
 // the explosion sequence, with the block kind.
-constexpr std::size_t player_records[] = {PLAYER1_RECORD, PLAYER2_RECORD};
 bool destroyed(const std::uint8_t* snapshot, std::size_t record) {
     return (arcade_word_read(snapshot + record, pr::flags) & PLAYER_DESTROYED_FLAG) != 0;
 }
@@ -400,11 +494,15 @@ bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, st
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
     std::memcpy(scratch.data(), snapshot, scratch.size());
     replay_snapshot_pointers_decode(scratch.data());
-    return working_snapshot_fits(scratch.data());
+    return working_snapshot_fits(scratch.data()) && play_state_fits(scratch.data());
 }
 
 bool replay_snapshot_links_check(const std::uint8_t* snapshot) {
     return check_working_area(snapshot, snapshot_sites) && working_snapshot_fits(snapshot);
+}
+
+bool replay_snapshot_play_check(const std::uint8_t* snapshot) {
+    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot);
 }
 
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count) {

@@ -111,6 +111,8 @@ bool replay_file_image_check(const std::uint8_t* image) {
     std::memcpy(scratch, image + REPLAY_IMAGE_SNAPSHOT, sizeof scratch);
     delta_encode(scratch);
     if (replay_snapshot_checksum(scratch) != replay_image_stored_checksum(image)) return false;
+    // Each edition plays only its own replays: the other edition's snapshot holds other records.
+    if (replay_image_word(image, rh::version) != REPLAY_HEADER_VERSION) return false;
     if (!replay_image_header_check(image)) return false;
     const std::uint16_t round = replay_image_word(image, rh::round), stage = replay_image_word(image, rh::stage);
     if (!replay_snapshot_check(scratch, round, stage)) return false;

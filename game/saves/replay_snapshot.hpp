@@ -56,12 +56,20 @@ void replay_text_pointers_decode(std::uint8_t* start_state);
 
 // Checks a file-form snapshot before it is adopted: decodes a scratch copy and accepts it when
 // every code is valid for its field, every decoded link is 0 or one of its field's targets, the
-// score cells lie in the text layer, and the snapshot's loop and stage equal round and stage (the
-// header's). Changes no global and not the snapshot. True: ok.
+// score cells lie in the text layer, what play follows passes replay_snapshot_play_check, and the
+// snapshot's loop and stage equal round and stage (the header's). Changes no global and not the
+// snapshot. True: ok.
 bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage);
 // The same for a working-form snapshot (links already decoded; the quick state's): links 0 or in
 // their target sets, score cells in the text layer, loop below 2 and stage below 5.
 bool replay_snapshot_links_check(const std::uint8_t* snapshot);
+// The links check and what play follows from the snapshot it starts from: each ship in play with
+// its two level links, a power style of 2, 4 or 6, shot and laser power 0 to 8 (even) and a ship
+// type up to 7; the four links of an active option set that has been set up; the frame list and flight and impact
+// entries of every live shot; the frame lists of the laser parts of a ship in play and of the
+// bomb parts that are out, each by its kind; and a text layer whose cells can all be drawn. The check of a snapshot that play starts from (a replay part's, the
+// quick state's); replay_snapshot_check makes the same checks on the decoded file form.
+bool replay_snapshot_play_check(const std::uint8_t* snapshot);
 // The same for `count` file-form pickup records and a file-form start state.
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count);
 bool replay_text_pointers_check(const std::uint8_t* start_state);

@@ -1,9 +1,9 @@
 // The test disc's demo replays, recorded games of this program, played in the headless runner: the
 // first edition's attract demo plays "\REP\SP00.DAT;1" to "\REP\SP02.DAT;1" in turn, each with
 // player 1's ship in play and moving as the file's input bytes drive it; and SP00 played from
-// SUPER REPLAY (first edition) or as the runner plays a replay file (second edition) runs on past
-// the end of its recorded input and past the end of the input buffer (position 107,999) without a
-// crash. By hand (`ctest -L long`) the same past frame 523,620.
+// SUPER REPLAY runs on past the end of its recorded input and past the end of the input buffer
+// (position 107,999) without a crash, where the second edition refuses it. By hand
+// (`ctest -L long`) the same past frame 523,620.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -144,9 +144,9 @@ TEST(DemoReplaysRunner, TheAttractDemoPlaysTheRecordedGamesWithTheShipInPlay) {
     }
 }
 
-// SP00 from the menus (first edition: START on the ranking and on the title, down to SIMULATION
-// MODE, down four times to SUPER REPLAY, circle on NO.01) and as the runner plays a replay file
-// (second edition), each run for `frames`.
+// SP00 from the menus (START on the ranking and on the title, down to SIMULATION MODE, down four
+// times to SUPER REPLAY, circle on NO.01), run for `frames`. The second edition refuses the file
+// as the other edition's replay (its version word), and starts no playback.
 constexpr char super_replay_script[] =
     "735 0 0800\n737 0 0000\n"
     "745 0 0800\n747 0 0000\n"
@@ -176,26 +176,26 @@ void expect_plays_without_a_crash(const std::string& frames, int guard_seconds) 
                                     script, "--replay-slots", "--ships"},
                                    play_home, play_home, guard_seconds);
     });
-    auto ember = std::async(std::launch::async, [&] {
-        return run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", frames,
-                                    "--play-replay", replay, "--ships"},
-                                   ember_home, ember_home, guard_seconds);
-    });
-    const ProcessResult results[] = {play.get(), ember.get()};
-    for (const ProcessResult& r : results) {
-        SCOPED_TRACE(&r == &results[0] ? "play, SUPER REPLAY" : "ember, the replay file");
-        ASSERT_FALSE(r.timed_out);
-        ASSERT_EQ(r.exit_code, 0) << r.err;
-        EXPECT_EQ(runner_digest(r.out).size(), 16u);
-        EXPECT_EQ(count_of(r.out, "replay play start!!"), 1u);
-        // The input ran to the end of the buffer and holds its last byte there.
-        EXPECT_NE(r.out.find("replay buffer over!!!\n"), std::string::npos);
-        EXPECT_NE(r.out.find("\nship 1 "), std::string::npos);
-    }
-    const std::string& menu = results[0].out;
+    const ProcessResult ember = run_headless_runner(
+        {"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "600", "--play-replay", replay},
+        ember_home, ember_home, 120);
+    const ProcessResult menu_run = play.get();
+    ASSERT_FALSE(menu_run.timed_out);
+    ASSERT_EQ(menu_run.exit_code, 0) << menu_run.err;
+    EXPECT_EQ(runner_digest(menu_run.out).size(), 16u);
+    EXPECT_EQ(count_of(menu_run.out, "replay play start!!"), 1u);
+    // The input ran to the end of the buffer and holds its last byte there.
+    EXPECT_NE(menu_run.out.find("replay buffer over!!!\n"), std::string::npos);
+    EXPECT_NE(menu_run.out.find("\nship 1 "), std::string::npos);
+    const std::string& menu = menu_run.out;
     const std::size_t loading = menu.find("replay-slots 6 ");
     ASSERT_NE(loading, std::string::npos) << "NO.01 was loaded from the disc";
     EXPECT_NE(menu.find("replay play start!!", loading), std::string::npos);
+
+    ASSERT_FALSE(ember.timed_out);
+    EXPECT_NE(ember.exit_code, 0);
+    EXPECT_NE(ember.err.find("the replay file was refused"), std::string::npos) << ember.err;
+    EXPECT_EQ(count_of(ember.out, "replay play start!!"), 0u);
 }
 
 // Position 107,999 is reached about frame 109,100.

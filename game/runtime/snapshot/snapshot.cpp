@@ -150,7 +150,7 @@ bool pc_player_state_check(const std::uint8_t* block) {
     const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
     const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
     return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link) &&
-           replay_snapshot_links_check(block + SNAPSHOT_PLAYER_OFFSET);
+           replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET);
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {

@@ -72,6 +72,11 @@ extern std::uint32_t g_deferred_text_row_skip;
 // Upper-half tile code of each double-height character 0x20-0x7F; the lower half is code + 16.
 extern const std::uint16_t g_wide_font_codes[96];
 
+// Whether every cell of a text layer laid out as in memory (TEXT_LAYER_CELLS cells, host order,
+// at any alignment) can be drawn: a cell that is not empty names one of the text colour tables.
+// The drawing of a cell that names none has nothing to draw with.
+bool text_layer_cells_drawable(const std::uint8_t* cells);
+
 // Takes the whole display over: the background scroll to 0, every cell of both layers to 0, the
 // frame sprite list zeroed (arcade_sprites_clear), then palettes_clear. No palette bank is marked
 // for upload. out: reg_a0 = past g_sprite_palette, reg_d0.w = 0xFFFF.

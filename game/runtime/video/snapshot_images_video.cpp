@@ -3,6 +3,8 @@
 // (for a colour table) the shape that the draw reads it in; a block that the game never writes
 // holds nothing. A store that passes its own check but not this one would stop the run at the
 // next frame ("the colour table of a texture is missing or of the wrong shape" and its kin).
+#include <cstring>
+
 #include "game/game.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
 #include "game/runtime/snapshot/snapshot_regions.hpp"
@@ -108,19 +110,18 @@ bool needed(Need need, const IncomingRegions& incoming) {
     return true;
 }
 
-// The text layer draws every cell that is not empty with the text colour table of its palette.
-bool text_cells_named(const IncomingRegions& incoming) {
-    const std::uint8_t* cells = incoming.bytes_of(g_text_layer, sizeof g_text_layer);
+}  // namespace
+
+bool text_layer_cells_drawable(const std::uint8_t* cells) {
     for (std::size_t i = 0; i < TEXT_LAYER_CELLS; ++i) {
-        const auto cell = IncomingRegions::element<TileCell>(cells, i);
+        TileCell cell;
+        std::memcpy(&cell, cells + i * sizeof cell, sizeof cell);
         if (cell != TILE_CELL_EMPTY && cell != TILE_CELL_EMPTY_FLIPPED && ((cell >> 1) & 0x1F) >= TEXT_PALETTE_COUNT) {
             return false;
         }
     }
     return true;
 }
-
-}  // namespace
 
 bool pc_snapshot_images_check(const SnapshotImage* images, const std::uint8_t* fixed, std::size_t size) {
     if (size != pc_snapshot_fixed_size()) return false;
@@ -137,5 +138,5 @@ bool pc_snapshot_images_check(const SnapshotImage* images, const std::uint8_t* f
             if (images[block].width == 0) return false;
         }
     }
-    return text_cells_named(incoming);
+    return text_layer_cells_drawable(incoming.bytes_of(g_text_layer, sizeof g_text_layer));
 }

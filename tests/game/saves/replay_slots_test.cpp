@@ -174,14 +174,15 @@ protected:
 
 // The test disc's demo replays are stored images that the replay check accepts, keyed by their
 // session date, each the part of a game of its own (no two share a date, so none is taken for
-// another's next part), its part number the loop and stage it begins at.
+// another's next part), its part number the loop and stage it begins at. They are the first
+// edition's (version 203): the second edition refuses them as the other edition's replays.
 TEST_F(ReplaySlots, TheTestDiscsDemoReplaysAreStoredImagesTheCheckAccepts) {
     std::set<std::vector<std::uint8_t>> dates;
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const std::vector<std::uint8_t> image = test_disc::demo_replay_contents(n);
         ASSERT_EQ(image.size(), REPLAY_IMAGE_BYTES);
-        EXPECT_TRUE(replay_file_image_check(image.data()));
+        EXPECT_EQ(replay_file_image_check(image.data()), !edition::ember);
         std::uint8_t key[REPLAY_KEY_BYTES];
         replay_key_make(key, image.data() + rh::session_id);
         EXPECT_EQ(std::memcmp(key, image.data() + REPLAY_IMAGE_KEY, sizeof key), 0);

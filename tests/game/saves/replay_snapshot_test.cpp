@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "game/play/laser_tables.hpp"
 #include "game/play/options.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/player_shot_tables.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
@@ -299,6 +302,7 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
     replay_image_word_set(pc_replay, rh::p1_doll, 2);
     replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+    replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
     replay_file_image_make();
     EXPECT_TRUE(replay_file_image_check(g_replay_file_loaded)) << "the image without the code passes";
     std::uint8_t* const field = pc_replay + REPLAY_IMAGE_SNAPSHOT + SHOTS + 30;
@@ -520,6 +524,90 @@ TEST_F(ReplaySnapshot, QuickStatePlayerBlockHoldsTheSnapshotAndChecksItsLinks) {
     EXPECT_TRUE(pc_player_state_check(block.data()));
     arcade_long_write(block.data(), SHOTS + 30, pc_arcade_address_encode(&g_rank));
     EXPECT_FALSE(pc_player_state_check(block.data()));
+}
+
+// What play would follow from a snapshot it starts from: one change each, in a running game's
+// snapshot, refuses both the quick state's player block and a replay file made from it (its
+// checksum right); the unchanged snapshot passes both. A replay file of the other edition's
+// version is refused as well.
+TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplayFile) {
+    play_a_while(0, 2);
+    frames(3, 0x0010);  // shots in flight at the capture
+    const Snapshot running = snapshot_of_globals();
+    ASSERT_NE(arcade_word_read(running.data() + PLAYER1_RECORD, pr::flags) & PLAYER_IN_PLAY, 0);
+    ASSERT_EQ(arcade_word_read(running.data() + OPTIONS_P1, os::flags) & (OPTIONS_ACTIVE | OPTIONS_SET_UP),
+              OPTIONS_ACTIVE | OPTIONS_SET_UP);
+    std::size_t free_shot = SHOT_RECORDS, live_shot = SHOT_RECORDS;
+    for (std::size_t i = 0; i < SHOT_RECORDS; ++i) {
+        const bool live = arcade_word_read(running.data() + SHOTS + i * SHOT_RECORD_BYTES, ps::flags) != 0;
+        if (live && live_shot == SHOT_RECORDS) live_shot = i;
+        if (!live && free_shot == SHOT_RECORDS) free_shot = i;
+    }
+    ASSERT_LT(live_shot, SHOT_RECORDS) << "a shot flies";
+    ASSERT_LT(free_shot, SHOT_RECORDS);
+    const auto word_to = [](std::size_t at, std::uint16_t v) {
+        return [=](Snapshot& s) { arcade_word_write(s.data(), at, v); };
+    };
+    const auto long_to = [](std::size_t at, std::uint32_t v) {
+        return [=](Snapshot& s) { arcade_long_write(s.data(), at, v); };
+    };
+    const std::size_t p1 = PLAYER1_RECORD, live = SHOTS + live_shot * SHOT_RECORD_BYTES;
+    const struct {
+        const char* what;
+        std::function<void(Snapshot&)> change;
+    } cases[] = {
+        {"player 1's shot level link 0", long_to(LEVEL_LINKS, 0)},
+        {"player 1's laser level link 0", long_to(LEVEL_LINKS + 4, 0)},
+        {"player 1's power style 0", word_to(p1 + pr::power_style, 0)},
+        {"player 1's power style 5", word_to(p1 + pr::power_style, 5)},
+        {"player 1's shot power 10", word_to(p1 + pr::shot_power, 10)},
+        {"player 1's laser power 3", word_to(p1 + pr::laser_power, 3)},
+        {"player 1's option sprite list 0", long_to(OPTIONS_P1 + os::sprites, 0)},
+        {"player 1's option form block 0", long_to(OPTIONS_P1 + os::form_block, 0)},
+        {"a free shot record made live", word_to(SHOTS + free_shot * SHOT_RECORD_BYTES, 0x8000)},
+        {"a live shot's frame list 0", long_to(live + ps::frames, 0)},
+        {"a live shot's table offset past its tables", word_to(live + ps::table, 4 * SHOT_TABLE_ENTRIES)},
+        {"a laser part of kind 20", word_to(LASER_PARTS_P1, 0x8000 | 20)},
+        {"a laser front without frames", word_to(LASER_PARTS_P1, 0x8000 | 1)},
+        {"a bomb segment out without frames", word_to(BOMB_PARTS + 17 * BOMB_PART_RECORD_BYTES, 0x8000)},
+        {"a text cell of palette 16", [](Snapshot& s) {
+             const std::uint32_t cell = 16 << 1;  // a cell as the text layer holds it, host order
+             std::memcpy(s.data() + REPLAY_SNAPSHOT_TEXT_LAYER + 400, &cell, sizeof cell);
+         }},
+    };
+    const auto file_of = [](const Snapshot& s, std::uint16_t version) {
+        std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
+        replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
+        replay_image_word_set(pc_replay, rh::p1_doll, 2);
+        replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
+        replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+        replay_image_word_set(pc_replay, rh::round, 0);
+        replay_image_word_set(pc_replay, rh::stage, 0);
+        replay_image_word_set(pc_replay, rh::version, version);
+        replay_file_image_make();
+        return std::vector<std::uint8_t>(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+    };
+    std::vector<std::uint8_t> block(SNAPSHOT_PLAYER_BYTES);
+    pc_player_state_capture(block.data());
+    ASSERT_TRUE(pc_player_state_check(block.data()));
+    ASSERT_TRUE(replay_file_image_check(file_of(running, REPLAY_HEADER_VERSION).data()));
+    EXPECT_FALSE(replay_file_image_check(file_of(running, edition::ember ? 203 : 110).data()))
+        << "the other edition's replay";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapshot damaged = running;
+        c.change(damaged);
+        std::vector<std::uint8_t> damaged_block = block;
+        std::memcpy(damaged_block.data() + SNAPSHOT_PLAYER_OFFSET, damaged.data(), damaged.size());
+        EXPECT_FALSE(pc_player_state_check(damaged_block.data()));
+        const std::vector<std::uint8_t> file = file_of(damaged, REPLAY_HEADER_VERSION);
+        EXPECT_EQ(replay_image_stored_checksum(file.data()), [&] {
+            Snapshot encoded(file.begin() + REPLAY_IMAGE_SNAPSHOT, file.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+            delta_encode(encoded.data());
+            return replay_snapshot_checksum(encoded.data());
+        }()) << "the checksum is right";
+        EXPECT_FALSE(replay_file_image_check(file.data()));
+    }
 }
 
 // Both sides' lasers, option glows and bombs out, then let go: the laser parts keep their frame

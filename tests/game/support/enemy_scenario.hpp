@@ -414,10 +414,19 @@ private:
         int slot = -1;  // -1: the followed enemy
     };
 
+    // A ship in play as a launch leaves it: power style 2 and its level links on the first rows of
+    // the level tables (a saved state with a ship in play and no links is one the quick load
+    // refuses).
     EnemyScenario& player(std::uint16_t* record, std::uint16_t y, std::uint16_t x) {
         record[0] = PLAYER_IN_PLAY;
         record[1] = y;
         record[2] = x;
+        arcade_word_write(record, pr::power_style, 2);
+        const bool p1 = record == g_player1;
+        arcade_long_set(p1 ? g_p1_weapon_level_data : g_p2_weapon_level_data,
+                        pc_arcade_address_encode(player_shot_levels[0]));
+        arcade_long_set(p1 ? g_p1_option_level_data : g_p2_option_level_data,
+                        pc_arcade_address_encode(player_laser_levels[0]));
         return *this;
     }
 
