@@ -195,3 +195,10 @@ void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t pa
     blast.debris_variant = parameter;
     arcade_long_write(&blast, offsetof(Explosion, start_offset), offset);
 }
+
+bool countdown_byte_due(std::uint8_t* record, std::size_t offset) {
+    const std::uint8_t v = arcade_byte_read(record, offset);
+    if (v == 0) return true;
+    arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
+    return false;
+}

@@ -98,3 +98,7 @@ int ground_tank_treads(std::int16_t rest_dy, int bob_sign, std::size_t bob_at);
 // An explosion of `kind` on the ground at the body's position, drawn with code 16, with the
 // `debris` byte and debris variant `parameter`, started at offset pair `offset` (y high, x low).
 void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t parameter, std::uint32_t offset);
+
+// A countdown byte at `offset` of `record`, tested before it counts: true when found at 0 (left
+// there for the caller to reload), otherwise one less and false.
+bool countdown_byte_due(std::uint8_t* record, std::size_t offset);
