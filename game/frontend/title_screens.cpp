@@ -147,10 +147,7 @@ void attract_step_caution_text() {
     if (arcade_byte_read(task, 2) == 0) {
         arcade_byte_write(task, 2, 1);
         g_attract_title_return = 0;
-        text_layer_clear();
-        reg_set_w(reg_d0, 0);
-        reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-        text_palette_load();
+        text_layer_default_palette();
         arcade_word_write(task, work_line_offset, 0);
         arcade_word_write(task, work_line_position, caution_first_position);
         arcade_word_write(task, work_line_delay, 1);

@@ -50,10 +50,7 @@ void game_test_simulation_start(int start_mask) {
     g_game_mode = 2;
     ember_D_00290DC0 = 0;
     task_reset_all();
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     reg_set_w(reg_d0, task_game);
     task_start();
     arcade_word_write(reg_a0, game_task_stage_word, 0);

@@ -111,10 +111,7 @@ void simulation_task_begin() {
     }
     stage_doors_clear();
     std::printf("ember round[%d]\n", ember_D_00290DC0);
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     kept.restore();
     arcade_byte_write(reg_a5, phase_byte, phase_run);
 }
@@ -144,10 +141,7 @@ void simulation_task_begin() {
     task_start();
     arcade_word_write(reg_a0, game_task_stage_word, static_cast<std::uint16_t>(g_sim_rules.stage));
     stage_doors_clear();
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     kept.restore();
     arcade_byte_write(reg_a5, phase_byte, phase_run);
 }
