@@ -4,6 +4,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -129,26 +130,12 @@ const std::array<std::array<ArcadeColor, 32>, STAGE2_MIDBOSS_MAP_PALETTES> stage
 
 namespace {
 
-template <std::size_t Ranges>
-consteval std::array<std::uint16_t, 1 + 7 * Ranges> fade_in_words(std::uint16_t start_colour, std::uint16_t area,
-                                                                   std::uint16_t first_palette, std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 7 * Ranges> words{Ranges};
-    for (std::size_t i = 0; i < Ranges; ++i) {
-        const std::size_t at = 1 + 7 * i;
-        words[at] = start_colour;
-        words[at + 1] = area;
-        words[at + 2] = static_cast<std::uint16_t>((first_palette + i) * 64);
-        words[at + 5] = 31;
-        words[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(words, {8, 14, Ranges});
-}
 
 }  // namespace
 
-constinit std::array<std::uint16_t, 1 + 7 * 3> D_002630D0 = fade_in_words<3>(0x0000, 0, 21, 3);
+constinit std::array<std::uint16_t, 1 + 7 * 3> D_002630D0 = neutral_fade_in(neutral_sprite_ranges<3>(21), 3);
 constinit std::array<std::uint16_t, 1 + 7 * STAGE2_MIDBOSS_MAP_PALETTES> D_00263290 =
-    fade_in_words<STAGE2_MIDBOSS_MAP_PALETTES>(0x7FFF, 8, 0, 5);
+    neutral_fade_in(neutral_ranges<STAGE2_MIDBOSS_MAP_PALETTES>(NEUTRAL_FADE_BACKGROUND, 0), 5, NEUTRAL_FADE_WHITE);
 
 namespace {
 
