@@ -25,6 +25,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage2_midboss_test_cases {
 
@@ -52,12 +53,8 @@ struct GunshipRun {
 class Stage2Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
+        test_support::midboss_bench_start();
         rank_clear();
-        sprite_lists_reset();
         rng_cursor = 0;
     }
     void TearDown() override {
