@@ -150,6 +150,16 @@ void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<
                                                       static_cast<std::int16_t>((w2 >> 1) + quarter_x)));
 }
 
+void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state) {
+    constexpr std::size_t anim_list_at = 2 * 14, last_state_word = 14;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(entities));
+    enemy_init_entities();
+    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor, pc_arcade_address_encode(entities + anim_list_at));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(state));
+    reg_set_w(reg_d0, last_state_word);
+    enemy_set_task_state();
+}
+
 bool ground_tank_damage_step(std::uint16_t blink_below, std::uint32_t& credit) {
     constexpr std::size_t normal_at = 29, flash_at = 28;
     if (enemy_hit_flash_step(reg_a6 + 28, arcade_byte_read(reg_a5, normal_at), arcade_byte_read(reg_a5, flash_at),

@@ -84,6 +84,9 @@ void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<
 // The large ground tanks (the hatch gunner and the large tank): reg_a5 = the enemy slot, reg_a6 =
 // the body entity, the tread entity right after it.
 //
+// Their start: the body's and the tread's entities from the two templates at `entities`, the
+// damage-animation list right behind them, and the slot's 15 state words from `state`.
+void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state);
 // Their damage step: the hit flash (enemy_hit_flash_step) with the slot's normal (byte +29) and
 // flash (byte +28) palettes, the blink below `blink_below` hit points. True with the kill's credit
 // when destroyed; otherwise the listed damage animations spawn.

@@ -36,7 +36,6 @@ constinit std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS> hatch_gunner_en
 
 namespace {
 
-constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 
 // Words 0-14 (word 15, the pair speed, is set when the hatch opens).
 constexpr std::uint16_t hatch_gunner_state[15] = {0, 0, 0, 0x0A15, 0x4030, 0x0B0B, 0x0101, 0, 0, 0x18EC, 0, 0, 0x0404,
@@ -217,13 +216,7 @@ void draw() {
 void hatch_gunner_first() { enemy_set_entity_count(1); }
 
 void hatch_gunner_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(hatch_gunner_entities.data());
-    enemy_init_entities();
-    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(hatch_gunner_entities.data() + ANIM_LIST_AT));
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hatch_gunner_state));
-    reg_set_w(reg_d0, 14);
-    enemy_set_task_state();
+    ground_tank_init(hatch_gunner_entities.data(), hatch_gunner_state);
     if (g_stage >= 2) {
         byte_set(PAIR_INTERVAL, 0);
         byte_set(FAN_INTERVAL, 3);

@@ -44,7 +44,6 @@ constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entiti
 
 namespace {
 
-constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, 0x4030, 0x0303, 0, 0, 0, 0, 0x0404, 0, 0x6060, 0x000B, 0};
 // Normal palette (high) and flash mask by stage index.
 constexpr std::array<std::uint16_t, 5> large_tank_palettes{0x150A, 0x150A, 0x150A, 0x150A, 0x0A15};
@@ -196,13 +195,7 @@ void side_guns() {
 void large_tank_first() { enemy_set_entity_count(1); }
 
 void large_tank_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(large_tank_entities.data());
-    enemy_init_entities();
-    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(large_tank_entities.data() + ANIM_LIST_AT));
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_state));
-    reg_set_w(reg_d0, 14);
-    enemy_set_task_state();
+    ground_tank_init(large_tank_entities.data(), large_tank_state);
     if (g_stage >= 2) {
         byte_set(FAN_INTERVAL, 6);
         byte_set(SIDE_INTERVAL, 3);
