@@ -160,10 +160,12 @@ void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state)
     enemy_set_task_state();
 }
 
-bool ground_tank_damage_step(std::uint16_t blink_below, std::uint32_t& credit) {
+bool ground_tank_damage_step(std::uint16_t blink_below, void (*destroyed)(std::uint32_t credit)) {
     constexpr std::size_t normal_at = 29, flash_at = 28;
+    std::uint32_t credit = 0;
     if (enemy_hit_flash_step(reg_a6 + 28, arcade_byte_read(reg_a5, normal_at), arcade_byte_read(reg_a5, flash_at),
                              blink_below, credit)) {
+        destroyed(credit);
         return true;
     }
     enemy_anims_spawn_listed();

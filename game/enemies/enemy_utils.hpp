@@ -88,9 +88,10 @@ void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<
 // damage-animation list right behind them, and the slot's 15 state words from `state`.
 void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state);
 // Their damage step: the hit flash (enemy_hit_flash_step) with the slot's normal (byte +29) and
-// flash (byte +28) palettes, the blink below `blink_below` hit points. True with the kill's credit
-// when destroyed; otherwise the listed damage animations spawn.
-bool ground_tank_damage_step(std::uint16_t blink_below, std::uint32_t& credit);
+// flash (byte +28) palettes, the blink below `blink_below` hit points. When the hit destroys the
+// tank, `destroyed` runs with the kill's credit and the step returns true; otherwise the listed
+// damage animations spawn.
+bool ground_tank_damage_step(std::uint16_t blink_below, void (*destroyed)(std::uint32_t credit));
 // Their treads each frame: the body's sprite offset rests at `rest_dy`; while the body moves
 // (direction byte below 0x40) the bob counter (word `bob_at` of the tread entity) steps by 0x20
 // and its bit 0x40 moves the sprite `bob_sign` (+1 down, -1 up) by 0x40, and the tread's step

@@ -237,11 +237,7 @@ void hatch_gunner() {
         enemy_remove();
         return;
     }
-    std::uint32_t credit = 0;
-    if (ground_tank_damage_step(BLINK_BELOW, credit)) {
-        destroyed(credit);
-        return;
-    }
+    if (ground_tank_damage_step(BLINK_BELOW, destroyed)) return;
     if (g_enemies_stopped == 0) {
         tread_and_bob();
         if (g_bullets_blocked == 0 && body().y > 0xFFF) hatch_step();

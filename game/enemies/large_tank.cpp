@@ -221,11 +221,7 @@ void large_tank() {
         enemy_remove();
         return;
     }
-    std::uint32_t credit = 0;
-    if (ground_tank_damage_step(BLINK_BELOW, credit)) {
-        destroyed(credit);
-        return;
-    }
+    if (ground_tank_damage_step(BLINK_BELOW, destroyed)) return;
     if (g_enemies_stopped == 0) {
         treads();
         if (g_bullets_blocked == 0) turret_and_main_gun();
