@@ -55,9 +55,7 @@ struct FortressRun {
 class Stage1Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::midboss_bench_start();
-        rank_clear();
-        rng_cursor = 0;
+        test_support::midboss_bench_start_fresh_rank();
         g_layer_b_shift = 0;
     }
     void TearDown() override {

@@ -53,9 +53,7 @@ struct GunshipRun {
 class Stage2Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::midboss_bench_start();
-        rank_clear();
-        rng_cursor = 0;
+        test_support::midboss_bench_start_fresh_rank();
     }
     void TearDown() override {
         g_enemy_signal_0 = 0;

@@ -58,9 +58,7 @@ std::uint8_t slot_kind(const EnemySlot& s) { return arcade_byte_read(&s, SLOT_KI
 class Stage3Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::midboss_bench_start();
-        rank_clear();
-        rng_cursor = 0;
+        test_support::midboss_bench_start_fresh_rank();
     }
     void TearDown() override {
         g_enemy_signal_4 = g_enemy_signal_e = 0;

@@ -32,9 +32,7 @@ using test_support::ScenarioPosition;
 class Stage5Midboss4 : public testing::Test {
 protected:
     void SetUp() override {
-        test_support::midboss_bench_start();
-        p1_chain_state_clear();
-        p2_chain_state_clear();
+        test_support::midboss_bench_start_no_chains();
     }
     void TearDown() override {
         g_enemy_signal_1 = 0;

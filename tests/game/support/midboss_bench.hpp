@@ -7,6 +7,9 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/random.hpp"
+#include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
@@ -22,6 +25,20 @@ inline void midboss_bench_start() {
     explosions_clear();
     bullets_clear();
     sprite_lists_reset();
+}
+
+// The clean start with the rank cleared and the random sequence from its start.
+inline void midboss_bench_start_fresh_rank() {
+    midboss_bench_start();
+    rank_clear();
+    rng_cursor = 0;
+}
+
+// The clean start with both players' chains cleared.
+inline void midboss_bench_start_no_chains() {
+    midboss_bench_start();
+    p1_chain_state_clear();
+    p2_chain_state_clear();
 }
 
 // The sum of two scores of 8 BCD digits (a carry out of the top digit is lost).
