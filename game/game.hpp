@@ -80,6 +80,9 @@ void game_test_ships_take();
 void game_test_score_set(std::uint32_t bcd);
 // The attract task's current step (g_attract_step), for the runner's report.
 int game_test_attract_step();
+// Whether the side's ship (0 player 1, 1 player 2) is in play, and then its two coordinates
+// (the record's position words, long axis then short axis), for the headless runner.
+bool game_test_ship(int side, int* along, int* across);
 // The types of the running tasks, bit t for type t (0 to 21), for the headless runner.
 std::uint32_t game_test_task_types();
 // Gives every ship in play the held invincibility that a boss's defeat gives (it does not count

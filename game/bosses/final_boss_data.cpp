@@ -17,9 +17,10 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 using Row = std::array<std::uint16_t, 14>;
 constexpr Row blank{0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 constexpr Row body{0xA000, 0, 0, 0, 0, 0, 0x1400, 0x2200, 0x0C00, 0x0C00, 0x7FFF, arcade_byte_pair(0, 24), 0, 0};
-constexpr Row gun{0xA000, 0xF200, 0xF600, 0, 0, 0x0E50, 0x0A00, 0x0600, 0x0300, 0x0300, 0x7FFF, arcade_byte_pair(32, 0), 0x0016, 0};
+constexpr Row gun{0xA000, 0xF200, 0xF600, 0, 0, 0x0E50, 0x0A00, 0x0600, 0x0300, 0x0300, 0x7FFF, arcade_byte_pair(32, 0), arcade_byte_pair(22, 0), 0};
 // Palette bytes 17 / 16, 22 / 18, - / 19, 23 / -, - / 15 (low / high of words 3 to 7).
-constexpr Row palettes{0x8000, 0x1011, 0x1216, 0x1300, 0x0017, 0x0F00, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr Row palettes{0x8000, arcade_byte_pair(17, 16), arcade_byte_pair(22, 18), arcade_byte_pair(0, 19), arcade_byte_pair(23, 0), arcade_byte_pair(0, 15), 0, 0, 0, 0, 0, 0,
+                       0, 0};
 constexpr Row form2_a{0x8000, 0, 0, 0, 0, 0, 0x1000, 0x2400, 0x0800, 0x0800, 0x7FFF, 0, 0, 0};
 constexpr Row form2_b{0x8000, 0, 0, 0, 0, 0, 0x1400, 0x1000, 0x1A00, 0x1A00, 0x7FFF, 0, 0, 0};
 constexpr Row core{0x8000, 0, 0, 0, 0, 0, 0x0600, 0x0800, 0x0500, 0x0500, 0x7FFF, 0, 0, 0};

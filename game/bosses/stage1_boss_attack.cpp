@@ -257,8 +257,8 @@ void main_guns_burst() {
     const bool left = w[DIRECTION] != 0;
     const Side& s = left ? left_side : right_side;
     if (!destroyed(s.side)) {
-        shell_request(side_muzzle(s), ivory() ? 0x1C20 : 0x2020, w[SPEED]);
-        if (second_loop()) shell_request(side_muzzle(s), left ? 0x1A18 : 0x1A28, w[SPEED]);
+        shell_request(side_muzzle(s), ivory() ? arcade_byte_pair(32, 28) : arcade_byte_pair(32, 32), w[SPEED]);
+        if (second_loop()) shell_request(side_muzzle(s), left ? arcade_byte_pair(24, 26) : arcade_byte_pair(40, 26), w[SPEED]);
     }
     w[SPEED] = static_cast<std::uint16_t>(w[SPEED] + 1);
     w[DIRECTION] ^= 1;

@@ -42,9 +42,14 @@ constexpr std::array<ZoomPair, 32> rotor_offsets() {
 
 constexpr std::array<ChainRecord, CHAIN_RECORDS> blast_chain() {
     constexpr ChainRecord first[8] = {
-        {133, 0, -6144, -1024, 0x04C0, {}}, {135, 0, -3072, 2048, 0x0440, {}}, {13, 0, -512, 0, 0x0400, {}},
-        {135, 64, -2560, -2048, 0x04C0, {}}, {135, 64, 1024, -3072, 0x04C0, {}}, {7, 0, -6144, 2048, 0x0440, {}},
-        {5, 64, 3072, 1024, 0x0440, {}},     {13, 64, -2560, 0, 0x0480, {}},
+        {133, 0, -6144, -1024, arcade_byte_pair(0xC0, 4), {}},
+        {135, 0, -3072, 2048, arcade_byte_pair(0x40, 4), {}},
+        {13, 0, -512, 0, arcade_byte_pair(0x00, 4), {}},
+        {135, 64, -2560, -2048, arcade_byte_pair(0xC0, 4), {}},
+        {135, 64, 1024, -3072, arcade_byte_pair(0xC0, 4), {}},
+        {7, 0, -6144, 2048, arcade_byte_pair(0x40, 4), {}},
+        {5, 64, 3072, 1024, arcade_byte_pair(0x40, 4), {}},
+        {13, 64, -2560, 0, arcade_byte_pair(0x80, 4), {}},
     };
     std::array<ChainRecord, CHAIN_RECORDS> t{};
     for (std::size_t i = 0; i < CHAIN_RECORDS; ++i) t[i] = first[i % 8];
@@ -56,13 +61,13 @@ constexpr ListEntry END{-1, 0, 0, 0, 0, 0};
 }  // namespace
 
 const std::array<Template, ENTITY_COUNT> stage1_boss_entities{{
-    {0xA001, 0, 0, 0, 0, 0, 0x0E00, 0x1780, 0x0800, 0x0800, 0x7FFF, 0x1000, PALETTE_BODY, 0},
-    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x7FFF, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0x8000, 0x8000, 0x8240, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, 0x1000, PALETTE_SIDE, 0},
-    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x7FFF, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, 0x1000, PALETTE_SIDE, 0},
-    {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, 0x1000, PALETTE_GATLING, 0},
-    {0x8000, 0x2020, 0x2020, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0E00, 0x1780, 0x0800, 0x0800, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_BODY, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0x8000, 0x8000, 0x8240, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0xA001, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x7FFF, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0, arcade_byte_pair(0, 16), PALETTE_SIDE, 0},
+    {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0, arcade_byte_pair(0, 16), PALETTE_GATLING, 0},
+    {0x8000, arcade_byte_pair(32, 32), arcade_byte_pair(32, 32), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0x0008, 0x1000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 }};
@@ -104,9 +109,17 @@ const ListEntry stage1_boss_left_wreck_debris[] = {
     {9, 3, 0, -2560, 1024, 0},   {4, 135, 64, -2560, 1024, 2},    {9, 3, 0, -4096, 0, 0},
     {12, 4, 0, 512, 0, 3},       {8, 133, 0, -2560, -1536, 0},    END};
 const ListEntry stage1_boss_right_wreck_blasts[] = {
-    {0, 13, 0, 512, 0, 0x0800}, {1, 5, 0, -2048, 1024, 0x0400}, {2, 3, 0, -512, 0, 0}, {3, 3, 0, -2560, -1024, 0}, END};
+    {0, 13, 0, 512, 0, arcade_byte_pair(0x00, 8)},
+    {1, 5, 0, -2048, 1024, arcade_byte_pair(0x00, 4)},
+    {2, 3, 0, -512, 0, 0},
+    {3, 3, 0, -2560, -1024, 0},
+    END};
 const ListEntry stage1_boss_left_wreck_blasts[] = {
-    {0, 13, 0, 512, 0, 0x0800}, {1, 5, 0, -2048, -1024, 0x0400}, {2, 3, 0, -512, 0, 0}, {3, 3, 0, -2560, 1024, 0}, END};
+    {0, 13, 0, 512, 0, arcade_byte_pair(0x00, 8)},
+    {1, 5, 0, -2048, -1024, arcade_byte_pair(0x00, 4)},
+    {2, 3, 0, -512, 0, 0},
+    {3, 3, 0, -2560, 1024, 0},
+    END};
 const ListEntry stage1_boss_body_debris[] = {
     {0, 133, 0, -6144, -512, 0}, {2, 135, 0, -3072, 1024, 0}, {4, 13, 0, -512, 0, 0},
     {5, 135, 64, -2560, -1024, 0}, {6, 135, 64, 1024, -1536, 0}, {5, 7, 0, -6144, 1024, 0},
@@ -115,9 +128,15 @@ const ListEntry stage1_boss_body_debris_b[] = {
     {0, 133, 0, -7168, -512, 0}, {2, 135, 0, -8192, 1024, 0}, {4, 13, 0, -9216, 0, 0}, {5, 135, 64, -10240, -1024, 0},
     END};
 const ListEntry stage1_boss_final_blasts[] = {
-    {0, 13, 0, -6144, -512, 0x0800},  {1, 13, 0, -3072, 1024, 0x0820}, {2, 13, 0, -512, 0, 0x0840},
-    {3, 13, 64, -2560, -1024, 0x0860}, {4, 13, 64, 1024, -1536, 0x0880}, {5, 13, 0, -6144, 1024, 0x08A0},
-    {6, 13, 64, 3072, 512, 0x08C0},   {7, 13, 64, -2560, 0, 0x08E0},   END};
+    {0, 13, 0, -6144, -512, arcade_byte_pair(0x00, 8)},
+    {1, 13, 0, -3072, 1024, arcade_byte_pair(0x20, 8)},
+    {2, 13, 0, -512, 0, arcade_byte_pair(0x40, 8)},
+    {3, 13, 64, -2560, -1024, arcade_byte_pair(0x60, 8)},
+    {4, 13, 64, 1024, -1536, arcade_byte_pair(0x80, 8)},
+    {5, 13, 0, -6144, 1024, arcade_byte_pair(0xA0, 8)},
+    {6, 13, 64, 3072, 512, arcade_byte_pair(0xC0, 8)},
+    {7, 13, 64, -2560, 0, arcade_byte_pair(0xE0, 8)},
+    END};
 const std::array<ChainRecord, CHAIN_RECORDS> stage1_boss_blast_chain = blast_chain();
 
 const std::array<CoordOffset, 4> stage1_boss_port_offsets{{{-1152, -896}, {-1152, 896}, {-2688, -576}, {-2688, 576}}};
@@ -147,12 +166,12 @@ const std::array<ArcadeLong, 16> stage1_boss_entrance_table = [] {
     return t;
 }();
 const Template stage1_boss_shell_start_table{0x8001, w(-1024), w(-512), 0,      0x01B8, 0x0410, 0x0200,
-                                             0x0200, 0x0200,   0x0200,  0x7FFF, 0,      0x001A, 0};
+                                             0x0200, 0x0200,   0x0200,  0x7FFF, 0,      arcade_byte_pair(26, 0), 0};
 const Template stage1_boss_entrance_start_table_2{0x8000, w(-512), w(-512), 0, 0, 0x0210, 0x0080,
                                                   0x0080, 0x0080,  0x0080,  8, 0, 0,      0};
 const std::array<Template, 2> stage1_boss_breakable_bullet_b_start_table{{
     {0x8001, w(-1024), w(-512), 0, 0, 0x0410, 0x0080, 0x0080, 0x0080, 0x0080, 0x7FFF, 0, 0, 0},
-    {0x8000, 0, 0x0100, 0, 0, 0x0210, 0x0500, 0x0500, 0x0500, 0x0500, 0x7FFF, 0, 0x1A05, 0},
+    {0x8000, 0, 0x0100, 0, 0, 0x0210, 0x0500, 0x0500, 0x0500, 0x0500, 0x7FFF, 0, arcade_byte_pair(5, 0x1A), 0},
 }};
 
 const std::array<std::uint16_t, 32> D_0025FA70 = neutral_palette(PALETTE_SIDE);

@@ -138,7 +138,7 @@ void stage1_boss_shell_first() { enemy_set_entity_count(0); }
 void stage1_boss_shell_start() {
     init_entities(stage1_boss_shell_start_table.data());
     take_start_values();
-    state(FRAME_TIMER) = 0x0101;
+    state(FRAME_TIMER) = arcade_byte_pair(1, 1);
     state(FRAME_OFFSET) = 0;
     state(SLOW_TIMER) = 0;
 }

@@ -80,7 +80,7 @@ constexpr std::array<std::uint16_t, 12> stage1_midboss_state_init{
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8> t{};
     const std::uint16_t body[TEMPLATE_WORDS] = {0xA000, arcade_byte_pair(16, 1), 0, arcade_byte_pair(0, 1), 0, 0, 0x1E00, N(-0x400), 0x980,
-                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, 0x0800, arcade_byte_pair(BODY_PALETTE, BODY_FLASH), 0};
+                                                0x980,  STAGE1_MIDBOSS_HIT_POINTS, arcade_byte_pair(0, 8), arcade_byte_pair(BODY_PALETTE, BODY_FLASH), 0};
     const std::uint16_t arm[TEMPLATE_WORDS] = {0xA000, 0, 0, 0, 0, 0, 0x800, 0x400, 0x300, 0x300, ARM_HIT_POINTS, 0,
                                                arcade_byte_pair(ARM_PALETTE, ARM_FLASH), 0};
     const std::uint16_t state[TEMPLATE_WORDS] = {0x8000,      arcade_byte_pair(16, 32), 0, 0, arcade_byte_pair(16, 3), 0, 0, arcade_byte_pair(0, 1),

@@ -35,15 +35,17 @@ constexpr std::uint8_t MODE_ENTER = 0, MODE_SECOND_PHASE = 1, MODE_FINAL_EXPLOSI
 constexpr std::uint8_t ANIM_RIPPLES = 13;
 constexpr std::uint16_t DRAW_LAYER_8 = 8;
 
+// The four turrets start pointing at direction 32, standing still.
+constexpr std::uint16_t TURRET_MOTION = arcade_byte_pair(32, 0);
 // Twelve 14-word templates: flag word, sprite words, size, box extents, hit points, motion,
 // attribute, draw layer. Entity 9 carries the normal palette bytes of the drawn parts.
 constexpr std::uint16_t start_table[ENTITIES][14] = {
     {0x8000, 0, 0, 0, 0, 0, 0x1100, 0x0C00, 0x1180, 0x1180, 0x7FFF, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0x0C40, 0x0400, 0x0900, 0x0F00, 0x7FFF, 0, 0, 0},
-    {0xA000, 0, 0, 0, 0, 0, 0x0300, 0x0300, 0x0280, 0x0280, 0x5000, 0x2000, 0, 0},
-    {0xA000, 0, 0, 0, 0, 0, 0x0300, 0x0300, 0x0280, 0x0280, 0x5000, 0x2000, 0, 0},
-    {0xA000, 0, 0, 0, 0, 0, 0x0600, 0x0600, 0x0500, 0x0500, 0x5000, 0x2000, 0, 0},
-    {0xA000, 0, 0, 0, 0, 0, 0x0600, 0x0600, 0x0500, 0x0500, 0x5000, 0x2000, 0, 0},
+    {0xA000, 0, 0, 0, 0, 0, 0x0300, 0x0300, 0x0280, 0x0280, 0x5000, TURRET_MOTION, 0, 0},
+    {0xA000, 0, 0, 0, 0, 0, 0x0300, 0x0300, 0x0280, 0x0280, 0x5000, TURRET_MOTION, 0, 0},
+    {0xA000, 0, 0, 0, 0, 0, 0x0600, 0x0600, 0x0500, 0x0500, 0x5000, TURRET_MOTION, 0, 0},
+    {0xA000, 0, 0, 0, 0, 0, 0x0600, 0x0600, 0x0500, 0x0500, 0x5000, TURRET_MOTION, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x0800, 0x0500, 0x0500, 0x0500, 0x5000, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x0800, 0x0500, 0x0500, 0x0500, 0x5000, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x1400, 0x17C0, 0x1180, 0x1180, 0x7FFF, 0, 0, 0},

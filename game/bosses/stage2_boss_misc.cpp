@@ -23,15 +23,15 @@ std::uint16_t& state(std::size_t i) { return slot().state[i]; }
 EnemyEntity& self() { return entity(0); }
 
 constexpr std::uint16_t bullet_template[14] = {0x8001, static_cast<std::uint16_t>(-1024), static_cast<std::uint16_t>(-512),
-                                               0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, 0x001A, 0};
+                                               0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, arcade_byte_pair(26, 0), 0};
 constexpr std::uint16_t spread_template[14] = {0x8001, static_cast<std::uint16_t>(-512), static_cast<std::uint16_t>(-512),
-                                               0, 0, 0x0210, 0x0200, 0x0200, 0x0100, 0x0100, 0x7FFF, 0, 0x001A, 0};
+                                               0, 0, 0x0210, 0x0200, 0x0200, 0x0100, 0x0100, 0x7FFF, 0, arcade_byte_pair(26, 0), 0};
 constexpr std::uint16_t shell_template[14] = {0x8000, static_cast<std::uint16_t>(-1024), static_cast<std::uint16_t>(-512),
-                                              0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, 0x001A, 0};
+                                              0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, arcade_byte_pair(26, 0), 0};
 constexpr std::uint16_t bomb_template[14] = {0xA001, static_cast<std::uint16_t>(-1024), static_cast<std::uint16_t>(-512),
-                                             0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, 0x001A, 0};
+                                             0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, arcade_byte_pair(26, 0), 0};
 constexpr std::uint16_t ripple_template[14] = {0x8000, static_cast<std::uint16_t>(-1024), static_cast<std::uint16_t>(-512),
-                                               0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, 0x001A, 0};
+                                               0, 0x01B8, 0x0410, 0x0400, 0x0400, 0x0200, 0x0200, 0x7FFF, 0, arcade_byte_pair(26, 0), 0};
 
 void small_start(const std::uint16_t* entity_template) {
     const Kept kept;

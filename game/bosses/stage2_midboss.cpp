@@ -84,7 +84,7 @@ constexpr std::uint16_t WAITING = 0, EXTENDING = 1, VOLLEYS = 2, RETRACTING = 3;
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8 * DAMAGE_ANIMS + 1> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES + 8 * DAMAGE_ANIMS + 1> t{};
     const std::uint16_t rows[ENTITIES][TEMPLATE_WORDS] = {
-        {0xA001, N(-0x1200), N(-0xF00), 0, 0x1B7E, 0x1278, 0xE00, 0x600, 0xE00, 0xE00, 32767, 0x1000, 21, 0},
+        {0xA001, N(-0x1200), N(-0xF00), 0, 0x1B7E, 0x1278, 0xE00, 0x600, 0xE00, 0xE00, 32767, arcade_byte_pair(0, 16), arcade_byte_pair(21, 0), 0},
         {0xA001, arcade_byte_pair(0, 0), 28, 0, 0, 0, N(-0x200), 0xE00, 0x600, 0x600, 32767, arcade_byte_pair(1, 0),
          static_cast<std::uint16_t>(STAGE2_MIDBOSS_HIT_POINTS >> 16), static_cast<std::uint16_t>(STAGE2_MIDBOSS_HIT_POINTS)},
         {0x8000, arcade_byte_pair(23, 22), arcade_byte_pair(9, 22), arcade_byte_pair(8, 23), STAGE2_MIDBOSS_DYING_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0},

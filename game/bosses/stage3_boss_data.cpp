@@ -18,10 +18,11 @@ constexpr std::uint16_t neg(int v) { return static_cast<std::uint16_t>(v); }
 // short +, short -), hit points, motion word, attribute word, draw-layer word. The hit-point word
 // of a hittable entity is its damage accumulator; the other entities' words are the boss's state.
 const std::uint16_t stage3_boss_start_table_3[S3_ENTITIES][S3_TEMPLATE_WORDS] = {
-    {0xA000, 0, 0, 0, 0, 0, 0x1400, 0x1800, 0x1000, 0x1000, 0x7FFF, 0x1000, 0, 0},
+    {0xA000, 0, 0, 0, 0, 0, 0x1400, 0x1800, 0x1000, 0x1000, 0x7FFF, arcade_byte_pair(0, 16), 0, 0},
     {0xA000, 0, 0, 0, 0, 0, neg(-0x0400), 0x1600, 0x0800, 0x0100, 0x7FFF, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, neg(-0x0400), 0x1600, 0x0100, 0x0800, 0x7FFF, 0, 0, 0},
-    {0x8000, 0x1011, 0x1211, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    // Palettes: lid, turrets and six-gun 17 (low) and body 16 (high); bar 17 and legs 18.
+    {0x8000, arcade_byte_pair(17, 16), arcade_byte_pair(17, 18), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 32, 32, 0, 0, 0, 0, 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x1600, 0x0A00, 0x0800, 0x0700, 0x7FFF, 0, 0, 0},
@@ -118,7 +119,7 @@ const std::int16_t stage3_boss_six_gun_muzzles_b[3][2] = {{-3840, 1600}, {-2752,
 // The drone: body (draw offset, bar code 0x1C23, size, hit box, direction 0 at speed 8) and its
 // second, larger box.
 const std::uint16_t stage3_boss_drone_start_table_3[2][S3_TEMPLATE_WORDS] = {
-    {0xA001, neg(-4096), neg(-1024), 0, 0x1C23, 0x1020, 0x0E00, 0x0D00, 0x02C0, 0x02C0, 0, 0x0800, 0, 0},
+    {0xA001, neg(-4096), neg(-1024), 0, 0x1C23, 0x1020, 0x0E00, 0x0D00, 0x02C0, 0x02C0, 0, arcade_byte_pair(0, 8), 0, 0},
     {0xA000, 0, 0, 0, 0, 0, 0x0F80, 0x0F80, 0x0600, 0x0600, 0, 0, 0, 0},
 };
 // Slot words from +22 (of a byte pair the first named is the high byte): on-screen flag; flight

@@ -64,28 +64,33 @@ constexpr std::size_t HISTORY_PAIRS = STAGE3_MIDBOSS_TRAIL + 1;
 
 // Templates in the 14-word form: flag word, then entity words 3 to 15 (draw offset, sprite words,
 // box extents, hit points, motion, palette word, word 15).
+constexpr std::uint16_t SIDE_PALETTES = arcade_byte_pair(0x12, 0x13);      // gun, frame
+constexpr std::uint16_t FRAME_NORMAL_MASK = arcade_byte_pair(0x0C, 0x13);  // flash mask, normal
+constexpr std::uint16_t GUN_NORMAL_MASK = arcade_byte_pair(0x0D, 0x12);    // flash mask, normal
 constexpr std::array<std::uint16_t, 14 * ENTITIES> stage3_midboss_table{
     // The body: damage accumulator 0x7FFF; normal palette 0x12, flash mask 0x0D.
-    PRESENT, 0x1001, 0, 0, 0, 0, 0x0C00, 0x0700, 0x0E00, 0x0E00, 0x7FFF, arcade_byte_pair(0, 8), 0, 0x120D,
-    // The side units: palette bytes 0x13 (frame) and 0x12 (gun), each with its normal value and
-    // flash mask.
-    PRESENT, N(-6144), 512, 0, 0, 0, 0x0F00, 0x1B80, 0x0500, 0x0200, 16384, 0x1312, 0x130C, 0x120D,
-    PRESENT, N(-6145), N(-512), 0, 0, 0, 0x0F00, 0x1B80, 0x0200, 0x0500, 16384, 0x1312, 0x130C, 0x120D,
+    PRESENT, 0x1001, 0, 0, 0, 0, 0x0C00, 0x0700, 0x0E00, 0x0E00, 0x7FFF, arcade_byte_pair(0, 8), 0, GUN_NORMAL_MASK,
+    // The side units: palette bytes 0x12 (gun, low) and 0x13 (frame, high), then each one's flash
+    // mask (low) and normal value (high).
+    PRESENT, N(-6144), 512, 0, 0, 0, 0x0F00, 0x1B80, 0x0500, 0x0200, 16384, SIDE_PALETTES, FRAME_NORMAL_MASK,
+    GUN_NORMAL_MASK,
+    PRESENT, N(-6145), N(-512), 0, 0, 0, 0x0F00, 0x1B80, 0x0200, 0x0500, 16384, SIDE_PALETTES, FRAME_NORMAL_MASK,
+    GUN_NORMAL_MASK,
     // Work: entry speed 384; first attack delay 128; attack b's first countdown 64 and interval
     // base 28; word 6 of the launcher, replaced when it starts.
     PRESENT, 384, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     PRESENT, 0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0, 0, 0,
-    PRESENT, 0, 0, 0, 0, 0, 0x401C, 0, 0, 0, 0, 0, 0, 0,
+    PRESENT, 0, 0, 0, 0, 0, arcade_byte_pair(28, 64), 0, 0, 0, 0, 0, 0, 0,
     PRESENT, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0,
 };
 constexpr std::array<std::uint16_t, 15> stage3_midboss_start_table_4{
     0, 0, 0, 0, 0, static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS >> 16),
-    static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS), 0, 0x0808, 2, 0, 1, STAGE3_MIDBOSS_TIMER, 0, 0};
+    static_cast<std::uint16_t>(STAGE3_MIDBOSS_HIT_POINTS), 0, arcade_byte_pair(8, 8), 2, 0, 1, STAGE3_MIDBOSS_TIMER, 0, 0};
 
 // The pod: flag word, draw offset, sprite code, size word, box extents, hit points, motion,
 // palette 10.
 constexpr std::array<std::uint16_t, 14> stage3_midboss_pod_start_table{
-    TAKES_HITS, N(-2048), N(-1024), 0, 0x01B8, 0x0820, 0x0400, 0x0400, 0x0400, 0x0400, 1024, 0, 10, 0};
+    TAKES_HITS, N(-2048), N(-1024), 0, 0x01B8, 0x0820, 0x0400, 0x0400, 0x0400, 0x0400, 1024, 0, arcade_byte_pair(10, 0), 0};
 constexpr std::uint8_t POD_PALETTE = 10;
 // Pod slot state (bytes): fire reload and countdown, speed-step reload and countdown,
 // frame reload, countdown and index, zoom reload and countdown, zoom index (word).

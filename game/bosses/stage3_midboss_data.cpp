@@ -1,5 +1,6 @@
 #include "game/bosses/midboss_explode.hpp"
 #include "game/bosses/stage3_midboss.hpp"
+#include "game/runtime/arcade_long.hpp"
 
 namespace {
 
@@ -40,12 +41,14 @@ const std::array<std::uint16_t, 8> stage3_midboss_side2_draw_table = run_of_code
 const std::array<std::uint16_t, 8> stage3_midboss_side1_draw_table_2 = run_of_codes(0x1C73);
 const std::array<std::uint16_t, 8> stage3_midboss_side2_draw_table_2 = run_of_codes(0x1C83);
 
+// A side unit's blow-off: delay, kind, attribute byte, offset long, offset short, motion word
+// (direction, speed).
 const std::array<std::uint16_t, 61> D_00263470{
-    0, 135, 0,  0,        512,     0,      1, 130, 0,  0,        512,     0x0730,
-    1, 135, 64, N(-1536), N(-512), 0,      0, 130, 0,  N(-4608), 0,       0x08C0,
-    2, 133, 0,  N(-2048), 512,     0,      1, 130, 0,  N(-1536), 512,     0x0750,
-    0, 135, 0,  N(-4096), 0,       0,      1, 130, 64, N(-1024), N(-512), 0x08D0,
-    0, 133, 64, N(-6144), N(-512), 0,      1, 130, 64, N(-5120), N(-512), 0x0740,
+    0, 135, 0,  0,        512,     0,      1, 130, 0,  0,        512,     arcade_byte_pair(0x30, 7),
+    1, 135, 64, N(-1536), N(-512), 0,      0, 130, 0,  N(-4608), 0,       arcade_byte_pair(0xC0, 8),
+    2, 133, 0,  N(-2048), 512,     0,      1, 130, 0,  N(-1536), 512,     arcade_byte_pair(0x50, 7),
+    0, 135, 0,  N(-4096), 0,       0,      1, 130, 64, N(-1024), N(-512), arcade_byte_pair(0xD0, 8),
+    0, 133, 64, N(-6144), N(-512), 0,      1, 130, 64, N(-5120), N(-512), arcade_byte_pair(0x40, 7),
     EXPLOSION_LIST_END};
 const std::array<std::uint16_t, 37> stage3_midboss_dying_table_2{
     2, 8,   0,  2048,     1024,     0, 4,  133, 0, 0,        512,      0,

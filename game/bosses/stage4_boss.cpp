@@ -118,6 +118,8 @@ void intake_parts() {
         credit = g_enemy_signal_9;
         damage = static_cast<std::uint16_t>(g_enemy_signal_8 >> 1);
         g_enemy_signal_8 = 0;
+        // The second edition raises signal 7 on every frame that takes handed-over damage.
+        if constexpr (edition::ember) g_enemy_signal_7 = 1;
     } else {
         credit = static_cast<std::uint8_t>((flag_byte(S4_CORE) | flag_byte(S4_SPINE) | flag_byte(S4_CROSSBAR)) & HIT_BITS);
         if (credit == 0) {

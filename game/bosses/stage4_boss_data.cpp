@@ -82,8 +82,14 @@ const std::array<Stage4Point, 4> stage4_boss_hover_waypoints{{{0x6800, 0x1A00}, 
 const std::array<Stage4Point, 8> stage4_boss_rage_waypoints{{{0x6600, 0x1A00}, {0x6400, 0x2000}, {0x6200, 0x1800}, {0x6000, 0x1E00},
                                                              {0x5E00, 0x1800}, {0x6000, 0x2000}, {0x6200, 0x1A00}, {0x6400, 0x2000}}};
 const std::array<std::uint16_t, 4> stage4_form2_volley{1, 2, 0x6000, 0x1C00};
+// Centre-hatch entries: the side bits (high byte of the slot's word 1), the launch count (word 4),
+// and the first countdown (high) and period (low) of word 2.
 const std::array<std::uint16_t, 15> stage4_boss_mode_attack_b_table{
-    0x0100, 4, 0x1002, 0x0200, 8, 0x0C02, 0x0100, 12, 0x0802, 0x0200, 16, 0x0402, 0x0300, 32, 0x4002};
+    arcade_byte_pair(0, 1), 4,  arcade_byte_pair(2, 0x10),
+    arcade_byte_pair(0, 2), 8,  arcade_byte_pair(2, 0x0C),
+    arcade_byte_pair(0, 1), 12, arcade_byte_pair(2, 0x08),
+    arcade_byte_pair(0, 2), 16, arcade_byte_pair(2, 0x04),
+    arcade_byte_pair(0, 3), 32, arcade_byte_pair(2, 0x40)};
 
 const std::array<std::uint8_t, 24> D_0026EC60{0,   8,   20,  32,  40,  48,  52,  64,  72,  80,  98,  114,
                                               128, 142, 158, 176, 184, 192, 204, 208, 216, 224, 236, 248};

@@ -38,10 +38,10 @@ using Template = std::array<std::uint16_t, 14>;
 constexpr std::uint16_t w(int v) { return static_cast<std::uint16_t>(v); }
 
 const std::array<Template, 1> stage4_boss_missile_start_table{{
-    {0x8001, w(-1024), w(-512), 0, 0x01B8, 0x0410, 0x0080, 0x0080, 0x0080, 0x0080, 0x7FFF, 0, 0x001A, 0},
+    {0x8001, w(-1024), w(-512), 0, 0x01B8, 0x0410, 0x0080, 0x0080, 0x0080, 0x0080, 0x7FFF, 0, arcade_byte_pair(26, 0), 0},
 }};
 const std::array<Template, 5> stage4_boss_cutter_start_table{{
-    {0x8000, 0, 0, 0, 0x01B8, 0x0410, 0x0200, 0x0100, 0x0100, 0x0100, 0x7FFF, 0, 0x001A, 0},
+    {0x8000, 0, 0, 0, 0x01B8, 0x0410, 0x0200, 0x0100, 0x0100, 0x0100, 0x7FFF, 0, arcade_byte_pair(26, 0), 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
     {0x8000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},

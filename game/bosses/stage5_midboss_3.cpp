@@ -68,7 +68,7 @@ constexpr std::uint32_t MUZZLE = 0x10000000;
 constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_entities() {
     std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> t{};
     const std::uint16_t body[TEMPLATE_WORDS] = {HITTABLE, 0x1001, 0, 0, 0, 0, 0x1400, 0x1400, 0x1400, 0x1400,
-                                                0x7FFF,   0x0800, PALETTE, 0};
+                                                0x7FFF,   arcade_byte_pair(0, 8), PALETTE, 0};
     for (std::size_t w = 0; w < TEMPLATE_WORDS; ++w) t[w] = body[w];
     for (std::size_t e = 1; e < ENTITIES; ++e) t[e * TEMPLATE_WORDS] = PRESENT;
     // Word k of an entity sits at byte 2k, template word k - 2 of the row.
@@ -79,7 +79,7 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_entities() {
 constexpr auto stage5_midboss3_start_table_2 = make_entities();
 
 constexpr std::array<std::uint16_t, 16> stage5_midboss3_start_table{
-    0, 0x0303, 0, STAGE5_MIDBOSS3_QUIET_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, arcade_byte_pair(3, 3), 0, STAGE5_MIDBOSS3_QUIET_FRAMES, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS >> 16), static_cast<std::uint16_t>(STAGE5_MIDBOSS3_HIT_POINTS)};
 
 }  // namespace

@@ -155,7 +155,7 @@ constexpr std::size_t AR_PHASE = 22, AR_STEP_RELOAD = 24, AR_STEP_COUNT = 25, AR
                       AR_SLOW_COUNT = 29, AR_TIMER = 30;
 constexpr std::array<std::uint16_t, 14> stage5_midboss4_arrival_start_table{
     PRESENT, 0, 0, 0, 0, 0, 0xC00, 0xB00, 0xA00, 0xA00, 0, arcade_byte_pair(0, 36), ARRIVAL_PALETTE, 0};
-constexpr std::array<std::uint16_t, 5> stage5_midboss4_arrival_state{0, 0x0202, 0, 0x0101, 1};
+constexpr std::array<std::uint16_t, 5> stage5_midboss4_arrival_state{0, arcade_byte_pair(2, 2), 0, arcade_byte_pair(1, 1), 1};
 
 void arrival_draw() {
     const std::uint16_t code = static_cast<std::uint16_t>(0x1E80 + (arcade_word_read(reg_a5, AR_FRAME) / 4 & 15));
@@ -188,7 +188,7 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_gunship() {
         for (std::size_t w = 0; w < TEMPLATE_WORDS; ++w) t[e * TEMPLATE_WORDS + w] = rows[e][w];
     for (std::size_t e = 3; e < ENTITIES; ++e) t[e * TEMPLATE_WORDS] = PRESENT;
     // Byte 2k of an entity is template word k - 2 of its row.
-    t[5 * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = 0x0808;
+    t[5 * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = arcade_byte_pair(8, 8);
     t[5 * TEMPLATE_WORDS + PASSES / 2 - 2] = 2;
     return t;
 }
@@ -566,7 +566,7 @@ constexpr std::array<std::uint16_t, 14> stage5_midboss4_wave_beam_start_table_2{
     PRESENT, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7FFF, 0, BEAM_PALETTE, 0};
 // The flags byte (charging) at the state's first byte.
 constexpr std::array<std::uint16_t, 8> stage5_midboss4_wave_beam_start_table{arcade_byte_pair(CHARGING, 0), 0, 0, 0,
-                                                                            0x0202, 0, 0x0202, 0};
+                                                                            arcade_byte_pair(2, 2), 0, arcade_byte_pair(2, 2), 0};
 
 struct BurstImage {
     std::uint16_t code;

@@ -84,7 +84,7 @@ constexpr std::array<std::uint16_t, TEMPLATE_WORDS * ENTITIES> make_carrier() {
     // Word k of an entity sits at byte 2k, template word k - 2 of the row.
     t[SMALL * TEMPLATE_WORDS + PALETTE_BYTE / 2 - 2] = BODY_PALETTE;
     t[LARGE * TEMPLATE_WORDS + PALETTE_BYTE / 2 - 2] = BODY_PALETTE;
-    t[DYING * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = 0x0808;
+    t[DYING * TEMPLATE_WORDS + X_RELOAD / 2 - 2] = arcade_byte_pair(8, 8);
     t[DYING * TEMPLATE_WORDS + PASSES / 2 - 2] = 2;
     return t;
 }

@@ -166,7 +166,7 @@ void blast_start(const std::array<std::uint16_t, 14>& table) {
     start_from(table);
     sw_set(PHASE, 0);
     sw_set(ANIMATION, 0);
-    sw_set(ANIM_RELOAD, 0x0101);
+    sw_set(ANIM_RELOAD, arcade_byte_pair(1, 1));
 }
 
 // ---- The drone's modes ----

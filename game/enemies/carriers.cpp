@@ -25,7 +25,7 @@ constexpr std::uint8_t B(int v) { return static_cast<std::uint8_t>(v); }
 constexpr std::size_t C_FIRE_COUNT = 26, C_SHOTS = 27, C_SHOTS_RELOAD = 28, C_TURN = 29, C_TURN_RELOAD = 30,
                       C_CODE = 32, C_DIR = 36;
 constexpr std::uint8_t carrier_state_bytes[2 * CARRIER_STATE_WORDS] = {
-    0, 0,        // seen, spare
+    0, 0,        // spare, seen
     0, 0,        // base palette, flash
     64, 2, 2,    // fire countdown; shot counter, reload
     1, 1, 0,     // turn countdown, reload; spare
@@ -85,7 +85,7 @@ constexpr std::uint8_t star_container_start_table_2_bytes[] = {0, 0, 8, 0};
 constexpr auto star_container_start_table_2 = mid_state_words(star_container_start_table_2_bytes);
 // Present and not hittable; sprite 0x0BBD, palette 28.
 constexpr std::uint16_t bee_container_start_table[14 + 1] = {
-    0x8100, N(-0x0600), N(-0x0300), 0, 0x0BBD, 0, 0x0500, 0x0700, 0x0400, 0x0400, 10, 0, 28, 0, 0xFFFF};
+    0x8100, N(-0x0600), N(-0x0300), 0, 0x0BBD, 0, 0x0500, 0x0700, 0x0400, 0x0400, 10, 0, arcade_byte_pair(28, 0), 0, 0xFFFF};
 // Present, hittable, no per-hit score; never drawn.
 constexpr std::uint16_t star_container_start_table[14 + 1] = {
     0xA200, 0, 0, 0, 0, 0, 0x0500, 0x0500, 0x0200, 0x0200, 32, 0, 0, 0, 0xFFFF};

@@ -72,10 +72,11 @@ void init_from(const std::uint16_t* entity_template, const std::uint16_t* state,
 // ---- Shooter drone ----
 
 // Flags 0xA001, offset (-0x200, -0x200), sprite 0x0118 size 0x0210, box 0x200 all round, HP 32767,
-// speed 16 in the motion word (the stick steers its direction), palette 0, draw layer 0.
+// direction 0 and speed 16 (the stick steers its direction), palette 0, draw layer 0.
+constexpr std::uint16_t DRONE_MOTION = arcade_byte_pair(0, 16);
 constexpr std::uint16_t shooter_drone_start_table_2[14] = {
     0xA001, static_cast<std::uint16_t>(-0x200), static_cast<std::uint16_t>(-0x200), 0, 0x0118, 0x0210, 0x200, 0x200,
-    0x200,  0x200, 32767, 0x0010, 0, 0};
+    0x200,  0x200, 32767, DRONE_MOTION, 0, 0};
 // A spare word, the damage reserve (ArcadeLong 0x7FFFF), six words the drone does not use.
 constexpr std::uint16_t shooter_drone_start_table[9] = {0, 0x0007, 0xFFFF, 0, 0, 0, 0, 0, 0};
 
@@ -152,10 +153,10 @@ void drone_readout() {
 // animation cursor names (an empty list).
 constexpr std::uint16_t mid_test_begin_table_3[15] = {
     0xA201, static_cast<std::uint16_t>(-0x800), static_cast<std::uint16_t>(-0x500), 0, 0, 0x0828, 0x600, 0x600,
-    0x400,  0x400, 112, 0x1000, 0, 0, 0xFFFF};
+    0x400,  0x400, 112, arcade_byte_pair(0, 16), 0, 0, 0xFFFF};
 constexpr std::size_t MID_TEST_ANIM_LIST_AT = 14;
 // Seen flag; palettes (set at start); four words of no use; the second sprite; the gun direction.
-constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, 0x0101, 0x0400, 0, 0, 32};
+constexpr std::uint16_t mid_test_begin_table_2[9] = {0, 0, 0x1020, 0, arcade_byte_pair(1, 1), 0x0400, 0, 0, 32};
 
 // Seen flag: the high byte of word 0; word 1 holds the flash mask low and the normal palette high.
 constexpr std::size_t SEEN = 23, NORMAL = 25, FLASH = 24, SECOND_SPRITE = 34, GUN = 38;

@@ -42,7 +42,7 @@ constexpr std::uint16_t water_flower_turret_entities[14 + 1] = {
 // The state of all four, then the flower's own.
 constexpr std::array<std::uint16_t, 10> turret_state(std::uint8_t shots) {
     const std::uint8_t bytes[20] = {
-        0, 0,                // seen, fire interval
+        0, 0,                // fire interval, seen
         0, 0,                // base palette, flash
         0, shots, shots,     // fire countdown; shot counter, reload
         1, 1,                // turn countdown, reload

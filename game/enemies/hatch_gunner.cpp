@@ -27,8 +27,8 @@ const std::array<TankOffset, 4> hatch_gunner_explosion_offsets{{{0x400, 0x280}, 
 constinit std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS> hatch_gunner_entities = slot_placeholders_stamp(
     std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS>{
         0xA000, static_cast<std::uint16_t>(-0xC00), static_cast<std::uint16_t>(-0x900), 0, 0x18EB, 0x0C48, 0xA00, 0xA00,
-        0x700,  0x700, 3584, 0x0010, 0, 0,
-        0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0x700,  0x700, 3584, arcade_byte_pair(16, 0), 0, 0,
+        0x8000, arcade_byte_pair(1, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         2800, 0x600, 0x400, 4, 0, 0, 0,
         1400, static_cast<std::uint16_t>(-0x400), static_cast<std::uint16_t>(-0x400), 4, 0, 0, 0,
         0xFFFF},
@@ -38,8 +38,8 @@ namespace {
 
 
 // Words 0-14 (word 15, the pair speed, is set when the hatch opens).
-constexpr std::uint16_t hatch_gunner_state[15] = {0, 0, 0, 0x0A15, 0x4030, 0x0B0B, 0x0101, 0, 0, 0x18EC, 0, 0, 0x0404,
-                                                  0x6060, 0};
+constexpr std::uint16_t hatch_gunner_state[15] = {0, 0, 0, arcade_byte_pair(0x15, 0x0A), arcade_byte_pair(48, 64), arcade_byte_pair(11, 11), arcade_byte_pair(1, 1),
+                                                  0, 0, 0x18EC, 0, 0, arcade_byte_pair(4, 4), arcade_byte_pair(96, 96), 0};
 constexpr std::uint8_t hatch_gunner_hatch_sprites_first = 0xEC;  // 0x18EC + frame offset / 4
 constexpr std::array<std::uint16_t, 4> hatch_gunner_part_sprites{0x18F7, 0x18F6, 0x18F5, 0x18F4};
 

@@ -34,7 +34,7 @@ constexpr std::uint8_t NO_PLAYER_FACING = 32;
 
 // The entity templates (14-word form): equal but for the speed byte.
 constexpr std::array<std::uint16_t, 14> entity_template(std::uint8_t speed) {
-    return {0xA201, 0xFA00, 0xFB00, 0, 0, 0x0628, 0x0780, 0x0400, 0x0480, 0x0480, 32, arcade_byte_pair(0, speed), 0x0014, 0};
+    return {0xA201, 0xFA00, 0xFB00, 0, 0, 0x0628, 0x0780, 0x0400, 0x0480, 0x0480, 32, arcade_byte_pair(0, speed), arcade_byte_pair(20, 0), 0};
 }
 constexpr auto heli_a_start_table_2 = entity_template(20);
 constexpr auto heli_b_start_table_2 = entity_template(22);

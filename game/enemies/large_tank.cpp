@@ -33,8 +33,8 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 // pair (4, 0) and the burning record's link (stored at boot), end mark -1.
 constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entities = slot_placeholders_stamp(
     std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS>{
-        0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, 0x0010, 0, 0,
-        0x8000, 0x0101, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0xA000, N(-0x1000), N(-0xC00), 0, 0x18DA, 0x1060, 0xC00, 0xE00, 0xB00, 0xB00, 7936, arcade_byte_pair(16, 0), 0, 0,
+        0x8000, arcade_byte_pair(1, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
         7110, 0x400, 0x400, 4, 0, 0, 0,
         5530, N(-0x600), N(-0x200), 4, 0, 0, 0,
         3160, N(-0x200), 0x800, 4, 0, 0, 0,
@@ -44,9 +44,12 @@ constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entiti
 
 namespace {
 
-constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, 0x4030, 0x0303, 0, 0, 0, 0, 0x0404, 0, 0x6060, 0x000B, 0};
+constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, arcade_byte_pair(48, 64), arcade_byte_pair(3, 3), 0, 0, 0, 0, arcade_byte_pair(4, 4), 0,
+                                                arcade_byte_pair(96, 96), arcade_byte_pair(11, 0), 0};
 // Normal palette (high) and flash mask by stage index.
-constexpr std::array<std::uint16_t, 5> large_tank_palettes{0x150A, 0x150A, 0x150A, 0x150A, 0x0A15};
+constexpr std::uint16_t LARGE_TANK_PALETTE_A = arcade_byte_pair(0x0A, 0x15), LARGE_TANK_PALETTE_B = arcade_byte_pair(0x15, 0x0A);
+constexpr std::array<std::uint16_t, 5> large_tank_palettes{LARGE_TANK_PALETTE_A, LARGE_TANK_PALETTE_A, LARGE_TANK_PALETTE_A,
+                                                           LARGE_TANK_PALETTE_A, LARGE_TANK_PALETTE_B};
 
 // Offsets in the slot: of a word holding two bytes, the first named is its high byte (+1).
 constexpr std::size_t ON_SCREEN = 23, PALETTES = 28, MAIN_COUNT = 31, SERIES_PAUSE = 30,

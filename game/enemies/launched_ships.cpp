@@ -28,7 +28,7 @@ namespace {
 // ---- Data ----
 
 constexpr std::array<std::uint16_t, 14> D_00258490{0x8000, 0, 0, 0, 0, 0, 0x0500, 0x0400, 0x0400, 0x0400,
-                                                   0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0};
+                                                   0x0100, arcade_byte_pair(0x20, 0x10), arcade_byte_pair(22, 0), 0};
 constexpr std::array<std::uint16_t, 17> D_00258460{};
 
 constexpr std::array<std::uint16_t, 14 + 8> D_002584E0{
@@ -37,9 +37,9 @@ constexpr std::array<std::uint16_t, 14 + 8> D_002584E0{
 };
 constexpr std::array<std::uint16_t, 14 * 4> D_002585B0{
     0xA000, 0, 0, 0, 0, 0, 0x2900, 0x0800, 0x0C00, 0x0C00, 0x2400, 0, 0, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
-    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), 0x0016, 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), arcade_byte_pair(22, 0), 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), arcade_byte_pair(22, 0), 0,
+    0x8000, 0, 0, 0, 0, 0, 0, 0, 0x0400, 0x0400, 0x0100, arcade_byte_pair(0x20, 0x10), arcade_byte_pair(22, 0), 0,
 };
 // Slot state from +22 (18 words).
 constexpr std::array<std::uint16_t, 18> D_002584B0{

@@ -42,7 +42,7 @@ constexpr std::size_t A_PHASE = MID_OWN, A_SALVO_COUNT = 26, A_SALVO = 27, A_SAL
                       A_BURST = 30, A_BURST_RELOAD = 31, A_TURN = 32, A_TURN_RELOAD = 33, A_T1_CODE = 34, A_T1_DIR = 38,
                       A_T2_DIR = 39, A_T2_CODE = 40, A_SALVO_INTERVAL = 44, A_BURST_INTERVAL = 45, A_INVULNERABLE = 46;
 constexpr std::uint8_t mid_flyer_a_state_bytes[] = {
-    0, 0,         // seen, phase
+    0, 0,         // phase, seen
     0, 0,         // base palette, flash
     0, 1, 1,      // salvo countdown; salvo counter, reload
     0, 4, 4,      // turret countdown; turret-burst counter, reload
@@ -153,7 +153,7 @@ constexpr std::size_t B_HATCH_COUNT = 26, B_VOLLEY = 27, B_VOLLEY_RELOAD = 28, B
 constexpr std::size_t S_T1_CODE = 6, S_T1_DIR = 10, S_T2_DIR = 11, S_T2_CODE = 12, S_HATCH_CODE = 16,
                       S_HATCH_INDEX = 20, S_HATCH_MODE = 21, S_HATCH_FRAME = 22, S_HATCH_FRAME_RELOAD = 23;
 constexpr std::uint8_t mid_flyer_b_state_bytes[] = {
-    0, 0,     // seen, spare
+    0, 0,     // spare, seen
     0, 0,     // base palette, flash
     0, 2, 2,  // hatch countdown; hatch volley counter, reload
     48, 6, 6,  // turret countdown; turret-fan counter, reload

@@ -49,7 +49,7 @@ constexpr std::size_t C_SIDE_COUNT = 26, C_SIDE = 27, C_SIDE_RELOAD = 28, C_TURR
                       C_TURRET_RELOAD = 31, C_TURN = 32, C_TURN_RELOAD = 33, C_CODE = 34, C_DIR = 38,
                       C_SIDE_INTERVAL = 40, C_TURRET_INTERVAL = 41, C_LEFT = 42, C_RIGHT = 43;
 constexpr std::uint8_t mid_flyer_c_state_bytes[] = {
-    0, 0,        // seen, spare
+    0, 0,        // spare, seen
     0, 0,        // base palette, flash
     0, 3, 3,     // side-gun countdown; counter, reload
     0, 3, 3,     // turret countdown; counter, reload
@@ -106,7 +106,7 @@ constexpr std::size_t D_FAR = MID_OWN, D_FAN_COUNT = 26, D_FAN = 27, D_FAN_RELOA
                       D_TRIGGER_RELOAD = 30, D_HATCH_CODE = 32, D_INDEX = 36, D_HATCH_OFFSET = 38,
                       D_FAN_INTERVAL = 40, D_SPRAY_DELAY = 41, D_MODE = 42;
 constexpr std::uint8_t mid_flyer_d_state_bytes[] = {
-    0, 0,                 // seen, player-far flag
+    0, 0,                 // player-far flag, seen
     0, 0,                 // base palette, flash
     48, 3, 3,             // fan countdown; stage-5 fan counter, reload
     16, 16, 0,            // spray-trigger countdown, reload; spare
@@ -200,7 +200,7 @@ constexpr std::size_t E_MODE = MID_OWN, E_HATCH_COUNT = 26, E_SHOT = 27, E_SHOT_
                       E_FRAME = 30, E_FRAME_RELOAD = 31, E_CODE = 32, E_SIDE_COUNT = 36, E_SIDE = 37,
                       E_SIDE_RELOAD = 38, E_SIDE_INTERVAL = 39, E_SHOT_INTERVAL = 40;
 constexpr std::uint8_t mid_flyer_e_state_bytes[] = {
-    0, 0,                 // seen, hatch mode
+    0, 0,                 // hatch mode, seen
     0, 0,                 // base palette, flash
     56, 3, 3,             // hatch countdown; hatch shot counter, reload
     0, 0, 1,              // hatch frame index; frame countdown, reload

@@ -5,9 +5,9 @@
 // own attack and drawing with the helpers below: countdowns, aiming, turning turrets, fans and
 // explosion clusters. A kind writes down only where it differs.
 //
-// Slot layout common to every mid-size kind (byte offsets of the state area): +22 the
-// seen flag (set once the body has been inside the kind's window), +23 the kind's own byte,
-// +24 the base palette, +25 the flash value XORed in on hit frames; the kind's own state from +26.
+// Slot layout common to every mid-size kind (byte offsets of the state area): +22 the kind's
+// own byte, +23 the seen flag (set once the body has been inside the kind's window), the high
+// byte of the first state word as for the other kinds, +24 the base palette, +25 the flash value XORed in on hit frames; the kind's own state from +26.
 // The body is the first entity (reg_a6 on entry); its palette is byte +28 of the entity, the low
 // byte of its sprite word.
 //
@@ -22,7 +22,7 @@
 #include "game/play/motion.hpp"
 #include "game/runtime/registers.hpp"
 
-inline constexpr std::size_t MID_SEEN = 22, MID_OWN = 23, MID_BASE = 24, MID_FLASH = 25;
+inline constexpr std::size_t MID_OWN = 22, MID_SEEN = 23, MID_BASE = 24, MID_FLASH = 25;
 // Entity bytes: palette (low byte of the palette word), attributes (its high byte).
 inline constexpr std::size_t MID_E_PALETTE = 28, MID_E_ATTRIBUTES = 29;
 inline constexpr std::uint8_t MID_BLINK_PALETTE = 25;

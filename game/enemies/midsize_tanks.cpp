@@ -150,7 +150,7 @@ std::uint8_t layer_draw_code() {
 constexpr std::size_t V_MODE = MID_OWN, V_COUNT = 26, V_SHOTS = 27, V_SHOTS_RELOAD = 28, V_SLIDE = 29,
                       V_SLIDE_OFFSET = 30, V_GUN_1 = 32, V_GUN_2 = 34, V_MUZZLE = 36, V_CANNON = 38;
 constexpr std::uint8_t mid_tank_vertical_state_bytes[] = {
-    0, 0,              // seen, mode
+    0, 0,              // mode, seen
     0, 0,              // base palette, flash
     0, 6, 6,           // countdown; shot counter, reload
     0, 0, 0,           // slide index; slide offset
@@ -256,7 +256,7 @@ constexpr std::size_t H_FIRE_COUNT = 26, H_BURST = 27, H_BURST_RELOAD = 28, H_TU
                       H_T1_CODE = 32, H_T1_DIR = 36, H_T2_DIR = 37, H_T2_CODE = 38, H_FIRE_INTERVAL = 42,
                       H_PATTERN = 43, H_PATTERN_RELOAD = 44;
 constexpr std::uint8_t mid_tank_horizontal_state_bytes[] = {
-    0, 0,        // seen, spare
+    0, 0,        // spare, seen
     0, 0,        // base palette, flash
     0, 1, 1,     // fire countdown; burst counter, reload
     0, 0, 0,     // turn countdown, reload; spare
@@ -317,7 +317,7 @@ constexpr std::size_t HB_FIRE_COUNT = 26, HB_SHOTS = 27, HB_SHOTS_RELOAD = 28, H
                       HB_CODE = 32, HB_DIR = 36, HB_PAUSE = 37, HB_PAUSE_RELOAD = 38, HB_TURRET_SHORT = 40,
                       HB_EMERGING = 42, HB_SIDE = 44, HB_TREAD_COUNT = 45, HB_TREAD_RELOAD = 46, HB_TREAD_INDEX = 47;
 constexpr std::uint8_t mid_tank_horizontal_b_state_bytes[] = {
-    0, 0,        // seen, spare
+    0, 0,        // spare, seen
     0, 0,        // base palette, flash
     0, 8, 8,     // fire countdown; shot counter, reload
     0, 0, 0,     // turn countdown, reload; spare

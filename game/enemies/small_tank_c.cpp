@@ -41,7 +41,7 @@ constexpr std::uint8_t BURNING_BIT = 0x80, HIT_BITS = 0x5C, NO_MOTION = 0x40;
 
 // Template D_002589D0: live, hittable, no per-hit score.
 constexpr std::uint16_t tank_c_entity[14] = {0xA200, 0xFA00, 0xFC00, 0,      0,      0x0620,         0x0480,
-                                             0x0600, 0x0440, 0x0440, 0x0060, arcade_byte_pair(0x10, 4), 0x0015, 0};
+                                             0x0600, 0x0440, 0x0440, 0x0060, arcade_byte_pair(0x10, 4), arcade_byte_pair(21, 0), 0};
 
 // The section lines of stage 3 and how far along the long axis a tank must be to stay when its
 // section's large gun is gone.

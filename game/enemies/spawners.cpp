@@ -21,7 +21,7 @@ constexpr std::uint16_t g_formation_fire_timer_entities[8] = {0, 0, 0, 0, 0, 0, 
 // Spawner: slot words from +22: the kind, the count (low byte), the interval reload (byte +26)
 // and countdown (byte +27). Entity words +16 (stays fixed) and +18 (seen), which a body that is
 // never hit leaves free.
-constexpr std::size_t KIND = 22, COUNT = 25, RELOAD = 26, COUNTDOWN = 27;
+constexpr std::size_t KIND = 22, COUNT = 24, RELOAD = 26, COUNTDOWN = 27;
 constexpr std::size_t FIXED = 16, SEEN = 18;
 constexpr std::uint8_t STAY_FIXED = 2;
 constexpr std::size_t REQUEST_PATH = 18, REQUEST_START_Y = 72, REQUEST_START_X = 74;

@@ -39,20 +39,20 @@ constexpr std::uint16_t N(int v) { return static_cast<std::uint16_t>(v); }
 
 // Full templates: flags, sprite offsets, code, size, hit box, hit points, motion, palette, layer.
 constexpr std::uint16_t blooming_base_entities[14] = {0xA000, N(-0x1000), N(-0xB00), 0, 0x1BA1, 0x1058, 0xC00,
-                                                      0xC00,  0xC00,      0xC00,      32767, 0x1000, 0, 0};
+                                                      0xC00,  0xC00,      0xC00,      32767, arcade_byte_pair(0, 16), 0, 0};
 constexpr std::uint16_t long_warehouse_entities[14] = {0xA000, N(-0x1200), N(-0x800), 0, 0x1BA2, 0x1240, 0x1200,
-                                                       0x1200, 0x600,      0x600,      3584, 0x1000, 0, 0};
+                                                       0x1200, 0x600,      0x600,      3584, arcade_byte_pair(0, 16), 0, 0};
 constexpr std::uint16_t square_warehouse_entities[14] = {0xA000, N(-0x1400), N(-0x600), 0, 0x1BA5, 0x1430, 0x1400,
-                                                         0x1400, 0x600,      0x600,      3584, 0x1000, 0, 0};
+                                                         0x1400, 0x600,      0x600,      3584, arcade_byte_pair(0, 16), 0, 0};
 constexpr std::uint16_t gymnasium_entities[14] = {0xA000, N(-0x1400), N(-0x800), 0, 0x1BB6, 0x1440, 0x1400,
-                                                  0x1000, 0x800,      0x800,      3584, 0x1000, 0, 0};
+                                                  0x1000, 0x800,      0x800,      3584, arcade_byte_pair(0, 16), 0, 0};
 constexpr std::uint16_t boss_hangar_entities[14] = {0x8000, N(-0x200), N(-0x2400), 0, 0x1BB7, 0x2720, 0,
-                                                    0,      0,         0,          0, 0x1000, 0x1500, 0};
+                                                    0,      0,         0,          0, arcade_byte_pair(0, 16), arcade_byte_pair(0, 0x15), 0};
 
-constexpr std::uint16_t blooming_base_state[6] = {0x0004, 0x7EFF, 0, 1, 1, 0};
-constexpr std::uint16_t long_warehouse_state[2] = {12, 0};
-constexpr std::uint16_t square_warehouse_state[2] = {18, 0};
-constexpr std::uint16_t boss_hangar_state[6] = {0, 0, 0x0202, 248, 0, 0x1BC7};
+constexpr std::uint16_t blooming_base_state[6] = {arcade_byte_pair(4, 0), 0x7EFF, 0, 1, 1, 0};
+constexpr std::uint16_t long_warehouse_state[2] = {arcade_byte_pair(12, 0), 0};
+constexpr std::uint16_t square_warehouse_state[2] = {arcade_byte_pair(18, 0), 0};
+constexpr std::uint16_t boss_hangar_state[6] = {0, 0, arcade_byte_pair(2, 2), 248, 0, 0x1BC7};
 
 // Normal palette and flash mask by stage index (normal high).
 constexpr std::uint16_t PLAIN_PALETTE = 0x100F;
@@ -344,8 +344,8 @@ constexpr std::array<SlidingGunFrame, 16> make_sliding_frames() {
 }
 
 constexpr std::uint16_t sliding_gun_entities[14] = {0xA000, N(-0x800), N(-0x800), 0, 0x1BA6, 0x0840, 0x800,
-                                                    0xA00,  0x600,     0x600,     1536, 0x1000, 0, 0};
-constexpr std::uint16_t sliding_gun_state[10] = {0x0006, 0, 0, 96 << 8, 0x0404, 0, 0x0001, 0, 0, 0};
+                                                    0xA00,  0x600,     0x600,     1536, arcade_byte_pair(0, 16), 0, 0};
+constexpr std::uint16_t sliding_gun_state[10] = {arcade_byte_pair(6, 0), 0, 0, arcade_byte_pair(0, 96), arcade_byte_pair(4, 4), 0, arcade_byte_pair(1, 0), 0, 0, 0};
 constexpr std::size_t SG_INTERVAL = 22, SG_STATE = 24, SG_PALETTES = 26, SG_COUNT = 29, SG_SHOTS = 31, SG_PER = 30,
                       SG_OFFSET = 32, SG_STEP = 35, SG_STEP_INTERVAL = 34, SG_LINK = 36, SG_MUZZLE = 40;
 constexpr std::uint16_t SG_HIDDEN = 0, SG_OUT = 1, SG_FIRING = 2;
@@ -496,8 +496,9 @@ void stage2_sliding_gun() {
 namespace {
 
 constexpr std::uint16_t wrecker_gun_entities[14] = {0xA000, N(-0x1A00), N(-0x1000), 0, 0x1BE7, 0x1A80, 0x1400,
-                                                    0x1400, 0x600,      0x600,      1536, 0x1000, 0, 0};
-constexpr std::uint16_t wrecker_gun_state[12] = {0x0006, 0, 0x120D, 152 << 8, 0x0606, 0, 0x0001, 530, 0, 100, 24, 0};
+                                                    0x1400, 0x600,      0x600,      1536, arcade_byte_pair(0, 16), 0, 0};
+constexpr std::uint16_t wrecker_gun_state[12] = {arcade_byte_pair(6, 0), 0, arcade_byte_pair(0x0D, 0x12), arcade_byte_pair(0, 152), arcade_byte_pair(6, 6), 0, arcade_byte_pair(1, 0), 530, 0,
+                                                 100, 24, 0};
 constexpr std::size_t WG_INTERVAL = 22, WG_STATE = 24, WG_PALETTES = 26, WG_COUNT = 29, WG_LEFT = 31, WG_PER = 30,
                       WG_OFFSET = 32, WG_STEP = 35, WG_STEP_INTERVAL = 34, WG_ARMOUR = 36, WG_CANCEL = 40,
                       WG_WRECK = 42, WG_CREDIT = 44;

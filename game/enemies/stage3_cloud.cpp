@@ -26,8 +26,8 @@ constexpr std::uint16_t END_LINE = 280;
 // Templates D_00258410: E0 drawn with the first picture, heading down the long axis at speed 64;
 // E1 hidden until its first placement.
 constexpr std::uint16_t cloud_entities[2 * 14] = {
-    0x8000, 0, 0, 0, 0x1CD1, 0x3920, 0, 0, 0, 0, 0, arcade_byte_pair(32, 64), 0x0017, arcade_byte_pair(1, 0),
-    0x8000, 0, 0, 0, 0,      0x3920, 0, 0, 0, 0, 0, 0,             0x0017, 0};
+    0x8000, 0, 0, 0, 0x1CD1, 0x3920, 0, 0, 0, 0, 0, arcade_byte_pair(32, 64), arcade_byte_pair(23, 0), arcade_byte_pair(1, 0),
+    0x8000, 0, 0, 0, 0,      0x3920, 0, 0, 0, 0, 0, 0,             arcade_byte_pair(23, 0), 0};
 // Start words D_00258400: E1 placed next, with the second picture; two picture cycles after the
 // mid-boss has gone.
 constexpr std::uint16_t cloud_state[STATE_WORDS] = {0, 0, 32, 4, 2, 0, 0};

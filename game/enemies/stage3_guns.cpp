@@ -20,7 +20,8 @@
 using namespace stage3_kinds;
 
 const std::array<std::uint16_t, 1 * EXPLODE_ENTRY_WORDS + 1> D_00258030{
-    4, 0x84, 0, static_cast<std::uint16_t>(-0x0800), static_cast<std::uint16_t>(-0x0500), 0x0438, EXPLODE_LIST_END};
+    4, 0x84, 0, static_cast<std::uint16_t>(-0x0800), static_cast<std::uint16_t>(-0x0500),
+    arcade_byte_pair(0x38, 4), EXPLODE_LIST_END};
 const std::array<std::uint16_t, 6 * EXPLODE_ENTRY_WORDS + 1> D_002581D0{
     0, 0x8D, 0, static_cast<std::uint16_t>(-0x0E00), static_cast<std::uint16_t>(-0x0800), 0,
     1, 0x0D, 0, static_cast<std::uint16_t>(-0x0400), 0x0C00,                              0,

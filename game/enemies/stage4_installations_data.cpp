@@ -36,12 +36,12 @@ const std::array<std::uint16_t, 64> small_tank_b_turret_sprites = code_run<32>(0
 // countdown, +40 burst interval, +42/+43 burst size and shots left, +47 fire countdown.
 constinit std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS> D_00242020 = slot_placeholders_stamp(
     std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS>{
-        0xA200, w(-2048), w(-1536), 0, 0, 0x0830, 0x0600, 0x06C0, 0x0540, 0x0540, 192, 0, 0x0014, 0,
+        0xA200, w(-2048), w(-1536), 0, 0, 0x0830, 0x0600, 0x06C0, 0x0540, 0x0540, 192, 0, arcade_byte_pair(20, 0), 0,
         0x8000, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 80), 0, 0, 0, 0, 0, 0, 0, 0},
     {MOUNTED_TANK_TEMPLATE_BODY_DRAW, 4, 2});
 constinit std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS> D_00242070 = slot_placeholders_stamp(
     std::array<std::uint16_t, MOUNTED_TANK_TEMPLATE_WORDS>{
-        0xA200, w(-1536), w(-1024), 0, 0, 0x0620, 0x0480, 0x0600, 0x0440, 0x0440, 56, 0, 0x0015, 0,
+        0xA200, w(-1536), w(-1024), 0, 0, 0x0620, 0x0480, 0x0600, 0x0440, 0x0440, 56, 0, arcade_byte_pair(21, 0), 0,
         0x8000, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 96), 0, 0, 0, 0, 0, 0, 0, 0},
     {MOUNTED_TANK_TEMPLATE_BODY_DRAW, 4, 2});
 
@@ -51,13 +51,13 @@ const std::array<std::uint16_t, 8> D_002420D0{0, 0x130F, 0, 0x130E, 0, 0x130D, 0
 const std::array<std::uint16_t, 8> D_002420E0{0, 0x130F, 0, 0x130E, 0, 0x130D, 0, 0x130C};
 
 const std::array<std::uint16_t, 28> stage4_gate_start_table_2{
-    0xA000, 0xE000, 0xEA00, 0, 0x1D83, 0x20B0, 0x2000, 0x1C00, 0x1600, 0x1000, 0x7FFF, 0x1000, 0x0016, 0,
-    0xA000, 0xE000, 0xEC00, 0, 0x1D82, 0x20A0, 0x2000, 0x1C00, 0x0E00, 0x1400, 0x7FFF, 0x1000, 0x0016, 0};
+    0xA000, 0xE000, 0xEA00, 0, 0x1D83, 0x20B0, 0x2000, 0x1C00, 0x1600, 0x1000, 0x7FFF, arcade_byte_pair(0, 16), arcade_byte_pair(22, 0), 0,
+    0xA000, 0xE000, 0xEC00, 0, 0x1D82, 0x20A0, 0x2000, 0x1C00, 0x0E00, 0x1400, 0x7FFF, arcade_byte_pair(0, 16), arcade_byte_pair(22, 0), 0};
 // Loaded into palette 22 (20 at scroll line 25).
 const std::array<std::uint16_t, 32> stage4_gate_start_table = neutral_palette(22);
 
 const std::array<std::uint16_t, 14> stage4_lift_start_table_3{
-    0x8000, 0xE600, 0xEC00, 0, 0x1D85, 0x1AA0, 0x1400, 0x1000, 0x1000, 0x1000, 0x1200, 0x1000, 0x0017, 0};
+    0x8000, 0xE600, 0xEC00, 0, 0x1D85, 0x1AA0, 0x1400, 0x1000, 0x1000, 0x1000, 0x1200, arcade_byte_pair(0, 16), arcade_byte_pair(23, 0), 0};
 // From +22: on-screen flag, travel (36, 52), budget, travel animation period and countdown,
 // next travel frame, flash mask and colour, closing frames, burst pause and shot countdown,
 // shots per burst and fired, base direction and shot period, muzzle offset.
@@ -73,9 +73,9 @@ const std::array<std::uint16_t, 32> stage4_scroll_palettes_at_48 = neutral_palet
 
 constinit std::array<std::uint16_t, HEAVY_CANNON_WORDS> D_002638B0 = slot_placeholders_stamp(
     std::array<std::uint16_t, HEAVY_CANNON_WORDS>{
-        0xA000, w(-0x3400), w(-0x1600), 0, 0x1D89, 0x34B0, 0x1C00, 0x3400, 0x0E00, 0x0E00, 0x7000, 0x1000, 0x000F, 0,
-        0xA000, w(-0x2800), w(-0x1000), 0, 0x1D99, 0x2880, 0x2800, 0x1800, 0x0800, 0x1000, 0x2200, 0, 0x000F, 42,
-        0xA000, w(-0x2800), w(-0x1000), 0, 0x1D9B, 0x2880, 0x2800, 0x1800, 0x1000, 0x0800, 0x2200, 0, 0x000F, 42,
+        0xA000, w(-0x3400), w(-0x1600), 0, 0x1D89, 0x34B0, 0x1C00, 0x3400, 0x0E00, 0x0E00, 0x7000, arcade_byte_pair(0, 16), arcade_byte_pair(15, 0), 0,
+        0xA000, w(-0x2800), w(-0x1000), 0, 0x1D99, 0x2880, 0x2800, 0x1800, 0x0800, 0x1000, 0x2200, 0, arcade_byte_pair(15, 0), 42,
+        0xA000, w(-0x2800), w(-0x1000), 0, 0x1D9B, 0x2880, 0x2800, 0x1800, 0x1000, 0x0800, 0x2200, 0, arcade_byte_pair(15, 0), 42,
         0x4E34, 0x0400, w(-0x0600), 0x0014, 0, 0, 0,
         0x3D72, w(-0x0600), 0x0600, 0x0014, 0, 0, 0,
         0x2CB0, w(-0x0200), w(-0x0800), 0x0008, 0, 0, 0,
@@ -98,7 +98,7 @@ const std::array<std::uint16_t, 40> stage4_heavy_cannon_tables_3_2{
     0, 0x1D91, 0, 0x1D92, 0, 0x1D93, 0, 0x1D94, 0, 0x1D95, 0, 0x1D96, 0, 0x1D97, 0, 0x1D98};
 const std::array<std::uint8_t, 8> stage4_heavy_cannon_table{0x0D, 0x85, 0x09, 0x05, 0x84, 0x0C, 0x0A, 0x04};
 const std::array<std::uint16_t, 14> stage4_heavy_cannon_casing_start_table{
-    0xA001, w(-0x0E00), w(-0x0A00), 0, 0x1D9D, 0x0E50, 0x0E00, 0x0E00, 0x0600, 0x0600, 0x0400, 0, 0x0010, 0};
+    0xA001, w(-0x0E00), w(-0x0A00), 0, 0x1D9D, 0x0E50, 0x0E00, 0x0E00, 0x0600, 0x0600, 0x0400, 0, arcade_byte_pair(16, 0), 0};
 // From +22: on-screen flag, flash mask and colour, long-axis velocity, drift step, distance,
 // drift period and countdown, spin offset, phase.
 const std::array<std::uint16_t, 8> stage4_heavy_cannon_casing_start_table_2{

@@ -127,8 +127,8 @@ void fan256(std::uint32_t from, std::uint16_t type, std::int16_t speed, int firs
 // 9, +24 normal 22, +27/+26 open-step reload 16 and closed-wait countdown 32, +29/+28 frame-step
 // reload and count, +30 frame, +33/+32 volley reload and countdown, +35/+34 shot reload and
 // countdown, +37/+36 shots per volley and shots left, +39 the fire direction.
-constexpr std::uint16_t small_turret_entity[14] = {0xA000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0x600, 0, 22, 0};
-constexpr std::uint16_t small_turret_state[9] = {0x0000, 0x0916, 0x1020, 0x0303, 0, 0, 0, 0, 0};
+constexpr std::uint16_t small_turret_entity[14] = {0xA000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0x600, 0, arcade_byte_pair(22, 0), 0};
+constexpr std::uint16_t small_turret_state[9] = {0, arcade_byte_pair(22, 9), arcade_byte_pair(32, 16), arcade_byte_pair(3, 3), 0, 0, 0, 0, 0};
 constexpr std::size_t T_PHASE = 23, T_WAIT = 26, T_STEP = 28, T_FRAME = 30, T_VOLLEY = 32, T_SHOT = 34,
                       T_PER_VOLLEY = 37, T_SHOTS_LEFT = 36, T_DIRECTION = 39;
 constexpr std::uint8_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3, SHUT = 4;
@@ -195,7 +195,7 @@ bool small_turret_open() {
     if (cond_flag != 0) return false;
     byte_set(T_DIRECTION, static_cast<std::uint8_t>((reg_w(reg_d1) + 2) & 0x3C));
     byte_set(T_PER_VOLLEY, 3);
-    word_set(T_VOLLEY, 0x0808);
+    word_set(T_VOLLEY, arcade_byte_pair(8, 8));
     word_set(T_SHOT, 0x0300);
     byte_set(T_PHASE, body().y <= CLOSE_AT ? CLOSING : FIRING);
     return true;
@@ -218,13 +218,15 @@ void small_turret_close() {
 // +27/+26 animation reload and count, +28 frame, +31/+30 volley reload and countdown, +33 aim,
 // +35/+34 fans per volley and fans left, +37/+36 fan reload and countdown. Entity 1's byte +31: dead.
 constexpr std::uint16_t small_spider_turret_entities[28] = {
-    0xA000, 0, 0, 0, 0, 0, 0xC00, 0xC00, 0xC00, 0xC00, 0x1800, 0, 22, 0,
+    0xA000, 0, 0, 0, 0, 0, 0xC00, 0xC00, 0xC00, 0xC00, 0x1800, 0, arcade_byte_pair(22, 0), 0,
     0x8000, 0, 0, 0, 0, 0, 0,     0,     0,     0,     0,      0, 0,  0};
 constexpr std::uint16_t large_spider_turret_entities[28] = {
-    0xA000, 0, 0, 0, 0, 0, 0xC00, 0x1000, 0x1000, 0x1000, 0x2400, 0, 22, 0,
+    0xA000, 0, 0, 0, 0, 0, 0xC00, 0x1000, 0x1000, 0x1000, 0x2400, 0, arcade_byte_pair(22, 0), 0,
     0x8000, 0, 0, 0, 0, 0, 0,     0,      0,      0,      0,      0, 0,  0};
-constexpr std::uint16_t small_spider_turret_state[8] = {0, 0x0916, 0x0202, 0, 0x2000, 0, 0x0300, 0x1800};
-constexpr std::uint16_t large_spider_turret_state[8] = {0, 0x0916, 0x0202, 0, 0x3000, 0, 0x0600, 0x1800};
+constexpr std::uint16_t small_spider_turret_state[8] = {0, arcade_byte_pair(22, 9), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 32), 0, arcade_byte_pair(0, 3),
+                                                        arcade_byte_pair(0, 24)};
+constexpr std::uint16_t large_spider_turret_state[8] = {0, arcade_byte_pair(22, 9), arcade_byte_pair(2, 2), 0, arcade_byte_pair(0, 48), 0, arcade_byte_pair(0, 6),
+                                                        arcade_byte_pair(0, 24)};
 constexpr std::size_t S_VARIANT = 23, S_ENTERED = 22, S_ANIM = 26, S_FRAME = 28, S_VOLLEY = 30, S_AIM = 33,
                       S_PER_VOLLEY = 35, S_FANS_LEFT = 34, S_FAN = 36, DEAD = 31;
 
@@ -325,11 +327,11 @@ void spider_turret(const SpiderTurret& t) {
 // Heads: +23 variant, +22 entered, +25 flash 9, +24 normal 22, +27/+26 fire reload and count,
 // +28 swing (0 to 116, steps of 4), +30 the packed address of its signal word.
 constexpr std::uint16_t small_spider_head_entity[14] = {0xA000, 0, 0, 0, 0, 0, 0xC00, 0x800, 0x800, 0xA00, 0x2200,
-                                                        0,      22, 0};
+                                                        0,      arcade_byte_pair(22, 0), 0};
 constexpr std::uint16_t large_spider_head_entity[14] = {0xA000, 0,  0,      0,      0,      0,      0x1200,
-                                                        0xC00,  0xE00, 0xE00, 0x3E00, 0, 22, 0};
-constexpr std::uint16_t spider_head_state[6] = {0, 0x0916, 0x0303, 0, 0, 0};
-constexpr std::uint16_t fast_spider_head_state[6] = {0, 0x0916, 0x0202, 0, 0, 0};
+                                                        0xC00,  0xE00, 0xE00, 0x3E00, 0, arcade_byte_pair(22, 0), 0};
+constexpr std::uint16_t spider_head_state[6] = {0, arcade_byte_pair(22, 9), arcade_byte_pair(3, 3), 0, 0, 0};
+constexpr std::uint16_t fast_spider_head_state[6] = {0, arcade_byte_pair(22, 9), arcade_byte_pair(2, 2), 0, 0, 0};
 constexpr std::size_t H_VARIANT = 23, H_ENTERED = 22, H_FIRE = 26, H_SWING = 28, H_SIGNAL = 30;
 constexpr std::uint16_t SWING_LAST = 116;
 
@@ -434,8 +436,8 @@ void spider_head(const SpiderHead& h) {
 
 // +23 phase, +22 entered, +25 delay, +27/+26 step reload and count, +28 frame, +31/+30 release
 // reload and countdown, +32 the release count (drawn, never read), +34 the delay after a release.
-constexpr std::uint16_t bee_hatch_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0, 0, 22, 0};
-constexpr std::uint16_t bee_hatch_state[7] = {0, 0x2000, 0x0202, 0, 0, 0, 0};
+constexpr std::uint16_t bee_hatch_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0x400, 0x400, 0x400, 0x400, 0, 0, arcade_byte_pair(22, 0), 0};
+constexpr std::uint16_t bee_hatch_state[7] = {0, arcade_byte_pair(0, 32), arcade_byte_pair(2, 2), 0, 0, 0, 0};
 constexpr std::size_t B_PHASE = 23, B_ENTERED = 22, B_DELAY = 25, B_STEP = 26, B_FRAME = 28, B_RELEASE = 30,
                       B_RELEASES = 32, B_AFTER = 34;
 constexpr std::uint8_t HATCH_WAITING = 0, HATCH_OPENING = 1, HATCH_RELEASING = 2, HATCH_OPEN = 4;
@@ -490,8 +492,8 @@ void bee_hatch_open() {
 // +23 phase, +22 in band, +25 flash 10, +24 normal 21, +27/+26 frame-step reload and count,
 // +28 frame, +31/+30 fire reload and countdown, +33 aim, +34 bob, +37 bob angle, +39/+38 volley
 // reload and count, +40 invulnerable frames, +42 rise.
-constexpr std::uint16_t bee_drone_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0xC00, 0x600, 0x600, 0x600, 0x7FFF, 0, 21, 0};
-constexpr std::uint16_t bee_drone_state[11] = {0, 0x0A15, 0x0303, 0, 0x6010, 0, 0, 0, 0x0101, 16, 0};
+constexpr std::uint16_t bee_drone_entity[14] = {0x8000, 0, 0, 0, 0, 0, 0xC00, 0x600, 0x600, 0x600, 0x7FFF, 0, arcade_byte_pair(21, 0), 0};
+constexpr std::uint16_t bee_drone_state[11] = {0, arcade_byte_pair(21, 10), arcade_byte_pair(3, 3), 0, arcade_byte_pair(16, 96), 0, 0, 0, arcade_byte_pair(1, 1), 16, 0};
 constexpr std::size_t D_PHASE = 23, D_IN_BAND = 22, D_STEP = 26, D_FRAME = 28, D_FIRE_RELOAD = 31, D_FIRE = 30,
                       D_AIM = 33, D_BOB = 34, D_ANGLE = 37, D_VOLLEY_RELOAD = 39, D_VOLLEY = 38, D_GUARD = 40,
                       D_RISE = 42;
@@ -554,8 +556,9 @@ void bee_drone_draw() {
 // +29/+28 animation reload and count, +30 frame, +33/+32 slow-down reload and count, +34 timer,
 // +36 after-image zoom, +39/+38 shot reload and countdown, +41/+40 shots per burst and left,
 // +43 aim.
-constexpr std::uint16_t spiderling_entity[14] = {0xA001, 0, 0, 0, 0, 0, 0x200, 0x200, 0x200, 0x200, 0x100, 0, 21, 0};
-constexpr std::uint16_t spiderling_state[11] = {0, 0x0A15, 0x2020, 0x0101, 0, 0x0101, 0, 0, 0x0400, 0x0600, 0};
+constexpr std::uint16_t spiderling_entity[14] = {0xA001, 0, 0, 0, 0, 0, 0x200, 0x200, 0x200, 0x200, 0x100, 0, arcade_byte_pair(21, 0), 0};
+constexpr std::uint16_t spiderling_state[11] = {0, arcade_byte_pair(21, 10), arcade_byte_pair(32, 32), arcade_byte_pair(1, 1), 0, arcade_byte_pair(1, 1), 0, 0, arcade_byte_pair(0, 4),
+                                              arcade_byte_pair(0, 6), 0};
 constexpr std::size_t P_PHASE = 23, P_ON_FIELD = 22, P_AIM_COUNT = 26, P_ANIM = 28, P_FRAME = 30, P_SLOW = 32,
                       P_TIMER = 34, P_ZOOM = 36, P_SHOT = 38, P_PER_BURST = 41, P_SHOTS_LEFT = 40, P_AIM = 43;
 constexpr std::uint8_t SLOWING = 0, DRIFTING = 1, DASHING = 2;

@@ -34,15 +34,15 @@ constexpr std::uint16_t DEBUG_NUMBER_LAST = 4, WRECK_KIND_LAST = 3;
 // no hit points, direction and speed 0, attribute word, draw layer 0.
 constexpr std::uint16_t TEMPLATE_OFFSET = static_cast<std::uint16_t>(-512);
 constexpr std::uint16_t test_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
-                                             0,      0,               0,               0, 0,   0x1000, 0};
+                                             0,      0,               0,               0, 0,   arcade_byte_pair(0, 0x10), 0};
 constexpr std::uint16_t map_cell_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
-                                                 0,      0,               0,               0, 0,   0x0800, 0};
+                                                 0,      0,               0,               0, 0,   arcade_byte_pair(0, 0x08), 0};
 
 // Start data copied into the slot from +22: the spawn tests' word +24 is their start delay; the
 // explosion test's word +24 holds the period reload (0x70) in its low byte and the first
 // countdown (0x10) in its high byte.
 constexpr std::uint16_t spawn_test_start[2] = {0, 4};
-constexpr std::uint16_t explosion_test_start[2] = {0, 0x1070};
+constexpr std::uint16_t explosion_test_start[2] = {0, arcade_byte_pair(0x70, 0x10)};
 constexpr std::uint16_t map_cell_start[2] = {0, 0};
 
 constexpr std::size_t SLOT_SET = 22;              // byte: the explosion set, 0 or 1
@@ -135,13 +135,15 @@ constexpr std::uint16_t STICK_SPEED_16 = arcade_byte_pair(0, 16);
 // 0x400 all round, HP 1536, palette 21, draw layer 0.
 constexpr std::uint16_t anim_test_template[14] = {
     0xA001, static_cast<std::uint16_t>(-0x400), static_cast<std::uint16_t>(-0x300), 0, 0x02D3, 0x0418, 0x400, 0x400,
-    0x400,  0x400, 1536, STICK_SPEED_16, 21, 0};
+    0x400,  0x400, 1536, STICK_SPEED_16, arcade_byte_pair(21, 0), 0};
 // The wreck test: the spawn tests' sprite and size, not hittable, steered.
 constexpr std::uint16_t wreck_test_template[14] = {0x8000, TEMPLATE_OFFSET, TEMPLATE_OFFSET, 0, 235, 0x0210, 0,
                                                    0,      0,               0,               0, STICK_SPEED_16, 0, 0};
-// Word +28: frame countdown (high) and interval (low); word +30: the frame's byte offset.
-constexpr std::uint16_t anim_test_start[5] = {0, 0x150A, 0x4010, 0x0202, 0};
-constexpr std::size_t ANIM_COUNTDOWN = 28, ANIM_INTERVAL = 29, ANIM_OFFSET = 30;
+// Word +28: frame interval (low, +28) and countdown (high, +29), 2 each; word +30: the frame's
+// byte offset. Words +24 and +26 are read by nothing.
+constexpr std::uint16_t anim_test_start[5] = {0, arcade_byte_pair(0x0A, 0x15), arcade_byte_pair(0x10, 0x40),
+                                              arcade_byte_pair(2, 2), 0};
+constexpr std::size_t ANIM_INTERVAL = 28, ANIM_COUNTDOWN = 29, ANIM_OFFSET = 30;
 constexpr std::uint16_t ANIM_TEST_PALETTE = 21;
 
 void anim_test_start_at_centre() {

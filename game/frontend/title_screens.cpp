@@ -214,11 +214,14 @@ void settings_notice_begin() {
     kept.restore();
 }
 
+// Piece 1 draws with sprite palette 1; the other four with palette 0 in the first edition and 1 in
+// the second.
+constexpr std::uint16_t NOTICE_PIECE_PALETTE = edition::ember ? 1 : 0;
 void settings_notice_draw_piece_1() { put_sprite(0x1A00u << 16 | 0x0800, 5466, 0x20A0, 1); }
-void settings_notice_draw_piece_0() { put_sprite(0x0E00u << 16 | 0x0200, 5468, 0x30C0, 0); }
-void settings_notice_draw_piece_2() { put_sprite(0x4A00u << 16 | 0x1C00, 5465, 0x0260, 0); }
-void settings_notice_draw_piece_3() { put_sprite(0x6400u << 16 | 0x3000, 5464, 0x0410, 0); }
-void settings_notice_draw_piece_4() { put_sprite(0x0400u << 16 | 0x0400, 5467, 0x0620, 0); }
+void settings_notice_draw_piece_0() { put_sprite(0x0E00u << 16 | 0x0200, 5468, 0x30C0, NOTICE_PIECE_PALETTE); }
+void settings_notice_draw_piece_2() { put_sprite(0x4A00u << 16 | 0x1C00, 5465, 0x0260, NOTICE_PIECE_PALETTE); }
+void settings_notice_draw_piece_3() { put_sprite(0x6400u << 16 | 0x3000, 5464, 0x0410, NOTICE_PIECE_PALETTE); }
+void settings_notice_draw_piece_4() { put_sprite(0x0400u << 16 | 0x0400, 5467, 0x0620, NOTICE_PIECE_PALETTE); }
 
 void settings_notice_objects_draw() {
     const RegisterImage kept;

@@ -31,7 +31,7 @@ constexpr std::uint16_t GAUGE_PER_20_HITS = 72;
 constexpr std::uint32_t SIGN_CODE = 4576, FIRST_STAGE_CODE = 4577;
 constexpr std::uint32_t SINGLE_DIGIT_CODE = 4156, DIGIT_PAIR_CODE = 4166;
 constexpr std::uint16_t MARK_SIZE = 0x0210, DIGIT_SIZE = 0x0410, MARKER_SIZE = 0x0420;
-constexpr std::uint16_t VALUE_ATTRIBUTE = 0x001D;
+constexpr std::uint16_t VALUE_ATTRIBUTE = arcade_byte_pair(0x1D, 0);  // palette 29
 constexpr std::uint16_t CELL = 0x400;
 
 std::size_t step_index(std::uint16_t step) { return std::min<std::uint16_t>(step, BEE_VALUE_STEP_MAX) / 4u; }

@@ -58,7 +58,7 @@ consteval std::array<std::uint16_t, BULLET_TYPE_RECORD_WORDS> make_records() {
         rec[TYPE_SPRITE_DY] = static_cast<std::uint16_t>(r.sprite_dy);
         rec[TYPE_SPRITE_DX] = static_cast<std::uint16_t>(r.sprite_dx);
         rec[TYPE_SIZE] = r.size;
-        rec[TYPE_ATTRIBUTE] = 0x001A;
+        rec[TYPE_ATTRIBUTE] = arcade_byte_pair(0x1A, 0);  // palette 26, no attribute bits
         rec[TYPE_SPEED_ADD] = 20;
         rec[TYPE_RUNS_SETUP] = r.setup ? 1 : 0;
         rec[TYPE_NEXT_CANCEL_LOOK] = next_type_has_cancel_look(t) ? 1 : 0;

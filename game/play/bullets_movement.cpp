@@ -176,8 +176,9 @@ void steer(std::uint8_t* b, bool speed_limited) {
 
 // Types 28 and ember-mode's 36: at the end of the countdown in byte +41, one bullet of type
 // +46 at speed +44, toward the target player while g_enemy_signal_2 is set, else 0x50 short of
-// the bullet's own direction.
-void fire_child(std::uint8_t* b) {
+// the bullet's own direction. ember-mode's type 28 spawns its child directly, past the twin
+// form's thinning gate; type 36 fires it through bullet_fire256_direct, which gates it.
+void fire_child(std::uint8_t* b, bool gated) {
     if (bb(b, BF_P40 + 1) == 0) return;
     bb_set(b, BF_P40 + 1, static_cast<std::uint8_t>(bb(b, BF_P40 + 1) - 1));
     if (bb(b, BF_P40 + 1) != 0) return;
@@ -190,11 +191,11 @@ void fire_child(std::uint8_t* b) {
     reg_d3 = 0;
     reg_d4 = 0;
     reg_a6 = b;
-#if EMBER_EDITION
-    bullet_spawn256();
-#else
-    bullet_fire256_direct();
-#endif
+    if (edition::ember && !gated) {
+        bullet_spawn256();
+    } else {
+        bullet_fire256_direct();
+    }
 }
 
 // Per-frame cases.
@@ -280,7 +281,7 @@ void case_27() {
 }
 void case_28() {
     std::uint8_t* b = bullet();
-    fire_child(b);
+    fire_child(b, false);
     if (bb(b, BF_DELAY) != 0) {
         bb_set(b, BF_DELAY, static_cast<std::uint8_t>(bb(b, BF_DELAY) - 1));
         return;
@@ -323,7 +324,7 @@ void case_35() {
 #if EMBER_EDITION
 void case_36() {
     std::uint8_t* b = bullet();
-    fire_child(b);
+    fire_child(b, true);
     if (bb(b, BF_DELAY) != 0) bb_set(b, BF_DELAY, static_cast<std::uint8_t>(bb(b, BF_DELAY) - 1));
 }
 #endif

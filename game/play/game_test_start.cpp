@@ -117,6 +117,14 @@ void game_test_score_set(std::uint32_t bcd) {
 
 int game_test_attract_step() { return g_attract_step; }
 
+bool game_test_ship(int side, int* along, int* across) {
+    const std::uint8_t* rec = player_record(side);
+    if ((arcade_word_read(rec, pr::flags) & PLAYER_IN_PLAY) == 0) return false;
+    *along = arcade_word_read(rec, pr::pos_long);
+    *across = arcade_word_read(rec, pr::pos_short);
+    return true;
+}
+
 std::uint32_t game_test_task_types() {
     std::uint32_t types = 0;
     for (const TaskSlot& task : active_tasks) {

@@ -49,7 +49,7 @@ constexpr std::uint16_t HOMING_SPEED = 64;
 constexpr std::uint16_t DISPLAY_LIFT = 0x600;
 constexpr std::uint16_t DISPLAY_HOLD = 40;
 constexpr std::uint32_t DISPLAY_ZOOM = 0x40004000;
-constexpr std::uint16_t DISPLAY_ATTRIBUTE = 0x001D;
+constexpr std::uint16_t DISPLAY_ATTRIBUTE = arcade_byte_pair(0x1D, 0);  // palette 29
 
 struct DisplayLayout {
     std::int16_t sprite_dy, sprite_dx;

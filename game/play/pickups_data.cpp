@@ -9,14 +9,16 @@
 
 namespace {
 
-constexpr std::uint16_t TEMPLATE_ATTRIBUTE = 0x001C;
-constexpr PickupTemplate template_0{-1024, -512, 0, 3007, 0x0410, {0x580, 0x580, 0x480, 0x480}, 0x0101, TEMPLATE_ATTRIBUTE};
+constexpr std::uint16_t TEMPLATE_ATTRIBUTE = arcade_byte_pair(0x1C, 0);  // palette 28
+// The animation delay word +24: reload (low) and counter (high).
+constexpr std::uint16_t ANIM_DELAY_1 = arcade_byte_pair(1, 1), ANIM_DELAY_2 = arcade_byte_pair(2, 2);
+constexpr PickupTemplate template_0{-1024, -512, 0, 3007, 0x0410, {0x580, 0x580, 0x480, 0x480}, ANIM_DELAY_1, TEMPLATE_ATTRIBUTE};
 constexpr PickupTemplate template_1{-1536, -768, 0, 3005, 0x0618, {0x980, 0x980, 0x780, 0x780}, 0, TEMPLATE_ATTRIBUTE};
-constexpr PickupTemplate template_2{-1024, -768, 0, 3071, 0x0418, {0x680, 0x680, 0x500, 0x500}, 0x0101, TEMPLATE_ATTRIBUTE};
-constexpr PickupTemplate template_3{-2048, -1536, 0, 3103, 0x0830, {0xA80, 0xA80, 0x880, 0x880}, 0x0202, TEMPLATE_ATTRIBUTE};
-constexpr PickupTemplate template_5{-1024, -768, 0, 3023, 0x0418, {0x600, 0x600, 0x500, 0x500}, 0x0101, TEMPLATE_ATTRIBUTE};
-constexpr PickupTemplate template_6{-1536, -1024, 0, 3039, 0x0620, {0x800, 0x800, 0x680, 0x680}, 0x0101, TEMPLATE_ATTRIBUTE};
-constexpr PickupTemplate template_7{-2048, -1536, 0, 3055, 0x0830, {0x980, 0x980, 0x780, 0x780}, 0x0101, TEMPLATE_ATTRIBUTE};
+constexpr PickupTemplate template_2{-1024, -768, 0, 3071, 0x0418, {0x680, 0x680, 0x500, 0x500}, ANIM_DELAY_1, TEMPLATE_ATTRIBUTE};
+constexpr PickupTemplate template_3{-2048, -1536, 0, 3103, 0x0830, {0xA80, 0xA80, 0x880, 0x880}, ANIM_DELAY_2, TEMPLATE_ATTRIBUTE};
+constexpr PickupTemplate template_5{-1024, -768, 0, 3023, 0x0418, {0x600, 0x600, 0x500, 0x500}, ANIM_DELAY_1, TEMPLATE_ATTRIBUTE};
+constexpr PickupTemplate template_6{-1536, -1024, 0, 3039, 0x0620, {0x800, 0x800, 0x680, 0x680}, ANIM_DELAY_1, TEMPLATE_ATTRIBUTE};
+constexpr PickupTemplate template_7{-2048, -1536, 0, 3055, 0x0830, {0x980, 0x980, 0x780, 0x780}, ANIM_DELAY_1, TEMPLATE_ATTRIBUTE};
 
 constexpr std::array<std::uint16_t, 8> start_offsets{0, 2, 4, 6, 8, 10, 12, 14};
 

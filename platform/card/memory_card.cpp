@@ -4,6 +4,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "platform/host/host_file.hpp"
+
 namespace {
 
 constexpr const char* preference_organisation = "IlkRoVan";
@@ -16,7 +18,7 @@ constexpr int mc_failed = -4;
 
 constexpr int mc_descriptor = 1;       // the one file that may be open
 constexpr int mc_type_ps2 = 2;         // what an information request reports
-constexpr int mc_free_clusters = 8192;
+constexpr int mc_capacity_kilobytes = 8192;  // what a card holds
 constexpr int mc_listing_limit = 99;
 constexpr int mc_open_write_flag = 0x200;
 constexpr std::size_t mc_name_capacity = sizeof(McDirEntry{}.name);  // 31 characters + NUL
@@ -75,6 +77,8 @@ McWorkGate g_mc_work_gate;
 void* g_mc_work_gate_user;
 McFaults g_mc_faults;         // as set; all zero: none
 McFaults g_mc_active_faults;  // the worker's copy for the request it performs
+McFreeSpaceQuery g_mc_free_space_query;  // nullptr: the host's
+McFreeSpaceQuery g_mc_active_free_space_query;  // the worker's copy
 
 bool name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -271,6 +275,16 @@ int perform_format(int operation, const char* card_path, const char* marker_path
     return mc_ok;
 }
 
+// The free space of a card: what the host's file system under the card root still takes, in
+// kilobytes, at most a card's capacity; the capacity when the host cannot tell.
+int free_kilobytes(McFreeSpaceQuery query) {
+    std::uint64_t bytes = 0;
+    const bool known = query ? query(card.root, &bytes) : pc_host_free_bytes(card.root, &bytes);
+    if (!known) return mc_capacity_kilobytes;
+    const std::uint64_t kilobytes = bytes / 1024;
+    return kilobytes < mc_capacity_kilobytes ? static_cast<int>(kilobytes) : mc_capacity_kilobytes;
+}
+
 // The requests that name a card: port and slot checked, paths built, the marker consulted.
 int perform_on_card(const McRequest& request, const char* card_path, const char* marker_path) {
     char* full_path = nullptr;
@@ -290,7 +304,7 @@ int perform_on_card(const McRequest& request, const char* card_path, const char*
             break;
         }
         if (request.type) *request.type = mc_type_ps2;
-        if (request.free) *request.free = mc_free_clusters;
+        if (request.free) *request.free = free_kilobytes(g_mc_active_free_space_query);
         if (request.format) *request.format = marked ? 0 : 1;
         result = mc_ok;
         break;
@@ -344,6 +358,7 @@ int SDLCALL card_worker(void*) {
             const McWorkGate gate = g_mc_work_gate;
             void* const gate_user = g_mc_work_gate_user;
             g_mc_active_faults = g_mc_faults;
+            g_mc_active_free_space_query = g_mc_free_space_query;
             SDL_UnlockMutex(card.mutex);
             if (gate) gate(gate_user);
             const int result = perform(request);
@@ -446,6 +461,12 @@ void pc_mc_set_work_gate(McWorkGate gate, void* user) {
 void pc_mc_set_faults(const McFaults* faults) {
     if (card.mutex) SDL_LockMutex(card.mutex);
     g_mc_faults = faults ? *faults : McFaults{};
+    if (card.mutex) SDL_UnlockMutex(card.mutex);
+}
+
+void pc_mc_set_free_space_query(McFreeSpaceQuery query) {
+    if (card.mutex) SDL_LockMutex(card.mutex);
+    g_mc_free_space_query = query;
     if (card.mutex) SDL_UnlockMutex(card.mutex);
 }
 

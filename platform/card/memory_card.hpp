@@ -70,6 +70,13 @@ struct McFaults {
 };
 void pc_mc_set_faults(const McFaults* faults);
 
+// Test seam: how an information request learns the bytes still free on the host file system that
+// holds the card root (given as a UTF-8 path): true with *bytes, or false when that cannot be
+// told. nullptr (the default) asks the host. Survives close and open. A card reports that space
+// in kilobytes, at most the 8192 a card holds; 8192 when the space cannot be told.
+using McFreeSpaceQuery = bool (*)(const char* root, std::uint64_t* bytes);
+void pc_mc_set_free_space_query(McFreeSpaceQuery query);
+
 // Runner and test seam: waits until a queued request has been performed, without collecting it
 // (the next sceMcSync poll finds it finished). Returns at once when nothing is queued.
 void pc_mc_wait_performed();

@@ -28,5 +28,9 @@ bool pc_host_replace_file(const char* from, const char* to);
 // Removes a file by its UTF-8 path; false when it could not be removed.
 bool pc_host_remove_file(const char* path);
 
+// The bytes that this process may still write on the file system that holds the folder (UTF-8
+// path), into *bytes; false, *bytes untouched, when the system cannot tell.
+bool pc_host_free_bytes(const char* folder, std::uint64_t* bytes);
+
 // True when the bytes form well-formed UTF-8 (the checked form the file open relies on).
 bool pc_host_utf8_valid(const char* text);

@@ -1,5 +1,6 @@
 #include "platform/host/host_file.hpp"
 
+#include <sys/statvfs.h>
 #include <sys/types.h>
 #include <cerrno>
 #include <cstring>
@@ -37,6 +38,15 @@ bool pc_host_replace_file(const char* from, const char* to) {
 
 bool pc_host_remove_file(const char* path) {
     return path && pc_host_utf8_valid(path) && std::remove(path) == 0;
+}
+
+bool pc_host_free_bytes(const char* folder, std::uint64_t* bytes) {
+    if (!folder || !bytes || !pc_host_utf8_valid(folder)) return false;
+    struct statvfs info {};
+    if (statvfs(folder, &info) != 0) return false;
+    // The blocks left to a process without the privileges of the system's reserve.
+    *bytes = static_cast<std::uint64_t>(info.f_bavail) * static_cast<std::uint64_t>(info.f_frsize);
+    return true;
 }
 
 char16_t* pc_host_full_path16(const char16_t* path) {

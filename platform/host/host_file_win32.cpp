@@ -71,6 +71,17 @@ bool pc_host_remove_file(const char* path) {
     return ok;
 }
 
+bool pc_host_free_bytes(const char* folder, std::uint64_t* bytes) {
+    if (!bytes) return false;
+    wchar_t* wide = wide_path(folder);
+    // The bytes left to this caller, within any quota the system holds it to.
+    ULARGE_INTEGER available{};
+    const bool ok = wide && GetDiskFreeSpaceExW(wide, &available, nullptr, nullptr);
+    SDL_free(wide);
+    if (ok) *bytes = static_cast<std::uint64_t>(available.QuadPart);
+    return ok;
+}
+
 // Windows' wide characters are UTF-16 code units: the two forms share their bytes.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 

@@ -182,6 +182,7 @@ void game_test_ships_take() { record("test_ships_take"); }
 void game_test_score_set(std::uint32_t) { record("test_score_set"); }
 void game_test_stage_clear() { record("test_stage_clear"); }
 int game_test_attract_step() { return 0; }
+bool game_test_ship(int, int*, int*) { return false; }
 std::uint32_t game_test_task_types() { return 0; }
 void game_test_invincible() { record("test_invincible"); }
 bool game_test_stage_clear_running() { return false; }

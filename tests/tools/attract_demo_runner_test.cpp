@@ -1,6 +1,6 @@
 // The attract sequence in the headless runner from the boot into its demo: play-mode's free-play
-// cycle reaches the demo, which reads the first demo replay from the test disc (and plays it, or
-// ends at once when the replay engine refuses the image); ember-mode's sequence never reaches a
+// cycle reaches the demo, which reads the first demo replay from the test disc (its playback is
+// followed by demo_replays_runner_test); ember-mode's sequence never reaches a
 // demo: from the card check it loads the first stage and opens the menu, where it stays. Two runs
 // of each edition give one digest and one output.
 #include <filesystem>

@@ -375,6 +375,11 @@ TEST_F(HeadlessRunner, BadRunsFailWithAMessage) {
         {"--edition", "play", "--disc", disc, "--frames", "10", "--clear-stage-position", "-1"},
         {"--edition", "play", "--disc", disc, "--frames", "10", "--clear-stage-position", "5", "--clear-stage-position",
          "6"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clock", "60:00"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clock", "10:60"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clock", "1007"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--clock", "10:07", "--clock", "10:08"},
+        {"--edition", "play", "--disc", disc, "--frames", "10", "--ships", "--ships"},
     };
     for (const auto& arguments : cases) {
         std::string joined;

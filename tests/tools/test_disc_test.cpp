@@ -24,7 +24,7 @@
 namespace {
 
 // What a file holds: the boot file's text, headerless music, a tagged placeholder, a demo
-// replay (a stored replay image whose input bytes begin with the tag), a sound-effect bank, or the gallery's
+// replay (a stored replay image: a recorded game's part), a sound-effect bank, or the gallery's
 // picture archive (checked by the gallery's tests), or a picture or stage background in its real
 // format (checked by the graphics-memory and stage loader tests), or the kanji font (checked by
 // the text tests), or a sprite file (checked by the sprite renderer's tests).
@@ -187,9 +187,8 @@ TEST_F(TestDiscImage, SoundBanksAreFoundByTheirPlatformNames) {
 }
 
 // A placeholder names itself in its first bytes, so a dump or a screenshot shows which file
-// reached the buffer; a demo replay is a stored replay image (header, snapshot, key) whose input
-// bytes begin with the tag (the boot sets the header's first word itself). No two files hold the
-// same bytes.
+// reached the buffer; a demo replay is a stored replay image of the first edition (the boot sets
+// the header's first word itself). No two files hold the same bytes.
 TEST_F(TestDiscImage, PlaceholderFilesStartWithTheirTag) {
     ASSERT_NE(disc_, nullptr);
     std::set<std::vector<std::uint8_t>> contents;
@@ -214,11 +213,11 @@ TEST_F(TestDiscImage, PlaceholderFilesStartWithTheirTag) {
             case Content::placeholder:
                 break;
             case Content::replay:
-                tag_at = 0x5D08;
+                // A recorded game's part (the runner tests play them): no tag.
                 ASSERT_EQ(bytes->size(), 131816u) << "the disc load copies a whole replay image";
                 EXPECT_EQ((*bytes)[0], 0) << "the boot sets the slot state word";
                 EXPECT_EQ((*bytes)[0x36] | (*bytes)[0x37] << 8, 203) << "the replay version";
-                break;
+                continue;
         }
         ASSERT_GE(bytes->size(), tag_at + tag.size() + 2048);
         EXPECT_EQ(std::string(bytes->begin() + tag_at, bytes->begin() + tag_at + tag.size()), tag);

@@ -6,7 +6,7 @@
 //                  [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]
 //                 [--invincible] [--until-stage-clear] [--replay-digests] [--replay-save] [--replay-slots]
 //                 [--take-ships-position P] [--take-ships-score BCD] [--clear-stage-position P]
-//                 [--attract-steps] [--task-types]
+//                 [--attract-steps] [--task-types] [--ships] [--clock MM:SS]
 //
 // Runs a game module's code for N frames on a disc image without a visible window, without sound
 // and without waiting for fields, with pad input from a script, then prints a digest of the
@@ -118,6 +118,12 @@
 //                     setting on (the boot's defaults have it off), so that a recorded game
 //                     (--save-replay) that ends past its first stage offers the save prompt; the
 //                     game is dated from the console clock as the menu's game start dates it.
+// --ships             once the boot has finished, each change of a side's ship prints "ship SIDE
+//                     ALONG ACROSS FRAME" while it is in play (side 1 or 2, the record's two
+//                     position words) or "ship SIDE - FRAME" when it is not.
+// --clock MM:SS       a test seam: the console clock reads 12:MM:SS of its fixed day instead of
+//                     12:34:56 (minute and second 0 to 59), so that a game dated by it
+//                     (--replay-save) gets another date and its recording another key.
 // --replay-slots      after each frame from the end of the boot on, each change of the replay slot
 //                     list's state (0 closed, 3 ready, 4 selecting, 5 saving, 6 loading, 7 closing)
 //                     prints "replay-slots STATE FRAME"; on a change to 4 ten lines follow,
@@ -161,6 +167,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -202,7 +209,8 @@ void print_usage() {
                  "        [--save-replay FILE] | --boss-start N | --play-replay FILE | --simulation-task MASK]\n"
                  "       [--invincible] [--until-stage-clear]\n"
                  "       [--replay-digests] [--replay-save] [--replay-slots] [--take-ships-position P]\n"
-                 "       [--take-ships-score BCD] [--clear-stage-position P] [--attract-steps] [--task-types]\n",
+                 "       [--take-ships-score BCD] [--clear-stage-position P] [--attract-steps] [--task-types]\n"
+                 "       [--ships] [--clock MM:SS]\n",
                  program_name);
 }
 
@@ -271,9 +279,11 @@ struct Options {
     std::string play_replay;  // empty: no replay played
     bool replay_digests = false;
     bool attract_steps = false;
+    bool ships = false;
     bool task_types = false;
     bool replay_save = false;
     bool replay_slots = false;
+    int clock[2] = {-1, -1};  // --clock minute and second; -1: the fixed 34:56
     int simulation_mask = 0;  // 0: no simulation task started
 
     bool soak() const { return random_pads || card_save_every != 0 || verify_cards || restart_on_mode_request; }
@@ -327,7 +337,7 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
         if (name == "--state-digests" || name == "--until-boot" || name == "--invincible" ||
             name == "--until-stage-clear" || name == "--replay-digests" || name == "--attract-steps" ||
             name == "--second-loop" || name == "--replay-save" || name == "--replay-slots" ||
-            name == "--task-types") {
+            name == "--task-types" || name == "--ships") {
             bool& flag = name == "--until-boot"          ? options.until_boot
                          : name == "--invincible"        ? options.invincible
                          : name == "--until-stage-clear" ? options.until_stage_clear
@@ -337,6 +347,7 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
                          : name == "--replay-save"       ? options.replay_save
                          : name == "--replay-slots"      ? options.replay_slots
                          : name == "--task-types"        ? options.task_types
+                         : name == "--ships"             ? options.ships
                                                          : options.state_digests;
             if (flag) {
                 std::fprintf(stderr, "%s: %s given twice\n", program_name, argv[i]);
@@ -426,6 +437,13 @@ std::optional<Options> parse_arguments(int argc, char** argv) {
             repeated = options.clear_stage_at_position;
             options.clear_stage_at_position = true;
             bad = !parse_decimal(value, options.clear_stage_position);
+        } else if (name == "--clock") {
+            repeated = options.clock[0] >= 0;
+            const std::string_view text(value);
+            const std::size_t colon = text.find(':');
+            bad = colon == std::string_view::npos || !parse_decimal(text.substr(0, colon), options.clock[0]) ||
+                  !parse_decimal(text.substr(colon + 1), options.clock[1]) || options.clock[0] < 0 ||
+                  options.clock[0] > 59 || options.clock[1] < 0 || options.clock[1] > 59;
         } else if (name == "--save-replay") {
             repeated = !options.save_replay.empty();
             options.save_replay = value;
@@ -599,6 +617,7 @@ struct Runner {
     RunnerTakeShipsFunction take_ships = nullptr;
     RunnerClearStageFunction clear_stage = nullptr;
     RunnerAttractStepFunction attract_step = nullptr;
+    RunnerShipFunction ship = nullptr;
     RunnerTaskTypesFunction task_types = nullptr;
     RunnerSetInvincibleFunction set_invincible = nullptr;
     RunnerStageClearFunction stage_clear = nullptr;
@@ -607,6 +626,7 @@ struct Runner {
     RunnerPlayReplayFunction play_replay = nullptr;
     RunnerReplayPositionFunction replay_position = nullptr;
     RunnerSetReplaySaveFunction set_replay_save = nullptr;
+    RunnerSetClockFunction set_clock = nullptr;
     RunnerReplaySlotsStateFunction replay_slots_state = nullptr;
     RunnerReplaySlotRowFunction replay_slot_row = nullptr;
     RunnerStartSimulationFunction start_simulation = nullptr;
@@ -703,6 +723,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.take_ships = reinterpret_cast<RunnerTakeShipsFunction>(dlsym(runner.handle, "runner_take_ships"));
     runner.clear_stage = reinterpret_cast<RunnerClearStageFunction>(dlsym(runner.handle, "runner_clear_stage"));
     runner.attract_step = reinterpret_cast<RunnerAttractStepFunction>(dlsym(runner.handle, "runner_attract_step"));
+    runner.ship = reinterpret_cast<RunnerShipFunction>(dlsym(runner.handle, "runner_ship"));
     runner.task_types = reinterpret_cast<RunnerTaskTypesFunction>(dlsym(runner.handle, "runner_task_types"));
     runner.set_invincible = reinterpret_cast<RunnerSetInvincibleFunction>(dlsym(runner.handle, "runner_set_invincible"));
     runner.stage_clear = reinterpret_cast<RunnerStageClearFunction>(dlsym(runner.handle, "runner_stage_clear"));
@@ -716,6 +737,7 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.simulation_ended =
         reinterpret_cast<RunnerSimulationEndedFunction>(dlsym(runner.handle, "runner_simulation_ended"));
     runner.set_replay_save = reinterpret_cast<RunnerSetReplaySaveFunction>(dlsym(runner.handle, "runner_set_replay_save"));
+    runner.set_clock = reinterpret_cast<RunnerSetClockFunction>(dlsym(runner.handle, "runner_set_clock"));
     runner.replay_slots_state =
         reinterpret_cast<RunnerReplaySlotsStateFunction>(dlsym(runner.handle, "runner_replay_slots_state"));
     runner.replay_slot_row = reinterpret_cast<RunnerReplaySlotRowFunction>(dlsym(runner.handle, "runner_replay_slot_row"));
@@ -727,10 +749,10 @@ bool load_runner(const std::string& edition, Runner& runner) {
     runner.card_file_check =
         reinterpret_cast<RunnerCardFileCheckFunction>(dlsym(runner.handle, "runner_card_file_check"));
     runner.path = path;
-    if (!runner.set_replay_save || !runner.replay_slots_state || !runner.replay_slot_row ||
+    if (!runner.set_replay_save || !runner.set_clock || !runner.replay_slots_state || !runner.replay_slot_row ||
         !runner.card_save_start || !runner.card_save_state || !runner.card_file || !runner.card_file_check ||
         !runner.start_simulation || !runner.simulation_ended ||
-        !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.task_types || !runner.start_game || !runner.start_boss || !runner.game_started ||
+        !runner.take_ships || !runner.clear_stage || !runner.attract_step || !runner.ship || !runner.task_types || !runner.start_game || !runner.start_boss || !runner.game_started ||
         !runner.start_second_loop || !runner.set_invincible || !runner.stage_clear || !runner.record_replay || !runner.replay_file ||
         !runner.play_replay || !runner.replay_position || !runner.start || !runner.set_pad || !runner.step ||
         !runner.stop || !runner.booted || !runner.card_calls ||
@@ -815,6 +837,7 @@ bool restart_runner(const Options& options, Runner& runner, SDL_Renderer* render
     runner = Runner{};
     if (!load_runner(options.edition, runner) || !leave_out_pixels(runner, options.png.empty())) return false;
     runner.set_quick_state(runner.path.c_str(), options.quick_state.empty() ? nullptr : options.quick_state.c_str());
+    if (options.clock[0] >= 0) runner.set_clock(options.clock[0], options.clock[1]);
     if (!runner.start(renderer, options.disc.c_str(), options.mode_index)) {
         std::fprintf(stderr, "%s: could not start the run again: %s\n", program_name, SDL_GetError());
         return false;
@@ -868,6 +891,7 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, Ru
     bool game_started = false;
     bool simulation_ended = false;
     int attract_step = -1;
+    std::array<int, 3> ship_seen[2] = {{-1, 0, 0}, {-1, 0, 0}};  // in play, coordinates
     std::uint32_t task_types = 0;
     int slots_state = 0;
     bool ships_taken = false;
@@ -961,6 +985,20 @@ bool run_frames(const Options& options, const std::vector<PadChange>& script, Ru
             if (step != attract_step) {
                 attract_step = step;
                 std::printf("attract step %d %u\n", step, frame);
+            }
+        }
+        if (options.ships && runner.booted()) {
+            for (int side = 0; side < 2; ++side) {
+                int along = 0, across = 0;
+                const bool in_play = runner.ship(side, &along, &across);
+                const std::array<int, 3> now{in_play ? 1 : 0, along, across};
+                if (now == ship_seen[side]) continue;
+                ship_seen[side] = now;
+                if (in_play) {
+                    std::printf("ship %d %d %d %u\n", side + 1, along, across, frame);
+                } else {
+                    std::printf("ship %d - %u\n", side + 1, frame);
+                }
             }
         }
         if (options.task_types && runner.booted()) {
@@ -1092,6 +1130,7 @@ int main(int argc, char** argv) {
     } else if (reserve_module_gap() && load_runner(options->edition, runner) &&
                leave_out_pixels(runner, options->png.empty())) {
         runner.set_quick_state(runner.path.c_str(), options->quick_state.empty() ? nullptr : options->quick_state.c_str());
+        if (options->clock[0] >= 0) runner.set_clock(options->clock[0], options->clock[1]);
         if (!runner.start(renderer, options->disc.c_str(), options->mode_index)) {
             std::fprintf(stderr, "%s: could not start the run: %s\n", program_name, SDL_GetError());
         } else {

@@ -36,9 +36,10 @@ struct RunnerHost final : FrameHost {
 constinit ManualClock virtual_clock;
 
 // The console clock reads one fixed moment, so a game's start date, and the digest with it,
-// repeat from run to run.
+// repeat from run to run: 2002-04-05 12:34:56, or another minute and second (runner_set_clock).
+constinit int clock_minute = 34, clock_second = 56;
 bool fixed_calendar(CdCalendarTime* time) {
-    *time = CdCalendarTime{2002, 4, 5, 12, 34, 56};
+    *time = CdCalendarTime{2002, 4, 5, 12, clock_minute, clock_second};
     return true;
 }
 constinit RunnerHost runner_host;
@@ -195,6 +196,7 @@ RUNNER_EXPORT void runner_take_ships(std::uint32_t score) {
 RUNNER_EXPORT void runner_clear_stage() { stage_clear_request = true; }
 
 RUNNER_EXPORT int runner_attract_step() { return game_test_attract_step(); }
+RUNNER_EXPORT bool runner_ship(int side, int* along, int* across) { return game_test_ship(side, along, across); }
 RUNNER_EXPORT std::uint32_t runner_task_types() { return game_test_task_types(); }
 RUNNER_EXPORT void runner_set_invincible(bool on) { ships_invincible = on; }
 
@@ -262,6 +264,11 @@ RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* inp
 }
 
 RUNNER_EXPORT void runner_set_replay_save() { replay_save_on = true; }
+
+RUNNER_EXPORT void runner_set_clock(int minute, int second) {
+    clock_minute = minute;
+    clock_second = second;
+}
 
 RUNNER_EXPORT int runner_replay_slots_state() { return game_test_replay_slots_state(); }
 

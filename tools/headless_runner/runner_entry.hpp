@@ -86,6 +86,8 @@ RUNNER_EXPORT void runner_take_ships(std::uint32_t score);
 RUNNER_EXPORT void runner_clear_stage();
 // The attract task's current step (0 to 19).
 RUNNER_EXPORT int runner_attract_step();
+// Whether the side's ship (0 player 1, 1 player 2) is in play, and then its two coordinates.
+RUNNER_EXPORT bool runner_ship(int side, int* along, int* across);
 // The types of the running tasks: bit t set while a task of type t (0 to 21) runs.
 RUNNER_EXPORT std::uint32_t runner_task_types();
 // From the end of the step after the ships were handed over (without runner_start_game or
@@ -125,6 +127,9 @@ RUNNER_EXPORT bool runner_replay_position(std::uint32_t* used, std::uint8_t* inp
 // on (the boot's defaults have it off), so that a recorded game ends in the save prompt. Call
 // before the first step.
 RUNNER_EXPORT void runner_set_replay_save();
+// A test seam: the console clock reads 12:MINUTE:SECOND of its fixed day (0-59 each) instead of
+// 12:34:56 until the module is unloaded, so that games dated by it get other dates and keys.
+RUNNER_EXPORT void runner_set_clock(int minute, int second);
 // The replay slot list (the save prompt's, the REPLAY and SUPER REPLAY pages'): its state (0
 // closed to 7 closing), and the texts that row (0 to 9) shows, joined by single spaces, into out
 // (size bytes, NUL-terminated).
@@ -183,6 +188,7 @@ using RunnerGameStartedFunction = bool (*)();
 using RunnerTakeShipsFunction = void (*)(std::uint32_t);
 using RunnerClearStageFunction = void (*)();
 using RunnerAttractStepFunction = int (*)();
+using RunnerShipFunction = bool (*)(int, int*, int*);
 using RunnerTaskTypesFunction = std::uint32_t (*)();
 using RunnerSetInvincibleFunction = void (*)(bool);
 using RunnerStageClearFunction = bool (*)();
@@ -192,6 +198,7 @@ using RunnerRecordReplayFunction = void (*)();
 using RunnerReplayFileFunction = const std::uint8_t* (*)(std::size_t*);
 using RunnerPlayReplayFunction = bool (*)(const std::uint8_t*, std::size_t);
 using RunnerSetReplaySaveFunction = void (*)();
+using RunnerSetClockFunction = void (*)(int, int);
 using RunnerReplaySlotsStateFunction = int (*)();
 using RunnerReplaySlotRowFunction = void (*)(int, char*, std::size_t);
 using RunnerReplayPositionFunction = bool (*)(std::uint32_t*, std::uint8_t*, std::uint64_t*);

@@ -46,9 +46,13 @@ void add_card_icons(iso::Image& image);              // "\DATA\QMRC3_1.ICO;1", "
 void add_gallery_archive(iso::Image& image);         // "\GALLERY\GALLERY.DA;1"
 void add_picture_files(iso::Image& image);           // common texture and the ".8" pictures
 
-// Demo replay n (0-9) as the disc holds it: a stored replay image the replay check accepts, its
-// input bytes the file's tag and the path's generator bytes; empty for any other n.
+// Demo replay n (0-9) as the disc holds it: a stored replay image, a part of a game recorded by
+// the headless runner on this disc (tools/test_disc/demo_replays); empty for any other n.
 std::vector<std::uint8_t> demo_replay_contents(int n);
+// The packed form of a stored replay image (131816 bytes) that the builder keeps as
+// demo_replays/NAME.inc: C++ definitions of NAME_runs and NAME_inputs. Throws
+// std::runtime_error for an image of another size.
+std::string pack_demo_replay(const std::string& name, const std::vector<std::uint8_t>& image);
 
 // The picture family's content, for tests that check what reached graphics memory.
 inline constexpr std::uint32_t common_texture_width = 1024;

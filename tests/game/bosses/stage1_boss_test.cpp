@@ -454,6 +454,7 @@ struct Volley {
     std::vector<int> speeds;              // speed words, sorted
     std::vector<int> turns;               // each bullet's direction minus the first's, in order
     int first_direction = -1;
+    std::vector<int> directions;          // in the order fired
     std::vector<ScenarioRequest> requests;
 };
 
@@ -489,6 +490,7 @@ Volley first_volley(std::uint8_t attack, const std::vector<std::uint16_t>& param
         const int bonus = added.at(added.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
         v.speeds.push_back(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus));
         if (v.first_direction < 0) v.first_direction = x.direction;
+        v.directions.push_back(x.direction);
         v.turns.push_back(static_cast<std::int8_t>(x.direction - v.first_direction));
     }
     std::sort(v.types.begin(), v.types.end());
@@ -570,6 +572,43 @@ TEST(Stage1BossAttacks, EachFirstVolley) {
         if (c.direction >= 0) {
             EXPECT_EQ(v.first_direction, c.direction);
         }
+    }
+}
+
+// The side spread's fan from each side, aimed at the player: 3 bullets 2 apart from aim - 2 in the
+// first loop, 7 bullets 4 apart from aim - 12 in the second, so that in both loops the middle
+// bullet flies at the aim (the same in both loops: the boss stands at the same place).
+TEST(Stage1BossAttacks, TheSideSpreadFansByLoop) {
+    const Volley first = first_volley(14, {}, 0, false, -1), second = first_volley(14, {}, 1, false, -1);
+    ASSERT_EQ(first.directions.size(), 6u);
+    ASSERT_EQ(second.directions.size(), 14u);
+    for (std::size_t side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        const int aim = first.directions[3 * side + 1];
+        for (std::size_t k = 0; k < 3; ++k)
+            EXPECT_EQ(first.directions[3 * side + k], static_cast<std::uint8_t>(aim - 2 + 2 * static_cast<int>(k)));
+        for (std::size_t k = 0; k < 7; ++k)
+            EXPECT_EQ(second.directions[7 * side + k], static_cast<std::uint8_t>(aim - 12 + 4 * static_cast<int>(k)));
+    }
+}
+
+// A side warns (palette 25 on quiet frames whose blink counter is 0, while it takes hits) at 11059
+// hit points or fewer, never at 11060.
+TEST(Stage1Boss, ASideWarnsAt11059HitPointsOrFewer) {
+    Bench b;
+    b.to_fight();
+    for (const std::int32_t hp : {11060, 11059}) {
+        SCOPED_TRACE(hp);
+        int warned[2] = {0, 0};
+        for (int f = 0; f < 128; ++f) {
+            b.hp_set(2, hp);  // the right side's long, then the left's
+            b.hp_set(4, hp);
+            b.s.run(1);
+            warned[0] += b.palette(RIGHT) == 25 ? 1 : 0;
+            warned[1] += b.palette(LEFT) == 25 ? 1 : 0;
+        }
+        EXPECT_EQ(warned[0] > 0, hp <= 11059) << warned[0];
+        EXPECT_EQ(warned[1] > 0, hp <= 11059) << warned[1];
     }
 }
 

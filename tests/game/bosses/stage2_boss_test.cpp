@@ -123,6 +123,56 @@ TEST(Stage2Boss, TheEntranceDrawsEachPartInItsNormalPalette) {
     EXPECT_EQ(drawn, (std::vector<std::uint16_t>{18, 23, 19, 16, 19, 13, 17, 17, 18, 18, 17}));
 }
 
+// The four turrets start at direction 32, standing still: from the entrance on the part list
+// draws turret frame ((32 + 1) >> 1) & 31 = 16 of both frame tables, 0x1AFE + 16 = 0x1B0E for
+// turrets 2 and 3 and 0x1B56 + 16 = 0x1B66 for the shoulder turrets.
+TEST(Stage2Boss, TheTurretsStartAtDirection32) {
+    Bench b;
+    std::vector<std::uint16_t> codes;
+    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        if (frame == 3) {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
+                codes.push_back(e[i].code_low);
+        }
+        sprite_lists_reset();
+    });
+    b.s.run(1);
+    for (const std::size_t turret : {2, 3, 4, 5}) {
+        SCOPED_TRACE(turret);
+        EXPECT_EQ(arcade_byte_read(b.s.entity(turret), 26), 32) << "direction";
+        EXPECT_EQ(arcade_byte_read(b.s.entity(turret), 27), 0) << "speed";
+    }
+    b.s.run(2);
+    ASSERT_EQ(codes.size(), 11u);
+    EXPECT_EQ(codes[6], 0x1B0E) << "turret 2";
+    EXPECT_EQ(codes[7], 0x1B0E) << "turret 3";
+    EXPECT_EQ(codes[8], 0x1B66) << "shoulder turret a";
+    EXPECT_EQ(codes[9], 0x1B66) << "shoulder turret b";
+}
+
+// The knee gun's first volley comes from turret 2, which turns one step a frame toward the
+// player from its start direction 32. With the player straight down the field from it (the aim
+// is 32) it never turns, and its first shot leaves at 32 x 4 = 128 with the spread of 12 either
+// side: 128, 140, 116.
+TEST(Stage2Boss, TheFirstKneeGunShotLeavesAlongTheTurretsStartDirection) {
+    Bench b;
+    b.isolate();
+    EXPECT_EQ(arcade_byte_read(b.s.entity(2), 26), 32) << "nothing has turned turret 2 yet";
+    boss_movement_stop();
+    const EnemyEntity& knee = *b.s.entity(2);
+    b.s.player1(static_cast<std::uint16_t>(knee.y - 0x3000), static_cast<std::uint16_t>(knee.x));
+    BossSlot* slot = b.start_attack(10);
+    reinterpret_cast<std::int16_t*>(slot->data)[0] = 1;
+    const std::size_t before = b.s.bullets.size();
+    std::vector<std::uint16_t> first;
+    for (int i = 0; i < 40 && first.empty(); ++i) {
+        b.s.run(1);
+        for (std::size_t k = before; k < b.s.bullets.size(); ++k) first.push_back(b.s.bullets[k].direction);
+    }
+    EXPECT_EQ(first, (std::vector<std::uint16_t>{128, 140, 116}));
+}
+
 TEST(Stage2Boss, TheEntranceRidesTheScrollThenComesInAndDropsTheShield) {
     Bench b;
     std::vector<std::int16_t> ys;
@@ -223,7 +273,7 @@ TEST(Stage2Boss, ASimulationGameHealsUpToTheStartingHitPoints) {
     EXPECT_EQ(b.hp(), STAGE2_BOSS_HP - 1000 + 600 - 0) << "a raised accumulator gains";
     b.s.damage(b.s.frame() + 1, RADOME, -900);
     b.s.run(1);
-    EXPECT_EQ(b.hp(), STAGE2_BOSS_HP) << "never above the start";
+    EXPECT_EQ(b.hp(), 179648) << "never above the start";
 }
 
 // Below 61376 the second phase starts in that frame: the four parts blown off and hidden, the
@@ -295,7 +345,7 @@ TEST(Stage2Boss, DefeatsAndTheFinalExplosion) {
     b.s.run(1);
     const int defeat = b.s.frame();
     EXPECT_EQ(boss_present_b1(), 0xD7);
-    EXPECT_EQ(g_boss_score, STAGE2_BOSS_CLEAR_BONUS);
+    EXPECT_EQ(g_boss_score, 0x40000u);
     EXPECT_TRUE(Bench::phase_runs(b.at(defeat), 2));
     const std::size_t first = b.s.explosions.size();
     while (b.s.removal_frame() == 0 && b.s.frame() < defeat + 2000) b.s.run(1);
@@ -337,7 +387,7 @@ TEST(Stage2Boss, TheFightHasNoTimeLimit) {
         if (nobody) b.s.player1_out();
         b.s.run(11000 - b.s.frame());
         EXPECT_EQ(boss_present_b1(), 0x17);
-        EXPECT_EQ(b.s.slot()->state[2], STAGE2_BOSS_TIME_LIMIT);
+        EXPECT_EQ(b.s.slot()->state[2], 10800);
         EXPECT_EQ(b.s.removal_frame(), 0);
         EXPECT_EQ(g_boss_score, 0u);
     }
@@ -388,8 +438,34 @@ TEST(Stage2Boss, TheDriftingFinalBlastsFlyAtTheirBonusSpeed) {
     EXPECT_GT(slowed, 0) << "a negative draw slows a blast below bonus / 2 + 2";
 }
 
+// At 30464 hit points or fewer the boss warns: sprites in palette 25 on the frames whose blink
+// counter is 0; at 30465 none.
+TEST(Stage2Boss, TheWarningPaletteShowsAt30464HitPointsOrFewer) {
+    Bench b;
+    b.to_fight();
+    for (const std::int32_t hp : {30465, 30464}) {
+        SCOPED_TRACE(hp);
+        b.hp_set(hp);
+        do {
+            b.s.run(1);
+        } while (g_damage_blink_counter != 0);
+        int warning = 0;
+        for (std::size_t c = 0; c < SPRITE_CATEGORY_COUNT; ++c) {
+            const auto category = static_cast<SpriteCategory>(c);
+            const SpriteEntry* e = sprite_queue_entries(category);
+            for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i) {
+                const std::uint16_t attribute = arcade_word_read(&e[i], 10);
+                warning += ((attribute | attribute >> 8) & 0x1F) == 25 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(warning > 0, hp <= 30464) << warning;
+    }
+}
+
 // Bullets of one action of each attack, by loop and edition: the count of the first frame that
-// fires, and the bullet type.
+// fires, the bullet type and, where given, the speed (the caller's part: less the type's 20 and the
+// frame's bonuses).
+constexpr int NO_SPEED = -1000;
 struct AttackCase {
     const char* name;
     std::uint8_t attack;
@@ -398,12 +474,13 @@ struct AttackCase {
     bool ivory_crown;
     std::size_t bullets;
     std::uint16_t type;
+    int speed = NO_SPEED;
 };
 constexpr AttackCase attack_cases[] = {
     {"shoulder cannon", 13, 0, 1, 0, false, 4, 7},
     {"shoulder cannon, second loop (bullet_fire pairs each shot there)", 13, 0, 1, 1, false, 8, 7},
-    {"torso rapid", 1, 1, 1, 0, false, 3, 19},
-    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19},
+    {"torso rapid", 1, 1, 1, 0, false, 3, 19, 8},
+    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19, 8},
     {"knee gun", 10, 1, 0, 0, false, 3, 7},
     {"knee gun, second loop", 10, 1, 0, 1, false, 7, 7},
     {"side gun", 3, 0, 0, 0, false, 2, 7},
@@ -426,6 +503,8 @@ TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
             reinterpret_cast<std::int16_t*>(slot->data)[0] = c.word0;
             reinterpret_cast<std::int16_t*>(slot->data)[1] = c.word1;
             const std::size_t before = b.s.bullets.size();
+            int bonus = 0;
+            b.s.add_pass_probe([&](EnemyScenario&, int) { bonus = g_bullet_speed_bonus + g_hyper_bullet_speed; });
             int first = 0;
             for (int i = 0; i < 40 && first == 0; ++i) {
                 b.s.run(1);
@@ -437,6 +516,9 @@ TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
                 if (b.s.bullets[i].frame != first) continue;
                 ++n;
                 EXPECT_EQ(b.s.bullets[i].type, c.type);
+                if (c.speed != NO_SPEED) {
+                    EXPECT_EQ(static_cast<std::int8_t>(b.s.bullets[i].speed), c.speed + 20 + bonus);
+                }
             }
             EXPECT_EQ(n, c.bullets);
         }

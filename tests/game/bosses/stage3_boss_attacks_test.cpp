@@ -226,4 +226,71 @@ TEST(Stage3BossSecondPhase, TheSideTurretRingsDensenAtLowHitPoints) {
     for (const int n : low) EXPECT_EQ(n, 8) << "two rings of 4";
 }
 
+// Fire 2 volley by volley: the left ring, then the right ring mirrored (its first direction the
+// negative of the left's), each of n bullets of type 4 `step` apart; the left ring turns +5 and
+// the right -5 per volley; a volley every reload + 1 frames. First loop: 3 bullets 85 apart every
+// 5 frames, at 35839 hit points or fewer 4 bullets 64 apart every 4 (from the second volley on);
+// second loop: 5 bullets 51 apart, at 35839 or fewer 6 bullets 42 apart, every 4 frames. A bullet heading within 63 of
+// direction 0 is 8 faster (16 in the second loop) than one that is not.
+TEST(Stage3BossSecondPhase, TheSideTurretRingsTurnFiveAVolleyMirroredOnTime) {
+    struct Case {
+        std::uint16_t loop;
+        std::int32_t hp;
+        std::size_t count;
+        int step, period, faster;
+    };
+    const Case cases[] = {
+        {0, 40000, 3, 85, 5, 8},
+        {0, 35839, 4, 64, 4, 8},
+        {1, 40000, 5, 51, 4, 16},
+        {1, 35839, 6, 42, 4, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "loop " << c.loop << " hp " << c.hp);
+        Stage3Bench b;
+        b.s.loop(c.loop);
+        b.s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+        b.to_first_mode();
+        b.set_hp(40000);
+        while (!Stage3Bench::attack_running(2) && b.s.frame() < 1200) b.s.run(1);
+        ASSERT_TRUE(Stage3Bench::attack_running(2));
+        b.set_hp(c.hp);
+        const std::size_t before = b.s.bullets.size();
+        b.s.run(46 + 60);  // the first volley after 46 frames
+        std::map<int, std::vector<test_support::ScenarioBullet>> volleys;
+        for (std::size_t i = before; i < b.s.bullets.size(); ++i)
+            if (b.s.bullets[i].type == 4) volleys[b.s.bullets[i].frame].push_back(b.s.bullets[i]);
+        ASSERT_GE(volleys.size(), 10u);
+        int previous_frame = -1, previous_left = -1, n = 0;
+        for (const auto& [frame, v] : volleys) {
+            SCOPED_TRACE(frame);
+            ASSERT_EQ(v.size(), 2 * c.count);
+            const int left = v[0].direction, right = v[c.count].direction;
+            EXPECT_EQ(static_cast<std::uint8_t>(left + right), 0) << "the right ring mirrors the left";
+            for (std::size_t i = 0; i < v.size(); ++i) {
+                const int first = i < c.count ? left : right;
+                const std::size_t k = i % c.count;
+                EXPECT_EQ(v[i].direction, static_cast<std::uint8_t>(first + c.step * static_cast<int>(k)));
+                const int d = v[i].direction;
+                const bool forward = d <= 63 || d >= 193;
+                for (const auto& o : v) {
+                    const bool other_forward = o.direction <= 63 || o.direction >= 193;
+                    if (forward && !other_forward) {
+                        EXPECT_EQ(static_cast<std::int8_t>(v[i].speed - o.speed), c.faster);
+                    }
+                }
+            }
+            // The first volley's timer was reloaded before it set the reload of low hit points.
+            if (previous_frame >= 0 && n++ > 0) {
+                EXPECT_EQ(frame - previous_frame, c.period);
+            }
+            if (previous_frame >= 0) {
+                EXPECT_EQ(static_cast<std::int8_t>(left - previous_left), 5);
+            }
+            previous_frame = frame;
+            previous_left = left;
+        }
+    }
+}
+
 }  // namespace stage3_boss_attacks_test_cases

@@ -40,7 +40,7 @@ TEST(Stage3Boss, StartsWithItsBarUnitAndNoPartHittable) {
     Stage3Bench b;
     b.s.run(1);
     EXPECT_EQ(g_boss_hp_unit, 1184u);
-    EXPECT_EQ(static_cast<std::uint32_t>(STAGE3_BOSS_HP) / g_boss_hp_unit, 224u);
+    EXPECT_EQ(static_cast<std::uint32_t>(b.hp()) / g_boss_hp_unit, 224u) << "the bar shows 224 units";
     EXPECT_EQ(b.hp(), 265216);
     EXPECT_EQ(g_boss_hp, b.s.slot()->state);
     EXPECT_EQ(b.s.slot()->state[2], edition::ember ? 14400 : 14400 - 1)
@@ -276,7 +276,7 @@ TEST(Stage3Boss, ASimulationGameHealsUpToTheStart) {
     b.set_hp(STAGE3_BOSS_HP - 100);
     // A weapon that raised the accumulator by 300: the hit points rise, but not past the start.
     b.s.damage(b.s.frame() + 1, S3_LID_RIGHT, -300).run(1);
-    EXPECT_EQ(b.hp(), STAGE3_BOSS_HP);
+    EXPECT_EQ(b.hp(), 265216);
     b.set_hp(1000);
     b.s.damage(b.s.frame() + 1, S3_BODY, -300).run(1);
     EXPECT_EQ(b.hp(), 1300);

@@ -409,7 +409,7 @@ TEST(Stage4BossMissile, ALookWithoutAListDrawsNoPicture) {
         arcade_word_write(r, 24, 0x1C00);
         arcade_word_write(r, 26, 20 << 8 | 16);
         b.s.run(2);
-        EXPECT_EQ(Bench::of_kind(STAGE4_BOSS_MISSILE_KIND).size(), 1u) << linked;
+        EXPECT_EQ(Bench::of_kind(65).size(), 1u) << linked;
         EXPECT_EQ(g_sprite_bullets_used != 0, linked) << linked;
         D_0024EBC0[0] = kept;
     }

@@ -285,7 +285,9 @@ TEST(Stage4Boss, TheSweepOffsetWrapsAsAByte) {
 }
 
 // The three first-form parts share the largest damage of the frame; a pod's damage waits a frame
-// and lands at half strength with its own credit, dropping that frame's hits on the core.
+// and lands at half strength with its own credit, dropping that frame's hits on the core. The
+// second edition sets g_enemy_signal_7 on the frame the handed-over damage lands; the first
+// leaves it alone.
 TEST(Stage4Boss, PodDamageLandsAtHalfTheNextFrameAndTheLargerPodWins) {
     Bench b;
     b.to_fight();
@@ -309,15 +311,19 @@ TEST(Stage4Boss, PodDamageLandsAtHalfTheNextFrameAndTheLargerPodWins) {
         b.s.damage(f, S4_RIGHT_POD, c.right, 0).damage(f, S4_LEFT_POD, c.left, 1);
         b.s.damage(f + 1, S4_CORE, 1000);
         before = b.hp();
+        g_enemy_signal_7 = 0;
         b.s.run(1);
         EXPECT_EQ(b.hp(), before) << "handed over, not yet taken";
         EXPECT_EQ(static_cast<std::int16_t>(g_enemy_signal_8), std::max(c.right, c.left));
+        EXPECT_EQ(g_enemy_signal_7, 0);
         b.s.run(1);
+        EXPECT_EQ(g_enemy_signal_7, edition::ember ? 1 : 0);
         EXPECT_EQ(before - b.hp(), c.lost) << "half, by a logical shift; the core's hit of that frame is dropped";
         EXPECT_EQ(b.word(S4_STATE, S4_CREDIT), c.credit);
         EXPECT_EQ(b.e(S4_CORE).hp, 0x7FFF);
         EXPECT_EQ(g_enemy_signal_8, 0);
     }
+    g_enemy_signal_7 = 0;
 }
 
 // Damage that a pod passes on while a bomb is active (m: half the pod's damage, a frame later).

@@ -123,7 +123,7 @@ TEST(Stage4BossWeapons, AHatchEntryWithBothSidesLaunchesTwoMissilesSideOneFirst)
     const std::int16_t points[4][2] = {{1920, -448}, {1920, 448}, {896, -448}, {896, 448}};
     for (std::size_t i = 0; i < 4; ++i) {
         SpawnRequest& r = b.request(i);
-        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), STAGE4_BOSS_MISSILE_KIND);
+        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), 65);
         const std::uint32_t at = bar + (static_cast<std::uint32_t>(static_cast<std::uint16_t>(points[i][0])) << 16 |
                                         static_cast<std::uint16_t>(points[i][1]));
         EXPECT_EQ(arcade_word_read(&r, 22), at >> 16) << i;
@@ -211,7 +211,7 @@ TEST(Stage4BossWeapons, TheCutterLaunchesQueueTheirRingsAndWaitForTheCount) {
     const std::uint32_t core = b.position(S4_CORE);
     for (std::size_t i = 0; i < n; ++i) {
         SpawnRequest& r = b.request(i);
-        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), STAGE4_BOSS_CUTTER_KIND);
+        EXPECT_EQ(arcade_byte_read(&r, REQUEST_KIND), 66);
         EXPECT_EQ(arcade_word_read(&r, 22), core >> 16);
         EXPECT_EQ(arcade_word_read(&r, 32), 72 << 8 | 255);
         EXPECT_NE(arcade_long_read(&r, 28), 0u) << "the link to the boss";
@@ -287,6 +287,47 @@ TEST(Stage4BossWeapons, RageWingsFireGrowingLinesOfAcceleratingBullets) {
         speeds.push_back(shots.at(frames[i])[0].speed);
     }
     for (int i = 1; i < 5; ++i) EXPECT_GT(speeds[i], speeds[i - 1]);
+}
+
+// The fixed-shot family, from direction d = 100 (and the fans' second base b = 200), every shot
+// from the given place with the given bullet: its directions in firing order.
+TEST(Stage4BossWeapons, EachFixedShotMemberFiresItsDirectionsInOrder) {
+    struct Member {
+        const char* name;
+        Routine fire;
+        std::vector<int> directions;
+    };
+    const Member members[] = {
+        {"1", stage4_boss_fire_fixed_1, {100}},
+        {"2way", stage4_boss_fire_fixed_2way, {90, 110}},
+        {"3way", stage4_boss_fire_fixed_3way, {100, 114, 86}},
+        {"4way", stage4_boss_fire_fixed_4way, {91, 73, 109, 127}},
+        {"fan a", stage4_boss_fire_fixed_fan_a, {100, 106, 112, 118, 124, 130, 194, 188, 182, 176, 170}},
+        {"fan b", stage4_boss_fire_fixed_fan_b, {103, 109, 115, 121, 127, 197, 191, 185, 179, 173}},
+    };
+    Bench b;
+    for (const Member& m : members) {
+        SCOPED_TRACE(m.name);
+        bullets_clear();
+        b.regs();
+        reg_d0 = 11;  // speed adjustment 0, type 11
+        reg_d1 = 100;
+        reg_d7 = 200;
+        reg_d2 = 0x40001800;
+        reg_d3 = 0;
+        m.fire();
+        std::vector<int> directions;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            directions.push_back(bullet.direction);
+            EXPECT_EQ(bullet.flags & 0x3F, 11);
+            EXPECT_EQ(bullet.y, 0x4000);
+            EXPECT_EQ(bullet.x, 0x1800);
+            EXPECT_EQ(bullet.speed, g_bullets.bullets[0].speed);
+        }
+        EXPECT_EQ(directions, m.directions);
+    }
+    bullets_clear();
 }
 
 }  // namespace stage4_boss_weapons_test_cases

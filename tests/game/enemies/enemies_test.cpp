@@ -367,6 +367,44 @@ TEST_F(Enemies, TheBossStartListsAreTheEditionsOwn) {
     EXPECT_EQ(g_stage_boss_start_enemies[4].placements[0].flags_kind, (176 << 8) | 0x80);
 }
 
+// Every entry of the boss-start lists, stage by stage: the line it spawns at, its column word,
+// spawn flags, kind and path word. Ember-mode has no item (133) or bomb (134) carrier before a
+// boss, and its stage-5 boss comes at line 794 with the warning sign at 807.
+TEST_F(Enemies, EachBossStartEntrySpawnsItsKindAtItsLine) {
+    struct Entry {
+        std::int16_t line;
+        std::uint16_t column;
+        std::uint8_t flags, kind;
+        std::uint16_t path;
+    };
+    const bool ember = edition::ember;
+    std::vector<std::vector<Entry>> stages = {
+        {{464, 0x0000, 0x01, 36, 0x0096}, {481, 0x0000, 0x80, 49, 0x0091}, {488, 0x0000, 0x80, 14, 0x0092}},
+        {{476, 0x0000, 0x80, 48, 0x0000}, {483, 0x0000, 0x00, 49, 0x0076}},
+        {{415, 0x0000, 0x00, 49, 0x0067}, {423, 0x0000, 0x80, 160, 0x0067}},
+        {{728, 0x0000, 0x00, 49, 0x0076}, {744, 0x0000, 0x80, 64, 0x009C}},
+        {{794, 0x0000, 0x80, 176, 0x10F6}, {807, 0x0000, 0x00, 49, 0x10F7}},
+    };
+    if (!ember) {
+        stages[1].insert(stages[1].begin(), Entry{469, 0x000F, 0x00, 134, 0x0002});
+        stages[2].insert(stages[2].begin(), Entry{410, 0xFFFA, 0x00, 133, 0x0008});
+        stages[3].insert(stages[3].begin(), Entry{709, 0x000F, 0x00, 134, 0x0002});
+        stages[4].insert(stages[4].begin() + 1, {Entry{798, 0x000B, 0x00, 133, 0x0102}, Entry{800, 0x0000, 0x00, 134, 0x0102}});
+    }
+    for (std::size_t stage = 0; stage < 5; ++stage) {
+        const SpawnListEntry* list = g_stage_boss_start_enemies[stage].placements;
+        for (std::size_t n = 0; n < stages[stage].size(); ++n) {
+            SCOPED_TRACE(testing::Message() << "stage " << stage << " entry " << n);
+            const Entry& e = stages[stage][n];
+            EXPECT_EQ(list[n].line, e.line);
+            EXPECT_EQ(list[n].column, e.column);
+            EXPECT_EQ(list[n].flags_kind, (e.kind << 8) | e.flags);
+            EXPECT_EQ(list[n].path, e.path);
+        }
+        EXPECT_EQ(list[stages[stage].size()].line, -1) << stage;
+    }
+}
+
 // Register contracts: each routine changes only its results (the scratch cells excepted).
 TEST_F(Enemies, RoutinesKeepTheCellsTheirCallersRelyOn) {
     EnemyScenario s;

@@ -14,6 +14,7 @@
 #include "game/frontend/attract.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/runtime/input.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -120,6 +121,36 @@ TEST_F(MidTestKinds, TheShooterDroneCountsItsDamageAndNeverDies) {
     }
     EXPECT_TRUE(blinked);
     EXPECT_TRUE(plain);
+}
+
+// Player 2's stick steers the drone at speed 16: a frame of up moves it 179 along the long axis,
+// right 119 along the short axis, up and right (direction 8) 125 and 84; with the stick let go it
+// stands still with its direction byte at 64.
+TEST_F(MidTestKinds, TheShooterDroneMovesWithPlayer2sStickAtSpeed16) {
+    struct Case {
+        std::uint16_t held;
+        std::uint8_t direction;
+        int dy, dx;
+    };
+    constexpr std::uint16_t UP = 0x01, RIGHT = 0x08;
+    const Case cases[] = {{UP, 0, 179, 0}, {RIGHT, 16, 0, 119}, {UP | RIGHT, 8, 125, 84}, {0, 64, 0, 0}};
+    EnemyScenario s;
+    s.place(SHOOTER_DRONE, s.path({0x00})).player1(0x6000, 0x1C00).record();
+    g_debug_number = 30;
+    g_input_p2_held = 0;
+    s.run(1);
+    ASSERT_NE(s.entity(), nullptr);
+    EXPECT_EQ(arcade_byte_read(s.entity(), ENTITY_SPEED), 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        const int y = s.entity()->y, x = s.entity()->x;
+        g_input_p2_held = c.held;
+        s.run(1);
+        EXPECT_EQ(arcade_byte_read(s.entity(), ENTITY_DIRECTION), c.direction);
+        EXPECT_EQ(s.entity()->y - y, c.dy);
+        EXPECT_EQ(s.entity()->x - x, c.dx);
+    }
+    g_input_p2_held = 0;
 }
 
 // The craft fires one type-7 bullet from its muzzle on exactly the frames the formation pulse is

@@ -59,6 +59,28 @@ TEST(MidFlyers, FirstSalvoBurstAndInterval) {
     }
 }
 
+// The slot bytes as a snapshot holds them: the first state word keeps mid_flyer_a's phase in its
+// low byte (+22) and the seen flag in its high byte (+23), as every kind's seen flag; the base
+// palette and flash follow (+24, +25: 12 and 19 on stage 1). The phase turns 1 with the second
+// salvo (frame 98: salvo counter 1, then 0).
+TEST(MidFlyers, SeenFlagAndPhaseLieInTheirHalvesOfTheFirstStateWord) {
+    clean();
+    EnemyScenario s;
+    s.objects().record();
+    s.place(128, still_path(s)).player1(0x1000, KIND_X);
+    s.run(1);
+    ASSERT_NE(s.slot(), nullptr);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen";
+    EXPECT_EQ(arcade_byte_read(s.slot(), 22), 0) << "salvo phase";
+    EXPECT_EQ(arcade_byte_read(s.slot(), 24), 12);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 25), 19);
+    s.run(96);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 22), 0);
+    s.run(1);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 22), 1) << "turret phase after the second salvo";
+    EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1);
+}
+
 // Speeds follow their adjustments: the stage-5 mid_flyer_a's salvos at +0, -1, then -2 (its
 // 3-way fans, same type); mid_flyer_d's spray steps 4 apart (3 on stage 5); the second loop's
 // doubled bullet 6 faster.

@@ -94,7 +94,7 @@ TEST(MidTanks, VerticalTankRecoilsWithoutBulletsWithNobodyInPlay) {
     std::vector<std::uint8_t> mode;
     s.add_probe([&](EnemyScenario& sc, int) {
         gun.push_back(arcade_word_read(sc.slot(), 32));
-        mode.push_back(arcade_byte_read(sc.slot(), 23));
+        mode.push_back(arcade_byte_read(sc.slot(), 22));  // the low byte of the first state word
     });
     s.run(300);
     EXPECT_TRUE(s.bullets.empty());

@@ -87,19 +87,21 @@ TEST_F(Spawners, CountedSpawnerEndsWithItsLastChild) {
     EXPECT_EQ(g_children[2].first, 0x4000);
 }
 
-// With the request queue full the child is lost, yet the count falls.
+// With the request queue full the child is lost, yet the count falls. The count is the low byte of
+// the second state word (+24); its high byte (+25) stays 0.
 TEST_F(Spawners, LostRequestStillCounts) {
     EnemyScenario s;
     const auto block = s.path({0x40, 0x00, 0x10, 0x00, 0x00, CHILD, 0x00, 5, 0x00, 0, 0x40, 0x00});
     s.place(SPAWNER, block);
     s.run(1);
     ASSERT_NE(s.slot(), nullptr);
-    EXPECT_EQ(arcade_byte_read(s.slot(), 25), 4);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 24), 4);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 25), 0);
     g_spawn_request_end = SPAWN_REQUEST_COUNT * sizeof(SpawnRequest);
     reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
     reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity());
     enemy_spawner_main();
-    EXPECT_EQ(arcade_byte_read(s.slot(), 25), 3);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 24), 3);
     EXPECT_EQ(g_spawn_request_end, SPAWN_REQUEST_COUNT * sizeof(SpawnRequest));
     EXPECT_EQ(arcade_byte_read(&g_spawn_request_spare, REQUEST_KIND), CHILD);
     g_spawn_request_end = 0;

@@ -238,6 +238,11 @@ TEST_F(TestObjects, TheAnimationTestsLoopTheirFramesWhereTheStickTakesThem) {
         std::vector<std::uint16_t> shown;
         for (int f = 1; f <= static_cast<int>(3 * c.count + 3); ++f) {
             frame(s, 0);
+            if (f == 1) {
+                // The slot holds the frame interval at +28 and the countdown at +29.
+                EXPECT_EQ(arcade_byte_read(s.slot(), 28), 2) << "interval";
+                EXPECT_EQ(arcade_byte_read(s.slot(), 29), 1) << "countdown, one update in";
+            }
             const auto layer5 = queued(SpriteCategory::layer5, g_sprite_layer5_used);
             ASSERT_EQ(layer5.size(), 1u);
             shown.push_back(static_cast<std::uint16_t>(code_of(layer5[0])));

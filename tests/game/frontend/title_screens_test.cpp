@@ -119,7 +119,8 @@ std::vector<Drawn> queued_layer1() {
 }
 
 // The title's sprites in their order (positions in 1/64 pixel become whole pixels), then the three
-// glyph lines; the Ivory Crown edition leaves sprite 5464 out.
+// glyph lines; the Ivory Crown edition leaves sprite 5464 out. The first piece draws with palette
+// 1, the other four with palette 0, or 1 in the second edition.
 TEST(TitleSprites, TheTitlePiecesAndGlyphLinesStandAtTheirPlaces) {
     pc_arcade_address_init();
     for (const bool ivory : {false, true}) {
@@ -133,10 +134,11 @@ TEST(TitleSprites, TheTitlePiecesAndGlyphLinesStandAtTheirPlaces) {
         settings_notice_draw();
         EXPECT_EQ(cond_flag, 1);
         const std::vector<Drawn> drawn = queued_layer1();
+        const std::uint16_t rest = edition::ember ? 1 : 0;
         std::vector<Drawn> pieces = {
-            {5466, 0x1A00 / 64, 0x0800 / 64, 0x20A0, 1}, {5468, 0x0E00 / 64, 0x0200 / 64, 0x30C0, 0},
-            {5465, 0x4A00 / 64, 0x1C00 / 64, 0x0260, 0}, {5464, 0x6400 / 64, 0x3000 / 64, 0x0410, 0},
-            {5467, 0x0400 / 64, 0x0400 / 64, 0x0620, 0},
+            {5466, 0x1A00 / 64, 0x0800 / 64, 0x20A0, 1}, {5468, 0x0E00 / 64, 0x0200 / 64, 0x30C0, rest},
+            {5465, 0x4A00 / 64, 0x1C00 / 64, 0x0260, rest}, {5464, 0x6400 / 64, 0x3000 / 64, 0x0410, rest},
+            {5467, 0x0400 / 64, 0x0400 / 64, 0x0620, rest},
         };
         if (ivory) pieces.erase(pieces.begin() + 3);
         ASSERT_EQ(drawn.size(), pieces.size() + 59);

@@ -261,10 +261,13 @@ TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     EXPECT_EQ(shown(308, 112), "ON");
 }
 
+// The panel shows the entry under the cursor, also while the last game placed no entry (the
+// usual case on this page, g_ranking_entry_index 255).
 TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     // The second edition's panel shows the stored (second) ranking set's passwords.
     std::memcpy((edition::ember ? g_stored_ranking_texts : g_ember_crown_ranking_texts)[1], "ABCDEFGHIJKLMNOPQRST", 20);
+    g_ranking_entry_index = RANKING_NO_ENTRY;
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
     EXPECT_GT(g_menu_alpha_b, 0);
     press(0, pad_button_down);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/frontend/ranking_screen.hpp"
 #include "game/frontend/splash.hpp"
 #include "game/menus/disc_notice.hpp"
@@ -180,6 +181,11 @@ TEST_F(Settings, ResetGivesEveryBootValue) {
         {"page 15 map", &menu_system_option_adjust_buffer[SYSTEM_ROW_MAP], 1, 1},
         {"page 15 p2 a", &menu_system_option_adjust_buffer[SYSTEM_ROW_P2_BUTTONS], 1, 7},
         {"page 15 p2 d", &menu_system_option_adjust_buffer[SYSTEM_ROW_P2_BUTTONS + 3], 1, 1},
+#if EMBER_EDITION
+        // The twin final boss's bullets before any of its attacks loads its own: speed 42, thinned.
+        {"twin boss speed limit", &g_twin_boss_bullet_speed_limit, 1, 42},
+        {"twin boss thinning", &g_twin_boss_bullets_halved, 1, 1},
+#endif
     };
     for (const Value& v : values) std::memset(v.global, 0x5A, static_cast<std::size_t>(v.size));
     g_practice_ranking[9][3][4] = 12345;

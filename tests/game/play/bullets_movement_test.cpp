@@ -459,6 +459,31 @@ TEST_F(BulletMovement, StarsHitsAndTheCount) {
 }
 
 #if EMBER_EDITION
+// In the twin form with thinning on, the child of a type-36 bullet passes the gate as any other
+// shooter's shot: of two such children fired in one walk the first is made, the second dropped.
+// Type 28's child is spawned without the gate: both are made.
+TEST_F(BulletMovement, TwinFormThinsType36ChildrenButNotType28s) {
+    arcade_word_write(g_player1, 0, PLAYER_IN_PLAY);
+    arcade_word_write(g_player1, 2, Y0);
+    arcade_word_write(g_player1, 4, X0 + 0x1000);
+    g_enemy_signal_2 = 0;
+    for (const auto& [type, children] : {std::pair<std::uint16_t, std::size_t>{28, 2}, {36, 1}}) {
+        SCOPED_TRACE(type);
+        bullets_clear();
+        g_ember_boss_form = 2;
+        g_twin_boss_bullets_halved = 1;
+        g_twin_boss_first_bullets = g_twin_boss_second_bullets = 0;
+        for (int k = 0; k < 2; ++k) {
+            fire_registers(-20, type, 0x10, Y0, X0, 0, (2u << 16) | 8);
+            bullet_spawn256();
+        }
+        for (std::uint16_t f = 1; f <= 21; ++f) run_frame(f);
+        EXPECT_EQ(live_count(), 2u + children);
+    }
+    g_ember_boss_form = 0;
+    g_twin_boss_first_bullets = g_twin_boss_second_bullets = 0;
+}
+
 // ember-mode's type 36 leaves no star where every other bullet does.
 TEST_F(BulletMovement, Type36LeavesNoStar) {
     fire_registers(-20, 36, 0, Y0, X0);
@@ -481,6 +506,55 @@ TEST_F(BulletMovement, Type36LeavesNoStar) {
     for (std::uint16_t f = 2; f <= 20; ++f) run_frame(f);
     EXPECT_EQ(live_count(), 0u);
     EXPECT_EQ(g_pickup_calls.size(), 1u) << "its fade ends without a star";
+}
+
+// Type 36 heading 0x80 with child speed 16 and type 8: on its twentieth update after the set-up
+// frame one bullet of type 8 at speed 16 + 20 leaves from where it is, 0x50 short of its heading
+// (0x30) without g_enemy_signal_2, at the player (straight along the short axis, 64) with it;
+// with nobody in play none, then or later. Its own sprite: code 0x283, offsets -1024 / -512, size
+// 0, and the code never steps.
+TEST_F(BulletMovement, Type36FiresOneChildTwentyUpdatesAfterItsSetUp) {
+    struct Row {
+        bool player;
+        std::uint16_t signal;
+        std::uint8_t direction;
+    };
+    const Row rows[] = {{true, 0, 0x30}, {true, 1, 64}, {false, 0, 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.player << " " << r.signal);
+        bullets_clear();
+        arcade_word_write(g_player1, 0, r.player ? PLAYER_IN_PLAY : 0);
+        arcade_word_write(g_player1, 2, Y0);
+        arcade_word_write(g_player1, 4, X0 + 0x1000);
+        g_enemy_signal_2 = r.signal;
+        fire(36, 0, (16u << 16) | 8, 0, -20, 0x80);
+        run_frame(1);
+        EXPECT_EQ(arcade_long_get(slot(0).code), 0x0283u);
+        EXPECT_EQ(slot(0).sprite_dy, -1024);
+        EXPECT_EQ(slot(0).sprite_dx, -512);
+        EXPECT_EQ(slot(0).size, 0);
+        for (std::uint16_t f = 2; f <= 20; ++f) run_frame(f);
+        EXPECT_EQ(live_count(), 1u);
+        EXPECT_EQ(arcade_long_get(slot(0).code), 0x0283u) << "the look does not cycle";
+        const std::uint16_t y = slot(0).y, x = slot(0).x;
+        run_frame(21);
+        ASSERT_EQ(live_count(), r.player ? 2u : 1u);
+        if (r.player) {
+            EXPECT_EQ(slot(1).flags & BULLET_TYPE_MASK, 8);
+            EXPECT_EQ(slot(1).direction, r.direction);
+            EXPECT_EQ(slot(1).speed, 36);
+            EXPECT_EQ(slot(1).fired_direction, r.direction);
+            if (r.signal != 0) {
+                // Left from the parent's place and flying straight along the short axis.
+                EXPECT_EQ(slot(1).y, y);
+                EXPECT_GT(slot(1).x, x);
+            }
+        }
+        slot(1).flags = 0;
+        for (std::uint16_t f = 22; f <= 60; ++f) run_frame(f);
+        EXPECT_EQ(live_count(), 1u) << "once only";
+    }
+    g_enemy_signal_2 = 0;
 }
 #endif
 

@@ -15,6 +15,8 @@
 #include "game/menus/settings.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/items.hpp"
+#include "game/play/rank.hpp"
 #include "game/play/maximum.hpp"
 #include "game/play/player_draw.hpp"
 #include "game/play/motion.hpp"
@@ -617,6 +619,15 @@ TEST_F(Players, TheSimulationGameGivesFullPower) {
     EXPECT_EQ(g_p2_hyper_total, edition::ember ? 15 : 0);
     EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 0);
 #if EMBER_EDITION
+    // The very-hard bonus of 2, whatever the difficulty setting (easy: -1).
+    const std::uint8_t difficulty = g_setting_difficulty;
+    g_setting_difficulty = 0;
+    g_game_mode = 2;
+    start_p1(2, 4);
+    g_game_mode = 0;
+    g_setting_difficulty = difficulty;
+    EXPECT_EQ(g_bullet_speed_bonus, 2);
+    EXPECT_EQ(g_hyper_bullet_speed, 10);
     ember_D_00290DC0 = 1;
     g_game_mode = 2;
     start_p1(2, 4);
@@ -627,6 +638,75 @@ TEST_F(Players, TheSimulationGameGivesFullPower) {
     EXPECT_EQ(g_p1_hyper_total, 15);
 #endif
 }
+
+#if EMBER_EDITION
+// The live items of the power-up pool by item code.
+std::vector<std::uint16_t> power_items() {
+    std::vector<std::uint16_t> codes;
+    for (const Item& item : g_items)
+        if (arcade_word_read(&item, it::flags) & ITEM_LIVE) codes.push_back(arcade_word_read(&item, it::flags) & ITEM_CODE_MASK);
+    return codes;
+}
+
+// A miss in a practice run drops power-up items by the run's power-item setting n: n - 1 of them
+// (none for 1), with or without spare ships; never the max power-up of a last ship.
+TEST_F(Players, APracticeMissDropsOneLessThanThePowerItemSetting) {
+    struct Case {
+        std::uint16_t setting;
+        std::int16_t lives;
+        std::size_t drops;
+    };
+    for (const Case& c : {Case{1, 3, 0}, Case{3, 3, 2}, Case{3, 0, 2}, Case{5, 0, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.setting << " " << c.lives);
+        g_replay_header[REPLAY_HEADER_SIM_POWER_ITEMS / 2] = c.setting;
+        g_simulation_active = 1;
+        start_p1();
+        end_invincibility();
+        items_clear();
+        g_p1_lives = c.lives;
+        arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+        frame();
+        g_simulation_active = 0;
+        EXPECT_EQ(power_items(), std::vector<std::uint16_t>(c.drops, ITEM_POWER_UP));
+        items_clear();
+    }
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+}
+
+// The hyper gauge of a practice run with start gauge g (HYPER rule off, revival on): a first ship
+// gets (g mod 100) x 24 and g / 100 pending items; a ship after a miss gets no pending items and
+// g x 24 up to g = 99, else 2399 (one item short of a stock).
+TEST_F(Players, APracticeShipAfterAMissGetsTheGaugeButNoPendingItems) {
+    struct Case {
+        std::uint16_t g;
+        std::uint16_t first_gauge, first_pending, later_gauge;
+    };
+    const Case cases[] = {{250, 1200, 2, 2399}, {50, 1200, 0, 1200}, {99, 2376, 0, 2376}, {100, 0, 1, 2399}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.g);
+        g_start_hyper_gauge = c.g;
+        g_start_rule_death = 1;
+        D_0028E2B0 = 0;
+        g_simulation_active = 1;
+        start_p1();
+        EXPECT_EQ(g_p1_hyper_gauge, c.first_gauge);
+        EXPECT_EQ(g_p1_hyper_items_pending, c.first_pending);
+        end_invincibility();
+        g_p1_lives = 3;
+        arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+        frame();
+        ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
+        for (int i = 0; i < 200 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+        EXPECT_EQ(g_p1_hyper_gauge, c.later_gauge);
+        EXPECT_EQ(g_p1_hyper_items_pending, 0);
+        g_simulation_active = 0;
+        items_clear();
+    }
+    g_start_hyper_gauge = 0;
+    g_start_rule_death = 0;
+}
+#endif
 
 // Routines that keep registers: the cells they may change besides their results.
 TEST_F(Players, RoutinesKeepTheRegistersTheyPromise) {

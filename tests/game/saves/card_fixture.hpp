@@ -148,6 +148,7 @@ protected:
         observed() = nullptr;
         SoundCommandRecorder::uninstall();
         pc_mc_set_faults(nullptr);
+        pc_mc_set_free_space_query(nullptr);
         pc_mc_close_storage();
         // Back to the names of the ordinary edition.
         for (int file = 0; file < MC_FILES; ++file) {

@@ -304,18 +304,26 @@ TEST_F(CardSaveFlow, TheCardsThatCannotTakeTheSaveShowTheirMessages) {
         const char* name;
         McFaults faults;
         const char* message;  // at x 248, or the no-space lines at 288
+        McFreeSpaceQuery host_free = nullptr;  // what the host's disk has free; nullptr: the host's
+    };
+    // A host disk with 39 KB and 1,000 bytes free: the card in its folder reports 39 KB.
+    const McFreeSpaceQuery nearly_full = [](const char*, std::uint64_t* bytes) {
+        *bytes = 39 * 1024 + 1000;
+        return true;
     };
     const Case cases[] = {
         {"another console", {.info = true, .info_result = 0, .type = 1, .free = 8192, .format = 1}, "no card"},
         {"no card", {.info = true, .info_result = -10, .type = 2, .free = 8192, .format = 1}, "no card"},
         {"changed card", {.info = true, .info_result = -1, .type = 2, .free = 8192, .format = 1}, "no card"},
         {"little space", {.info = true, .info_result = 0, .type = 2, .free = 39, .format = 1}, "no space"},
+        {"a nearly full host disk", {}, "no space", nearly_full},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         g_mc_operation_done = 0;
         trace.clear();
         pc_mc_set_faults(&c.faults);
+        pc_mc_set_free_space_query(c.host_free);
         answer(save_ask, true);
         if (std::string(c.message) == "no card") {
             ASSERT_TRUE(until_shown(save_game, no_card));

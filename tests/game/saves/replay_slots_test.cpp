@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,8 +173,10 @@ protected:
 };
 
 // The test disc's demo replays are stored images that the replay check accepts, keyed by their
-// session date, and they play: the adoption takes each.
+// session date, each the part of a game of its own (no two share a date, so none is taken for
+// another's next part), its part number the loop and stage it begins at.
 TEST_F(ReplaySlots, TheTestDiscsDemoReplaysAreStoredImagesTheCheckAccepts) {
+    std::set<std::vector<std::uint8_t>> dates;
     for (int n = 0; n < 10; ++n) {
         SCOPED_TRACE(n);
         const std::vector<std::uint8_t> image = test_disc::demo_replay_contents(n);
@@ -182,6 +185,9 @@ TEST_F(ReplaySlots, TheTestDiscsDemoReplaysAreStoredImagesTheCheckAccepts) {
         std::uint8_t key[REPLAY_KEY_BYTES];
         replay_key_make(key, image.data() + rh::session_id);
         EXPECT_EQ(std::memcmp(key, image.data() + REPLAY_IMAGE_KEY, sizeof key), 0);
+        const std::uint8_t* id = image.data() + rh::session_id;
+        EXPECT_TRUE(dates.insert(std::vector<std::uint8_t>(id, id + 5)).second) << "a date of its own";
+        EXPECT_EQ(id[5], replay_image_word(image.data(), rh::round) * 5 + replay_image_word(image.data(), rh::stage));
     }
     EXPECT_TRUE(test_disc::demo_replay_contents(10).empty());
 }

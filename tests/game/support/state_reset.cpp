@@ -125,6 +125,7 @@ void platform_seams_reset() {
     pc_mc_set_work_gate(nullptr, nullptr);
     pc_mc_close_storage();
     pc_mc_set_faults(nullptr);
+    pc_mc_set_free_space_query(nullptr);
     pc_cdvd_unmount();
     pc_cdvd_calendar_install(nullptr);
     pc_mode_stop_reset();

@@ -2,7 +2,9 @@
 // format and unformat, and that a file is replaced only by its complete new form.
 #include <pthread.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +58,7 @@ protected:
     void TearDown() override {
         pc_mc_close_storage();
         pc_mc_set_work_gate(nullptr, nullptr);
+        pc_mc_set_free_space_query(nullptr);
     }
 
     // A queued request's result, waited for with sceMcSync(0).
@@ -183,7 +186,9 @@ TEST_F(MemoryCard, InformationAndPortChecks) {
     int type = 0, free_space = 0, format = -1;
     EXPECT_EQ(finish(sceMcGetInfo(1, 0, &type, &free_space, &format)), 0);
     EXPECT_EQ(type, 2);
-    EXPECT_EQ(free_space, 8192);
+    // The host file system's free space under the card root, at most the card's 8192 KB.
+    const std::uintmax_t host_kilobytes = fs::space(root).available / 1024;
+    EXPECT_EQ(free_space, static_cast<int>(std::min<std::uintmax_t>(host_kilobytes, 8192)));
     EXPECT_EQ(format, 1);
     EXPECT_EQ(finish(sceMcGetInfo(0, 0, nullptr, nullptr, nullptr)), 0);
 
@@ -201,6 +206,49 @@ TEST_F(MemoryCard, InformationAndPortChecks) {
         EXPECT_EQ(finish(sceMcUnformat(c.port, c.slot)), -1);
     }
     EXPECT_FALSE(fs::exists(root / "card3"));
+}
+
+// What the host's file system has free: the seam answers for it, as a nearly full disk would.
+struct FreeSpace {
+    static inline bool known = true;
+    static inline std::uint64_t bytes = 0;
+    static inline std::string asked_root;
+    static bool query(const char* folder, std::uint64_t* free_bytes) {
+        asked_root = folder;
+        if (known) *free_bytes = bytes;
+        return known;
+    }
+};
+
+TEST_F(MemoryCard, FreeSpaceIsTheHostsInKilobytesCappedAtTheCard) {
+    pc_mc_set_free_space_query(FreeSpace::query);
+    struct Case {
+        bool known;
+        std::uint64_t bytes;
+        int kilobytes;
+    };
+    const Case cases[] = {
+        {true, 0, 0},
+        {true, 1023, 0},
+        {true, 40 * 1024 - 1, 39},          // a partial kilobyte is not free room
+        {true, 40 * 1024, 40},
+        {true, 8191 * 1024 + 1023, 8191},
+        {true, 8192 * 1024, 8192},
+        {true, std::uint64_t{1} << 40, 8192},  // a large disk: the card is full at 8 MB
+        {false, 0, 8192},                      // the host cannot tell: the card's capacity
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.known << " " << c.bytes);
+        FreeSpace::known = c.known;
+        FreeSpace::bytes = c.bytes;
+        FreeSpace::asked_root.clear();
+        int type = 0, free_space = -1, format = -1;
+        EXPECT_EQ(finish(sceMcGetInfo(0, 0, &type, &free_space, &format)), 0);
+        EXPECT_EQ(free_space, c.kilobytes);
+        EXPECT_EQ(type, 2);
+        EXPECT_EQ(format, 1);
+        EXPECT_EQ(FreeSpace::asked_root, root.string());
+    }
 }
 
 TEST_F(MemoryCard, RefusedArgumentsQueueNothing) {

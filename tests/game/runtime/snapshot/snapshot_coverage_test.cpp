@@ -571,6 +571,8 @@ const Listed left_out[] = {
     {"memory_card.cpp:(anonymous namespace)::g_mc_work_gate_user", "test seam of the card worker"},
     {"memory_card.cpp:(anonymous namespace)::g_mc_faults", "test seam of the card worker"},
     {"memory_card.cpp:(anonymous namespace)::g_mc_active_faults", "test seam of the card worker"},
+    {"memory_card.cpp:(anonymous namespace)::g_mc_free_space_query", "test seam of the card worker"},
+    {"memory_card.cpp:(anonymous namespace)::g_mc_active_free_space_query", "test seam of the card worker"},
     {"quick_state_hooks.cpp:(anonymous namespace)::image_store_hooks", "the services registered with the snapshot"},
     {"quick_state_hooks.cpp:(anonymous namespace)::music_hooks", "the services registered with the snapshot"},
     {"quick_state_hooks.cpp:(anonymous namespace)::effects_hooks", "the services registered with the snapshot"},
