@@ -214,3 +214,14 @@ bool countdown_byte_due(std::uint8_t* record, std::size_t offset) {
     arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
     return false;
 }
+
+void enemy_entities_and_state(const std::uint16_t* entity_template, const std::uint16_t* state,
+                              std::size_t state_words) {
+    std::uint8_t* const entity = reg_a6;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(entity_template));
+    enemy_init_entities();
+    reg_a6 = entity;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(state));
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(state_words - 1));
+    enemy_set_task_state();
+}

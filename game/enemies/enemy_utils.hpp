@@ -106,3 +106,8 @@ void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t pa
 // A countdown byte at `offset` of `record`, tested before it counts: true when found at 0 (left
 // there for the caller to reload), otherwise one less and false.
 bool countdown_byte_due(std::uint8_t* record, std::size_t offset);
+
+// A kind's entities from `entity_template` (reg_a6, the body entity, kept across their set-up)
+// and its `state_words` task state words from `state`.
+void enemy_entities_and_state(const std::uint16_t* entity_template, const std::uint16_t* state,
+                              std::size_t state_words);
