@@ -185,21 +185,24 @@ void boss_pattern_defeat(const BossPattern& p) {
     call_kept(p.final_explosion);
 }
 
+bool boss_slots_run_or_clear(std::uint8_t* a5, std::uint8_t* a6) {
+    boss_slots_run();
+    reg_a5 = a5;
+    reg_a6 = a6;
+    if (cond_flag == 0) return false;
+    stage_clear_to_next_stage();
+    reg_a5 = a5;
+    enemy_remove();
+    return true;
+}
+
 void boss_pattern_main(const BossPattern& p) {
     std::uint8_t* const a5 = reg_a5;
     std::uint8_t* const a6 = reg_a6;
     if (!p.slots_first) damage_and_cancel(p);
     reg_a5 = a5;
     reg_a6 = a6;
-    boss_slots_run();
-    reg_a5 = a5;
-    reg_a6 = a6;
-    if (cond_flag != 0) {
-        stage_clear_to_next_stage();
-        reg_a5 = a5;
-        enemy_remove();
-        return;
-    }
+    if (boss_slots_run_or_clear(a5, a6)) return;
     if (p.slots_first) {
         damage_and_cancel(p);
         reg_a5 = a5;

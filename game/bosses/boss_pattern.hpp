@@ -86,6 +86,10 @@ inline bool boss_time_limit_run_out(std::uint16_t& word) {
 }
 // The defeat sequence, ending with the pattern's final explosion.
 void boss_pattern_defeat(const BossPattern& pattern);
+// A boss main's run of its slots (boss_slots_run), reg_a5 and reg_a6 put back to `a5` and `a6`
+// after it. Once the slots have ended (cond_flag set), the stage clear leads on to the next stage
+// and the boss's enemy slot (a5) is freed in the same frame: true, the main returns.
+bool boss_slots_run_or_clear(std::uint8_t* a5, std::uint8_t* a6);
 // The per-frame main: damage, the bullet-cancel counter, boss_slots_run, and once the slots have
 // ended, stage_clear_to_next_stage and enemy_remove in the same frame; then the hit-box draws.
 // With slots_first the slots and the end test come before the damage and the counter.

@@ -285,15 +285,7 @@ void stage5_boss_main() {
     stage5_boss_form1_take_damage();
     reg_a5 = a5;
     reg_a6 = a6;
-    boss_slots_run();
-    reg_a5 = a5;
-    reg_a6 = a6;
-    if (cond_flag != 0) {
-        stage_clear_to_next_stage();
-        reg_a5 = a5;
-        enemy_remove();
-        return;
-    }
+    if (boss_slots_run_or_clear(a5, a6)) return;
     for (const std::size_t e : {0, 1, 2, 3, 4, 5, 6, 13, 10, 11, 12}) {
         reg_a0 = reinterpret_cast<std::uint8_t*>(&entity(e));
         enemy_hitbox_debug_draw();
@@ -356,6 +348,44 @@ void stage5_boss_form2_take_damage() {
 
 void stage5_boss_form2_time_limit() { time_limit_step(stage5_boss_form2_defeated); }
 
+namespace {
+
+// The third form's hit flash: the core's palette flashes (from the warning palette to the flash
+// one).
+void form3_hit_flash() {
+    const std::uint8_t p = byte_of(PALETTES, core_palette.offset);
+    byte_set(PALETTES, core_palette.offset, p == WARNING ? FLASH : static_cast<std::uint8_t>(p ^ core_palette.mask));
+}
+
+// The third form's damage `d` taken from the hit points while the shield is down. Below 0 with
+// nobody alive the hit points hold at HP_WITHOUT_PLAYERS; with a player alive the form is
+// beaten: true, its defeat has begun.
+bool form3_damage_take(std::uint16_t d) {
+    if (word_of(CONTROL, CTRL_SHIELD) != 0) return false;
+    hp_set(hp() - d);
+    if (hp() >= 0) return false;
+    if (!player_alive()) {
+        hp_set(HP_WITHOUT_PLAYERS);
+        return false;
+    }
+    g_boss_score = 0x100000;
+    stage5_boss_form3_defeated();
+    return true;
+}
+
+// The third form's barrier shows while bullets are blocked, a bomb is out or its timer runs.
+void form3_barrier_show(bool bomb, std::uint16_t timer) {
+    if (g_bullets_blocked != 0 || timer != 0 || bomb) {
+        part_show(PART_BARRIER);
+    } else {
+        part_hide(PART_BARRIER);
+    }
+}
+
+}  // namespace
+
+// The twins (ember mode) and the single core take their damage apart: two bodies share the hit
+// points there, and the warning, the hit boxes and the rage differ.
 #if EMBER_EDITION
 namespace {
 
@@ -404,24 +434,12 @@ void stage5_boss_form3_take_damage() {
         } else {
             damaged = true;
             score_hit(hits);
-            const std::uint8_t p = byte_of(PALETTES, core_palette.offset);
-            byte_set(PALETTES, core_palette.offset, p == WARNING ? FLASH : static_cast<std::uint8_t>(p ^ core_palette.mask));
+            form3_hit_flash();
             const std::int16_t smaller = std::min(entity(CORE).hp, entity(TWIN_SECOND).hp);
             const auto d = static_cast<std::uint16_t>(ACC_FULL - smaller);
             entity(CORE).hp = static_cast<std::int16_t>(ACC_FULL);
             entity(TWIN_SECOND).hp = static_cast<std::int16_t>(ACC_FULL);
-            if (word_of(CONTROL, CTRL_SHIELD) == 0) {
-                hp_set(hp() - d);
-                if (hp() < 0) {
-                    if (!player_alive()) {
-                        hp_set(HP_WITHOUT_PLAYERS);
-                    } else {
-                        g_boss_score = 0x100000;
-                        stage5_boss_form3_defeated();
-                        return;
-                    }
-                }
-            }
+            if (form3_damage_take(d)) return;
         }
     }
     if (!damaged) {
@@ -437,11 +455,7 @@ void stage5_boss_form3_take_damage() {
     } else {
         twin_boxes(TWIN_BOX);
     }
-    if (g_bullets_blocked != 0 || timer != 0 || bomb) {
-        part_show(PART_BARRIER);
-    } else {
-        part_hide(PART_BARRIER);
-    }
+    form3_barrier_show(bomb, timer);
     if (byte_of(CONTROL, CTRL_RAGE3) == 0 && hp() < 0x23000) twin_escalate(MODE_TWIN_JET, 1);
     if (byte_of(CONTROL, CTRL_RAGE3) == 1 && hp() < 0x174C0) twin_escalate(MODE_TWIN_RAGE, 2);
     stage5_boss_form3_time_limit();
@@ -466,22 +480,10 @@ void stage5_boss_form3_take_damage() {
             palette_due = true;
         } else {
             score_hit(hits);
-            const std::uint8_t p = byte_of(PALETTES, core_palette.offset);
-            byte_set(PALETTES, core_palette.offset, p == WARNING ? FLASH : static_cast<std::uint8_t>(p ^ core_palette.mask));
+            form3_hit_flash();
             const auto d = static_cast<std::uint16_t>(ACC_FULL - entity(CORE).hp);
             entity(CORE).hp = static_cast<std::int16_t>(ACC_FULL);
-            if (word_of(CONTROL, CTRL_SHIELD) == 0) {
-                hp_set(hp() - d);
-                if (hp() < 0) {
-                    if (!player_alive()) {
-                        hp_set(HP_WITHOUT_PLAYERS);
-                    } else {
-                        g_boss_score = 0x100000;
-                        stage5_boss_form3_defeated();
-                        return;
-                    }
-                }
-            }
+            if (form3_damage_take(d)) return;
         }
     }
     if (palette_due) {
@@ -498,11 +500,7 @@ void stage5_boss_form3_take_damage() {
     }
     entity(CORE).hit_right = box;
     entity(CORE).hit_left = box;
-    if (g_bullets_blocked != 0 || timer != 0 || bomb) {
-        part_show(PART_BARRIER);
-    } else {
-        part_hide(PART_BARRIER);
-    }
+    form3_barrier_show(bomb, timer);
     if (byte_of(CONTROL, CTRL_RAGE3) == 0 && hp() < 0x23000) {
         stop_everything();
         movement_start(MOVE_FORM3_RAGE);

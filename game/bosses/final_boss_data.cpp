@@ -6,6 +6,7 @@
 
 #include "game/bosses/final_boss_local.hpp"
 #include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -229,26 +230,13 @@ const std::array<Stage5BossFinalBlast, 16> stage5_boss_final_blasts{{
 
 // The flashes fade whole palettes from white back to the boss's and the stage's own colours.
 namespace {
-struct FadeRange {
-    std::uint16_t area;  // 0 the sprite palettes, 8 the background palettes
-    std::uint16_t palette;
-    std::uint16_t speed;
-};
-constexpr std::uint16_t SPRITE = 0, BACKGROUND = 8;
+using FadeRange = NeutralFadeRange;  // each with its own speed code
+constexpr std::uint16_t SPRITE = NEUTRAL_FADE_SPRITES, BACKGROUND = NEUTRAL_FADE_BACKGROUND;
 
 template <std::size_t Ranges>
 consteval std::array<std::uint16_t, 1 + Ranges * STAGE5_BOSS_FADE_IN_WORDS> flash_words(
     const std::array<FadeRange, Ranges>& ranges) {
-    std::array<std::uint16_t, 1 + Ranges * STAGE5_BOSS_FADE_IN_WORDS> words{Ranges};
-    for (std::size_t i = 0; i < Ranges; ++i) {
-        const std::size_t at = 1 + i * STAGE5_BOSS_FADE_IN_WORDS;
-        words[at] = 0x7FFF;
-        words[at + 1] = ranges[i].area;
-        words[at + 2] = static_cast<std::uint16_t>(ranges[i].palette * 64);
-        words[at + 5] = 31;
-        words[at + 6] = ranges[i].speed;
-    }
-    return slot_placeholders_stamp(words, {8, 2 * STAGE5_BOSS_FADE_IN_WORDS, Ranges});
+    return neutral_fade_in(ranges, NEUTRAL_FADE_SCRIPT_SPEED, NEUTRAL_FADE_WHITE);
 }
 }  // namespace
 
@@ -288,6 +276,4 @@ constinit std::array<std::uint16_t, 1 + 6 * STAGE5_BOSS_FADE_IN_WORDS> stage5_bo
                      {BACKGROUND, 23, 6}}});
 // Two ranges toward the core's and the bomb barrier's own colours, speed code 20.
 constinit std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS> stage5_boss_fade_palettes_a =
-    slot_placeholders_stamp(std::array<std::uint16_t, 1 + 2 * STAGE5_BOSS_FADE_OUT_WORDS>{
-                                2, SPRITE, 23 * 64, 0, 0, 31, 20, SPRITE, 15 * 64, 0, 0, 31, 20},
-                            {6, 2 * STAGE5_BOSS_FADE_OUT_WORDS, 2});
+    neutral_fade_out<2>({{{SPRITE, 23}, {SPRITE, 15}}}, 20);

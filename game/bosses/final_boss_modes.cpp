@@ -169,6 +169,42 @@ void random_blast(bool form1) {
                                        static_cast<std::uint16_t>(static_cast<std::int16_t>(w_short >> 1)));
 }
 
+// The Ivory Crown edition's burst at the body, 0x1400 below its position (nothing in the ember
+// build, which has no such burst).
+void ivory_burst_at_body() {
+#if !EMBER_EDITION
+    const EnemyEntity& body = entity(BODY);
+    const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
+    const std::int16_t short_axis = body.x;
+    kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
+#endif
+}
+
+// The second form's parts give way to the last body, which starts its two animations and stops.
+void last_body_show() {
+    for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
+    part_show(PART_BODY3);
+    animation_start(6);
+    animation_start(7);
+    kept([] { boss_movement_stop(); });
+}
+
+// The last form's fight begins: the shield down, its hits and its damage taken, every bullet
+// limit raised, the screen's bullets cleared, the slowdown off and its music on.
+void last_form_fight_start() {
+    stage5_boss_shield_off();
+    stage5_boss_form3_take_hits();
+    stage5_boss_start_damage();
+    g_bullet_limit_raised_1 = 1;
+    g_bullet_limit_raised_2 = 1;
+    g_bullet_limit_raised_3 = 1;
+    g_bullets_clear_request = 1;
+    kept([] {
+        slowdown_turn_off();
+        music_play_bgm9();
+    });
+}
+
 void closing_blasts() {
     for (const Stage5BossClosingBlast& b : stage5_boss_closing_blasts) {
         Explosion* x = spawn_at_body(b.kind, DRAW_PRIORITY_16);
@@ -247,12 +283,7 @@ void form1_explosion_close() {
 void form2_explosion_close() {
     sfx_explosion_extra_1();
     if (ivory_crown_active()) {
-#if !EMBER_EDITION
-        const EnemyEntity& body = entity(BODY);
-        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
-        const std::int16_t short_axis = body.x;
-        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
-#endif
+        ivory_burst_at_body();
         g_slowdown_boss_allowed = 1;
     } else {
         closing_blasts();
@@ -408,12 +439,7 @@ void final_step3() {
             work_set(F_WAIT, static_cast<std::uint16_t>(work(F_WAIT) - 1));
             if (work(F_WAIT) != 0) return;
         }
-#if !EMBER_EDITION
-        const EnemyEntity& body = entity(BODY);
-        const auto long_axis = static_cast<std::int16_t>(body.y + 0x1400);
-        const std::int16_t short_axis = body.x;
-        kept([&] { ivory_crown_boss_burst(long_axis, short_axis); });
-#endif
+        ivory_burst_at_body();
     } else {
         at_each_twin([](std::size_t at) {
             for (std::size_t n = 0; n < stage5_boss_final_blasts.size(); ++n) {
@@ -477,15 +503,13 @@ void to_form2() {
     if (ivory_crown_active()) g_true_last_boss = 2;
 }
 
+// The twins' split and the single third form set their hit points and marks apart (the editions
+// differ in both).
 #if EMBER_EDITION
 // The split into the twins: both stand at the first twin's place and wander apart; one pool of
 // hit points for both.
 void to_twins() {
-    for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
-    part_show(PART_BODY3);
-    animation_start(6);
-    animation_start(7);
-    kept([] { boss_movement_stop(); });
+    last_body_show();
     movement_start(16);
     entity(TWIN_SECOND).y = entity(BODY).y;
     entity(TWIN_SECOND).x = entity(BODY).x;
@@ -498,17 +522,7 @@ void to_twins() {
     hp_backup_set(0x4D000);
     g_boss_hp_unit = 1408;
     g_boss_hp = slot().state;
-    stage5_boss_shield_off();
-    stage5_boss_form3_take_hits();
-    stage5_boss_start_damage();
-    g_bullet_limit_raised_1 = 1;
-    g_bullet_limit_raised_2 = 1;
-    g_bullet_limit_raised_3 = 1;
-    g_bullets_clear_request = 1;
-    kept([] {
-        slowdown_turn_off();
-        music_play_bgm9();
-    });
+    last_form_fight_start();
 }
 #endif
 
@@ -516,11 +530,7 @@ void to_twins() {
 // The third form (the second edition splits into the twins instead).
 void to_form3() {
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x12));
-    for (const std::uint16_t part : {PART_F2_BELLY, PART_F2_STINGER, PART_F2_CHEST, PART_F2_HEAD}) part_hide(part);
-    part_show(PART_BODY3);
-    animation_start(6);
-    animation_start(7);
-    kept([] { boss_movement_stop(); });
+    last_body_show();
     movement_start(4);
     byte_set(CONTROL, CTRL_FORM, 2);
     g_true_last_boss = -1;
@@ -531,17 +541,7 @@ void to_form3() {
     g_boss_hp = slot().state;
     boss_present_b1_set(static_cast<std::uint8_t>(boss_present_b1() | 0x05));
     boss_present_b0_set(static_cast<std::uint8_t>(boss_present_b0() | 0x01));
-    stage5_boss_shield_off();
-    stage5_boss_form3_take_hits();
-    stage5_boss_start_damage();
-    g_bullet_limit_raised_1 = 1;
-    g_bullet_limit_raised_2 = 1;
-    g_bullet_limit_raised_3 = 1;
-    g_bullets_clear_request = 1;
-    kept([] {
-        slowdown_turn_off();
-        music_play_bgm9();
-    });
+    last_form_fight_start();
 }
 #endif
 

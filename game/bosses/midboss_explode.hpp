@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+struct Explosion;
+
 // Draw priorities of the two users: the mid-bosses draw their blasts in front (16), the stage-5
 // turrets and spiders with the ground (4).
 inline constexpr std::uint16_t MIDBOSS_EXPLOSION_PRIORITY = 16;
@@ -21,3 +23,10 @@ inline constexpr std::uint16_t EXPLOSION_LIST_END = 0xFFFF;
 void explosions_by_table_walk(std::uint16_t priority);
 // The walk with priority 16.
 void midboss_explode_by_table();
+
+// A mid-boss's dying blast from a row of its dying table (start delay, kind, attribute byte,
+// first-frame offset long and short) at (y, x), priority 16. out: reg_a0 = the record, whose
+// motion bytes (+26 direction, +27 speed) are the caller's.
+Explosion& midboss_dying_blast(const std::uint16_t* row, std::int16_t y, std::int16_t x);
+// Sprite palette `palette` faded out to black at speed 9 (one fade range), every register kept.
+void midboss_palette_fade_to_black(std::uint8_t palette);

@@ -332,15 +332,7 @@ void stage1_boss_main() {
         cancel = static_cast<std::uint16_t>(cancel - 1);
         bullet_cancel_on_boss_hit();
     }
-    boss_slots_run();
-    reg_a5 = a5;
-    reg_a6 = a6;
-    if (cond_flag != 0) {
-        stage_clear_to_next_stage();
-        reg_a5 = a5;
-        enemy_remove();
-        return;
-    }
+    if (boss_slots_run_or_clear(a5, a6)) return;
     for (const std::size_t part : {BODY, RIGHT, LEFT}) {
         reg_a0 = reinterpret_cast<std::uint8_t*>(&entity(part));
         enemy_hitbox_debug_draw();

@@ -5,6 +5,7 @@
 #include "game/bosses/stage1_boss.hpp"
 #include "game/bosses/stage1_boss_local.hpp"
 #include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace stage1_boss {
@@ -187,16 +188,7 @@ namespace {
 template <std::size_t Ranges>
 consteval std::array<std::uint16_t, 1 + Ranges * STAGE1_BOSS_FLASH_RANGE_WORDS> flash_words(
     const std::array<std::uint8_t, Ranges>& palettes, std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + Ranges * STAGE1_BOSS_FLASH_RANGE_WORDS> words{Ranges};
-    for (std::size_t i = 0; i < Ranges; ++i) {
-        const std::size_t at = 1 + i * STAGE1_BOSS_FLASH_RANGE_WORDS;
-        words[at] = 0x7FFF;                                      // start colour: white
-        words[at + 1] = 0;                                       // the sprite palette bank
-        words[at + 2] = static_cast<std::uint16_t>(palettes[i] * 64);
-        words[at + 5] = 31;                                      // all 32 colours
-        words[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(words, {8, 2 * STAGE1_BOSS_FLASH_RANGE_WORDS, Ranges});
+    return neutral_fade_in(neutral_sprite_ranges_of(palettes), speed, NEUTRAL_FADE_WHITE);
 }
 
 // The entrance flash and the blast chain's flashes whiten every palette of the boss; the final

@@ -5,6 +5,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
@@ -146,14 +147,6 @@ std::uint16_t sw(std::size_t offset) { return arcade_word_read(reg_a5, offset); 
 void sw_set(std::size_t offset, std::uint16_t v) { arcade_word_write(reg_a5, offset, v); }
 std::int8_t phase() { return static_cast<std::int8_t>(sb(PHASE)); }
 
-// A countdown byte tested before it is decremented: true (and left for the caller to reload) when
-// found at 0.
-bool due(std::uint8_t* record, std::size_t offset) {
-    const std::uint8_t v = arcade_byte_read(record, offset);
-    if (v == 0) return true;
-    arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
-    return false;
-}
 
 std::uint32_t pair(int y, int x) {
     return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
@@ -267,7 +260,7 @@ void core_volley(bool pairs) {
 
 void core_fire_step() {
     std::uint8_t* const body = reg_a6;
-    if (!due(body, CORE_FIRE_COUNT)) return;
+    if (!countdown_byte_due(body, CORE_FIRE_COUNT)) return;
     arcade_byte_write(body, CORE_FIRE_COUNT, arcade_byte_read(body, CORE_FIRE_INTERVAL));
     const std::uint8_t volleys = arcade_byte_read(body, CORE_VOLLEYS);
     if (static_cast<std::uint16_t>(at(body).y) > 0xFFF) {
@@ -289,7 +282,7 @@ void core_step() {
     const auto frame = [&] { return arcade_word_read(body, CORE_FRAME); };
     switch (arcade_byte_read(body, CORE_STATE)) {
     case CLOSED:
-        if (phase() <= 0 || !due(body, CORE_COUNT)) return;
+        if (phase() <= 0 || !countdown_byte_due(body, CORE_COUNT)) return;
         arcade_byte_write(body, CORE_COUNT, arcade_byte_read(body, CORE_RELOAD));
         arcade_byte_write(body, CORE_STATE, OPENING);
         arcade_byte_write(body, CORE_STEP_INTERVAL, 2);
@@ -297,7 +290,7 @@ void core_step() {
         return;
     case OPENING:
         if (frame() == 0 && sb(ARMS_OPEN) != 0) return;
-        if (!due(body, CORE_STEP_COUNT)) return;
+        if (!countdown_byte_due(body, CORE_STEP_COUNT)) return;
         arcade_byte_write(body, CORE_STEP_COUNT, arcade_byte_read(body, CORE_STEP_INTERVAL));
         arcade_word_write(body, CORE_FRAME, static_cast<std::uint16_t>(frame() + 4));
         if (frame() != 124) return;
@@ -311,7 +304,7 @@ void core_step() {
         core_fire_step();
         return;
     default:
-        if (!due(body, CORE_STEP_COUNT)) return;
+        if (!countdown_byte_due(body, CORE_STEP_COUNT)) return;
         arcade_byte_write(body, CORE_STEP_COUNT, arcade_byte_read(body, CORE_STEP_INTERVAL));
         arcade_word_write(body, CORE_FRAME, static_cast<std::uint16_t>(frame() - 4));
         if (frame() == 0) arcade_byte_write(body, CORE_STATE, CLOSED);
@@ -337,7 +330,7 @@ constexpr std::uint8_t REGULAR_VOLLEY_FIRST = 0x21, REGULAR_VOLLEY_LAST = editio
 constexpr std::uint16_t BLOW_UP_SLOWDOWN = edition::ember ? 90 : 84;
 
 void arm_volley_step(std::uint8_t* arm, std::uint8_t* s) {
-    if (!due(s, A_VOLLEY_COUNT)) return;
+    if (!countdown_byte_due(s, A_VOLLEY_COUNT)) return;
     arcade_byte_write(s, A_VOLLEY_COUNT, arcade_byte_read(s, A_VOLLEY_INTERVAL));
     const auto angle = static_cast<std::uint8_t>(arcade_word_read(s, A_ANGLE));
     const std::uint8_t volleys = arcade_byte_read(s, A_VOLLEYS);
@@ -352,11 +345,11 @@ void arm_fire_step(std::uint8_t* arm, std::uint8_t* s, unsigned i) {
     switch (arcade_byte_read(s, A_STATE)) {
     case CLOSED: {
         if (arcade_byte_read(s, A_IDLE_LEFT) == 0) {
-            if (!due(s, A_IDLE_COUNT)) return;
+            if (!countdown_byte_due(s, A_IDLE_COUNT)) return;
             arcade_byte_write(s, A_IDLE_COUNT, arcade_byte_read(s, A_IDLE_RELOAD));
             arcade_byte_write(s, A_IDLE_LEFT, arcade_byte_read(s, A_IDLE_PER));
         }
-        if (!due(s, A_IDLE_SHOT_COUNT)) return;
+        if (!countdown_byte_due(s, A_IDLE_SHOT_COUNT)) return;
         arcade_byte_write(s, A_IDLE_SHOT_COUNT, arcade_byte_read(s, A_IDLE_SHOT_INTERVAL));
         const auto angle = static_cast<std::uint8_t>(arcade_word_read(s, A_ANGLE));
         if ((i & 3) != (sb(ROTATION) & 3u) || angle < REGULAR_VOLLEY_FIRST || angle > REGULAR_VOLLEY_LAST) return;
@@ -365,7 +358,7 @@ void arm_fire_step(std::uint8_t* arm, std::uint8_t* s, unsigned i) {
         return;
     }
     case OPENING:
-        if (arcade_word_read(reg_a6, CORE_FRAME) != 0 || !due(s, A_STEP_COUNT)) return;
+        if (arcade_word_read(reg_a6, CORE_FRAME) != 0 || !countdown_byte_due(s, A_STEP_COUNT)) return;
         arcade_byte_write(s, A_STEP_COUNT, arcade_byte_read(s, A_STEP_INTERVAL));
         arcade_word_write(s, A_HATCH, static_cast<std::uint16_t>(arcade_word_read(s, A_HATCH) + 4));
         if (arcade_word_read(s, A_HATCH) != 28) return;
@@ -379,7 +372,7 @@ void arm_fire_step(std::uint8_t* arm, std::uint8_t* s, unsigned i) {
         arm_volley_step(arm, s);
         return;
     default:
-        if (!due(s, A_STEP_COUNT)) return;
+        if (!countdown_byte_due(s, A_STEP_COUNT)) return;
         arcade_byte_write(s, A_STEP_COUNT, arcade_byte_read(s, A_STEP_INTERVAL));
         arcade_word_write(s, A_HATCH, static_cast<std::uint16_t>(arcade_word_read(s, A_HATCH) - 4));
         if (arcade_word_read(s, A_HATCH) != 0) return;
@@ -576,7 +569,7 @@ void stage1_midboss_move_arms() {
         }
         arcade_word_write(s, A_ANGLE, angle);
         arcade_word_write(s, A_FRACTION, static_cast<std::uint16_t>(sign * n));
-        if (due(s, A_ANIM_COUNT)) {
+        if (countdown_byte_due(s, A_ANIM_COUNT)) {
             arcade_byte_write(s, A_ANIM_COUNT, arcade_byte_read(s, A_ANIM_INTERVAL));
             arcade_word_write(s, A_ANIM_FRAME, static_cast<std::uint16_t>((arcade_word_read(s, A_ANIM_FRAME) + 4) & 0x7F));
         }
@@ -669,7 +662,7 @@ void stage1_midboss_main() {
     if (g_enemies_stopped == 0) {
         entity_follow_scroll();
         stage1_midboss_move_arms();
-        if (due(reg_a5, BODY_COUNT)) {
+        if (countdown_byte_due(reg_a5, BODY_COUNT)) {
             sb_set(BODY_COUNT, sb(BODY_INTERVAL));
             const auto frame = static_cast<std::uint16_t>(sw(BODY_FRAME) + 4);
             sw_set(BODY_FRAME, frame > 19 ? 0 : frame);

@@ -58,21 +58,6 @@ std::int8_t random_signed() {
     rng_next();
     return static_cast<std::int8_t>(reg_d0);
 }
-std::uint8_t random_bit() {
-    const Kept kept;
-    rng_next_bit();
-    return static_cast<std::uint8_t>(reg_d0 & 1);
-}
-std::uint8_t random_masked() {
-    const Kept kept;
-    rng_next_masked();
-    return static_cast<std::uint8_t>(reg_d0);
-}
-std::int16_t random_word() {
-    const Kept kept;
-    rng_next_word();
-    return static_cast<std::int16_t>(reg_d0);
-}
 void switch_target() {
     const Kept kept;
     enemy_switch_target_player();

@@ -8,13 +8,11 @@
 #include "game/bosses/stage2_boss_local.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
 
-constexpr std::uint16_t WHITE = 0x7FFF;
-constexpr std::uint16_t SPRITE_AREA = 0, BACKGROUND_AREA = 8;
-constexpr std::uint16_t palette_offset(std::uint16_t palette) { return static_cast<std::uint16_t>(palette * 64); }
 
 template <std::size_t N>
 constexpr std::array<ArcadeLong, N> codes_from(std::uint32_t first) {
@@ -31,41 +29,18 @@ constexpr std::array<ArcadeLong, 14> mount_codes() {
 
 // Six fade-in ranges from white into the boss's sprite palettes, targets linked at boot.
 constexpr std::array<std::uint16_t, 6> enter_palettes{16, 17, 18, 23, 13, 19};
-constexpr std::array<std::uint16_t, 1 + 6 * STAGE2_BOSS_FADE_RANGE_WORDS> enter_flash_words() {
-    std::array<std::uint16_t, 1 + 6 * STAGE2_BOSS_FADE_RANGE_WORDS> words{6};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t at = 1 + i * STAGE2_BOSS_FADE_RANGE_WORDS;
-        words[at] = WHITE;
-        words[at + 1] = SPRITE_AREA;
-        words[at + 2] = palette_offset(enter_palettes[i]);
-        words[at + 5] = 31;
-        words[at + 6] = 3;
-    }
-    return words;
-}
-constexpr std::array<std::uint16_t, 1 + 6 * 6> fade_words() {
-    std::array<std::uint16_t, 1 + 6 * 6> words{6};
-    for (std::size_t i = 0; i < 6; ++i) {
-        const std::size_t at = 1 + i * 6;
-        words[at] = SPRITE_AREA;
-        words[at + 1] = palette_offset(enter_palettes[i]);
-        words[at + 4] = 31;
-        words[at + 5] = 20;
-    }
-    return words;
-}
+
 
 }  // namespace
 
+// The entrance flash from white into the boss's sprite palettes, the fade toward them, and the
+// flash of sprite palette 30 and background palette 16.
 constinit std::array<std::uint16_t, 1 + 6 * STAGE2_BOSS_FADE_RANGE_WORDS> stage2_boss_enter_flash =
-    slot_placeholders_stamp(enter_flash_words(), {8, 2 * STAGE2_BOSS_FADE_RANGE_WORDS, 6});
+    neutral_fade_in(neutral_sprite_ranges_of(enter_palettes), 3, NEUTRAL_FADE_WHITE);
 constinit std::array<std::uint16_t, 1 + 6 * 6> stage2_boss_fade_palettes =
-    slot_placeholders_stamp(fade_words(), {6, 12, 6});
+    neutral_fade_out(neutral_sprite_ranges_of(enter_palettes), 20);
 constinit std::array<std::uint16_t, 1 + 2 * STAGE2_BOSS_FADE_RANGE_WORDS> stage2_boss_flash_palettes =
-    slot_placeholders_stamp(std::array<std::uint16_t, 1 + 2 * STAGE2_BOSS_FADE_RANGE_WORDS>{
-                                2, WHITE, SPRITE_AREA, palette_offset(30), 0, 0, 31, 4,
-                                WHITE, BACKGROUND_AREA, palette_offset(16), 0, 0, 31, 4},
-                            {8, 2 * STAGE2_BOSS_FADE_RANGE_WORDS, 2});
+    neutral_fade_in<2>({{{NEUTRAL_FADE_SPRITES, 30}, {NEUTRAL_FADE_BACKGROUND, 16}}}, 4, NEUTRAL_FADE_WHITE);
 const std::array<std::array<ArcadeColor, 32>, 6> stage2_boss_palettes{
     neutral_palette(enter_palettes[0]), neutral_palette(enter_palettes[1]), neutral_palette(enter_palettes[2]),
     neutral_palette(enter_palettes[3]), neutral_palette(enter_palettes[4]), neutral_palette(enter_palettes[5])};

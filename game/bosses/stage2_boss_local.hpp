@@ -124,6 +124,13 @@ struct Kept {
     ~Kept() { restore(); }
 };
 
+// Random draws with the boss's registers handed back: one bit, a masked byte, a word, an
+// unsigned byte.
+std::uint8_t random_bit();
+std::uint8_t random_masked();
+std::int16_t random_word();
+std::uint8_t random_unsigned();
+
 // Framework calls by index; the slot taken comes back.
 BossSlot* attack_start(std::uint8_t index);
 bool attack_running(std::uint8_t index);

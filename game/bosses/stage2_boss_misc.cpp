@@ -6,6 +6,7 @@
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_boss_local.hpp"
 #include "game/enemies/effects.hpp"
+#include "game/play/random.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
@@ -193,4 +194,28 @@ void stage2_boss_cannon_shell() {
     arcade_long_write(&self(), 10, arcade_long_get(code));
     const Kept kept;
     entity_draw_layer5();
+}
+
+std::uint8_t stage2_boss::random_bit() {
+    const Kept kept;
+    rng_next_bit();
+    return static_cast<std::uint8_t>(reg_d0 & 1);
+}
+
+std::uint8_t stage2_boss::random_masked() {
+    const Kept kept;
+    rng_next_masked();
+    return static_cast<std::uint8_t>(reg_d0);
+}
+
+std::int16_t stage2_boss::random_word() {
+    const Kept kept;
+    rng_next_word();
+    return static_cast<std::int16_t>(reg_d0);
+}
+
+std::uint8_t stage2_boss::random_unsigned() {
+    const Kept kept;
+    rng_next_unsigned();
+    return static_cast<std::uint8_t>(reg_d0);
 }

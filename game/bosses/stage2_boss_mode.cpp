@@ -35,24 +35,9 @@ void fade_start(std::uint16_t* script, Routine starter) {
     call_routine(starter);
 }
 
-std::uint8_t random_unsigned() {
-    const Kept kept;
-    rng_next_unsigned();
-    return static_cast<std::uint8_t>(reg_d0);
-}
 std::uint8_t random_byte() {
     const Kept kept;
     rng_next();
-    return static_cast<std::uint8_t>(reg_d0);
-}
-std::int16_t random_word() {
-    const Kept kept;
-    rng_next_word();
-    return static_cast<std::int16_t>(reg_d0);
-}
-std::uint8_t random_masked() {
-    const Kept kept;
-    rng_next_masked();
     return static_cast<std::uint8_t>(reg_d0);
 }
 

@@ -25,26 +25,6 @@ constexpr std::uint8_t RIPPLE_KIND = 77;
 EnemyEntity& torso() { return entity(TORSO); }
 CoordPair target_pair(std::int16_t y, std::int16_t x) { return offset_pair(y, x); }
 
-std::uint8_t random_bit() {
-    const Kept kept;
-    rng_next_bit();
-    return static_cast<std::uint8_t>(reg_d0 & 1);
-}
-std::uint8_t random_masked() {
-    const Kept kept;
-    rng_next_masked();
-    return static_cast<std::uint8_t>(reg_d0);
-}
-std::uint8_t random_unsigned() {
-    const Kept kept;
-    rng_next_unsigned();
-    return static_cast<std::uint8_t>(reg_d0);
-}
-std::int16_t random_word() {
-    const Kept kept;
-    rng_next_word();
-    return static_cast<std::int16_t>(reg_d0);
-}
 
 void velocity() {
     const Kept kept;

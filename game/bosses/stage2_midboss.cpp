@@ -4,6 +4,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
 #include "game/enemies/enemy_utils.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -129,26 +130,12 @@ const std::array<std::array<ArcadeColor, 32>, STAGE2_MIDBOSS_MAP_PALETTES> stage
 
 namespace {
 
-template <std::size_t Ranges>
-consteval std::array<std::uint16_t, 1 + 7 * Ranges> fade_in_words(std::uint16_t start_colour, std::uint16_t area,
-                                                                   std::uint16_t first_palette, std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 7 * Ranges> words{Ranges};
-    for (std::size_t i = 0; i < Ranges; ++i) {
-        const std::size_t at = 1 + 7 * i;
-        words[at] = start_colour;
-        words[at + 1] = area;
-        words[at + 2] = static_cast<std::uint16_t>((first_palette + i) * 64);
-        words[at + 5] = 31;
-        words[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(words, {8, 14, Ranges});
-}
 
 }  // namespace
 
-constinit std::array<std::uint16_t, 1 + 7 * 3> D_002630D0 = fade_in_words<3>(0x0000, 0, 21, 3);
+constinit std::array<std::uint16_t, 1 + 7 * 3> D_002630D0 = neutral_fade_in(neutral_sprite_ranges<3>(21), 3);
 constinit std::array<std::uint16_t, 1 + 7 * STAGE2_MIDBOSS_MAP_PALETTES> D_00263290 =
-    fade_in_words<STAGE2_MIDBOSS_MAP_PALETTES>(0x7FFF, 8, 0, 5);
+    neutral_fade_in(neutral_ranges<STAGE2_MIDBOSS_MAP_PALETTES>(NEUTRAL_FADE_BACKGROUND, 0), 5, NEUTRAL_FADE_WHITE);
 
 namespace {
 
@@ -187,14 +174,6 @@ void sb_set(std::size_t offset, std::uint8_t v) { arcade_byte_write(reg_a5, offs
 std::uint16_t sw(std::size_t offset) { return arcade_word_read(reg_a5, offset); }
 void sw_set(std::size_t offset, std::uint16_t v) { arcade_word_write(reg_a5, offset, v); }
 
-// A countdown byte tested before it is decremented: true (left for the caller to reload) when
-// found at 0.
-bool due(std::uint8_t* record, std::size_t offset) {
-    const std::uint8_t v = arcade_byte_read(record, offset);
-    if (v == 0) return true;
-    arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
-    return false;
-}
 
 std::uint32_t pair(int y, int x) {
     return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
@@ -264,13 +243,13 @@ void beam_step() {
     std::uint8_t* const lower = e1();
     switch (sw(BEAM_STATE)) {
     case WAITING:
-        if (!due(reg_a5, BEAM_COUNT)) return;
+        if (!countdown_byte_due(reg_a5, BEAM_COUNT)) return;
         sw_set(BEAM_STATE, EXTENDING);
         sb_set(BEAM_COUNT, sb(FIRST_VOLLEY_WAIT));
         return;
     case EXTENDING:
     case RETRACTING: {
-        if (!due(lower, BEAM_STEP_COUNT)) return;
+        if (!countdown_byte_due(lower, BEAM_STEP_COUNT)) return;
         arcade_byte_write(lower, BEAM_STEP_COUNT, arcade_byte_read(lower, BEAM_STEP_INTERVAL));
         const bool out = sw(BEAM_STATE) == EXTENDING;
         const auto index = static_cast<std::uint16_t>(arcade_word_read(lower, BEAM_INDEX) + (out ? 4 : -4));
@@ -283,7 +262,7 @@ void beam_step() {
         return;
     }
     default:
-        if (!due(reg_a5, BEAM_COUNT)) return;
+        if (!countdown_byte_due(reg_a5, BEAM_COUNT)) return;
         sb_set(BEAM_COUNT, static_cast<std::uint8_t>(16 - g_rank_1_16 / 4));
         beam_volley();
         return;
@@ -332,13 +311,13 @@ void pincer_pass() {
 }
 
 void pincer_step() {
-    if (!due(reg_a5, PINCER_WAIT)) return;
+    if (!countdown_byte_due(reg_a5, PINCER_WAIT)) return;
     sb_set(PINCER_WAIT, sb(PINCER_INTERVAL));
     pincer_pass();
 }
 
 void ring_step() {
-    if (!due(reg_a5, RING_COUNT)) return;
+    if (!countdown_byte_due(reg_a5, RING_COUNT)) return;
     sb_set(RING_COUNT, sb(RING_INTERVAL));
     const auto v = static_cast<std::int16_t>(sw(RING_INDEX));
     std::uint8_t d;
@@ -456,7 +435,7 @@ void dying_step() {
 
 void body_frame_step() {
     std::uint8_t* const lower = e1();
-    if (!due(lower, BF_COUNT)) return;
+    if (!countdown_byte_due(lower, BF_COUNT)) return;
     arcade_byte_write(lower, BF_COUNT, arcade_byte_read(lower, BF_INTERVAL));
     const std::uint16_t index = arcade_word_read(lower, BF_INDEX);
     arcade_long_write(lower, BF_CODE, stage2_midboss_table[(index / 4) & 7]);

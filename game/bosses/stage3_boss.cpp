@@ -194,13 +194,7 @@ void stage3_boss_main() {
     stage3_boss_take_damage();
     reg_a5 = a5;
     reg_a6 = a6;
-    boss_slots_run();
-    reg_a5 = a5;
-    reg_a6 = a6;
-    if (cond_flag == 0) return;
-    stage_clear_to_next_stage();
-    reg_a5 = a5;
-    enemy_remove();
+    boss_slots_run_or_clear(a5, a6);
 }
 
 void stage3_boss_take_damage() {

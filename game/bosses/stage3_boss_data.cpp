@@ -5,6 +5,7 @@
 
 #include "game/tables/neutral_colours.hpp"
 
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -155,51 +156,19 @@ const std::array<Stage3Palette, S3_MAP_PALETTES> stage3_boss_map_colours = neutr
 
 namespace {
 
-constexpr std::uint16_t SPRITE_AREA = 0, BACKGROUND_AREA = 8, PALETTE_BYTES = 64, LAST_COLOUR = 31, WHITE = 0x7FFF;
-
-consteval std::array<std::uint16_t, S3_ENTER_FLASH_WORDS> enter_flash_words() {
-    std::array<std::uint16_t, S3_ENTER_FLASH_WORDS> w{};
-    w[0] = 3;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t at = 1 + 7 * i;
-        w[at] = WHITE;
-        w[at + 1] = SPRITE_AREA;
-        w[at + 2] = static_cast<std::uint16_t>((16 + i) * PALETTE_BYTES);
-        w[at + 5] = LAST_COLOUR;
-        w[at + 6] = 3;
-    }
-    return slot_placeholders_stamp(w, {8, 14, 3});
-}
-
-consteval std::array<std::uint16_t, S3_FINAL_FADE_WORDS> final_fade_words() {
-    std::array<std::uint16_t, S3_FINAL_FADE_WORDS> w{};
-    w[0] = 3;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t at = 1 + 6 * i;
-        w[at] = SPRITE_AREA;
-        w[at + 1] = static_cast<std::uint16_t>((16 + i) * PALETTE_BYTES);
-        w[at + 4] = LAST_COLOUR;
-        w[at + 5] = 20;
-    }
-    return slot_placeholders_stamp(w, {6, 12, 3});
-}
-
-consteval std::array<std::uint16_t, S3_FINAL_FLASH_WORDS> final_flash_words() {
-    std::array<std::uint16_t, S3_FINAL_FLASH_WORDS> w{};
-    w[0] = 16;
-    for (std::size_t i = 0; i < 16; ++i) {
-        const std::size_t at = 1 + 7 * i;
-        w[at] = WHITE;
-        w[at + 1] = i == 0 ? SPRITE_AREA : BACKGROUND_AREA;
-        w[at + 2] = static_cast<std::uint16_t>((i == 0 ? 30 : i - 1) * PALETTE_BYTES);
-        w[at + 5] = LAST_COLOUR;
-        w[at + 6] = i == 0 ? 4 : 5;
-    }
-    return slot_placeholders_stamp(w, {8, 14, 16});
+// The final flash: sprite palette 30 at speed 4, then background palettes 0 to 14 at speed 5.
+consteval std::array<NeutralFadeRange, 16> final_flash_ranges() {
+    std::array<NeutralFadeRange, 16> r{};
+    r[0] = {NEUTRAL_FADE_SPRITES, 30, 4};
+    for (std::uint16_t i = 1; i < 16; ++i) r[i] = {NEUTRAL_FADE_BACKGROUND, static_cast<std::uint16_t>(i - 1), 5};
+    return r;
 }
 
 }  // namespace
 
-constinit std::array<std::uint16_t, S3_ENTER_FLASH_WORDS> stage3_boss_enter_flash = enter_flash_words();
-constinit std::array<std::uint16_t, S3_FINAL_FADE_WORDS> stage3_boss_final_fade = final_fade_words();
-constinit std::array<std::uint16_t, S3_FINAL_FLASH_WORDS> stage3_boss_final_flash = final_flash_words();
+constinit std::array<std::uint16_t, S3_ENTER_FLASH_WORDS> stage3_boss_enter_flash =
+    neutral_fade_in(neutral_sprite_ranges<3>(16), 3, NEUTRAL_FADE_WHITE);
+constinit std::array<std::uint16_t, S3_FINAL_FADE_WORDS> stage3_boss_final_fade =
+    neutral_fade_out(neutral_sprite_ranges<3>(16), 20);
+constinit std::array<std::uint16_t, S3_FINAL_FLASH_WORDS> stage3_boss_final_flash =
+    neutral_fade_in(final_flash_ranges(), NEUTRAL_FADE_SCRIPT_SPEED, NEUTRAL_FADE_WHITE);

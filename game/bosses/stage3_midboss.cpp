@@ -4,6 +4,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
@@ -144,15 +145,8 @@ struct Kind {
     bool both_blown() const { return blown(1) && blown(2); }
 };
 
-// A countdown byte tested before it is decremented: true when found at 0 (the caller reloads).
-bool due(std::uint8_t* record, std::size_t offset) {
-    const std::uint8_t v = arcade_byte_read(record, offset);
-    if (v == 0) return true;
-    arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
-    return false;
-}
 bool due_reload(std::uint8_t* record, std::size_t count, std::size_t reload) {
-    if (!due(record, count)) return false;
+    if (!countdown_byte_due(record, count)) return false;
     arcade_byte_write(record, count, arcade_byte_read(record, reload));
     return true;
 }
@@ -647,7 +641,7 @@ void stage3_midboss_mode_attack_a() {
         return;
     }
     case 2: {
-        if (!due(k.e(4), A_COUNT)) return;
+        if (!countdown_byte_due(k.e(4), A_COUNT)) return;
         k.eb_set(4, A_COUNT, static_cast<std::uint8_t>((ivory_crown() ? 48 : 32) - g_rank_1_16));
         if (!k.blown(1)) stage3_midboss_fan7(k, 1, k.eb(4, AIM_1));
         if (!k.blown(2)) stage3_midboss_fan7(k, 2, k.eb(4, AIM_2));
@@ -736,7 +730,7 @@ void stage3_midboss_mode_05() {
     }
     drift(k);
     if (k.sb(S3MB_DYING) != 0) return;
-    if (!due(k.e(6), FAN_COUNT)) return;
+    if (!countdown_byte_due(k.e(6), FAN_COUNT)) return;
     const bool ivory = ivory_crown();
     k.eb_set(6, FAN_COUNT, static_cast<std::uint8_t>((ivory ? 18 : 16) - g_rank_1_16 / 4));
     reg_a6 = k.e0;

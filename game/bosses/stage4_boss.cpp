@@ -342,15 +342,7 @@ void stage4_boss_start() {
 void stage4_boss_main() {
     std::uint8_t* const a5 = reg_a5;
     std::uint8_t* const a6 = reg_a6;
-    boss_slots_run();
-    reg_a5 = a5;
-    reg_a6 = a6;
-    if (cond_flag != 0) {
-        stage_clear_to_next_stage();
-        reg_a5 = a5;
-        enemy_remove();
-        return;
-    }
+    if (boss_slots_run_or_clear(a5, a6)) return;
     stage4_boss_damage();
     reg_a5 = a5;
     reg_a6 = a6;

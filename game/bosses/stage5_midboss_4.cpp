@@ -59,7 +59,7 @@ namespace {
 
 // The palette byte of an entity (the low byte of word 14) and the attribute byte of an explosion
 // (the high byte of its attribute word).
-constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 6, PALETTE_BYTE = 28, ATTRIBUTE_BYTE = 29;
+constexpr std::size_t TEMPLATE_WORDS = 14, ENTITIES = 6, PALETTE_BYTE = 28;
 constexpr std::uint16_t PRESENT = 0x8000, HARMFUL = 0x8001, HITTABLE = 0xA001, HIT_BITS = 0x5C00, NONE = 0xFFFF;
 constexpr std::uint8_t BODY_PALETTE = 18, ARRIVAL_PALETTE = 19, BEAM_PALETTE = 20, FLASH_MASK = 0x0D;
 
@@ -451,16 +451,7 @@ void dying_step() {
             if (!due(ent(5), X_COUNT, X_RELOAD)) return;
             sfx_explosion_air_medium();
             const std::size_t row = arcade_word_read(ent(5), ROW) / 2;
-            const std::uint16_t* r = stage5_midboss4_dying_table.data() + row;
-            reg_set_w(reg_d0, r[1]);
-            explosion_spawn();
-            auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-            x.delay = r[0];
-            arcade_byte_write(&x, ATTRIBUTE_BYTE, static_cast<std::uint8_t>(r[2]));
-            arcade_long_write(&x, offsetof(Explosion, start_offset), pair(r[3], r[4]));
-            x.y = body().y;
-            x.x = body().x;
-            x.draw_code = MIDBOSS_EXPLOSION_PRIORITY;
+            Explosion& x = midboss_dying_blast(stage5_midboss4_dying_table.data() + row, body().y, body().x);
             arcade_byte_write(&x, 26, direction_byte());
             arcade_byte_write(&x, 27, speed_byte());
             const auto next = static_cast<std::uint16_t>(arcade_word_read(ent(5), ROW) + 12);
@@ -526,16 +517,7 @@ void destroyed() {
     b5_set(S5MB4_DYING, 1);
     release_ground();
     g_enemy_signal_1 = 0;
-    // One range: sprite palette 18 out to black, speed 9.
-    const std::uint32_t target = pc_arcade_address_encode(palette_black);
-    const std::array<std::uint16_t, 7> script{1, 0, static_cast<std::uint16_t>(BODY_PALETTE * 64),
-                                              static_cast<std::uint16_t>(target >> 16), static_cast<std::uint16_t>(target), 31, 9};
-    std::array<std::uint8_t, 14> bytes{};
-    for (std::size_t i = 0; i < script.size(); ++i) arcade_word_write(bytes.data(), 2 * i, script[i]);
-    const RegisterImage kept;
-    reg_a0 = bytes.data();
-    fade_out_and_release();
-    kept.restore();
+    midboss_palette_fade_to_black(BODY_PALETTE);
     palettes_set(BODY_PALETTE);
 }
 

@@ -60,13 +60,7 @@ std::uint32_t position_pair() { return pair(body().y, body().x); }
 std::uint8_t* bytes(const void* table) { return static_cast<std::uint8_t*>(const_cast<void*>(table)); }
 
 void init_from(const std::uint16_t* entity_template, const std::uint16_t* state, std::uint16_t state_words) {
-    std::uint8_t* const entity = reg_a6;
-    reg_a0 = bytes(entity_template);
-    enemy_init_entities();
-    reg_a6 = entity;
-    reg_a0 = bytes(state);
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(state_words - 1));
-    enemy_set_task_state();
+    enemy_entities_and_state(entity_template, state, state_words);
 }
 
 // ---- Shooter drone ----

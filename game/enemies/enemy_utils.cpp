@@ -2,11 +2,15 @@
 
 #include "game/bosses/boss_slots.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/enemies/effects_local.hpp"
 #include "game/enemies/enemies_local.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/random.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "game/tables/table_checks.hpp"
 
 // The links ship their placeholders; the boot's link stores fill them.
@@ -118,4 +122,106 @@ bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8
     const std::uint8_t base = current == BLINK_PALETTE ? normal : current;
     arcade_byte_write(palette, 0, static_cast<std::uint8_t>(base ^ flash));
     return false;
+}
+
+void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<std::uint8_t, 8>& kinds, bool wide) {
+    rng_next_unsigned();
+    if (reg_b(reg_d0) >= 128) sfx_explosion_air_large(); else sfx_explosion_air_medium();
+    rng_next_unsigned();
+    reg_set_w(reg_d0, kinds[reg_b(reg_d0) & 7]);
+    explosion_spawn();
+    auto& blast = *reinterpret_cast<Explosion*>(reg_a0);
+    std::uint8_t* const record = reg_a0;
+    blast.y = y;
+    blast.x = x;
+    blast.draw_code = 16;
+    blast.debris = 0;
+    blast.debris_variant = 0x0800;
+    rng_next_0_to_3();
+    arcade_byte_write(record, 27, static_cast<std::uint8_t>(reg_d0 + 3));
+    rng_next_unsigned();
+    arcade_byte_write(record, 26, static_cast<std::uint8_t>(reg_d0));
+    rng_next_word();
+    const auto w1 = static_cast<std::int16_t>(reg_d0);
+    rng_next_word();
+    const auto w2 = static_cast<std::int16_t>(reg_d0);
+    const int quarter_y = wide ? w1 >> 2 : 0, quarter_x = wide ? w2 >> 2 : 0;
+    blast.start_offset = arcade_long_make(effect_pair(static_cast<std::int16_t>(w1 + (w1 >> 1) + quarter_y - 0x0800),
+                                                      static_cast<std::int16_t>((w2 >> 1) + quarter_x)));
+}
+
+void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state) {
+    constexpr std::size_t anim_list_at = 2 * 14, last_state_word = 14;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(entities));
+    enemy_init_entities();
+    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor, pc_arcade_address_encode(entities + anim_list_at));
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(state));
+    reg_set_w(reg_d0, last_state_word);
+    enemy_set_task_state();
+}
+
+bool ground_tank_damage_step(std::uint16_t blink_below, void (*destroyed)(std::uint32_t credit)) {
+    constexpr std::size_t normal_at = 29, flash_at = 28;
+    std::uint32_t credit = 0;
+    if (enemy_hit_flash_step(reg_a6 + 28, arcade_byte_read(reg_a5, normal_at), arcade_byte_read(reg_a5, flash_at),
+                             blink_below, credit)) {
+        destroyed(credit);
+        return true;
+    }
+    enemy_anims_spawn_listed();
+    return false;
+}
+
+int ground_tank_treads(std::int16_t rest_dy, int bob_sign, std::size_t bob_at) {
+    constexpr std::size_t count_at = 7, interval_at = 6, index_at = 8;
+    auto& body = *reinterpret_cast<EnemyEntity*>(reg_a6);
+    std::uint8_t* const tread = reg_a6 + sizeof(EnemyEntity);
+    body.sprite_dy = rest_dy;
+    const std::uint8_t motion = arcade_byte_read(reg_a6, ENTITY_DIRECTION);
+    if (motion >= 0x40) return -1;
+    const auto bob = static_cast<std::uint16_t>(arcade_word_read(tread, bob_at) + 0x20);
+    arcade_word_write(tread, bob_at, bob);
+    body.sprite_dy = static_cast<std::int16_t>(body.sprite_dy + bob_sign * (bob & 0x40));
+    const std::uint8_t count = arcade_byte_read(tread, count_at);
+    if (count != 0) {
+        arcade_byte_write(tread, count_at, static_cast<std::uint8_t>(count - 1));
+        return -1;
+    }
+    arcade_byte_write(tread, count_at, arcade_byte_read(tread, interval_at));
+    const std::uint16_t index = arcade_word_read(tread, index_at);
+    const auto next = static_cast<std::uint16_t>((motion == 0 ? index + 4 : index + 12) & 12);
+    arcade_word_write(tread, index_at, next);
+    return next;
+}
+
+void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t parameter, std::uint32_t offset) {
+    const auto& body = *reinterpret_cast<const EnemyEntity*>(reg_a6);
+    reg_set_w(reg_d0, kind);
+    explosion_spawn();
+    auto& blast = *reinterpret_cast<Explosion*>(reg_a0);
+    blast.y = body.y;
+    blast.x = body.x;
+    blast.ground = 1;
+    blast.draw_code = 16;
+    blast.debris = debris;
+    blast.debris_variant = parameter;
+    arcade_long_write(&blast, offsetof(Explosion, start_offset), offset);
+}
+
+bool countdown_byte_due(std::uint8_t* record, std::size_t offset) {
+    const std::uint8_t v = arcade_byte_read(record, offset);
+    if (v == 0) return true;
+    arcade_byte_write(record, offset, static_cast<std::uint8_t>(v - 1));
+    return false;
+}
+
+void enemy_entities_and_state(const std::uint16_t* entity_template, const std::uint16_t* state,
+                              std::size_t state_words) {
+    std::uint8_t* const entity = reg_a6;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(entity_template));
+    enemy_init_entities();
+    reg_a6 = entity;
+    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(state));
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(state_words - 1));
+    enemy_set_task_state();
 }

@@ -72,3 +72,42 @@ void enemy_hitbox_debug_draw();
 // own destruction.
 bool enemy_hit_flash_step(std::uint8_t* palette, std::uint8_t normal, std::uint8_t flash, std::uint16_t blink_below,
                           std::uint32_t& credit);
+
+// A random blast of a dying stage-4 installation at (y, x): the air-blast sound, large or medium
+// at random; then an explosion of one of the 8 kinds in `kinds`, chosen at random, with draw code
+// 16, its debris flying in a random direction (byte +26) at a random speed of 3 to 6 (+27), from
+// a random start offset: two random words w1, w2 give 1.5 w1 - 0x0800 along y and 0.5 w2 along x,
+// `wide` adds a quarter of each. in: nothing. out: reg_a0 = the explosion record, reg_d0 as the
+// last random draw left it.
+void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<std::uint8_t, 8>& kinds, bool wide);
+
+// The large ground tanks (the hatch gunner and the large tank): reg_a5 = the enemy slot, reg_a6 =
+// the body entity, the tread entity right after it.
+//
+// Their start: the body's and the tread's entities from the two templates at `entities`, the
+// damage-animation list right behind them, and the slot's 15 state words from `state`.
+void ground_tank_init(const std::uint16_t* entities, const std::uint16_t* state);
+// Their damage step: the hit flash (enemy_hit_flash_step) with the slot's normal (byte +29) and
+// flash (byte +28) palettes, the blink below `blink_below` hit points. When the hit destroys the
+// tank, `destroyed` runs with the kill's credit and the step returns true; otherwise the listed
+// damage animations spawn.
+bool ground_tank_damage_step(std::uint16_t blink_below, void (*destroyed)(std::uint32_t credit));
+// Their treads each frame: the body's sprite offset rests at `rest_dy`; while the body moves
+// (direction byte below 0x40) the bob counter (word `bob_at` of the tread entity) steps by 0x20
+// and its bit 0x40 moves the sprite `bob_sign` (+1 down, -1 up) by 0x40, and the tread's step
+// countdown (byte +7, reloaded from +6) counts; when it has run out the frame index (word +8)
+// steps forward (direction 0) or back, and the new index (0, 4, 8 or 12) is returned. -1
+// otherwise.
+int ground_tank_treads(std::int16_t rest_dy, int bob_sign, std::size_t bob_at);
+// An explosion of `kind` on the ground at the body's position, drawn with code 16, with the
+// `debris` byte and debris variant `parameter`, started at offset pair `offset` (y high, x low).
+void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t parameter, std::uint32_t offset);
+
+// A countdown byte at `offset` of `record`, tested before it counts: true when found at 0 (left
+// there for the caller to reload), otherwise one less and false.
+bool countdown_byte_due(std::uint8_t* record, std::size_t offset);
+
+// A kind's entities from `entity_template` (reg_a6, the body entity, kept across their set-up)
+// and its `state_words` task state words from `state`.
+void enemy_entities_and_state(const std::uint16_t* entity_template, const std::uint16_t* state,
+                              std::size_t state_words);

@@ -36,7 +36,6 @@ constinit std::array<std::uint16_t, HATCH_GUNNER_ENTITIES_WORDS> hatch_gunner_en
 
 namespace {
 
-constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 
 // Words 0-14 (word 15, the pair speed, is set when the hatch opens).
 constexpr std::uint16_t hatch_gunner_state[15] = {0, 0, 0, arcade_byte_pair(0x15, 0x0A), arcade_byte_pair(48, 64), arcade_byte_pair(11, 11), arcade_byte_pair(1, 1),
@@ -45,12 +44,12 @@ constexpr std::uint8_t hatch_gunner_hatch_sprites_first = 0xEC;  // 0x18EC + fra
 constexpr std::array<std::uint16_t, 4> hatch_gunner_part_sprites{0x18F7, 0x18F6, 0x18F5, 0x18F4};
 
 // Offsets in the slot: of a word holding two bytes, the first named is its high byte (+1).
-constexpr std::size_t ON_SCREEN = 23, HATCH_STATE = 24, NORMAL = 29, FLASH = 28, HATCH_COUNT = 31, CLOSED_TIME = 30,
+constexpr std::size_t ON_SCREEN = 23, HATCH_STATE = 24, HATCH_COUNT = 31, CLOSED_TIME = 30,
                       PAIRS_LEFT = 33, PAIRS_PER = 32, STEP_COUNT = 35, STEP_INTERVAL = 34, FRAME_OFFSET = 36,
                       HATCH_SPRITE = 38, PAIR_INTERVAL = 47, FAN_INTERVAL = 46, FAN_COUNT = 49, FAN_PAUSE = 48,
                       FANS_LEFT = 51, FANS_PER = 50, PAIR_SPEED = 52;
-// Tread entity: word 3 holds the step interval (low byte) and countdown (high byte).
-constexpr std::size_t TREAD_COUNT = 7, TREAD_INTERVAL = 6, TREAD_INDEX = 8, TREAD_SPRITE = 10, BOB = 14;
+// Tread entity: word 4 the frame index.
+constexpr std::size_t TREAD_INDEX = 8, TREAD_SPRITE = 10, BOB = 14;
 constexpr std::uint16_t CLOSED = 0, OPENING = 1, FIRING = 2, CLOSING = 3;
 constexpr std::uint16_t BLINK_BELOW = 895;
 
@@ -90,16 +89,7 @@ void set_hatch_sprite() {
 }
 
 void explosion(std::uint16_t kind, std::uint16_t parameter, std::uint32_t offset) {
-    reg_set_w(reg_d0, kind);
-    explosion_spawn();
-    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-    x.y = body().y;
-    x.x = body().x;
-    x.ground = 1;
-    x.draw_code = 16;
-    x.debris = 1;
-    x.debris_variant = parameter;
-    arcade_long_write(&x, offsetof(Explosion, start_offset), offset);
+    ground_tank_blast(kind, 1, parameter, offset);
 }
 
 void destroyed(std::uint32_t credit) {
@@ -125,23 +115,10 @@ void destroyed(std::uint32_t credit) {
     enemy_remove();
 }
 
+// The bob lifts the body's sprite.
 void tread_and_bob() {
-    body().sprite_dy = -0xC00;
-    const std::uint8_t motion = arcade_byte_read(reg_a6, ENTITY_DIRECTION);
-    if (motion >= 0x40) return;
-    const auto bob = static_cast<std::uint16_t>(arcade_word_read(tread(), BOB) + 0x20);
-    arcade_word_write(tread(), BOB, bob);
-    body().sprite_dy = static_cast<std::int16_t>(body().sprite_dy - (bob & 0x40));
-    const std::uint8_t count = arcade_byte_read(tread(), TREAD_COUNT);
-    if (count != 0) {
-        arcade_byte_write(tread(), TREAD_COUNT, static_cast<std::uint8_t>(count - 1));
-        return;
-    }
-    arcade_byte_write(tread(), TREAD_COUNT, arcade_byte_read(tread(), TREAD_INTERVAL));
-    const std::uint16_t index = arcade_word_read(tread(), TREAD_INDEX);
-    const auto next = static_cast<std::uint16_t>((motion == 0 ? index + 4 : index + 12) & 12);
-    arcade_word_write(tread(), TREAD_INDEX, next);
-    arcade_long_write(tread(), TREAD_SPRITE, hatch_gunner_part_sprites[next / 4]);
+    const int next = ground_tank_treads(-0xC00, -1, BOB);
+    if (next >= 0) arcade_long_write(tread(), TREAD_SPRITE, hatch_gunner_part_sprites[static_cast<std::size_t>(next) / 4]);
 }
 
 void fire_pair() {
@@ -239,13 +216,7 @@ void draw() {
 void hatch_gunner_first() { enemy_set_entity_count(1); }
 
 void hatch_gunner_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(hatch_gunner_entities.data());
-    enemy_init_entities();
-    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(hatch_gunner_entities.data() + ANIM_LIST_AT));
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(hatch_gunner_state));
-    reg_set_w(reg_d0, 14);
-    enemy_set_task_state();
+    ground_tank_init(hatch_gunner_entities.data(), hatch_gunner_state);
     if (g_stage >= 2) {
         byte_set(PAIR_INTERVAL, 0);
         byte_set(FAN_INTERVAL, 3);
@@ -266,12 +237,7 @@ void hatch_gunner() {
         enemy_remove();
         return;
     }
-    std::uint32_t credit = 0;
-    if (enemy_hit_flash_step(reg_a6 + 28, byte(NORMAL), byte(FLASH), BLINK_BELOW, credit)) {
-        destroyed(credit);
-        return;
-    }
-    enemy_anims_spawn_listed();
+    if (ground_tank_damage_step(BLINK_BELOW, destroyed)) return;
     if (g_enemies_stopped == 0) {
         tread_and_bob();
         if (g_bullets_blocked == 0 && body().y > 0xFFF) hatch_step();

@@ -44,7 +44,6 @@ constinit std::array<std::uint16_t, LARGE_TANK_ENTITIES_WORDS> large_tank_entiti
 
 namespace {
 
-constexpr std::size_t ANIM_LIST_AT = 2 * 14;
 constexpr std::uint16_t large_tank_state[15] = {0, 0, 0, 0, arcade_byte_pair(48, 64), arcade_byte_pair(3, 3), 0, 0, 0, 0, arcade_byte_pair(4, 4), 0,
                                                 arcade_byte_pair(96, 96), arcade_byte_pair(11, 0), 0};
 // Normal palette (high) and flash mask by stage index.
@@ -53,12 +52,12 @@ constexpr std::array<std::uint16_t, 5> large_tank_palettes{LARGE_TANK_PALETTE_A,
                                                            LARGE_TANK_PALETTE_A, LARGE_TANK_PALETTE_B};
 
 // Offsets in the slot: of a word holding two bytes, the first named is its high byte (+1).
-constexpr std::size_t ON_SCREEN = 23, PALETTES = 28, NORMAL = 29, FLASH = 28, MAIN_COUNT = 31, SERIES_PAUSE = 30,
+constexpr std::size_t ON_SCREEN = 23, PALETTES = 28, MAIN_COUNT = 31, SERIES_PAUSE = 30,
                       FAN_COUNTER = 33, FANS_PER = 32, TURN_COUNT = 35, TURN_INTERVAL = 34, TURRET_SPRITE = 36,
                       TURRET = 40, SIDE_INTERVAL = 43, FAN_INTERVAL = 42, SIDE_COUNT = 47, PAIRS_LEFT = 49,
                       VOLLEY_LENGTH = 48, GUN_1 = 51, GUN_2 = 50;
-// Tread entity: word 3 holds the step interval (low byte) and countdown (high byte).
-constexpr std::size_t TREAD_COUNT = 7, TREAD_INTERVAL = 6, TREAD_INDEX = 8, BOB = 22;
+// Tread entity: word 4 the frame index.
+constexpr std::size_t TREAD_INDEX = 8, BOB = 22;
 constexpr std::uint16_t BLINK_BELOW = 1983;
 
 EnemyEntity& body() { return *reinterpret_cast<EnemyEntity*>(reg_a6); }
@@ -82,16 +81,7 @@ void set_turret_sprite() {
 }
 
 void blast(std::uint16_t kind, std::uint16_t parameter, std::uint32_t offset) {
-    reg_set_w(reg_d0, kind);
-    explosion_spawn();
-    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-    x.y = body().y;
-    x.x = body().x;
-    x.ground = 1;
-    x.draw_code = 16;
-    x.debris = 0;
-    x.debris_variant = parameter;
-    arcade_long_write(&x, offsetof(Explosion, start_offset), offset);
+    ground_tank_blast(kind, 0, parameter, offset);
 }
 
 void destroyed(std::uint32_t credit) {
@@ -115,23 +105,10 @@ void destroyed(std::uint32_t credit) {
     enemy_remove();
 }
 
+// The bob lowers the body's sprite; the tread frame is the body's own sprite.
 void treads() {
-    body().sprite_dy = -0x1000;
-    const std::uint8_t motion = arcade_byte_read(reg_a6, ENTITY_DIRECTION);
-    if (motion >= 0x40) return;
-    const auto bob = static_cast<std::uint16_t>(arcade_word_read(tread(), BOB) + 0x20);
-    arcade_word_write(tread(), BOB, bob);
-    body().sprite_dy = static_cast<std::int16_t>(body().sprite_dy + (bob & 0x40));
-    const std::uint8_t count = arcade_byte_read(tread(), TREAD_COUNT);
-    if (count != 0) {
-        arcade_byte_write(tread(), TREAD_COUNT, static_cast<std::uint8_t>(count - 1));
-        return;
-    }
-    arcade_byte_write(tread(), TREAD_COUNT, arcade_byte_read(tread(), TREAD_INTERVAL));
-    const std::uint16_t index = arcade_word_read(tread(), TREAD_INDEX);
-    const auto next = static_cast<std::uint16_t>((motion == 0 ? index + 4 : index + 12) & 12);
-    arcade_word_write(tread(), TREAD_INDEX, next);
-    arcade_long_write(reg_a6, 10, large_tank_part_sprites[next / 4]);
+    const int next = ground_tank_treads(-0x1000, 1, BOB);
+    if (next >= 0) arcade_long_write(reg_a6, 10, large_tank_part_sprites[static_cast<std::size_t>(next) / 4]);
 }
 
 void fire_fan() {
@@ -221,13 +198,7 @@ void side_guns() {
 void large_tank_first() { enemy_set_entity_count(1); }
 
 void large_tank_start() {
-    reg_a0 = reinterpret_cast<std::uint8_t*>(large_tank_entities.data());
-    enemy_init_entities();
-    arcade_long_set(reinterpret_cast<EnemySlot*>(reg_a5)->anim_cursor,
-                    pc_arcade_address_encode(large_tank_entities.data() + ANIM_LIST_AT));
-    reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(large_tank_state));
-    reg_set_w(reg_d0, 14);
-    enemy_set_task_state();
+    ground_tank_init(large_tank_entities.data(), large_tank_state);
     if (g_stage >= 2) {
         byte_set(FAN_INTERVAL, 6);
         byte_set(SIDE_INTERVAL, 3);
@@ -253,12 +224,7 @@ void large_tank() {
         enemy_remove();
         return;
     }
-    std::uint32_t credit = 0;
-    if (enemy_hit_flash_step(reg_a6 + 28, byte(NORMAL), byte(FLASH), BLINK_BELOW, credit)) {
-        destroyed(credit);
-        return;
-    }
-    enemy_anims_spawn_listed();
+    if (ground_tank_damage_step(BLINK_BELOW, destroyed)) return;
     if (g_enemies_stopped == 0) {
         treads();
         if (g_bullets_blocked == 0) turret_and_main_gun();

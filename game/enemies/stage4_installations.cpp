@@ -873,28 +873,7 @@ bool cannon_destroyed_frame(std::uint8_t* e0, std::uint8_t* slot) {
             return true;
         }
         arcade_byte_write(slot, H_BOOM_COUNT, arcade_byte_read(slot, H_BOOM_PERIOD));
-        rng_next_unsigned();
-        if (reg_b(reg_d0) >= 128) sfx_explosion_air_large(); else sfx_explosion_air_medium();
-        rng_next_unsigned();
-        reg_set_w(reg_d0, stage4_heavy_cannon_table[reg_b(reg_d0) & 7]);
-        explosion_spawn();
-        auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-        x.y = b.y;
-        x.x = b.x;
-        x.draw_code = 16;
-        x.debris = 0;
-        x.debris_variant = 0x0800;
-        std::uint8_t* const record = reg_a0;
-        rng_next_0_to_3();
-        arcade_byte_write(record, 27, static_cast<std::uint8_t>(reg_d0 + 3));
-        rng_next_unsigned();
-        arcade_byte_write(record, 26, static_cast<std::uint8_t>(reg_d0));
-        rng_next_word();
-        const auto w1 = static_cast<std::int16_t>(reg_d0);
-        rng_next_word();
-        const auto w2 = static_cast<std::int16_t>(reg_d0);
-        x.start_offset = arcade_long_make(pair(static_cast<std::int16_t>(w1 + (w1 >> 1) - 0x0800),
-                                               static_cast<std::int16_t>(w2 >> 1)));
+        installation_random_blast(b.y, b.x, stage4_heavy_cannon_table, false);
         return true;
     }
     const std::uint16_t hold = arcade_word_read(e0, 30);

@@ -7,6 +7,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -54,12 +55,7 @@ bool on_line(const std::uint16_t (&lines)[2]) { return g_scroll_line == lines[0]
 // Entity, state words and path; false when the path ended the enemy at once.
 bool start_on_path(const std::uint16_t* entity_template, const std::uint16_t* state, std::size_t state_words) {
     std::uint8_t* const entity = reg_a6;
-    reg_a0 = bytes(entity_template);
-    enemy_init_entities();
-    reg_a6 = entity;
-    reg_a0 = bytes(state);
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(state_words - 1));
-    enemy_set_task_state();
+    enemy_entities_and_state(entity_template, state, state_words);
     enemy_path_start();
     reg_a6 = entity;
     return enemy_move_end_requested == 0;

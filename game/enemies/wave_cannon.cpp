@@ -6,6 +6,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/enemies/enemy_path.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
@@ -120,28 +121,7 @@ void wave_cannon_kill(std::uint8_t* e0, std::uint8_t* slot, std::uint8_t hits) {
 void random_explosion(std::uint8_t* e0, std::uint8_t* slot) {
     if (!countdown_reloads(slot, BOOM_COUNT, BOOM_PERIOD)) return;
     const EnemyEntity& body = entity_at(e0);
-    rng_next_unsigned();
-    if (reg_b(reg_d0) >= 128) sfx_explosion_air_large(); else sfx_explosion_air_medium();
-    rng_next_unsigned();
-    reg_set_w(reg_d0, stage4_wave_cannon_table_2[reg_b(reg_d0) & 7]);
-    explosion_spawn();
-    auto& x = *reinterpret_cast<Explosion*>(reg_a0);
-    std::uint8_t* const record = reg_a0;
-    x.y = body.y;
-    x.x = body.x;
-    x.draw_code = 16;
-    x.debris = 0;
-    x.debris_variant = 0x0800;
-    rng_next_0_to_3();
-    arcade_byte_write(record, 27, static_cast<std::uint8_t>(reg_d0 + 3));
-    rng_next_unsigned();
-    arcade_byte_write(record, 26, static_cast<std::uint8_t>(reg_d0));
-    rng_next_word();
-    const auto w1 = static_cast<std::int16_t>(reg_d0);
-    rng_next_word();
-    const auto w2 = static_cast<std::int16_t>(reg_d0);
-    x.start_offset = arcade_long_make(pair(static_cast<std::int16_t>(w1 + (w1 >> 1) + (w1 >> 2) - 0x0800),
-                                           static_cast<std::int16_t>((w2 >> 1) + (w2 >> 2))));
+    installation_random_blast(body.y, body.x, stage4_wave_cannon_table_2, true);
 }
 
 // Each frame after the kill: cancelling among random explosions, the double blast, the wreck.

@@ -108,13 +108,38 @@ void go_to(std::uint16_t step) {
 }
 
 bool stage_loading() { return g_stage_load_state != 0; }
-bool free_play() { return g_setting_coin_mode == COIN_MODE_FREE_PLAY; }
 
-void text_palette_0_from(ArcadeColor* colours) {
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(colours);
-    text_palette_load();
+// The start of a screen's stage preload: the disc reads begin and the disc notice shows.
+void stage_preload_begin() {
+    g_cd_async_busy = 1;
+    g_stage_load_state = 0;
+    g_cd_async_state = 0;
+    disc_notice_begin();
 }
+
+// Sub-phase 1 of a screen's stage preload: the load of `stage` runs; once it is in, sub-phase 2
+// and the disc notice ends (true in that frame).
+bool stage_preload_step(std::uint16_t stage) {
+    if (sub_phase() != 1) return false;
+    g_stage = stage;
+    stage_load_step();
+    if (g_loaded_stage != g_stage) return false;
+    set_sub_phase(2);
+    disc_notice_end();
+    return true;
+}
+
+// The resets of a screen that takes over from the demo or a game: the music stops, the replay and
+// stage jump marks and the splash go, the fade and the stage map are reset.
+void attract_screen_reset() {
+    music_stop();
+    g_replay_file_finalized = 0;
+    g_stage_jump_state = 255;
+    g_splash_visible = 0;
+    fade_reset();
+    stage_map_reset();
+}
+bool free_play() { return g_setting_coin_mode == COIN_MODE_FREE_PLAY; }
 
 void print(const char* line, std::uint16_t column, std::uint16_t row) {
     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>(line));
@@ -251,7 +276,7 @@ void leave_for_title() {
         menu_settings_restore();
     }
     if (g_attract_step == ATTRACT_STEP_LOGO) sound_stop_effects();
-    text_palette_0_from(text_palette_0.data());
+    text_palette_0_load(text_palette_0.data());
     text_layer_clear();
     bg_layer_clear();
     reg_set_w(reg_d0, ATTRACT_STEP_TITLE);
@@ -484,7 +509,7 @@ void attract_step_stage_preload() {
     if (sub_phase() == 0) {
         set_sub_phase(1);
         text_layer_clear();
-        text_palette_0_from(text_palette_0.data());
+        text_palette_0_load(text_palette_0.data());
         g_setting_start_round = 0;
         slowdown_init();
         g_slowdown_timer = 0;
@@ -493,20 +518,9 @@ void attract_step_stage_preload() {
         g_attract_title_return = 0;
         g_replay_file_finalized = 0;
         g_stage_jump_state = 255;
-        g_cd_async_busy = 1;
-        g_stage_load_state = 0;
-        g_cd_async_state = 0;
-        disc_notice_begin();
+        stage_preload_begin();
     }
-    if (sub_phase() == 1) {
-        g_stage = 0;
-        stage_load_step();
-        if (g_loaded_stage == g_stage) {
-            set_sub_phase(2);
-            disc_notice_end();
-            ranking_screen_time_reset();
-        }
-    }
+    if (stage_preload_step(0)) ranking_screen_time_reset();
     ranking_screen_update();
     if (cond_flag == 0) go_to(ATTRACT_STEP_LOGO);
 }
@@ -530,28 +544,13 @@ void attract_step_settings_notice_timed() {
         text_layer_clear();
         fades_reset();
         settings_notice_begin();
-        music_stop();
-        g_replay_file_finalized = 0;
-        g_stage_jump_state = 255;
-        g_splash_visible = 0;
-        fade_reset();
-        stage_map_reset();
+        attract_screen_reset();
 #if !EMBER_EDITION
         boot_scratch_clear();
 #endif
-        g_stage_load_state = 0;
-        g_cd_async_busy = 1;
-        g_cd_async_state = 0;
-        disc_notice_begin();
+        stage_preload_begin();
     }
-    if (sub_phase() == 1) {
-        g_stage = ivory_crown_active() ? g_attract_demo_stage : 0;
-        stage_load_step();
-        if (g_loaded_stage == g_stage) {
-            set_sub_phase(2);
-            disc_notice_end();
-        }
-    }
+    stage_preload_step(ivory_crown_active() ? g_attract_demo_stage : 0);
     if (free_play()) {
         if (g_attract_title_return != 0) {
             settings_notice_update_timed();
@@ -587,9 +586,8 @@ void attract_step_demo_start() {
     if (sub_phase() == 0) {
         set_sub_phase(1);
         attract_demo_begin();
-        text_layer_clear();
         arcade_word_write(reg_a5, ATTRACT_FIRST_STEP_WORD, 0);
-        text_palette_0_from(g_default_text_palette.data());
+        text_layer_default_palette();
     }
     attract_demo_start();
     if (cond_flag != 0) return;
@@ -681,8 +679,7 @@ void attract_step_game_start() {
     if (g_menu_replay_chosen != 0) g_replay_mode = replay_mode_playback;
     g_game_mode = game_mode_arcade;
     task_reset_all();
-    text_layer_clear();
-    text_palette_0_from(g_default_text_palette.data());
+    text_layer_default_palette();
     replay_header_clear();
     replay_header_from_sim_options();
     reg_set_w(reg_d0, replay_task);
@@ -749,8 +746,7 @@ void attract_step_mode2_start() {
     ember_D_00290DC0 = 0;
 #endif
     task_reset_all();
-    text_layer_clear();
-    text_palette_0_from(g_default_text_palette.data());
+    text_layer_default_palette();
 #if EMBER_EDITION
     // The sides choose their ships and dolls first; the ship select hands the choice over to the
     // simulation task.
@@ -769,27 +765,12 @@ void attract_step_ember_crown_notice() {
         set_sub_phase(1);
         bg_layer_clear();
         text_layer_clear();
-        text_palette_0_from(text_palette_0.data());
+        text_palette_0_load(text_palette_0.data());
         fades_reset();
-        music_stop();
-        g_replay_file_finalized = 0;
-        g_stage_jump_state = 255;
-        g_splash_visible = 0;
-        fade_reset();
-        stage_map_reset();
-        g_cd_async_busy = 1;
-        g_stage_load_state = 0;
-        g_cd_async_state = 0;
-        disc_notice_begin();
+        attract_screen_reset();
+        stage_preload_begin();
     }
-    if (sub_phase() == 1) {
-        g_stage = 0;
-        stage_load_step();
-        if (g_loaded_stage == g_stage) {
-            set_sub_phase(2);
-            disc_notice_end();
-        }
-    }
+    stage_preload_step(0);
     if (stage_loading()) return;
     g_menu_task_phase = 0;
     go_to(ATTRACT_STEP_MENU);

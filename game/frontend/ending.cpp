@@ -95,21 +95,6 @@ void start_task(std::uint16_t type) {
 
 #if !EMBER_EDITION
 std::uint8_t* script_bytes(const void* words) { return reinterpret_cast<std::uint8_t*>(const_cast<void*>(words)); }
-
-std::uint32_t fade_start(void (*start)(), const void* words) {
-    reg_a0 = script_bytes(words);
-    start();
-    return reg_d0;
-}
-bool fade_running(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_is_running();
-    return cond_flag != 0;
-}
-void fade_free(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_release();
-}
 #endif
 
 void sprite_palette_from(std::uint16_t palette, const std::uint16_t* colours) {
@@ -263,14 +248,14 @@ void ending_text_script_step() {
             case ENDING_FADE: {
                 if (g_ending_script_fade == 0) {
                     const RegisterImage kept;
-                    g_ending_script_fade = fade_start(fade_to_black, ending_common[words[at + 1]].data());
+                    g_ending_script_fade = fade_started(fade_to_black, ending_common[words[at + 1]].data());
                     kept.restore();
                     cond_flag = 1;
                     return;
                 }
                 const RegisterImage kept;
-                const bool running = fade_running(g_ending_script_fade);
-                if (!running) fade_free(g_ending_script_fade);
+                const bool running = fade_handle_running(g_ending_script_fade);
+                if (!running) fade_handle_release(g_ending_script_fade);
                 kept.restore();
                 if (running) {
                     cond_flag = 1;
@@ -300,18 +285,18 @@ void picture_change_update() {
     const RegisterImage kept;
     if (g_picture_change_state == 1) {
         if (g_ending_picture != 0) {
-            g_picture_change_fade = fade_start(fade_to_black, picture_change_update_table[g_picture_change_group].data());
+            g_picture_change_fade = fade_started(fade_to_black, picture_change_update_table[g_picture_change_group].data());
             g_picture_change_state = 2;
         } else {
             g_picture_change_state = 3;
         }
     }
     if (g_picture_change_state == 2) {
-        if (fade_running(g_picture_change_fade)) {
+        if (fade_handle_running(g_picture_change_fade)) {
             kept.restore();
             return;
         }
-        fade_free(g_picture_change_fade);
+        fade_handle_release(g_picture_change_fade);
         g_picture_change_fade = 0;
         g_picture_change_state = 3;
     }
@@ -320,12 +305,12 @@ void picture_change_update() {
         if (g_ending_picture == 0) {
             g_picture_change_state = 0;
         } else {
-            g_picture_change_fade = fade_start(fade_in, ending_picture_fades[g_picture_change_group].data());
+            g_picture_change_fade = fade_started(fade_in, ending_picture_fades[g_picture_change_group].data());
             g_picture_change_state = 4;
         }
     }
-    if (g_picture_change_state == 4 && !fade_running(g_picture_change_fade)) {
-        fade_free(g_picture_change_fade);
+    if (g_picture_change_state == 4 && !fade_handle_running(g_picture_change_fade)) {
+        fade_handle_release(g_picture_change_fade);
         g_picture_change_fade = 0;
         g_picture_change_state = 0;
     }
@@ -389,7 +374,7 @@ std::uint16_t offer_input() {
 
 void offer_confirm() {
     sfx_confirm();
-    arcade_long_write(work(), ending_work::offer_fade, fade_start(fade_to_black, ending_mode_doll_a_table.data()));
+    arcade_long_write(work(), ending_work::offer_fade, fade_started(fade_to_black, ending_mode_doll_a_table.data()));
     set_work_word(ending_work::mode_step, 3);
 }
 
@@ -455,8 +440,8 @@ void ending_mode_doll_a() {
             break;
         case 3: {
             const std::uint32_t fade = arcade_long_read(work(), ending_work::offer_fade);
-            if (!fade_running(fade)) {
-                fade_free(fade);
+            if (!fade_handle_running(fade)) {
+                fade_handle_release(fade);
                 arcade_byte_write(reg_a5, TASK_PHASE, PHASE_FINISH);
             }
             break;

@@ -6,6 +6,7 @@
 #include "game/frontend/ending.hpp"
 
 #include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 namespace {
@@ -175,7 +176,6 @@ constexpr EndingScript offer_message = Script{}
                                            .end();
 
 constexpr std::uint16_t sprite_area = 0, palette_bytes = 64, last_colour = 31;
-constexpr std::size_t fade_in_range_words = 7;
 
 constexpr EndingBlackFade1 text_to_black(std::uint16_t speed) { return {1, sprite_area, 0, last_colour, speed}; }
 constexpr EndingBlackFade2 two_to_black(std::uint16_t first, std::uint16_t second, std::uint16_t speed) {
@@ -185,16 +185,7 @@ constexpr EndingBlackFade2 two_to_black(std::uint16_t first, std::uint16_t secon
 // Fade-in ranges of sprite palettes from black; the target links are stored at boot.
 template <std::size_t N>
 consteval std::array<std::uint16_t, 1 + 7 * N> fade_in_of(const std::uint16_t (&palettes)[N], std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 7 * N> w{};
-    w[0] = N;
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::size_t at = 1 + i * fade_in_range_words;
-        w[at + 1] = sprite_area;
-        w[at + 2] = static_cast<std::uint16_t>(palettes[i] * palette_bytes);
-        w[at + 5] = last_colour;
-        w[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(w, {8, 2 * fade_in_range_words, N});
+    return neutral_fade_in(neutral_sprite_ranges_of(palettes), speed);
 }
 constexpr std::uint16_t picture_palettes[] = {1, 2};
 constexpr std::uint16_t ending_palettes[] = {0, 1, 2};

@@ -207,16 +207,6 @@ void table_draw() {
     continues_draw();
 }
 
-bool fade_running(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_is_running();
-    return cond_flag != 0;
-}
-
-void fade_free(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_release();
-}
 
 }  // namespace
 
@@ -238,10 +228,10 @@ void ranking_screen_update() {
     const bool menu = g_ranking_opened_from_menu != 0;
     bool finished = false, draw = false;
     if (g_ranking_screen_state == state_fading_in) {
-        if (fade_running(g_ranking_screen_fade)) {
+        if (fade_handle_running(g_ranking_screen_fade)) {
             draw = !menu;
         } else {
-            fade_free(g_ranking_screen_fade);
+            fade_handle_release(g_ranking_screen_fade);
             g_ranking_screen_state = state_shown;
         }
     }
@@ -252,15 +242,15 @@ void ranking_screen_update() {
             fade_to_black();
             g_ranking_screen_fade = reg_d0;
             g_ranking_screen_state = state_fading_out;
-            if (!fade_running(g_ranking_screen_fade)) {
-                fade_free(g_ranking_screen_fade);
+            if (!fade_handle_running(g_ranking_screen_fade)) {
+                fade_handle_release(g_ranking_screen_fade);
                 finished = true;
             }
         }
     } else if (!draw && !menu && g_ranking_screen_state == state_fading_out) {
         draw = true;
-        if (!fade_running(g_ranking_screen_fade)) {
-            fade_free(g_ranking_screen_fade);
+        if (!fade_handle_running(g_ranking_screen_fade)) {
+            fade_handle_release(g_ranking_screen_fade);
             finished = true;
         }
     }

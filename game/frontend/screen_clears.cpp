@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/palette.hpp"
 
@@ -38,3 +39,14 @@ void scroll_state_reset() { bg_scroll_reset(); }
 
 void scroll_shadow_reset() {}
 void screen_clear_unused() {}
+
+void text_palette_0_load(ArcadeColor* colours) {
+    reg_set_w(reg_d0, 0);
+    reg_a0 = reinterpret_cast<std::uint8_t*>(colours);
+    text_palette_load();
+}
+
+void text_layer_default_palette() {
+    text_layer_clear();
+    text_palette_0_load(g_default_text_palette.data());
+}

@@ -9,6 +9,8 @@
 // (bg_layer_clear), the sprite list's (arcade_sprites_clear) and the palettes' (palettes_clear)
 // are the video model's own.
 
+#include "game/runtime/video/palette.hpp"
+
 // g_text_layer zeroed.
 void text_layer_clear();
 // Both tile layers zeroed. out: reg_a0 = past g_bg_layer.
@@ -23,3 +25,10 @@ void scroll_state_reset();
 // Clear nothing that is read or shown.
 void scroll_shadow_reset();
 void screen_clear_unused();
+
+// Unlike the clears above, these load a palette and mark the text bank for upload.
+// Text palette 0 loaded from `colours`. out: reg_d0.w = 0, reg_a0 = colours.
+void text_palette_0_load(ArcadeColor* colours);
+// The text layer cleared and text palette 0 loaded from the default text colours.
+// out: reg_d0.w = 0, reg_a0 = g_default_text_palette.
+void text_layer_default_palette();

@@ -819,10 +819,8 @@ void ember_game_hand_over(const Side& s) {
     fade_reset();
     fade_white_start();
     g_game_mode = GAME_MODE_SIMULATION;
-    text_layer_clear();
-    reg_d0 = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    reg_d0 = 0;  // the whole register, not only its low word
+    text_layer_default_palette();
     g_sim_rules.p1_ship_type = g_sim_rules.p1_doll = SIM_RULES_SIDE_ABSENT;
     g_sim_rules.p2_ship_type = g_sim_rules.p2_doll = SIM_RULES_SIDE_ABSENT;
     g_sim_rules.chosen_doll = SIM_RULES_SIDE_ABSENT;
@@ -970,10 +968,8 @@ void game_task_start() {
 
 // The text layer cleared and the screen's palettes loaded.
 void screen_palettes_load() {
-    text_layer_clear();
-    reg_d0 = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    reg_d0 = 0;  // the whole register, not only its low word
+    text_layer_default_palette();
     palettes_load({2, 24, 25, 27, 26, 28, 18, 19, 20, 16, 21, 22, 23, 17});
 }
 

@@ -29,27 +29,6 @@ namespace {
 constexpr std::uint16_t state_fading_in = 0, state_shown = 1, state_fading_out = 2;
 constexpr std::uint16_t begin_fade_started = 1, begin_fade_over = 2;
 
-std::uint8_t* script(const std::uint16_t* words) {
-    // The fades only read their scripts.
-    return reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(words));
-}
-
-std::uint32_t start_fade(void (*start)(), const std::uint16_t* words) {
-    reg_a0 = script(words);
-    start();
-    return reg_d0;
-}
-
-bool fade_running(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_is_running();
-    return cond_flag != 0;
-}
-
-void fade_free(std::uint32_t handle) {
-    reg_d0 = handle;
-    fade_release();
-}
 
 void put_sprite(std::uint32_t position, std::uint32_t code, std::uint16_t attribute, std::uint16_t fourth) {
     reg_d1 = position;
@@ -100,7 +79,7 @@ void logo_screen_begin() {
     g_logo_time = LOGO_FRAMES;
     g_logo_state = state_fading_in;
     g_logo_fade = 0;
-    g_logo_fade = start_fade(fade_in, logo_fade_in_script.data());
+    g_logo_fade = fade_started(fade_in, logo_fade_in_script.data());
     settings_notice_layers_setup();
     kept.restore();
 }
@@ -110,20 +89,20 @@ void logo_screen_update() {
     const RegisterImage kept;
     bool draw = true, done = false;
     if (g_logo_state == state_fading_in) {
-        if (!fade_running(g_logo_fade)) {
-            fade_free(g_logo_fade);
+        if (!fade_handle_running(g_logo_fade)) {
+            fade_handle_release(g_logo_fade);
             g_logo_state = state_shown;
             voice_logo();
         }
     }
     if (g_logo_state == state_shown) {
         if (--g_logo_time == 0) {
-            g_logo_fade = start_fade(fade_to_black, logo_screen_update_table.data());
+            g_logo_fade = fade_started(fade_to_black, logo_screen_update_table.data());
             g_logo_state = state_fading_out;
         }
     }
-    if (g_logo_state == state_fading_out && !fade_running(g_logo_fade)) {
-        fade_free(g_logo_fade);
+    if (g_logo_state == state_fading_out && !fade_handle_running(g_logo_fade)) {
+        fade_handle_release(g_logo_fade);
         draw = false;
         done = true;
     }
@@ -147,10 +126,7 @@ void attract_step_caution_text() {
     if (arcade_byte_read(task, 2) == 0) {
         arcade_byte_write(task, 2, 1);
         g_attract_title_return = 0;
-        text_layer_clear();
-        reg_set_w(reg_d0, 0);
-        reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-        text_palette_load();
+        text_layer_default_palette();
         arcade_word_write(task, work_line_offset, 0);
         arcade_word_write(task, work_line_position, caution_first_position);
         arcade_word_write(task, work_line_delay, 1);
@@ -281,12 +257,12 @@ void settings_notice_update_until_fade_out() {
             g_settings_notice_time = SETTINGS_NOTICE_FRAMES_HELD;
         } else if (g_stage_load_state == 0) {
             if (--g_settings_notice_time == 0) {
-                g_settings_notice_fade = start_fade(fade_to_black, settings_notice_fade_palettes_b.data());
+                g_settings_notice_fade = fade_started(fade_to_black, settings_notice_fade_palettes_b.data());
             }
         }
     }
-    if (g_settings_notice_time == 0 && !fade_running(g_settings_notice_fade)) {
-        fade_free(g_settings_notice_fade);
+    if (g_settings_notice_time == 0 && !fade_handle_running(g_settings_notice_fade)) {
+        fade_handle_release(g_settings_notice_fade);
         kept.restore();
         finished();
         return;
@@ -299,17 +275,17 @@ void settings_notice_update_until_fade_out() {
 void settings_notice_update_with_fade_in() {
     const RegisterImage kept;
     if ((settings_notice_begin_state & begin_fade_started) == 0) {
-        g_settings_notice_fade = start_fade(fade_in, settings_notice_fade_palettes.data());
+        g_settings_notice_fade = fade_started(fade_in, settings_notice_fade_palettes.data());
         settings_notice_begin_state |= begin_fade_started;
     }
     if ((settings_notice_begin_state & begin_fade_over) == 0) {
-        if (fade_running(g_settings_notice_fade)) {
+        if (fade_handle_running(g_settings_notice_fade)) {
             settings_notice_draw();
             kept.restore();
             running();
             return;
         }
-        fade_free(g_settings_notice_fade);
+        fade_handle_release(g_settings_notice_fade);
         g_settings_notice_fade = 0;
         g_settings_notice_shown = 1;
         settings_notice_begin_state |= begin_fade_over;

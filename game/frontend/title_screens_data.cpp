@@ -6,6 +6,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/tables/neutral_colours.hpp"
+#include "game/tables/neutral_fades.hpp"
 #include "game/tables/table_checks.hpp"
 
 const NoticeLine attract_step_caution_text_table[CAUTION_LINES] = {
@@ -71,38 +72,18 @@ constexpr std::array<NoticeGlyph, NOTICE_GLYPHS + 1> glyph_lines() {
     return glyphs;
 }
 
-constexpr std::uint16_t sprite_area = 0, background_area = 8, palette_bytes = 64, last_colour = 31;
-constexpr std::size_t fade_in_range_words = 7;
+constexpr std::uint16_t sprite_area = NEUTRAL_FADE_SPRITES, background_area = NEUTRAL_FADE_BACKGROUND;
 
 // Fade-in ranges of 32 colours from black: sprite palettes (area 0) or background palette 0
 // (area 8); the target links are stored at boot.
-struct FadeRange {
-    std::uint16_t area, palette;
-};
+using FadeRange = NeutralFadeRange;
 template <std::size_t N>
 consteval std::array<std::uint16_t, 1 + 7 * N> fade_in(const FadeRange (&ranges)[N], std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 7 * N> w{};
-    w[0] = N;
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::size_t at = 1 + i * fade_in_range_words;
-        w[at + 1] = ranges[i].area;
-        w[at + 2] = static_cast<std::uint16_t>(ranges[i].palette * palette_bytes);
-        w[at + 5] = last_colour;
-        w[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(w, {8, 2 * fade_in_range_words, N});
+    return neutral_fade_in(std::to_array(ranges), speed);
 }
 template <std::size_t N>
 consteval std::array<std::uint16_t, 1 + 4 * N> to_black(const FadeRange (&ranges)[N], std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 4 * N> w{};
-    w[0] = N;
-    for (std::size_t i = 0; i < N; ++i) {
-        w[1 + 4 * i] = ranges[i].area;
-        w[2 + 4 * i] = static_cast<std::uint16_t>(ranges[i].palette * palette_bytes);
-        w[3 + 4 * i] = last_colour;
-        w[4 + 4 * i] = speed;
-    }
-    return w;
+    return neutral_fade_to_black(std::to_array(ranges), speed);
 }
 
 // The Ivory Crown lettering: sprite palette 0's colours, then the panel's (background palette 0).

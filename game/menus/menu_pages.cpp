@@ -172,12 +172,42 @@ void menu_main_step1() {
 
 namespace {
 
-#if EMBER_EDITION
-void main_decide() {
+// The confirm of a main-page row: the page fades out, the confirm sound, the box goes.
+void main_decide_begin() {
     g_menu_main_fade_state = 2;
     sfx_menu_confirm();
     g_menu_box_alpha = 0;
     g_menu_box_fade_state = 0;
+}
+
+// The main-page rows both editions share: the ranking, the system option, save/load and the
+// debug option page. False for another row.
+bool main_shared_row(std::int8_t row) {
+    switch (row) {
+    case main_ranking:
+        g_menu_ranking_step = 0;
+        g_menu_ranking_cursor = 0;
+        g_menu_page = page_ranking;
+        return true;
+    case main_system_option:
+        menu_open_page(page_system_option, g_menu_system_option_step, g_menu_system_option_cursor);
+        return true;
+    case main_save_load:
+        menu_open_page(page_save_load, g_menu_save_load_step, g_menu_save_load_cursor);
+        return true;
+    case main_debug_option:
+        menu_open_page(page_debug_option, g_menu_debug_option_step, g_menu_debug_option_cursor);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The other rows are each edition's own (their rows and what they start differ).
+#if EMBER_EDITION
+void main_decide() {
+    main_decide_begin();
+    if (main_shared_row(g_menu_cursor)) return;
     switch (g_menu_cursor) {
     case main_game_start:
         g_ranking_entry_index = RANKING_NO_ENTRY;
@@ -189,25 +219,11 @@ void main_decide() {
         g_menu_task_phase = 2;
         g_menu_exit_code = exit_game_start;
         break;
-    case main_ranking:
-        g_menu_ranking_step = 0;
-        g_menu_ranking_cursor = 0;
-        g_menu_page = page_ranking;
-        break;
-    case main_system_option:
-        menu_open_page(page_system_option, g_menu_system_option_step, g_menu_system_option_cursor);
-        break;
-    case main_save_load:
-        menu_open_page(page_save_load, g_menu_save_load_step, g_menu_save_load_cursor);
-        break;
     case main_exit:
         g_menu_launch_step = 0;
         g_menu_launch_cursor = 0;
         g_menu_page = page_launch;
         g_menu_launch_kind = launch_play_mode;
-        break;
-    case main_debug_option:
-        menu_open_page(page_debug_option, g_menu_debug_option_step, g_menu_debug_option_cursor);
         break;
     default:
         break;
@@ -215,10 +231,7 @@ void main_decide() {
 }
 #else
 void main_decide() {
-    g_menu_main_fade_state = 2;
-    sfx_menu_confirm();
-    g_menu_box_alpha = 0;
-    g_menu_box_fade_state = 0;
+    main_decide_begin();
     const std::int8_t row = g_menu_cursor;
     const auto launch_question = [](std::uint8_t kind) {
         g_menu_launch_kind = kind;
@@ -242,6 +255,7 @@ void main_decide() {
             break;
         }
     }
+    if (main_shared_row(row)) return;
     switch (row) {
     case main_arcade:
         menu_open_page(page_arcade, g_menu_arcade_step, g_menu_arcade_cursor);
@@ -261,23 +275,9 @@ void main_decide() {
     case main_gallery:
         launch_question(launch_gallery);
         break;
-    case main_ranking:
-        g_menu_ranking_step = 0;
-        g_menu_ranking_cursor = 0;
-        g_menu_page = page_ranking;
-        break;
-    case main_system_option:
-        menu_open_page(page_system_option, g_menu_system_option_step, g_menu_system_option_cursor);
-        break;
-    case main_save_load:
-        menu_open_page(page_save_load, g_menu_save_load_step, g_menu_save_load_cursor);
-        break;
     case main_exit:
         fade_start_out();
         g_menu_task_phase = 2;
-        break;
-    case main_debug_option:
-        menu_open_page(page_debug_option, g_menu_debug_option_step, g_menu_debug_option_cursor);
         break;
     default:
         break;
@@ -300,8 +300,8 @@ void menu_main_step2() {
     g_menu_main_cursor = g_menu_cursor;
 #if !EMBER_EDITION
     if (ivory() && g_menu_cursor == main_ivory) {
-        std::uint8_t& value = menu_arcade_adjust_buffer[replay_save_row];
-        if (menu_value_step(value, 2)) g_setting_replay_save = value;
+        // The Ivory Crown edition's replay save row: the arcade page's value row.
+        menu_arcade_adjust();
         return;
     }
 #endif

@@ -192,8 +192,10 @@ void menu_launch_step1() {
     g_menu_alpha = MENU_ALPHA_HELP;
 }
 
-#if EMBER_EDITION
-void menu_launch_step2() {
+namespace {
+
+// The launch question's answer: left to "はい" (1), right to "いいえ" (0).
+void launch_cursor_move() {
     if (menu_newly_pressed(pad_button_left) && g_menu_launch_cursor == 0) {
         g_menu_launch_cursor = 1;
         g_pause_item_shrink = 0;
@@ -203,6 +205,15 @@ void menu_launch_step2() {
         g_pause_item_shrink = 0;
         sfx_menu_move();
     }
+}
+
+}  // namespace
+
+// What circle starts differs between the editions: the play mode there, the gallery or the
+// ember mode here.
+#if EMBER_EDITION
+void menu_launch_step2() {
+    launch_cursor_move();
     if (!menu_newly_pressed(pad_button_circle)) return;
     if (g_menu_launch_cursor == 1 && g_menu_launch_kind == launch_play_mode) {
         streams_stop();
@@ -214,30 +225,9 @@ void menu_launch_step2() {
     if (g_menu_launch_cursor == 0 || g_menu_launch_kind == launch_back) menu_back_to_main(g_menu_launch_step, nullptr, true);
 }
 
-void menu_launch_page() {
-    switch (g_menu_launch_step) {
-    case 0: menu_launch_step0(); break;
-    case 1: menu_launch_step1(); break;
-    case 2: menu_launch_step2(); break;
-    default: break;
-    }
-    if (g_menu_launch_step < launch_counting) return;
-    ++g_menu_launch_step;
-    if (g_menu_launch_step != launch_due) return;
-    executable_launch(executable_play_mode);
-    std::printf("kidou");
-}
 #else
 void menu_launch_step2() {
-    if (menu_newly_pressed(pad_button_left) && g_menu_launch_cursor == 0) {
-        g_menu_launch_cursor = 1;
-        g_pause_item_shrink = 0;
-        sfx_menu_move();
-    } else if (menu_newly_pressed(pad_button_right) && g_menu_launch_cursor == 1) {
-        g_menu_launch_cursor = 0;
-        g_pause_item_shrink = 0;
-        sfx_menu_move();
-    }
+    launch_cursor_move();
     if (!menu_newly_pressed(pad_button_circle)) return;
     if (g_menu_launch_cursor == 1) {
         if (g_menu_launch_kind != launch_gallery && g_menu_launch_kind != launch_ember) return;
@@ -259,16 +249,27 @@ void menu_launch_when_faded() {
     }
 }
 
+#endif
+
 void menu_launch_page() {
     switch (g_menu_launch_step) {
     case 0: menu_launch_step0(); break;
     case 1: menu_launch_step1(); break;
     case 2: menu_launch_step2(); break;
+#if !EMBER_EDITION
     case 3: menu_launch_when_faded(); break;
+#endif
     default: break;
     }
-}
+#if EMBER_EDITION
+    // The play mode starts once the count after the answer is due.
+    if (g_menu_launch_step < launch_counting) return;
+    ++g_menu_launch_step;
+    if (g_menu_launch_step != launch_due) return;
+    executable_launch(executable_play_mode);
+    std::printf("kidou");
 #endif
+}
 
 // ---- Ranking page ----
 

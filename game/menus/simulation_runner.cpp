@@ -38,22 +38,24 @@ constexpr std::size_t game_task_stage_word = 4;
 constexpr std::int16_t first_ship_type = 0, first_doll = 2;
 
 }  // namespace
+#endif
 
-// The second edition's first round as its ship select hands it over at the doll choice: the
-// edition round 0, the game task running, the starting side's ship and doll in the rules.
+// The simulation game as the game start hands it over: the sound and the fades stopped, the
+// attract demo off and the start mask given. The second edition's first round starts as its ship
+// select hands it over at the doll choice (the edition round 0, the game task running, the
+// starting side's ship and doll in the rules); the first edition's as the attract's mode-2 step
+// starts it.
 void game_test_simulation_start(int start_mask) {
     music_stop();
     sound_stop_effects();
     fades_reset();
     g_attract_demo = 0;
     g_attract_start_mask = static_cast<std::uint8_t>(start_mask);
+#if EMBER_EDITION
     g_game_mode = 2;
     ember_D_00290DC0 = 0;
     task_reset_all();
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     reg_set_w(reg_d0, task_game);
     task_start();
     arcade_word_write(reg_a0, game_task_stage_word, 0);
@@ -69,17 +71,10 @@ void game_test_simulation_start(int start_mask) {
     g_sim_rules.chosen_doll = first_doll;
     reg_set_w(reg_d0, task_simulation);
     task_start();
-}
 #else
-void game_test_simulation_start(int start_mask) {
-    music_stop();
-    sound_stop_effects();
-    fades_reset();
-    g_attract_demo = 0;
-    g_attract_start_mask = static_cast<std::uint8_t>(start_mask);
     attract_step_mode2_start();
-}
 #endif
+}
 
 GameTestSimulationReport game_test_simulation_report() {
     GameTestSimulationReport report{};

@@ -54,6 +54,19 @@ std::uint32_t zero_extended(std::int16_t word) { return static_cast<std::uint16_
 
 void rules_step(std::int16_t step) { g_sim_rules.step = step; }
 
+// The rules step: a boss start, enemy bullets on, the fixed rank and no death rule, the
+// difficulty, extend and ship stock from the rules, and the ships started.
+void rules_apply() {
+    g_simulation_boss_start = 1;
+    g_no_enemy_bullets = 0;
+    g_start_rule_rank = rank_rule_fixed;
+    g_start_rule_death = 0;
+    g_setting_difficulty = low_byte(g_sim_rules.difficulty);
+    g_setting_extend = low_byte(g_sim_rules.extend);
+    g_setting_ship_stock = low_byte(g_sim_rules.ship_stock);
+    simulation_ships_start();
+}
+
 }  // namespace
 
 const std::array<Routine, SIMULATION_TASK_PHASES> simulation_task_routines{
@@ -111,10 +124,7 @@ void simulation_task_begin() {
     }
     stage_doors_clear();
     std::printf("ember round[%d]\n", ember_D_00290DC0);
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     kept.restore();
     arcade_byte_write(reg_a5, phase_byte, phase_run);
 }
@@ -144,10 +154,7 @@ void simulation_task_begin() {
     task_start();
     arcade_word_write(reg_a0, game_task_stage_word, static_cast<std::uint16_t>(g_sim_rules.stage));
     stage_doors_clear();
-    text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_layer_default_palette();
     kept.restore();
     arcade_byte_write(reg_a5, phase_byte, phase_run);
 }
@@ -169,14 +176,7 @@ void simulation_task_run() {
         rules_step(step_fade + 1);
         break;
     case step_rules:
-        g_simulation_boss_start = 1;
-        g_no_enemy_bullets = 0;
-        g_start_rule_rank = rank_rule_fixed;
-        g_start_rule_death = 0;
-        g_setting_difficulty = low_byte(g_sim_rules.difficulty);
-        g_setting_extend = low_byte(g_sim_rules.extend);
-        g_setting_ship_stock = low_byte(g_sim_rules.ship_stock);
-        simulation_ships_start();
+        rules_apply();
         g_pad_input_locked = 1;
         if (ember_D_00290DC0 != 0) {
             ember_D_00290DBC = 1;
@@ -226,14 +226,7 @@ void simulation_task_run() {
     } else if (step < step_rules) {
         if (step > 0) rules_step(static_cast<std::int16_t>(step + 1));
     } else if (step == step_rules) {
-        g_simulation_boss_start = 1;
-        g_no_enemy_bullets = 0;
-        g_start_rule_rank = rank_rule_fixed;
-        g_start_rule_death = 0;
-        g_setting_difficulty = low_byte(g_sim_rules.difficulty);
-        g_setting_extend = low_byte(g_sim_rules.extend);
-        g_setting_ship_stock = low_byte(g_sim_rules.ship_stock);
-        simulation_ships_start();
+        rules_apply();
         rules_step(step_intro);
         g_pad_input_locked = 1;
     } else if (step == step_intro) {

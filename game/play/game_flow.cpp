@@ -101,8 +101,7 @@ void game_stage_set() {
     reg_set_w(reg_d0, g_stage_x4);
 }
 
-void game_stage_objects_clear() {
-    game_stage_signals_clear();
+void game_objects_clear() {
     enemies_reset();
     explosions_clear();
     debris_clear();
@@ -111,6 +110,11 @@ void game_stage_objects_clear() {
     sparks_clear();
     items_clear();
     bullets_clear();
+}
+
+void game_stage_objects_clear() {
+    game_stage_signals_clear();
+    game_objects_clear();
     reg_set_w(reg_d0, 1);
     task_start();
     arcade_long_set(g_ground_task_handle, reg_d0);

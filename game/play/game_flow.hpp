@@ -67,6 +67,9 @@ void game_init();
 void game_stage_set();
 // Clears the 22 stage signal words.
 void game_stage_signals_clear();
+// Every object pool emptied: enemies, explosions, debris, wrecks, the enemy animations, sparks,
+// items and bullets.
+void game_objects_clear();
 // Between stages: the signal words, every object pool, the enemy animations, and a new ground
 // task (work word +6 = 0) whose id goes to g_ground_task_handle.
 void game_stage_objects_clear();

@@ -7,6 +7,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/screen_clears.hpp"
 #include "game/frontend/text_palettes.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bullets.hpp"
@@ -355,9 +356,7 @@ void game_tasks_start() {
         game_ships_start();
         g_player_start_request = 0;
     }
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(g_default_text_palette.data());
-    text_palette_load();
+    text_palette_0_load(g_default_text_palette.data());
     stage_palettes_load();
     difficulty_apply();
 }

@@ -16,7 +16,7 @@ std::uint8_t g_mc_read_count_bad;
 
 namespace {
 
-constexpr std::uint8_t choice_yes = 0, choice_no = 1;
+constexpr std::uint8_t choice_yes = MC_CHOICE_YES, choice_no = MC_CHOICE_NO;
 constexpr std::uint8_t read_delay = 60;
 constexpr std::uint8_t no_data_frames = 180;
 constexpr std::uint8_t list_delay = 2;
@@ -48,34 +48,6 @@ void clear_file_flags() {
     for (std::uint32_t& flag : g_mc_file_loaded) flag = 0;
 }
 
-void load_question(const char* text, std::uint8_t first_answer) {
-    mc_title_draw();
-    mc_text_draw(text, MC_X_MESSAGE);
-    switch (g_mc_step) {
-    case 0:
-        g_mc_choice = first_answer;
-        g_mc_step = 1;
-        [[fallthrough]];
-    case 1:
-        if (mc_confirm_pressed()) {
-            if (g_mc_choice == choice_no) {
-                g_mc_step = 3;
-            } else {
-                mc_go_task(MC_TASK_ROUTE);
-            }
-        } else {
-            mc_answer_input();
-        }
-        break;
-    case 3:
-        mc_fade_and_end();
-        break;
-    default:
-        break;
-    }
-    mc_choice_draw();
-}
-
 // A read's sync: the byte count must be the whole of what was asked for; the file is closed
 // either way, and the mark fails the read after the close.
 void read_count_sync(int expected, std::uint8_t next) {
@@ -86,6 +58,78 @@ void read_count_sync(int expected, std::uint8_t next) {
     g_mc_step = next;
 }
 
+// Step 3 of a read of file after file: the listing's entry count. None: step 20, the file is
+// missing; with `check_listing`, a listing without the whole data file: step 37; otherwise the
+// open's retries and step 4.
+void listing_sync_step(int file, bool check_listing) {
+    int result = 0;
+    if (!mc_sync(&result)) return;
+    if (result < 1) {
+        g_mc_step = 20;
+    } else if (check_listing && !mc_listing_has_valid_data_file(file, result, false)) {
+        g_mc_step = 37;
+    } else {
+        g_mc_wait = MC_REQUEST_RETRIES;
+        g_mc_step = 4;
+    }
+}
+
+// Steps 4 and 5 of a read of file after file: the open request, then its descriptor in g_mc_fd
+// and the read's retries (true); a failed open goes to step 20, the file missing.
+bool open_steps(int file) {
+    if (g_mc_step == 4) {
+        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
+        return false;
+    }
+    int result = 0;
+    if (!mc_sync(&result)) return false;
+    if (result < 0) {
+        g_mc_step = 20;
+        return false;
+    }
+    g_mc_fd = result;
+    g_mc_wait = MC_REQUEST_RETRIES;
+    return true;
+}
+
+// Three steps from `first` of a read: the read of `bytes` into `buffer`, its count checked, the
+// close; a request refused too often goes to step 30.
+void read_close_steps(std::uint8_t first, void* buffer, int bytes) {
+    if (g_mc_step == first) {
+        mc_request_step(sceMcRead(g_mc_fd, buffer, bytes), static_cast<std::uint8_t>(first + 1), 30);
+    } else if (g_mc_step == first + 1) {
+        read_count_sync(bytes, static_cast<std::uint8_t>(first + 2));
+    } else {
+        mc_request_step(sceMcClose(g_mc_fd), static_cast<std::uint8_t>(first + 3), 30);
+    }
+}
+
+// Step 20 of a read of file after file: the file is missing, the task goes on to the next.
+void file_missing_step(int file) {
+    std::printf("file nasi[%d]\n", file);
+    ++g_mc_task_step;
+    g_mc_step = 0;
+}
+
+// Step 30 of a read of file after file: the buffer as it was, and the task's failure steps.
+void read_failed_step(int file) {
+    buffer_put_back(file);
+    std::printf("kaku load err[%d]\n", file);
+    g_mc_step = 0;
+    g_mc_task_step = 30;
+}
+
+// Steps 30 and 31 of a task that reads file after file: the failure sound, then the load-failed
+// message; true on circle.
+bool read_failure_steps() {
+    if (g_mc_task_step == 30) {
+        sfx_explosion_air_small();
+        g_mc_task_step = 31;
+        return false;
+    }
+    return mc_load_failed_step();
+}
+
 }  // namespace
 
 void mc_task_load_ask() {
@@ -94,26 +138,18 @@ void mc_task_load_ask() {
         return;
     }
     const int entry = g_mc_operation == MC_OP_AUTOLOAD ? MC_LOAD_ASK_AUTOLOAD : g_mc_file;
-    load_question(g_mc_msg_load_ask[entry], choice_no);
+    mc_question(g_mc_msg_load_ask[entry], choice_no, MC_TASK_ROUTE, true);
 }
 
-void mc_task_load_continue_ask() { load_question(g_mc_msg_load_continue, choice_no); }
+void mc_task_load_continue_ask() { mc_question(g_mc_msg_load_continue, choice_no, MC_TASK_ROUTE, true); }
 
 void mc_task_load_check_card() {
     mc_title_draw();
     if (g_mc_step == 1 || g_mc_step == 2) mc_text_draw(g_mc_msg_checking, MC_X_MESSAGE);
     const int file = g_mc_file;
-    int result = 0;
-    switch (g_mc_step) {
-    case 0:
-    case 1:
-        mc_settle_check_steps(20);
-        break;
-    case 2: {
-        const int code = mc_card_check(0);
-        if (code < 0) break;
+    if (g_mc_step <= 2) {
+        const int code = mc_check_card_steps();
         if (code == MC_CARD_READY) {
-            g_mc_wait = MC_REQUEST_RETRIES;
             if (g_mc_operation == MC_OP_AUTOLOAD) {
                 g_mc_step = 60;
             } else if (g_mc_operation == MC_OP_REPLAY_LIST || g_mc_operation == MC_OP_NEXT_PART) {
@@ -123,13 +159,11 @@ void mc_task_load_check_card() {
             }
         } else if (code == MC_CARD_UNFORMATTED) {
             g_mc_step = 40;
-        } else if (code == MC_CARD_FOREIGN) {
-            g_mc_step = 30;
-        } else {
-            g_mc_step = 20;
         }
-        break;
+        return;
     }
+    int result = 0;
+    switch (g_mc_step) {
     case 3:
         mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, data_path(file), 0, MC_LISTING_ENTRIES, card_directory), 4,
                         10);
@@ -222,9 +256,7 @@ void mc_task_read() {
         mc_wait_begin(g_mc_wait_timer, read_delay);
         break;
     case 1:
-        if (!mc_timer_done()) break;
-        g_mc_wait = MC_REQUEST_RETRIES;
-        g_mc_step = 2;
+        if (mc_timer_then_request()) g_mc_step = 2;
         break;
     case 2:
         mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 3, 30);
@@ -240,13 +272,9 @@ void mc_task_read() {
         g_mc_step = 4;
         break;
     case 4:
-        mc_request_step(sceMcRead(g_mc_fd, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file))), 5, 30);
-        break;
     case 5:
-        read_count_sync(static_cast<int>(mc_file_bytes(file)), 6);
-        break;
     case 6:
-        mc_request_step(sceMcClose(g_mc_fd), 7, 30);
+        read_close_steps(4, mc_file_buffer(file), static_cast<int>(mc_file_bytes(file)));
         break;
     case 7:
         if (!mc_sync(&result)) break;
@@ -306,36 +334,18 @@ void mc_read_step() {
                         20);
         break;
     case 3:
-        if (!mc_sync(&result)) break;
-        if (result < 1) {
-            g_mc_step = 20;
-        } else {
-            g_mc_wait = MC_REQUEST_RETRIES;
-            g_mc_step = 4;
-        }
+        listing_sync_step(file, false);
         break;
     case 4:
-        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
-        break;
     case 5:
-        if (!mc_sync(&result)) break;
-        if (result < 0) {
-            g_mc_step = 20;
-            break;
-        }
+        if (!open_steps(file)) break;
         std::printf("--file size[%d]--\n", static_cast<int>(card_directory[0].size));
-        g_mc_wait = MC_REQUEST_RETRIES;
-        g_mc_fd = result;
         g_mc_step = card_directory[0].size != CARD_GAME_FILE_BYTES ? 35 : 6;
         break;
     case 6:
-        mc_request_step(sceMcRead(g_mc_fd, g_mc_save_buf, static_cast<int>(CARD_GAME_FILE_BYTES)), 7, 30);
-        break;
     case 7:
-        read_count_sync(static_cast<int>(CARD_GAME_FILE_BYTES), 8);
-        break;
     case 8:
-        mc_request_step(sceMcClose(g_mc_fd), 9, 30);
+        read_close_steps(6, g_mc_save_buf, static_cast<int>(CARD_GAME_FILE_BYTES));
         break;
     case 9:
         if (!mc_sync(&result)) break;
@@ -362,15 +372,10 @@ void mc_read_step() {
         ++g_mc_task_step;
         break;
     case 20:
-        std::printf("file nasi[%d]\n", file);
-        ++g_mc_task_step;
-        g_mc_step = 0;
+        file_missing_step(file);
         break;
     case 30:
-        buffer_put_back(file);
-        std::printf("kaku load err[%d]\n", file);
-        g_mc_step = 0;
-        g_mc_task_step = 30;
+        read_failed_step(file);
         break;
     case 35:
         mc_request_step(sceMcClose(g_mc_fd), 36, 30);
@@ -432,11 +437,8 @@ void mc_task_read_checked() {
         mc_fade_and_end();
         break;
     case 30:
-        sfx_explosion_air_small();
-        g_mc_task_step = 31;
-        break;
     case 31:
-        if (!mc_load_failed_step()) break;
+        if (!read_failure_steps()) break;
         clear_file_flags();
         if (g_mc_auto != 0) {
             g_mc_task_step = 10;
@@ -476,38 +478,18 @@ void mc_replay_headers_read() {
             sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[file], 0, MC_PATTERN_ENTRIES, card_directory), 3, 20);
         break;
     case 3:
-        if (!mc_sync(&result)) break;
-        if (result < 1) {
-            g_mc_step = 20;
-        } else if (!mc_listing_has_valid_data_file(file, result, false)) {
-            g_mc_step = 37;
-        } else {
-            g_mc_wait = MC_REQUEST_RETRIES;
-            g_mc_step = 4;
-        }
+        listing_sync_step(file, true);
         break;
     case 4:
-        mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, data_path(file), mc_open_read), 5, 20);
-        break;
     case 5:
-        if (!mc_sync(&result)) break;
-        if (result < 0) {
-            g_mc_step = 20;
-            break;
-        }
+        if (!open_steps(file)) break;
         std::printf("--file size[%d]--\n", static_cast<int>(CARD_REPLAY_FILE_BYTES));
-        g_mc_fd = result;
-        g_mc_wait = MC_REQUEST_RETRIES;
         g_mc_step = 6;
         break;
     case 6:
-        mc_request_step(sceMcRead(g_mc_fd, &record, static_cast<int>(MC_REPLAY_HEAD_BYTES)), 7, 30);
-        break;
     case 7:
-        read_count_sync(static_cast<int>(MC_REPLAY_HEAD_BYTES), 8);
-        break;
     case 8:
-        mc_request_step(sceMcClose(g_mc_fd), 9, 30);
+        read_close_steps(6, &record, static_cast<int>(MC_REPLAY_HEAD_BYTES));
         break;
     case 9:
         if (!mc_sync(&result)) break;
@@ -529,15 +511,10 @@ void mc_replay_headers_read() {
         break;
     }
     case 20:
-        std::printf("file nasi[%d]\n", file);
-        ++g_mc_task_step;
-        g_mc_step = 0;
+        file_missing_step(file);
         break;
     case 30:
-        buffer_put_back(file);
-        std::printf("kaku load err[%d]\n", file);
-        g_mc_step = 0;
-        g_mc_task_step = 30;
+        read_failed_step(file);
         break;
     case 37:
         std::printf("--hason[%d]\n", file);
@@ -591,11 +568,8 @@ void mc_task_replay_list() {
         mc_fade_and_end();
         break;
     case 30:
-        sfx_explosion_air_small();
-        g_mc_task_step = 31;
-        break;
     case 31:
-        if (!mc_load_failed_step()) break;
+        if (!read_failure_steps()) break;
         replay_slot_infos_clear();
         g_mc_task_step = 20;
         break;

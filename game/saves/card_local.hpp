@@ -294,6 +294,27 @@ void mc_load_done_begin(std::uint8_t& counter);
 bool mc_load_done_step(std::uint8_t& counter, bool counted);
 // One frame of the load-failed message with the confirm line; true on circle.
 bool mc_load_failed_step();
+// The answers of a question box.
+inline constexpr std::uint8_t MC_CHOICE_YES = 0, MC_CHOICE_NO = 1;
+// Step 0 of a question without a wait: the first answer, and step 1 in the same frame.
+void mc_question_begin(std::uint8_t first_answer);
+// The answer taken: "いいえ" to step no_step, "はい" to task yes_task.
+void mc_answer_go(std::uint8_t no_step, std::uint8_t yes_task);
+// A frame of a question's answer: circle takes the answer (mc_answer_go), other frames move it.
+void mc_answer_step(std::uint8_t no_step, std::uint8_t yes_task);
+// Steps 0 to 2 of the load and save checks: the settle of a found card (mc_settle_check_steps,
+// no card to step 20), then at step 2 the check of the settled card, which returns its code (-1
+// otherwise, and while it runs). A ready card gets the request's retries in g_mc_wait; a foreign
+// card goes to step 30, no card to step 20; an unformatted card is the caller's.
+int mc_check_card_steps();
+// A question without a watch (the load and save questions and their continue questions): the
+// first answer at step 0, the answer input, and "いいえ" fading the message out. The load side
+// takes the answer in the frame of circle ("いいえ": step 3); the save side one frame later, at
+// step 3 ("いいえ": step 4). "はい" goes to task yes_task.
+void mc_question(const char* text, std::uint8_t first_answer, std::uint8_t yes_task, bool answer_at_circle);
+// The wait before a task's first request: true once g_mc_wait_timer has run out, the request's
+// retries then in g_mc_wait.
+bool mc_timer_then_request();
 
 // ---- Messages ----
 

@@ -98,3 +98,68 @@ bool mc_load_failed_step() {
     mc_confirm_draw();
     return mc_confirm_pressed();
 }
+
+void mc_question_begin(std::uint8_t first_answer) {
+    if (g_mc_step != 0) return;
+    g_mc_choice = first_answer;
+    g_mc_step = 1;
+}
+
+void mc_answer_go(std::uint8_t no_step, std::uint8_t yes_task) {
+    if (g_mc_choice == MC_CHOICE_NO) {
+        g_mc_step = no_step;
+    } else {
+        mc_go_task(yes_task);
+    }
+}
+
+void mc_answer_step(std::uint8_t no_step, std::uint8_t yes_task) {
+    if (mc_confirm_pressed()) {
+        mc_answer_go(no_step, yes_task);
+    } else {
+        mc_answer_input();
+    }
+}
+
+int mc_check_card_steps() {
+    if (g_mc_step < 2) {
+        mc_settle_check_steps(20);
+        return -1;
+    }
+    const int code = mc_card_check(0);
+    if (code == MC_CARD_READY) {
+        g_mc_wait = MC_REQUEST_RETRIES;
+    } else if (code == MC_CARD_FOREIGN) {
+        g_mc_step = 30;
+    } else if (code >= 0 && code != MC_CARD_UNFORMATTED) {
+        g_mc_step = 20;
+    }
+    return code;
+}
+
+bool mc_timer_then_request() {
+    if (!mc_timer_done()) return false;
+    g_mc_wait = MC_REQUEST_RETRIES;
+    return true;
+}
+
+void mc_question(const char* text, std::uint8_t first_answer, std::uint8_t yes_task, bool answer_at_circle) {
+    mc_title_draw();
+    mc_text_draw(text, MC_X_MESSAGE);
+    const std::uint8_t fade_step = answer_at_circle ? 3 : 4;
+    if (g_mc_step <= 1) {
+        mc_question_begin(first_answer);
+        if (!mc_confirm_pressed()) {
+            mc_answer_input();
+        } else if (answer_at_circle) {
+            mc_answer_go(fade_step, yes_task);
+        } else {
+            g_mc_step = 3;
+        }
+    } else if (g_mc_step == fade_step) {
+        mc_fade_and_end();
+    } else if (g_mc_step == 3) {
+        mc_answer_go(fade_step, yes_task);
+    }
+    mc_choice_draw();
+}

@@ -22,7 +22,7 @@ std::uint32_t g_mc_save_succeeded;
 
 namespace {
 
-constexpr std::uint8_t choice_yes = 0, choice_no = 1;
+constexpr std::uint8_t choice_yes = MC_CHOICE_YES, choice_no = MC_CHOICE_NO;
 constexpr std::uint8_t watch_period = 60;
 constexpr std::uint8_t question_delay = 3;
 constexpr std::uint8_t write_delay = 60;
@@ -88,38 +88,6 @@ void mc_card_check_restart() {
 
 namespace {
 
-// The questions without a watch (tasks 10 and 17): answer at step 0, "はい" to `yes_task`.
-void plain_question(const char* text, std::uint8_t first_answer, std::uint8_t yes_task) {
-    mc_title_draw();
-    mc_text_draw(text, MC_X_MESSAGE);
-    switch (g_mc_step) {
-    case 0:
-        g_mc_choice = first_answer;
-        g_mc_step = 1;
-        [[fallthrough]];
-    case 1:
-        if (mc_confirm_pressed()) {
-            g_mc_step = 3;
-        } else {
-            mc_answer_input();
-        }
-        break;
-    case 3:
-        if (g_mc_choice == choice_no) {
-            g_mc_step = 4;
-        } else {
-            mc_go_task(yes_task);
-        }
-        break;
-    case 4:
-        mc_fade_and_end();
-        break;
-    default:
-        break;
-    }
-    mc_choice_draw();
-}
-
 // A message with the confirm line: on circle to step `next` (or the continue question when next
 // is 0xFF).
 constexpr std::uint8_t to_save_continue = 0xFF;
@@ -131,6 +99,12 @@ void confirm_then(std::uint8_t next) {
     } else {
         g_mc_step = next;
     }
+}
+
+// A message with the confirm line that goes on to the continue question.
+void message_then_continue(const char* text) {
+    mc_text_draw(text, MC_X_MESSAGE);
+    confirm_then(to_save_continue);
 }
 
 // Tasks 13, 18 and 30: the questions with a watch.
@@ -172,8 +146,7 @@ void watched_question(const char* text, bool (*bad_code)(int), void (*on_yes)())
         break;
     }
     case 20:
-        mc_text_draw(g_mc_msg_no_card, MC_X_MESSAGE);
-        confirm_then(to_save_continue);
+        message_then_continue(g_mc_msg_no_card);
         break;
     default:
         break;
@@ -264,35 +237,25 @@ void mc_task_save_ask() {
         mc_go_task(MC_TASK_ROUTE);
         return;
     }
-    plain_question(g_mc_msg_save_to_card_ask[g_mc_file], choice_no, MC_TASK_ROUTE);
+    mc_question(g_mc_msg_save_to_card_ask[g_mc_file], choice_no, MC_TASK_ROUTE, false);
 }
 
-void mc_task_save_continue_ask() { plain_question(g_mc_msg_save_continue, choice_yes, MC_TASK_ROUTE); }
+void mc_task_save_continue_ask() { mc_question(g_mc_msg_save_continue, choice_yes, MC_TASK_ROUTE, false); }
 
 void mc_task_save_check_card() {
     mc_title_draw();
     if (g_mc_step >= 1 && g_mc_step <= 7) mc_text_draw(g_mc_msg_checking, MC_X_MESSAGE);
-    int result = 0;
-    switch (g_mc_step) {
-    case 0:
-    case 1:
-        mc_settle_check_steps(20);
-        break;
-    case 2: {
-        const int code = mc_card_check(0);
-        if (code < 0) break;
+    if (g_mc_step <= 2) {
+        const int code = mc_check_card_steps();
         if (code == MC_CARD_READY) {
-            g_mc_wait = MC_REQUEST_RETRIES;
             g_mc_step = 3;
         } else if (code == MC_CARD_UNFORMATTED) {
             mc_go_task(MC_TASK_FORMAT_ASK);
-        } else if (code == MC_CARD_FOREIGN) {
-            g_mc_step = 30;
-        } else {
-            g_mc_step = 20;
         }
-        break;
+        return;
     }
+    int result = 0;
+    switch (g_mc_step) {
     case 3:
         g_mc_directory_without_data = 0;
         mc_request_step(sceMcGetDir(g_mc_port, g_mc_slot, g_mc_dir_patterns[g_mc_file], 0, MC_PATTERN_ENTRIES,
@@ -388,12 +351,10 @@ void mc_task_make_directory() {
         break;
     }
     case 20:
-        mc_text_draw(g_mc_msg_no_card, MC_X_MESSAGE);
-        confirm_then(to_save_continue);
+        message_then_continue(g_mc_msg_no_card);
         break;
     case 30:
-        mc_text_draw(g_mc_msg_save_failed, MC_X_MESSAGE);
-        confirm_then(to_save_continue);
+        message_then_continue(g_mc_msg_save_failed);
         break;
     default:
         break;
@@ -428,9 +389,7 @@ void mc_task_write() {
         mc_wait_begin(g_mc_wait_timer, write_delay);
         break;
     case 1:
-        if (!mc_timer_done()) break;
-        g_mc_wait = MC_REQUEST_RETRIES;
-        g_mc_step = g_mc_overwrite_confirmed != 0 ? 36 : 2;
+        if (mc_timer_then_request()) g_mc_step = g_mc_overwrite_confirmed != 0 ? 36 : 2;
         break;
     case 2:
         mc_request_step(sceMcOpen(g_mc_port, g_mc_slot, mc_icon_sys_path(file), mc_open_write), 3, 45);
@@ -521,8 +480,7 @@ void mc_task_write() {
         g_mc_step = 46;
         break;
     case 46:
-        mc_text_draw(g_mc_msg_save_failed, MC_X_MESSAGE);
-        confirm_then(to_save_continue);
+        message_then_continue(g_mc_msg_save_failed);
         break;
     case 48:
         sfx_explosion_air_small();
@@ -557,9 +515,7 @@ void mc_task_format() {
         mc_wait_begin(g_mc_wait_timer, format_delay);
         break;
     case 1:
-        if (!mc_timer_done()) break;
-        g_mc_wait = MC_REQUEST_RETRIES;
-        g_mc_step = 2;
+        if (mc_timer_then_request()) g_mc_step = 2;
         break;
     case 2:
         mc_request_step(sceMcGetInfo(0, 0, &g_mc_card_type, &g_mc_card_free_kilobytes, &g_mc_card_formatted), 3, 10);
@@ -603,15 +559,7 @@ void mc_task_unformat_ask() {
         mc_wait_step(g_mc_wait_timer);
         break;
     case 2:
-        if (mc_confirm_pressed()) {
-            if (g_mc_choice == choice_no) {
-                g_mc_step = 4;
-            } else {
-                mc_go_task(MC_TASK_ROUTE);
-            }
-        } else {
-            mc_answer_input();
-        }
+        mc_answer_step(4, MC_TASK_ROUTE);
         break;
     case 4:
         mc_fade_and_end();

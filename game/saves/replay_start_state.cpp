@@ -57,14 +57,7 @@ static_assert(runs_fit(), "the runs lie in order inside both records and end wit
 std::uint8_t* start_state() { return pc_replay + REPLAY_IMAGE_START_STATE; }
 
 void game_clear() {
-    enemies_reset();
-    explosions_clear();
-    debris_clear();
-    wrecks_clear();
-    enemy_anims_clear();
-    sparks_clear();
-    items_clear();
-    bullets_clear();
+    game_objects_clear();
     game_state_clear();
     pickups_clear();
     scores_reset();

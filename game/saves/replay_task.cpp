@@ -79,12 +79,6 @@ const std::uint8_t* snapshot() { return pc_replay + REPLAY_IMAGE_SNAPSHOT; }
 std::uint16_t snapshot_word(std::size_t offset) { return replay_image_word(snapshot(), offset); }
 std::uint16_t header(std::size_t offset) { return g_replay_header[offset / 2]; }
 
-void text_palette_0_set(ArcadeColor* colours) {
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(colours);
-    text_palette_load();
-}
-
 void white_box(int alpha) { gfx_draw_color_box(0, 0, box_width, box_height, box_depth, alpha, white, white, white); }
 
 // Task 20 at a sub-screen, for the next frame; reg_d0 and reg_a0 as the caller had them.
@@ -120,8 +114,7 @@ void run_start() {
         set_step(0);
         game_task_start(header(rh::stage));
         stage_doors_clear();
-        text_layer_clear();
-        text_palette_0_set(g_default_text_palette.data());
+        text_layer_default_palette();
         replay_header_save();
         return;
     }
@@ -213,7 +206,7 @@ void result_quit_run() {
 void result_menu() {
     if (phase() == phase_begin) {
         text_layer_clear();
-        text_palette_0_set(text_palette_0.data());
+        text_palette_0_load(text_palette_0.data());
         set_phase(phase_run);
         set_step(result_fading_in);
         result_menu_reset();
@@ -262,7 +255,7 @@ void result_menu() {
 void exit_to_menus() {
     if (phase() == phase_begin) {
         text_layer_clear();
-        text_palette_0_set(text_palette_0.data());
+        text_palette_0_load(text_palette_0.data());
         set_phase(phase_run);
         set_step(0);
         return;
@@ -552,8 +545,7 @@ void replay_playback_begin() {
     }
     game_task_start(header(rh::stage));
     stage_doors_clear();
-    text_layer_clear();
-    text_palette_0_set(g_default_text_palette.data());
+    text_layer_default_palette();
     label_draw(nullptr, 0, 0, nullptr);
     replay_header_save();
 }

@@ -12,10 +12,15 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/tables/table_checks.hpp"
 
+// A range's speed that is the script's own: the speed given to the builder.
+inline constexpr std::uint16_t NEUTRAL_FADE_SCRIPT_SPEED = 0xFFFF;
+
 // A palette a range covers: the fade area (NEUTRAL_FADE_SPRITES, NEUTRAL_FADE_BACKGROUND or
-// NEUTRAL_FADE_TEXT) and the palette's number in that bank.
+// NEUTRAL_FADE_TEXT) and the palette's number in that bank; a speed code of its own, or the
+// script's.
 struct NeutralFadeRange {
     std::uint16_t area, palette;
+    std::uint16_t speed = NEUTRAL_FADE_SCRIPT_SPEED;
 };
 inline constexpr std::uint16_t NEUTRAL_FADE_SPRITES = 0, NEUTRAL_FADE_BACKGROUND = 8, NEUTRAL_FADE_TEXT = 16;
 
@@ -32,39 +37,39 @@ constexpr std::uint16_t offset_of(NeutralFadeRange r) {
     return static_cast<std::uint16_t>(r.palette * colours_of(r.area) * sizeof(ArcadeColor));
 }
 constexpr std::uint16_t last_of(NeutralFadeRange r) { return static_cast<std::uint16_t>(colours_of(r.area) - 1); }
+
+// The fade-ins and fade-outs: a fade-in range leads with its start colour, then both hold the
+// area, the palette's offset, the target link (stored at boot), the last colour and the speed.
+template <std::size_t N, bool FadeIn>
+consteval std::array<std::uint16_t, 1 + (FadeIn ? 7 : 6) * N> toward_targets(
+    const std::array<NeutralFadeRange, N>& ranges, std::uint16_t speed, std::uint16_t start_colour) {
+    constexpr std::size_t lead = FadeIn ? 1 : 0, range_words = 6 + lead;
+    std::array<std::uint16_t, 1 + range_words * N> w{};
+    w[0] = N;
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t at = 1 + range_words * i + lead;
+        if (FadeIn) w[at - 1] = start_colour;
+        w[at] = ranges[i].area;
+        w[at + 1] = offset_of(ranges[i]);
+        w[at + 4] = last_of(ranges[i]);
+        w[at + 5] = ranges[i].speed != NEUTRAL_FADE_SCRIPT_SPEED ? ranges[i].speed : speed;
+    }
+    return slot_placeholders_stamp(w, {2 + 2 * (lead + 2), 2 * range_words, N});
+}
 }  // namespace neutral_fade_detail
 
 // A fade-in from `start_colour` to each range's target (links at byte 8, every 14 bytes).
 template <std::size_t N>
 consteval std::array<std::uint16_t, 1 + 7 * N> neutral_fade_in(const std::array<NeutralFadeRange, N>& ranges,
                                                                std::uint16_t speed, std::uint16_t start_colour = 0) {
-    std::array<std::uint16_t, 1 + 7 * N> w{};
-    w[0] = N;
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::size_t at = 1 + 7 * i;
-        w[at] = start_colour;
-        w[at + 1] = ranges[i].area;
-        w[at + 2] = neutral_fade_detail::offset_of(ranges[i]);
-        w[at + 5] = neutral_fade_detail::last_of(ranges[i]);
-        w[at + 6] = speed;
-    }
-    return slot_placeholders_stamp(w, {8, 14, N});
+    return neutral_fade_detail::toward_targets<N, true>(ranges, speed, start_colour);
 }
 
 // A fade-out toward each range's target (links at byte 6, every 12 bytes).
 template <std::size_t N>
 consteval std::array<std::uint16_t, 1 + 6 * N> neutral_fade_out(const std::array<NeutralFadeRange, N>& ranges,
                                                                 std::uint16_t speed) {
-    std::array<std::uint16_t, 1 + 6 * N> w{};
-    w[0] = N;
-    for (std::size_t i = 0; i < N; ++i) {
-        const std::size_t at = 1 + 6 * i;
-        w[at] = ranges[i].area;
-        w[at + 1] = neutral_fade_detail::offset_of(ranges[i]);
-        w[at + 4] = neutral_fade_detail::last_of(ranges[i]);
-        w[at + 5] = speed;
-    }
-    return slot_placeholders_stamp(w, {6, 12, N});
+    return neutral_fade_detail::toward_targets<N, false>(ranges, speed, 0);
 }
 
 // A fade to black (no links).
@@ -78,17 +83,39 @@ consteval std::array<std::uint16_t, 1 + 4 * N> neutral_fade_to_black(const std::
         w[at] = ranges[i].area;
         w[at + 1] = neutral_fade_detail::offset_of(ranges[i]);
         w[at + 2] = neutral_fade_detail::last_of(ranges[i]);
-        w[at + 3] = speed;
+        w[at + 3] = ranges[i].speed != NEUTRAL_FADE_SCRIPT_SPEED ? ranges[i].speed : speed;
     }
     return w;
 }
 
+// Ranges over the sprite palettes listed.
+template <std::size_t N, class Palette>
+consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const Palette (&palettes)[N]) {
+    std::array<NeutralFadeRange, N> r{};
+    for (std::size_t i = 0; i < N; ++i) r[i] = {NEUTRAL_FADE_SPRITES, static_cast<std::uint16_t>(palettes[i])};
+    return r;
+}
+template <std::size_t N, class Palette>
+consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const std::array<Palette, N>& palettes) {
+    std::array<NeutralFadeRange, N> r{};
+    for (std::size_t i = 0; i < N; ++i) r[i] = {NEUTRAL_FADE_SPRITES, static_cast<std::uint16_t>(palettes[i])};
+    return r;
+}
+
+// The start colour of the flashes: white.
+inline constexpr std::uint16_t NEUTRAL_FADE_WHITE = 0x7FFF;
+
+// Ranges over the palettes first .. first + N - 1 of one area.
+template <std::size_t N>
+consteval std::array<NeutralFadeRange, N> neutral_ranges(std::uint16_t area, std::uint16_t first) {
+    std::array<NeutralFadeRange, N> r{};
+    for (std::size_t i = 0; i < N; ++i) r[i] = {area, static_cast<std::uint16_t>(first + i)};
+    return r;
+}
 // Ranges over sprite palettes first .. first + N - 1.
 template <std::size_t N>
 consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges(std::uint16_t first) {
-    std::array<NeutralFadeRange, N> r{};
-    for (std::size_t i = 0; i < N; ++i) r[i] = {NEUTRAL_FADE_SPRITES, static_cast<std::uint16_t>(first + i)};
-    return r;
+    return neutral_ranges<N>(NEUTRAL_FADE_SPRITES, first);
 }
 
 // The speed of these fades: fade_speeds entry 3, one unit a frame, so a range arrives in 32 frames.

@@ -33,45 +33,19 @@ std::vector<int> steps_of(const std::string& out) {
     return steps;
 }
 
-struct RunnerRun {
-    ProcessResult process;
-    std::string digest;
-};
-
 TEST(AttractDemoRunner, TheCycleIntoTheDemoRepeatsItsDigestInBothEditions) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    struct Edition {
-        const char* name;
-        const char* mode;
-        const char* frames;
-    };
-    const Edition editions[] = {{"play", "1", play_frames}, {"ember", "2", ember_frames}};
-    std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const Edition& e = editions[i / 2];
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc] {
-            RunnerRun r;
-            r.process = run_headless_runner(
-                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", e.frames, "--attract-steps"}, home,
-                home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunnerOutcome> results = run_each_edition_twice(
+        [&disc](int e) {
+            return std::vector<std::string>{"--disc", disc, "--frames", e == 0 ? play_frames : ember_frames,
+                                            "--attract-steps"};
+        },
+        temp.path(), guard_seconds);
     for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(editions[e].name);
-        for (const RunnerRun* r : {&results[2 * e], &results[2 * e + 1]}) {
-            EXPECT_FALSE(r->process.timed_out);
-            EXPECT_EQ(r->process.exit_code, 0) << r->process.err;
-            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
-        }
-        EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(results[2 * e], results[2 * e + 1]);
         EXPECT_EQ(results[2 * e].process.out, results[2 * e + 1].process.out);
         const std::string& out = results[2 * e].process.out;
         EXPECT_NE(out.find("attract step 17 "), std::string::npos) << out;

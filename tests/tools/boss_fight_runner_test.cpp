@@ -22,11 +22,6 @@ namespace {
 // The four runs of a fight go side by side; the longest is some 6700 frames.
 constexpr int guard_seconds = 600;
 
-struct RunnerRun {
-    ProcessResult process;
-    std::string digest;
-};
-
 // The frame printed in "stage clear FRAME", or -1 without one.
 int stage_clear_frame(const std::string& out) {
     const std::size_t at = out.find("stage clear ");
@@ -48,37 +43,18 @@ TEST_P(BossFightRunner, AShipHoldingItsShotBeatsTheBossAndTheStageClearFollows) 
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string script = temp.file("shot.txt");
     std::ofstream(script, std::ios::binary) << "0 0 0080\n";  // square: the default shot button
-    struct Edition {
-        const char* name;
-        const char* mode;
-    };
-    const Edition editions[] = {{"play", "1"}, {"ember", "2"}};
-    std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const Edition& e = editions[i / 2];
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc, &script, fight] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames",
-                                             fight.frames, "--boss-start", fight.boss_start, "--script", script,
-                                             "--invincible", "--until-stage-clear"},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunnerOutcome> results = run_each_edition_twice(
+        [&](int) {
+            return std::vector<std::string>{"--disc", disc, "--frames", fight.frames, "--boss-start", fight.boss_start,
+                                            "--script", script, "--invincible", "--until-stage-clear"};
+        },
+        temp.path(), guard_seconds);
     for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(editions[e].name);
-        for (const RunnerRun* r : {&results[2 * e], &results[2 * e + 1]}) {
-            EXPECT_FALSE(r->process.timed_out);
-            EXPECT_EQ(r->process.exit_code, 0) << r->process.err;
-            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(results[2 * e], results[2 * e + 1]);
+        for (const RunnerOutcome* r : {&results[2 * e], &results[2 * e + 1]}) {
             EXPECT_GT(stage_clear_frame(r->process.out), 0) << "the boss is beaten and the stage clear begins";
         }
-        EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
         EXPECT_EQ(stage_clear_frame(results[2 * e].process.out), stage_clear_frame(results[2 * e + 1].process.out));
     }
 }

@@ -26,23 +26,12 @@ TEST(FinalBossRunner, TheStageFiveBossStartRepeatsItsDigest) {
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     // By frame 240 the final boss has entered and runs its entrance.
-    const struct {
-        const char* edition;
-        const char* mode;
-    } editions[] = {{"play", "1"}, {"ember", "2"}};
-    for (const auto& e : editions) {
-        SCOPED_TRACE(e.edition);
-        std::string digests[2];
-        for (std::string& digest : digests) {
-            const ProcessResult r = run_headless_runner(
-                {"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "240", "--boss-start", "5"},
-                temp.path().string(), temp.path().string(), guard_seconds, {});
-            EXPECT_FALSE(r.timed_out);
-            ASSERT_EQ(r.exit_code, 0) << r.err;
-            digest = runner_digest(r.out);
-        }
-        EXPECT_FALSE(digests[0].empty());
-        EXPECT_EQ(digests[0], digests[1]);
+    const std::vector<RunnerOutcome> outcomes = run_each_edition_twice_in_turn(
+        [&disc](int) { return std::vector<std::string>{"--disc", disc, "--frames", "240", "--boss-start", "5"}; },
+        temp.path(), guard_seconds);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(outcomes[2 * e], outcomes[2 * e + 1]);
     }
 }
 
@@ -57,28 +46,16 @@ TEST(FinalBossRunner, AllFormsToTheStageClearTwiceInBothEditions) {
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string script = temp.file("shot.txt");
     std::ofstream(script, std::ios::binary) << "0 0 0080\n";
-    const struct {
-        const char* edition;
-        const char* mode;
-    } editions[] = {{"play", "1"}, {"ember", "2"}};
-    std::vector<std::future<ProcessResult>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const auto& e = editions[i / 2];
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc, &script] {
-            return run_headless_runner({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "40000",
-                                        "--boss-start", "5", "--script", script, "--invincible", "--until-stage-clear"},
-                                       home, home, 3000);
-        }));
-    }
-    std::vector<ProcessResult> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunnerOutcome> outcomes = run_each_edition_twice(
+        [&](int) {
+            return std::vector<std::string>{"--disc", disc, "--frames", "40000", "--boss-start", "5", "--script", script,
+                                            "--invincible", "--until-stage-clear"};
+        },
+        temp.path(), 3000);
     for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(editions[e].edition);
-        for (const ProcessResult* r : {&results[2 * e], &results[2 * e + 1]}) {
-            EXPECT_FALSE(r->timed_out);
-            EXPECT_EQ(r->exit_code, 0) << r->err;
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(outcomes[2 * e], outcomes[2 * e + 1]);
+        for (const ProcessResult* r : {&outcomes[2 * e].process, &outcomes[2 * e + 1].process}) {
             EXPECT_NE(r->out.find("stage clear "), std::string::npos) << "all forms beaten";
             if (e == 1) {
                 std::size_t at = 0;
@@ -93,8 +70,6 @@ TEST(FinalBossRunner, AllFormsToTheStageClearTwiceInBothEditions) {
                 EXPECT_EQ(r->out.find("att "), std::string::npos) << "play-mode has no twins";
             }
         }
-        EXPECT_FALSE(runner_digest(results[2 * e].out).empty());
-        EXPECT_EQ(runner_digest(results[2 * e].out), runner_digest(results[2 * e + 1].out));
     }
 }
 

@@ -20,42 +20,19 @@ constexpr int guard_seconds = 120;
 constexpr const char* take_at = "60";
 constexpr const char* frames = "900";
 
-struct RunnerRun {
-    ProcessResult process;
-    std::string digest;
-};
-
 TEST(GameOverRunner, AGameOutOfShipsReachesTheAfterGameStepWithOneDigestInBothEditions) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    struct Edition {
-        const char* name;
-        const char* mode;
-    };
-    const Edition editions[] = {{"play", "1"}, {"ember", "2"}};
-    std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const Edition& e = editions[i / 2];
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [&e, home, &disc] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", frames,
-                                             "--game", "0:2", "--take-ships", take_at},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunnerOutcome> results = run_each_edition_twice(
+        [&disc](int) {
+            return std::vector<std::string>{"--disc", disc, "--frames", frames, "--game", "0:2", "--take-ships", take_at};
+        },
+        temp.path(), guard_seconds);
     for (int e = 0; e < 2; ++e) {
-        SCOPED_TRACE(editions[e].name);
-        for (const RunnerRun* r : {&results[2 * e], &results[2 * e + 1]}) {
-            EXPECT_FALSE(r->process.timed_out);
-            EXPECT_EQ(r->process.exit_code, 0) << r->process.err;
-            EXPECT_EQ(r->digest.size(), 16u) << r->process.out;
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(results[2 * e], results[2 * e + 1]);
+        for (const RunnerOutcome* r : {&results[2 * e], &results[2 * e + 1]}) {
             EXPECT_NE(r->process.out.find("ships taken "), std::string::npos) << r->process.out;
             EXPECT_NE(r->process.out.find("attract step 18 "), std::string::npos) << r->process.out;
             // A one-player game on the first edition's default settings without a continue
@@ -64,7 +41,6 @@ TEST(GameOverRunner, AGameOutOfShipsReachesTheAfterGameStepWithOneDigestInBothEd
                 EXPECT_NE(r->process.out.find("-----pass word ok!!---[1]---\n"), std::string::npos) << r->process.out;
             }
         }
-        EXPECT_EQ(results[2 * e].digest, results[2 * e + 1].digest);
         EXPECT_EQ(results[2 * e].process.out, results[2 * e + 1].process.out);
     }
 }

@@ -24,10 +24,7 @@ struct EditionCase {
 };
 const EditionCase editions[] = {{"play", "1"}, {"ember", "2"}};
 
-struct RunResult {
-    ProcessResult process;
-    std::string digest;  // the value of the last output line "digest ...", empty when absent
-};
+using RunResult = RunnerOutcome;
 
 class HeadlessRunner : public ::testing::Test {
 protected:
@@ -73,11 +70,7 @@ std::string line_with(const std::string& out, const std::string& text) {
     return out.substr(begin, out.find('\n', at) - begin);
 }
 
-void expect_success(const RunResult& r) {
-    EXPECT_FALSE(r.process.timed_out);
-    EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
-    EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
-}
+void expect_success(const RunResult& r) { expect_runner_success(r); }
 
 TEST_F(HeadlessRunner, SixHundredFramesTwiceGiveTheSameDigestAfterTheBootLines) {
     for (const auto& e : editions) {
@@ -105,21 +98,9 @@ TEST_F(HeadlessRunner, SixHundredFramesTwiceGiveTheSameDigestAfterTheBootLines) 
 // console clock is the runner's fixed one, so the run repeats to the digest. The four runs are
 // long: they run side by side, each in a home of its own.
 TEST_F(HeadlessRunner, TheAttractCycleRepeatsItsDigest) {
-    std::vector<std::future<RunResult>> runs;
-    for (int i = 0; i < 4; ++i) {
-        const EditionCase& e = editions[i / 2];
-        const std::string home = temp.file("attract-home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [this, &e, home] {
-            RunResult r;
-            r.process = run_headless_runner({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "720"},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunResult> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunResult> results = run_each_edition_twice(
+        [this](int) { return std::vector<std::string>{"--disc", disc, "--frames", "720"}; }, temp.path(), guard_seconds,
+        "attract-home-");
     for (int e = 0; e < 2; ++e) {
         SCOPED_TRACE(editions[e].edition);
         const RunResult& first = results[2 * e];

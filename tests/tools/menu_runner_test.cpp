@@ -34,38 +34,17 @@ constexpr const char* script_text =
     "1060 0 0020\n1062 0 0000\n";
 constexpr const char* frames = "1140";
 
-struct RunnerRun {
-    ProcessResult process;
-    std::string digest;
-};
-
 TEST(MenuRunner, TitleStartArcadeAndGameStartRepeatTheirDigest) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string script = temp.file("menu.txt");
     std::ofstream(script, std::ios::binary) << script_text;
-    std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 2; ++i) {
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [home, &disc, &script] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", "play", "--mode", "1", "--disc", disc, "--frames", frames,
-                                             "--script", script},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
-    for (const RunnerRun& r : results) {
-        EXPECT_FALSE(r.process.timed_out);
-        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
-        EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
-    }
-    EXPECT_EQ(results[0].digest, results[1].digest);
+    const std::vector<std::string> arguments = {"--edition", "play", "--mode", "1", "--disc", disc, "--frames", frames,
+                                                "--script", script};
+    const std::vector<RunnerOutcome> results =
+        run_headless_runners_side_by_side({arguments, arguments}, temp.path(), guard_seconds);
+    expect_runs_alike(results[0], results[1]);
     EXPECT_EQ(results[0].process.out, results[1].process.out);
     EXPECT_NE(results[0].process.out.find("--date [4][5][12][34][56]\n"), std::string::npos) << results[0].process.out;
 }

@@ -62,40 +62,28 @@ std::string ember_script(int port) {
 }
 constexpr const char* ember_frames = "900";
 
-struct RunnerRun {
-    ProcessResult process;
-    std::string digest;
-};
-
 void games_repeat_their_digests(const char* edition, const char* mode) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    std::vector<std::future<RunnerRun>> runs;
+    std::vector<std::vector<std::string>> argument_lists;
     for (int i = 0; i < 4; ++i) {
         const bool two = i >= 2;
         const std::string path = temp.file(two ? "two.txt" : "one.txt");
         std::ofstream(path, std::ios::binary) << script(two);
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [=] {
-            RunnerRun r;
-            r.process = run_headless_runner(
-                {"--edition", edition, "--mode", mode, "--disc", disc, "--frames", frames, "--script", path}, home, home,
-                guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
+        argument_lists.push_back(
+            {"--edition", edition, "--mode", mode, "--disc", disc, "--frames", frames, "--script", path});
     }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
-    for (const RunnerRun& r : results) {
-        EXPECT_FALSE(r.process.timed_out);
-        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
-        EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
+    const std::vector<RunnerOutcome> results =
+        run_headless_runners_side_by_side(argument_lists, temp.path(), guard_seconds);
+    {
+        SCOPED_TRACE("one player");
+        expect_runs_alike(results[0], results[1]);
     }
-    EXPECT_EQ(results[0].digest, results[1].digest) << "one player";
-    EXPECT_EQ(results[2].digest, results[3].digest) << "two players";
+    {
+        SCOPED_TRACE("two players");
+        expect_runs_alike(results[2], results[3]);
+    }
     EXPECT_NE(results[0].digest, results[2].digest);
 }
 
@@ -105,29 +93,19 @@ TEST(SelectRunner, PlayerOneAndPlayerTwoGamesRepeatTheirDigestsInEmber) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    std::vector<std::future<RunnerRun>> runs;
+    std::vector<std::vector<std::string>> argument_lists;
     for (int i = 0; i < 4; ++i) {
         const int port = i >= 2 ? 1 : 0;
         const std::string path = temp.file("port" + std::to_string(port) + ".txt");
         std::ofstream(path, std::ios::binary) << ember_script(port);
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [=] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames",
-                                             ember_frames, "--script", path, "--attract-steps"},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
+        argument_lists.push_back({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", ember_frames,
+                                  "--script", path, "--attract-steps"});
     }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<RunnerOutcome> results =
+        run_headless_runners_side_by_side(argument_lists, temp.path(), guard_seconds);
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const RunnerRun& r = results[i];
-        EXPECT_FALSE(r.process.timed_out);
-        EXPECT_EQ(r.process.exit_code, 0) << r.process.err;
-        EXPECT_EQ(r.digest.size(), 16u) << r.process.out;
+        const RunnerOutcome& r = results[i];
+        expect_runner_success(r);
         // The card check, the loading step, the menu, GAME START (dated), the ship select, then the
         // first round.
         const std::string& out = r.process.out;
@@ -155,22 +133,12 @@ TEST(SelectRunner, AWholeEmberGamePlaysBothRoundsAndEntersTheSecondRoundsRanking
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string path = temp.file("shot.txt");
     std::ofstream(path, std::ios::binary) << "0 0 0080\n";
-    std::vector<std::future<RunnerRun>> runs;
-    for (int i = 0; i < 2; ++i) {
-        const std::string home = temp.file("home-" + std::to_string(i));
-        std::filesystem::create_directories(home);
-        runs.push_back(std::async(std::launch::async, [=] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "119000",
-                                             "--boss-start", "1", "--script", path, "--invincible", "--attract-steps"},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
-    for (const RunnerRun& r : results) {
+    const std::vector<std::string> arguments = {"--edition", "ember", "--mode",  "2",          "--disc",
+                                                disc,        "--frames", "119000", "--boss-start", "1",
+                                                "--script",  path,       "--invincible", "--attract-steps"};
+    const std::vector<RunnerOutcome> results =
+        run_headless_runners_side_by_side({arguments, arguments}, temp.path(), guard_seconds);
+    for (const RunnerOutcome& r : results) {
         EXPECT_FALSE(r.process.timed_out);
         ASSERT_EQ(r.process.exit_code, 0) << r.process.err;
         const std::string& out = r.process.out;
@@ -253,24 +221,16 @@ TEST(SelectRunner, AWholeEmberGameFromTheMenuEndsInTheMenuWithItsRankingSaved) {
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string path = temp.file("game.txt");
     std::ofstream(path, std::ios::binary) << whole_game_script;
-    std::vector<std::future<RunnerRun>> runs;
-    std::vector<std::string> homes;
-    for (int i = 0; i < 2; ++i) {
-        homes.push_back(temp.file("home-" + std::to_string(i)));
-        std::filesystem::create_directories(homes.back());
-        runs.push_back(std::async(std::launch::async, [=, home = homes.back()] {
-            RunnerRun r;
-            r.process = run_headless_runner({"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "80100",
-                                             "--script", path, "--invincible", "--attract-steps", "--task-types"},
-                                            home, home, guard_seconds);
-            r.digest = runner_digest(r.process.out);
-            return r;
-        }));
-    }
-    std::vector<RunnerRun> results;
-    for (auto& run : runs) results.push_back(run.get());
+    const std::vector<std::string> arguments = {"--edition",    "ember",           "--mode",       "2",
+                                                "--disc",       disc,              "--frames",     "80100",
+                                                "--script",     path,              "--invincible", "--attract-steps",
+                                                "--task-types"};
+    const std::vector<RunnerOutcome> results =
+        run_headless_runners_side_by_side({arguments, arguments}, temp.path(), guard_seconds);
+    // The homes the helper gave the two runs.
+    const std::vector<std::string> homes = {temp.file("home-0"), temp.file("home-1")};
     for (std::size_t i = 0; i < results.size(); ++i) {
-        const RunnerRun& r = results[i];
+        const RunnerOutcome& r = results[i];
         SCOPED_TRACE(i);
         ASSERT_FALSE(r.process.timed_out);
         ASSERT_EQ(r.process.exit_code, 0) << r.process.err;

@@ -19,28 +19,20 @@ TEST(SimulationRunner, PlayerTwosSimulationGameRepeatsItsDigestInBothEditions) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    struct Edition {
-        const char* name;
-        const char* mode;
-    };
-    for (const Edition& e : {Edition{"play", "1"}, Edition{"ember", "2"}}) {
-        SCOPED_TRACE(e.name);
-        std::vector<std::string> digests;
-        for (int run = 0; run < 2; ++run) {
-            // The task ends some 110 frames after the boot (frame 47); the run stops soon after.
-            const ProcessResult r = run_headless_runner(
-                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", "170", "--simulation-task", "2"},
-                temp.path().string(), temp.path().string(), guard_seconds);
-            EXPECT_FALSE(r.timed_out);
-            ASSERT_EQ(r.exit_code, 0) << r.err;
-            const std::size_t line = r.out.find("simulation ended ");
-            ASSERT_NE(line, std::string::npos) << r.out;
-            const std::string ended = r.out.substr(line, r.out.find('\n', line) - line);
+    // The task ends some 110 frames after the boot (frame 47); the run stops soon after.
+    const std::vector<RunnerOutcome> outcomes = run_each_edition_twice_in_turn(
+        [&disc](int) { return std::vector<std::string>{"--disc", disc, "--frames", "170", "--simulation-task", "2"}; },
+        temp.path(), guard_seconds);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(outcomes[2 * e], outcomes[2 * e + 1]);
+        for (const RunnerOutcome* r : {&outcomes[2 * e], &outcomes[2 * e + 1]}) {
+            const std::string& out = r->process.out;
+            const std::size_t line = out.find("simulation ended ");
+            ASSERT_NE(line, std::string::npos) << out;
+            const std::string ended = out.substr(line, out.find('\n', line) - line);
             EXPECT_NE(ended.find(" p1 0 p2 1 rank 255 boss 1 loop 1"), std::string::npos) << ended;
-            digests.push_back(runner_digest(r.out));
-            EXPECT_EQ(digests.back().size(), 16u) << r.out;
         }
-        EXPECT_EQ(digests[0], digests[1]);
     }
 }
 

@@ -18,24 +18,13 @@ TEST(Stage1BossRunner, ABossStartRepeatsItsDigestInBothEditions) {
     TempFolder temp;
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    struct Edition {
-        const char* name;
-        const char* mode;
-    };
-    for (const Edition& e : {Edition{"play", "1"}, Edition{"ember", "2"}}) {
-        SCOPED_TRACE(e.name);
-        std::vector<std::string> digests;
-        for (int run = 0; run < 2; ++run) {
-            // 700 frames: the boss comes in and its entrance is over, its first normal mode runs.
-            const ProcessResult r = run_headless_runner(
-                {"--edition", e.name, "--mode", e.mode, "--disc", disc, "--frames", "700", "--boss-start", "1"},
-                temp.path().string(), temp.path().string(), guard_seconds);
-            EXPECT_FALSE(r.timed_out);
-            EXPECT_EQ(r.exit_code, 0) << r.err;
-            digests.push_back(runner_digest(r.out));
-            EXPECT_EQ(digests.back().size(), 16u) << r.out;
-        }
-        EXPECT_EQ(digests[0], digests[1]);
+    // 700 frames: the boss comes in and its entrance is over, its first normal mode runs.
+    const std::vector<RunnerOutcome> outcomes = run_each_edition_twice_in_turn(
+        [&disc](int) { return std::vector<std::string>{"--disc", disc, "--frames", "700", "--boss-start", "1"}; },
+        temp.path(), guard_seconds);
+    for (int e = 0; e < 2; ++e) {
+        SCOPED_TRACE(runner_editions[e].name);
+        expect_runs_alike(outcomes[2 * e], outcomes[2 * e + 1]);
     }
 }
 

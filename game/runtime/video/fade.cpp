@@ -301,6 +301,24 @@ void fade_release() {
     if (slot != nullptr) free_fade(*slot);
 }
 
+std::uint32_t fade_started(void (*start)(), const void* words) {
+    // The fades only read their scripts.
+    reg_a0 = static_cast<std::uint8_t*>(const_cast<void*>(words));
+    start();
+    return reg_d0;
+}
+
+bool fade_handle_running(std::uint32_t handle) {
+    reg_d0 = handle;
+    fade_is_running();
+    return cond_flag != 0;
+}
+
+void fade_handle_release(std::uint32_t handle) {
+    reg_d0 = handle;
+    fade_release();
+}
+
 void fades_update() {
     for (FadeSlot& slot : g_fade_slots) {
         if (slot.in_use == 0) continue;

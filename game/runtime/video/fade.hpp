@@ -81,6 +81,13 @@ void fade_is_running();
 // in: reg_d0 = handle. Frees the fade and its ranges at once, colours as they are; the handles 0
 // and 0xFFFFFFFF are ignored.  keeps: every register.
 void fade_release();
+// The same with the handle in hand, for the screens that keep theirs: a fade started by `start`
+// (fade_in, fade_out_and_release, ...) on the script `words`, its handle returned (reg_a0 =
+// the script, reg_d0 = the handle); whether the fade of `handle` still runs, and its release
+// (reg_d0 = handle after both).
+std::uint32_t fade_started(void (*start)(), const void* words);
+bool fade_handle_running(std::uint32_t handle);
+void fade_handle_release(std::uint32_t handle);
 // Steps every running fade, slots in order; then frees each release fade whose ranges have all
 // arrived. Once per unpaused game frame, after the task step.
 void fades_update();

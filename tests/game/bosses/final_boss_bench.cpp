@@ -27,10 +27,10 @@
 #include "game/play/game_flow.hpp"
 #include "game/runtime/registers.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/support/bench_scene.hpp"
 
 namespace {
 
-constexpr double field_seconds = 0.016683;
 constexpr EnemyKindRoutines final_boss_kind{stage5_boss_first, stage5_boss_start, stage5_boss_main};
 // The boss's work words: hit points (long at word 0), time-limit word 2.
 constexpr std::size_t HP_WORD = 0, TIME_LIMIT_WORD = 2;
@@ -39,7 +39,6 @@ constexpr std::uint16_t TIME_LIMIT = 25200;
 constexpr std::int32_t RAGE_HP = 0x10000;
 // The pool counts as full while at least this share of it is live after a frame.
 constexpr std::size_t FULL_POOL = BULLET_POOL_SIZE * 3 / 4;
-bool scene_broken = false;
 
 #if EMBER_EDITION
 // The boss block's entities of the twin form, and the attacks of the scene: each twin's rage and
@@ -162,10 +161,8 @@ std::string scene_fault(test_support::EnemyScenario& s, bool pool_checked) {
 }
 
 void fail(benchmark::State& state, std::size_t frame, const std::string& why) {
-    scene_broken = true;
-    const std::string message = std::string(scene_name) + " at frame " + std::to_string(frame) + ": " + why;
-    std::fprintf(stderr, "final_boss_bench: %s\n", message.c_str());
-    state.SkipWithError(message.c_str());
+    bench_scene::fail(state, "final_boss_bench",
+                      std::string(scene_name) + " at frame " + std::to_string(frame) + ": " + why);
 }
 
 void BM_FinalBossHeaviestFrameFullPool(benchmark::State& state) {
@@ -197,15 +194,13 @@ void BM_FinalBossHeaviestFrameFullPool(benchmark::State& state) {
             state.ResumeTiming();
         }
         ++frames;
-        const auto start = std::chrono::steady_clock::now();
-        s.run(1);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += bench_scene::timed([&] { s.run(1); });
         benchmark::DoNotOptimize(g_bullets_alive);
     }
     if (frames == 0) return;
-    if (const std::string fault = scene_fault(s, true); !fault.empty() && !scene_broken) fail(state, frames, fault);
+    if (const std::string fault = scene_fault(s, true); !fault.empty() && !bench_scene::broken) fail(state, frames, fault);
     const double per_frame = seconds / static_cast<double>(frames);
-    state.counters["field_percent"] = per_frame / field_seconds * 100.0;
+    state.counters["field_percent"] = bench_scene::field_percent(per_frame);
     state.counters["bullets"] = g_bullets_alive;
     state.counters["frames"] = static_cast<double>(frames);
 }
@@ -213,10 +208,4 @@ BENCHMARK(BM_FinalBossHeaviestFrameFullPool);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return scene_broken ? 1 : 0;
-}
+int main(int argc, char** argv) { return bench_scene::main(argc, argv); }

@@ -29,6 +29,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage2_midboss_test_cases {
 
@@ -56,13 +57,7 @@ struct GunshipRun {
 class Stage2Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        rank_clear();
-        sprite_lists_reset();
-        rng_cursor = 0;
+        test_support::midboss_bench_start_fresh_rank();
     }
     void TearDown() override {
         g_enemy_signal_0 = 0;

@@ -32,6 +32,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage3_midboss_test_cases {
 
@@ -60,13 +61,7 @@ std::uint8_t slot_kind(const EnemySlot& s) { return arcade_byte_read(&s, SLOT_KI
 class Stage3Midboss : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        rank_clear();
-        sprite_lists_reset();
-        rng_cursor = 0;
+        test_support::midboss_bench_start_fresh_rank();
     }
     void TearDown() override {
         g_enemy_signal_4 = g_enemy_signal_e = 0;

@@ -22,6 +22,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage5_midboss_3_test_cases {
 
@@ -32,11 +33,7 @@ constexpr std::uint8_t KIND = 71;
 class Stage5Midboss3 : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        sprite_lists_reset();
+        test_support::midboss_bench_start();
     }
     void TearDown() override {
         g_enemy_signal_2 = 0;
@@ -151,16 +148,7 @@ TEST_F(Stage5Midboss3, SecondLoopSweepRunsOfFourAlternating) {
     for (std::size_t i = 2; i < counts.size(); ++i) EXPECT_EQ(counts[i], counts[i % 2]) << i;
 }
 
-std::uint32_t bcd_add(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0, carry = 0;
-    for (int shift = 0; shift < 32; shift += 4) {
-        std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
-        carry = d > 9 ? 1 : 0;
-        if (carry != 0) d -= 10;
-        out |= d << shift;
-    }
-    return out;
-}
+using test_support::bcd_add;
 
 // Four full hits kill it in any phase: the kill score on the killing frame, 14 explosions, the
 // scroll released, 96 frames of cancels with the body gone, then the removal.

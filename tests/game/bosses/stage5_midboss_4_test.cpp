@@ -22,6 +22,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage5_midboss_4_test_cases {
 
@@ -31,13 +32,7 @@ using test_support::ScenarioPosition;
 class Stage5Midboss4 : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        sprite_lists_reset();
-        p1_chain_state_clear();
-        p2_chain_state_clear();
+        test_support::midboss_bench_start_no_chains();
     }
     void TearDown() override {
         g_enemy_signal_1 = 0;

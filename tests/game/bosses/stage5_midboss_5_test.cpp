@@ -22,6 +22,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
 
 namespace stage5_midboss_5_test_cases {
 
@@ -30,13 +31,7 @@ using test_support::EnemyScenario;
 class Stage5Midboss5 : public testing::Test {
 protected:
     void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        sprite_lists_reset();
-        p1_chain_state_clear();
-        p2_chain_state_clear();
+        test_support::midboss_bench_start_no_chains();
     }
     void TearDown() override {
         g_enemy_signal_3 = g_enemy_signal_4 = 0;
@@ -256,16 +251,7 @@ TEST_F(Stage5Midboss5, LeavesOnLine496OnlyWrappingPastTheTop) {
     }
 }
 
-std::uint32_t bcd_add(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0, carry = 0;
-    for (int shift = 0; shift < 32; shift += 4) {
-        std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
-        carry = d > 9 ? 1 : 0;
-        if (carry != 0) d -= 10;
-        out |= d << shift;
-    }
-    return out;
-}
+using test_support::bcd_add;
 
 // The kill: its score to the killer (0x700 in the Ivory Crown edition), both signals cleared,
 // the swarm's drones and spin drones explode, its small blasts and large missiles pop, small

@@ -16,12 +16,11 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/support/bench_scene.hpp"
 
 namespace {
 
-constexpr double field_seconds = 0.016683;
 constexpr std::uint16_t types[] = {0, 8, 3, 25, 27, 11, 20, 23, 7, 33};
-bool scene_broken = false;
 
 std::size_t live_bullets() {
     std::size_t live = 0;
@@ -50,8 +49,7 @@ void BM_BulletsUpdateFullPool(benchmark::State& state) {
     g_loop = 0;
     fill_pool();
     if (live_bullets() != BULLET_POOL_SIZE) {
-        scene_broken = true;
-        state.SkipWithError("the pool is not full");
+        bench_scene::fail(state, "bullets_bench", "the pool is not full");
         return;
     }
     std::size_t frames = 0;
@@ -65,24 +63,15 @@ void BM_BulletsUpdateFullPool(benchmark::State& state) {
         }
         g_sprite_bullets_used = 0;
         g_sprite_bullets2_used = 0;
-        const auto start = std::chrono::steady_clock::now();
-        bullets_update();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += bench_scene::timed([&] { bullets_update(); });
         benchmark::DoNotOptimize(g_bullets_alive);
     }
     const double per_frame = seconds / static_cast<double>(state.iterations());
-    state.counters["field_percent"] = per_frame / field_seconds * 100.0;
+    state.counters["field_percent"] = bench_scene::field_percent(per_frame);
     state.counters["alive"] = g_bullets_alive;
 }
 BENCHMARK(BM_BulletsUpdateFullPool);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (scene_broken) std::fputs("bullets_bench: the scene does not hold\n", stderr);
-    return scene_broken ? 1 : 0;
-}
+int main(int argc, char** argv) { return bench_scene::main(argc, argv); }

@@ -32,21 +32,18 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/game_start.hpp"
+#include "tests/support/bench_scene.hpp"
 
 namespace {
 
-constexpr double field_seconds = 0.016683;
 constexpr std::uint16_t ENEMY_FLAGS = ENTITY_HITTABLE | ENTITY_AIR;
 constexpr std::size_t BEAM_SEGMENTS = 41;  // records 1-41
 constexpr std::uint16_t ENTITIES_IN_SCENE = 150;
-bool scene_broken = false;
 
 // Marks the run failed when the scene has lost what it is there to measure.
 bool scene_holds(benchmark::State& state, bool holds, const char* what) {
     if (holds) return true;
-    scene_broken = true;
-    state.SkipWithError(what);
-    std::fprintf(stderr, "collision_bench: %s\n", what);
+    bench_scene::fail(state, "collision_bench", what);
     return false;
 }
 
@@ -238,9 +235,7 @@ void BM_CollisionPassHeaviestScene(benchmark::State& state) {
     for (auto _ : state) {
         s.lay_out();
         collision_registers(static_cast<int>(passes++ & 1));
-        const auto start = std::chrono::steady_clock::now();
-        player_collisions();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += bench_scene::timed([&] { player_collisions(); });
         benchmark::DoNotOptimize(g_enemy_entities[0].hp);
     }
     // What the last pass (player 1's, with the laser bomb) did, to show the scene is the heavy one.
@@ -253,7 +248,7 @@ void BM_CollisionPassHeaviestScene(benchmark::State& state) {
         shot_hits += (e.flags & 0x1000) != 0;
     }
     for (const EnemyBullet& b : g_bullets.bullets) bullets_left += (b.flags & BULLET_LIVE) != 0;
-    state.counters["field_percent"] = seconds / static_cast<double>(state.iterations()) / field_seconds * 100.0;
+    state.counters["field_percent"] = bench_scene::field_percent(seconds / static_cast<double>(state.iterations()));
     state.counters["entities"] = g_enemy_count + g_enemy_count_second;
     state.counters["bullets_scanned"] = static_cast<double>(bullet_search_limit());
     state.counters["p1_laser_hits"] = static_cast<double>(laser_hits);
@@ -268,14 +263,12 @@ void BM_GameStepHeaviestScene(benchmark::State& state) {
     double seconds = 0;
     for (auto _ : state) {
         s.lay_out();
-        const auto start = std::chrono::steady_clock::now();
-        s.game.frame();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += bench_scene::timed([&] { s.game.frame(); });
         benchmark::DoNotOptimize(g_bullets_alive);
     }
     std::size_t busy = 0;
     for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) busy += g_enemy_slots[i].in_use != 0;
-    state.counters["field_percent"] = seconds / static_cast<double>(state.iterations()) / field_seconds * 100.0;
+    state.counters["field_percent"] = bench_scene::field_percent(seconds / static_cast<double>(state.iterations()));
     state.counters["enemy_slots_busy"] = static_cast<double>(busy);
     state.counters["entities"] = g_enemy_count + g_enemy_count_second;
     state.counters["bullets_alive"] = g_bullets_alive;
@@ -284,10 +277,4 @@ BENCHMARK(BM_GameStepHeaviestScene);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return scene_broken ? 1 : 0;
-}
+int main(int argc, char** argv) { return bench_scene::main(argc, argv); }
