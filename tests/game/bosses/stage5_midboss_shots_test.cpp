@@ -26,65 +26,26 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_midboss_shots_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-// The speed byte a speed word gives a bullet of `type`.
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-std::uint32_t pair_of(const EnemyEntity* e) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
-}
-// Each half moved on its own (a muzzle added as two words).
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
-
-// A drawn sprite as the queue holds it: the pixel position words at natural size, the code, the
-// size word and the palette word.
-struct Drawn {
-    std::uint16_t at_long, at_short, code, size, palette;
-    bool operator==(const Drawn& o) const {
-        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
-    }
-};
-void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
-        << d.palette << "}";
-}
-// A sprite at the 1/64-pixel pair `p`: its long half as 11 pixel bits, its short half as 10.
-Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
-    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)), static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)),
-            code, size, palette};
-}
-std::vector<Drawn> queued(SpriteCategory category) {
-    std::vector<Drawn> out;
-    const SpriteEntry* e = sprite_queue_entries(category);
-    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
-        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
-    return out;
-}
+using test_support::aim;
+using test_support::drawn_at;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::muzzle;
+using test_support::pair_of;
+using test_support::queued;
 
 class Stage5MidbossShots : public testing::Test {
 protected:
-    void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        sprite_lists_reset();
-        p1_chain_state_clear();
-        p2_chain_state_clear();
-    }
+    void SetUp() override { test_support::midboss_bench_start_no_chains(); }
     void TearDown() override {
         g_enemy_signal_1 = g_enemy_signal_2 = g_enemy_signal_3 = g_enemy_signal_4 = 0;
         g_bullet_limit_raised_1 = 0;
@@ -204,15 +165,6 @@ TEST_F(Stage5MidbossShots, Midboss3BodyIsDrawnAtItsOffset) {
 }
 
 // ---- Mid-boss 4 (kind 68) ----
-
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
 
 // The gunship requested at (0x5000, 0x1C00) with player 1 at (0x1000, 0x1C00).
 void gunship(EnemyScenario& s) {

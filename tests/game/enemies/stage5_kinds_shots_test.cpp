@@ -21,58 +21,23 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_kinds_shots_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
+using test_support::aim;
+using test_support::drawn_at;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::pair_of;
+using test_support::queued;
 
 constexpr std::uint8_t SMALL_TURRET = 69, BEE_HATCH = 70, SMALL_SPIDER_TURRET = 72, SMALL_HEAD = 73,
                        LARGE_SPIDER_TURRET = 74, LARGE_HEAD = 75, BEE_DRONE = 85;
-
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-std::uint32_t pair_of(const EnemyEntity* e) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
-}
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
-
-struct Drawn {
-    std::uint16_t at_long, at_short, code, size, palette;
-    bool operator==(const Drawn& o) const {
-        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
-    }
-};
-void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
-        << d.palette << "}";
-}
-Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
-    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
-            static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
-}
-std::vector<Drawn> queued(SpriteCategory category) {
-    std::vector<Drawn> out;
-    const SpriteEntry* e = sprite_queue_entries(category);
-    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
-        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
-    return out;
-}
 
 std::uint16_t still_path(EnemyScenario& s, std::int16_t y, std::int16_t x = 0x1C00) {
     const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
