@@ -64,6 +64,17 @@ protected:
             sprite_lists_reset();
         });
     }
+    // The scenario watched and run to frame `frame`: the sprites queued on `category` in that frame.
+    std::vector<Drawn> drawn_in(EnemyScenario& s, SpriteCategory category, int frame) {
+        std::vector<Drawn> seen;
+        on_pass = [&](EnemyScenario&, int f) {
+            if (f == frame) seen = queued(category);
+        };
+        watch(s);
+        s.run(frame);
+        on_pass = nullptr;
+        return seen;
+    }
     std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
         std::vector<ScenarioBullet> out;
         if (shots.count(frame) != 0)
@@ -154,12 +165,7 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
 TEST_F(Stage5MidbossShots, Midboss3BodyIsDrawnAtItsOffset) {
     EnemyScenario s;
     s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 3) seen = queued(SpriteCategory::layer1);
-    };
-    watch(s);
-    s.run(3);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer1, 3);
     ASSERT_EQ(body.at(3), 0x40001C00u);
     EXPECT_EQ(seen, std::vector<Drawn>{drawn_at(0x40001C00u - 0x1C001600u, 0x1F5F, 0x1CB0, 16)});
 }
@@ -232,12 +238,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
 TEST_F(Stage5MidbossShots, Midboss4PartsAreDrawnAtTheirOffsets) {
     EnemyScenario s;
     gunship(s);
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 2) seen = queued(SpriteCategory::layer4);
-    };
-    watch(s);
-    s.run(2);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer4, 2);
     const std::uint32_t p = body.at(2);
     const std::vector<Drawn> expected{
         drawn_at(p - 0x1DFF1A00u, 0x1E7F, 0x10D0, 18),
@@ -375,12 +376,7 @@ std::uint32_t request_at(const test_support::ScenarioRequest& r) {
 TEST_F(Stage5MidbossShots, Midboss5PartsAreDrawnAtTheirOffsets) {
     EnemyScenario s;
     carrier(s);
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 3) seen = queued(SpriteCategory::layer1);
-    };
-    watch(s);
-    s.run(3);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer1, 3);
     const std::uint32_t p = body.at(3);
     const std::vector<Drawn> expected{
         drawn_at(p - 0x157F0600u, 0x1E93, 0xA10, 18),
