@@ -26,6 +26,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/frame_shots.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -43,7 +44,7 @@ using test_support::muzzle;
 using test_support::pair_of;
 using test_support::queued;
 
-class Stage5MidbossShots : public testing::Test {
+class Stage5MidbossShots : public testing::Test, protected test_support::FrameShots {
 protected:
     void SetUp() override { test_support::midboss_bench_start_no_chains(); }
     void TearDown() override {
@@ -56,9 +57,7 @@ protected:
     // first entity, and the pool and the sprite queues emptied.
     void watch(EnemyScenario& s) {
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
+            record(sc, frame);
             if (on_pass) on_pass(sc, frame);
             bullets_clear();
             sprite_lists_reset();
@@ -75,21 +74,6 @@ protected:
         on_pass = nullptr;
         return seen;
     }
-    std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
-        std::vector<ScenarioBullet> out;
-        if (shots.count(frame) != 0)
-            for (const auto& b : shots.at(frame))
-                if (b.type == type) out.push_back(b);
-        return out;
-    }
-    std::vector<int> frames_with(std::uint16_t type) const {
-        std::vector<int> out;
-        for (const auto& f : shots)
-            if (!of_type(f.first, type).empty()) out.push_back(f.first);
-        return out;
-    }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, std::uint32_t> body;
     std::function<void(EnemyScenario&, int)> on_pass;
 };
 

@@ -21,6 +21,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/frame_shots.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -45,7 +46,7 @@ std::uint16_t still_path(EnemyScenario& s, std::int16_t y, std::int16_t x = 0x1C
                    static_cast<std::uint8_t>(ux), 0x40, 0x00});
 }
 
-class Stage5KindsShots : public testing::Test {
+class Stage5KindsShots : public testing::Test, protected test_support::FrameShots {
 protected:
     void SetUp() override {
         pc_arcade_address_init();
@@ -67,23 +68,13 @@ protected:
     // After every enemy pass: that frame's bullets, the followed enemy's place, the layer queues.
     void watch(EnemyScenario& s) {
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) where[frame] = pair_of(sc.entity(0));
+            record(sc, frame);
             layer1[frame] = queued(SpriteCategory::layer1);
             layer5[frame] = queued(SpriteCategory::layer5);
             bullets_clear();
             sprite_lists_reset();
         });
     }
-    std::vector<int> firing_frames() const {
-        std::vector<int> out;
-        for (const auto& f : shots)
-            if (!f.second.empty()) out.push_back(f.first);
-        return out;
-    }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, std::uint32_t> where;
     std::map<int, std::vector<Drawn>> layer1, layer5;
 };
 
@@ -241,7 +232,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
     const auto frames = firing_frames();
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1] - frames[0], 17);
-    const std::uint32_t at_first = where.at(frames[0]);
+    const std::uint32_t at_first = body.at(frames[0]);
     const int a = aim(halves(at_first, -0x600, 0), 0x3000, 0x3400);
     for (std::size_t v = 0; v < 2; ++v) {
         const auto& volley = shots.at(frames[v]);
@@ -254,7 +245,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
                 for (const int t : {0, 2, 4, 6, 8}) expected.push_back((a - 34 + 12 * k + t) & 0xFF);
         }
         ASSERT_EQ(volley.size(), expected.size()) << v;
-        const std::uint32_t at = where.at(frames[v]);
+        const std::uint32_t at = body.at(frames[v]);
         for (std::size_t i = 0; i < volley.size(); ++i) {
             const int d = expected[i];
             EXPECT_EQ(volley[i].direction, d) << v << " " << i;
