@@ -383,12 +383,9 @@ void stage2_boss_main() {
     const Kept kept;
     stage2_boss_take_damage();
     kept.restore();
-    boss_slots_run();
-    kept.restore();
-    if (cond_flag == 0) return;
-    stage_clear_to_next_stage();
-    kept.restore();
-    enemy_remove();
+    // boss_slots_run keeps reg_a4 and enemy_remove reads only reg_a5; `kept` hands back reg_a4,
+    // reg_a5 and reg_a6 on the way out, after the slot is freed too.
+    boss_slots_run_or_clear(kept.a5, kept.a6);
 }
 
 // ---- Damage ----

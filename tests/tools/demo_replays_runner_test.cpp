@@ -18,6 +18,7 @@
 
 #include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
+#include "tests/support/super_replay_script.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -147,17 +148,7 @@ TEST(DemoReplaysRunner, TheAttractDemoPlaysTheRecordedGamesWithTheShipInPlay) {
 // SP00 from the menus (START on the ranking and on the title, down to SIMULATION MODE, down four
 // times to SUPER REPLAY, circle on NO.01), run for `frames`. The second edition refuses the file
 // as the other edition's replay (its version word), and starts no playback.
-constexpr char super_replay_script[] =
-    "735 0 0800\n737 0 0000\n"
-    "745 0 0800\n747 0 0000\n"
-    "825 0 4000\n827 0 0000\n"
-    "845 0 0020\n847 0 0000\n"
-    "905 0 4000\n907 0 0000\n"
-    "915 0 4000\n917 0 0000\n"
-    "925 0 4000\n927 0 0000\n"
-    "935 0 4000\n937 0 0000\n"
-    "945 0 0020\n947 0 0000\n"
-    "965 0 0020\n967 0 0000\n";
+constexpr const char* super_replay_script = test_support::super_replay_first_slot_script;
 
 void expect_plays_without_a_crash(const std::string& frames, int guard_seconds) {
     TempFolder temp;

@@ -27,6 +27,7 @@
 
 #include "tests/support/replay_positions.hpp"
 #include "tests/support/runner_process.hpp"
+#include "tests/support/super_replay_script.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
@@ -102,17 +103,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 // On a disc whose first demo replay is the card's recording: from the title to SIMULATION MODE
 // as above, down four times to SUPER REPLAY and circle (905 to 945); the disc's list is ready
 // at once, circle on NO.01 (965) loads it and the playback begins at frame 1094.
-constexpr char super_script[] =
-    "735 0 0800\n737 0 0000\n"
-    "745 0 0800\n747 0 0000\n"
-    "825 0 4000\n827 0 0000\n"
-    "845 0 0020\n847 0 0000\n"
-    "905 0 4000\n907 0 0000\n"
-    "915 0 4000\n917 0 0000\n"
-    "925 0 4000\n927 0 0000\n"
-    "935 0 4000\n937 0 0000\n"
-    "945 0 0020\n947 0 0000\n"
-    "965 0 0020\n967 0 0000\n";
+constexpr const char* super_script = test_support::super_replay_first_slot_script;
 
 // A playback's positions against the live recording's: every position played, with its input
 // byte and the same gameplay state, also after the take (the same seam at the same position in

@@ -104,6 +104,19 @@ struct Timeline : FinalBossBench {
         return false;
     }
     static bool mode_on(int m) { return mode_running(static_cast<std::uint8_t>(m)); }
+    // The fight run until form 1's first attack mode (6) runs.
+    bool to_form_one() {
+        return until([] { return mode_on(6); }, 800);
+    }
+    // Form 1 beaten (the body), then form 2 (entity 11), and the fight run until form 3's mode
+    // `m` runs.
+    bool to_form_three(int m) {
+        if (!to_form_one()) return false;
+        beat(0);
+        if (!until([] { return mode_on(10); }, 400)) return false;
+        beat(11);
+        return until([m] { return mode_on(m); }, 400);
+    }
 };
 
 struct WaitCase {
@@ -116,7 +129,7 @@ struct WaitCase {
 // 64 after its attack before 6 comes again.
 TEST(FinalBossModes, FormOneAttackModesHoldTheirWaits) {
     Timeline t(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    ASSERT_TRUE(t.to_form_one());
     t.s.run(3200);
     const WaitCase cases[] = {{7, 1, 96}, {8, 2, 96}, {9, 3, 96}};
     for (const WaitCase& c : cases) EXPECT_EQ(t.wait(c.mode, c.attack), c.wait - 1) << "mode " << c.mode;
@@ -127,7 +140,7 @@ TEST(FinalBossModes, FormOneAttackModesHoldTheirWaits) {
 // The form-1 rage holds 64 frames before its attack and switches the shield off with it.
 TEST(FinalBossModes, FormOneRageHolds64Frames) {
     Timeline t(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    ASSERT_TRUE(t.to_form_one());
     t.set_hp(0x2A000);
     t.s.damage(t.s.frame() + 1, 0, 1);
     t.s.run(120);
@@ -142,7 +155,7 @@ TEST(FinalBossModes, FormOneRageHolds64Frames) {
 // it ends; mode 13 sets the body's speed to 12 at its start and 4 as its attack starts.
 TEST(FinalBossModes, FormTwoAttackModesHoldTheirWaitsAndChangeTheExhaustAndSpeed) {
     Timeline t(1);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    ASSERT_TRUE(t.to_form_one());
     t.beat(0);
     ASSERT_TRUE(t.until([] { return Timeline::mode_on(2); }, 400));
     t.s.run(2600);
@@ -187,11 +200,7 @@ TEST(FinalBossModes, FormTwoAttackModesHoldTheirWaitsAndChangeTheExhaustAndSpeed
 TEST(FinalBossModes, FormThreeAttackModesHoldTheirWaitsInTheirOrder) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
     Timeline t(1);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
-    t.beat(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
-    t.beat(11);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(4); }, 400));
+    ASSERT_TRUE(t.to_form_three(4));
     t.s.run(2400);
     const auto change = Timeline::starts(t.modes, 4);
     const auto first = Timeline::starts(t.queued, 15);
@@ -219,7 +228,7 @@ TEST(FinalBossModes, FormThreeAttackModesHoldTheirWaitsInTheirOrder) {
 // runs (47: the 192nd frame closes it), then its 21 wrecks at the body plus their offsets.
 TEST(FinalBossModes, TheSingleFormExplosionLeavesItsWrecksAtTheirOffsets) {
     Timeline t(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    ASSERT_TRUE(t.to_form_one());
     std::map<int, std::uint32_t> body;
     t.s.add_pass_probe([&](EnemyScenario& sc, int frame) {
         if (sc.entity(0) != nullptr)
@@ -259,7 +268,7 @@ TEST(FinalBossModes, TheSingleFormExplosionLeavesItsWrecksAtTheirOffsets) {
 // parameters from its table (the first keeps the spawn's own offset short, delay and drift).
 TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
     Timeline t(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
+    ASSERT_TRUE(t.to_form_one());
     std::map<int, std::vector<Explosion>> pools;
     t.s.add_pass_probe([&](EnemyScenario&, int frame) {
         pools[frame].assign(g_explosion_pool.records, g_explosion_pool.records + 9);
@@ -302,11 +311,7 @@ TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
 TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
     Timeline t(1);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(6); }, 800));
-    t.beat(0);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
-    t.beat(11);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(15); }, 400));
+    ASSERT_TRUE(t.to_form_three(15));
     struct Blast {
         int frame, kind;
         std::uint32_t offset;

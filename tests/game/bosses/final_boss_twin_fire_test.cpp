@@ -18,71 +18,26 @@
 #include "game/play/player_support.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
-#include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/bosses/final_boss_twin_bench.hpp"
 
 #if EMBER_EDITION
 namespace final_boss_twin_fire_test_cases {
 
 using test_support::ScenarioBullet;
 
-constexpr std::size_t CONTROL = 8, SECOND = 16;
-constexpr int TYPE_SPEED_ADD = 20;
+using final_boss_test::at;
+using final_boss_test::off;
+using final_boss_test::speed_of;
+using final_boss_test::step_offset;
+using final_boss_test::turn;
 
-std::uint32_t at(int y, int x) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
-}
-std::uint32_t off(std::uint32_t origin, int dy, int dx) {
-    return at(static_cast<std::int16_t>(origin >> 16) + dy, static_cast<std::int16_t>(origin) + dx);
-}
-// The direction-64 offset pair for a 256-step direction: one pair per four steps, rounded.
-CoordOffset step_offset(const CoordOffset* table, int direction) {
-    return table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
-}
+constexpr std::size_t SECOND = 16;
 
-struct Attack : final_boss_test::FinalBossBench {
-    std::map<int, std::vector<ScenarioBullet>> volleys;  // by frame
-
-    Attack() : FinalBossBench(0, 2, false, false) {
-        for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
-        beat(0);
-        for (int i = 0; i < 400 && !mode_running(10); ++i) s.run(1);
-        beat(10);
-        for (int i = 0; i < 400 && !mode_running(21); ++i) s.run(1);
-        EXPECT_TRUE(mode_running(21));
-        s.run(1);
-        boss_phase_stop_all();
-        boss_attack_stop_all();
-        boss_movement_stop();
-        arcade_byte_write(s.entity(CONTROL), 17, 2);  // no escalation into the jet or the rage
-        s.add_probe([this](test_support::EnemyScenario& sc, int frame) {
-            g_twin_boss_bullet_speed_limit = 255;
-            g_twin_boss_bullets_halved = 0;
-            // The speed as fired: less what every spawn adds (the type's 20, the rank's bonus).
-            const int added = TYPE_SPEED_ADD + g_bullet_speed_bonus + g_hyper_bullet_speed;
-            for (auto b : sc.bullets)
-                if (b.frame == frame) {
-                    b.speed = static_cast<std::uint16_t>(static_cast<std::int8_t>(b.speed - added));
-                    volleys[frame].push_back(b);
-                }
-            sc.bullets_empty();  // the pool never fills
-        });
-        s.run(1);
-        volleys.clear();
-    }
-    void beat(std::size_t entity) {
-        set_hp(10);
-        s.damage(s.frame() + 1, entity, 100);
-        s.run(1);
-    }
-    void start(std::uint16_t index) {
-        reg_set_w(reg_d0, index);
-        boss_attack_start();
-    }
-    std::uint32_t body(std::size_t entity) { return at(s.entity(entity)->y, s.entity(entity)->x); }
+// Each attack run alone on the standing twins, the side scroll left going.
+struct Attack : final_boss_test::TwinBench {
+    Attack() : TwinBench(true, false) {}
+    static void start(std::uint16_t index) { start_attack(index); }
 };
-
-int speed_of(const ScenarioBullet& b) { return static_cast<std::int16_t>(b.speed); }
-int turn(int from, int to) { return static_cast<std::int8_t>(static_cast<std::uint8_t>(to - from)); }
 
 TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed8) {
     Attack a;

@@ -591,17 +591,6 @@ TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
 
 namespace stage1_midboss_test_cases {
 
-std::uint32_t bcd_sum(std::uint32_t a, std::uint32_t b) {
-    std::uint32_t out = 0, carry = 0;
-    for (int shift = 0; shift < 32; shift += 4) {
-        std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
-        carry = d > 9 ? 1 : 0;
-        if (carry != 0) d -= 10;
-        out |= d << shift;
-    }
-    return out;
-}
-
 // The kill values: an arm shot off pays 0x26 beside its hit, the fortress 0x353 beside its hit,
 // credited to the side that shot (player 1 here); the arms blown off with it pay nothing more.
 // Each kill on a bench of its own, so that no chain joins them.
@@ -630,7 +619,7 @@ TEST_F(Stage1Midboss, AShotOffArmPays26AndTheFortress353) {
         }
         ASSERT_NE(paid[c.hit], 0u);
         EXPECT_EQ(s.entity(c.entity)->flags & 0xFF00, 0x8000) << "shot off";
-        EXPECT_EQ(paid[c.kill], bcd_sum(paid[c.hit], c.value)) << std::hex << paid[c.kill];
+        EXPECT_EQ(paid[c.kill], test_support::bcd_add(paid[c.hit], c.value)) << std::hex << paid[c.kill];
     }
 }
 

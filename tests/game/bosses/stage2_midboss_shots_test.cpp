@@ -23,69 +23,31 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_midboss_shots_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
+using test_support::aim;
+using test_support::constant;
+using test_support::drawn_at;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::offset_from;
+using test_support::pair_of;
+using test_support::queued;
 
 constexpr std::uint8_t GUNSHIP = 140;
 // Slot state word k at byte 22 + 2k: the mode (word 1), the turret directions (words 11 and 14).
 constexpr std::size_t MODE = 24, TURRET_A = 44, TURRET_B = 50;
 
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-// An offset pair as one 32-bit constant (a negative short half borrows from the long half).
-std::uint32_t constant(int along, int across) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16) | static_cast<std::uint16_t>(across);
-}
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-// The position plus a start offset, each half added on its own (as a bullet takes its offset).
-std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
-    return halves(p, static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset & 0xFFFF));
-}
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
-
-struct Drawn {
-    std::uint16_t at_long, at_short, code, size, palette;
-    bool operator==(const Drawn& o) const {
-        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
-    }
-};
-void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
-        << d.palette << "}";
-}
-Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
-    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
-            static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
-}
-
 class Stage2MidbossShots : public testing::Test {
 protected:
-    void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        rank_clear();
-        sprite_lists_reset();
-        rng_cursor = 0;
-    }
+    void SetUp() override { test_support::midboss_bench_start_fresh_rank(); }
     void TearDown() override {
         g_enemy_signal_0 = 0;
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
@@ -103,13 +65,10 @@ protected:
             for (const auto& b : sc.bullets)
                 if (b.frame == frame) shots[frame].push_back(b);
             bullets_clear();
-            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer1);
-            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer1) / SPRITE_ENTRY_BYTES; ++i)
-                layer1[frame].push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
+            layer1[frame] = queued(SpriteCategory::layer1);
             sprite_lists_reset();
             if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
-            body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
-                          static_cast<std::uint16_t>(sc.entity(0)->x);
+            body[frame] = pair_of(sc.entity(0));
             mode[frame] = arcade_word_read(sc.slot(), MODE);
             turret_a[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_A));
             turret_b[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_B));

@@ -329,16 +329,6 @@ namespace stage2_midboss_test_cases {
 
 // The kill pays 0x457 beside the killing frame's hit, credited to the side that shot it.
 TEST_F(Stage2Midboss, TheKillPays457) {
-    const auto bcd_sum = [](std::uint32_t a, std::uint32_t b) {
-        std::uint32_t out = 0, carry = 0;
-        for (int shift = 0; shift < 32; shift += 4) {
-            std::uint32_t d = ((a >> shift) & 15) + ((b >> shift) & 15) + carry;
-            carry = d > 9 ? 1 : 0;
-            if (carry != 0) d -= 10;
-            out |= d << shift;
-        }
-        return out;
-    };
     p1_chain_state_clear();
     p2_chain_state_clear();
     EnemyScenario s;
@@ -352,7 +342,7 @@ TEST_F(Stage2Midboss, TheKillPays457) {
         paid[sc.frame] = sc.value;
     }
     ASSERT_NE(paid[kill - 1], 0u);
-    EXPECT_EQ(paid[kill], bcd_sum(paid[kill - 1], 0x457)) << std::hex << paid[kill];
+    EXPECT_EQ(paid[kill], test_support::bcd_add(paid[kill - 1], 0x457)) << std::hex << paid[kill];
 }
 
 }  // namespace stage2_midboss_test_cases

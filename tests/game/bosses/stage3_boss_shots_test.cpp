@@ -12,32 +12,17 @@
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage3_boss_shots_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
 using test_support::Stage3Bench;
-
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-// The speed byte a speed word gives a bullet of `type` under the game's speed bonus `bonus`.
-std::uint16_t fired_speed(int word, std::uint16_t type, int bonus) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + bonus);
-}
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
+using test_support::aim;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::pair_of;
 
 // The first phase's first cycle: each frame's bullets and the body's place, and which of the
 // six-gun (fire 5) and main gun b (fire 6) ran.
@@ -57,8 +42,7 @@ const FirstCycle& first_cycle() {
                 if (x.frame == frame) r.shots[frame].push_back(x);
             bullets_clear();
             if (sc.entity(0) != nullptr)
-                r.body[frame] = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
-                                static_cast<std::uint16_t>(sc.entity(0)->x);
+                r.body[frame] = pair_of(sc.entity(0));
             r.bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             r.six_gun[frame] = Stage3Bench::attack_running(5);
             r.main_gun_b[frame] = Stage3Bench::attack_running(6);

@@ -21,47 +21,23 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage3_midboss_shots_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
+using test_support::aim;
+using test_support::fired_speed;
+using test_support::offset_from;
+using test_support::pair_of;
 
 constexpr std::uint8_t MIDBOSS = 18;
 
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-std::uint32_t pair_of(std::int16_t y, std::int16_t x) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
-}
-// The position plus a start offset, each half on its own (as a bullet takes its offset).
-std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
-    return ((((p >> 16) + (offset >> 16)) & 0xFFFF) << 16) | (((p & 0xFFFF) + (offset & 0xFFFF)) & 0xFFFF);
-}
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
-
 class Stage3MidbossShots : public testing::Test {
 protected:
-    void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        rank_clear();
-        sprite_lists_reset();
-        rng_cursor = 0;
-    }
+    void SetUp() override { test_support::midboss_bench_start_fresh_rank(); }
     void TearDown() override {
         g_enemy_signal_4 = g_enemy_signal_e = 0;
         g_scroll_line = 0;

@@ -26,65 +26,27 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/frame_shots.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_midboss_shots_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
+using test_support::aim;
+using test_support::drawn_at;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::muzzle;
+using test_support::pair_of;
+using test_support::queued;
 
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-// The speed byte a speed word gives a bullet of `type`.
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-std::uint32_t pair_of(const EnemyEntity* e) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
-}
-// Each half moved on its own (a muzzle added as two words).
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
-
-// A drawn sprite as the queue holds it: the pixel position words at natural size, the code, the
-// size word and the palette word.
-struct Drawn {
-    std::uint16_t at_long, at_short, code, size, palette;
-    bool operator==(const Drawn& o) const {
-        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
-    }
-};
-void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
-        << d.palette << "}";
-}
-// A sprite at the 1/64-pixel pair `p`: its long half as 11 pixel bits, its short half as 10.
-Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
-    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)), static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)),
-            code, size, palette};
-}
-std::vector<Drawn> queued(SpriteCategory category) {
-    std::vector<Drawn> out;
-    const SpriteEntry* e = sprite_queue_entries(category);
-    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
-        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
-    return out;
-}
-
-class Stage5MidbossShots : public testing::Test {
+class Stage5MidbossShots : public testing::Test, protected test_support::FrameShots {
 protected:
-    void SetUp() override {
-        pc_arcade_address_init();
-        if (arcade_long_get(explosion_scripts[0]) == arcade_long_get(slot_placeholder(0))) checked_pointers_store();
-        explosions_clear();
-        bullets_clear();
-        sprite_lists_reset();
-        p1_chain_state_clear();
-        p2_chain_state_clear();
-    }
+    void SetUp() override { test_support::midboss_bench_start_no_chains(); }
     void TearDown() override {
         g_enemy_signal_1 = g_enemy_signal_2 = g_enemy_signal_3 = g_enemy_signal_4 = 0;
         g_bullet_limit_raised_1 = 0;
@@ -95,29 +57,23 @@ protected:
     // first entity, and the pool and the sprite queues emptied.
     void watch(EnemyScenario& s) {
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
+            record(sc, frame);
             if (on_pass) on_pass(sc, frame);
             bullets_clear();
             sprite_lists_reset();
         });
     }
-    std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
-        std::vector<ScenarioBullet> out;
-        if (shots.count(frame) != 0)
-            for (const auto& b : shots.at(frame))
-                if (b.type == type) out.push_back(b);
-        return out;
+    // The scenario watched and run to frame `frame`: the sprites queued on `category` in that frame.
+    std::vector<Drawn> drawn_in(EnemyScenario& s, SpriteCategory category, int frame) {
+        std::vector<Drawn> seen;
+        on_pass = [&](EnemyScenario&, int f) {
+            if (f == frame) seen = queued(category);
+        };
+        watch(s);
+        s.run(frame);
+        on_pass = nullptr;
+        return seen;
     }
-    std::vector<int> frames_with(std::uint16_t type) const {
-        std::vector<int> out;
-        for (const auto& f : shots)
-            if (!of_type(f.first, type).empty()) out.push_back(f.first);
-        return out;
-    }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, std::uint32_t> body;
     std::function<void(EnemyScenario&, int)> on_pass;
 };
 
@@ -193,26 +149,12 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
 TEST_F(Stage5MidbossShots, Midboss3BodyIsDrawnAtItsOffset) {
     EnemyScenario s;
     s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 3) seen = queued(SpriteCategory::layer1);
-    };
-    watch(s);
-    s.run(3);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer1, 3);
     ASSERT_EQ(body.at(3), 0x40001C00u);
     EXPECT_EQ(seen, std::vector<Drawn>{drawn_at(0x40001C00u - 0x1C001600u, 0x1F5F, 0x1CB0, 16)});
 }
 
 // ---- Mid-boss 4 (kind 68) ----
-
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
 
 // The gunship requested at (0x5000, 0x1C00) with player 1 at (0x1000, 0x1C00).
 void gunship(EnemyScenario& s) {
@@ -280,12 +222,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
 TEST_F(Stage5MidbossShots, Midboss4PartsAreDrawnAtTheirOffsets) {
     EnemyScenario s;
     gunship(s);
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 2) seen = queued(SpriteCategory::layer4);
-    };
-    watch(s);
-    s.run(2);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer4, 2);
     const std::uint32_t p = body.at(2);
     const std::vector<Drawn> expected{
         drawn_at(p - 0x1DFF1A00u, 0x1E7F, 0x10D0, 18),
@@ -423,12 +360,7 @@ std::uint32_t request_at(const test_support::ScenarioRequest& r) {
 TEST_F(Stage5MidbossShots, Midboss5PartsAreDrawnAtTheirOffsets) {
     EnemyScenario s;
     carrier(s);
-    std::vector<Drawn> seen;
-    on_pass = [&](EnemyScenario&, int frame) {
-        if (frame == 3) seen = queued(SpriteCategory::layer1);
-    };
-    watch(s);
-    s.run(3);
+    const std::vector<Drawn> seen = drawn_in(s, SpriteCategory::layer1, 3);
     const std::uint32_t p = body.at(3);
     const std::vector<Drawn> expected{
         drawn_at(p - 0x157F0600u, 0x1E93, 0xA10, 18),

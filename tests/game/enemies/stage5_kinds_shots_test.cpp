@@ -21,58 +21,24 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/frame_shots.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_kinds_shots_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
+using test_support::aim;
+using test_support::drawn_at;
+using test_support::fired_speed;
+using test_support::halves;
+using test_support::pair_of;
+using test_support::queued;
 
 constexpr std::uint8_t SMALL_TURRET = 69, BEE_HATCH = 70, SMALL_SPIDER_TURRET = 72, SMALL_HEAD = 73,
                        LARGE_SPIDER_TURRET = 74, LARGE_HEAD = 75, BEE_DRONE = 85;
-
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
-std::uint16_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-std::uint32_t pair_of(const EnemyEntity* e) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e->y)) << 16 | static_cast<std::uint16_t>(e->x);
-}
-std::uint32_t halves(std::uint32_t p, int along, int across) {
-    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
-
-struct Drawn {
-    std::uint16_t at_long, at_short, code, size, palette;
-    bool operator==(const Drawn& o) const {
-        return at_long == o.at_long && at_short == o.at_short && code == o.code && size == o.size && palette == o.palette;
-    }
-};
-void PrintTo(const Drawn& d, std::ostream* os) {
-    *os << std::hex << "{" << d.at_long << "," << d.at_short << " code " << d.code << " size " << d.size << " pal "
-        << d.palette << "}";
-}
-Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, std::uint16_t palette) {
-    return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
-            static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
-}
-std::vector<Drawn> queued(SpriteCategory category) {
-    std::vector<Drawn> out;
-    const SpriteEntry* e = sprite_queue_entries(category);
-    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
-        out.push_back({e[i].position_long, e[i].position_short, e[i].code_low, e[i].size, e[i].attribute});
-    return out;
-}
 
 std::uint16_t still_path(EnemyScenario& s, std::int16_t y, std::int16_t x = 0x1C00) {
     const auto uy = static_cast<std::uint16_t>(y), ux = static_cast<std::uint16_t>(x);
@@ -80,7 +46,7 @@ std::uint16_t still_path(EnemyScenario& s, std::int16_t y, std::int16_t x = 0x1C
                    static_cast<std::uint8_t>(ux), 0x40, 0x00});
 }
 
-class Stage5KindsShots : public testing::Test {
+class Stage5KindsShots : public testing::Test, protected test_support::FrameShots {
 protected:
     void SetUp() override {
         pc_arcade_address_init();
@@ -102,23 +68,13 @@ protected:
     // After every enemy pass: that frame's bullets, the followed enemy's place, the layer queues.
     void watch(EnemyScenario& s) {
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            if (sc.entity(0) != nullptr && sc.slot()->in_use != 0) where[frame] = pair_of(sc.entity(0));
+            record(sc, frame);
             layer1[frame] = queued(SpriteCategory::layer1);
             layer5[frame] = queued(SpriteCategory::layer5);
             bullets_clear();
             sprite_lists_reset();
         });
     }
-    std::vector<int> firing_frames() const {
-        std::vector<int> out;
-        for (const auto& f : shots)
-            if (!f.second.empty()) out.push_back(f.first);
-        return out;
-    }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, std::uint32_t> where;
     std::map<int, std::vector<Drawn>> layer1, layer5;
 };
 
@@ -276,7 +232,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
     const auto frames = firing_frames();
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1] - frames[0], 17);
-    const std::uint32_t at_first = where.at(frames[0]);
+    const std::uint32_t at_first = body.at(frames[0]);
     const int a = aim(halves(at_first, -0x600, 0), 0x3000, 0x3400);
     for (std::size_t v = 0; v < 2; ++v) {
         const auto& volley = shots.at(frames[v]);
@@ -289,7 +245,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
                 for (const int t : {0, 2, 4, 6, 8}) expected.push_back((a - 34 + 12 * k + t) & 0xFF);
         }
         ASSERT_EQ(volley.size(), expected.size()) << v;
-        const std::uint32_t at = where.at(frames[v]);
+        const std::uint32_t at = body.at(frames[v]);
         for (std::size_t i = 0; i < volley.size(); ++i) {
             const int d = expected[i];
             EXPECT_EQ(volley[i].direction, d) << v << " " << i;

@@ -1,0 +1,62 @@
+#pragma once
+// The sums a shot test works its expected values out with: the speed byte a speed word gives a
+// bullet, a 1/64-pixel pair moved half by half (as a bullet takes its muzzle), and the aim from a
+// muzzle at a point.
+
+#include <cstdint>
+
+#include "game/enemies/enemies.hpp"
+#include "game/play/bullets_local.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/player_support.hpp"
+#include "game/play/rank.hpp"
+#include "game/runtime/registers.hpp"
+
+namespace test_support {
+
+// The speed-word add of bullet type `type`.
+inline int type_speed_add(std::uint16_t type) {
+    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+}
+// The speed byte a speed word gives a bullet of `type` under the speed bonus `bonus`.
+inline std::uint16_t fired_speed(int word, std::uint16_t type, int bonus) {
+    return static_cast<std::uint8_t>(word + type_speed_add(type) + bonus);
+}
+// The same under the game's speed bonuses of the moment.
+inline std::uint16_t fired_speed(int word, std::uint16_t type) {
+    return fired_speed(word, type, g_bullet_speed_bonus + g_hyper_bullet_speed);
+}
+
+// A pair from its long half `y` and short half `x`.
+inline std::uint32_t pair_of(std::int16_t y, std::int16_t x) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+}
+// An entity's position as one pair.
+inline std::uint32_t pair_of(const EnemyEntity* e) { return pair_of(e->y, e->x); }
+// An offset pair as one 32-bit constant (a negative short half borrows from the long half).
+inline std::uint32_t constant(int along, int across) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16) | static_cast<std::uint16_t>(across);
+}
+// Each half moved on its own (a muzzle added as two words).
+inline std::uint32_t halves(std::uint32_t p, int along, int across) {
+    return ((((p >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
+           (((p & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
+}
+// The position plus a start offset, each half added on its own (as a bullet takes its offset).
+inline std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
+    return halves(p, static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset & 0xFFFF));
+}
+// The position plus a table muzzle.
+inline std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
+
+// The 256-step direction from the pair `from` to (y, x).
+inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction256_between();
+    return static_cast<std::uint8_t>(reg_d1);
+}
+
+}  // namespace test_support
