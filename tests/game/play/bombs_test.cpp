@@ -1,5 +1,6 @@
 // The bombs: the spread bomb's three phases and the afterglow, the laser bomb's main phase,
 // script and beam, and the clear at a bomb's end.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -286,6 +287,58 @@ TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
     EXPECT_EQ(hw(24), 0);
     step();
     EXPECT_EQ(hw(24), 1);
+}
+
+// Where the laser bomb's parts sit and how fast they go, for a still ship and one moving forward
+// 0x100 a frame: the base and muzzle on the ship, the tip from 0x200 behind the ship forward by
+// 0x400 plus the ship's movement a frame until it passes 0x7DFF and hides, each beam segment as
+// fast as the tip; in the script frames the beam is laid out again from 0x600 ahead of the ship
+// less the movement, 0x400 apart, up to the far edge 0x77FF.
+TEST_F(Bombs, TheLaserBombsPartsStartAtTheShipAndRunAtTheirSpeeds) {
+    for (const std::uint16_t moved : {0, 0x100}) {
+        SCOPED_TRACE(moved);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        arcade_word_write(rec(0), pr::pos_long, 0x1000);
+        arcade_word_write(rec(0), pr::pos_short, 0x3000);
+        arcade_word_write(rec(0), pr::moved_long, moved);
+        start(0, 0, true);
+        step();
+        EXPECT_EQ(arcade_word_read(part(0), 2), 0x1000);
+        EXPECT_EQ(arcade_word_read(part(0), 4), 0x3000);
+        EXPECT_EQ(arcade_word_read(part(43), 2), 0x1000) << "the muzzle";
+        EXPECT_EQ(arcade_word_read(part(43), 4), 0x3000);
+        EXPECT_EQ(arcade_word_read(part(42), 4), 0x3000) << "the tip";
+        const int tip_speed = 0x400 + moved;
+        EXPECT_EQ(arcade_word_read(part(42), 2), 0x0E00 + tip_speed) << "from 0x200 behind, one step";
+        ASSERT_EQ(arcade_word_read(part(1), 0) & 0x8000, 0x8000);
+        EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600) << "the first segment 0x600 ahead";
+        EXPECT_EQ(arcade_word_read(part(1), 4), 0x3000);
+        step();
+        EXPECT_EQ(arcade_word_read(part(42), 2), 0x0E00 + 2 * tip_speed);
+        EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600 + tip_speed) << "a segment as fast as the tip";
+        EXPECT_EQ(arcade_word_read(part(2), 2), 0x1600);
+        // The tip hides in the frame it passes 0x7DFF.
+        const int frames_to_edge = (0x7DFF - 0x0E00) / tip_speed + 1;
+        for (int n = 3; n < frames_to_edge; ++n) step();
+        EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "still shown";
+        step();
+        EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "hidden past the edge";
+        while (hw(24) == 0) step();
+        // The first script frame lays the beam out again from 0x1600 less the movement, 0x400
+        // apart, 25 segments before 0x7800 either way; the frame's beam walk then moves each by
+        // 0x400 plus the movement (0x1A00 on) and drops the last one (past 0x77FF).
+        std::vector<int> along;
+        for (std::size_t i = 1; i <= 41; ++i) {
+            if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
+            along.push_back(arcade_word_read(part(i), 2));
+            EXPECT_EQ(arcade_word_read(part(i), 4), 0x3000) << i;
+        }
+        std::sort(along.begin(), along.end());
+        std::vector<int> expected;
+        for (int k = 0; k < 24; ++k) expected.push_back(0x1A00 + 0x400 * k);
+        EXPECT_EQ(along, expected);
+    }
+    arcade_word_write(rec(0), pr::moved_long, 0);
 }
 
 }  // namespace bombs_test_cases
