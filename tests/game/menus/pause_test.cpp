@@ -15,6 +15,7 @@
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_values.hpp"
 #include "game/edition/edition.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/menus/pause.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
@@ -334,6 +335,130 @@ TEST_F(Pause, AQuickStateSavedWhilePausedLoads) {
     EXPECT_EQ(g_replay_buffer_state, 3);
     ASSERT_NO_FATAL_FAILURE(close_pause());
     EXPECT_EQ(g_replay_buffer_state, 1);
+}
+
+// The characters of a label of n places at (x, y), one a step of 8 along y; a place without a
+// glyph reads as a space (a label's space queues nothing).
+std::string line_at(int x, int y, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) {
+        const std::string one = label_at(x, y + 8 * i);
+        text += one.empty() ? ' ' : one[0];
+    }
+    return text;
+}
+
+// Every row label at its place, each of the first four rows' values 120 further along, and the
+// arrows around the cursor row's value: "<" 8 before it, ">" right after its last character.
+TEST_F(Pause, TheRowsTheirValuesAndTheCursorArrowsAreDrawnAtTheirPlaces) {
+    g_pad_vib_enabled = 1;
+    g_stage_map_enabled = 0;
+    g_setting_wallpaper = 2;
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    frame();
+    struct Row {
+        int x, y;
+        const char* label;
+        const char* value;
+    };
+    const Row rows[] = {
+        {352, 92, "PAUSE", nullptr},       {288, 12, "VIBRATION", "ON"},    {256, 12, "WALL PAPER", "3"},
+        {224, 12, "MAP DISPLAY", "OFF"},  {192, 12, "SCREEN ADJUST", nullptr}, {160, 12, "QUIT", nullptr},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        const int n = static_cast<int>(std::strlen(r.label));
+        EXPECT_EQ(line_at(r.x, r.y, n), r.label);
+        EXPECT_EQ(label_at(r.x, r.y + 8 * n), "");
+        if (r.value != nullptr) {
+            EXPECT_EQ(label_at(r.x, 132), r.value);
+        }
+    }
+    EXPECT_EQ(line_at(320, 12, 12), "MONITOR MODE");
+    EXPECT_EQ(label_at(128, 12), "") << "no seventh row outside a practice run";
+
+    // The cursor on VIBRATION ("ON", two characters): "<" at y 124, ">" at 132 + 16.
+    press(0, pad_button_down);
+    ASSERT_EQ(g_pause_menu_cursor, 2);
+    EXPECT_EQ(label_at(288, 124), "<ON>");
+    EXPECT_EQ(label_at(256, 124), "") << "no arrows on the other rows";
+    press(0, pad_button_down);
+    EXPECT_EQ(label_at(256, 124), "<3>");
+    press(0, pad_button_down);
+    EXPECT_EQ(label_at(224, 124), "<OFF>");
+    press(0, pad_button_down);
+    EXPECT_EQ(label_at(192, 124), "") << "SCREEN ADJUST has no value";
+    g_setting_wallpaper = 5;
+    g_pad_vib_enabled = 0;
+}
+
+// MONITOR MODE: with the horizontal lever four names in turn, wrapping both ways; with the
+// vertical lever two. The two vertical pictures of the horizontal lever turn the pad with them, so
+// there the player's down is right and up is left. Each change reaches the setting.
+TEST_F(Pause, TheMonitorModeRowCyclesItsNamesPerLeverSet) {
+    std::uint8_t& lever = menu_system_option_adjust_buffer[SYSTEM_ROW_LEVER];
+    std::uint8_t& variant_copy = menu_system_option_adjust_buffer[SYSTEM_ROW_MONITOR_MODE];
+    const std::uint8_t kept_lever = lever;
+    const std::uint8_t kept_variant = g_setting_screen_variant;
+    const std::uint8_t kept_menu_variant = variant_copy;
+    struct Case {
+        std::uint8_t lever;
+        std::uint8_t from;
+        std::uint16_t button;
+        std::uint8_t to;
+        const char* name;
+    };
+    const Case cases[] = {
+        {0, 0, pad_button_right, 1, "YOKO"},      {0, 1, pad_button_right, 2, "TATE HOSEI"},
+        {0, 2, pad_button_down, 3, "TATE"},       {0, 3, pad_button_down, 0, "YOKO ANTI"},
+        {0, 0, pad_button_left, 3, "TATE"},       {0, 3, pad_button_up, 2, "TATE HOSEI"},
+        {0, 2, pad_button_up, 1, "YOKO"},         {1, 0, pad_button_right, 1, "TATE"},
+        {1, 1, pad_button_right, 0, "TATE HOSEI"}, {1, 0, pad_button_left, 1, "TATE"},
+    };
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    ASSERT_EQ(g_pause_menu_cursor, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "lever " << int{c.lever} << " from " << int{c.from} << " to " << c.name);
+        lever = g_setting_screen_mode = c.lever;
+        g_setting_screen_variant = variant_copy = c.from;
+        frame();  // the pad turns with the picture from the next frame on
+        pc_pad_script(0, c.button);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(g_pause_menu_cursor, 1);
+        EXPECT_EQ(g_setting_screen_variant, c.to);
+        EXPECT_EQ(variant_copy, c.to);
+        const int n = static_cast<int>(std::strlen(c.name));
+        EXPECT_EQ(line_at(320, 132, n), c.name);
+        EXPECT_EQ(label_at(320, 132 + 8 * n), ">");
+        frame();
+    }
+    lever = g_setting_screen_mode = kept_lever;
+    g_setting_screen_variant = kept_variant;
+    variant_copy = kept_menu_variant;
+    g_display_reset_pending = 1;
+}
+
+// QUIT in an arcade game: left selects YES, right NO again; circle on YES ends the game and
+// starts the attract sequence at its after-a-game step.
+TEST_F(Pause, QuitWithYesEndsAnArcadeGameIntoTheAttractSequence) {
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    press(0, pad_button_up);
+    ASSERT_EQ(g_pause_menu_cursor, 7);
+    press(0, pad_button_circle);
+    ASSERT_EQ(g_paused, PAUSE_QUESTION);
+    press(0, pad_button_left);
+    EXPECT_EQ(g_pause_confirm_cursor, 0) << "YES";
+    press(0, pad_button_right);
+    EXPECT_EQ(g_pause_confirm_cursor, 1) << "NO";
+    press(0, pad_button_left);
+    g_attract_step = 0;
+    pc_pad_script(0, pad_button_circle);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(g_paused, PAUSE_OFF) << "the game's screen is torn down";
+    for (int i = 0; i < 10 && g_attract_step == 0; ++i) frame();
+    EXPECT_EQ(g_attract_step, 18) << "the attract task starts at its after-a-game step";
 }
 
 #if EMBER_EDITION
