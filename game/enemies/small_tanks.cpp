@@ -185,11 +185,12 @@ bool outside_window(const TankSide& s) {
     return !(shorts < s.window_short_limit && longs < s.window_long_limit);
 }
 
-void turret_destroyed(const TankSide& s) {
+// `credit`: the hit bits of the killing frame, taken before they were cleared.
+void turret_destroyed(const TankSide& s, std::uint32_t credit) {
     if (!s.b) entity().flags = static_cast<std::uint16_t>(entity().flags & ~NO_HIT_SCORE);
     entity().hp = static_cast<std::int16_t>(arcade_word_read(reg_a5, HULL_HP));
     reg_d0 = 0x08;
-    credit_bits_to_d1();
+    reg_d1 = credit;
     score_add();
     slot_byte_set(DAMAGED, static_cast<std::uint8_t>(slot_byte(DAMAGED) | DAMAGED_TURRET));
     if (s.b) {
@@ -200,9 +201,9 @@ void turret_destroyed(const TankSide& s) {
     tank_explosion(3, small_tank_damaged_explosions[explosion_index()], 0);
 }
 
-void hull_destroyed(const TankSide& s) {
+void hull_destroyed(const TankSide& s, std::uint32_t credit) {
     reg_d0 = 0x10;
-    credit_bits_to_d1();
+    reg_d1 = credit;
     score_add();
     std::int16_t debris = 0;
     if (s.b) {
@@ -280,16 +281,17 @@ void frame_body(const TankSide& s) {
     }
     if ((entity().flags & HIT_BITS) != 0) {
         credit_bits_to_d1();
+        const std::uint32_t credit = reg_d1;
         entity().flags = static_cast<std::uint16_t>(entity().flags & ~HIT_BITS);
         arcade_byte_write(reg_a6, E_PALETTE,
                           static_cast<std::uint8_t>(arcade_byte_read(reg_a6, E_PALETTE) ^ slot_byte(FLASH_MASK)));
         score_add_no_chain();
         if (entity().hp < 0) {
             if ((slot_byte(DAMAGED) & DAMAGED_TURRET) != 0) {
-                hull_destroyed(s);
+                hull_destroyed(s, credit);
                 return;
             }
-            turret_destroyed(s);
+            turret_destroyed(s, credit);
         }
     } else {
         arcade_byte_write(reg_a6, E_PALETTE, slot_byte(NORMAL_PALETTE));
