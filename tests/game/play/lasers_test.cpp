@@ -233,6 +233,46 @@ TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
     EXPECT_LE(w(header(), lh::length), length);
 }
 
+// The beam's width and damage by ship type, power style and laser power: the two short-axis
+// extents from the laser kind's row (a and b alike, strong its own), the damage from the laser
+// damage table; the Ivory Crown edition adds 2 or 4 to three rows.
+TEST_F(Lasers, TheBeamsWidthAndDamageFollowTypeStyleAndPower) {
+    struct Case {
+        std::uint16_t type, style, power, extent, damage;
+        bool ivory;
+    };
+    const Case cases[] = {
+        {0, 2, 0, 0x180, 148, false}, {0, 2, 4, 0x2C0, 152, false}, {0, 2, 8, 0x500, 156, false},
+        {2, 2, 2, 0x1C0, 144, false}, {2, 2, 6, 0x3C0, 148, false}, {0, 4, 2, 0x200, 160, false},
+        {0, 4, 8, 0x540, 172, false}, {0, 6, 4, 0x2C0, 166, false}, {2, 4, 4, 0x2C0, 164, false},
+        {2, 6, 0, 0x180, 160, false}, {2, 6, 6, 0x3C0, 172, false},
+#if !EMBER_EDITION
+        {0, 2, 0, 0x180, 150, true},  {2, 2, 2, 0x1C0, 148, true},  {0, 6, 4, 0x2C0, 170, true},
+        {0, 4, 0, 0x180, 156, true},  {2, 6, 8, 0x540, 176, true},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << " power " << c.power
+                                        << (c.ivory ? " ivory" : ""));
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        ASSERT_NO_FATAL_FAILURE(start_formed(c.type, c.style));
+        w_set(p1(), pr::laser_power, c.power);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        EXPECT_EQ(w(header(), lh::extent_high), c.extent);
+        EXPECT_EQ(w(header(), lh::extent_low), c.extent);
+        EXPECT_EQ(w(header(), lh::damage), c.damage);
+        EXPECT_EQ(w(header(), lh::base_damage), c.damage);
+        task_reset_all();
+    }
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+}
+
 TEST_F(Lasers, WithEverySegmentSlotTakenTheBeamGrowsWithoutANewSegment) {
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
