@@ -3,6 +3,7 @@
 // frames behind, on their orbits), and the dying drift with the gatling set lower.
 #include <cstdint>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -262,6 +263,62 @@ TEST(Stage1BossMovement, TheBodyGoesDownThenWandersWithTheSidesFourFramesBehind)
     EXPECT_GT(frames, 30);
     EXPECT_GT(fast, frames / 2) << "at the target speeds of 2 to 5 most of the time";
     EXPECT_GT(turned, 5);
+}
+
+// Through the undamaged fight's modes, every frame of a running movement: the waypoint
+// movements (2 low, 4 middle, 7 high) turn one step at most, move their speed one toward 2 to 5
+// and stay among their waypoints; the straight ones (3 and 8 to (0x6A00 / 0x7400, 0x1C00), 6 to
+// (0x7400, 0x1C00)) aim straight at their point and move their speed one toward the distance
+// >> 7. Each moves by the frame's direction and speed.
+struct MoveCase {
+    int movement;
+    bool straight;
+    std::int16_t target_y, target_x;  // straight: the point; waypoints: the box's low corner
+    std::int16_t high_y, high_x;      // waypoints: the box's high corner
+};
+constexpr MoveCase MOVE_CASES[] = {
+    {2, false, 0x5800, 0x1400, 0x6000, 0x2400}, {4, false, 0x6800, 0x1400, 0x6C00, 0x2400},
+    {7, false, 0x7200, 0x1400, 0x7600, 0x2400}, {3, true, 0x6A00, 0x1C00, 0, 0},
+    {6, true, 0x7400, 0x1C00, 0, 0},            {8, true, 0x7400, 0x1C00, 0, 0},
+};
+TEST(Stage1BossMovement, EachMovementOfTheModesAimsTurnsAndSpeedsByItsRule) {
+    Bench b;
+    b.s.run(3000);
+    std::map<int, int> frames;
+    int arrived = 0;  // the last frame a waypoint movement was seen among its waypoints
+    for (int f = 3; f <= b.s.frame(); ++f) {
+        const Seen& was = b.at(f - 1);
+        const Seen& v = b.at(f);
+        if (v.movement != was.movement || b.at(f - 2).movement != v.movement) continue;  // a start frame
+        for (const MoveCase& c : MOVE_CASES) {
+            if (c.movement != v.movement) continue;
+            SCOPED_TRACE(testing::Message() << "movement " << c.movement << " frame " << f);
+            ++frames[c.movement];
+            if (c.straight) {
+                EXPECT_EQ(v.direction, direction_to(was.body_y, was.body_x, static_cast<std::uint16_t>(c.target_y),
+                                                    static_cast<std::uint16_t>(c.target_x)));
+                const auto target = static_cast<std::int8_t>(distance(was.body_y, was.body_x, c.target_y, c.target_x) >> 7);
+                const auto speed = static_cast<std::int8_t>(was.speed);
+                EXPECT_EQ(static_cast<std::int8_t>(v.speed), speed + (speed < target) - (speed > target));
+            } else {
+                const int turn = ((v.direction - was.direction + 32) & 63) - 32;
+                EXPECT_LE(std::abs(turn), 1);
+                EXPECT_LE(std::abs(v.speed - was.speed), 1);
+                EXPECT_LE(v.speed, 5);
+                // Once among its waypoints (it may come from higher up) it stays there.
+                const bool inside = v.body_y >= c.target_y - 0x400 && v.body_y <= c.high_y + 0x400 &&
+                                    v.body_x >= c.target_x - 0x400 && v.body_x <= c.high_x + 0x400;
+                if (arrived == f - 1) {
+                    EXPECT_TRUE(inside) << v.body_y << " " << v.body_x;
+                }
+                if (inside || arrived == f - 1) arrived = f;
+            }
+            const auto [along, across] = velocity64(v.direction, v.speed);
+            EXPECT_EQ(v.body_y, static_cast<std::int16_t>(was.body_y + along));
+            EXPECT_EQ(v.body_x, static_cast<std::int16_t>(was.body_x + across));
+        }
+    }
+    for (const MoveCase& c : MOVE_CASES) EXPECT_GT(frames[c.movement], 10) << "movement " << c.movement;
 }
 
 // The dying drift (movement 1): the body moves 16 back along the long axis a frame, not across,
