@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -878,6 +879,187 @@ TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
         }
         EXPECT_EQ(by_origin[b.muzzle(S4_RIGHT_SPINNER, angle)], want);
     }
+    bullets_clear();
+}
+
+}  // namespace stage4_boss_test_cases
+
+namespace stage4_boss_test_cases {
+
+// The direction of each barrel angle.
+constexpr std::uint8_t BARREL_DIRECTIONS[24] = {0,   8,   20,  32,  40,  48,  52,  64,  72,  80,  98,  114,
+                                                128, 142, 158, 176, 184, 192, 204, 208, 216, 224, 236, 248};
+
+int fired_speed_word(const EnemyBullet& bullet) {
+    const int type = bullet.flags & BULLET_TYPE_MASK;
+    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+    return static_cast<std::int8_t>(bullet.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
+}
+
+// The sweep's volleys, barrel by barrel from the spinner back at its angle after two turns: type 4
+// at d - S with the speed word v, type 9 at d + S with v - 4, from the barrel's muzzle; S is 2 at
+// the first volley and grows 5 a volley (a byte), v starts at -4 and grows by 1 every ninth volley.
+TEST(Stage4Boss, TheSweepsVolleysLeaveEachBarrelAtTheirDirectionsAndSpeeds) {
+    Bench b;
+    b.to_fight();
+    b.regs();
+    arcade_word_write(b.bytes(S4_RIGHT_SPINNER), S4_WORD_A, 5);
+    BossSlot slot{};
+    slot.word = 0x8001;
+    arcade_word_write(&slot, 2, 3);
+    struct Shot {
+        std::uint32_t from;
+        int type, direction, speed;
+        bool operator<(const Shot& o) const {
+            return std::tie(from, type, direction, speed) < std::tie(o.from, o.type, o.direction, o.speed);
+        }
+        bool operator==(const Shot& o) const = default;
+    };
+    std::vector<std::vector<Shot>> volleys;
+    const auto record = [&] {
+        std::vector<Shot> v;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            v.push_back({static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x, bullet.flags & BULLET_TYPE_MASK,
+                         bullet.direction, fired_speed_word(bullet)});
+        }
+        std::sort(v.begin(), v.end());
+        if (!v.empty()) volleys.push_back(v);
+        bullets_clear();
+    };
+    bullets_clear();
+    reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage4_boss_fire_right_spinner_start();
+    record();
+    for (int frames = 0; slot.word != 0 && frames < 1000; ++frames) {
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        b.regs();
+        stage4_boss_fire_right_spinner();
+        record();
+    }
+    ASSERT_EQ(volleys.size(), 80u);
+    for (std::size_t k = 0; k < volleys.size(); ++k) {
+        SCOPED_TRACE(k);
+        const auto s = static_cast<std::uint8_t>(2 + 5 * k);
+        const int v = -4 + static_cast<int>(k / 9);
+        std::vector<Shot> want;
+        for (const std::uint8_t angle : {5, 13, 21}) {
+            const std::uint8_t d = BARREL_DIRECTIONS[angle];
+            want.push_back({b.muzzle(S4_RIGHT_SPINNER, angle), 4, static_cast<std::uint8_t>(d - s), v});
+            want.push_back({b.muzzle(S4_RIGHT_SPINNER, angle), 9, static_cast<std::uint8_t>(d + s), v - 4});
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(volleys[k], want);
+    }
+}
+
+// Each arms shot is one of three shapes, every line four bullets of type 11 at the speed words 4,
+// 2, 0 and -2 in one direction: a single line; two lines at c - k and c + k, k from 3 to 10; or
+// three lines at c, c - k and c + k, k from 6 to 21.
+TEST(Stage4Boss, TheArmsLinesFallAtTheirSpeedsAndSpreads) {
+    std::map<int, int> shapes;  // lines -> ticks
+    for (int run = 0; run < 6; ++run) {
+        Bench b;
+        b.to_fight();
+        b.s.run(run * 7);  // other draws
+        b.regs();
+        arcade_word_write(b.bytes(S4_LEFT_SPINNER), S4_WORD_A, 0);
+        BossSlot slot{};
+        slot.word = 0x8002;
+        arcade_word_write(&slot, 2, 2);
+        const auto record = [&] {
+            std::map<std::uint8_t, std::multiset<int>> lines;  // direction -> speed words
+            for (const EnemyBullet& bullet : g_bullets.bullets) {
+                if (bullet.flags == 0) continue;
+                EXPECT_EQ(bullet.flags & BULLET_TYPE_MASK, 11);
+                lines[bullet.direction].insert(fired_speed_word(bullet));
+            }
+            bullets_clear();
+            if (lines.empty()) return;
+            ++shapes[static_cast<int>(lines.size())];
+            for (const auto& [direction, speeds] : lines) {
+                SCOPED_TRACE(int(direction));
+                EXPECT_EQ(std::set<int>(speeds.begin(), speeds.end()), (std::set<int>{4, 2, 0, -2}));
+            }
+            std::vector<std::uint8_t> d;
+            for (const auto& [direction, speeds] : lines) d.push_back(direction);
+            if (d.size() == 2) {
+                const int k = static_cast<std::uint8_t>(d[1] - d[0]) <= 128 ? static_cast<std::uint8_t>(d[1] - d[0])
+                                                                            : static_cast<std::uint8_t>(d[0] - d[1]);
+                EXPECT_GE(k, 6);
+                EXPECT_LE(k, 20);
+                EXPECT_EQ(k % 2, 0) << "c - k and c + k";
+            } else if (d.size() == 3) {
+                // One direction lies halfway between the other two, k from 6 to 21 off each.
+                bool found = false;
+                for (int c = 0; c < 3 && !found; ++c) {
+                    const std::uint8_t lo = d[(c + 1) % 3], hi = d[(c + 2) % 3];
+                    for (int k = 6; k <= 21; ++k) {
+                        const auto m = static_cast<std::uint8_t>(d[c] - k), p = static_cast<std::uint8_t>(d[c] + k);
+                        if ((m == lo && p == hi) || (m == hi && p == lo)) found = true;
+                    }
+                }
+                EXPECT_TRUE(found);
+            } else {
+                EXPECT_EQ(d.size(), 1u);
+            }
+        };
+        bullets_clear();
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        stage4_boss_fire_left_spinner_start();
+        record();
+        for (int frame = 0; slot.word != 0 && frame < 400; ++frame) {
+            reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+            b.regs();
+            stage4_boss_fire_left_spinner();
+            record();
+        }
+    }
+    EXPECT_GT(shapes[1] + shapes[2] + shapes[3], 25);
+    EXPECT_GT(shapes[1], 0);
+    EXPECT_GT(shapes[2], 0);
+    EXPECT_GT(shapes[3], 0);
+}
+
+// The spread lines' k by the generator's next unsigned draw r: (r AND 7) + 3 off each side for
+// the doubles' pair of lines, (r AND 15) + 6 for the three lines of 2-ways; each line four type-11
+// bullets at speed words 4, 2, 0, -2.
+TEST(Stage4Boss, TheArmsSpreadsTakeTheirWidthFromTheNextDraw) {
+    Bench b;
+    b.to_fight();
+    const std::uint16_t cursor = rng_cursor;
+    for (const bool three : {false, true}) {
+        for (int n = 0; n < 24; ++n) {
+            SCOPED_TRACE(testing::Message() << (three ? "2-ways" : "doubles") << " draw " << n);
+            rng_cursor = static_cast<std::uint16_t>(cursor + 5 * n);
+            rng_next_unsigned();
+            const int r = reg_d0 & 0xFF;
+            rng_cursor = static_cast<std::uint16_t>(cursor + 5 * n);
+            const int k = three ? (r & 15) + 6 : (r & 7) + 3;
+            const std::uint8_t d = static_cast<std::uint8_t>(0x30 + 7 * n);
+            bullets_clear();
+            b.regs();
+            reg_d0 = 4u << 16 | 11;
+            reg_d1 = d;
+            reg_d2 = static_cast<std::uint32_t>(0x5000) << 16 | 0x1C00;
+            reg_d3 = 0;
+            reg_d4 = 0;
+            (three ? stage4_boss_fire_2ways_3way : stage4_boss_fire_doubles_3way)();
+            std::map<std::uint8_t, std::set<int>> lines;
+            for (const EnemyBullet& bullet : g_bullets.bullets) {
+                if (bullet.flags == 0) continue;
+                EXPECT_EQ(bullet.flags & BULLET_TYPE_MASK, 11);
+                lines[bullet.direction].insert(fired_speed_word(bullet));
+            }
+            std::map<std::uint8_t, std::set<int>> want;
+            const std::set<int> speeds{4, 2, 0, -2};
+            want[static_cast<std::uint8_t>(d - k)] = speeds;
+            want[static_cast<std::uint8_t>(d + k)] = speeds;
+            if (three) want[d] = speeds;
+            EXPECT_EQ(lines, want);
+        }
+    }
+    rng_cursor = cursor;
     bullets_clear();
 }
 
