@@ -19,6 +19,7 @@
 #include "game/play/player_support.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/task.hpp"
+#include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -47,17 +48,7 @@ struct Bench {
     EnemyScenario s;
     std::vector<Seen> seen;
     Bench() {
-#if !EMBER_EDITION
-        g_ivory_crown_active = 0;
-#endif
-        task_reset_all();
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_boss_hyper_wait = 0;
-        g_player_shots_disabled = 0;
-        items_clear();
-        scores_reset();
-        s.objects().player1(0x1000, 0x1C00).record();
+        test_support::stage1_boss_bench_start(s, false);
         s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
         s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
         s.add_probe([this](EnemyScenario& sc, int frame) {

@@ -31,6 +31,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace stage1_boss_test_cases {
@@ -51,19 +52,7 @@ struct Bench {
     EnemyScenario s;
     bool keep_player1 = true;
     explicit Bench(bool ivory = false) {
-#if !EMBER_EDITION
-        g_ivory_crown_active = ivory ? 1 : 0;
-#else
-        (void)ivory;
-#endif
-        task_reset_all();
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_boss_hyper_wait = 0;
-        g_player_shots_disabled = 0;
-        items_clear();
-        scores_reset();  // the chains and hyper gauges a run's hits leave behind
-        s.objects().player1(0x1000, 0x1C00).record();
+        test_support::stage1_boss_bench_start(s, ivory);
         // The fixed player stays in play whatever the boss's bullets do to it (unless taken out).
         s.add_pass_probe([this](EnemyScenario&, int) {
             if (keep_player1) g_player1[0] = PLAYER_IN_PLAY;
