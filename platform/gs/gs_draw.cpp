@@ -64,6 +64,7 @@ bool subtracted_by_hand(SDL_BlendMode mode) { return gs.subtract_by_hand && mode
 // target's format. Kept from call to call so that a fade over the whole window allocates nothing.
 struct SubtractBuffers {
     std::vector<Uint8> pixels, colours, converted;
+    std::vector<SDL_Vertex> vertices;  // a batch's, moved to the scratch texture's pixels
 };
 SubtractBuffers subtract_buffers;
 
@@ -253,6 +254,19 @@ bool subtract_over(const SDL_Rect& area, Draw draw) {
     return ok || pc_gs_refused("access to the window's pixels");
 }
 
+// Subtracts by hand over the target's pixels under a drawn box (drawing coordinates): draw(view,
+// area) puts the colours into the scratch texture, its positions moved by to_pixels. Nothing
+// happens when pixels are left out or the box covers none.
+template <typename Draw>
+bool subtract_box(float x0, float y0, float x1, float y1, Draw draw) {
+    if (leave_out_pixels) return true;
+    PixelView view{};
+    if (!pixel_view(view)) return pc_gs_refused("a question about its view");
+    SDL_Rect area{};
+    if (!pixel_area(view, x0, y0, x1, y1, area)) return true;
+    return subtract_over(area, [&] { return draw(view, area); });
+}
+
 // Gives the batch's texture the blend mode blend and the batch's scale mode where its record says
 // it has others.
 bool set_texture_modes(SDL_BlendMode blend) {
@@ -270,8 +284,6 @@ bool set_texture_modes(SDL_BlendMode blend) {
 // The batch's colours, added together, drawn into the scratch texture and subtracted from the
 // target.
 bool subtract_batch() {
-    PixelView view{};
-    if (!pixel_view(view)) return pc_gs_refused("a question about its view");
     float x0 = batch.vertices[0].position.x;
     float y0 = batch.vertices[0].position.y;
     float x1 = x0;
@@ -283,10 +295,9 @@ bool subtract_batch() {
         x1 = std::max(x1, p.x);
         y1 = std::max(y1, p.y);
     }
-    SDL_Rect area{};
-    if (!pixel_area(view, x0, y0, x1, y1, area)) return true;
-    return subtract_over(area, [&] {
-        std::vector<SDL_Vertex> moved(batch.vertices, batch.vertices + batch.vertex_count);
+    return subtract_box(x0, y0, x1, y1, [&](const PixelView& view, const SDL_Rect& area) {
+        std::vector<SDL_Vertex>& moved = subtract_buffers.vertices;
+        moved.assign(batch.vertices, batch.vertices + batch.vertex_count);
         for (SDL_Vertex& v : moved) {
             v.position = to_pixels(view, v.position, area);
             v.color.a = 1.0f;
@@ -304,7 +315,7 @@ bool issue_batch() {
     if (batch.vertex_count == 0) return true;
     bool ok = true;
     if (subtracted_by_hand(batch.blend)) {
-        ok = leave_out_pixels || subtract_batch();
+        ok = subtract_batch();
     } else {
         if (batch.texture) {
             ok = set_texture_modes(batch.blend);
@@ -409,15 +420,8 @@ bool draw_line() {
     const SDL_FPoint from{std::floor(a.position.x), std::floor(a.position.y)};
     const SDL_FPoint to{std::floor(b.position.x), std::floor(b.position.y)};
     if (subtracted_by_hand(mode)) {
-        if (leave_out_pixels) return true;
-        PixelView view{};
-        if (!pixel_view(view)) return pc_gs_refused("a question about its view");
-        SDL_Rect area{};
-        if (!pixel_area(view, std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1.0f,
-                        std::max(from.y, to.y) + 1.0f, area)) {
-            return true;
-        }
-        return subtract_over(area, [&] {
+        return subtract_box(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x) + 1.0f,
+                            std::max(from.y, to.y) + 1.0f, [&](const PixelView& view, const SDL_Rect& area) {
             const SDL_FPoint p = to_pixels(view, from, area);
             const SDL_FPoint q = to_pixels(view, to, area);
             return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
@@ -441,12 +445,8 @@ bool draw_flat_sprite() {
     const SDL_FRect rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
     const auto alpha = static_cast<Uint8>(gs.a >= 128 ? 255 : (gs.a * 255 + 64) >> 7);
     if (subtracted_by_hand(mode)) {
-        if (leave_out_pixels) return true;
-        PixelView view{};
-        if (!pixel_view(view)) return pc_gs_refused("a question about its view");
-        SDL_Rect area{};
-        if (!pixel_area(view, rect.x, rect.y, rect.x + rect.w, rect.y + rect.h, area)) return true;
-        return subtract_over(area, [&] {
+        return subtract_box(rect.x, rect.y, rect.x + rect.w, rect.y + rect.h,
+                            [&](const PixelView& view, const SDL_Rect& area) {
             const SDL_FPoint corner = to_pixels(view, SDL_FPoint{rect.x, rect.y}, area);
             const SDL_FRect moved{corner.x, corner.y, rect.w * view.sx, rect.h * view.sy};
             return (SDL_SetRenderDrawBlendMode(gs.renderer, SDL_BLENDMODE_NONE) &&
