@@ -179,6 +179,38 @@ TEST_F(Drawing, BlendModesMatchHandComputedColours) {
     ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
 }
 
+// Subtractive triangles and lines on the software renderer, which refuses the blend: two
+// triangles of one batch both subtract where they overlap, each only its own colour elsewhere, and
+// a line subtracts along its row only.
+TEST_F(Drawing, SubtractedTrianglesAndLinesTakeTheirColoursFromTheDestination) {
+    const Rgba dst{40, 120, 200, 255};
+    send(rect(0, 0, 64, 64, rgbaq(dst.r, dst.g, dst.b, 0x80)));
+    const std::uint64_t colour = rgbaq(10, 20, 30, 0x80);
+    send({{gs_alpha_1, 0x80000000A1},
+          {gs_prim, prim({.type = gs_prim_tristrip, .abe = true})},
+          {gs_rgbaq, colour},
+          {gs_xyz2, xyz(0, 40)},
+          {gs_xyz2, xyz(32, 40)},
+          {gs_xyz2, xyz(0, 56)},
+          {gs_prim, prim({.type = gs_prim_tristrip, .abe = true})},
+          {gs_xyz2, xyz(0, 40)},
+          {gs_xyz2, xyz(32, 40)},
+          {gs_xyz2, xyz(32, 56)}});
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_EQ(canvas.pixel(16, 41), (Rgba{20, 80, 140, 255})) << "inside both triangles";
+    EXPECT_EQ(canvas.pixel(2, 50), (Rgba{30, 100, 170, 255})) << "inside the first only";
+    EXPECT_EQ(canvas.pixel(30, 50), (Rgba{30, 100, 170, 255})) << "inside the second only";
+    EXPECT_EQ(canvas.pixel(40, 50), dst) << "right of both";
+
+    send({{gs_prim, prim({.type = gs_prim_line, .abe = true})},
+          {gs_rgbaq, colour},
+          {gs_xyz2, xyz(40, 20)},
+          {gs_xyz2, xyz(60, 20)}});
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    EXPECT_EQ(canvas.pixel(50, 20), (Rgba{30, 100, 170, 255})) << "on the line";
+    EXPECT_EQ(canvas.pixel(50, 22), dst) << "below the line";
+}
+
 // Subtracting into the window, which is the canvas's surface: only the rectangle changes, and
 // only inside the scissor.
 TEST_F(Drawing, SubtractingIntoTheWindowKeepsToTheRectangleAndTheScissor) {
