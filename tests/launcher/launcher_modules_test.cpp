@@ -180,20 +180,27 @@ void write_small_window_placement(const TempFolder& folder) {
 constexpr int smoke_frames = 420;  // seven seconds of fields
 constexpr int smoke_sample = 30;
 
+// Runs `program` on the test disc in a small window for the smoke fields, sampled, into `run`:
+// it started, ran on the software renderer and ended cleanly without stopping the game.
+void run_smoke(const char* program, SampledRun& run) {
+    TempFolder folder;
+    ASSERT_TRUE(iso::save_file(folder.file("game.iso"), iso::build_image(test_disc::build_test_disc())));
+    write_small_window_placement(folder);
+    run = run_sampled(program, folder, smoke_frames, smoke_sample);
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_NE(run.output.find("Presentation: software"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Game stopped."), std::string::npos) << run.output;
+}
+
 // Both editions from the launcher: the boot and the attract's screens, drawn and changing, and a
 // clean end when the window is closed.
 TEST(LauncherWithModules, EachEditionRunsItsScreensOnTheSoftwareRenderer) {
     for (const char* program : {LAUNCHER_PROGRAM, EMBER_LAUNCHER_PROGRAM}) {
         SCOPED_TRACE(program);
-        TempFolder folder;
-        ASSERT_TRUE(iso::save_file(folder.file("game.iso"), iso::build_image(test_disc::build_test_disc())));
-        write_small_window_placement(folder);
-        const SampledRun run = run_sampled(program, folder, smoke_frames, smoke_sample);
-        ASSERT_TRUE(run.started);
-        EXPECT_FALSE(run.timed_out);
-        EXPECT_EQ(run.exit_code, 0) << run.output;
-        EXPECT_NE(run.output.find("Presentation: software"), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("Game stopped."), std::string::npos) << run.output;
+        SampledRun run;
+        ASSERT_NO_FATAL_FAILURE(run_smoke(program, run));
         ASSERT_EQ(run.frames.size(), static_cast<std::size_t>(smoke_frames / smoke_sample));
         // Screens with something on them, and more than one picture over the run.
         std::set<std::vector<Rgb>> pictures;
@@ -212,15 +219,8 @@ TEST(LauncherWithModules, EachEditionRunsItsScreensOnTheSoftwareRenderer) {
 // The gallery from album-launcher: after its loading screen and the fade-in, the grid's
 // thumbnails, each showing its picture's top-left quadrant colour.
 TEST(LauncherWithModules, TheGalleryRunsItsScreensOnTheSoftwareRenderer) {
-    TempFolder folder;
-    ASSERT_TRUE(iso::save_file(folder.file("game.iso"), iso::build_image(test_disc::build_test_disc())));
-    write_small_window_placement(folder);
-    const SampledRun run = run_sampled(ALBUM_LAUNCHER_PROGRAM, folder, smoke_frames, smoke_sample);
-    ASSERT_TRUE(run.started);
-    EXPECT_FALSE(run.timed_out);
-    EXPECT_EQ(run.exit_code, 0) << run.output;
-    EXPECT_NE(run.output.find("Presentation: software"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("Game stopped."), std::string::npos) << run.output;
+    SampledRun run;
+    ASSERT_NO_FATAL_FAILURE(run_smoke(ALBUM_LAUNCHER_PROGRAM, run));
     ASSERT_FALSE(run.frames.empty());
     const Frame& last = run.frames.rbegin()->second;
     ASSERT_EQ(last.width, 384);

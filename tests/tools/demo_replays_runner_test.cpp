@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,22 +153,16 @@ void expect_plays_without_a_crash(const std::string& frames, int guard_seconds) 
     const std::string disc = temp.file("disc.iso");
     ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
     const std::string script = temp.file("super.txt"), replay = temp.file("sp00.dat");
-    std::ofstream(script, std::ios::binary) << super_replay_script;
+    ASSERT_TRUE(write_file(script, super_replay_script));
     const std::vector<std::uint8_t> image = test_disc::demo_replay_contents(0);
-    std::ofstream(replay, std::ios::binary)
-        .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    const std::string play_home = temp.file("home-play"), ember_home = temp.file("home-ember");
-    std::filesystem::create_directories(play_home);
-    std::filesystem::create_directories(ember_home);
-    auto play = std::async(std::launch::async, [&] {
-        return run_headless_runner({"--edition", "play", "--mode", "1", "--disc", disc, "--frames", frames, "--script",
-                                    script, "--replay-slots", "--ships"},
-                                   play_home, play_home, guard_seconds);
-    });
-    const ProcessResult ember = run_headless_runner(
-        {"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "600", "--play-replay", replay},
-        ember_home, ember_home, 120);
-    const ProcessResult menu_run = play.get();
+    ASSERT_TRUE(write_file(replay, std::string(image.begin(), image.end())));
+    const std::vector<RunnerOutcome> runs = run_headless_runners_side_by_side(
+        {{"--edition", "play", "--mode", "1", "--disc", disc, "--frames", frames, "--script", script, "--replay-slots",
+          "--ships"},
+         {"--edition", "ember", "--mode", "2", "--disc", disc, "--frames", "600", "--play-replay", replay}},
+        temp.path(), guard_seconds);
+    const ProcessResult& menu_run = runs[0].process;
+    const ProcessResult& ember = runs[1].process;
     ASSERT_FALSE(menu_run.timed_out);
     ASSERT_EQ(menu_run.exit_code, 0) << menu_run.err;
     EXPECT_EQ(runner_digest(menu_run.out).size(), 16u);

@@ -72,6 +72,17 @@ struct Bench {
         while (byte1() != 0x17 && s.frame() < 400) s.run(1);
         ASSERT_EQ(byte1(), 0x17);
     }
+    // Stops every mode and attack, runs two frames, then starts `attack` with its parameter words.
+    void start_attack_alone(std::uint8_t attack, const std::vector<std::uint16_t>& params) {
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        s.run(2);
+        reg_set_w(reg_d0, attack);
+        boss_attack_start();
+        auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
+        std::size_t i = 1;
+        for (const std::uint16_t p : params) words[i++] = p;
+    }
     std::int32_t hp(std::size_t word) { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 2 * word)); }
     void hp_set(std::size_t word, std::int32_t v) { arcade_long_write(s.slot()->state, 2 * word, static_cast<std::uint32_t>(v)); }
     std::uint8_t palette(std::size_t entity) { return static_cast<std::uint8_t>(s.entity(entity)->colour); }
@@ -458,14 +469,7 @@ Volley first_volley(std::uint8_t attack, const std::vector<std::uint16_t>& param
     // The speed the fire family adds to every bullet, as it stood in each frame's enemy pass.
     std::vector<int> added;
     b.s.add_pass_probe([&](EnemyScenario&, int) { added.push_back(g_bullet_speed_bonus + g_hyper_bullet_speed); });
-    boss_phase_stop_all();
-    boss_attack_stop_all();
-    b.s.run(2);
-    reg_set_w(reg_d0, attack);
-    boss_attack_start();
-    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
-    std::size_t i = 1;
-    for (const std::uint16_t p : params) words[i++] = p;
+    b.start_attack_alone(attack, params);
     const std::size_t bullets_before = b.s.bullets.size(), requests_before = b.s.requests.size();
     Volley v;
     for (int f = 0; f < 200 && b.s.bullets.size() == bullets_before && b.s.requests.size() == requests_before; ++f) b.s.run(1);
@@ -939,14 +943,7 @@ TEST(Stage1BossDraws, TheLeftSideIsQueuedTwiceOffItsRestingOrbit) {
 TEST(Stage1BossAttacks, ABeamOfVariantZeroHoldsItsSlotForFourSteps) {
     Bench b;
     b.to_fight();
-    boss_phase_stop_all();
-    boss_attack_stop_all();
-    b.s.run(2);
-    reg_set_w(reg_d0, 3);
-    boss_attack_start();
-    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
-    words[1] = 4;
-    words[2] = 0;
+    b.start_attack_alone(3, {4, 0});
     const std::size_t bullets = b.s.bullets.size();
     int busy = 0;
     for (int f = 0; f < 40; ++f) {
@@ -1188,14 +1185,7 @@ std::vector<Shot> first_shots(std::uint8_t attack, const std::vector<std::uint16
                                              static_cast<std::uint16_t>(e->x));
         added.push_back(g_bullet_speed_bonus + g_hyper_bullet_speed);
     });
-    boss_phase_stop_all();
-    boss_attack_stop_all();
-    b.s.run(2);
-    reg_set_w(reg_d0, attack);
-    boss_attack_start();
-    auto* words = reinterpret_cast<std::uint16_t*>(reg_a0);
-    std::size_t i = 1;
-    for (const std::uint16_t p : params) words[i++] = p;
+    b.start_attack_alone(attack, params);
     const std::size_t before = b.s.bullets.size();
     for (int f = 0; f < 200 && b.s.bullets.size() == before; ++f) b.s.run(1);
     std::vector<Shot> shots;

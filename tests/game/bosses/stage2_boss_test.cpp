@@ -26,6 +26,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_boss_test_cases {
 
@@ -107,21 +108,25 @@ TEST(Stage2Boss, ItsStartLoadsVisiblePalettes) {
     expect_filled(sprite_palette(22), WHITE);
 }
 
+// Keeps the layer-2 sprites the bench's third frame drew into `out`; every pass starts on empty
+// sprite lists.
+void keep_frame3_layer2(Bench& b, std::vector<test_support::Drawn>& out) {
+    b.s.add_pass_probe([&out](EnemyScenario&, int frame) {
+        if (frame == 3) out = test_support::queued(SpriteCategory::layer2);
+        sprite_lists_reset();
+    });
+}
+
 // Through the entrance every part draws in its normal palette: lower part 18, shoulder cannon
 // 23, shoulder turret mount 19, torso 16, side guns 19 and 13, turrets 2 and 3 17, shoulder
 // turrets 18, radome 17 (the part list's order).
 TEST(Stage2Boss, TheEntranceDrawsEachPartInItsNormalPalette) {
     Bench b;
-    std::vector<std::uint16_t> drawn;
-    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        if (frame == 3) {
-            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
-            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
-                drawn.push_back(e[i].attribute);
-        }
-        sprite_lists_reset();
-    });
+    std::vector<test_support::Drawn> frame3;
+    keep_frame3_layer2(b, frame3);
     b.s.run(3);
+    std::vector<std::uint16_t> drawn;
+    for (const auto& d : frame3) drawn.push_back(d.palette);
     EXPECT_EQ(drawn, (std::vector<std::uint16_t>{18, 23, 19, 16, 19, 13, 17, 17, 18, 18, 17}));
 }
 
@@ -130,15 +135,8 @@ TEST(Stage2Boss, TheEntranceDrawsEachPartInItsNormalPalette) {
 // turrets 2 and 3 and 0x1B56 + 16 = 0x1B66 for the shoulder turrets.
 TEST(Stage2Boss, TheTurretsStartAtDirection32) {
     Bench b;
-    std::vector<std::uint16_t> codes;
-    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        if (frame == 3) {
-            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
-            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
-                codes.push_back(e[i].code_low);
-        }
-        sprite_lists_reset();
-    });
+    std::vector<test_support::Drawn> frame3;
+    keep_frame3_layer2(b, frame3);
     b.s.run(1);
     for (const std::size_t turret : {2, 3, 4, 5}) {
         SCOPED_TRACE(turret);
@@ -146,6 +144,8 @@ TEST(Stage2Boss, TheTurretsStartAtDirection32) {
         EXPECT_EQ(arcade_byte_read(b.s.entity(turret), 27), 0) << "speed";
     }
     b.s.run(2);
+    std::vector<std::uint16_t> codes;
+    for (const auto& d : frame3) codes.push_back(d.code);
     ASSERT_EQ(codes.size(), 11u);
     EXPECT_EQ(codes[6], 0x1B0E) << "turret 2";
     EXPECT_EQ(codes[7], 0x1B0E) << "turret 3";

@@ -28,6 +28,13 @@ protected:
         bullet_spawn256();
         ASSERT_EQ(live_count(), 1u);
     }
+    // Player 1 in play or not, at (Y0, X0 + 0x1000), and enemy signal 2.
+    static void place_player(bool in_play, std::uint16_t signal) {
+        arcade_word_write(g_player1, 0, in_play ? PLAYER_IN_PLAY : 0);
+        arcade_word_write(g_player1, 2, Y0);
+        arcade_word_write(g_player1, 4, X0 + 0x1000);
+        g_enemy_signal_2 = signal;
+    }
     // One frame; the token of what the bullet drew: "A" or "B" and the code, or "-", with
     // " freed" when the bullet is gone afterwards.
     std::string frame_token(std::uint16_t frame) {
@@ -249,10 +256,7 @@ TEST_F(BulletMovement, TheFiringBulletFiresOnce) {
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.player << " " << r.signal);
         bullets_clear();
-        arcade_word_write(g_player1, 0, r.player ? PLAYER_IN_PLAY : 0);
-        arcade_word_write(g_player1, 2, Y0);
-        arcade_word_write(g_player1, 4, X0 + 0x1000);
-        g_enemy_signal_2 = r.signal;
+        place_player(r.player, r.signal);
         fire(28, 0, (2u << 16) | 8, 0, -20, 0x10);
         trace(20);
         EXPECT_EQ(live_count(), 1u);
@@ -463,10 +467,7 @@ TEST_F(BulletMovement, StarsHitsAndTheCount) {
 // shooter's shot: of two such children fired in one walk the first is made, the second dropped.
 // Type 28's child is spawned without the gate: both are made.
 TEST_F(BulletMovement, TwinFormThinsType36ChildrenButNotType28s) {
-    arcade_word_write(g_player1, 0, PLAYER_IN_PLAY);
-    arcade_word_write(g_player1, 2, Y0);
-    arcade_word_write(g_player1, 4, X0 + 0x1000);
-    g_enemy_signal_2 = 0;
+    place_player(true, 0);
     for (const auto& [type, children] : {std::pair<std::uint16_t, std::size_t>{28, 2}, {36, 1}}) {
         SCOPED_TRACE(type);
         bullets_clear();
@@ -523,10 +524,7 @@ TEST_F(BulletMovement, Type36FiresOneChildTwentyUpdatesAfterItsSetUp) {
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.player << " " << r.signal);
         bullets_clear();
-        arcade_word_write(g_player1, 0, r.player ? PLAYER_IN_PLAY : 0);
-        arcade_word_write(g_player1, 2, Y0);
-        arcade_word_write(g_player1, 4, X0 + 0x1000);
-        g_enemy_signal_2 = r.signal;
+        place_player(r.player, r.signal);
         fire(36, 0, (16u << 16) | 8, 0, -20, 0x80);
         run_frame(1);
         EXPECT_EQ(arcade_long_get(slot(0).code), 0x0283u);
