@@ -131,16 +131,15 @@ void installation_random_blast(std::int16_t y, std::int16_t x, const std::array<
     reg_set_w(reg_d0, kinds[reg_b(reg_d0) & 7]);
     explosion_spawn();
     auto& blast = *reinterpret_cast<Explosion*>(reg_a0);
-    std::uint8_t* const record = reg_a0;
     blast.y = y;
     blast.x = x;
     blast.draw_code = 16;
     blast.debris = 0;
     blast.debris_variant = 0x0800;
     rng_next_0_to_3();
-    arcade_byte_write(record, 27, static_cast<std::uint8_t>(reg_d0 + 3));
+    arcade_byte_write(&blast, 27, static_cast<std::uint8_t>(reg_d0 + 3));
     rng_next_unsigned();
-    arcade_byte_write(record, 26, static_cast<std::uint8_t>(reg_d0));
+    arcade_byte_write(&blast, 26, static_cast<std::uint8_t>(reg_d0));
     rng_next_word();
     const auto w1 = static_cast<std::int16_t>(reg_d0);
     rng_next_word();
@@ -205,7 +204,7 @@ void ground_tank_blast(std::uint16_t kind, std::uint8_t debris, std::uint16_t pa
     blast.draw_code = 16;
     blast.debris = debris;
     blast.debris_variant = parameter;
-    arcade_long_write(&blast, offsetof(Explosion, start_offset), offset);
+    blast.start_offset = arcade_long_make(offset);
 }
 
 bool countdown_byte_due(std::uint8_t* record, std::size_t offset) {

@@ -23,12 +23,12 @@ constinit std::array<std::uint16_t, 4 * SMALL_TANK_LAYERS> small_tank_draw_routi
 
 // Words as listed in the slot offsets below; a word of two bytes holds its first byte high.
 constinit std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_a_state = slot_placeholders_stamp(
-    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0x10), 0, 0, 0, 0, 0, 224, arcade_byte_pair(0, 80), 0, 0, 0, 0, 0,
-                                                      0x0B14},
+    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(7, 0x10), 0, 0, 0, 0, 0,
+                                                      224, arcade_byte_pair(0, 80), 0, 0, 0, 0, 0, arcade_byte_pair(0x14, 0x0B)},
     {0x14, 4, 2});
 constinit std::array<std::uint16_t, SMALL_TANK_STATE_WORDS> small_tank_b_state = slot_placeholders_stamp(
-    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(0, 0x10), 0, 0, 0, 0, 0, 112, 0, 0, 0, 0, 0, 0,
-                                                      arcade_byte_pair(0x15, 0x0A)},
+    std::array<std::uint16_t, SMALL_TANK_STATE_WORDS>{0, arcade_byte_pair(1, 1), arcade_byte_pair(0, 0x10), 0, 0, 0, 0, 0,
+                                                      112, 0, 0, 0, 0, 0, 0, arcade_byte_pair(0x15, 0x0A)},
     {0x14, 4, 2});
 
 const std::array<std::uint16_t, SMALL_TANK_LAYERS> small_tank_wrecks{0, 0, 4, 8, 12, 16};
@@ -79,10 +79,10 @@ constexpr std::uint8_t NO_MOTION = 0x40;
 // palette, layer.
 constexpr std::uint16_t small_tank_a_entities[14] = {
     0xA200, static_cast<std::uint16_t>(-0x800), static_cast<std::uint16_t>(-0x600), 0, 0, 0x0830, 0x600, 0x6C0, 0x540,
-    0x540,  192,                                arcade_byte_pair(16, 4),                             arcade_byte_pair(20, 0), 0};
+    0x540,  192, arcade_byte_pair(16, 4), arcade_byte_pair(20, 0), 0};
 constexpr std::uint16_t small_tank_b_entities[14] = {
     0xA200, static_cast<std::uint16_t>(-0x600), static_cast<std::uint16_t>(-0x400), 0, 0, 0x0620, 0x480, 0x600, 0x440,
-    0x440,  56,                                 arcade_byte_pair(16, 4),                             arcade_byte_pair(21, 0), 0};
+    0x440,  56,  arcade_byte_pair(16, 4), arcade_byte_pair(21, 0), 0};
 
 // What tells the two small tanks apart.
 struct TankSide {

@@ -477,9 +477,7 @@ void name_entry_task_finish() {
     task_stop_self();
     sound_stop_effects();
     text_layer_clear();
-    reg_set_w(reg_d0, 0);
-    reg_a0 = reinterpret_cast<std::uint8_t*>(text_palette_0.data());
-    text_palette_load();
+    text_palette_0_load(text_palette_0.data());
     if (g_session_stage_reached > g_stage_select_unlocked) g_stage_select_unlocked = g_session_stage_reached;
 #if !EMBER_EDITION
     const bool password = g_game_mode == GAME_MODE_SIMULATION || password_conditions_check() == 1;

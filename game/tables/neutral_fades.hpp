@@ -37,6 +37,9 @@ constexpr std::uint16_t offset_of(NeutralFadeRange r) {
     return static_cast<std::uint16_t>(r.palette * colours_of(r.area) * sizeof(ArcadeColor));
 }
 constexpr std::uint16_t last_of(NeutralFadeRange r) { return static_cast<std::uint16_t>(colours_of(r.area) - 1); }
+constexpr std::uint16_t speed_of(NeutralFadeRange r, std::uint16_t script_speed) {
+    return r.speed != NEUTRAL_FADE_SCRIPT_SPEED ? r.speed : script_speed;
+}
 
 // The fade-ins and fade-outs: a fade-in range leads with its start colour, then both hold the
 // area, the palette's offset, the target link (stored at boot), the last colour and the speed.
@@ -52,7 +55,7 @@ consteval std::array<std::uint16_t, 1 + (FadeIn ? 7 : 6) * N> toward_targets(
         w[at] = ranges[i].area;
         w[at + 1] = offset_of(ranges[i]);
         w[at + 4] = last_of(ranges[i]);
-        w[at + 5] = ranges[i].speed != NEUTRAL_FADE_SCRIPT_SPEED ? ranges[i].speed : speed;
+        w[at + 5] = neutral_fade_detail::speed_of(ranges[i], speed);
     }
     return slot_placeholders_stamp(w, {2 + 2 * (lead + 2), 2 * range_words, N});
 }
@@ -83,23 +86,21 @@ consteval std::array<std::uint16_t, 1 + 4 * N> neutral_fade_to_black(const std::
         w[at] = ranges[i].area;
         w[at + 1] = neutral_fade_detail::offset_of(ranges[i]);
         w[at + 2] = neutral_fade_detail::last_of(ranges[i]);
-        w[at + 3] = ranges[i].speed != NEUTRAL_FADE_SCRIPT_SPEED ? ranges[i].speed : speed;
+        w[at + 3] = neutral_fade_detail::speed_of(ranges[i], speed);
     }
     return w;
 }
 
 // Ranges over the sprite palettes listed.
 template <std::size_t N, class Palette>
-consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const Palette (&palettes)[N]) {
+consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const std::array<Palette, N>& palettes) {
     std::array<NeutralFadeRange, N> r{};
     for (std::size_t i = 0; i < N; ++i) r[i] = {NEUTRAL_FADE_SPRITES, static_cast<std::uint16_t>(palettes[i])};
     return r;
 }
 template <std::size_t N, class Palette>
-consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const std::array<Palette, N>& palettes) {
-    std::array<NeutralFadeRange, N> r{};
-    for (std::size_t i = 0; i < N; ++i) r[i] = {NEUTRAL_FADE_SPRITES, static_cast<std::uint16_t>(palettes[i])};
-    return r;
+consteval std::array<NeutralFadeRange, N> neutral_sprite_ranges_of(const Palette (&palettes)[N]) {
+    return neutral_sprite_ranges_of(std::to_array(palettes));
 }
 
 // The start colour of the flashes: white.
