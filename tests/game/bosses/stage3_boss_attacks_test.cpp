@@ -16,6 +16,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
+#include "game/play/random.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 
 namespace stage3_boss_attacks_test_cases {
@@ -506,6 +507,65 @@ TEST(Stage3BossAttacks, MainGunBAndSideTurretsBFirstShots) {
                 ++n;
             }
         }
+    }
+}
+
+}  // namespace stage3_boss_attacks_test_cases
+
+namespace stage3_boss_attacks_test_cases {
+
+// Main gun (fire 1) volley by volley, with its two draws set: the start direction d is the first
+// unsigned draw and the rotation is -3 when the second has its top bit set, else +3. Started from
+// outside a frame, its start half runs on the next frame, which counts down the first delay of 15;
+// the first volley comes 15 frames later. Then a volley every reload + 1 frames (8, or 4 in the
+// second loop), after every sixth volley the short pause (18: 19 frames), after every eighteenth
+// the long pause (43: 44 frames), which also turns the rotation round. Each volley's first way is
+// d plus the turns so far: +rot after each volley, the 18th's still with the old sign.
+// Cursor 0: draws 16 and 118 (top bit clear): d = 16, +3. Cursor 3: draws 37 and 192: d = 37, -3.
+TEST(Stage3BossAttacks, TheMainGunTurnsItsVolleysAndPausesAfterEverySixthAndEighteenth) {
+    struct Case {
+        std::uint16_t loop, cursor;
+        int interval, d, rotation;
+    };
+    const Case cases[] = {{0, 0, 9, 16, 3}, {1, 3, 5, 37, -3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loop);
+        std::vector<std::pair<int, int>> volleys;  // frame, first way's direction
+        {
+            Stage3Bench b;
+            b.s.loop(c.loop);
+            b.s.add_pass_probe([&](EnemyScenario& s, int frame) {
+                for (const auto& x : s.bullets)
+                    if (x.frame == frame && x.type == 0x13) {
+                        volleys.push_back({frame, x.direction});
+                        break;
+                    }
+                bullets_clear();
+            });
+            b.to_fight();
+            boss_phase_stop_all();
+            boss_attack_stop_all();
+            b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+            b.s.run(2);
+            volleys.clear();
+            reg_d0 = 1;
+            boss_attack_start();
+            rng_cursor = c.cursor;
+            const int started = b.s.frame() + 1;
+            b.s.run(15 + 40 * 9 + 6 * 10 + 2 * 35);
+            ASSERT_GE(volleys.size(), 40u);
+            int frame = started + 15, d = c.d, rotation = c.rotation;
+            for (std::size_t n = 0; n < 40; ++n) {
+                SCOPED_TRACE(n);
+                EXPECT_EQ(volleys[n].first, frame);
+                EXPECT_EQ(volleys[n].second, d & 0xFF);
+                const std::size_t count = n + 1;
+                d += rotation;
+                if (count % 18 == 0) rotation = -rotation;
+                frame += count % 18 == 0 ? 44 : count % 6 == 0 ? 19 : c.interval;
+            }
+        }
+        g_loop = 0;
     }
 }
 
