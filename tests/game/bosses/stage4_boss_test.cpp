@@ -844,6 +844,57 @@ TEST(Stage4Boss, EachShownPartIsDrawnAtItsEntityLessItsPair) {
     EXPECT_EQ(found, 5) << "the core, spine, crossbar, spinners and aimed gun show in the first form";
 }
 
+// Where each entity stands, placed every frame from the body B and the offsets: the core at B plus
+// its own offset, axis by axis; the spine, the crossbar and the aimed gun 0x2200, 0x1800 and 0x26C0
+// behind the core along the long axis, level with it across; the right spinner at the core plus
+// (-0x17C0, -0xA40) and the left at the core plus (-0x17C0, +0xA40), axis by axis (a short axis
+// below 0xA40 wraps without touching the long one); the right pod at B less 0x0D400B00 and the
+// left at B less 0x0CFFF540, each plus its own offset pair, and the lower hull at B less
+// 0x14000000, each as one 32-bit sum.
+TEST(Stage4Boss, EachEntityStandsAtItsPlaceFromTheBodyAndItsOffsets) {
+    struct Case {
+        std::int16_t core_long, core_short;
+        std::uint32_t right_pod, left_pod;
+    };
+    // The second: the core 0x300 ahead and 0x1600 across, so its short axis lies below 0xA40.
+    const Case cases[] = {{0, 0, 0, 0}, {0x0300, -0x1600, 0x01000200u, 0xFEFFFD00u}};
+    Bench b;
+    b.to_fight();
+    const auto pair = [](int y, int x) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+    };
+    const auto at = [&](std::size_t i) { return pair(b.e(i).y, b.e(i).x); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.core_short);
+        std::uint8_t* const offsets = b.bytes(S4_OFFSETS);
+        arcade_word_write(offsets, S4_CORE_OFFSET, static_cast<std::uint16_t>(c.core_long));
+        arcade_word_write(offsets, S4_CORE_OFFSET + 2, static_cast<std::uint16_t>(c.core_short));
+        arcade_long_write(offsets, S4_RIGHT_POD_OFFSET, c.right_pod);
+        arcade_long_write(offsets, S4_LEFT_POD_OFFSET, c.left_pod);
+        b.s.run(1);
+        const std::uint32_t body = at(S4_BODY);
+        const int cy = static_cast<std::int16_t>(b.e(S4_BODY).y + c.core_long);
+        const int cx = static_cast<std::int16_t>(b.e(S4_BODY).x + c.core_short);
+        ASSERT_EQ(c.core_short == 0, cx >= 0x0A40) << "the second case wraps the right spinner's short axis";
+        const struct {
+            const char* name;
+            std::size_t entity;
+            std::uint32_t expected;
+        } places[] = {
+            {"core", S4_CORE, pair(cy, cx)},
+            {"spine", S4_SPINE, pair(cy - 0x2200, cx)},
+            {"crossbar", S4_CROSSBAR, pair(cy - 0x1800, cx)},
+            {"aimed gun", S4_GUN, pair(cy - 0x26C0, cx)},
+            {"right spinner", S4_RIGHT_SPINNER, pair(cy - 0x17C0, cx - 0x0A40)},
+            {"left spinner", S4_LEFT_SPINNER, pair(cy - 0x17C0, cx + 0x0A40)},
+            {"right pod", S4_RIGHT_POD, body - 0x0D400B00u + c.right_pod},
+            {"left pod", S4_LEFT_POD, body - 0x0CFFF540u + c.left_pod},
+            {"lower hull", S4_HULL, body - 0x14000000u},
+        };
+        for (const auto& p : places) EXPECT_EQ(at(p.entity), p.expected) << p.name << std::hex << " " << at(p.entity);
+    }
+}
+
 }  // namespace stage4_boss_test_cases
 
 namespace stage4_boss_test_cases {
