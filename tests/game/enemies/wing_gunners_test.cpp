@@ -10,6 +10,7 @@
 
 #include "game/edition/edition.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace wing_gunners_test_cases {
 
@@ -102,6 +103,58 @@ TEST_F(WingGunners, LateLinesAndNoTarget) {
         if (player) {
             EXPECT_EQ(on_frame(s.bullets, 89)[0].speed - on_frame(s.bullets, 80)[0].speed, 2);
         }
+    }
+}
+
+// Each volley of an opening, nine frames apart from frame 80, from the six muzzles (-1, -1152),
+// (0, 1152), (-897, -960), (-896, 960), (-1793, -576), (-1792, 576) off the gunner, in that order.
+// An aimed volley: type 5 at speed word (speed base + 4), where the base is 1 at the opening and
+// grows by 3 a volley (2 above line 255) whichever volley fired, so up to line 255 (fan, aimed x 3)
+// the aimed words are 8, 11 and 14, above it (aimed, aimed, fan, fan, aimed x 3, fan) 5, 7, 13, 15
+// and 17; the second loop's fast entry adds 4. A fan: type 0x0B at speed word 6 along 168, 88, 164,
+// 92, 160, 96, in the second loop each a pair at -8 and +8.
+TEST_F(WingGunners, WingGunnerVolleysLeaveItsMuzzlesAtTheirSpeeds) {
+    struct Case {
+        std::uint16_t line, loop;
+        std::vector<int> words;  // per volley: the aimed speed word, or 0 for a fan
+    };
+    const Case cases[] = {
+        {100, 0, {0, 8, 11, 14}},
+        {100, 1, {0, 12, 15, 18}},
+        {300, 0, {5, 7, 0, 0, 13, 15, 17, 0}},
+        {300, 1, {9, 11, 0, 0, 17, 19, 21, 0}},
+    };
+    const CoordOffset muzzles[6] = {{-1, -1152}, {0, 1152}, {-897, -960}, {-896, 960}, {-1793, -576}, {-1792, 576}};
+    const int fan[6] = {168, 88, 164, 92, 160, 96};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " loop " << c.loop);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.loop(c.loop);
+        s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, c.line).run(80 + 9 * 8);
+        for (std::size_t v = 0; v < c.words.size(); ++v) {
+            SCOPED_TRACE(v);
+            const int frame = 80 + 9 * static_cast<int>(v);
+            const auto volley = on_frame(s.bullets, frame);
+            const auto& p = s.positions()[static_cast<std::size_t>(frame - 1)];
+            const std::uint32_t at = test_support::pair_of(p.y, p.x);
+            const bool pairs = c.words[v] == 0 && c.loop != 0;
+            ASSERT_EQ(volley.size(), pairs ? 12u : 6u);
+            for (std::size_t i = 0; i < volley.size(); ++i) {
+                const std::size_t m = pairs ? i / 2 : i;
+                EXPECT_EQ(volley[i].origin, test_support::muzzle(at, muzzles[m])) << i;
+                if (c.words[v] == 0) {
+                    EXPECT_EQ(volley[i].type, 0x0B);
+                    EXPECT_EQ(volley[i].speed, test_support::fired_speed(6, 0x0B)) << i;
+                    EXPECT_EQ(volley[i].direction, (fan[m] + (pairs ? (i % 2 == 0 ? -8 : 8) : 0)) & 0xFF) << i;
+                } else {
+                    EXPECT_EQ(volley[i].type, 5);
+                    EXPECT_EQ(volley[i].speed, test_support::fired_speed(c.words[v], 5)) << i;
+                }
+            }
+        }
+        g_loop = 0;
     }
 }
 
