@@ -557,6 +557,57 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
 }
 
+// The cannon's attacks by rank. Its first count finds the wait at 143 (from 144), so the 145th
+// finds 0 and opens the cannon: one step every second frame from the next, the aimed volley (type
+// 4) on the ninth, 17 frames in; from frame 32 the fast second opening, a step a frame, the wide
+// fan (type 3) on its ninth, 40 frames in; on frame 47 the attack ends and sets the wait to 160 -
+// rank 6/16 (rank 0: 160, rank 96: 36 off, 124, rank 240: 90 off, 70), counted down over the next
+// frames; the frame after, the next opening, whose first step now comes a frame later (its step
+// countdown left at 1): its aimed volley 18 frames in, its fan 41. Each opening throws a casing on
+// its tenth step.
+TEST(HeavyCannon, AttacksAfterAWaitOf160LessTheRank) {
+    struct Case {
+        std::uint16_t rank;
+        int wait;
+    };
+    const Case cases[] = {{0, 160}, {96, 124}, {240, 70}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rank);
+        EnemyScenario s;
+        prepare(s);
+        cannon_links();
+        s.rank(c.rank);
+        s.place(CANNON, cannon_path(s)).record();
+        int first_count = 0;
+        s.add_probe([&](EnemyScenario& sc, int frame) {
+            if (first_count == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0 && arcade_byte_read(sc.slot(), 29) == 143)
+                first_count = frame;
+        });
+        s.run(150 + 48 + c.wait + 45);
+        std::vector<int> aimed, fan;
+        for (const auto& b : s.bullets) {
+            if (b.type != 4 && b.type != 3) continue;
+            std::vector<int>& frames = b.type == 4 ? aimed : fan;
+            if (frames.empty() || frames.back() != b.frame) frames.push_back(b.frame);
+        }
+        ASSERT_NE(first_count, 0);
+        const int opened = first_count + 144;
+        const int next = opened + 48 + c.wait;
+        EXPECT_EQ(aimed, (std::vector<int>{opened + 17, next + 18}));
+        EXPECT_EQ(fan, (std::vector<int>{opened + 40, next + 41}));
+        // A casing on each opening's tenth step, 0x1E00 above the body.
+        std::vector<int> thrown;
+        for (const auto& r : s.requests) {
+            if (r.kind != CASING) continue;
+            thrown.push_back(r.frame);
+            const auto& body = s.positions()[static_cast<std::size_t>(r.frame - 1)];
+            EXPECT_EQ(r.state[0], static_cast<std::uint16_t>(body.y + 0x1E00));
+            EXPECT_EQ(r.state[1], static_cast<std::uint16_t>(body.x));
+        }
+        EXPECT_EQ(thrown, (std::vector<int>{opened + 19, opened + 41, next + 20, next + 42}));
+    }
+}
+
 // The cannon's two shots at a player straight below its muzzle (0x2A00 behind the body): the aim
 // is direction 128. The aimed volley (type 4) fires steps d = 116, 120, ... 140, each step's two
 // doubles at d and two fixed shots at d + 2, all from the muzzle of d; the muzzle of 128 lies 1074
