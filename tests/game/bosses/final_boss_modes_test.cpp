@@ -14,6 +14,7 @@
 #include "game/bosses/final_boss.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
+#include "game/play/random.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 
 namespace final_boss_modes_test_cases {
@@ -302,6 +303,68 @@ TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
             EXPECT_EQ(arcade_byte_read(&x, 27), r.speed);
         }
         EXPECT_EQ(x.debris_variant, r.debris);
+    }
+}
+
+// The random blasts of the form-1 explosion (mode 1) and the form-2 explosion (mode 3), with their
+// draws set. Each blast draws its sound, its kind (AND 7 into 13, 133, 9, 5, 132, 12, 10, 4), its
+// speed (0 to 3, plus 3), its direction and two words w and w2; it stands at the body with draw
+// priority 16 and debris parameter 0x800 and first moves by (w + w / 2 - 0x800, w2 / 2) in form 1
+// and by (w - 0x800, w2 / 2) in form 2. From cursor 2: 233, 37 (kind 12), 2 (speed 5), 135, -3072
+// and 6144: form 1 (-0x1A00, 0x0C00), form 2 (-0x1400, 0x0C00). From cursor 7: 49, 167 (kind 4),
+// 1 (speed 4), 92, 3072 and -6144: form 1 (0x0A00, -0x0C00), form 2 (0x0400, -0x0C00).
+TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
+    struct Draws {
+        std::uint16_t cursor;
+        int kind, speed, direction;
+        std::int16_t along[2], across;  // along: form 1, form 2
+    };
+    const Draws draws[2] = {{2, 12, 5, 135, {-0x1A00, -0x1400}, 0x0C00}, {7, 4, 4, 92, {0x0A00, 0x0400}, -0x0C00}};
+    for (const int form : {1, 2}) {
+        SCOPED_TRACE(form);
+        Timeline t(form == 1 ? 0 : 1);
+        ASSERT_TRUE(t.to_form_one());
+        if (form == 2) {
+            t.beat(0);
+            ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
+        }
+        struct Seen {
+            Explosion x;
+            std::uint32_t body;
+            std::uint16_t cursor;
+        };
+        std::vector<Seen> seen;
+        // Every frame starts from the cursor of the next blast's case, with an empty pool, so each
+        // record found after the enemy pass was made in it; the blast takes the body's place before
+        // the frame's movement (form 2 sinks as it explodes).
+        std::uint32_t body = 0;
+        t.s.add_probe([&](EnemyScenario& sc, int) {
+            rng_cursor = draws[seen.size() % 2].cursor;
+            explosions_clear();
+            body = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                   static_cast<std::uint16_t>(sc.entity(0)->x);
+        });
+        t.s.add_pass_probe([&](EnemyScenario&, int) {
+            for (const Explosion& x : g_explosion_pool.records)
+                if (x.kind != 0 && x.draw_code == 16 && x.debris_variant == 0x800) seen.push_back({x, body, rng_cursor});
+        });
+        t.beat(form == 1 ? 13 : 11);
+        t.s.run(16);
+        ASSERT_GE(seen.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            const Draws& d = draws[i % 2];
+            const Explosion& x = seen[i].x;
+            EXPECT_EQ(seen[i].cursor, d.cursor + 6) << "six draws";
+            EXPECT_EQ(x.kind & 0xFF, d.kind);
+            EXPECT_EQ(arcade_byte_read(&x, 27), d.speed);
+            EXPECT_EQ(arcade_byte_read(&x, 26), d.direction);
+            EXPECT_EQ(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16 | static_cast<std::uint16_t>(x.x),
+                      seen[i].body);
+            const std::uint32_t offset = arcade_long_get(x.start_offset);
+            EXPECT_EQ(static_cast<std::int16_t>(offset >> 16), d.along[form - 1]);
+            EXPECT_EQ(static_cast<std::int16_t>(offset & 0xFFFF), d.across);
+        }
     }
 }
 
