@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
+#include "game/play/random.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
@@ -80,18 +82,27 @@ protected:
 // ---- Mid-boss 3 (kind 71): spiral and sweep from 0x1000 ahead of the body ----
 
 // The spiral: each volley four opposite pairs 12 apart from b (b, b+128, b+12, b+140, ...), speed
-// word 5, type 3; the first b = 102 - (r AND 31) + 61 - 24, so 108 to 139, and each later volley
-// turns 62, 63, 64, ... further. In the second loop each shot is a pair at -8 and +8.
+// word 5, type 3; the first b = 102 - (r AND 31) + 61 - 24, and each later volley turns 62, 63,
+// 64, ... further. In the second loop each shot is a pair at -8 and +8.
 // The sweep: a mirrored pair at d and -d, speed word -3, type 4, d two steps further each frame
-// whether it fires or not; the second loop doubles every other volley (the second shot 6 faster).
+// whether it fires or not, from r - 32 with its first pair at r - 30; the second loop doubles
+// every other volley (the second shot 6 faster).
+// The draw r set for each frame: cursor 0 draws 16 (AND 31: 16), so b = 123 and the sweep's first
+// pair is at 242; cursor 2 draws 233 (AND 31: 9), so b = 130 and the first pair at 203.
 TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirections) {
-    for (const std::uint16_t loop : {0, 1}) {
+    struct Case {
+        std::uint16_t loop, cursor;
+        int first_b, first_sweep;
+    };
+    for (const Case& c : {Case{0, 0, 123, 242}, Case{1, 2, 130, 203}}) {
+        const std::uint16_t loop = c.loop;
         SCOPED_TRACE(loop);
         shots.clear();
         body.clear();
         EnemyScenario s;
         s.loop(loop);
         s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
+        s.add_probe([&c](EnemyScenario&, int) { rng_cursor = c.cursor; });
         watch(s);
         s.run(1300);
         const auto spiral = frames_with(3);
@@ -103,8 +114,7 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
             ASSERT_EQ(volley.size(), loop == 0 ? 8u : 16u);
             const int first = loop == 0 ? volley[0].direction : (volley[0].direction + 8) & 0xFF;
             if (v == 0) {
-                EXPECT_GE(first, 108);
-                EXPECT_LE(first, 139);
+                EXPECT_EQ(first, c.first_b);
             } else {
                 EXPECT_EQ((first - b) & 0xFF, 61 + static_cast<int>(v)) << v;
             }
@@ -128,6 +138,9 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
             const std::size_t per_side = loop == 0 || i % 2 == 1 ? 1 : 2;
             ASSERT_EQ(pair.size(), 2 * per_side) << i;
             const int d = pair[0].direction;
+            if (i == 0) {
+                EXPECT_EQ(d, c.first_sweep);
+            }
             EXPECT_EQ(pair[per_side].direction, (256 - d) & 0xFF) << "mirrored";
             for (std::size_t k = 0; k < pair.size(); ++k) {
                 EXPECT_EQ(pair[k].origin, origin);
@@ -141,6 +154,18 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
                     << "two steps a frame";
             }
         }
+        // Each pause: after the run's last pair at D, the pause's second frame starts from D + 2 and
+        // reloads there when (D + 2 + 18) AND 0xFF is at most 32 (two frames without a pair), else
+        // the third does (three frames).
+        std::set<int> pauses;
+        for (std::size_t i = 1; i < sweep.size(); ++i) {
+            if (sweep[i] == sweep[i - 1] + 1) continue;
+            const int last = of_type(sweep[i - 1], 4)[0].direction;
+            const int pause = ((last + 20) & 0xFF) <= 32 ? 2 : 3;
+            EXPECT_EQ(sweep[i] - sweep[i - 1] - 1, pause) << "after a pair at " << last;
+            pauses.insert(pause);
+        }
+        EXPECT_EQ(pauses, (std::set<int>{2, 3}));
     }
 }
 
@@ -211,6 +236,112 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
             EXPECT_EQ(aimed[i].origin, muzzle(at, g_direction64_offsets_2CC[((d + 2) >> 2) & 63])) << i;
             // The second loop doubles each aimed shot, the second 6 faster.
             EXPECT_EQ(aimed[i].speed, fired_speed(3 + (loop != 0 && i % 2 == 1 ? 6 : 0), 4)) << i;
+        }
+    }
+}
+
+// The distance the kinds measure from the pair `from` to (y, x).
+int distance(std::uint32_t from, int y, int x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = static_cast<std::uint16_t>(y);
+    reg_d3 = static_cast<std::uint16_t>(x);
+    distance_between();
+    return static_cast<std::uint16_t>(reg_d0);
+}
+
+// The first fan's move between the nine points (0x5C00, 0x0C00), (0x4800, 0x2C00), (0x5C00,
+// 0x2C00), (0x5400, 0x0E00), (0x5400, 0x2E00), (0x6000, 0x1E00), (0x4C00, 0x1E00), (0x5400,
+// 0x1E00), (0x4800, 0x0C00), starting at point (r AND 7) for the draw r of its first frame. Each
+// frame it heads from where it stands straight at its point, its speed one step toward 1 within
+// 0x1C0 of it, 2 within 0x3C0, 3 within 0x500, 4 within 0x600, 5 beyond; within 0x80 it takes the
+// next point (after the ninth the first) from the next frame. Cursors 0, 7, 12, 20, 6, 3, 1 and 5
+// draw 16, 49, 66, 115, 124, 37, 118 and 135: points 0 to 7.
+TEST_F(Stage5MidbossShots, Midboss4MovesBetweenItsPointsFromTheDrawnOne) {
+    const int points[9][2] = {{0x5C00, 0x0C00}, {0x4800, 0x2C00}, {0x5C00, 0x2C00}, {0x5400, 0x0E00}, {0x5400, 0x2E00},
+                              {0x6000, 0x1E00}, {0x4C00, 0x1E00}, {0x5400, 0x1E00}, {0x4800, 0x0C00}};
+    const std::uint16_t cursors[8] = {0, 7, 12, 20, 6, 3, 1, 5};
+    int most = 0;
+    for (std::size_t start = 0; start < 8; ++start) {
+        SCOPED_TRACE(start);
+        EnemyScenario s;
+        gunship(s);
+        s.rng(cursors[start]);
+        std::map<int, std::pair<std::uint32_t, EnemyEntity>> after;  // the body after each frame
+        s.add_probe([&](EnemyScenario& sc, int frame) {
+            if (sc.entity(0) != nullptr) after[frame] = {pair_of(sc.entity(0)), *sc.entity(0)};
+        });
+        s.run(256);
+        ASSERT_FALSE(after.empty());
+        std::size_t point = start;
+        std::uint32_t from = 0x50001C00u;
+        int speed = 0, taken = 0;
+        for (int f = after.begin()->first; f < after.begin()->first + 255; ++f) {
+            SCOPED_TRACE(f);
+            ASSERT_EQ(after.count(f), 1u);
+            const auto& [where, ship] = after.at(f);
+            const int y = points[point][0], x = points[point][1];
+            EXPECT_EQ(ship.motion[0], aim(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)));
+            const int d = distance(from, y, x);
+            const int target = d <= 0x1C0 ? 1 : d <= 0x3C0 ? 2 : d <= 0x500 ? 3 : d <= 0x600 ? 4 : 5;
+            speed += (target > speed) - (target < speed);
+            EXPECT_EQ(ship.motion[1], speed);
+            if (d <= 0x80) {
+                point = (point + 1) % 9;
+                ++taken;
+            }
+            from = where;
+            if (HasFailure()) return;
+        }
+        most = std::max(most, taken);
+    }
+    EXPECT_GE(most, 2) << "points taken in a fan";
+}
+
+// The chase ends within 0x100 of its point 0x1E00 beyond the player; the zigzag then waits 80
+// frames and heads for the far side, short 0x3800 when the body stands at 0x1C00 or less, else 0,
+// at the long it stood at, L. Within 0x80 of it (the first frame from a place that close) it
+// turns; the leg ends at speed 4 within 0x1000 of the target now 0x100 further along, and the next
+// target lies 0x1C00 further again, L + 0x1D00, on the far side from where the body then stands:
+// the other side. It turns there too.
+TEST_F(Stage5MidbossShots, Midboss4ZigzagsToTheFarSideFromWhereItStands) {
+    struct Case {
+        std::int16_t x;
+        int first, second;
+    };
+    const Case cases[] = {{0x1C00, 0x3800, 0}, {0x1C01, 0, 0x3800}, {0x0400, 0x3800, 0}, {0x3400, 0, 0x3800}};
+    constexpr std::int16_t L = 0x2E00;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.x);
+        EnemyScenario s;
+        gunship(s);
+        std::map<int, std::uint32_t> at;
+        std::map<int, std::uint16_t> state;
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (sc.entity(0) == nullptr) return;
+            at[frame] = pair_of(sc.entity(0));
+            state[frame] = arcade_word_read(sc.entity(3), S5MB4_MOVE_STATE);
+        });
+        s.run(1);
+        // The chase from its first frame, with the player 0x1E00 behind the body: the close
+        // branch at once.
+        arcade_word_write(s.entity(3), S5MB4_MOVE_TYPE, 1);
+        arcade_word_write(s.entity(3), S5MB4_MOVE_STATE, 0);
+        arcade_word_write(s.entity(4), S5MB4_ATTACK_TYPE, 0xFFFF);
+        s.entity(0)->y = L;
+        s.entity(0)->x = c.x;
+        s.player1(static_cast<std::uint16_t>(L - 0x1E00), static_cast<std::uint16_t>(c.x));
+        s.run(700);
+        std::vector<int> turns;
+        for (const auto& [frame, st] : state)
+            if (st == 2 && state.count(frame - 1) != 0 && state.at(frame - 1) == 1) turns.push_back(frame);
+        ASSERT_GE(turns.size(), 2u);
+        const int targets[2][2] = {{L, c.first}, {L + 0x1D00, c.second}};
+        for (std::size_t k = 0; k < 2; ++k) {
+            SCOPED_TRACE(k);
+            const int f = turns[k];
+            EXPECT_LE(distance(at.at(f - 1), targets[k][0], targets[k][1]), 0x80);
+            EXPECT_GT(distance(at.at(f - 2), targets[k][0], targets[k][1]), 0x80);
         }
     }
 }
