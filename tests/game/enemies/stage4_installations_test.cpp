@@ -557,8 +557,8 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
 }
 
-// The cannon's attacks by rank. Its first count finds the wait at 143 (from 144), so the 145th
-// finds 0 and opens the cannon: one step every second frame from the next, the aimed volley (type
+// The cannon's attacks by rank. Its first count, in the frame it is placed, takes the wait from
+// 144 to 143, so the 145th finds 0 and opens the cannon: one step every second frame from the next, the aimed volley (type
 // 4) on the ninth, 17 frames in; from frame 32 the fast second opening, a step a frame, the wide
 // fan (type 3) on its ninth, 40 frames in; on frame 47 the attack ends and sets the wait to 160 -
 // rank 6/16 (rank 0: 160, rank 96: 36 off, 124, rank 240: 90 off, 70), counted down over the next
@@ -578,10 +578,9 @@ TEST(HeavyCannon, AttacksAfterAWaitOf160LessTheRank) {
         cannon_links();
         s.rank(c.rank);
         s.place(CANNON, cannon_path(s)).record();
-        int first_count = 0;
+        int placed = 0;
         s.add_probe([&](EnemyScenario& sc, int frame) {
-            if (first_count == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0 && arcade_byte_read(sc.slot(), 29) == 143)
-                first_count = frame;
+            if (placed == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) placed = frame;
         });
         s.run(150 + 48 + c.wait + 45);
         std::vector<int> aimed, fan;
@@ -590,8 +589,8 @@ TEST(HeavyCannon, AttacksAfterAWaitOf160LessTheRank) {
             std::vector<int>& frames = b.type == 4 ? aimed : fan;
             if (frames.empty() || frames.back() != b.frame) frames.push_back(b.frame);
         }
-        ASSERT_NE(first_count, 0);
-        const int opened = first_count + 144;
+        ASSERT_NE(placed, 0);
+        const int opened = placed + 144;
         const int next = opened + 48 + c.wait;
         EXPECT_EQ(aimed, (std::vector<int>{opened + 17, next + 18}));
         EXPECT_EQ(fan, (std::vector<int>{opened + 40, next + 41}));
