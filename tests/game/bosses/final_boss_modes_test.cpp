@@ -264,45 +264,75 @@ TEST(FinalBossModes, TheSingleFormExplosionLeavesItsWrecksAtTheirOffsets) {
     for (const std::uint32_t m : made) EXPECT_EQ(expected.count(m), 1u) << std::hex << m;
 }
 
-// The form-1 explosion's closing blasts, spawned in its last frame after the pool was cleared:
-// kinds 13 and 133 in turn, at the body with their first-frame offsets, delays, drifts and debris
-// parameters from its table (the first keeps the spawn's own offset short, delay and drift).
-TEST(FinalBossModes, TheFormOneExplosionClosesWithItsNineBlasts) {
-    Timeline t(0);
-    ASSERT_TRUE(t.to_form_one());
-    std::map<int, std::vector<Explosion>> pools;
-    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        pools[frame].assign(g_explosion_pool.records, g_explosion_pool.records + 9);
-    });
-    t.beat(13);
-    ASSERT_TRUE(t.until([] { return Timeline::mode_on(20); }, 300));
-    const auto closing = Timeline::starts(t.queued, 20);
-    ASSERT_FALSE(closing.empty());
-    const auto& pool = pools.at(closing[0]);
-    struct Row {
-        int kind, along, across, delay, direction, speed, debris;
-    };
-    const Row rows[9] = {
-        {13, 0x1400, 0, -1, -1, -1, 0x400},        {133, 0x1400, 0x0600, 2, 0x58, 6, 0},
-        {13, 0x0C00, -0x0200, 2, 0xA8, 6, 0},      {133, 0x0400, -0x0400, 6, 0x88, 10, 0x400},
-        {13, 0x0600, 0x0400, 4, 0x78, 10, 0x400},  {133, -0x0A00, 0x0A00, 10, 0x70, 10, 0x400},
-        {13, -0x1000, -0x0200, 8, 0x88, 5, 0x400}, {133, -0x2000, -0x0400, 8, 0xA0, 4, 0x400},
-        {13, -0x2800, 0x0400, 8, 0x60, 4, 0x400},
-    };
-    for (std::size_t i = 0; i < 9; ++i) {
-        SCOPED_TRACE(i);
-        const Explosion& x = pool[i];
-        const Row& r = rows[i];
-        EXPECT_EQ(x.kind & 0xFF, r.kind);
-        const std::uint32_t offset = arcade_long_get(x.start_offset);
-        EXPECT_EQ(static_cast<std::int16_t>(offset >> 16), r.along);
-        if (i > 0) {
-            EXPECT_EQ(static_cast<std::int16_t>(offset & 0xFFFF), r.across);
-            EXPECT_EQ(x.delay, r.delay);
-            EXPECT_EQ(arcade_byte_read(&x, 26), r.direction);
-            EXPECT_EQ(arcade_byte_read(&x, 27), r.speed);
+// The form explosions' closing blasts (form 1 after clearing the pool, form 2 in the normal edition
+// as well), spawned in the explosion's last frame: kinds 13 and 133 in turn, at the body with their
+// first-frame offsets, delays, drifts and debris parameters from its table (the first keeps the
+// spawn's own offset short, delay and drift). Form 1 then throws two wave-cannon clusters of eleven
+// from the body moved to (-0x0C00, -0x0F00) and then (-0x0C00, +0x0F00). The pool is emptied after
+// every frame, so the last frame's records are its own.
+TEST(FinalBossModes, TheFormExplosionsCloseWithTheirNineBlasts) {
+    for (const int form : {1, 2}) {
+        SCOPED_TRACE(form);
+        Timeline t(form == 1 ? 0 : 1);
+        ASSERT_TRUE(t.to_form_one());
+        if (form == 2) {
+            t.beat(0);
+            ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
         }
-        EXPECT_EQ(x.debris_variant, r.debris);
+        std::map<int, std::vector<Explosion>> pools;
+        std::map<int, std::pair<std::int16_t, std::int16_t>> body;  // before each frame's movement
+        t.s.add_probe([&](EnemyScenario& sc, int frame) {
+            explosions_clear();
+            body[frame + 1] = {sc.entity(0)->y, sc.entity(0)->x};
+        });
+        t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+            pools[frame].assign(g_explosion_pool.records, g_explosion_pool.records + 31);
+        });
+        t.beat(form == 1 ? 13 : 11);
+        const int next = form == 1 ? 20 : 4;
+        ASSERT_TRUE(t.until([next] { return Timeline::mode_on(next); }, 300));
+        const auto closing = Timeline::starts(t.queued, next);
+        ASSERT_FALSE(closing.empty());
+        const auto& pool = pools.at(closing[0]);
+        struct Row {
+            int kind, along, across, delay, direction, speed, debris;
+        };
+        const Row rows[9] = {
+            {13, 0x1400, 0, -1, -1, -1, 0x400},        {133, 0x1400, 0x0600, 2, 0x58, 6, 0},
+            {13, 0x0C00, -0x0200, 2, 0xA8, 6, 0},      {133, 0x0400, -0x0400, 6, 0x88, 10, 0x400},
+            {13, 0x0600, 0x0400, 4, 0x78, 10, 0x400},  {133, -0x0A00, 0x0A00, 10, 0x70, 10, 0x400},
+            {13, -0x1000, -0x0200, 8, 0x88, 5, 0x400}, {133, -0x2000, -0x0400, 8, 0xA0, 4, 0x400},
+            {13, -0x2800, 0x0400, 8, 0x60, 4, 0x400},
+        };
+        const auto [y, x] = body.at(closing[0]);
+        for (std::size_t i = 0; i < 9; ++i) {
+            SCOPED_TRACE(i);
+            const Explosion& e = pool[i];
+            const Row& r = rows[i];
+            EXPECT_EQ(e.kind & 0xFF, r.kind);
+            EXPECT_EQ(e.y, y);
+            EXPECT_EQ(e.x, x);
+            const std::uint32_t offset = arcade_long_get(e.start_offset);
+            EXPECT_EQ(static_cast<std::int16_t>(offset >> 16), r.along);
+            if (i > 0) {
+                EXPECT_EQ(static_cast<std::int16_t>(offset & 0xFFFF), r.across);
+                EXPECT_EQ(e.delay, r.delay);
+                EXPECT_EQ(arcade_byte_read(&e, 26), r.direction);
+                EXPECT_EQ(arcade_byte_read(&e, 27), r.speed);
+            }
+            EXPECT_EQ(e.debris_variant, r.debris);
+        }
+        for (std::size_t i = 9; i < 31; ++i) {
+            SCOPED_TRACE(i);
+            const Explosion& e = pool[i];
+            if (form == 2) {
+                EXPECT_EQ(e.kind, 0) << "no clusters";
+                continue;
+            }
+            EXPECT_EQ(e.kind & 0xFF, (i - 9) % 11 % 2 == 0 ? 13 : 0x85) << "each cluster from 13";
+            EXPECT_EQ(e.y, static_cast<std::int16_t>(y - 0x0C00));
+            EXPECT_EQ(e.x, static_cast<std::int16_t>(x + (i < 20 ? -0x0F00 : 0x0F00)));
+        }
     }
 }
 
