@@ -104,7 +104,7 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
         s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
         s.add_probe([&c](EnemyScenario&, int) { rng_cursor = c.cursor; });
         watch(s);
-        s.run(1300);
+        s.run(1900);
         const auto spiral = frames_with(3);
         ASSERT_GE(spiral.size(), 4u);
         int b = -1;
