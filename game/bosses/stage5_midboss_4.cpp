@@ -312,8 +312,10 @@ void move_zigzag() {
             w3_set(ZZ_LONG, y);
         }
     } else if (state == 2) {
+        // The wanted direction first: taking it uses the registers the step reads.
+        const std::uint8_t wanted = direction_to(zz_y(), zz_x());
         reg_set_w(reg_d0, direction_byte());
-        reg_set_w(reg_d1, direction_to(zz_y(), zz_x()));
+        reg_set_w(reg_d1, wanted);
         direction_step_toward();
         direction_set(reg_b(reg_d0));
         const std::uint16_t d = distance_to(zz_y(), zz_x());

@@ -346,6 +346,127 @@ TEST_F(Stage5MidbossShots, Midboss4ZigzagsToTheFarSideFromWhereItStands) {
     }
 }
 
+// After the first fan, frame by frame from where the gunship stands and its heading and speed
+// before the frame. The chase: while farther than 0x600 it re-aims every frame at the point 0x1E00
+// beyond the player; its speed set at once from its distance d: 2 within 0x40, 4 within 0x80, then
+// 6 within 0x100 rising by 2 for every 0x80 to 48 within 0xB80, 50 beyond. Within 0x100 the zigzag
+// target is (its long, 0x3800 if its short is at most 0x1C00, else 0), speed 2. The zigzag:
+// 80 frames at speed 0; then heading straight for the target at a target speed of 1 within 0x40,
+// 2 within 0x80 and so on (1 to 11, 11, 12, 12 ... 17, 17 by 0x40) to 18 beyond 0x600; within 0x80
+// the target moves 0x100 along (0x5900 to 0x7EFF becoming 0x5A00) and the ship turns a step a frame
+// toward it at a target speed of 4; at speed 4 within 0x1000 the leg ends: the target moves 0x1C00
+// along, to the far side from the ship, and after the second leg to short 0x1C00, where it heads
+// straight at target speed 10, and within 0x1000 of it 2. The speed steps by one toward its
+// target on frames whose game frame AND 3 is 0. At speed 2 the next fan begins.
+TEST_F(Stage5MidbossShots, Midboss4ChasesAndZigzagsByItsRules) {
+    EnemyScenario s;
+    gunship(s);
+    // The chase ends near long 0x3E00, so the second leg's turn (0x5B00 + 0x100) is pulled to 0x5A00.
+    s.player1(0x2000, 0x1400);
+    struct Frame {
+        std::uint32_t at;
+        std::uint8_t direction, speed;
+        std::uint16_t move, game_frame;
+    };
+    std::map<int, Frame> after;
+    s.add_probe([&](EnemyScenario& sc, int frame) {
+        if (sc.entity(0) != nullptr)
+            after[frame] = {pair_of(sc.entity(0)), sc.entity(0)->motion[0], sc.entity(0)->motion[1],
+                            arcade_word_read(sc.entity(3), S5MB4_MOVE_TYPE), g_game_frame};
+    });
+    s.run(1100);
+    int f = 0;
+    for (const auto& [frame, x] : after)
+        if (x.move == 1) {
+            f = frame + 1;  // set by the fan's end; the chase steps from the next frame
+            break;
+        }
+    ASSERT_NE(f, 0);
+    const auto chase_speed = [](int d) { return d <= 0x40 ? 2 : d <= 0x80 ? 4 : d <= 0xB80 ? 6 + 2 * ((d - 0x81) / 0x80) : 50; };
+    const int zig[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17};
+    const auto zig_speed = [&zig](int d) { return d > 0x600 ? 18 : zig[(d + 0x3F) / 0x40 - 1 < 0 ? 0 : (d + 0x3F) / 0x40 - 1]; };
+    int state = 0, aimed_state = 0, delay = 0, legs = 0, target_speed = 0;
+    int ty = 0, tx = 0;
+    bool zigzag = false, fan = false;
+    int chase_y = 0, chase_x = 0, legs_run = 0;
+    bool pulled = false;
+    for (; !fan && after.count(f) != 0; ++f) {
+        SCOPED_TRACE(f);
+        const Frame& before = after.at(f - 1);
+        const Frame& now = after.at(f);
+        const std::uint32_t from = before.at;
+        int direction = before.direction, speed = before.speed;
+        if (!zigzag) {
+            if (aimed_state < 2) {
+                chase_y = 0x2000 + 0x1E00;
+                chase_x = 0x1400;
+            }
+            direction = aim(from, static_cast<std::uint16_t>(chase_y), static_cast<std::uint16_t>(chase_x));
+            int d = distance(from, chase_y, chase_x);
+            if (d <= 0x600) aimed_state = 2;
+            if (d <= 0x100) {
+                zigzag = true;
+                ty = static_cast<std::int16_t>(from >> 16);
+                tx = static_cast<std::int16_t>(from & 0xFFFF) <= 0x1C00 ? 0x3800 : 0;
+                delay = 80;
+                d = 1;
+            }
+            speed = chase_speed(d);
+        } else {
+            if (state == 0) {
+                speed = 0;
+                if (--delay == 0) {
+                    state = 1;
+                    legs = 2;
+                }
+            }
+            if (state == 1) {
+                direction = aim(from, static_cast<std::uint16_t>(ty), static_cast<std::uint16_t>(tx));
+                const int d = distance(from, ty, tx);
+                target_speed = zig_speed(d);
+                if (d <= 0x80) {
+                    state = 2;
+                    ty += 0x100;
+                    if (ty >= 0x5900 && ty <= 0x7EFF) {
+                        ty = 0x5A00;
+                        pulled = true;
+                    }
+                }
+            } else if (state == 2) {
+                const auto turn = static_cast<std::int8_t>(aim(from, static_cast<std::uint16_t>(ty), static_cast<std::uint16_t>(tx)) - direction);
+                direction = (direction + (turn > 0) - (turn < 0)) & 0xFF;
+                const int d = distance(from, ty, tx);
+                target_speed = 4;
+                if (speed == 4 && d <= 0x1000) {
+                    ++legs_run;
+                    state = 1;
+                    ty += 0x1C00;
+                    if (--legs != 0) {
+                        tx = static_cast<std::int16_t>(from & 0xFFFF) <= 0x1C00 ? 0x3800 : 0;
+                    } else {
+                        tx = 0x1C00;
+                        state = 3;
+                    }
+                }
+            }
+            if (state == 3) {
+                direction = aim(from, static_cast<std::uint16_t>(ty), 0x1C00);
+                target_speed = 10;
+                if (distance(from, ty, 0x1C00) <= 0x1000) {
+                    target_speed = 2;
+                    fan = speed == 2;
+                }
+            }
+            if (state != 0 && (now.game_frame & 3) == 0) speed += (target_speed > speed) - (target_speed < speed);
+        }
+        ASSERT_EQ(now.direction, direction) << "state " << state;
+        ASSERT_EQ(now.speed, speed) << "state " << state;
+    }
+    EXPECT_TRUE(fan) << "the next fan";
+    EXPECT_EQ(legs_run, 2);
+    EXPECT_TRUE(pulled) << "a turn target pulled to 0x5A00";
+}
+
 // The gunship's four sprites on layer 4, palette 18, with no recoil: the body 0x1E7F at
 // (-0x1DFF, -0x1A00) size 0x10D0 and 0x1E7C at (-0x15FF, -0x1A00) size 0x16D0; the left cannon
 // at the body minus (0x900, 0x800), drawn 0x1E7D minus (0x9FF, 0x800); the right cannon at the
