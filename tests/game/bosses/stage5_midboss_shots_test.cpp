@@ -347,8 +347,8 @@ TEST_F(Stage5MidbossShots, Midboss4ZigzagsToTheFarSideFromWhereItStands) {
 }
 
 // After the first fan, frame by frame from where the gunship stands and its heading and speed
-// before the frame. The chase: while farther than 0x600 it re-aims every frame at the point 0x1E00
-// beyond the player; its speed set at once from its distance d: 2 within 0x40, 4 within 0x80, then
+// before the frame. The chase: until it first comes within 0x600 it re-aims every frame at the
+// point 0x1E00 beyond the player (who drifts across meanwhile), then keeps that point; its speed set at once from its distance d: 2 within 0x40, 4 within 0x80, then
 // 6 within 0x100 rising by 2 for every 0x80 to 48 within 0xB80, 50 beyond. Within 0x100 the zigzag
 // target is (its long, 0x3800 if its short is at most 0x1C00, else 0), speed 2. The zigzag:
 // 80 frames at speed 0; then heading straight for the target at a target speed of 1 within 0x40,
@@ -366,13 +366,16 @@ TEST_F(Stage5MidbossShots, Midboss4ChasesAndZigzagsByItsRules) {
     struct Frame {
         std::uint32_t at;
         std::uint8_t direction, speed;
-        std::uint16_t move, game_frame;
+        std::uint16_t move, game_frame, player_x;  // the player's short for the next frame
     };
     std::map<int, Frame> after;
+    // While it chases, the player drifts 0x20 a frame toward larger short coordinates.
     s.add_probe([&](EnemyScenario& sc, int frame) {
-        if (sc.entity(0) != nullptr)
-            after[frame] = {pair_of(sc.entity(0)), sc.entity(0)->motion[0], sc.entity(0)->motion[1],
-                            arcade_word_read(sc.entity(3), S5MB4_MOVE_TYPE), g_game_frame};
+        if (sc.entity(0) == nullptr) return;
+        const std::uint16_t move = arcade_word_read(sc.entity(3), S5MB4_MOVE_TYPE);
+        if (move == 1) g_player1[2] = static_cast<std::uint16_t>(g_player1[2] + 0x20);
+        after[frame] = {pair_of(sc.entity(0)), sc.entity(0)->motion[0], sc.entity(0)->motion[1], move, g_game_frame,
+                        g_player1[2]};
     });
     s.run(1100);
     int f = 0;
@@ -399,7 +402,7 @@ TEST_F(Stage5MidbossShots, Midboss4ChasesAndZigzagsByItsRules) {
         if (!zigzag) {
             if (aimed_state < 2) {
                 chase_y = 0x2000 + 0x1E00;
-                chase_x = 0x1400;
+                chase_x = before.player_x;
             }
             direction = aim(from, static_cast<std::uint16_t>(chase_y), static_cast<std::uint16_t>(chase_x));
             int d = distance(from, chase_y, chase_x);
