@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/play/motion.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -106,32 +107,47 @@ TEST_F(WingGunners, LateLinesAndNoTarget) {
     }
 }
 
+// The 64-step direction from the pair `from` to (y, x), as an aim at a player takes it.
+int aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction_between();
+    return reg_d1 & 63;
+}
+
 // Each volley of an opening, nine frames apart from frame 80, from the six muzzles (-1, -1152),
 // (0, 1152), (-897, -960), (-896, 960), (-1793, -576), (-1792, 576) off the gunner, in that order.
 // An aimed volley: type 5 at speed word (speed base + 4), where the base is 1 at the opening and
 // grows by 3 a volley (2 above line 255) whichever volley fired, so up to line 255 (fan, aimed x 3)
 // the aimed words are 8, 11 and 14, above it (aimed, aimed, fan, fan, aimed x 3, fan) 5, 7, 13, 15
-// and 17; the second loop's fast entry adds 4. A fan: type 0x0B at speed word 6 along 168, 88, 164,
-// 92, 160, 96, in the second loop each a pair at -8 and +8.
+// and 17; the second loop's fast entry adds 4; each shot aimed from its own muzzle at the player
+// (64 steps). A fan: type 0x0B at speed word 6 along 168, 88, 164, 92, 160, 96, in the second loop
+// each a pair at -8 and +8; in stage 5 five shots a muzzle at speed words -4, 0, 4, 8, 12, the
+// second and fourth 2-way (pairs in the second loop).
 TEST_F(WingGunners, WingGunnerVolleysLeaveItsMuzzlesAtTheirSpeeds) {
     struct Case {
-        std::uint16_t line, loop;
+        std::uint16_t line, loop, stage;
         std::vector<int> words;  // per volley: the aimed speed word, or 0 for a fan
     };
     const Case cases[] = {
-        {100, 0, {0, 8, 11, 14}},
-        {100, 1, {0, 12, 15, 18}},
-        {300, 0, {5, 7, 0, 0, 13, 15, 17, 0}},
-        {300, 1, {9, 11, 0, 0, 17, 19, 21, 0}},
+        {100, 0, 2, {0, 8, 11, 14}},
+        {100, 1, 2, {0, 12, 15, 18}},
+        {300, 0, 2, {5, 7, 0, 0, 13, 15, 17, 0}},
+        {300, 1, 2, {9, 11, 0, 0, 17, 19, 21, 0}},
+        {100, 0, 4, {0, 8}},
+        {100, 1, 4, {0, 12}},
     };
     const CoordOffset muzzles[6] = {{-1, -1152}, {0, 1152}, {-897, -960}, {-896, 960}, {-1793, -576}, {-1792, 576}};
     const int fan[6] = {168, 88, 164, 92, 160, 96};
+    constexpr std::uint16_t PLAYER_Y = 0x1000, PLAYER_X = 0x0800;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "line " << c.line << " loop " << c.loop);
+        SCOPED_TRACE(testing::Message() << "line " << c.line << " loop " << c.loop << " stage " << c.stage);
         fresh();
         EnemyScenario s;
-        stage3(s);
-        s.loop(c.loop);
+        stage3(s, PLAYER_Y, PLAYER_X);
+        s.loop(c.loop).stage(c.stage);
         s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, c.line).run(80 + 9 * 8);
         for (std::size_t v = 0; v < c.words.size(); ++v) {
             SCOPED_TRACE(v);
@@ -139,18 +155,34 @@ TEST_F(WingGunners, WingGunnerVolleysLeaveItsMuzzlesAtTheirSpeeds) {
             const auto volley = on_frame(s.bullets, frame);
             const auto& p = s.positions()[static_cast<std::size_t>(frame - 1)];
             const std::uint32_t at = test_support::pair_of(p.y, p.x);
-            const bool pairs = c.words[v] == 0 && c.loop != 0;
-            ASSERT_EQ(volley.size(), pairs ? 12u : 6u);
+            // The fan's shots of one muzzle: (speed word, turn) each.
+            std::vector<std::pair<int, int>> shots;
+            if (c.stage != 4) {
+                shots = c.loop == 0 ? std::vector<std::pair<int, int>>{{6, 0}} : std::vector<std::pair<int, int>>{{6, -8}, {6, 8}};
+            } else {
+                for (const int word : {-4, 0, 4, 8, 12}) {
+                    if ((word == 0 || word == 8) && c.loop != 0) {
+                        shots.push_back({word, -8});
+                        shots.push_back({word, 8});
+                    } else {
+                        shots.push_back({word, 0});
+                    }
+                }
+            }
+            const std::size_t per = c.words[v] == 0 ? shots.size() : 1;
+            ASSERT_EQ(volley.size(), 6 * per);
             for (std::size_t i = 0; i < volley.size(); ++i) {
-                const std::size_t m = pairs ? i / 2 : i;
-                EXPECT_EQ(volley[i].origin, test_support::muzzle(at, muzzles[m])) << i;
+                const std::size_t m = i / per;
+                const std::uint32_t from = test_support::muzzle(at, muzzles[m]);
+                EXPECT_EQ(volley[i].origin, from) << i;
                 if (c.words[v] == 0) {
                     EXPECT_EQ(volley[i].type, 0x0B);
-                    EXPECT_EQ(volley[i].speed, test_support::fired_speed(6, 0x0B)) << i;
-                    EXPECT_EQ(volley[i].direction, (fan[m] + (pairs ? (i % 2 == 0 ? -8 : 8) : 0)) & 0xFF) << i;
+                    EXPECT_EQ(volley[i].speed, test_support::fired_speed(shots[i % per].first, 0x0B)) << i;
+                    EXPECT_EQ(volley[i].direction, (fan[m] + shots[i % per].second) & 0xFF) << i;
                 } else {
                     EXPECT_EQ(volley[i].type, 5);
                     EXPECT_EQ(volley[i].speed, test_support::fired_speed(c.words[v], 5)) << i;
+                    EXPECT_EQ(volley[i].direction, 4 * aim64(from, PLAYER_Y, PLAYER_X)) << i;
                 }
             }
         }
