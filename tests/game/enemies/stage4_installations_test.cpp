@@ -28,6 +28,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage4_installations_test_cases {
 
@@ -665,6 +666,64 @@ TEST(HeavyCannon, BothShotsLeaveFromTheMuzzleOfTheirStep) {
     std::vector<std::uint16_t> expected;
     for (int k = 0; k <= 28; ++k) expected.push_back(static_cast<std::uint16_t>(72 + 4 * k));
     EXPECT_EQ(fan, expected);
+}
+
+// Both shots shot by shot, in firing order, at a player below the muzzle (aim 128) and at one
+// above it (aim 0). The aimed volley (type 4), steps d = aim - 12 + 4k: at d speed word -10, at
+// d + 2 -6, at d -2, at d + 2 +2, the last step only its two shots at d (-10, -2). The wide fan
+// (type 3), 29 shots from s = 72 (target below) or -56 (above) by 4: speed word -4 for the even
+// ones counted back from the last, -2 for the others, so centred on the aim.
+TEST(HeavyCannon, TheShotsSpeedsAndTheFansSide) {
+    struct Case {
+        std::uint16_t player_y;
+        int aim, fan_from;
+    };
+    const Case cases[] = {{0x0400, 128, 72}, {0x3000, 0, -56}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.aim);
+        EnemyScenario s;
+        prepare(s);
+        cannon_links();
+        s.player1(c.player_y, 0x2400);
+        s.place(CANNON, cannon_path(s)).record();
+        std::vector<int> shot_frames;
+        std::uint16_t mode = 0;
+        for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
+            s.run(1);
+            const std::uint16_t now = arcade_word_read(s.slot(), 24);
+            if (mode == 1 && now == 2) shot_frames.push_back(f);
+            mode = now;
+        }
+        ASSERT_EQ(shot_frames.size(), 2u);
+        ASSERT_EQ(static_cast<std::int16_t>(s.entity(0)->y - 0x2A00) < static_cast<std::int16_t>(c.player_y), c.aim == 0);
+        struct Shot {
+            std::uint16_t type;
+            int direction, speed;
+            bool operator==(const Shot& o) const { return type == o.type && direction == o.direction && speed == o.speed; }
+        };
+        std::vector<Shot> want[2], seen[2];
+        for (int k = 0; k <= 6; ++k) {
+            const int d = c.aim - 12 + 4 * k;
+            const std::vector<std::pair<int, int>> step =
+                k < 6 ? std::vector<std::pair<int, int>>{{d, -10}, {d + 2, -6}, {d, -2}, {d + 2, 2}}
+                      : std::vector<std::pair<int, int>>{{d, -10}, {d, -2}};
+            for (const auto& [dir, word] : step) want[0].push_back({4, dir & 0xFF, test_support::fired_speed(word, 4)});
+        }
+        for (int k = 0; k <= 28; ++k)
+            want[1].push_back({3, (c.fan_from + 4 * k) & 0xFF, test_support::fired_speed((28 - k) % 2 == 0 ? -4 : -2, 3)});
+        for (const auto& b : s.bullets)
+            for (std::size_t i = 0; i < 2; ++i)
+                if (b.frame == shot_frames[i] && (b.type == 3 || b.type == 4)) seen[i].push_back({b.type, b.direction, b.speed});
+        for (std::size_t i = 0; i < 2; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_EQ(seen[i].size(), want[i].size());
+            for (std::size_t n = 0; n < want[i].size(); ++n) {
+                EXPECT_EQ(seen[i][n].type, want[i][n].type) << n;
+                EXPECT_EQ(seen[i][n].direction, want[i][n].direction) << n;
+                EXPECT_EQ(seen[i][n].speed, want[i][n].speed) << n;
+            }
+        }
+    }
 }
 
 TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
