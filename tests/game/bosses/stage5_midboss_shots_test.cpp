@@ -102,7 +102,13 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
         EnemyScenario s;
         s.loop(loop);
         s.place(71, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 352).player1(0x1000, 0x1800).record();
-        s.add_probe([&c](EnemyScenario&, int) { rng_cursor = c.cursor; });
+        std::map<int, std::uint16_t> game_frame;
+        s.add_probe([&](EnemyScenario&, int frame) {
+            rng_cursor = c.cursor;
+            // The second loop's game frame two ahead, so its sweep starts with the other bit 1.
+            if (frame == 1 && loop != 0) g_game_frame = static_cast<std::uint16_t>(g_game_frame + 2);
+            game_frame[frame] = g_game_frame;
+        });
         watch(s);
         s.run(1900);
         const auto spiral = frames_with(3);
@@ -154,6 +160,11 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
                     << "two steps a frame";
             }
         }
+        // The first run: the reload's pairs (5, or 4 in the second loop) when bit 1 of the game frame
+        // is clear as the sweep starts, else two.
+        std::size_t run = 1;
+        while (run < sweep.size() && sweep[run] == sweep[0] + static_cast<int>(run)) ++run;
+        EXPECT_EQ(run, (game_frame.at(sweep[0]) & 2) != 0 ? 2u : loop == 0 ? 5u : 4u) << game_frame.at(sweep[0]);
         // Each pause: after the run's last pair at D, the pause's second frame starts from D + 2 and
         // reloads there when (D + 2 + 18) AND 0xFF is at most 32 (two frames without a pair), else
         // the third does (three frames).
