@@ -13,6 +13,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/items.hpp"
@@ -23,8 +24,10 @@
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
@@ -363,6 +366,65 @@ TEST_F(Players, ALossInAHyperKeepsTheCapacityAndQuartersTheTotal) {
     ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
     for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
     EXPECT_EQ(b(pr::bomb_capacity), 3);
+}
+
+// The bomb button with hyper stock held starts a hyper: the cancel gets 8 more frames with the
+// side's hyper kind for the stock (player 1 0x20 to 0x2C, player 2 0x30 to 0x3C, stock 2 to 5),
+// which the side's own cancel request then cannot overwrite; a stock of 1 has the plain kind -1,
+// so that request sets the timer back to 1 and the cancel is over after the frame's bullet update.
+// The HUD starts the hyper in the same frame (level = stock, stock 0, 80 frames of invincibility).
+// The start forces the next 20 slowdown decisions (one every third frame) slow, and no more.
+TEST_F(Players, AHyperStartCancelsBulletsAndForcesTwentySlowDecisions) {
+    struct Case {
+        int side;
+        std::uint16_t stock, cancel_after;
+        std::int16_t kind_after;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0}, {0, 2, 7, 0x20}, {0, 3, 7, 0x24}, {0, 4, 7, 0x28}, {0, 5, 7, 0x2C},
+        {1, 1, 0, 0}, {1, 2, 7, 0x30}, {1, 5, 7, 0x3C},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", stock " << c.stock);
+        start_game(0, 2, 2, 2);
+        std::uint8_t* const r = player_record(c.side);
+        for (int i = 0; i < 8 && !(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY);
+        g_scroll_line = 4;       // no bomb or hyper in the first lines of a stage
+        g_score_panel_intro = 0;  // the HUD's intro has ended
+        (c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items) = c.stock;
+        g_bullet_cancel = 0;
+        g_bullet_cancel_kind = 0;
+        slowdown_reset();
+        g_slowdown_off = 1;  // only the forced decisions slow
+        ASSERT_NE(g_stage_jump_state, 255);
+        (c.side == 0 ? g_p1_hyper_time : g_p2_hyper_time) = 2399;  // as the item left it
+        int slow = 0;
+        for (int i = 0; i < 90; ++i) {
+            if (i == 0) {
+                c.side == 0 ? frame(BOMB) : frame(0, BOMB);
+                EXPECT_EQ(g_bullet_cancel, c.cancel_after);
+                EXPECT_EQ(g_bullet_cancel_kind, c.kind_after);
+                EXPECT_NE(arcade_word_read(r, pr::flags) & PLAYER_HYPER, 0);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active, 1);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_level : g_p2_hyper_level, c.stock);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items, 0);
+                EXPECT_EQ(arcade_byte_read(r, pr::invincible), 80);
+            } else {
+                frame();
+            }
+            g_slowdown_frame_state = 0;  // as the frame end leaves it
+            slowdown_update();
+            if (g_slowdown_frame_state == 2) {
+                EXPECT_EQ(g_frame_mod3, 0) << "slow only on decision frames";
+                ++slow;
+            }
+        }
+        EXPECT_EQ(slow, 20) << "of the 30 decisions of 90 frames";
+        g_slowdown_off = 0;
+        task_reset_all();
+    }
+    g_p1_hyper_active = g_p2_hyper_active = 0;
 }
 
 TEST_F(Players, BombItemsBuildTheMaximumValue) {
