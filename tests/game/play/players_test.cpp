@@ -913,6 +913,111 @@ TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
     EXPECT_EQ(barrier, (std::vector<std::uint16_t>{2321, 2321, 2322, 2322, 2323, 2323, 2324, 2324}));
 }
 
+// Where the overlays of a ship in play are drawn from its position, on an odd frame: the
+// invincibility shield 0xD00 and 0x500 back, each axis on its own (so at the left edge the short
+// axis wraps and the long one keeps its value); the laser-bomb barrier 0x07FF0600 back as one
+// pair (at the left edge the short axis borrows one from the long); the flame by the ship type's
+// placement, less the recoil on the long axis, the pulling-back flame of a type 2 ship holding
+// down. Pixels are the coordinates / 64.
+TEST_F(Players, TheShieldBarrierAndFlameSitAtTheirOffsetsFromTheShip) {
+    struct Case {
+        const char* name;
+        int side;
+        std::uint16_t type, pos_long, pos_short;
+        bool recoil;
+        std::uint8_t invincible, held;
+        std::uint16_t shield_frame, flame_frame;
+        std::int16_t roll, last_recoil;
+        std::uint16_t code, long_px, short_px, size, palette;
+    };
+    const Case cases[] = {
+        {"shield, player 1", 0, 0, 0x2340, 0x1A00, false, 10, 0, 8, 0, 0, 0, 2583, 0x059, 0x054, 0xA28, 2},
+        {"shield at the left edge", 0, 0, 0x2340, 0x0300, false, 10, 0, 60, 0, 0, 0, 2570, 0x059, 0x3F8, 0xA28, 2},
+        {"shield, player 2", 1, 2, 0x2340, 0x1A00, false, 10, 0, 0, 0, 0, 0, 2585, 0x059, 0x054, 0xA28, 3},
+        {"barrier, type 0", 0, 0, 0x233F, 0x1A00, true, 0, 0, 12, 0, 0, 0, 2321, 0x06D, 0x050, 0x830, 6},
+        {"barrier at the left edge", 0, 0, 0x233F, 0x0300, true, 0, 0, 12, 0, 0, 0, 2321, 0x06C, 0x3F4, 0x830, 6},
+        {"barrier, type 2, player 2", 1, 2, 0x233F, 0x1A00, true, 0, 0, 0, 0, 0, 0, 2496, 0x06D, 0x050, 0x830, 6},
+        {"flame, type 0", 0, 0, 0x2340, 0x1A00, false, 0, 0, 60, 0, 0, 0, 761, 0x06F, 0x058, 0x220, 26},
+        {"flame, type 0, second frame, recoil", 0, 0, 0x2340, 0x1A00, false, 0, 0, 60, 4, 0, 0x100, 778, 0x06B, 0x058,
+         0x220, 26},
+        {"flame, type 0, roll 32, holding down", 0, 0, 0x2340, 0x1A00, false, 0, 0x02, 60, 0, 32, 0, 769, 0x06F, 0x058,
+         0x220, 26},
+        {"flame, type 2, roll -32", 1, 2, 0x2340, 0x1A00, false, 0, 0, 60, 0, -32, 0, 787, 0x070, 0x060, 0x210, 26},
+        {"pulling-back flame, type 2", 0, 2, 0x2340, 0x1A00, false, 0, 0x02, 60, 4, 0, 0, 880, 0x085, 0x058, 0x420, 26},
+    };
+    start_game(0, 2, 2, 2);
+    for (int i = 0; i < 8 && !(arcade_word_read(player_record(1), pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    g_frame_mod2 = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int side = 0; side < 2; ++side) arcade_byte_write(player_record(side), pr::invincible, 0);
+        std::uint8_t* const r = player_record(c.side);
+        ASSERT_TRUE(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY);
+        arcade_word_write(r, pr::ship_type, c.type);
+        arcade_word_write(r, pr::pos_long, c.pos_long);
+        arcade_word_write(r, pr::pos_short, c.pos_short);
+        const std::uint16_t flags = arcade_word_read(r, pr::flags);
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(c.recoil ? flags | PLAYER_RECOIL : flags & ~PLAYER_RECOIL));
+        arcade_byte_write(r, pr::invincible, c.invincible);
+        arcade_byte_write(r, pr::held, c.held);
+        arcade_word_write(r, pr::shield_frame, c.shield_frame);
+        arcade_word_write(r, pr::flame_frame, c.flame_frame);
+        arcade_word_write(r, pr::roll, static_cast<std::uint16_t>(c.roll));
+        arcade_word_write(r, pr::last_recoil, static_cast<std::uint16_t>(c.last_recoil));
+        arcade_byte_write(r, pr::barrier_reload, 1);
+        arcade_byte_write(r, pr::barrier_delay, 1);
+        sprite_lists_reset();
+        (c.side == 0 ? p1_draw : p2_draw)();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::players);
+        const std::size_t n = sprite_queue_used(SpriteCategory::players) / SPRITE_ENTRY_BYTES;
+        const SpriteEntry* found = std::find_if(e, e + n, [&](const SpriteEntry& s) { return s.code_low == c.code; });
+        ASSERT_NE(found, e + n) << "sprite " << c.code << " not drawn";
+        EXPECT_EQ(found->position_long & 0x7FF, c.long_px);
+        EXPECT_EQ(found->position_short & 0x3FF, c.short_px);
+        EXPECT_EQ(found->size, c.size);
+        EXPECT_EQ(found->attribute & 0x1F, c.palette);
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) & ~PLAYER_RECOIL));
+        arcade_word_write(r, pr::roll, 0);
+        arcade_word_write(r, pr::last_recoil, 0);
+    }
+    // The shield frame steps down by 4 at each drawn shield, from 0 back to 60.
+    std::uint8_t* const r = player_record(0);
+    arcade_byte_write(r, pr::invincible, 10);
+    arcade_word_write(r, pr::shield_frame, 4);
+    std::vector<std::uint16_t> shield;
+    for (int i = 0; i < 3; ++i) {
+        sprite_lists_reset();
+        p1_draw();
+        shield.push_back(sprite_queue_entries(SpriteCategory::players)[0].code_low);
+    }
+    EXPECT_EQ(shield, (std::vector<std::uint16_t>{2584, 2585, 2570}));
+    EXPECT_EQ(arcade_word_read(r, pr::shield_frame), 56);
+}
+
+// The shadow lies halfway between the ship and (0x1400, 0x1C00), then 0x01FF0200 back as one pair:
+// a ship at (0x23FE, 0x1A00) puts it at (0x1BFF, 0x1B00) less that, (0x1A00, 0x1900).
+TEST_F(Players, TheShadowLiesHalfwayToTheFieldPointAndBack) {
+    start_p1(2, 2);
+    arcade_byte_write(p1(), pr::invincible, 0);
+    arcade_word_write(p1(), pr::pos_long, 0x23FE);
+    arcade_word_write(p1(), pr::pos_short, 0x1A00);
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        if (g_frame_mod2 == 0) break;
+    }
+    ASSERT_EQ(g_frame_mod2, 0);
+    ASSERT_EQ(w(pr::pos_long), 0x23FE) << "the ship stands";
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::player_shadows);
+    const std::size_t n = sprite_queue_used(SpriteCategory::player_shadows) / SPRITE_ENTRY_BYTES;
+    const SpriteEntry* found = std::find_if(e, e + n, [](const SpriteEntry& s) { return s.code_low == 2657 + 8; });
+    ASSERT_NE(found, e + n) << "the ship's shadow at roll 0";
+    const SpriteEntry& shadow = *found;
+    EXPECT_EQ(shadow.position_long & 0x7FF, 0x068);
+    EXPECT_EQ(shadow.position_short & 0x3FF, 0x064);
+    EXPECT_EQ(shadow.size, 0x210);
+    EXPECT_EQ(shadow.attribute & 0x1F, 24);
+}
+
 TEST_F(Players, HiddenShipsAndTheHitBoxDisplay) {
     start_p1();
     g_setting_hitbox_display = 1;
