@@ -628,6 +628,28 @@ TEST_F(MenuPages, NoOnTheLaunchQuestionReturnsToTheMainPageWithItsRowsInPlace) {
     EXPECT_EQ(game_take_mode_request(), 0);
 }
 
+// "はい" asks for play-mode only on launch kind 1: on kind 3 it goes back to the main page as
+// "いいえ" does, on any other kind it does nothing.
+TEST_F(MenuPages, YesOnAnotherLaunchKindGoesBackOnKindThreeAndElseDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    press(0, pad_button_left);
+    ASSERT_EQ(g_menu_launch_cursor, 1);
+    game_take_mode_request();
+    g_menu_launch_kind = 2;
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 21);
+    EXPECT_EQ(g_menu_launch_step, 2);
+    EXPECT_EQ(g_fade_state, 0) << "no fade-out";
+    g_menu_launch_kind = 3;
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 0);
+    ASSERT_TRUE(run_until([] { return g_menu_main_step == 2; }));
+    EXPECT_EQ(g_menu_cursor, 5) << "back on EXIT";
+    EXPECT_EQ(game_take_mode_request(), 0);
+}
+
 // GAME START leaves with code 4, 40 once the fade has ended, for the mode-2 step, and dates the
 // game: a clock that fails once is read again; one that fails twice gives five zeros.
 TEST_F(MenuPages, GameStartLeavesForTheModeTwoStepWithTheDate) {
