@@ -895,6 +895,46 @@ TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
     }
 }
 
+// Where the explosion's sprites stand: the ship's position plus each run's offsets as one pair
+// addition, so a negative short offset that passes 0 carries one into the long axis. A ship at
+// (0x237F, 0x1A00): frames 0-5 (-0x1300, -0xA00) give (0x1080, 0x1000); frames 6-21 (-0x1600,
+// -0xE00) give (0x0D80, 0x0C00); frames 22-23 (-0x1600, -0x1A00) give (0x0D80, 0); frames 24-34
+// (-0x1600, -0x1000) give (0x0D80, 0x0A00); frames 35-37 move the ship to short 0x1C00 and with
+// (-0x400, -0x1C00) give (0x1F80, 0). Palette 2 for player 1.
+TEST_F(Players, TheExplosionsSpritesStandAtTheirRunsOffsetsFromTheShip) {
+    struct Run {
+        std::uint16_t first, last;  // sprite codes
+        std::uint16_t long_px, short_px, size;
+        int seen = 0;
+    };
+    Run runs[] = {
+        {2630, 2635, 0x042, 0x040, 0x0E50}, {2586, 2601, 0x036, 0x030, 0x1670}, {2602, 2603, 0x036, 0x000, 0x16D0},
+        {2604, 2614, 0x036, 0x028, 0x1680}, {2627, 2629, 0x07E, 0x000, 0x04E0},
+    };
+    start_p1();
+    end_invincibility();
+    arcade_word_write(p1(), pr::pos_long, 0x237F);
+    arcade_word_write(p1(), pr::pos_short, 0x1A00);
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    for (int i = 0; i < 40; ++i) {
+        frame();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::players);
+        for (std::size_t k = 0; k < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++k) {
+            for (Run& run : runs) {
+                if (e[k].code_low < run.first || e[k].code_low > run.last) continue;
+                SCOPED_TRACE(e[k].code_low);
+                ++run.seen;
+                EXPECT_EQ(e[k].position_long & 0x7FF, run.long_px);
+                EXPECT_EQ(e[k].position_short & 0x3FF, run.short_px);
+                EXPECT_EQ(e[k].size, run.size);
+                EXPECT_EQ(e[k].attribute & 0x1F, 2);
+            }
+        }
+    }
+    const int frames_of_run[] = {6, 16, 2, 11, 3};
+    for (std::size_t r = 0; r < std::size(runs); ++r) EXPECT_EQ(runs[r].seen, frames_of_run[r]) << runs[r].first;
+}
+
 TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
     start_p1();
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_RECOIL);
@@ -1096,10 +1136,35 @@ TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
     g_replay_mode = 2;
     g_replay_position = 0;
     g_players_hidden = 1;  // not looked at
-    sprite_lists_reset();
-    p1_draw();
-    EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+    arcade_word_write(stored, pr::pos_short, 0x1A00);
+    arcade_word_write(stored, pr::last_recoil, 0x100);
+    // Its flame: none on even frames; on odd ones the normal flame at roll 0, the first code on
+    // frame 1 of four and the second on frame 3, at the type's placement (-0x740, -0x200) without
+    // the recoil: (0x18C0, 0x1800).
+    struct Flame {
+        std::uint16_t mod2, mod4;
+        int entries;
+        std::uint16_t code;
+    };
+    for (const Flame f : {Flame{0, 0, 1, 0}, Flame{1, 1, 2, 795}, Flame{1, 3, 2, 812}}) {
+        SCOPED_TRACE(f.mod4);
+        g_frame_mod2 = f.mod2;
+        g_frame_mod4 = f.mod4;
+        sprite_lists_reset();
+        p1_draw();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::players), f.entries * SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+        if (f.entries == 2) {
+            const SpriteEntry& flame = sprite_queue_entries(SpriteCategory::players)[1];
+            EXPECT_EQ(flame.code_low, f.code);
+            EXPECT_EQ(flame.position_long & 0x7FF, 0x063);
+            EXPECT_EQ(flame.position_short & 0x3FF, 0x060);
+            EXPECT_EQ(flame.size, 0x210);
+            EXPECT_EQ(flame.attribute & 0x1F, 26);
+        }
+    }
     EXPECT_EQ(arcade_long_read(stored, pr::sprite), 0u) << "the stored record's code is put back";
+    EXPECT_EQ(arcade_word_read(stored, pr::flame_frame), 0) << "the stored flame frame is kept";
     g_replay_position = 1;
     sprite_lists_reset();
     p1_draw();
