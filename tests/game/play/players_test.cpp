@@ -372,26 +372,29 @@ TEST_F(Players, ALossInAHyperKeepsTheCapacityAndQuartersTheTotal) {
 // side's hyper kind for the stock (player 1 0x20 to 0x2C, player 2 0x30 to 0x3C, stock 2 to 5),
 // which the side's own cancel request then cannot overwrite; a stock of 1 has the plain kind -1,
 // so that request sets the timer back to 1 and the cancel is over after the frame's bullet update.
-// The HUD starts the hyper in the same frame (level = stock, stock 0, 80 frames of invincibility).
+// The HUD starts the hyper in the same frame (level = stock, stock 0, 80 frames of invincibility);
+// while its panel intro runs it waits, and the ship has the start's own 2 frames of invincibility.
 // The start forces the next 20 slowdown decisions (one every third frame) slow, and no more.
 TEST_F(Players, AHyperStartCancelsBulletsAndForcesTwentySlowDecisions) {
     struct Case {
         int side;
         std::uint16_t stock, cancel_after;
         std::int16_t kind_after;
+        bool intro = false;
     };
     const Case cases[] = {
         {0, 1, 0, 0}, {0, 2, 7, 0x20}, {0, 3, 7, 0x24}, {0, 4, 7, 0x28}, {0, 5, 7, 0x2C},
-        {1, 1, 0, 0}, {1, 2, 7, 0x30}, {1, 5, 7, 0x3C},
+        {1, 1, 0, 0}, {1, 2, 7, 0x30}, {1, 5, 7, 0x3C}, {0, 3, 7, 0x24, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", stock " << c.stock);
+        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", stock " << c.stock << (c.intro ? ", intro" : ""));
         start_game(0, 2, 2, 2);
         std::uint8_t* const r = player_record(c.side);
         for (int i = 0; i < 8 && !(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY); ++i) frame();
         ASSERT_TRUE(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY);
         g_scroll_line = 4;       // no bomb or hyper in the first lines of a stage
-        g_score_panel_intro = 0;  // the HUD's intro has ended
+        g_score_panel_intro = c.intro ? 1 : 0;  // the HUD's panel intro runs or has ended
+        g_boss_hp_bar_move_count = 200;
         (c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items) = c.stock;
         g_bullet_cancel = 0;
         g_bullet_cancel_kind = 0;
@@ -406,10 +409,10 @@ TEST_F(Players, AHyperStartCancelsBulletsAndForcesTwentySlowDecisions) {
                 EXPECT_EQ(g_bullet_cancel, c.cancel_after);
                 EXPECT_EQ(g_bullet_cancel_kind, c.kind_after);
                 EXPECT_NE(arcade_word_read(r, pr::flags) & PLAYER_HYPER, 0);
-                EXPECT_EQ(c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active, 1);
-                EXPECT_EQ(c.side == 0 ? g_p1_hyper_level : g_p2_hyper_level, c.stock);
-                EXPECT_EQ(c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items, 0);
-                EXPECT_EQ(arcade_byte_read(r, pr::invincible), 80);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active, c.intro ? 0 : 1);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_level : g_p2_hyper_level, c.intro ? 0 : c.stock);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items, c.intro ? c.stock : 0);
+                EXPECT_EQ(arcade_byte_read(r, pr::invincible), c.intro ? 2 : 80);
             } else {
                 frame();
             }
@@ -425,6 +428,7 @@ TEST_F(Players, AHyperStartCancelsBulletsAndForcesTwentySlowDecisions) {
         task_reset_all();
     }
     g_p1_hyper_active = g_p2_hyper_active = 0;
+    g_p1_hyper_items = g_p1_hyper_in_effect = 0;
 }
 
 TEST_F(Players, BombItemsBuildTheMaximumValue) {
