@@ -442,6 +442,65 @@ TEST_F(MenuPages, TheIvoryCrownGameStartRowsStartAnArcadeGame) {
     EXPECT_EQ(g_game_mode, 1);
     EXPECT_EQ(g_attract_start_mask, 2) << "player 2's circle";
 }
+
+// The mode each launch asks for and the frame it asks in, counting the frame of the deciding
+// circle: the rows that ask first ask once the screen has faded out (the fade-out starts in the
+// circle's frame and ends in the 18th, so in the 19th): GALLERY for the gallery (mode 3), EMBER
+// CROWN for the second edition (2), the Ivory Crown edition's EXIT for the normal edition (1);
+// IVORY CROWN asks for the Ivory Crown edition (4) at once. On the question cross does nothing,
+// right takes "いいえ" again, and "いいえ" goes back to the main page without asking for anything.
+TEST_F(MenuPages, EachLaunchAsksForItsModeOnceTheScreenHasFadedOut) {
+    struct Case {
+        const char* name;
+        bool ivory;
+        int row;
+        bool asks, yes;
+        int mode, in_frame;
+    };
+    const Case cases[] = {
+        {"GALLERY", false, 5, true, true, 3, 19},
+        {"EMBER CROWN", false, 3, true, true, 2, 19},
+        {"IVORY CROWN", false, 4, false, true, 4, 1},
+        {"the Ivory Crown edition's EXIT", true, 9, true, true, 1, 19},
+        {"GALLERY, answered no", false, 5, true, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+        ASSERT_NO_FATAL_FAILURE(open_menu());
+        press_times(0, pad_button_down, c.row - g_menu_cursor);
+        ASSERT_EQ(g_menu_cursor, c.row);
+        if (c.asks) {
+            press(0, pad_button_circle);
+            ASSERT_EQ(g_menu_page, 21);
+            ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+            press(0, pad_button_cross);
+            EXPECT_EQ(g_menu_page, 21) << "cross does nothing";
+            EXPECT_EQ(g_menu_launch_step, 2);
+            press(0, pad_button_left);
+            ASSERT_EQ(g_menu_launch_cursor, 1);
+            if (!c.yes) {
+                press(0, pad_button_right);
+                ASSERT_EQ(g_menu_launch_cursor, 0);
+            }
+        }
+        game_take_mode_request();
+        int asked_in = 0, mode = 0;
+        pc_pad_script(0, pad_button_circle);
+        for (int n = 1; n <= 40 && asked_in == 0; ++n) {
+            frame();
+            pc_pad_script(0, 0);
+            const int m = game_take_mode_request();
+            if (m != 0) {
+                asked_in = n;
+                mode = m;
+            }
+        }
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(asked_in, c.in_frame);
+        if (!c.yes) EXPECT_EQ(g_menu_page, 0);
+    }
+}
 #endif
 
 // The help box fades in by 4 a frame from the page's 64. play-mode brings the frame panel to full
@@ -566,6 +625,28 @@ TEST_F(MenuPages, NoOnTheLaunchQuestionReturnsToTheMainPageWithItsRowsInPlace) {
     ASSERT_TRUE(run_until([] { return g_menu_main_step == 2; }));
     EXPECT_EQ(g_menu_cursor, 5) << "back on EXIT";
     frames(40);
+    EXPECT_EQ(game_take_mode_request(), 0);
+}
+
+// "はい" asks for play-mode only on launch kind 1: on kind 3 it goes back to the main page as
+// "いいえ" does, on any other kind it does nothing.
+TEST_F(MenuPages, YesOnAnotherLaunchKindGoesBackOnKindThreeAndElseDoesNothing) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_launch_step == 2; }));
+    press(0, pad_button_left);
+    ASSERT_EQ(g_menu_launch_cursor, 1);
+    game_take_mode_request();
+    g_menu_launch_kind = 2;
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 21);
+    EXPECT_EQ(g_menu_launch_step, 2);
+    EXPECT_EQ(g_fade_state, 0) << "no fade-out";
+    g_menu_launch_kind = 3;
+    press(0, pad_button_circle);
+    EXPECT_EQ(g_menu_page, 0);
+    ASSERT_TRUE(run_until([] { return g_menu_main_step == 2; }));
+    EXPECT_EQ(g_menu_cursor, 5) << "back on EXIT";
     EXPECT_EQ(game_take_mode_request(), 0);
 }
 

@@ -31,6 +31,7 @@
 #include "platform/pad/pad.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/menus/label_queue.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -459,6 +460,50 @@ TEST_F(Pause, QuitWithYesEndsAnArcadeGameIntoTheAttractSequence) {
     EXPECT_EQ(g_paused, PAUSE_OFF) << "the game's screen is torn down";
     for (int i = 0; i < 10 && g_attract_step == 0; ++i) frame();
     EXPECT_EQ(g_attract_step, 18) << "the attract task starts at its after-a-game step";
+}
+
+// While the attract sequence stands at its settings notice (step 1) or its menu (step 15), YES on
+// QUIT in an arcade game does nothing: the question stays open on YES, no sound plays and the game
+// goes on; at another step (16 here) the same answer ends the game.
+TEST_F(Pause, QuitIsRefusedWhileTheAttractShowsTheSettingsNoticeOrTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    press(0, pad_button_up);
+    ASSERT_EQ(g_pause_menu_cursor, 7);
+    press(0, pad_button_circle);
+    ASSERT_EQ(g_paused, PAUSE_QUESTION);
+    press(0, pad_button_left);
+    ASSERT_EQ(g_pause_confirm_cursor, 0) << "YES";
+    // The effects played in a frame (the driver's own per-frame tick aside).
+    const auto effects_played = [](const std::vector<SoundCommand>& sent) {
+        return std::count_if(sent.begin(), sent.end(),
+                             [](const SoundCommand& c) { return c.code == 0x500 || c.code == 0x580; });
+    };
+    SoundCommandRecorder recorder;
+    recorder.install();
+    for (const std::uint16_t step : {1, 15}) {
+        SCOPED_TRACE(step);
+        g_attract_step = step;
+        recorder.take();
+        pc_pad_script(0, pad_button_circle);
+        frame();
+        pc_pad_script(0, 0);
+        EXPECT_EQ(effects_played(recorder.take()), 0) << "no sound";
+        EXPECT_EQ(g_paused, PAUSE_QUESTION);
+        EXPECT_EQ(g_pause_confirm_cursor, 0);
+        EXPECT_EQ(g_replay_file_finalized, 1) << "the game goes on";
+        EXPECT_NE(g_player1[0] & PLAYER_IN_PLAY, 0);
+        frame();
+    }
+    g_attract_step = 16;
+    recorder.take();
+    pc_pad_script(0, pad_button_circle);
+    frame();
+    pc_pad_script(0, 0);
+    EXPECT_EQ(effects_played(recorder.take()), 1) << "the confirm sound";
+    SoundCommandRecorder::uninstall();
+    EXPECT_EQ(g_paused, PAUSE_OFF) << "the game's screen is torn down";
+    for (int i = 0; i < 10 && g_attract_step == 16; ++i) frame();
+    EXPECT_EQ(g_attract_step, 18);
 }
 
 #if EMBER_EDITION

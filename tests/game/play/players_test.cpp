@@ -13,6 +13,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/items.hpp"
@@ -23,8 +24,10 @@
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
+#include "game/play/slowdown.hpp"
 #include "game/frontend/attract.hpp"
 #include "game/menus/simulation.hpp"
+#include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/replay.hpp"
@@ -363,6 +366,69 @@ TEST_F(Players, ALossInAHyperKeepsTheCapacityAndQuartersTheTotal) {
     ASSERT_FALSE(w(pr::flags) & PLAYER_IN_PLAY);
     for (int i = 0; i < 100 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
     EXPECT_EQ(b(pr::bomb_capacity), 3);
+}
+
+// The bomb button with hyper stock held starts a hyper: the cancel gets 8 more frames with the
+// side's hyper kind for the stock (player 1 0x20 to 0x2C, player 2 0x30 to 0x3C, stock 2 to 5),
+// which the side's own cancel request then cannot overwrite; a stock of 1 has the plain kind -1,
+// so that request sets the timer back to 1 and the cancel is over after the frame's bullet update.
+// The HUD starts the hyper in the same frame (level = stock, stock 0, 80 frames of invincibility);
+// while its panel intro runs it waits, and the ship has the start's own 2 frames of invincibility.
+// The start forces the next 20 slowdown decisions (one every third frame) slow, and no more.
+TEST_F(Players, AHyperStartCancelsBulletsAndForcesTwentySlowDecisions) {
+    struct Case {
+        int side;
+        std::uint16_t stock, cancel_after;
+        std::int16_t kind_after;
+        bool intro = false;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0}, {0, 2, 7, 0x20}, {0, 3, 7, 0x24}, {0, 4, 7, 0x28}, {0, 5, 7, 0x2C},
+        {1, 1, 0, 0}, {1, 2, 7, 0x30}, {1, 5, 7, 0x3C}, {0, 3, 7, 0x24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", stock " << c.stock << (c.intro ? ", intro" : ""));
+        start_game(0, 2, 2, 2);
+        std::uint8_t* const r = player_record(c.side);
+        for (int i = 0; i < 8 && !(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY);
+        g_scroll_line = 4;       // no bomb or hyper in the first lines of a stage
+        g_score_panel_intro = c.intro ? 1 : 0;  // the HUD's panel intro runs or has ended
+        g_boss_hp_bar_move_count = 200;
+        (c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items) = c.stock;
+        g_bullet_cancel = 0;
+        g_bullet_cancel_kind = 0;
+        slowdown_reset();
+        g_slowdown_off = 1;  // only the forced decisions slow
+        ASSERT_NE(g_stage_jump_state, 255);
+        (c.side == 0 ? g_p1_hyper_time : g_p2_hyper_time) = 2399;  // as the item left it
+        int slow = 0;
+        for (int i = 0; i < 90; ++i) {
+            if (i == 0) {
+                c.side == 0 ? frame(BOMB) : frame(0, BOMB);
+                EXPECT_EQ(g_bullet_cancel, c.cancel_after);
+                EXPECT_EQ(g_bullet_cancel_kind, c.kind_after);
+                EXPECT_NE(arcade_word_read(r, pr::flags) & PLAYER_HYPER, 0);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active, c.intro ? 0 : 1);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_level : g_p2_hyper_level, c.intro ? 0 : c.stock);
+                EXPECT_EQ(c.side == 0 ? g_p1_hyper_items : g_p2_hyper_items, c.intro ? c.stock : 0);
+                EXPECT_EQ(arcade_byte_read(r, pr::invincible), c.intro ? 2 : 80);
+            } else {
+                frame();
+            }
+            g_slowdown_frame_state = 0;  // as the frame end leaves it
+            slowdown_update();
+            if (g_slowdown_frame_state == 2) {
+                EXPECT_EQ(g_frame_mod3, 0) << "slow only on decision frames";
+                ++slow;
+            }
+        }
+        EXPECT_EQ(slow, 20) << "of the 30 decisions of 90 frames";
+        g_slowdown_off = 0;
+        task_reset_all();
+    }
+    g_p1_hyper_active = g_p2_hyper_active = 0;
+    g_p1_hyper_items = g_p1_hyper_in_effect = 0;
 }
 
 TEST_F(Players, BombItemsBuildTheMaximumValue) {
@@ -833,6 +899,46 @@ TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
     }
 }
 
+// Where the explosion's sprites stand: the ship's position plus each run's offsets as one pair
+// addition, so a negative short offset that passes 0 carries one into the long axis. A ship at
+// (0x237F, 0x1A00): frames 0-5 (-0x1300, -0xA00) give (0x1080, 0x1000); frames 6-21 (-0x1600,
+// -0xE00) give (0x0D80, 0x0C00); frames 22-23 (-0x1600, -0x1A00) give (0x0D80, 0); frames 24-34
+// (-0x1600, -0x1000) give (0x0D80, 0x0A00); frames 35-37 move the ship to short 0x1C00 and with
+// (-0x400, -0x1C00) give (0x1F80, 0). Palette 2 for player 1.
+TEST_F(Players, TheExplosionsSpritesStandAtTheirRunsOffsetsFromTheShip) {
+    struct Run {
+        std::uint16_t first, last;  // sprite codes
+        std::uint16_t long_px, short_px, size;
+        int seen = 0;
+    };
+    Run runs[] = {
+        {2630, 2635, 0x042, 0x040, 0x0E50}, {2586, 2601, 0x036, 0x030, 0x1670}, {2602, 2603, 0x036, 0x000, 0x16D0},
+        {2604, 2614, 0x036, 0x028, 0x1680}, {2627, 2629, 0x07E, 0x000, 0x04E0},
+    };
+    start_p1();
+    end_invincibility();
+    arcade_word_write(p1(), pr::pos_long, 0x237F);
+    arcade_word_write(p1(), pr::pos_short, 0x1A00);
+    arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
+    for (int i = 0; i < 40; ++i) {
+        frame();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::players);
+        for (std::size_t k = 0; k < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++k) {
+            for (Run& run : runs) {
+                if (e[k].code_low < run.first || e[k].code_low > run.last) continue;
+                SCOPED_TRACE(e[k].code_low);
+                ++run.seen;
+                EXPECT_EQ(e[k].position_long & 0x7FF, run.long_px);
+                EXPECT_EQ(e[k].position_short & 0x3FF, run.short_px);
+                EXPECT_EQ(e[k].size, run.size);
+                EXPECT_EQ(e[k].attribute & 0x1F, 2);
+            }
+        }
+    }
+    const int frames_of_run[] = {6, 16, 2, 11, 3};
+    for (std::size_t r = 0; r < std::size(runs); ++r) EXPECT_EQ(runs[r].seen, frames_of_run[r]) << runs[r].first;
+}
+
 TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
     start_p1();
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_RECOIL);
@@ -849,6 +955,111 @@ TEST_F(Players, TheBarrierOfARecoilReplacesTheShield) {
     }
     // +40 = 12, 8, 4, 0 in turn, each for two frames.
     EXPECT_EQ(barrier, (std::vector<std::uint16_t>{2321, 2321, 2322, 2322, 2323, 2323, 2324, 2324}));
+}
+
+// Where the overlays of a ship in play are drawn from its position, on an odd frame: the
+// invincibility shield 0xD00 and 0x500 back, each axis on its own (so at the left edge the short
+// axis wraps and the long one keeps its value); the laser-bomb barrier 0x07FF0600 back as one
+// pair (at the left edge the short axis borrows one from the long); the flame by the ship type's
+// placement, less the recoil on the long axis, the pulling-back flame of a type 2 ship holding
+// down. Pixels are the coordinates / 64.
+TEST_F(Players, TheShieldBarrierAndFlameSitAtTheirOffsetsFromTheShip) {
+    struct Case {
+        const char* name;
+        int side;
+        std::uint16_t type, pos_long, pos_short;
+        bool recoil;
+        std::uint8_t invincible, held;
+        std::uint16_t shield_frame, flame_frame;
+        std::int16_t roll, last_recoil;
+        std::uint16_t code, long_px, short_px, size, palette;
+    };
+    const Case cases[] = {
+        {"shield, player 1", 0, 0, 0x2340, 0x1A00, false, 10, 0, 8, 0, 0, 0, 2583, 0x059, 0x054, 0xA28, 2},
+        {"shield at the left edge", 0, 0, 0x2340, 0x0300, false, 10, 0, 60, 0, 0, 0, 2570, 0x059, 0x3F8, 0xA28, 2},
+        {"shield, player 2", 1, 2, 0x2340, 0x1A00, false, 10, 0, 0, 0, 0, 0, 2585, 0x059, 0x054, 0xA28, 3},
+        {"barrier, type 0", 0, 0, 0x233F, 0x1A00, true, 0, 0, 12, 0, 0, 0, 2321, 0x06D, 0x050, 0x830, 6},
+        {"barrier at the left edge", 0, 0, 0x233F, 0x0300, true, 0, 0, 12, 0, 0, 0, 2321, 0x06C, 0x3F4, 0x830, 6},
+        {"barrier, type 2, player 2", 1, 2, 0x233F, 0x1A00, true, 0, 0, 0, 0, 0, 0, 2496, 0x06D, 0x050, 0x830, 6},
+        {"flame, type 0", 0, 0, 0x2340, 0x1A00, false, 0, 0, 60, 0, 0, 0, 761, 0x06F, 0x058, 0x220, 26},
+        {"flame, type 0, second frame, recoil", 0, 0, 0x2340, 0x1A00, false, 0, 0, 60, 4, 0, 0x100, 778, 0x06B, 0x058,
+         0x220, 26},
+        {"flame, type 0, roll 32, holding down", 0, 0, 0x2340, 0x1A00, false, 0, 0x02, 60, 0, 32, 0, 769, 0x06F, 0x058,
+         0x220, 26},
+        {"flame, type 2, roll -32", 1, 2, 0x2340, 0x1A00, false, 0, 0, 60, 0, -32, 0, 787, 0x070, 0x060, 0x210, 26},
+        {"pulling-back flame, type 2", 0, 2, 0x2340, 0x1A00, false, 0, 0x02, 60, 4, 0, 0, 880, 0x085, 0x058, 0x420, 26},
+    };
+    start_game(0, 2, 2, 2);
+    for (int i = 0; i < 8 && !(arcade_word_read(player_record(1), pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+    g_frame_mod2 = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int side = 0; side < 2; ++side) arcade_byte_write(player_record(side), pr::invincible, 0);
+        std::uint8_t* const r = player_record(c.side);
+        ASSERT_TRUE(arcade_word_read(r, pr::flags) & PLAYER_IN_PLAY);
+        arcade_word_write(r, pr::ship_type, c.type);
+        arcade_word_write(r, pr::pos_long, c.pos_long);
+        arcade_word_write(r, pr::pos_short, c.pos_short);
+        const std::uint16_t flags = arcade_word_read(r, pr::flags);
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(c.recoil ? flags | PLAYER_RECOIL : flags & ~PLAYER_RECOIL));
+        arcade_byte_write(r, pr::invincible, c.invincible);
+        arcade_byte_write(r, pr::held, c.held);
+        arcade_word_write(r, pr::shield_frame, c.shield_frame);
+        arcade_word_write(r, pr::flame_frame, c.flame_frame);
+        arcade_word_write(r, pr::roll, static_cast<std::uint16_t>(c.roll));
+        arcade_word_write(r, pr::last_recoil, static_cast<std::uint16_t>(c.last_recoil));
+        arcade_byte_write(r, pr::barrier_reload, 1);
+        arcade_byte_write(r, pr::barrier_delay, 1);
+        sprite_lists_reset();
+        (c.side == 0 ? p1_draw : p2_draw)();
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::players);
+        const std::size_t n = sprite_queue_used(SpriteCategory::players) / SPRITE_ENTRY_BYTES;
+        const SpriteEntry* found = std::find_if(e, e + n, [&](const SpriteEntry& s) { return s.code_low == c.code; });
+        ASSERT_NE(found, e + n) << "sprite " << c.code << " not drawn";
+        EXPECT_EQ(found->position_long & 0x7FF, c.long_px);
+        EXPECT_EQ(found->position_short & 0x3FF, c.short_px);
+        EXPECT_EQ(found->size, c.size);
+        EXPECT_EQ(found->attribute & 0x1F, c.palette);
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) & ~PLAYER_RECOIL));
+        arcade_word_write(r, pr::roll, 0);
+        arcade_word_write(r, pr::last_recoil, 0);
+    }
+    // The shield frame steps down by 4 at each drawn shield, from 0 back to 60.
+    std::uint8_t* const r = player_record(0);
+    arcade_byte_write(r, pr::invincible, 10);
+    arcade_word_write(r, pr::shield_frame, 4);
+    std::vector<std::uint16_t> shield;
+    for (int i = 0; i < 3; ++i) {
+        sprite_lists_reset();
+        p1_draw();
+        shield.push_back(sprite_queue_entries(SpriteCategory::players)[0].code_low);
+    }
+    EXPECT_EQ(shield, (std::vector<std::uint16_t>{2584, 2585, 2570}));
+    EXPECT_EQ(arcade_word_read(r, pr::shield_frame), 56);
+}
+
+// The shadow lies halfway between the ship and (0x1400, 0x1C00), then 0x01FF0200 back as one pair:
+// a ship at (0x23FE, 0x1A00) puts it at (0x1BFF, 0x1B00) less that, (0x1A00, 0x1900).
+TEST_F(Players, TheShadowLiesHalfwayToTheFieldPointAndBack) {
+    start_p1(2, 2);
+    arcade_byte_write(p1(), pr::invincible, 0);
+    arcade_word_write(p1(), pr::pos_long, 0x23FE);
+    arcade_word_write(p1(), pr::pos_short, 0x1A00);
+    for (int i = 0; i < 2; ++i) {
+        frame();
+        if (g_frame_mod2 == 0) break;
+    }
+    ASSERT_EQ(g_frame_mod2, 0);
+    ASSERT_EQ(w(pr::pos_long), 0x23FE) << "the ship stands";
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::player_shadows);
+    const std::size_t n = sprite_queue_used(SpriteCategory::player_shadows) / SPRITE_ENTRY_BYTES;
+    const SpriteEntry* found = std::find_if(e, e + n, [](const SpriteEntry& s) { return s.code_low == 2657 + 8; });
+    ASSERT_NE(found, e + n) << "the ship's shadow at roll 0";
+    const SpriteEntry& shadow = *found;
+    EXPECT_EQ(shadow.position_long & 0x7FF, 0x068);
+    EXPECT_EQ(shadow.position_short & 0x3FF, 0x064);
+    EXPECT_EQ(shadow.size, 0x210);
+    EXPECT_EQ(shadow.attribute & 0x1F, 24);
 }
 
 TEST_F(Players, HiddenShipsAndTheHitBoxDisplay) {
@@ -929,10 +1140,35 @@ TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
     g_replay_mode = 2;
     g_replay_position = 0;
     g_players_hidden = 1;  // not looked at
-    sprite_lists_reset();
-    p1_draw();
-    EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+    arcade_word_write(stored, pr::pos_short, 0x1A00);
+    arcade_word_write(stored, pr::last_recoil, 0x100);
+    // Its flame: none on even frames; on odd ones the normal flame at roll 0, the first code on
+    // frame 1 of four and the second on frame 3, at the type's placement (-0x740, -0x200) without
+    // the recoil: (0x18C0, 0x1800).
+    struct Flame {
+        std::uint16_t mod2, mod4;
+        int entries;
+        std::uint16_t code;
+    };
+    for (const Flame f : {Flame{0, 0, 1, 0}, Flame{1, 1, 2, 795}, Flame{1, 3, 2, 812}}) {
+        SCOPED_TRACE(f.mod4);
+        g_frame_mod2 = f.mod2;
+        g_frame_mod4 = f.mod4;
+        sprite_lists_reset();
+        p1_draw();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::players), f.entries * SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(codes_in(SpriteCategory::players).at(0), 744) << "ship type 2 at roll 0";
+        if (f.entries == 2) {
+            const SpriteEntry& flame = sprite_queue_entries(SpriteCategory::players)[1];
+            EXPECT_EQ(flame.code_low, f.code);
+            EXPECT_EQ(flame.position_long & 0x7FF, 0x063);
+            EXPECT_EQ(flame.position_short & 0x3FF, 0x060);
+            EXPECT_EQ(flame.size, 0x210);
+            EXPECT_EQ(flame.attribute & 0x1F, 26);
+        }
+    }
     EXPECT_EQ(arcade_long_read(stored, pr::sprite), 0u) << "the stored record's code is put back";
+    EXPECT_EQ(arcade_word_read(stored, pr::flame_frame), 0) << "the stored flame frame is kept";
     g_replay_position = 1;
     sprite_lists_reset();
     p1_draw();
