@@ -48,7 +48,8 @@ struct Setting {
     bool ivory = false;
     std::int32_t hp = 0;             // 0: the boss's own hit points
     std::uint16_t player_long = PLAYER_LONG;
-    auto key() const { return std::tuple(loop, ivory, hp, player_long); }
+    std::uint16_t cursor = CURSOR;
+    auto key() const { return std::tuple(loop, ivory, hp, player_long, cursor); }
 };
 
 // One attack's recorded run: the bullets counted from the start frame, the body's place after
@@ -57,11 +58,12 @@ struct AttackRun {
     std::vector<TableShot> shots;
     std::map<int, std::uint32_t> body;
     int ended = 0;
+    std::uint16_t cursor = CURSOR;
     std::uint32_t at(int frame) const { return body.at(frame); }
 };
 
 const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
-    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t>, AttackRun> runs;
+    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t>, AttackRun> runs;
     const auto key = std::tuple_cat(std::tuple(int{attack}), set.key());
     if (const auto found = runs.find(key); found != runs.end()) return found->second;
     AttackRun& run = runs[key];
@@ -84,7 +86,7 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
     reg_set_w(reg_d0, attack);
     boss_attack_start();
     s.bullets.clear();
-    rng_cursor = CURSOR;
+    rng_cursor = run.cursor = set.cursor;
     const int start = s.frame() + 1;
     s.add_pass_probe([&run, start](EnemyScenario& sc, int frame) {
         run.body[frame - start] = test_support::pair_of(sc.entity(0));
@@ -158,7 +160,7 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
                                 {-12, 4, 0x80, 0x06C0, -0x06C0}, {2, 4, 0x88, 0x0DC0, 0x12C0},
                                 {-5, 4, 0x84, 0x0940, 0x0D00},   {-12, 4, 0x80, 0x06C0, 0x06C0}};
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int scatter[6];
     for (int& s : scatter) s = rng.next();
     const int volleys = second ? 4 : 3, cycles = second ? 5 : 7, apart = second ? 6 : 5;
@@ -196,7 +198,7 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
 // and the two sweeps.
 Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int step1 = second ? 5 : 6, step2 = -step1;
     if ((rng.unsigned_byte() & 0x80) != 0) {
         step1 = -step1 + rng.zero_to_3();
@@ -253,7 +255,7 @@ Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart)
 Table arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t player_long) {
     const int fixed[6][2] = {{0x70, 0xC0}, {0x7C, 0xB8}, {0x98, 0xB0}, {0x90, 0x40}, {0x84, 0x48}, {0x68, 0x50}};
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int scatter[6];
     for (int& s : scatter) s = rng.next();
     int gun[6];
@@ -301,7 +303,7 @@ Table horn_table(const AttackRun& run, bool second, int first_frame, int pause) 
     const Row rows[5] = {{0x0DC0, -0x12C0, 16}, {0x0B40, -0x1000, 8}, {0x0940, -0x0D00, 0},
                          {0x0800, -0x09C0, -8}, {0x06C0, -0x06C0, -16}};
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int frame = first_frame, index = 48, start_speed = second ? -2 : -1;
     for (const int shots : {30, 45, 60, 60}) {
         const int k = rng.zero_to_3();
@@ -366,6 +368,7 @@ struct Form1Case {
 
 TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
     constexpr std::uint16_t NEAR = BODY_LONG - 0x0400;  // no lower than 0x0A00 below the body
+    constexpr std::uint16_t HORN_CURSOR = 0x0005;        // the horns' shifts 0, 2, 3 and 0
     const bool ember = edition::ember;
     std::vector<Form1Case> cases = {
         {"aimed arm guns, first loop", 0, {0}, 0,
@@ -382,7 +385,7 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
          [](const AttackRun& r) { return arm_guns_fixed_table(r, false, NEAR); }},
         {"fixed arm guns, player near, second loop", 2, {1, false, 0, NEAR}, 0,
          [](const AttackRun& r) { return arm_guns_fixed_table(r, true, NEAR); }},
-        {"horns, second loop", 3, {1}, 0,
+        {"horns, second loop", 3, {1, false, 0, PLAYER_LONG, HORN_CURSOR}, 0,
          [](const AttackRun& r) { return horn_table(r, true, 35, 30); }},
         {"rage, first loop", 4, {0}, 1900, [](const AttackRun& r) { return rage_table(r, false, false, 1900); }},
         {"rage, second loop", 4, {1}, 2700, [](const AttackRun& r) { return rage_table(r, true, false, 2700); }},
@@ -393,7 +396,7 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
     };
     // The first loop's horn keeps the timing of this edition's horn (ember-mode's differs).
     if (!ember)
-        cases.push_back({"horns, first loop", 3, {0}, 0,
+        cases.push_back({"horns, first loop", 3, {0, false, 0, PLAYER_LONG, HORN_CURSOR}, 0,
                          [](const AttackRun& r) { return horn_table(r, false, 35, 36); }});
     for (const Form1Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -421,7 +424,7 @@ std::uint32_t step_in(const CoordOffset* table, std::uint32_t p, int along, int 
 // turns by 6 and bounces off 176 and 79.
 Table form2_mouth_table(const AttackRun& run, bool ivory) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int s = static_cast<std::uint8_t>(rng.masked() + 96);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -6 : 6;
     for (int n = 39, frame = 33; n >= 0; --n, frame += 7) {
@@ -445,7 +448,7 @@ Table jet_table(const AttackRun& run, bool ivory) {
                                {-0x0100, 0x0940}, {-0x0580, 0x0940}, {-0x0A40, 0x0940}};
     const int layer[4] = {0, ivory ? 5 : 4, ivory ? 10 : 8, ivory ? 14 : 12};
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int index = 20;
     for (int n = 59, frame = 33; n >= 0; --n, frame += ivory ? 3 : 4) {
         const std::uint32_t p = run.at(frame);
@@ -497,7 +500,7 @@ Table form2_horn_table(const AttackRun& run) {
 // bouncing beyond 48.
 Table stinger_table(const AttackRun& run, std::uint16_t player_long) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int s = static_cast<std::int8_t>(rng.masked() - 32);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -3 : 3;
     for (int n = 79, frame = 97; n >= 0; --n, frame += 6) {
@@ -526,7 +529,7 @@ Table stinger_table(const AttackRun& run, std::uint16_t player_long) {
 // 32).
 Table fans_table(const AttackRun& run, bool ivory) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int s = 32;
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -1 : 1;
     const int limit = ivory ? 32 : 16;
@@ -546,7 +549,7 @@ Table fans_table(const AttackRun& run, bool ivory) {
 // the core's 0x166 ring, the ring turning by -2 (a fresh boss's first ring attack).
 Table rings_table(const AttackRun& run, bool ivory) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int r = rng.unsigned_byte();
     for (int n = 119, frame = 17; n >= 0; --n, frame += ivory ? 7 : 6) {
         const std::uint32_t p = run.at(frame);
@@ -583,7 +586,7 @@ Table waves_table(const AttackRun& run) {
 // down to -5, then the pause again.
 Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames) {
     Table t;
-    Draws rng(CURSOR);
+    Draws rng(run.cursor);
     int a = rng.unsigned_byte(), c = rng.unsigned_byte(), b = rng.unsigned_byte();
     int first = 1, third = 64, second = 32, hold1 = 256, hold2 = 256;
     int ticks = 8, way = -1, turn = -6, parameter = 5, pause = 48;
@@ -803,7 +806,8 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         cases.push_back({"form 3", 1, false, false, 0x4D000, 1408, 12});
         cases.push_back({"form 3, Ivory Crown", 1, true, false, 0x46000, 1280, 12});
     }
-    for (const Case& c : cases) {
+    // Each case in its own call, so that a failed assertion ends that case alone.
+    const auto check = [](const Case& c) {
         SCOPED_TRACE(c.name);
         final_boss_test::FinalBossBench b(c.loop, 0, c.ivory, c.single_loop);
         EnemyScenario& s = b.s;
@@ -829,7 +833,8 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         s.run(1);
         EXPECT_EQ(b.hp(), c.hp - static_cast<std::int32_t>(3 * c.unit + 5));
         EXPECT_EQ(units(), 220u);
-    }
+    };
+    for (const Case& c : cases) check(c);
 }
 
 }  // namespace final_boss_tables_test_cases
