@@ -20,6 +20,7 @@
 #include "game/play/players.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
@@ -49,7 +50,8 @@ struct Setting {
     std::int32_t hp = 0;             // 0: the boss's own hit points
     std::uint16_t player_long = PLAYER_LONG;
     std::uint16_t cursor = CURSOR;
-    auto key() const { return std::tuple(loop, ivory, hp, player_long, cursor); }
+    std::uint16_t rank_1_16 = 0;  // the rank's sixteenth the Ivory Crown first-loop mouth reads
+    auto key() const { return std::tuple(loop, ivory, hp, player_long, cursor, rank_1_16); }
 };
 
 // One attack's recorded run: the bullets counted from the start frame, the body's place after
@@ -59,11 +61,16 @@ struct AttackRun {
     std::map<int, std::uint32_t> body;
     int ended = 0;
     std::uint16_t cursor = CURSOR;
-    std::uint32_t at(int frame) const { return body.at(frame); }
+    // The body's place in `frame`; 0 past the run (a table that outlasts the attack then shows
+    // its extra rows).
+    std::uint32_t at(int frame) const {
+        const auto found = body.find(frame);
+        return found == body.end() ? 0 : found->second;
+    }
 };
 
 const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
-    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t>, AttackRun> runs;
+    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t, std::uint16_t>, AttackRun> runs;
     const auto key = std::tuple_cat(std::tuple(int{attack}), set.key());
     if (const auto found = runs.find(key); found != runs.end()) return found->second;
     AttackRun& run = runs[key];
@@ -83,6 +90,7 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
     if (set.hp != 0) b.set_hp(set.hp);
     s.entity(0)->y = BODY_LONG;
     g_player1[1] = set.player_long;
+    g_rank_1_16 = set.rank_1_16;
     reg_set_w(reg_d0, attack);
     boss_attack_start();
     s.bullets.clear();
@@ -117,8 +125,11 @@ std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long) {
 struct Table {
     std::vector<TableShot> rows;
     int end = 0;  // the frame of the last shot, the attack's end (0: it runs on)
-    void shot(int frame, int speed_word, std::uint16_t type, int direction, std::uint32_t from) {
-        rows.push_back({frame, type, static_cast<std::uint8_t>(direction), fired_speed(speed_word, type), from});
+    // `record`: the type whose record gives the speed add (the Ivory Crown types 36 to 38 take
+    // type 27's).
+    void shot(int frame, int speed_word, std::uint16_t type, int direction, std::uint32_t from, int record = -1) {
+        const auto by = static_cast<std::uint16_t>(record < 0 ? type : record);
+        rows.push_back({frame, type, static_cast<std::uint8_t>(direction), fired_speed(speed_word, by), from});
     }
 };
 
@@ -394,6 +405,18 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
         {"rage below the warning, second loop", 4, {1, false, 0x14000}, 1500,
          [](const AttackRun& r) { return rage_table(r, true, true, 1500); }},
     };
+    if (!ember) {
+        // The Ivory Crown first-loop mouth steps every 8 - rank / 4 frames (rank sixteenths 0 and
+        // 9: every 8 and 6); its rage's warning is 0xEB33, so 0xF000 still fires at full interval.
+        cases.push_back({"mouth, first loop, Ivory Crown, rank 0", 1, {0, true}, 0,
+                         [](const AttackRun& r) { return mouth_table(r, false, 113, 8); }});
+        cases.push_back({"mouth, first loop, Ivory Crown, rank 9", 1, {0, true, 0, PLAYER_LONG, CURSOR, 9}, 0,
+                         [](const AttackRun& r) { return mouth_table(r, false, 113, 6); }});
+        cases.push_back({"rage at 0xF000, first loop, Ivory Crown", 4, {0, true, 0xF000}, 1500,
+                         [](const AttackRun& r) { return rage_table(r, false, false, 1500); }});
+        cases.push_back({"rage below the warning, first loop, Ivory Crown", 4, {0, true, 0xE000}, 1500,
+                         [](const AttackRun& r) { return rage_table(r, false, true, 1500); }});
+    }
     // The first loop's horn keeps the timing of this edition's horn (ember-mode's differs).
     if (!ember)
         cases.push_back({"horns, first loop", 3, {0, false, 0, PLAYER_LONG, HORN_CURSOR}, 0,
@@ -584,7 +607,11 @@ Table waves_table(const AttackRun& run) {
 // every 5 frames from its 65th counted frame, the second every 4 from its 33rd, turned by t;
 // the swing every 9th counted frame: a pause of 49 ticks, then t up to +6, then the parameter
 // down to -5, then the pause again.
-Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames) {
+Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool ivory = false) {
+    // The second volley's types in turn: 27 alone, or the Ivory Crown's 27, 37, 27, 36.
+    const std::uint16_t types[4] = {27, static_cast<std::uint16_t>(ivory ? 37 : 27), 27,
+                                    static_cast<std::uint16_t>(ivory ? 36 : 27)};
+    int volley = 0;
     Table t;
     Draws rng(run.cursor);
     int a = rng.unsigned_byte(), c = rng.unsigned_byte(), b = rng.unsigned_byte();
@@ -612,8 +639,9 @@ Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames) {
             if (hold2 != 0 && (--hold2, hp > 0x1BFFF)) {
                 swing = false;
             } else if (due(second, 3)) {
+                const std::uint16_t type = types[volley++ % 4];
                 for (int k = 0; k < 10; ++k)
-                    t.shot(frame, -6, 27, c + 25 * k, step_in(g_direction64_offsets_2CC, p, -0x0200, 0, c + 25 * k));
+                    t.shot(frame, -6, type, c + 25 * k, step_in(g_direction64_offsets_2CC, p, -0x0200, 0, c + 25 * k), 27);
                 c = static_cast<std::uint8_t>(c + turn);
             }
         }
@@ -660,6 +688,8 @@ TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
         cases.push_back({"jet, Ivory Crown", 6, {1, true}, 0, [](const AttackRun& r) { return jet_table(r, true); }});
         cases.push_back({"fans, Ivory Crown", 9, {1, true}, 0, [](const AttackRun& r) { return fans_table(r, true); }});
         cases.push_back({"rings, Ivory Crown", 10, {1, true}, 0, [](const AttackRun& r) { return rings_table(r, true); }});
+        cases.push_back({"form-3 rage, Ivory Crown", 13, {1, true, 0x10000}, 720,
+                         [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720, true); }});
     }
     for (const Form23Case& c : cases) {
         SCOPED_TRACE(c.name);
