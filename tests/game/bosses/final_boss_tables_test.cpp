@@ -61,6 +61,7 @@ struct AttackRun {
     std::map<int, std::uint32_t> body;
     int ended = 0;
     std::uint16_t cursor = CURSOR;
+    EnemyEntity escalation[3];  // entities 9, 14 and 15 as the run left them
     // The body's place in `frame`; 0 past the run (a table that outlasts the attack then shows
     // its extra rows).
     std::uint32_t at(int frame) const {
@@ -107,6 +108,9 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
         }
     }
     run.shots = test_support::table_of(s.bullets, start);
+    run.escalation[0] = *s.entity(9);
+    run.escalation[1] = *s.entity(14);
+    run.escalation[2] = *s.entity(15);
     return run;
 }
 
@@ -701,6 +705,52 @@ TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
     }
 }
 
+
+// ---- What each attack raises at its end ----
+
+// A fresh boss's attack, run once, leaves each of its escalation fields raised by its step: the
+// fields (entity, word, byte: 'h' high, 'l' low, 'w' the word) and the values they then hold.
+TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
+    struct Field {
+        int entity, word;
+        char part;
+        int value;
+    };
+    struct Case {
+        const char* name;
+        std::uint8_t attack;
+        Setting set;
+        std::vector<Field> fields;
+    };
+    std::vector<Case> cases = {
+        {"aimed arm guns, first loop", 0, {0}, {{14, 3, 'h', 2}, {14, 4, 'l', 8}, {14, 4, 'h', 1}, {14, 5, 'w', 1}, {14, 12, 'w', 2}}},
+        {"aimed arm guns, second loop", 0, {1}, {{14, 3, 'h', 2}, {14, 4, 'l', 8}, {14, 4, 'h', 1}, {14, 5, 'w', 1}, {14, 12, 'w', 1}}},
+        {"mouth, first loop", 1, {0}, {{14, 6, 'h', 20}, {14, 7, 'w', 1}, {14, 8, 'w', 1}}},
+        {"mouth, second loop", 1, {1}, {{14, 6, 'h', 20}, {14, 7, 'w', 1}, {14, 8, 'w', 1}}},
+        {"fixed arm guns", 2, {1}, {{14, 9, 'w', 1}, {14, 10, 'w', 1}, {9, 14, 'h', 0xFF}}},
+        {"horns", 3, {1, false, 0, PLAYER_LONG, 0x0005}, {{14, 11, 'l', 2}, {14, 11, 'h', 1}, {9, 15, 'w', 1}}},
+        {"form-2 mouth", 5, {1}, {{14, 13, 'h', 10}, {14, 14, 'w', 1}, {14, 15, 'w', 1}}},
+        {"jet", 6, {1}, {{15, 3, 'h', 10}}},
+        {"form-2 horns", 7, {1}, {{15, 5, 'h', 8}, {15, 6, 'w', 2}}},
+        {"stinger", 8, {1}, {{15, 7, 'h', 20}}},
+        {"fans", 9, {1}, {{15, 11, 'h', 20}, {15, 12, 'w', 1}}},
+        {"rings", 10, {1}, {{15, 8, 'l', 10}, {15, 8, 'h', 0xFF}, {15, 9, 'w', 1}, {15, 10, 'w', 1}}},
+    };
+    // The Ivory Crown horns keep their pause cut in entity 15 word 3's low byte.
+    if (!edition::ember) cases.push_back({"form-2 horns, Ivory Crown", 7, {1, true}, {{15, 3, 'l', 8}, {15, 5, 'h', 0}, {15, 6, 'w', 2}}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttackRun& run = recorded(c.attack, c.set, 4000);
+        ASSERT_NE(run.ended, 0) << "the attack ended";
+        for (const Field& f : c.fields) {
+            const EnemyEntity& e = run.escalation[f.entity == 9 ? 0 : f.entity - 13];
+            const int v = f.part == 'w'   ? arcade_word_read(&e, 2 * f.word)
+                          : f.part == 'h' ? arcade_byte_read(&e, 2 * f.word + 1)
+                                          : arcade_byte_read(&e, 2 * f.word);
+            EXPECT_EQ(v, f.value) << "entity " << f.entity << " word " << f.word << " " << f.part;
+        }
+    }
+}
 
 // ---- Where each part is drawn, and the hit-point bar ----
 
