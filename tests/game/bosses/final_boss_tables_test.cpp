@@ -51,8 +51,41 @@ struct Setting {
     std::uint16_t player_long = PLAYER_LONG;
     std::uint16_t cursor = CURSOR;
     std::uint16_t rank_1_16 = 0;  // the rank's sixteenth the Ivory Crown first-loop mouth reads
-    auto key() const { return std::tuple(loop, ivory, hp, player_long, cursor, rank_1_16); }
+    bool escalated = false;       // the escalation fields as earlier attacks leave them (RAISED)
+    auto key() const { return std::tuple(loop, ivory, hp, player_long, cursor, rank_1_16, escalated); }
 };
+
+// The escalation fields of a boss whose attacks have run before, each attack's own: entity, word,
+// byte ('h' high, 'l' low, 'w' the whole word) and value.
+struct EscalationField {
+    int entity, word;
+    char part;
+    int value;
+};
+constexpr EscalationField RAISED[] = {
+    // aimed arm guns: extra cycles, pause cut, volley cut, gun speed, big-fan speed
+    {14, 3, 'h', 4}, {14, 4, 'l', 16}, {14, 4, 'h', 1}, {14, 5, 'w', 3}, {14, 12, 'w', 4},
+    // mouth: extra steps, aimed speed, sweep speeds
+    {14, 6, 'h', 40}, {14, 7, 'w', 2}, {14, 8, 'w', 5},
+    // fixed arm guns: cycles (the high byte), aimed speed, the rotation turned round
+    {14, 9, 'w', 0x0100}, {14, 10, 'w', 2}, {9, 14, 'h', 0xFF},
+    // horns: pause cut, extra volley, horn speed
+    {14, 11, 'l', 6}, {14, 11, 'h', 1}, {9, 15, 'w', 2},
+    // form-2 mouth: extra steps, aimed speed, sweep speed
+    {14, 13, 'h', 20}, {14, 14, 'w', 2}, {14, 15, 'w', 3},
+    // jet, form-2 horns (pause cut, speed), stinger: extra steps
+    {15, 3, 'h', 10}, {15, 5, 'h', 8}, {15, 6, 'w', 4}, {15, 7, 'h', 20},
+    // rings: extra steps, the turn the other way, ring speed; fans: extra steps, speed
+    {15, 8, 'l', 30}, {15, 8, 'h', 0xFF}, {15, 9, 'w', 1}, {15, 11, 'h', 20}, {15, 12, 'w', 1},
+};
+void write_field(EnemyEntity* e, const EscalationField& f) {
+    if (f.part == 'w') {
+        arcade_word_write(e, 2 * static_cast<std::size_t>(f.word), static_cast<std::uint16_t>(f.value));
+    } else {
+        arcade_byte_write(e, 2 * static_cast<std::size_t>(f.word) + (f.part == 'h' ? 1 : 0),
+                          static_cast<std::uint8_t>(f.value));
+    }
+}
 
 // One attack's recorded run: the bullets counted from the start frame, the body's place after
 // each frame's enemy pass (the pass that fires), and the frame the attack ended in (0: it ran on).
@@ -61,6 +94,7 @@ struct AttackRun {
     std::map<int, std::uint32_t> body;
     int ended = 0;
     std::uint16_t cursor = CURSOR;
+    bool escalated = false;
     EnemyEntity escalation[3];  // entities 9, 14 and 15 as the run left them
     // The body's place in `frame`; 0 past the run (a table that outlasts the attack then shows
     // its extra rows).
@@ -68,10 +102,24 @@ struct AttackRun {
         const auto found = body.find(frame);
         return found == body.end() ? 0 : found->second;
     }
+    // An escalation field as the attack found it at its start.
+    int esc(int entity, int word, char part) const {
+        if (escalated)
+            for (const EscalationField& f : RAISED)
+                if (f.entity == entity && f.word == word && f.part == part) return f.value;
+        return 0;
+    }
 };
 
+// The setting with the escalation fields raised.
+Setting raised(Setting set) {
+    set.escalated = true;
+    return set;
+}
+
 const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
-    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t, std::uint16_t>, AttackRun> runs;
+    static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t, std::uint16_t, bool>, AttackRun>
+        runs;
     const auto key = std::tuple_cat(std::tuple(int{attack}), set.key());
     if (const auto found = runs.find(key); found != runs.end()) return found->second;
     AttackRun& run = runs[key];
@@ -92,6 +140,9 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
     s.entity(0)->y = BODY_LONG;
     g_player1[1] = set.player_long;
     g_rank_1_16 = set.rank_1_16;
+    run.escalated = set.escalated;
+    if (set.escalated)
+        for (const EscalationField& f : RAISED) write_field(s.entity(static_cast<std::size_t>(f.entity)), f);
     reg_set_w(reg_d0, attack);
     boss_attack_start();
     s.bullets.clear();
@@ -178,8 +229,10 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
     Draws rng(run.cursor);
     int scatter[6];
     for (int& s : scatter) s = rng.next();
-    const int volleys = second ? 4 : 3, cycles = second ? 5 : 7, apart = second ? 6 : 5;
-    int speed = second ? -7 : -5;
+    const int volleys = second ? 4 : 3, cycles = (second ? 5 : 7) + run.esc(14, 3, 'h'),
+              apart = (second ? 6 : 5) - run.esc(14, 4, 'h'), pause = 65 - run.esc(14, 4, 'l'),
+              fan_speed = run.esc(14, 12, 'w');
+    int speed = (second ? -7 : -5) + run.esc(14, 5, 'w');
     int frame = 33;
     for (int c = 0; c < cycles; ++c) {
         for (int v = 0; v < volleys; ++v, frame += apart) {
@@ -198,12 +251,13 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
         for (const Row& row : second ? second_rows : first_rows)
             for (int k = second ? -4 : -3; k <= (second ? 4 : 3); ++k) {
                 const int d = row.direction + 8 * k;
-                t.shot(frame, row.speed, static_cast<std::uint16_t>(row.type), d, step_166(p, row.along, row.across, d));
+                t.shot(frame, row.speed + fan_speed, static_cast<std::uint16_t>(row.type), d,
+                       step_166(p, row.along, row.across, d));
             }
         t.end = frame;
         for (int& s : scatter) s = rng.next();
-        ++speed;
-        frame += 65;
+        if (speed <= 15) ++speed;
+        frame += pause;
     }
     return t;
 }
@@ -219,9 +273,9 @@ Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart)
         step1 = -step1 + rng.zero_to_3();
         step2 = -step2 + rng.zero_to_3();
     }
-    const int aimed_speed = second ? -7 : -6;
+    const int aimed_speed = (second ? -7 : -6) + run.esc(14, 7, 'w'), sweep_speed = run.esc(14, 8, 'w');
     int sweep1 = 0, sweep2 = 0;
-    for (int n = 139, frame = first_frame; n >= 0; --n, frame += apart) {
+    for (int n = 139 + run.esc(14, 6, 'h'), frame = first_frame; n >= 0; --n, frame += apart) {
         const std::uint32_t p = run.at(frame);
         const std::uint32_t mouth = halves(p, -0x0F40, 0);
         int d = -1;
@@ -234,7 +288,7 @@ Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart)
                     t.shot(frame, aimed_speed + faster, 11, d + turn, mouth);
             }
         }
-        if (n == 139) {
+        if (n == 139 + run.esc(14, 6, 'h')) {
             // The first loop's first step does not aim: the low byte of the body's short
             // coordinate + 0x1040.
             if (d < 0) d = static_cast<std::uint8_t>((p & 0xFFFF) + 0x1040);
@@ -252,9 +306,9 @@ Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart)
                     t.shot(frame, speed, type, direction, from);
                 }
             };
-            pair_of(second ? 2 : -1, 4, s);
-            pair_of(second ? -3 : -2, 5, s + 32);
-            t.shot(frame, second ? -11 : -7, 6, s + 128, from);
+            pair_of((second ? 2 : -1) + sweep_speed, 4, s);
+            pair_of((second ? -3 : -2) + sweep_speed, 5, s + 32);
+            t.shot(frame, (second ? -11 : -7) + sweep_speed, 6, s + 128, from);
             if (odd) t.shot(frame, second ? 1 : 9, 3, s + 160, from);
         }
         sweep1 += step1;
@@ -275,9 +329,10 @@ Table arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t play
     for (int& s : scatter) s = rng.next();
     int gun[6];
     for (int g = 0; g < 6; ++g) gun[g] = GUN_DIRECTIONS[g];
-    const int cycles = second ? 18 : 16, base = second ? 11 : 9, apart = second ? 3 : 5;
+    const int cycles = (second ? 18 : 16) + (run.esc(14, 9, 'w') >> 8), base = second ? 11 : 9, apart = second ? 3 : 5;
     const std::uint16_t aimed_type = second ? 22 : 5;
-    const int aimed_speed = second ? -8 : -9;
+    const int aimed_speed = (second ? -8 : -9) + run.esc(14, 10, 'w');
+    const int turn = run.esc(9, 14, 'h') != 0 ? -1 : 1;
     int frame = 33, n = base;
     for (int c = 0; c < cycles; ++c) {
         for (; n >= 0; --n, frame += apart) {
@@ -297,7 +352,7 @@ Table arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t play
                 t.shot(frame, 3, 19, fixed[g][0] + scatter[g], from);
                 t.shot(frame, 3 + (second ? 12 : 13), 19, fixed[g][1] + scatter[g], from);
             }
-            for (int g = 0; g < 6; ++g) gun[g] = (gun[g] + (g % 2 == 0 ? 1 : -1)) & 63;
+            for (int g = 0; g < 6; ++g) gun[g] = (gun[g] + (g % 2 == 0 ? turn : -turn)) & 63;
             t.end = frame;
         }
         frame += 9 - apart;
@@ -319,8 +374,11 @@ Table horn_table(const AttackRun& run, bool second, int first_frame, int pause) 
                          {0x0800, -0x09C0, -8}, {0x06C0, -0x06C0, -16}};
     Table t;
     Draws rng(run.cursor);
-    int frame = first_frame, index = 48, start_speed = second ? -2 : -1;
-    for (const int shots : {30, 45, 60, 60}) {
+    int frame = first_frame, index = 48, start_speed = (second ? -2 : -1) + run.esc(9, 15, 'w');
+    const int volleys = 4 + run.esc(14, 11, 'h');
+    pause -= run.esc(14, 11, 'l');
+    for (int v = 0; v < volleys; ++v) {
+        const int shots = v < 2 ? 30 + 15 * v : 60;
         const int k = rng.zero_to_3();
         for (int i = 0; i < shots; ++i, ++frame) {
             const std::uint32_t p = run.at(frame);
@@ -409,6 +467,19 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
         {"rage below the warning, second loop", 4, {1, false, 0x14000}, 1500,
          [](const AttackRun& r) { return rage_table(r, true, true, 1500); }},
     };
+    // The same attacks on a boss whose attacks have run before: their escalation fields raised.
+    for (const std::uint16_t loop : {0, 1}) {
+        const bool second = loop != 0;
+        cases.push_back({second ? "aimed arm guns raised, second loop" : "aimed arm guns raised, first loop", 0,
+                         raised({loop}), 0, [second](const AttackRun& r) { return arm_guns_aimed_table(r, second); }});
+        cases.push_back({second ? "mouth raised, second loop" : "mouth raised, first loop", 1, raised({loop}), 0,
+                         [second](const AttackRun& r) { return mouth_table(r, second, second ? 33 : 113, 4); }});
+        cases.push_back({second ? "fixed arm guns raised, second loop" : "fixed arm guns raised, first loop", 2,
+                         raised({loop}), 0,
+                         [second](const AttackRun& r) { return arm_guns_fixed_table(r, second, PLAYER_LONG); }});
+    }
+    cases.push_back({"horns raised, second loop", 3, raised({1, false, 0, PLAYER_LONG, HORN_CURSOR}), 0,
+                     [](const AttackRun& r) { return horn_table(r, true, 35, 30); }});
     if (!ember) {
         // The Ivory Crown first-loop mouth steps every 8 - rank / 4 frames (rank sixteenths 0 and
         // 9: every 8 and 6); its rage's warning is 0xEB33, so 0xF000 still fires at full interval.
@@ -454,13 +525,13 @@ Table form2_mouth_table(const AttackRun& run, bool ivory) {
     Draws rng(run.cursor);
     int s = static_cast<std::uint8_t>(rng.masked() + 96);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -6 : 6;
-    for (int n = 39, frame = 33; n >= 0; --n, frame += 7) {
+    for (int n = 39 + run.esc(14, 13, 'h'), frame = 33; n >= 0; --n, frame += 7) {
         const std::uint32_t p = run.at(frame);
         if ((n & 1) != 0) {
             const int d = aim_from(halves(p, -0x0F40, 0));
-            for (int k = 0; k < 7; ++k) t.shot(frame, 0, 11, d - 54 + 18 * k, step_166(p, -0x0F40, 0, d - 54 + 18 * k));
+            for (int k = 0; k < 7; ++k) t.shot(frame, run.esc(14, 14, 'w'), 11, d - 54 + 18 * k, step_166(p, -0x0F40, 0, d - 54 + 18 * k));
         }
-        for (int k = 0; k < 13; ++k) t.shot(frame, ivory ? 4 : 6, 4, s - 60 + 10 * k, step_166(p, -0x0F40, 0, s - 60 + 10 * k));
+        for (int k = 0; k < 13; ++k) t.shot(frame, (ivory ? 4 : 6) + run.esc(14, 15, 'w'), 4, s - 60 + 10 * k, step_166(p, -0x0F40, 0, s - 60 + 10 * k));
         s = static_cast<std::uint8_t>(s + step);
         if ((step > 0 && s > 176) || (step < 0 && s <= 79)) step = -step;
         t.end = frame;
@@ -477,7 +548,7 @@ Table jet_table(const AttackRun& run, bool ivory) {
     Table t;
     Draws rng(run.cursor);
     int index = 20;
-    for (int n = 59, frame = 33; n >= 0; --n, frame += ivory ? 3 : 4) {
+    for (int n = 59 + run.esc(15, 3, 'h'), frame = 33; n >= 0; --n, frame += ivory ? 3 : 4) {
         const std::uint32_t p = run.at(frame);
         const int d = aim_from(p) + rng.masked() - 32;
         const std::uint32_t from = halves(p, nozzles[index / 4][0], nozzles[index / 4][1]);
@@ -498,7 +569,7 @@ Table form2_horn_table(const AttackRun& run) {
     const int across[5] = {0x12C0, 0x1000, 0x0D00, 0x09C0, 0x06C0};
     const int bends[3][2] = {{16, 8}, {14, 7}, {12, 6}};  // (outer, inner) of lists 0 to 2
     Table t;
-    int frame = 97, position = 64, speed = 5, extra = 2;
+    int frame = 97, position = 64, speed = 5 + run.esc(15, 6, 'w'), extra = 2;
     for (int list = 2; list >= 0; --list) {
         const int o = bends[list][0], i = bends[list][1];
         const int bend_a[5] = {o, i, 0, -i, -o};
@@ -515,7 +586,7 @@ Table form2_horn_table(const AttackRun& run) {
             position = position == 0 ? 64 : position - 16;
             t.end = frame;
         }
-        frame += 49 - 2;
+        frame += 49 - run.esc(15, 5, 'h') - 2;
         speed += 2;
         ++extra;
     }
@@ -530,7 +601,7 @@ Table stinger_table(const AttackRun& run, std::uint16_t player_long) {
     Draws rng(run.cursor);
     int s = static_cast<std::int8_t>(rng.masked() - 32);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -3 : 3;
-    for (int n = 79, frame = 97; n >= 0; --n, frame += 6) {
+    for (int n = 79 + run.esc(15, 7, 'h'), frame = 97; n >= 0; --n, frame += 6) {
         const std::uint32_t p = run.at(frame);
         const std::uint32_t tip = halves(p, -0x2800, 0);
         if (player_long >= static_cast<std::uint16_t>((p >> 16) - 0x2800)) {
@@ -560,11 +631,11 @@ Table fans_table(const AttackRun& run, bool ivory) {
     int s = 32;
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -1 : 1;
     const int limit = ivory ? 32 : 16;
-    for (int n = 69, frame = 17; n >= 0; --n, frame += 4) {
+    for (int n = 69 + run.esc(15, 11, 'h'), frame = 17; n >= 0; --n, frame += 4) {
         const std::uint32_t p = run.at(frame);
         const int d = aim_from(p);
         const int base = (n & 1) != 0 ? d + s : d - s;
-        for (int k = 0; k < 16; ++k) t.shot(frame, 9, 7, base - 35 + 5 * k, halves(p, -0x0600, 0));
+        for (int k = 0; k < 16; ++k) t.shot(frame, 9 + run.esc(15, 12, 'w'), 7, base - 35 + 5 * k, halves(p, -0x0600, 0));
         s = static_cast<std::int8_t>(s + step);
         if ((step > 0 && s > limit) || (step < 0 && s < -limit)) step = -step;
         t.end = frame;
@@ -578,10 +649,10 @@ Table rings_table(const AttackRun& run, bool ivory) {
     Table t;
     Draws rng(run.cursor);
     int r = rng.unsigned_byte();
-    for (int n = 119, frame = 17; n >= 0; --n, frame += ivory ? 7 : 6) {
+    for (int n = 119 + run.esc(15, 8, 'l'), frame = 17; n >= 0; --n, frame += ivory ? 7 : 6) {
         const std::uint32_t p = run.at(frame);
-        for (int k = 0; k < 12; ++k) t.shot(frame, ivory ? 5 : 6, 28, r + 21 * k, step_166(p, -0x0600, 0, r + 21 * k));
-        r = static_cast<std::uint8_t>(r - 2);
+        for (int k = 0; k < 12; ++k) t.shot(frame, (ivory ? 5 : 6) + run.esc(15, 9, 'w'), 28, r + 21 * k, step_166(p, -0x0600, 0, r + 21 * k));
+        r = static_cast<std::uint8_t>(r + (run.esc(15, 8, 'h') != 0 ? 2 : -2));
         t.end = frame;
     }
     return t;
@@ -684,6 +755,12 @@ TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
         {"waves", 11, {1}, 0, [](const AttackRun& r) { return waves_table(r); }},
         {"form-3 rage below its holds", 13, {1, false, 0x10000}, 720,
          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720); }},
+        {"form-2 mouth raised", 5, raised({1}), 0, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
+        {"jet raised", 6, raised({1}), 0, [](const AttackRun& r) { return jet_table(r, false); }},
+        {"form-2 horns raised", 7, raised({1}), 0, [](const AttackRun& r) { return form2_horn_table(r); }},
+        {"stinger raised", 8, raised({1, false, 0, NEAR}), 0, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
+        {"fans raised", 9, raised({1}), 0, [](const AttackRun& r) { return fans_table(r, false); }},
+        {"rings raised", 10, raised({1}), 0, [](const AttackRun& r) { return rings_table(r, false); }},
         {"form-3 rage above its holds", 13, {1, false, 0x20000}, 720,
          [](const AttackRun& r) { return form3_rage_table(r, 0x20000, 720); }},
     };
