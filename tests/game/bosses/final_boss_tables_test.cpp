@@ -867,46 +867,56 @@ DrawnFrame drawn_frame(EnemyScenario& s) {
     return f;
 }
 
+// The palette bytes the damage intake leaves: normal, hit flash (every byte 31) or warning (25).
+struct Palettes {
+    std::uint16_t p17, p16, p18, p23;
+};
+constexpr Palettes NORMAL{17, 16, 18, 23}, FLASH{31, 31, 31, 31}, WARNING{25, 25, 25, 25};
+
 // Form 1: belly, chest, stinger, the guns low-left to high-right, head; the phases read are those
 // before this frame's steps (belly, chest and head each +2; the stinger reads the belly's after).
-std::vector<Drawn> form1_parts(const DrawnFrame& f) {
+// The guns keep their own palette 22 whatever the others show.
+std::vector<Drawn> form1_parts(const DrawnFrame& f, const Palettes& pal = NORMAL) {
     const int belly = f.belly_phase - 2, chest = f.chest_phase - 2, head = f.head_phase - 2;
     const int c = sway(f.body_speed, chest);
     std::vector<Drawn> out{
-        drawn_at(anchored(f.body, sway(26, belly), 0x2FFF0E00), 0x1DEE + f.belly / 4, 0x1670, 18),
-        drawn_at(anchored(f.body, c, 0x23FF2400), 0x1E50, 0x2120, 17),
-        drawn_at(anchored(f.body, sway(26, f.belly_phase), 0x3BFF0700), 0x1DF4, 0x0C38, 18),
+        drawn_at(anchored(f.body, sway(26, belly), 0x2FFF0E00), 0x1DEE + f.belly / 4, 0x1670, pal.p18),
+        drawn_at(anchored(f.body, c, 0x23FF2400), 0x1E50, 0x2120, pal.p17),
+        drawn_at(anchored(f.body, sway(26, f.belly_phase), 0x3BFF0700), 0x1DF4, 0x0C38, pal.p18),
     };
     for (const int g : {2, 1, 0, 5, 4, 3}) {
         const std::uint32_t gun = halves(f.body, GUN_PLACE[g][0] + c, GUN_PLACE[g][1]);
         out.push_back(drawn_at(gun + 0xF200F600u, 0x1E10 + f.gun_direction[g], 0x0E50, 22));
     }
-    out.push_back(drawn_at(anchored(f.body, sway(16, head), 0x11FF1400), 0x1DE8 + f.head / 4, 0x12A0, 16));
+    out.push_back(drawn_at(anchored(f.body, sway(16, head), 0x11FF1400), 0x1DE8 + f.head / 4, 0x12A0, pal.p16));
     return out;
 }
-// Form 2: wings, belly (+3 a frame), stinger, chest, exhaust, head.
-std::vector<Drawn> form2_parts(const DrawnFrame& f) {
+// Form 2: wings, belly (+3 a frame), stinger, chest, exhaust, head; the wings and the exhaust
+// keep their own palettes.
+std::vector<Drawn> form2_parts(const DrawnFrame& f, const Palettes& pal = NORMAL) {
     const int belly = f.belly_phase - 3, head = f.head_phase - 2;
     return {
         drawn_at(anchored(f.body, 0, 0x01FF2000), 0x1DF8 + f.wings / 6, 0x0F00, f.wings / 6 < 16 ? 20 : 21),
-        drawn_at(anchored(f.body, sway(28, belly), 0x27FF0E00), 0x1DEE + f.belly / 4, 0x1670, 18),
-        drawn_at(anchored(f.body, sway(26, f.belly_phase), 0x33FF0700), 0x1DF4, 0x0C38, 18),
-        drawn_at(anchored(f.body, 0, 0x0BFE0C40), 0x1E51, 0x0E60, 17),
+        drawn_at(anchored(f.body, sway(28, belly), 0x27FF0E00), 0x1DEE + f.belly / 4, 0x1670, pal.p18),
+        drawn_at(anchored(f.body, sway(26, f.belly_phase), 0x33FF0700), 0x1DF4, 0x0C38, pal.p18),
+        drawn_at(anchored(f.body, 0, 0x0BFE0C40), 0x1E51, 0x0E60, pal.p17),
         drawn_at(anchored(f.body, 0, 0x1BFF2200), 0x1DF5 + f.exhaust / 4, 0x1110, 19),
-        drawn_at(anchored(f.body, sway(16, head), 0x11FF1400), 0x1DE8 + f.head / 4, 0x12A0, 16),
+        drawn_at(anchored(f.body, sway(16, head), 0x11FF1400), 0x1DE8 + f.head / 4, 0x12A0, pal.p16),
     };
 }
 // Form 3: the body (into the last-boss queue on frames whose third is non-zero), and the bomb
-// barrier on every second frame.
-void form3_parts(const DrawnFrame& f, std::vector<Drawn>& layer2, std::vector<Drawn>& last_boss) {
-    const Drawn body = drawn_at(anchored(f.body, 0, 0x0BFF0700), 0x1E52 + f.body3 / 4, 0x0C38, 23);
+// barrier, while it is up, on every second frame.
+void form3_parts(const DrawnFrame& f, std::vector<Drawn>& layer2, std::vector<Drawn>& last_boss, bool barrier,
+                 const Palettes& pal = NORMAL) {
+    const Drawn body = drawn_at(anchored(f.body, 0, 0x0BFF0700), 0x1E52 + f.body3 / 4, 0x0C38, pal.p23);
     (f.mod3 != 0 ? last_boss : layer2).push_back(body);
-    if (f.mod2 != 0) layer2.push_back(drawn_at(anchored(f.body, 0, 0x107F0800), 0x1E6C + f.barrier / 4, 0x1040, 15));
+    if (barrier && f.mod2 != 0) layer2.push_back(drawn_at(anchored(f.body, 0, 0x107F0800), 0x1E6C + f.barrier / 4, 0x1040, 15));
 }
 
-// The all-forms fight through its three forms, with a frame of each drawn: one of form 1's
-// fight, one of form 2's (its mouth attack running, every part shown), and six of form 3 with
-// the bomb barrier raised.
+// The all-forms fight through its three forms, with frames of each drawn: form 1's fight, form
+// 2's (its mouth attack running, every part shown) and form 3's, each normal, in the frame of a
+// hit (the flash) and below its warning; then six of form 3 with the bomb barrier raised. Form 1
+// ends by damage with its score of 0x70000.
 TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     final_boss_test::FinalBossBench b(1, 0, false, false);
     EnemyScenario& s = b.s;
@@ -921,9 +931,39 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         ASSERT_EQ(f.layer2.size(), 10u) << "form 1 draws ten parts";
         EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1, frame " << i;
     }
+    // A frame with a hit, and one below the warning once the damage blink is over.
+    const auto hit_frame = [&](std::size_t entity) {
+        s.damage(s.frame() + 1, entity, 1);
+        s.run(1);
+        return drawn_frame(s);
+    };
+    const auto warning_frame = [&](std::int32_t hp) {
+        b.set_hp(hp);
+        do {
+            s.run(1);
+        } while (g_damage_blink_counter != 0);
+        return drawn_frame(s);
+    };
+    // The score paid in a frame (the pending score after it).
+    const auto score_of = [&](int frame) {
+        std::uint32_t paid = 0;
+        for (const auto& sc : s.scores)
+            if (sc.frame == frame) paid += sc.value;
+        return paid;
+    };
+    DrawnFrame f = hit_frame(0);
+    EXPECT_EQ(f.layer2, form1_parts(f, FLASH)) << "form 1, hit";
+    const std::uint32_t hit_score = score_of(s.frame());
+    EXPECT_LT(hit_score, 0x10u) << "a hit pays a little";
+    f = warning_frame(0x15000);
+    EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1 at 0x15000";
+    f = warning_frame(0x14FFF);
+    EXPECT_EQ(f.layer2, form1_parts(f, WARNING)) << "form 1 below 0x15000";
     if (edition::ember) return;  // ember-mode's later forms are its own
     b.set_hp(10);
     s.damage(s.frame() + 1, 0, 100);
+    s.run(1);
+    EXPECT_EQ(score_of(s.frame()), 0x70000u + hit_score) << "form 1's score with all forms to come, and the hit's";
     ASSERT_TRUE(until([&] { return b.mode_running(10); }));
     for (int i = 0; i < 3; ++i) {
         s.run(1);
@@ -931,15 +971,29 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         ASSERT_EQ(f.layer2.size(), 6u) << "form 2 draws six parts";
         EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2, frame " << i;
     }
+    f = hit_frame(10);
+    EXPECT_EQ(f.layer2, form2_parts(f, FLASH)) << "form 2, hit";
+    f = warning_frame(0xE000);
+    EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2 at 0xE000";
+    f = warning_frame(0xDFFF);
+    EXPECT_EQ(f.layer2, form2_parts(f, WARNING)) << "form 2 below 0xE000";
     b.set_hp(10);
     s.damage(s.frame() + 1, 10, 100);
     ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    for (const auto& [hp, pal, what] : {std::tuple{0, FLASH, "form 3, hit"}, {0x1ECCC, NORMAL, "form 3 at 0x1ECCC"},
+                                        {0x1ECCB, WARNING, "form 3 below 0x1ECCC"}}) {
+        f = hp == 0 ? hit_frame(12) : warning_frame(hp);
+        std::vector<Drawn> layer2, last_boss;
+        form3_parts(f, layer2, last_boss, false, pal);
+        EXPECT_EQ(f.layer2, layer2) << what;
+        EXPECT_EQ(f.last_boss, last_boss) << what;
+    }
     arcade_word_write(s.entity(9), 26, 40);  // the barrier timer, as a bomb hit leaves it
     for (int i = 0; i < 6; ++i) {
         s.run(1);
-        const DrawnFrame f = drawn_frame(s);
+        f = drawn_frame(s);
         std::vector<Drawn> layer2, last_boss;
-        form3_parts(f, layer2, last_boss);
+        form3_parts(f, layer2, last_boss, true);
         ASSERT_EQ(f.layer2.size() + f.last_boss.size(), 1u + f.mod2) << "the body, and the barrier every second frame";
         EXPECT_EQ(f.layer2, layer2) << "form 3, frame " << i;
         EXPECT_EQ(f.last_boss, last_boss) << "form 3, frame " << i;
