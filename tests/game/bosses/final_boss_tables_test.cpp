@@ -913,6 +913,22 @@ void form3_parts(const DrawnFrame& f, std::vector<Drawn>& layer2, std::vector<Dr
     if (barrier && f.mod2 != 0) layer2.push_back(drawn_at(anchored(f.body, 0, 0x107F0800), 0x1E6C + f.barrier / 4, 0x1040, 15));
 }
 
+// A frame word sampled after each frame against its animation's rule: a step of `step` every
+// `period` frames, from `last` back to `wrap_to`. The phase is the animation's own (its first
+// step in the samples fixes it); every sample must then follow.
+testing::AssertionResult animates(const std::vector<std::uint16_t>& v, int period, int step, int last, int wrap_to) {
+    std::size_t first = 1;
+    while (first < v.size() && v[first] == v[first - 1]) ++first;
+    if (first >= v.size() || first > static_cast<std::size_t>(period))
+        return testing::AssertionFailure() << "no step within the first " << period << " frames";
+    int value = v[first];
+    for (std::size_t i = first; i < v.size(); ++i) {
+        if (i > first && (i - first) % static_cast<std::size_t>(period) == 0) value = value >= last ? wrap_to : value + step;
+        if (v[i] != value) return testing::AssertionFailure() << "frame " << i << ": " << v[i] << ", not " << value;
+    }
+    return testing::AssertionSuccess();
+}
+
 // The all-forms fight through its three forms, with frames of each drawn: form 1's fight, form
 // 2's (its mouth attack running, every part shown) and form 3's, each normal, in the frame of a
 // hit (the flash) and below its warning; then six of form 3 with the bomb barrier raised. Form 1
@@ -931,6 +947,25 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         ASSERT_EQ(f.layer2.size(), 10u) << "form 1 draws ten parts";
         EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1, frame " << i;
     }
+    // The frame words over 60 frames: head every 2 frames, belly every 3 (form 2: exhaust every
+    // frame, wings every 2 from 138 back to 90; form 3: body every 2 and barrier every 2).
+    struct Word {
+        std::size_t offset;
+        int period, step, last, wrap_to;
+    };
+    const auto animation_words = [&](std::initializer_list<Word> words, const char* form) {
+        std::vector<std::vector<std::uint16_t>> seen(words.size());
+        for (int i = 0; i < 60; ++i) {
+            s.run(1);
+            std::size_t k = 0;
+            for (const Word& w : words) seen[k++].push_back(arcade_word_read(s.entity(9), w.offset));
+        }
+        std::size_t k = 0;
+        for (const Word& w : words)
+            EXPECT_TRUE(animates(seen[k++], w.period, w.step, w.last, w.wrap_to)) << form << ", word at " << w.offset;
+    };
+    constexpr Word HEAD{6, 2, 4, 20, 0}, BELLY{8, 3, 4, 20, 0};
+    animation_words({HEAD, BELLY}, "form 1");
     // A frame with a hit, and one below the warning once the damage blink is over.
     const auto hit_frame = [&](std::size_t entity) {
         s.damage(s.frame() + 1, entity, 1);
@@ -971,6 +1006,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         ASSERT_EQ(f.layer2.size(), 6u) << "form 2 draws six parts";
         EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2, frame " << i;
     }
+    animation_words({HEAD, BELLY, {10, 1, 4, 8, 0}, {12, 2, 6, 138, 90}}, "form 2");
     f = hit_frame(10);
     EXPECT_EQ(f.layer2, form2_parts(f, FLASH)) << "form 2, hit";
     f = warning_frame(0xE000);
@@ -980,6 +1016,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     b.set_hp(10);
     s.damage(s.frame() + 1, 10, 100);
     ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    animation_words({{18, 2, 4, 28, 0}, {24, 2, 4, 60, 0}}, "form 3");
     for (const auto& [hp, pal, what] : {std::tuple{0, FLASH, "form 3, hit"}, {0x1ECCC, NORMAL, "form 3 at 0x1ECCC"},
                                         {0x1ECCB, WARNING, "form 3 below 0x1ECCC"}}) {
         f = hp == 0 ? hit_frame(12) : warning_frame(hp);
