@@ -15,6 +15,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/players.hpp"
@@ -827,6 +828,90 @@ TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
             EXPECT_EQ(v, f.value) << "entity " << f.entity << " word " << f.word << " " << f.part;
         }
     }
+}
+
+// ---- The final explosion ----
+
+// Play-mode's form 3 beaten: the final explosion's blasts from its table, frame by frame until
+// the boss flash: one every second frame through the sixteen entries, then one every 17 frames,
+// the interval one shorter every 18 frames down to 3, the table running on until it wraps at
+// the shortest interval. Each blast: kind and first-frame offset of its entry, at the body.
+TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    struct Entry {
+        int kind, along, across;
+    };
+    const Entry table[16] = {
+        {9, 0, 0},            {133, -0x1800, 0x0A00}, {12, -0x1000, -0x0600}, {133, -0x2400, -0x0200},
+        {9, -0x0400, 0x0800}, {12, 0x0800, -0x0A00},  {9, -0x0800, -0x0C00},  {133, -0x1C00, 0x0C00},
+        {9, 0, 0},            {133, -0x1800, -0x0A00}, {12, -0x1000, 0x0600}, {133, -0x2400, 0x0200},
+        {9, -0x0400, -0x0800}, {12, 0x0800, 0x0A00},  {9, -0x0800, 0x0C00},   {133, -0x1C00, -0x0C00},
+    };
+    struct Blast {
+        int frame, kind;
+        std::uint32_t offset;
+        bool operator==(const Blast& o) const { return frame == o.frame && kind == o.kind && offset == o.offset; }
+    };
+    // The table's blasts, counted from the frame the mode starts.
+    std::vector<Blast> expected;
+    int frame = 1;
+    for (const Entry& e : table) {
+        expected.push_back({frame, e.kind, pair(e.along, e.across)});
+        frame += 2;
+    }
+    frame -= 1;  // step 1 from the frame after the sixteenth
+    int reload = 16, interval = 32, count = 17, index = 0;
+    for (;; ++frame) {
+        if (count == 0) {
+            count = 17;
+            if (reload != 2) --reload;
+        } else {
+            --count;
+        }
+        if (interval != 0) {
+            --interval;
+            continue;
+        }
+        interval = reload;
+        const Entry& e = table[index];
+        expected.push_back({frame, e.kind, pair(e.along, e.across)});
+        index = (index + 1) % 16;
+        if (index == 0 && reload == 2) break;
+    }
+    final_boss_test::FinalBossBench b(1, 0, false, false);
+    EnemyScenario& s = b.s;
+    const auto until = [&](auto done) {
+        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
+        return done();
+    };
+    ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    b.set_hp(10);
+    s.damage(s.frame() + 1, 0, 100);
+    ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+    b.set_hp(10);
+    s.damage(s.frame() + 1, 10, 100);
+    ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    std::vector<Blast> blasts;
+    s.add_pass_probe([&](EnemyScenario&, int f) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay == 0 && (x.kind & 0xFF) != 0)
+                blasts.push_back({f, x.kind & 0xFF, arcade_long_get(x.start_offset)});
+    });
+    b.set_hp(10);
+    s.damage(s.frame() + 1, 12, 100);
+    s.run(1);
+    ASSERT_TRUE(b.mode_running(5)) << "the final explosion";
+    const int start = s.frame();
+    s.run(expected.back().frame + 2);
+    std::vector<Blast> seen;
+    for (const Blast& x : blasts) {
+        const bool from_table = std::any_of(std::begin(table), std::end(table), [&](const Entry& e) {
+            return e.kind == x.kind && pair(e.along, e.across) == x.offset;
+        });
+        if (from_table) seen.push_back({x.frame - start, x.kind, x.offset});
+    }
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << " at " << seen[i].frame << ", expected " << expected[i].frame;
 }
 
 // ---- Where each part is drawn, and the hit-point bar ----
