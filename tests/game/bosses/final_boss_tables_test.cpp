@@ -772,6 +772,10 @@ TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
         cases.push_back({"rings, Ivory Crown", 10, {1, true}, 0, [](const AttackRun& r) { return rings_table(r, true); }});
         cases.push_back({"form-3 rage, Ivory Crown", 13, {1, true, 0x10000}, 720,
                          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720, true); }});
+        // After other attacks have raised their fields (the horn speed beside the type index
+        // among them), the types still turn from 27.
+        cases.push_back({"form-3 rage, Ivory Crown, raised", 13, raised({1, true, 0x10000}), 720,
+                         [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720, true); }});
     }
     for (const Form23Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -912,6 +916,25 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     }
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << " at " << seen[i].frame << ", expected " << expected[i].frame;
+}
+
+// The single-form fight's form-1 explosion ends in wrecks of code 12 (the pool keeps as many of
+// its 21 as it has room for).
+TEST(FinalBossTables, TheSingleFormExplosionLeavesWrecksOfCode12) {
+    final_boss_test::FinalBossBench b(0, 0, false, false);
+    EnemyScenario& s = b.s;
+    for (int i = 0; i < 800 && !b.mode_running(6); ++i) s.run(1);
+    ASSERT_TRUE(b.mode_running(6));
+    wrecks_clear();
+    b.set_hp(10);
+    s.damage(s.frame() + 1, 0, 100);
+    for (int i = 0; i < 300 && !b.mode_running(20); ++i) s.run(1);
+    ASSERT_TRUE(b.mode_running(20));
+    std::vector<std::uint16_t> codes;
+    for (const Wreck& w : g_wrecks)
+        if (w.flags != 0) codes.push_back(w.flags);
+    ASSERT_FALSE(codes.empty());
+    EXPECT_EQ(codes, std::vector<std::uint16_t>(codes.size(), 0x8000 | 12));
 }
 
 // ---- Where each part is drawn, and the hit-point bar ----
@@ -1166,6 +1189,11 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         s.run(1);
         EXPECT_EQ(b.hp(), c.hp - static_cast<std::int32_t>(3 * c.unit + 5));
         EXPECT_EQ(units(), 220u);
+        // A hit that leaves exactly 0 hit points: the form lives on at 0.
+        b.set_hp(100);
+        s.damage(s.frame() + 1, c.hit_entity, 100);
+        s.run(2);
+        EXPECT_EQ(b.hp(), 0) << "alive at 0";
     };
     for (const Case& c : cases) check(c);
 }
