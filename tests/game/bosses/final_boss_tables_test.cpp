@@ -918,6 +918,58 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << " at " << seen[i].frame << ", expected " << expected[i].frame;
 }
 
+// Form 2's ascent, frame by frame from the change to form 2: the body waits 64 frames at speed 0,
+// then rises one speed step each time its interval runs out (8 frames, 7, ... one fewer each
+// time) up to 8, then slows one step every 4 frames to 4, when the wander takes over.
+TEST(FinalBossTables, FormTwoRisesAndSlowsByItsIntervals) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form change is its own";
+    std::vector<int> expected;  // the body's speed after each frame from the ascent's start
+    int wait = 64, reload = 8, count = 8, speed = 0;
+    bool slowing = false, done = false;
+    while (!done) {
+        if (wait != 0 && --wait != 0) {
+            expected.push_back(speed);
+            continue;
+        }
+        if (count != 0) {
+            --count;
+        } else if (!slowing) {
+            count = reload--;
+            if (speed++ == 7) {
+                reload = count = 3;
+                slowing = true;
+            }
+        } else {
+            count = reload;
+            done = speed-- == 5;
+        }
+        expected.push_back(speed);
+    }
+    final_boss_test::FinalBossBench b(1, 0, false, false);
+    EnemyScenario& s = b.s;
+    for (int i = 0; i < 800 && !b.mode_running(6); ++i) s.run(1);
+    ASSERT_TRUE(b.mode_running(6));
+    b.set_hp(10);
+    s.damage(s.frame() + 1, 0, 100);
+    // The frame whose movement step started the ascent is the table's first.
+    for (int i = 0; i < 400 && D_00295E50.current != 1; ++i) s.run(1);
+    ASSERT_EQ(D_00295E50.current, 1) << "the ascent";
+    std::vector<int> speeds;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        speeds.push_back(arcade_byte_read(s.entity(0), ENTITY_SPEED));
+        s.run(1);
+    }
+    // Compared as (frame, speed) at each change.
+    const auto changes = [](const std::vector<int>& v) {
+        std::vector<std::pair<int, int>> out;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (i == 0 || v[i] != v[i - 1]) out.emplace_back(static_cast<int>(i), v[i]);
+        return out;
+    };
+    EXPECT_EQ(changes(speeds), changes(expected));
+    EXPECT_EQ(D_00295E50.current, 2) << "the wander follows";
+}
+
 // The single-form fight's form-1 explosion ends in wrecks of code 12 (the pool keeps as many of
 // its 21 as it has room for).
 TEST(FinalBossTables, TheSingleFormExplosionLeavesWrecksOfCode12) {
@@ -1049,6 +1101,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         return done();
     };
     ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    EXPECT_EQ(b.hp(), 0x3F000) << "form 1's hit points with all forms to come";
     for (int i = 0; i < 3; ++i) {
         s.run(1);
         const DrawnFrame f = drawn_frame(s);
