@@ -1107,6 +1107,13 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
         const DrawnFrame f = drawn_frame(s);
         ASSERT_EQ(f.layer2.size(), 10u) << "form 1 draws ten parts";
         EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1, frame " << i;
+        // The hit boxes sway with the belly (body and weak point) and the chest (the guns).
+        const int belly = sway(26, f.belly_phase - 2), chest = sway(f.body_speed, f.chest_phase - 2);
+        const auto extents = [&](std::size_t e) { return std::pair{int{s.entity(e)->hit_up}, int{s.entity(e)->hit_down}}; };
+        EXPECT_EQ(extents(0), std::pair(belly + 0x1400, 0x2200 - belly)) << "body, frame " << i;
+        EXPECT_EQ(extents(13), std::pair(belly - 0x2200, 0x2600 - belly)) << "weak point, frame " << i;
+        for (std::size_t gun = 1; gun <= 6; ++gun)
+            EXPECT_EQ(extents(gun), std::pair(chest + 0x0A00, 0x0600 - chest)) << "gun " << gun << ", frame " << i;
     }
     // The frame words over 60 frames: head every 2 frames, belly every 3 (form 2: exhaust every
     // frame, wings every 2 from 138 back to 90; form 3: body every 2 and barrier every 2).
