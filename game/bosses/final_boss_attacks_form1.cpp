@@ -43,6 +43,10 @@ namespace {
 constexpr std::uint32_t pair(int y, int x) {
     return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
 }
+// Two pairs added half by half: a short half that wraps carries nothing into the long half.
+constexpr std::uint32_t add_halves(std::uint32_t a, std::uint32_t b) {
+    return pair(static_cast<int>((a >> 16) + (b >> 16)), static_cast<int>((a & 0xFFFF) + (b & 0xFFFF)));
+}
 
 std::int16_t w(std::size_t i) { return static_cast<std::int16_t>(work(2 * i)); }
 void w_set(std::size_t i, int v) { work_set(2 * i, static_cast<std::uint16_t>(v)); }
@@ -100,7 +104,7 @@ std::uint8_t gun_direction(std::size_t gun) { return byte_of(gun, ENTITY_DIRECTI
 std::uint32_t gun_muzzle(std::size_t gun) {
     const auto& g = stage5_boss_arm_gun_offsets[gun - GUN_FIRST];
     const auto& m = stage5_boss_arm_gun_muzzle_offsets[gun_direction(gun)];
-    return pair(g[0], g[1]) + pair(m[0], m[1]);
+    return add_halves(pair(g[0], g[1]), pair(m[0], m[1]));
 }
 // Six scatter bytes (-7 to 7), gun 1 first, from the work byte at `at` on.
 void scatter_draw(std::size_t at) {
@@ -190,7 +194,7 @@ void arm_guns_aimed_run(bool second_loop) {
         for (int k = -half; k <= half; ++k) {
             const int direction = row.direction + 8 * k;
             shot(entry, row.speed + w(A_FAN_SPEED), row.type, direction,
-                 pair(row.along, row.across) + offset_166(direction));
+                 add_halves(pair(row.along, row.across), offset_166(direction)));
         }
     }
     w_set(A_VOLLEYS, aimed_volleys(second_loop));
@@ -428,8 +432,8 @@ void horn_run(bool second_loop) {
         w_set(H_SHIFT, static_cast<int>(reg_d0 & 3));
     }
     if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
-        const std::uint8_t d1 = boss_aim_from(body_pair() + pair(0x0940, 0x0D00), target);
-        const std::uint8_t d2 = boss_aim_from(body_pair() + pair(0x0940, -0x0D00), target);
+        const std::uint8_t d1 = boss_aim_from(add_halves(body_pair(), pair(0x0940, 0x0D00)), target);
+        const std::uint8_t d2 = boss_aim_from(add_halves(body_pair(), pair(0x0940, -0x0D00)), target);
         const HornRow& row = HORN_ROWS[static_cast<std::size_t>(w(H_INDEX)) / 12];
         const int k = w(H_SHIFT);
         const Routine entry = second_loop ? bullet_fire256_double : bullet_fire256;
