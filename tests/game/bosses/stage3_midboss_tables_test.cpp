@@ -1,0 +1,243 @@
+// The third stage's mid-boss through its whole fight, against tables worked out from its rules:
+// one recorded run per edition (the Ivory Crown edition's where its values differ), nobody in
+// play until frame 1200 (so the units aim at 64-step 32), then player 1 at (0x1000, 0x1C00):
+// the entry ends at frame 93 (384 a frame to past long 15360, then 9 less after each move), the
+// attacks a, b, a, b follow with every bullet on its frame, the timer blows the units off at
+// frame 1201 and the body's fans follow; where each part is drawn; the hit points at the start
+// and after a known hit.
+#include "game/bosses/stage3_midboss.hpp"
+
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
+
+namespace stage3_midboss_tables_test_cases {
+
+using test_support::aim;
+using test_support::constant;
+using test_support::Drawn;
+using test_support::drawn_at;
+using test_support::EnemyScenario;
+using test_support::fired_speed;
+using test_support::offset_from;
+using test_support::pair_of;
+using test_support::ScenarioBullet;
+
+constexpr std::uint8_t MIDBOSS = 18;
+constexpr int FRAMES = 1300, PLAYER_IN = 1200, HIT_FRAME = 150;
+constexpr std::int16_t HIT = 1000;
+constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
+// The units' draw offsets.
+constexpr std::uint32_t UNIT1_OFFSET = 0xE8000200, UNIT2_OFFSET = 0xE7FFFE00;
+
+struct Frame {
+    std::vector<ScenarioBullet> shots;
+    std::uint32_t body = 0, unit1 = 0, unit2 = 0;
+    std::vector<Drawn> layer4;
+    std::int32_t hit_points = 0;
+    int speed_bonus = 0;  // the game's bullet speed bonuses as the frame fired
+};
+
+std::map<int, Frame> record(bool ivory) {
+    test_support::midboss_bench_start_fresh_rank();
+#if !EMBER_EDITION
+    g_ivory_crown_active = ivory ? 1 : 0;
+#else
+    (void)ivory;
+#endif
+    std::map<int, Frame> out;
+    {
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects().record();
+        s.damage(HIT_FRAME, 0, HIT);
+        s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
+            Frame& f = out[frame];
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) f.shots.push_back(b);
+            sc.bullets_empty();  // room for every fan: the bench keeps what was fired
+            f.layer4 = test_support::queued(SpriteCategory::layer4);
+            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            f.body = pair_of(sc.entity(0));
+            f.unit1 = pair_of(sc.entity(1));
+            f.unit2 = pair_of(sc.entity(2));
+            f.hit_points = static_cast<std::int32_t>(arcade_long_read(sc.slot(), S3MB_HIT_POINTS));
+        });
+        s.add_probe([](EnemyScenario& sc, int frame) {
+            if (frame == PLAYER_IN - 1) sc.player1(PLAYER_LONG, PLAYER_SHORT);
+        });
+        s.run(FRAMES);
+    }
+    g_enemy_signal_4 = g_enemy_signal_e = 0;
+    g_scroll_line = 0;
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    return out;
+}
+const std::map<int, Frame>& tape(bool ivory = false) {
+    static const std::map<int, Frame> plain = record(false);
+    if (!ivory) return plain;
+    static const std::map<int, Frame> crown = record(true);
+    return crown;
+}
+
+struct Shot {
+    std::uint16_t type;
+    int speed;
+    std::uint8_t direction;
+    std::uint32_t origin;
+    bool operator==(const Shot& o) const {
+        return type == o.type && speed == o.speed && direction == o.direction && origin == o.origin;
+    }
+};
+void PrintTo(const Shot& s, std::ostream* os) {
+    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin << "}";
+}
+Shot shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin, int bonus) {
+    return {type, fired_speed(speed_word, type, bonus), static_cast<std::uint8_t>(direction), origin};
+}
+// The shots of `type` of every frame that fired some.
+std::map<int, std::vector<Shot>> shots_of(const std::map<int, Frame>& t, std::uint16_t type) {
+    std::map<int, std::vector<Shot>> out;
+    for (const auto& [frame, f] : t)
+        for (const auto& b : f.shots)
+            if (b.type == type) out[frame].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+    return out;
+}
+
+// Attack a's fan from a unit standing at `unit` (where it stood before this frame's move): seven
+// (-4, 4) bullets at the 64-step aim - 12 to aim + 12 by 4, each from the unit + the 2CC ring
+// offset of its direction + the unit's draw offset (one 32-bit sum).
+void fan7(std::vector<Shot>& out, std::uint32_t unit, std::uint32_t draw_offset, int aim64, int bonus) {
+    for (int i = -12; i <= 12; i += 4) {
+        const int d = (aim64 + i) & 63;
+        const CoordOffset& o = g_direction64_offsets_2CC[d];
+        out.push_back(shot(4, -4, 4 * d, offset_from(unit, constant(o.y, o.x) + draw_offset), bonus));
+    }
+}
+
+class Stage3MidbossTables : public testing::Test {
+protected:
+    void SetUp() override { (void)tape(); }
+};
+
+// Attack a, twice: the first waits its 128 frames after the entry (frames 94 to 221), slides the
+// guns out a step a frame (222 to 228), aims, and fires 16 frames on and then every 33 frames (32
+// - rank, rank 0; 48 - rank in the Ivory Crown edition: every 49), six volleys from each unit;
+// the second starts as the first attack b has retracted (frame 778) without the wait. Attack b,
+// twice: its guns out in 7 frames, its first volley 64 frames on, then every 29 and (the second
+// attack b) every 25 frames, eight volleys: from each unit (8, 3) bullets at 4 x aim - 2 and
+// 4 x aim + 2 from the unit + its draw offset. Each retraction waits 32 frames after the last
+// volley and shuts the guns a step a frame.
+TEST_F(Stage3MidbossTables, TheUnitsAttacksFireEveryVolleyOnItsFrame) {
+    struct Case {
+        bool ivory;
+        std::vector<int> a_frames, b_frames;
+    };
+    std::vector<Case> cases{{false,
+                             {245, 278, 311, 344, 377, 410, 784, 817, 850, 883, 916, 949},
+                             {519, 548, 577, 606, 635, 664, 693, 722, 1058, 1083, 1108, 1133, 1158, 1183}}};
+#if !EMBER_EDITION
+    cases.push_back({true, {245, 294, 343, 392, 441, 490}, {}});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
+        const auto& t = tape(c.ivory);
+        std::map<int, std::vector<Shot>> fans, doubles;
+        for (const int f : c.a_frames) {
+            fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, 32, t.at(f).speed_bonus);
+            fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, 32, t.at(f).speed_bonus);
+        }
+        for (const int f : c.b_frames)
+            for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
+                for (const int side : {-2, 2}) doubles[f].push_back(shot(3, 8, 4 * 32 + side, offset_from(unit, offset), t.at(f).speed_bonus));
+        auto seen_fans = shots_of(t, 4), seen_doubles = shots_of(t, 3);
+        if (c.ivory) {  // the first attack a alone
+            seen_fans.erase(seen_fans.upper_bound(500), seen_fans.end());
+            seen_doubles.clear();
+        } else {
+            seen_fans.erase(seen_fans.lower_bound(PLAYER_IN), seen_fans.end());
+        }
+        EXPECT_EQ(seen_fans, fans);
+        EXPECT_EQ(seen_doubles, doubles);
+    }
+}
+
+// The timer blows both units off at frame 1201 (600 left); the running attack gives way at
+// once (1202) and the body's fans start: 8 frames of wait from frame 1203, then every 17 frames
+// (16 - rank / 4; 18 - rank / 4 in the Ivory Crown edition: every 19). Each fan: 9 (7, 4)
+// bullets from the aim at the player - 32 by 8 (Ivory Crown: 13 (4, 4) bullets from the aim -
+// 48), each from the body + the 432 ring offset of its direction + (-0xA00, 0) (one 32-bit sum).
+TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
+    struct Case {
+        bool ivory;
+        int every, count, speed, spread;
+    };
+    std::vector<Case> cases{{false, 17, 9, 7, 32}};
+#if !EMBER_EDITION
+    cases.push_back({true, 19, 13, 4, 48});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
+        const auto& t = tape(c.ivory);
+        std::map<int, std::vector<Shot>> expected;
+        for (int f = 1211; f <= FRAMES; f += c.every) {
+            const std::uint32_t body = t.at(f).body;
+            int d = aim(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
+            for (int i = 0; i < c.count; ++i, d += 8) {
+                const int dir = d & 0xFF;
+                const CoordOffset& o = g_direction64_offsets_432[((dir + 2) / 4) & 63];
+                expected[f].push_back(shot(4, c.speed, dir, offset_from(body, constant(o.y, o.x) + 0xF6000000u), t.at(f).speed_bonus));
+            }
+        }
+        auto seen = shots_of(t, 4);
+        seen.erase(seen.begin(), seen.lower_bound(PLAYER_IN));
+        EXPECT_EQ(seen.size(), expected.size());
+        for (const auto& [frame, list] : expected) EXPECT_EQ(seen[frame], list) << "frame " << frame;
+    }
+}
+
+// Every part drawn on layer 4, in order, in a frame of the entry (20) and one of attack a's
+// volleys with the panels open (240): the body (0x1C62 + panel frame / 4) at its pair less
+// 0x0DFF0F00, size 0x0E78, palette 0x12; each unit's frame (unit 1 0x1C6B, unit 2 0x1C7B, + the
+// side animation / 4, 4 more each frame over 8) at its pair less 0x0FFF0700, size 0x1038, palette
+// 0x13, and its gun (unit 1 0x1C73, unit 2 0x1C83, + gun frame / 4) at its pair less 0x21FF0500
+// (unit 1) or 0x21FF0900 (unit 2), size 0x0E38, palette 0x12. The hit points: 30720 from the
+// start, 1000 less after a hit of 1000 (frame 150), the body flashing 0x1F in that frame.
+TEST_F(Stage3MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
+    const struct {
+        int frame, panel, gun;
+    } rows[] = {{20, 0, 0}, {240, 28, 28}, {HIT_FRAME, 28, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.frame);
+        const Frame& f = tape().at(r.frame);
+        const auto animation = static_cast<std::uint16_t>(((4 * r.frame) & 0x1F) / 4);
+        const std::vector<Drawn> expected{
+            drawn_at(f.body - 0x0DFF0F00u, static_cast<std::uint16_t>(0x1C62 + r.panel / 4), 0x0E78,
+                     r.frame == HIT_FRAME ? 0x1F : 0x12),
+            drawn_at(f.unit1 - 0x0FFF0700u, static_cast<std::uint16_t>(0x1C6B + animation), 0x1038, 0x13),
+            drawn_at(f.unit1 - 0x21FF0500u, static_cast<std::uint16_t>(0x1C73 + r.gun / 4), 0x0E38, 0x12),
+            drawn_at(f.unit2 - 0x0FFF0700u, static_cast<std::uint16_t>(0x1C7B + animation), 0x1038, 0x13),
+            drawn_at(f.unit2 - 0x21FF0900u, static_cast<std::uint16_t>(0x1C83 + r.gun / 4), 0x0E38, 0x12)};
+        EXPECT_EQ(f.layer4, expected);
+    }
+    EXPECT_EQ(tape().at(HIT_FRAME - 1).hit_points, 30720);
+    EXPECT_EQ(tape().at(HIT_FRAME).hit_points, 30720 - HIT);
+}
+
+}  // namespace stage3_midboss_tables_test_cases
