@@ -6,7 +6,10 @@
 // drawn on either layer; the reserve at the start and after a known hit.
 #include "game/bosses/stage2_midboss.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -43,6 +46,10 @@ constexpr int FRAMES = 1250;
 constexpr std::uint32_t BODY = 0x40001C00;
 constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
 constexpr std::uint16_t CURSOR = 40;
+// Player 1 steps aside (short 0x1000) for frames 400 to 479, around the first pincer.
+constexpr int ASIDE_FROM = 400, ASIDE_TO = 479;
+constexpr std::uint16_t ASIDE_SHORT = 0x1000;
+std::uint16_t player_short(int frame) { return frame >= ASIDE_FROM && frame <= ASIDE_TO ? ASIDE_SHORT : PLAYER_SHORT; }
 // The frames of the run drawn with the scroll past line 285 (the high layers), and the hit.
 constexpr int HIGH_LAYER_FRAME = 201, HIT_FRAME = 60;
 constexpr std::int16_t HIT = 1234;
@@ -81,7 +88,10 @@ const std::map<int, Frame>& tape() {
             f.body = pair_of(sc.entity(0));
             f.reserve = static_cast<std::int32_t>(arcade_long_read(sc.entity(1), 28));
         });
-        s.add_probe([](EnemyScenario&, int frame) { g_scroll_line = frame + 1 == HIGH_LAYER_FRAME ? 300 : 100; });
+        s.add_probe([](EnemyScenario& sc, int frame) {
+            g_scroll_line = frame + 1 == HIGH_LAYER_FRAME ? 300 : 100;
+            sc.player1(PLAYER_LONG, player_short(frame + 1));
+        });
         s.run(FRAMES);
         g_enemy_signal_0 = 0;
         g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
@@ -157,12 +167,39 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
     EXPECT_EQ(seen, expected);
 }
 
-// The turrets' directions: each aims from its own origin, (0xAC0, +0x780) for turret A and
-// (0xAC0, -0x780) for turret B, at the player standing still.
-std::uint8_t turret(bool b) { return aim(halves(BODY, 0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, PLAYER_SHORT); }
+// The turrets' directions frame by frame: each starts aimed from its own origin, (0xAC0,
+// +0x780) for turret A and (0xAC0, -0x780) for turret B, at the player; then they take turns,
+// A on odd frames and B on even ones, turning toward the player the short way (a half turn
+// downward) by 1 step, or by 4 while a pincer runs (after its first pass up to its last).
+std::uint8_t turret_aim(bool b, int frame) {
+    return aim(halves(BODY, 0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, player_short(frame));
+}
+bool in_pincer(int frame) { return (frame > 422 && frame <= 473) || (frame > 972 && frame <= 1041); }
+std::uint8_t turret(bool b, int frame) {
+    static const auto directions = [] {
+        std::array<std::vector<std::uint8_t>, 2> out;
+        for (const bool t : {false, true}) {
+            std::uint8_t d = turret_aim(t, 1);
+            out[t].push_back(d);
+            for (int f = 1; f <= FRAMES; ++f) {
+                const bool turns = t ? f % 2 == 0 : f % 2 == 1;
+                if (!turns) {
+                    out[t].push_back(d);
+                    continue;
+                }
+                const int steps = in_pincer(f) ? 4 : 1;
+                const auto diff = static_cast<std::int8_t>(turret_aim(t, f) - d);
+                if (diff != 0) d = static_cast<std::uint8_t>(d + (diff > 0 ? 1 : -1) * std::min<int>(steps, std::abs(int{diff})));
+                out[t].push_back(d);
+            }
+        }
+        return out;
+    }();
+    return directions[b][static_cast<std::size_t>(frame)];
+}
 
 // The pincer: the first pass 64 frames after the beam is in (frame 422), then one every third
-// frame, 18 passes; the second pincer 48 frames after the second beam is in (frame 972), 24
+// frame, 18 passes (the player aside: the turrets turning after it); the second pincer 48 frames after the second beam is in (frame 972), 24
 // passes. Each pass, per turret (A then B): a type-7 bullet at speed 24 along the turret from
 // the body + (0xAC0, +-0x780) + the 400 ring offset of the turret's direction, and a second one
 // from there the spread off it, outward (A less, B more); the spread is the base (8, then 6) +
@@ -177,7 +214,7 @@ TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
             const int spread = pincer.base + 2 * (pincer.passes - 1 - p);
             auto& pass = expected[pincer.first + 3 * p];
             for (const bool b : {false, true}) {
-                const std::uint8_t t = turret(b);
+                const std::uint8_t t = turret(b, pincer.first + 3 * p);
                 const CoordOffset& o = g_direction_offsets_400[((t + 4) & 0xFF) >> 3];
                 const std::uint32_t from = offset_from(BODY, constant(o.y + 0xAC0, o.x + (b ? -0x780 : 0x780)));
                 pass.push_back(shot(7, 24, t, from));
@@ -245,7 +282,7 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
         const Frame& f = at(r.frame);
         const auto palette = [&](std::uint16_t normal) { return static_cast<std::uint16_t>(r.hit ? 31 : normal); };
         const auto turret_code = [](bool b) {
-            return static_cast<std::uint16_t>(arcade_long_get(g_direction_sprites_c[((turret(b) + 4) & 0xFF) >> 3]));
+            return static_cast<std::uint16_t>(arcade_long_get(g_direction_sprites_c[((turret(b, 1) + 4) & 0xFF) >> 3]));
         };
         const std::vector<Drawn> parts{
             drawn_at(halves(BODY, -0x1200, -0xF00), 0x1B7E, 0x1278, palette(21)),

@@ -8,6 +8,7 @@
 #include "game/bosses/stage3_midboss.hpp"
 
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
@@ -37,7 +39,7 @@ using test_support::offset_from;
 using test_support::pair_of;
 using test_support::ScenarioBullet;
 
-constexpr std::uint8_t MIDBOSS = 18;
+constexpr std::uint8_t MIDBOSS = 18, POD = 19;
 constexpr int FRAMES = 1300, PLAYER_IN = 1200, HIT_FRAME = 150;
 constexpr std::int16_t HIT = 1000;
 constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
@@ -50,6 +52,9 @@ struct Frame {
     std::vector<Drawn> layer4;
     std::int32_t hit_points = 0;
     int speed_bonus = 0;  // the game's bullet speed bonuses as the frame fired
+    // The pods requested in the frame: where they start, their motion word (direction, speed).
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> pods;
+    std::uint16_t cursor = 0;  // the random cursor after the frame
 };
 
 std::map<int, Frame> record(bool ivory) {
@@ -71,13 +76,16 @@ std::map<int, Frame> record(bool ivory) {
             sc.bullets_empty();  // room for every fan: the bench keeps what was fired
             f.layer4 = test_support::queued(SpriteCategory::layer4);
             f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            for (const auto& r : sc.requests)
+                if (r.frame == frame && r.kind == POD) f.pods.push_back({pair_of(static_cast<std::int16_t>(r.state[0]), static_cast<std::int16_t>(r.state[1])), r.state[2]});
             if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             f.body = pair_of(sc.entity(0));
             f.unit1 = pair_of(sc.entity(1));
             f.unit2 = pair_of(sc.entity(2));
             f.hit_points = static_cast<std::int32_t>(arcade_long_read(sc.slot(), S3MB_HIT_POINTS));
         });
-        s.add_probe([](EnemyScenario& sc, int frame) {
+        s.add_probe([&out](EnemyScenario& sc, int frame) {
+            out[frame].cursor = rng_cursor;
             if (frame == PLAYER_IN - 1) sc.player1(PLAYER_LONG, PLAYER_SHORT);
         });
         s.run(FRAMES);
@@ -238,6 +246,37 @@ TEST_F(Stage3MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
     }
     EXPECT_EQ(tape().at(HIT_FRAME - 1).hit_points, 30720);
     EXPECT_EQ(tape().at(HIT_FRAME).hit_points, 30720 - HIT);
+}
+
+// The pod launcher: 96 frames of wait, the panels open a step a frame (frames 96 to 102), a pod
+// every 17 frames from frame 119, five in a batch, 63 frames of wait, the panels shut (frames
+// 250 to 255), and the cycle again: a batch every 255 frames. The body's fans open the open
+// panels once more (frame 1203), which holds the launch count for that frame. Each pod starts
+// 2048 behind the body along the long axis (where the body stands in its launch frame) at speed
+// 0, heading at 128 (nobody in play) turned by the first draw of its frame (-7..7).
+TEST_F(Stage3MidbossTables, PodsComeInBatchesOfFiveFromBehindTheBody) {
+    std::map<int, std::vector<std::uint32_t>> expected, seen;
+    for (int batch = 0; 119 + 255 * batch <= FRAMES; ++batch)
+        for (int i = 0; i < 5; ++i) {
+            int f = 119 + 255 * batch + 17 * i;
+            if (f > 1203) ++f;
+            if (f <= FRAMES) expected[f].push_back(tape().at(f).body - 0x08000000u);
+        }
+    for (const auto& [frame, f] : tape())
+        for (const auto& [at, motion] : f.pods) {
+            seen[frame].push_back(at);
+            EXPECT_EQ(motion >> 8, 0) << frame;
+            if (frame < PLAYER_IN)
+                EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
+        }
+    EXPECT_EQ(seen, expected);
+    const struct {
+        int frame, panel;
+    } panels[] = {{95, 0}, {96, 4}, {101, 24}, {102, 28}, {249, 28}, {250, 24}, {254, 8}, {255, 0}, {350, 0}, {351, 4}, {357, 28}};
+    for (const auto& p : panels) {
+        ASSERT_FALSE(tape().at(p.frame).layer4.empty());
+        EXPECT_EQ(tape().at(p.frame).layer4.front().code, 0x1C62 + p.panel / 4) << p.frame;
+    }
 }
 
 }  // namespace stage3_midboss_tables_test_cases
