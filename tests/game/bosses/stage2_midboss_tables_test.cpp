@@ -46,8 +46,8 @@ constexpr int FRAMES = 1250;
 constexpr std::uint32_t BODY = 0x40001C00;
 constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
 constexpr std::uint16_t CURSOR = 40;
-// Player 1 steps aside (short 0x1000) for frames 400 to 479, around the first pincer.
-constexpr int ASIDE_FROM = 400, ASIDE_TO = 479;
+// Player 1 steps aside (short 0x1000) for frames 430 to 479, in the first pincer.
+constexpr int ASIDE_FROM = 430, ASIDE_TO = 479;
 constexpr std::uint16_t ASIDE_SHORT = 0x1000;
 std::uint16_t player_short(int frame) { return frame >= ASIDE_FROM && frame <= ASIDE_TO ? ASIDE_SHORT : PLAYER_SHORT; }
 // The frames of the run drawn with the scroll past line 285 (the high layers), and the hit.

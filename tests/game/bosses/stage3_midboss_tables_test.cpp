@@ -19,7 +19,9 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/play/motion.hpp"
+#include "game/runtime/registers.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -277,6 +279,50 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesOfFiveFromBehindTheBody) {
         ASSERT_FALSE(tape().at(p.frame).layer4.empty());
         EXPECT_EQ(tape().at(p.frame).layer4.front().code, 0x1C62 + p.panel / 4) << p.frame;
     }
+}
+
+// The body's path. The entry: from long -4096, 384 a frame until past 15360 (frame 51), then 9
+// less after each move until the speed is spent (frame 93, long 23489). From then on every frame
+// of the attacks and the body's fans drifts it (but the frame the units' loss ends the running
+// attack, 1202): a 64-step turn of one step from its heading (0 at first) toward its drift point,
+// a move at speed 8 along it, and the next point once within 256 of it; the points (0x6800,
+// 0x2800), (0x6400, 0x2200), (0x6600, 0x1600), (0x6200, 0x1000) in turn.
+TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
+    std::map<int, std::uint32_t> expected;
+    int speed = 384, y = -4096;
+    for (int f = 1; f <= 93; ++f) {
+        y += speed;
+        if (y > 15360) speed -= 9;
+        expected[f] = pair_of(static_cast<std::int16_t>(y), 0x1C00);
+    }
+    EXPECT_EQ(expected[93], pair_of(23489, 0x1C00));
+    const std::int16_t points[4][2] = {{0x6800, 0x2800}, {0x6400, 0x2200}, {0x6600, 0x1600}, {0x6200, 0x1000}};
+    EnemyEntity body{};
+    body.y = 23489;
+    body.x = 0x1C00;
+    arcade_byte_write(&body, ENTITY_SPEED, 8);
+    std::size_t point = 0;
+    for (int f = 94; f <= FRAMES; ++f) {
+        if (f != 1202) {
+            reg_set_w(reg_d0, static_cast<std::uint16_t>(body.y));
+            reg_set_w(reg_d1, static_cast<std::uint16_t>(body.x));
+            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
+            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
+            direction_between();
+            reg_set_w(reg_d1, reg_w(reg_d1));
+            reg_set_w(reg_d0, arcade_byte_read(&body, ENTITY_DIRECTION));
+            direction_turn_toward();
+            arcade_byte_write(&body, ENTITY_DIRECTION, reg_b(reg_d0));
+            reg_a6 = reinterpret_cast<std::uint8_t*>(&body);
+            entity_velocity();
+            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
+            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
+            entity_distance_to();
+            if (reg_w(reg_d0) <= 256) point = (point + 1) & 3;
+        }
+        expected[f] = pair_of(&body);
+    }
+    for (int f = 2; f <= FRAMES; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
 }
 
 }  // namespace stage3_midboss_tables_test_cases
