@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -309,6 +312,51 @@ TEST_F(Stage1MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitsCount) {
     EXPECT_EQ(at(HIT_FRAME - 1).arm_hp, 1024);
     EXPECT_EQ(at(HIT_FRAME).body_hp, 13568 - BODY_HIT);
     EXPECT_EQ(at(HIT_FRAME).arm_hp, 1024 - ARM_HIT);
+}
+
+// The destruction's blasts, all started in the killing frame (40, the core open; arm 3 shot off
+// at frame 30): a kind-12 blast where the arm shot off stands, the 14 timed blasts at the body
+// (start delay, kind, start offset (long, short) from their list; debris parameter 0x800), then
+// each remaining arm blown off in turn, kind 0x85 where it stood, one debris piece; every one
+// following the ground, drawn at priority 12.
+TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
+    constexpr int ARM_OFF = 30, KILL = 40;
+    std::vector<test_support::StartedBlast> started;
+    std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS> arms{};
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE)
+            .player1(PLAYER_LONG, PLAYER_SHORT)
+            .rng(SPIN_CURSOR);
+        s.damage(ARM_OFF, 7, 2000).damage(KILL, 0, 14000);
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (frame == KILL - 1) {
+                explosions_clear();
+                for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms[k] = pair_of(sc.entity(1 + 2 * k));
+            }
+            if (frame == KILL) started = test_support::started_blasts();
+        });
+        s.run(KILL);
+        g_enemy_signal_0 = g_enemy_signal_1 = 0;
+        g_scroll_line = 0;
+        fades_reset();
+    }
+    const auto blast = [](std::uint16_t kind, std::uint32_t at, std::uint16_t delay, int along, int across, std::int16_t debris,
+                          std::uint16_t variant) {
+        return test_support::StartedBlast{kind, at, delay, constant(along, across), 0, 0, 0, 12, 1, debris, variant};
+    };
+    std::vector<test_support::StartedBlast> expected{blast(12, arms[3], 0, 0, 0, 0, 0)};
+    const int list[14][4] = {{1, 13, 0x800, 0},       {5, 9, 0xA00, 0xC00},     {9, 5, 0x800, 0x800},
+                             {13, 12, 0x200, 0x1400}, {17, 12, -0x800, 0x1200}, {21, 5, -0x1400, 0xE00},
+                             {25, 12, -0x1600, 0x400}, {14, 13, -0x600, 0x200}, {3, 12, 0x1000, -0x1000},
+                             {7, 7, 0xC00, -0x800},   {11, 7, 0x600, -0x1400},  {15, 5, -0x400, -0x1000},
+                             {19, 12, -0x1200, -0x1000}, {17, 9, -0x1800, -0x400}};
+    for (const auto& e : list)
+        expected.push_back(blast(static_cast<std::uint16_t>(e[1]), BODY, static_cast<std::uint16_t>(e[0]), e[2], e[3], 0, 0x800));
+    for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
+        if (k != 3) expected.push_back(blast(0x85, arms[k], 0, 0, 0, 1, 0));
+    EXPECT_EQ(started, expected);
 }
 
 }  // namespace stage1_midboss_tables_test_cases

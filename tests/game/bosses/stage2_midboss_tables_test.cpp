@@ -17,13 +17,16 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -302,6 +305,44 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
     EXPECT_NE(at(20).frame_mod2, at(21).frame_mod2) << "one frame with the extra sprite, one without";
     EXPECT_EQ(at(HIT_FRAME - 1).reserve, STAGE2_MIDBOSS_HIT_POINTS);
     EXPECT_EQ(at(HIT_FRAME).reserve, 45056 - HIT);
+}
+
+// The destruction's twelve blasts, all started in the killing frame at the body: kind, start
+// delay, start offset, drift (direction, speed), debris parameter from their list, the third
+// one mirrored (attribute 64); drawn at priority 16, not following the ground.
+TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
+    constexpr int KILL = 41;
+    std::vector<test_support::StartedBlast> started;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
+            .player1(PLAYER_LONG, PLAYER_SHORT)
+            .player2_out();
+        s.damage(KILL - 1, 0, 32767).damage(KILL, 0, 32767);
+        s.add_pass_probe([&](EnemyScenario&, int frame) {
+            if (frame == KILL - 1) explosions_clear();
+            if (frame == KILL) started = test_support::started_blasts();
+        });
+        s.run(KILL);
+        g_enemy_signal_0 = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+        fades_reset();
+    }
+    const int list[12][8] = {
+        {13, 0, 0x400, 0, 0, 0, 0x400, 0},          {0x84, 1, 0x400, 0x200, 0x4C, 4, 0, 0},
+        {0x84, 2, 0x400, -0x200, 0xB4, 4, 0x400, 64}, {13, 2, -0x600, -0x200, 0xA8, 6, 0, 0},
+        {0x85, 4, -0x400, 0x100, 0x58, 8, 0, 0},     {0x85, 6, -0xC00, -0x200, 0x88, 10, 0x400, 0},
+        {13, 4, -0xC00, 0x400, 0x78, 10, 0x400, 0},  {13, 8, 0, -0xE00, 0xA0, 4, 0x400, 0},
+        {13, 8, 0, 0xE00, 0x60, 4, 0x400, 0},         {0x85, 10, -0x1600, -0xA00, 0x90, 10, 0x400, 0},
+        {0x85, 10, -0x1600, 0xA00, 0x70, 10, 0x400, 0}, {0x85, 8, -0x1C00, 0x200, 0x88, 5, 0x400, 0}};
+    std::vector<test_support::StartedBlast> expected;
+    for (const auto& e : list)
+        expected.push_back({static_cast<std::uint16_t>(e[0]), BODY, static_cast<std::uint16_t>(e[1]), constant(e[2], e[3]),
+                            static_cast<std::uint8_t>(e[4]), static_cast<std::uint8_t>(e[5]), static_cast<std::uint8_t>(e[7]), 16, 0,
+                            0, static_cast<std::uint16_t>(e[6])});
+    EXPECT_EQ(started, expected);
 }
 
 }  // namespace stage2_midboss_tables_test_cases

@@ -17,6 +17,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects_tables.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/enemies/enemies.hpp"
@@ -25,6 +26,7 @@
 #include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -323,6 +325,41 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
         expected[f] = pair_of(&body);
     }
     for (int f = 2; f <= FRAMES; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
+}
+
+// A unit shot off (unit 1, frame 120): its ten blasts started in that frame where it stands:
+// start delay, kind, attribute, start offset and drift (direction, speed) from its list; drawn at
+// priority 16, no debris.
+TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
+    constexpr int SHOT = 120;
+    std::vector<test_support::StartedBlast> started;
+    std::uint32_t unit = 0;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
+        s.damage(SHOT, 1, 16385);
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (frame == SHOT - 1) explosions_clear();
+            if (frame != SHOT) return;
+            started = test_support::started_blasts();
+            unit = pair_of(sc.entity(1));
+        });
+        s.run(SHOT);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+    }
+    const int list[10][6] = {{0, 135, 0, 0, 512, 0},          {1, 130, 0, 0, 512, 0x0730},
+                             {1, 135, 64, -1536, -512, 0},    {0, 130, 0, -4608, 0, 0x08C0},
+                             {2, 133, 0, -2048, 512, 0},      {1, 130, 0, -1536, 512, 0x0750},
+                             {0, 135, 0, -4096, 0, 0},        {1, 130, 64, -1024, -512, 0x08D0},
+                             {0, 133, 64, -6144, -512, 0},    {1, 130, 64, -5120, -512, 0x0740}};
+    std::vector<test_support::StartedBlast> expected;
+    for (const auto& e : list)
+        expected.push_back({static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
+                            static_cast<std::uint8_t>(e[5] & 0xFF), static_cast<std::uint8_t>(e[5] >> 8),
+                            static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
+    EXPECT_EQ(started, expected);
 }
 
 }  // namespace stage3_midboss_tables_test_cases
