@@ -23,6 +23,7 @@
 #include "game/enemies/enemies.hpp"
 #include "game/play/motion.hpp"
 #include "game/runtime/registers.hpp"
+#include "game/runtime/video/fade.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -360,6 +361,55 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
                             static_cast<std::uint8_t>(e[5] & 0xFF), static_cast<std::uint8_t>(e[5] >> 8),
                             static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
     EXPECT_EQ(started, expected);
+}
+
+// The dying: the hit points down past 10240 at frame 150 (the units blown off), the killing hit
+// at 151. Twelve timed blasts 9 frames apart from frame 160, one a frame, the six of the list in
+// turn twice (kinds 8, 133, 141, 8 mirrored, 133, 141 at their start offsets), each at the body
+// drifting at direction 32, speed 4 and taking that drift (direction byte 128, speed 4); 16
+// frames after the last (frame 275) the final blow's six from its list (start delay, kind,
+// attribute, start offset), before its two bursts. All drawn at priority 16, no debris.
+TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
+    constexpr int BLOW = 150, KILL = 151;
+    std::map<int, std::vector<test_support::StartedBlast>> started;
+    std::map<int, std::uint32_t> body;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
+        s.damage(BLOW, 0, 32767).damage(KILL, 0, 1);
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (frame > KILL) started[frame] = test_support::started_blasts();
+            explosions_clear();
+            if (sc.removal_frame() == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
+        });
+        s.run(KILL + 130);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+        fades_reset();
+    }
+    const int timed[6][4] = {{8, 0, 2048, 1024}, {133, 0, 0, 512}, {141, 0, -2048, 0},
+                             {8, 64, -4096, -1024}, {133, 0, -6144, -1024}, {141, 0, -6144, 2048}};
+    std::map<int, std::vector<test_support::StartedBlast>> expected;
+    for (int m = 0; m < 12; ++m) {
+        const int f = KILL + 9 + 9 * m;
+        const auto& e = timed[m % 6];
+        expected[f].push_back({static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
+                               static_cast<std::uint8_t>(e[1]), 16, 0, 0, 0});
+    }
+    const int final_blow[6][5] = {{2, 8, 0, 2048, 1024}, {4, 133, 0, 0, 512}, {0, 141, 0, -2048, 0},
+                                  {6, 8, 64, -4096, -1024}, {8, 133, 0, -6144, -1024}, {10, 141, 0, -6144, 2048}};
+    const int last = KILL + 124;
+    for (const auto& e : final_blow)
+        expected[last].push_back({static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
+                                  constant(e[3], e[4]), 0, 0, static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
+    std::map<int, std::vector<test_support::StartedBlast>> seen;
+    for (const auto& [frame, list] : started) {
+        if (list.empty()) continue;
+        seen[frame] = list;
+        if (frame == last && list.size() > 6) seen[frame].resize(6);  // the bursts follow
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace stage3_midboss_tables_test_cases
