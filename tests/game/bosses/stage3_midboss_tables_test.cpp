@@ -45,7 +45,9 @@ using test_support::pair_of;
 using test_support::ScenarioBullet;
 
 constexpr std::uint8_t MIDBOSS = 18, POD = 19;
-constexpr int FRAMES = 1300, PLAYER_IN = 1200, HIT_FRAME = 150;
+constexpr int FRAMES = 2000, PLAYER_IN = 1200, HIT_FRAME = 150;
+// The timer runs out in this frame: the leave follows.
+constexpr int TIMER_OUT = 1801;
 constexpr std::int16_t HIT = 1000;
 constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
 // The units' draw offsets.
@@ -60,6 +62,7 @@ struct Frame {
     // The pods requested in the frame: where they start, their motion word (direction, speed).
     std::vector<std::pair<std::uint32_t, std::uint16_t>> pods;
     std::uint16_t cursor = 0;  // the random cursor after the frame
+    std::uint16_t signal_e = 0;
 };
 
 std::map<int, Frame> record(bool ivory) {
@@ -91,6 +94,7 @@ std::map<int, Frame> record(bool ivory) {
         });
         s.add_probe([&out](EnemyScenario& sc, int frame) {
             out[frame].cursor = rng_cursor;
+            out[frame].signal_e = g_enemy_signal_e;
             if (frame == PLAYER_IN - 1) sc.player1(PLAYER_LONG, PLAYER_SHORT);
         });
         s.run(FRAMES);
@@ -209,7 +213,7 @@ TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
         SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
         const auto& t = tape(c.ivory);
         std::map<int, std::vector<Shot>> expected;
-        for (int f = 1211; f <= FRAMES; f += c.every) {
+        for (int f = 1211; f < TIMER_OUT; f += c.every) {
             const std::uint32_t body = t.at(f).body;
             int d = aim(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
             for (int i = 0; i < c.count; ++i, d += 8) {
@@ -220,6 +224,7 @@ TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
         }
         auto seen = shots_of(t, 4);
         seen.erase(seen.begin(), seen.lower_bound(PLAYER_IN));
+        seen.erase(seen.lower_bound(TIMER_OUT + 1), seen.end());
         EXPECT_EQ(seen.size(), expected.size());
         for (const auto& [frame, list] : expected) EXPECT_EQ(seen[frame], list) << "frame " << frame;
     }
@@ -256,16 +261,22 @@ TEST_F(Stage3MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
 // The pod launcher: 96 frames of wait, the panels open a step a frame (frames 96 to 102), a pod
 // every 17 frames from frame 119, five in a batch, 63 frames of wait, the panels shut (frames
 // 250 to 255), and the cycle again: a batch every 255 frames. The body's fans open the open
-// panels once more (frame 1203), which holds the launch count for that frame. Each pod starts
-// 2048 behind the body along the long axis (where the body stands in its launch frame) at speed
-// 0, heading at 128 (nobody in play) turned by the first draw of its frame (-7..7).
-TEST_F(Stage3MidbossTables, PodsComeInBatchesOfFiveFromBehindTheBody) {
+// panels once more (frame 1203), which holds the launch count for that frame. With both units
+// gone the panels no longer shut or open, and the batches are ten: the next one 176 frames
+// after the last (frame 1384), then 329 frames later (1713), cut off when the timer runs out.
+// Each pod starts 2048 behind the body along the long axis (where the body stands in its launch
+// frame) at speed 0, heading at 128 (nobody in play) turned by the first draw of its frame
+// (-7..7).
+TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
     std::map<int, std::vector<std::uint32_t>> expected, seen;
-    for (int batch = 0; 119 + 255 * batch <= FRAMES; ++batch)
-        for (int i = 0; i < 5; ++i) {
-            int f = 119 + 255 * batch + 17 * i;
-            if (f > 1203) ++f;
-            if (f <= FRAMES) expected[f].push_back(tape().at(f).body - 0x08000000u);
+    const struct {
+        int first, pods;
+    } batches[] = {{119, 5}, {374, 5}, {629, 5}, {884, 5}, {1139, 5}, {1384, 10}, {1713, 10}};
+    for (const auto& b : batches)
+        for (int i = 0; i < b.pods; ++i) {
+            int f = b.first + 17 * i;
+            if (b.first == 1139 && f > 1203) ++f;
+            if (f < TIMER_OUT) expected[f].push_back(tape().at(f).body - 0x08000000u);
         }
     for (const auto& [frame, f] : tape())
         for (const auto& [at, motion] : f.pods) {
@@ -305,7 +316,7 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
     body.x = 0x1C00;
     arcade_byte_write(&body, ENTITY_SPEED, 8);
     std::size_t point = 0;
-    for (int f = 94; f <= FRAMES; ++f) {
+    for (int f = 94; f <= TIMER_OUT; ++f) {
         if (f != 1202) {
             reg_set_w(reg_d0, static_cast<std::uint16_t>(body.y));
             reg_set_w(reg_d1, static_cast<std::uint16_t>(body.x));
@@ -325,7 +336,7 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
         }
         expected[f] = pair_of(&body);
     }
-    for (int f = 2; f <= FRAMES; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
+    for (int f = 2; f <= TIMER_OUT; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
 }
 
 // A unit shot off (unit 1, frame 120): its ten blasts started in that frame where it stands:
@@ -410,6 +421,39 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
         if (frame == last && list.size() > 6) seen[frame].resize(6);  // the bursts follow
     }
     EXPECT_EQ(seen, expected);
+}
+
+// The leave: the timer runs out at frame 1801; from 1802 the body moves along its heading 0 at
+// speed 6 every frame; the guns go in over six frames (to 1807), and from the next frame on, the
+// first frame the body's long is 0x6A00 or more releases the scroll (signal e down); from the
+// frame after, the first one with the long (as an unsigned word) within 0x9801..0x9C00 removes
+// it. With both units gone the panels stay open.
+TEST_F(Stage3MidbossTables, ItLeavesOnceTheTimerRunsOut) {
+    const auto& t = tape();
+    EnemyEntity probe{};
+    arcade_byte_write(&probe, ENTITY_SPEED, 6);
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&probe);
+    entity_velocity();
+    const std::uint32_t step = pair_of(&probe);
+    std::uint32_t at = t.at(TIMER_OUT).body;
+    int released = 0, removed = 0;
+    for (int f = TIMER_OUT + 1; f <= FRAMES && removed == 0; ++f) {
+        at = test_support::offset_from(at, step);
+        const auto along = static_cast<std::uint16_t>(at >> 16);
+        if (released == 0 && f >= TIMER_OUT + 7 && static_cast<std::int16_t>(along) >= 0x6A00) released = f;
+        if (released != 0 && f > released && along >= 0x9801 && along <= 0x9C00) {
+            removed = f;
+            break;
+        }
+        ASSERT_EQ(t.at(f).body, at) << "frame " << f;
+        ASSERT_EQ(t.at(f).layer4.front().code, 0x1C69) << "frame " << f;
+    }
+    ASSERT_GT(released, 0);
+    ASSERT_GT(removed, 0);
+    EXPECT_EQ(t.at(released - 1).signal_e, 1);
+    EXPECT_EQ(t.at(released).signal_e, 0);
+    EXPECT_NE(t.at(removed - 1).body, 0u);
+    EXPECT_EQ(t.at(removed).body, 0u) << "removed in the frame it reached the window";
 }
 
 }  // namespace stage3_midboss_tables_test_cases
