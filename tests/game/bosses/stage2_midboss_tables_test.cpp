@@ -63,6 +63,7 @@ struct Frame {
     std::vector<Drawn> layer1, layer4, layer5;
     std::int32_t reserve = 0;
     std::uint16_t frame_mod2 = 0, game_frame = 0;
+    std::array<std::int16_t, 4> beam_box{};  // the lower entity's box: ahead, behind, to each side
 };
 
 const std::map<int, Frame>& tape() {
@@ -90,6 +91,8 @@ const std::map<int, Frame>& tape() {
             if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             f.body = pair_of(sc.entity(0));
             f.reserve = static_cast<std::int32_t>(arcade_long_read(sc.entity(1), 28));
+            const EnemyEntity& lower = *sc.entity(1);
+            f.beam_box = {lower.hit_up, lower.hit_down, lower.hit_right, lower.hit_left};
         });
         s.add_probe([](EnemyScenario& sc, int frame) {
             g_scroll_line = frame + 1 == HIGH_LAYER_FRAME ? 300 : 100;
@@ -134,7 +137,8 @@ protected:
 };
 
 // The beam: 96 frames of wait, then a step of 4 every second frame from frame 98 to full length
-// (92) at frame 142; the first volley 17 frames later, then one every 17 frames (16 - rank / 4
+// (92) at frame 142, its box growing with it (ahead -0x600, behind 0xE00 + 0x40 a step, each
+// side 0x900 + 0x40 a step up to 0xD80); the first volley 17 frames later, then one every 17 frames (16 - rank / 4
 // with rank 0), ten in all (the second beam's from frame 725); 80 frames of wait for the next beam start as it retracts, a step every
 // second frame from frame 314 to 0 at frame 358. Each volley: twelve type-19 bullets at speed -2,
 // bullet i at the aim from 0x800 below the body (straight below: 128) plus 8 times its draw of
@@ -145,6 +149,9 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
     } beam[] = {{97, 0}, {98, 4}, {100, 8}, {141, 88}, {142, 92}, {313, 92}, {314, 88}, {356, 4}, {358, 0}, {600, 0}};
     for (const auto& b : beam) {
         SCOPED_TRACE(b.frame);
+        const int k = b.index / 4;
+        const std::int16_t side = static_cast<std::int16_t>(std::min(0x900 + 0x40 * k, 0xD80));
+        EXPECT_EQ(at(b.frame).beam_box, (std::array<std::int16_t, 4>{-0x600, static_cast<std::int16_t>(0xE00 + 0x40 * k), side, side}));
         ASSERT_GE(at(b.frame).layer1.size(), 2u);
         EXPECT_EQ(at(b.frame).layer1[1],
                   drawn_at(halves(BODY, -0x1C00, -0xE00), static_cast<std::uint16_t>(0x1B87 + b.index / 4), 0x1670, 23));
