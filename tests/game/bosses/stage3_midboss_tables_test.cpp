@@ -456,4 +456,57 @@ TEST_F(Stage3MidbossTables, ItLeavesOnceTheTimerRunsOut) {
     EXPECT_EQ(t.at(removed).body, 0u) << "removed in the frame it reached the window";
 }
 
+// With player 1 in play off to one side (0x1000, 0x0800), each unit aims on its own, in 64 steps
+// from its draw position (its place + its draw offset) at the player: attack a once, when its
+// guns are out (frame 228, from where the units stood the frame before), for all its volleys;
+// attack b anew at each volley.
+TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
+    constexpr std::uint16_t SIDE_LONG = 0x1000, SIDE_SHORT = 0x0800;
+    std::map<int, Frame> t;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200)
+            .player1(SIDE_LONG, SIDE_SHORT)
+            .player2_out()
+            .objects()
+            .record();
+        s.add_pass_probe([&t](EnemyScenario& sc, int frame) {
+            Frame& f = t[frame];
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) f.shots.push_back(b);
+            sc.bullets_empty();
+            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            f.unit1 = pair_of(sc.entity(1));
+            f.unit2 = pair_of(sc.entity(2));
+        });
+        s.run(560);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+    }
+    const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
+        const std::uint32_t from = offset_from(unit, offset);
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(from >> 16));
+        reg_set_w(reg_d1, static_cast<std::uint16_t>(from));
+        reg_set_w(reg_d2, SIDE_LONG);
+        reg_set_w(reg_d3, SIDE_SHORT);
+        direction_between();
+        return static_cast<int>(reg_w(reg_d1) & 63);
+    };
+    const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
+    EXPECT_NE(a1, a2) << "the units aim apart";
+    std::map<int, std::vector<Shot>> fans, doubles;
+    for (const int f : {245, 278, 311, 344, 377, 410}) {
+        fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, a1, t.at(f).speed_bonus);
+        fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, a2, t.at(f).speed_bonus);
+    }
+    for (const int f : {519, 548})
+        for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
+            for (const int side : {-2, 2})
+                doubles[f].push_back(shot(3, 8, 4 * aim64(unit, offset) + side, offset_from(unit, offset), t.at(f).speed_bonus));
+    EXPECT_EQ(shots_of(t, 4), fans);
+    EXPECT_EQ(shots_of(t, 3), doubles);
+}
+
 }  // namespace stage3_midboss_tables_test_cases
