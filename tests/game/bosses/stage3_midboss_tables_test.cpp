@@ -63,6 +63,7 @@ struct Frame {
     std::vector<std::pair<std::uint32_t, std::uint16_t>> pods;
     std::uint16_t cursor = 0;  // the random cursor after the frame
     std::uint16_t signal_e = 0;
+    std::vector<Drawn> layer5;
 };
 
 std::map<int, Frame> record(bool ivory) {
@@ -83,6 +84,7 @@ std::map<int, Frame> record(bool ivory) {
                 if (b.frame == frame) f.shots.push_back(b);
             sc.bullets_empty();  // room for every fan: the bench keeps what was fired
             f.layer4 = test_support::queued(SpriteCategory::layer4);
+            f.layer5 = test_support::queued(SpriteCategory::layer5);
             f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
             for (const auto& r : sc.requests)
                 if (r.frame == frame && r.kind == POD) f.pods.push_back({pair_of(static_cast<std::int16_t>(r.state[0]), static_cast<std::int16_t>(r.state[1])), r.state[2]});
@@ -266,7 +268,7 @@ TEST_F(Stage3MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
 // after the last (frame 1384), then 329 frames later (1713), cut off when the timer runs out.
 // Each pod starts 2048 behind the body along the long axis (where the body stands in its launch
 // frame) at speed 0, heading at 128 (nobody in play) turned by the first draw of its frame
-// (-7..7).
+// (-7..7). They are drawn on layer 5 in palette 10 with their 16 frame codes from 0x1C8B.
 TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
     std::map<int, std::vector<std::uint32_t>> expected, seen;
     const struct {
@@ -286,6 +288,14 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
                 EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
         }
     EXPECT_EQ(seen, expected);
+    // The pods are drawn on layer 5 in their palette 10, their 16 frame codes from 0x1C8B.
+    std::map<std::uint16_t, int> pod_codes;
+    for (const auto& [frame, f] : tape())
+        for (const Drawn& d : f.layer5)
+            if ((d.palette & 0x1F) == 10) ++pod_codes[d.code];
+    ASSERT_EQ(pod_codes.size(), 16u);
+    EXPECT_EQ(pod_codes.begin()->first, 0x1C8B);
+    EXPECT_EQ(pod_codes.rbegin()->first, 0x1C9A);
     const struct {
         int frame, panel;
     } panels[] = {{95, 0}, {96, 4}, {101, 24}, {102, 28}, {249, 28}, {250, 24}, {254, 8}, {255, 0}, {350, 0}, {351, 4}, {357, 28}};
