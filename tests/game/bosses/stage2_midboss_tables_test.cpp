@@ -23,6 +23,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
+#include "game/play/rank.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -350,6 +351,41 @@ TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
                             static_cast<std::uint8_t>(e[4]), static_cast<std::uint8_t>(e[5]), static_cast<std::uint8_t>(e[7]), 16, 0,
                             0, static_cast<std::uint16_t>(e[6])});
     EXPECT_EQ(started, expected);
+}
+
+// Under rank 192 (a sixteenth 12, five sixteenths 60) the beam volleys come every 14 frames
+// (16 - 12 / 4, reloaded at each volley; the first still 16 frames after full length), and the
+// wait for the next beam is 20 frames (80 - 60): its first step at frame 577.
+TEST_F(Stage2MidbossTables, TheRankQuickensTheBeam) {
+    std::vector<int> volleys;
+    std::map<int, std::uint16_t> beam_code;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
+            .player1(PLAYER_LONG, PLAYER_SHORT)
+            .player2_out()
+            .rank(192)
+            .record();
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame && b.type == 19 && (volleys.empty() || volleys.back() != frame)) volleys.push_back(frame);
+            sc.bullets_empty();
+            const auto drawn = test_support::queued(SpriteCategory::layer1);
+            if (drawn.size() > 1) beam_code[frame] = drawn[1].code;
+            sprite_lists_reset();
+        });
+        s.run(580);
+        g_enemy_signal_0 = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+        rank_clear();
+    }
+    std::vector<int> expected;
+    for (int v = 0; v < 10; ++v) expected.push_back(159 + 14 * v);
+    EXPECT_EQ(volleys, expected);
+    EXPECT_EQ(beam_code.at(576), 0x1B87);
+    EXPECT_EQ(beam_code.at(577), 0x1B88);
 }
 
 }  // namespace stage2_midboss_tables_test_cases
