@@ -1,0 +1,522 @@
+// The third stage's mid-boss through its whole fight, against tables worked out from its rules:
+// one recorded run per edition (the Ivory Crown edition's where its values differ), nobody in
+// play until frame 1200 (so the units aim at 64-step 32), then player 1 at (0x1000, 0x1C00):
+// the entry ends at frame 93 (384 a frame to past long 15360, then 9 less after each move), the
+// attacks a, b, a, b follow with every bullet on its frame, the timer blows the units off at
+// frame 1201 and the body's fans follow; where each part is drawn; the hit points at the start
+// and after a known hit.
+#include "game/bosses/stage3_midboss.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects_tables.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
+#include "game/enemies/enemies.hpp"
+#include "game/play/motion.hpp"
+#include "game/runtime/registers.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
+
+namespace stage3_midboss_tables_test_cases {
+
+using test_support::aim;
+using test_support::constant;
+using test_support::Drawn;
+using test_support::drawn_at;
+using test_support::EnemyScenario;
+using test_support::fired_speed;
+using test_support::offset_from;
+using test_support::pair_of;
+using test_support::ScenarioBullet;
+
+constexpr std::uint8_t MIDBOSS = 18, POD = 19;
+constexpr int FRAMES = 2000, PLAYER_IN = 1200, HIT_FRAME = 150;
+// The timer runs out in this frame: the leave follows.
+constexpr int TIMER_OUT = 1801;
+constexpr std::int16_t HIT = 1000;
+constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
+// The units' draw offsets.
+constexpr std::uint32_t UNIT1_OFFSET = 0xE8000200, UNIT2_OFFSET = 0xE7FFFE00;
+
+struct Frame {
+    std::vector<ScenarioBullet> shots;
+    std::uint32_t body = 0, unit1 = 0, unit2 = 0;
+    std::vector<Drawn> layer4;
+    std::int32_t hit_points = 0;
+    int speed_bonus = 0;  // the game's bullet speed bonuses as the frame fired
+    // The pods requested in the frame: where they start, their motion word (direction, speed).
+    std::vector<std::pair<std::uint32_t, std::uint16_t>> pods;
+    std::uint16_t cursor = 0;  // the random cursor after the frame
+    std::uint16_t signal_e = 0;
+    std::vector<Drawn> layer5;
+};
+
+std::map<int, Frame> record(bool ivory) {
+    test_support::midboss_bench_start_fresh_rank();
+#if !EMBER_EDITION
+    g_ivory_crown_active = ivory ? 1 : 0;
+#else
+    (void)ivory;
+#endif
+    std::map<int, Frame> out;
+    {
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects().record();
+        s.damage(HIT_FRAME, 0, HIT);
+        s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
+            Frame& f = out[frame];
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) f.shots.push_back(b);
+            sc.bullets_empty();  // room for every fan: the bench keeps what was fired
+            f.layer4 = test_support::queued(SpriteCategory::layer4);
+            f.layer5 = test_support::queued(SpriteCategory::layer5);
+            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            for (const auto& r : sc.requests)
+                if (r.frame == frame && r.kind == POD) f.pods.push_back({pair_of(static_cast<std::int16_t>(r.state[0]), static_cast<std::int16_t>(r.state[1])), r.state[2]});
+            if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            f.body = pair_of(sc.entity(0));
+            f.unit1 = pair_of(sc.entity(1));
+            f.unit2 = pair_of(sc.entity(2));
+            f.hit_points = static_cast<std::int32_t>(arcade_long_read(sc.slot(), S3MB_HIT_POINTS));
+        });
+        s.add_probe([&out](EnemyScenario& sc, int frame) {
+            out[frame].cursor = rng_cursor;
+            out[frame].signal_e = g_enemy_signal_e;
+            if (frame == PLAYER_IN - 1) sc.player1(PLAYER_LONG, PLAYER_SHORT);
+        });
+        s.run(FRAMES);
+    }
+    g_enemy_signal_4 = g_enemy_signal_e = 0;
+    g_scroll_line = 0;
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    return out;
+}
+const std::map<int, Frame>& tape(bool ivory = false) {
+    static const std::map<int, Frame> plain = record(false);
+    if (!ivory) return plain;
+    static const std::map<int, Frame> crown = record(true);
+    return crown;
+}
+
+struct Shot {
+    std::uint16_t type;
+    int speed;
+    std::uint8_t direction;
+    std::uint32_t origin;
+    bool operator==(const Shot& o) const {
+        return type == o.type && speed == o.speed && direction == o.direction && origin == o.origin;
+    }
+};
+void PrintTo(const Shot& s, std::ostream* os) {
+    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin << "}";
+}
+Shot shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin, int bonus) {
+    return {type, fired_speed(speed_word, type, bonus), static_cast<std::uint8_t>(direction), origin};
+}
+// The shots of `type` of every frame that fired some.
+std::map<int, std::vector<Shot>> shots_of(const std::map<int, Frame>& t, std::uint16_t type) {
+    std::map<int, std::vector<Shot>> out;
+    for (const auto& [frame, f] : t)
+        for (const auto& b : f.shots)
+            if (b.type == type) out[frame].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+    return out;
+}
+
+// Attack a's fan from a unit standing at `unit` (where it stood before this frame's move): seven
+// (-4, 4) bullets at the 64-step aim - 12 to aim + 12 by 4, each from the unit + the 2CC ring
+// offset of its direction + the unit's draw offset (one 32-bit sum).
+void fan7(std::vector<Shot>& out, std::uint32_t unit, std::uint32_t draw_offset, int aim64, int bonus) {
+    for (int i = -12; i <= 12; i += 4) {
+        const int d = (aim64 + i) & 63;
+        const CoordOffset& o = g_direction64_offsets_2CC[d];
+        out.push_back(shot(4, -4, 4 * d, offset_from(unit, constant(o.y, o.x) + draw_offset), bonus));
+    }
+}
+
+class Stage3MidbossTables : public testing::Test {
+protected:
+    void SetUp() override { (void)tape(); }
+};
+
+// Attack a, twice: the first waits its 128 frames after the entry (frames 94 to 221), slides the
+// guns out a step a frame (222 to 228), aims, and fires 16 frames on and then every 33 frames (32
+// - rank, rank 0; 48 - rank in the Ivory Crown edition: every 49), six volleys from each unit;
+// the second starts as the first attack b has retracted (frame 778) without the wait. Attack b,
+// twice: its guns out in 7 frames, its first volley 64 frames on, then every 29 and (the second
+// attack b) every 25 frames, eight volleys: from each unit (8, 3) bullets at 4 x aim - 2 and
+// 4 x aim + 2 from the unit + its draw offset. Each retraction waits 32 frames after the last
+// volley and shuts the guns a step a frame.
+TEST_F(Stage3MidbossTables, TheUnitsAttacksFireEveryVolleyOnItsFrame) {
+    struct Case {
+        bool ivory;
+        std::vector<int> a_frames, b_frames;
+    };
+    std::vector<Case> cases{{false,
+                             {245, 278, 311, 344, 377, 410, 784, 817, 850, 883, 916, 949},
+                             {519, 548, 577, 606, 635, 664, 693, 722, 1058, 1083, 1108, 1133, 1158, 1183}}};
+#if !EMBER_EDITION
+    cases.push_back({true, {245, 294, 343, 392, 441, 490}, {}});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
+        const auto& t = tape(c.ivory);
+        std::map<int, std::vector<Shot>> fans, doubles;
+        for (const int f : c.a_frames) {
+            fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, 32, t.at(f).speed_bonus);
+            fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, 32, t.at(f).speed_bonus);
+        }
+        for (const int f : c.b_frames)
+            for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
+                for (const int side : {-2, 2}) doubles[f].push_back(shot(3, 8, 4 * 32 + side, offset_from(unit, offset), t.at(f).speed_bonus));
+        auto seen_fans = shots_of(t, 4), seen_doubles = shots_of(t, 3);
+        if (c.ivory) {  // the first attack a alone
+            seen_fans.erase(seen_fans.upper_bound(500), seen_fans.end());
+            seen_doubles.clear();
+        } else {
+            seen_fans.erase(seen_fans.lower_bound(PLAYER_IN), seen_fans.end());
+        }
+        EXPECT_EQ(seen_fans, fans);
+        EXPECT_EQ(seen_doubles, doubles);
+    }
+}
+
+// The timer blows both units off at frame 1201 (600 left); the running attack gives way at
+// once (1202) and the body's fans start: 8 frames of wait from frame 1203, then every 17 frames
+// (16 - rank / 4; 18 - rank / 4 in the Ivory Crown edition: every 19). Each fan: 9 (7, 4)
+// bullets from the aim at the player - 32 by 8 (Ivory Crown: 13 (4, 4) bullets from the aim -
+// 48), each from the body + the 432 ring offset of its direction + (-0xA00, 0) (one 32-bit sum).
+TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
+    struct Case {
+        bool ivory;
+        int every, count, speed, spread;
+    };
+    std::vector<Case> cases{{false, 17, 9, 7, 32}};
+#if !EMBER_EDITION
+    cases.push_back({true, 19, 13, 4, 48});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
+        const auto& t = tape(c.ivory);
+        std::map<int, std::vector<Shot>> expected;
+        for (int f = 1211; f < TIMER_OUT; f += c.every) {
+            const std::uint32_t body = t.at(f).body;
+            int d = aim(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
+            for (int i = 0; i < c.count; ++i, d += 8) {
+                const int dir = d & 0xFF;
+                const CoordOffset& o = g_direction64_offsets_432[((dir + 2) / 4) & 63];
+                expected[f].push_back(shot(4, c.speed, dir, offset_from(body, constant(o.y, o.x) + 0xF6000000u), t.at(f).speed_bonus));
+            }
+        }
+        auto seen = shots_of(t, 4);
+        seen.erase(seen.begin(), seen.lower_bound(PLAYER_IN));
+        seen.erase(seen.lower_bound(TIMER_OUT + 1), seen.end());
+        EXPECT_EQ(seen.size(), expected.size());
+        for (const auto& [frame, list] : expected) EXPECT_EQ(seen[frame], list) << "frame " << frame;
+    }
+}
+
+// Every part drawn on layer 4, in order, in a frame of the entry (20) and one of attack a's
+// volleys with the panels open (240): the body (0x1C62 + panel frame / 4) at its pair less
+// 0x0DFF0F00, size 0x0E78, palette 0x12; each unit's frame (unit 1 0x1C6B, unit 2 0x1C7B, + the
+// side animation / 4, 4 more each frame over 8) at its pair less 0x0FFF0700, size 0x1038, palette
+// 0x13, and its gun (unit 1 0x1C73, unit 2 0x1C83, + gun frame / 4) at its pair less 0x21FF0500
+// (unit 1) or 0x21FF0900 (unit 2), size 0x0E38, palette 0x12. The hit points: 30720 from the
+// start, 1000 less after a hit of 1000 (frame 150), the body flashing 0x1F in that frame.
+TEST_F(Stage3MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
+    const struct {
+        int frame, panel, gun;
+    } rows[] = {{20, 0, 0}, {240, 28, 28}, {HIT_FRAME, 28, 0}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.frame);
+        const Frame& f = tape().at(r.frame);
+        const auto animation = static_cast<std::uint16_t>(((4 * r.frame) & 0x1F) / 4);
+        const std::vector<Drawn> expected{
+            drawn_at(f.body - 0x0DFF0F00u, static_cast<std::uint16_t>(0x1C62 + r.panel / 4), 0x0E78,
+                     r.frame == HIT_FRAME ? 0x1F : 0x12),
+            drawn_at(f.unit1 - 0x0FFF0700u, static_cast<std::uint16_t>(0x1C6B + animation), 0x1038, 0x13),
+            drawn_at(f.unit1 - 0x21FF0500u, static_cast<std::uint16_t>(0x1C73 + r.gun / 4), 0x0E38, 0x12),
+            drawn_at(f.unit2 - 0x0FFF0700u, static_cast<std::uint16_t>(0x1C7B + animation), 0x1038, 0x13),
+            drawn_at(f.unit2 - 0x21FF0900u, static_cast<std::uint16_t>(0x1C83 + r.gun / 4), 0x0E38, 0x12)};
+        EXPECT_EQ(f.layer4, expected);
+    }
+    EXPECT_EQ(tape().at(HIT_FRAME - 1).hit_points, 30720);
+    EXPECT_EQ(tape().at(HIT_FRAME).hit_points, 30720 - HIT);
+}
+
+// The pod launcher: 96 frames of wait, the panels open a step a frame (frames 96 to 102), a pod
+// every 17 frames from frame 119, five in a batch, 63 frames of wait, the panels shut (frames
+// 250 to 255), and the cycle again: a batch every 255 frames. The body's fans open the open
+// panels once more (frame 1203), which holds the launch count for that frame. With both units
+// gone the panels no longer shut or open, and the batches are ten: the next one 176 frames
+// after the last (frame 1384), then 329 frames later (1713), cut off when the timer runs out.
+// Each pod starts 2048 behind the body along the long axis (where the body stands in its launch
+// frame) at speed 0, heading at 128 (nobody in play) turned by the first draw of its frame
+// (-7..7). They are drawn on layer 5 in palette 10 with their 16 frame codes from 0x1C8B.
+TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
+    std::map<int, std::vector<std::uint32_t>> expected, seen;
+    const struct {
+        int first, pods;
+    } batches[] = {{119, 5}, {374, 5}, {629, 5}, {884, 5}, {1139, 5}, {1384, 10}, {1713, 10}};
+    for (const auto& b : batches)
+        for (int i = 0; i < b.pods; ++i) {
+            int f = b.first + 17 * i;
+            if (b.first == 1139 && f > 1203) ++f;
+            if (f < TIMER_OUT) expected[f].push_back(tape().at(f).body - 0x08000000u);
+        }
+    for (const auto& [frame, f] : tape())
+        for (const auto& [at, motion] : f.pods) {
+            seen[frame].push_back(at);
+            EXPECT_EQ(motion >> 8, 0) << frame;
+            if (frame < PLAYER_IN)
+                EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
+        }
+    EXPECT_EQ(seen, expected);
+    // The pods are drawn on layer 5 in their palette 10, their 16 frame codes from 0x1C8B.
+    std::map<std::uint16_t, int> pod_codes;
+    for (const auto& [frame, f] : tape())
+        for (const Drawn& d : f.layer5)
+            if ((d.palette & 0x1F) == 10) ++pod_codes[d.code];
+    ASSERT_EQ(pod_codes.size(), 16u);
+    EXPECT_EQ(pod_codes.begin()->first, 0x1C8B);
+    EXPECT_EQ(pod_codes.rbegin()->first, 0x1C9A);
+    const struct {
+        int frame, panel;
+    } panels[] = {{95, 0}, {96, 4}, {101, 24}, {102, 28}, {249, 28}, {250, 24}, {254, 8}, {255, 0}, {350, 0}, {351, 4}, {357, 28}};
+    for (const auto& p : panels) {
+        ASSERT_FALSE(tape().at(p.frame).layer4.empty());
+        EXPECT_EQ(tape().at(p.frame).layer4.front().code, 0x1C62 + p.panel / 4) << p.frame;
+    }
+}
+
+// The body's path. The entry: from long -4096, 384 a frame until past 15360 (frame 51), then 9
+// less after each move until the speed is spent (frame 93, long 23489). From then on every frame
+// of the attacks and the body's fans drifts it (but the frame the units' loss ends the running
+// attack, 1202): a 64-step turn of one step from its heading (0 at first) toward its drift point,
+// a move at speed 8 along it, and the next point once within 256 of it; the points (0x6800,
+// 0x2800), (0x6400, 0x2200), (0x6600, 0x1600), (0x6200, 0x1000) in turn.
+TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
+    std::map<int, std::uint32_t> expected;
+    int speed = 384, y = -4096;
+    for (int f = 1; f <= 93; ++f) {
+        y += speed;
+        if (y > 15360) speed -= 9;
+        expected[f] = pair_of(static_cast<std::int16_t>(y), 0x1C00);
+    }
+    EXPECT_EQ(expected[93], pair_of(23489, 0x1C00));
+    const std::int16_t points[4][2] = {{0x6800, 0x2800}, {0x6400, 0x2200}, {0x6600, 0x1600}, {0x6200, 0x1000}};
+    EnemyEntity body{};
+    body.y = 23489;
+    body.x = 0x1C00;
+    arcade_byte_write(&body, ENTITY_SPEED, 8);
+    std::size_t point = 0;
+    for (int f = 94; f <= TIMER_OUT; ++f) {
+        if (f != 1202) {
+            reg_set_w(reg_d0, static_cast<std::uint16_t>(body.y));
+            reg_set_w(reg_d1, static_cast<std::uint16_t>(body.x));
+            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
+            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
+            direction_between();
+            reg_set_w(reg_d1, reg_w(reg_d1));
+            reg_set_w(reg_d0, arcade_byte_read(&body, ENTITY_DIRECTION));
+            direction_turn_toward();
+            arcade_byte_write(&body, ENTITY_DIRECTION, reg_b(reg_d0));
+            reg_a6 = reinterpret_cast<std::uint8_t*>(&body);
+            entity_velocity();
+            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
+            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
+            entity_distance_to();
+            if (reg_w(reg_d0) <= 256) point = (point + 1) & 3;
+        }
+        expected[f] = pair_of(&body);
+    }
+    for (int f = 2; f <= TIMER_OUT; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
+}
+
+// A unit shot off (unit 1, frame 120): its ten blasts started in that frame where it stands:
+// start delay, kind, attribute, start offset and drift (direction, speed) from its list; drawn at
+// priority 16, no debris.
+TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
+    constexpr int SHOT = 120;
+    std::vector<test_support::StartedBlast> started;
+    std::uint32_t unit = 0;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
+        s.damage(SHOT, 1, 16385);
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (frame == SHOT - 1) explosions_clear();
+            if (frame != SHOT) return;
+            started = test_support::started_blasts();
+            unit = pair_of(sc.entity(1));
+        });
+        s.run(SHOT);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+    }
+    const int list[10][6] = {{0, 135, 0, 0, 512, 0},          {1, 130, 0, 0, 512, 0x0730},
+                             {1, 135, 64, -1536, -512, 0},    {0, 130, 0, -4608, 0, 0x08C0},
+                             {2, 133, 0, -2048, 512, 0},      {1, 130, 0, -1536, 512, 0x0750},
+                             {0, 135, 0, -4096, 0, 0},        {1, 130, 64, -1024, -512, 0x08D0},
+                             {0, 133, 64, -6144, -512, 0},    {1, 130, 64, -5120, -512, 0x0740}};
+    std::vector<test_support::StartedBlast> expected;
+    for (const auto& e : list)
+        expected.push_back({static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
+                            static_cast<std::uint8_t>(e[5] & 0xFF), static_cast<std::uint8_t>(e[5] >> 8),
+                            static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
+    EXPECT_EQ(started, expected);
+}
+
+// The dying: the hit points down past 10240 at frame 150 (the units blown off), the killing hit
+// at 151. Twelve timed blasts 9 frames apart from frame 160, one a frame, the six of the list in
+// turn twice (kinds 8, 133, 141, 8 mirrored, 133, 141 at their start offsets), each at the body
+// drifting at direction 32, speed 4 and taking that drift (direction byte 128, speed 4); 16
+// frames after the last (frame 275) the final blow's six from its list (start delay, kind,
+// attribute, start offset), before its two bursts. All drawn at priority 16, no debris.
+TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
+    constexpr int BLOW = 150, KILL = 151;
+    std::map<int, std::vector<test_support::StartedBlast>> started;
+    std::map<int, std::uint32_t> body;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
+        s.damage(BLOW, 0, 32767).damage(KILL, 0, 1);
+        s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            if (frame > KILL) started[frame] = test_support::started_blasts();
+            explosions_clear();
+            if (sc.removal_frame() == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
+        });
+        s.run(KILL + 130);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+        fades_reset();
+    }
+    const int timed[6][4] = {{8, 0, 2048, 1024}, {133, 0, 0, 512}, {141, 0, -2048, 0},
+                             {8, 64, -4096, -1024}, {133, 0, -6144, -1024}, {141, 0, -6144, 2048}};
+    std::map<int, std::vector<test_support::StartedBlast>> expected;
+    for (int m = 0; m < 12; ++m) {
+        const int f = KILL + 9 + 9 * m;
+        const auto& e = timed[m % 6];
+        expected[f].push_back({static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
+                               static_cast<std::uint8_t>(e[1]), 16, 0, 0, 0});
+    }
+    const int final_blow[6][5] = {{2, 8, 0, 2048, 1024}, {4, 133, 0, 0, 512}, {0, 141, 0, -2048, 0},
+                                  {6, 8, 64, -4096, -1024}, {8, 133, 0, -6144, -1024}, {10, 141, 0, -6144, 2048}};
+    const int last = KILL + 124;
+    for (const auto& e : final_blow)
+        expected[last].push_back({static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
+                                  constant(e[3], e[4]), 0, 0, static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
+    std::map<int, std::vector<test_support::StartedBlast>> seen;
+    for (const auto& [frame, list] : started) {
+        if (list.empty()) continue;
+        seen[frame] = list;
+        if (frame == last && list.size() > 6) seen[frame].resize(6);  // the bursts follow
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// The leave: the timer runs out at frame 1801; from 1802 the body moves along its heading 0 at
+// speed 6 every frame; the guns go in over six frames (to 1807), and from the next frame on, the
+// first frame the body's long is 0x6A00 or more releases the scroll (signal e down); from the
+// frame after, the first one with the long (as an unsigned word) within 0x9801..0x9C00 removes
+// it. With both units gone the panels stay open.
+TEST_F(Stage3MidbossTables, ItLeavesOnceTheTimerRunsOut) {
+    const auto& t = tape();
+    EnemyEntity probe{};
+    arcade_byte_write(&probe, ENTITY_SPEED, 6);
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&probe);
+    entity_velocity();
+    const std::uint32_t step = pair_of(&probe);
+    std::uint32_t at = t.at(TIMER_OUT).body;
+    int released = 0, removed = 0;
+    for (int f = TIMER_OUT + 1; f <= FRAMES && removed == 0; ++f) {
+        at = test_support::offset_from(at, step);
+        const auto along = static_cast<std::uint16_t>(at >> 16);
+        if (released == 0 && f >= TIMER_OUT + 7 && static_cast<std::int16_t>(along) >= 0x6A00) released = f;
+        if (released != 0 && f > released && along >= 0x9801 && along <= 0x9C00) {
+            removed = f;
+            break;
+        }
+        ASSERT_EQ(t.at(f).body, at) << "frame " << f;
+        ASSERT_EQ(t.at(f).layer4.front().code, 0x1C69) << "frame " << f;
+    }
+    ASSERT_GT(released, 0);
+    ASSERT_GT(removed, 0);
+    EXPECT_EQ(t.at(released - 1).signal_e, 1);
+    EXPECT_EQ(t.at(released).signal_e, 0);
+    EXPECT_NE(t.at(removed - 1).body, 0u);
+    EXPECT_EQ(t.at(removed).body, 0u) << "removed in the frame it reached the window";
+}
+
+// With player 1 in play off to one side (0x1000, 0x0800), each unit aims on its own, in 64 steps
+// from its draw position (its place + its draw offset) at the player: attack a once, when its
+// guns are out (frame 228, from where the units stood the frame before), for all its volleys;
+// attack b anew at each volley.
+TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
+    constexpr std::uint16_t SIDE_LONG = 0x1000, SIDE_SHORT = 0x0800;
+    std::map<int, Frame> t;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200)
+            .player1(SIDE_LONG, SIDE_SHORT)
+            .player2_out()
+            .objects()
+            .record();
+        s.add_pass_probe([&t](EnemyScenario& sc, int frame) {
+            Frame& f = t[frame];
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) f.shots.push_back(b);
+            sc.bullets_empty();
+            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            f.unit1 = pair_of(sc.entity(1));
+            f.unit2 = pair_of(sc.entity(2));
+        });
+        s.run(560);
+        g_enemy_signal_4 = g_enemy_signal_e = 0;
+        g_scroll_line = 0;
+    }
+    const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
+        const std::uint32_t from = offset_from(unit, offset);
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(from >> 16));
+        reg_set_w(reg_d1, static_cast<std::uint16_t>(from));
+        reg_set_w(reg_d2, SIDE_LONG);
+        reg_set_w(reg_d3, SIDE_SHORT);
+        direction_between();
+        return static_cast<int>(reg_w(reg_d1) & 63);
+    };
+    const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
+    EXPECT_NE(a1, a2) << "the units aim apart";
+    std::map<int, std::vector<Shot>> fans, doubles;
+    for (const int f : {245, 278, 311, 344, 377, 410}) {
+        fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, a1, t.at(f).speed_bonus);
+        fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, a2, t.at(f).speed_bonus);
+    }
+    for (const int f : {519, 548})
+        for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
+            for (const int side : {-2, 2})
+                doubles[f].push_back(shot(3, 8, 4 * aim64(unit, offset) + side, offset_from(unit, offset), t.at(f).speed_bonus));
+    EXPECT_EQ(shots_of(t, 4), fans);
+    EXPECT_EQ(shots_of(t, 3), doubles);
+}
+
+}  // namespace stage3_midboss_tables_test_cases
