@@ -40,6 +40,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/support/game_fixture.hpp"
+#include "tests/game/support/replay_part.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace replay_snapshot_test_cases {
@@ -72,20 +73,6 @@ std::array<std::uint8_t, TASK_STATE_BYTES> running_tasks() {
     std::array<std::uint8_t, TASK_STATE_BYTES> tasks{};
     pc_tasks_capture(tasks);
     return tasks;
-}
-
-// The least a replay part of player 1 holds, in a snapshot otherwise zero: both player slots set
-// up, and player 1's record as a ship lost before the part leaves it at its continue (power style
-// 2, the level links of its ship).
-void player1_at_its_continue(std::uint8_t* s) {
-    for (std::uint16_t side = 0; side < 2; ++side) {
-        std::uint8_t* slot = s + PLAYER_SLOTS + side * PLAYER_SLOT_RECORD_BYTES;
-        arcade_word_write(slot, offsetof(PlayerSlot, task_type), static_cast<std::uint16_t>(2 + side));
-        arcade_word_write(slot, offsetof(PlayerSlot, side), side);
-    }
-    arcade_word_write(s + PLAYER1_RECORD, pr::power_style, 2);
-    arcade_long_write(s, LEVEL_LINKS, packed(&player_shot_levels[0]));
-    arcade_long_write(s, LEVEL_LINKS + 4, packed(&player_laser_levels[0]));
 }
 
 // The whole run state that a quick savestate holds, as bytes: the digest of every global the
@@ -329,15 +316,16 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
     replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
-    player1_at_its_continue(pc_replay + REPLAY_IMAGE_SNAPSHOT);
+    test_support::replay_part_of_player1(pc_replay + REPLAY_IMAGE_SNAPSHOT, 2);
     replay_file_image_make();
     EXPECT_TRUE(replay_file_image_check(g_replay_file_loaded)) << "the image without the code passes";
     std::uint8_t* const field = pc_replay + REPLAY_IMAGE_SNAPSHOT + SHOTS + 30;
     const std::uint8_t code[4] = {4 * 135 & 0xFF, 4 * 135 >> 8, CODE_MARK, CODE_TABLE};
     std::memcpy(field, code, sizeof code);
     replay_file_image_make();
-    EXPECT_EQ(replay_snapshot_checksum(pc_replay + REPLAY_IMAGE_SNAPSHOT),
-              replay_image_stored_checksum(g_replay_file_loaded));
+    Snapshot encoded(pc_replay + REPLAY_IMAGE_SNAPSHOT, pc_replay + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+    replay_snapshot_pointers_encode(encoded.data());
+    EXPECT_EQ(replay_snapshot_checksum(encoded.data()), replay_image_stored_checksum(g_replay_file_loaded));
     EXPECT_FALSE(replay_file_image_check(g_replay_file_loaded));
     std::memset(pc_replay, 0x5A, sizeof pc_replay);
     EXPECT_FALSE(replay_file_adopt());
