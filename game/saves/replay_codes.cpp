@@ -2,10 +2,12 @@
 // score cells: where they stand, how a link is coded and decoded, and the checks that a file's
 // links name only targets of their fields before the game follows them.
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/play/game_task.hpp"
 #include "game/play/laser_tables.hpp"
 #include "game/play/options.hpp"
 #include "game/play/player_lasers.hpp"
@@ -14,6 +16,7 @@
 #include "game/play/pickups.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/saves/replay.hpp"
 #include "game/saves/replay_snapshot.hpp"
 #include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -351,9 +354,9 @@ constexpr std::uint16_t power_last = 8;
 
 bool power_valid(std::uint16_t power) { return power <= power_last && power % 2 == 0; }
 
+// The ship rules: what the update of a ship reads through its record.
 bool ship_fits(const std::uint8_t* snapshot, std::size_t side) {
     const std::uint8_t* record = snapshot + player_records[side];
-    if (!(arcade_word_read(record, pr::flags) & PLAYER_IN_PLAY)) return true;
     const std::uint16_t style = arcade_word_read(record, pr::power_style);
     if (arcade_word_read(record, pr::ship_type) > ship_type_last || (style != 2 && style != 4 && style != 6) ||
         !power_valid(arcade_word_read(record, pr::shot_power)) || !power_valid(arcade_word_read(record, pr::laser_power)))
@@ -412,20 +415,90 @@ bool bomb_parts_fit(const std::uint8_t* parts) {
     return true;
 }
 
-bool play_state_fits(const std::uint8_t* snapshot) {
-    for (std::size_t side = 0; side < 2; ++side)
-        if (!ship_fits(snapshot, side)) return false;
+// One side as play starts from a snapshot: its record's flags, its option set's, its player
+// slot, and whether the frame step runs its player task as a ship (the task has had its first
+// call, so every frame runs the update on the record whatever the record's flags say).
+struct Side {
+    std::uint16_t flags;
+    bool options_active;
+    bool runs;
+    const std::uint8_t* slot;
+    bool in_play() const { return (flags & PLAYER_IN_PLAY) != 0; }
+    bool destroyed() const { return (flags & PLAYER_DESTROYED_FLAG) != 0; }
+    bool names_task() const { return arcade_long_read(slot, offsetof(PlayerSlot, player_task)) != 0; }
+};
+
+Side side_of(const std::uint8_t* snapshot, std::size_t side, bool runs) {
+    return {arcade_word_read(snapshot + player_records[side], pr::flags),
+            (arcade_word_read(snapshot + (side == 0 ? OPTIONS_P1 : OPTIONS_P2), os::flags) & OPTIONS_ACTIVE) != 0, runs,
+            snapshot + PLAYER_SLOTS + side * PLAYER_SLOT_RECORD_BYTES};
+}
+
+// What the frame step and the objects pass follow through one side's record: a ship in play, a
+// running task's record that is not a destroyed ship (the update runs it as a ship: the stage-0
+// playback's records before the part starts, a ship lost with its task ending, a side waiting at
+// its continue with the task the playback started), and the record of an active option set (the
+// set takes its style's template and the ship's power from it) hold the ship rules; the laser parts
+// of a side in play or running hold theirs.
+bool side_fits(const std::uint8_t* snapshot, std::size_t side, const Side& s) {
+    if ((s.in_play() || (!s.destroyed() && (s.runs || s.options_active))) && !ship_fits(snapshot, side)) return false;
+    if (!s.in_play() && !s.runs) return true;
+    const std::size_t parts = side == 0 ? LASER_PARTS_P1 : LASER_PARTS_P2;
+    for (std::size_t i = 0; i < LASER_PART_RECORDS; ++i)
+        if (!laser_part_fits(snapshot + parts + i * LASER_PART_RECORD_BYTES)) return false;
+    return true;
+}
+
+// A replay part starts where a recording began: with play under way, both player slots set up,
+// and each side in one of the states the game leaves there. A side the part plays (its header's
+// doll, the record's power style: the playback starts its player task) has a ship in play or
+// destroyed, whose task its slot names, or a ship lost after its explosion (the slot still names
+// the ended task and asks for the next ship, or names none while the side waits at its continue
+// or is out of the game). A side the part does not play (never launched, doll and power style 0)
+// has no ship, no task and no active option set. A slot step that starts a player task is only the
+// next ship's, and only for a lost ship.
+bool part_side_fits(const std::uint8_t* snapshot, std::size_t side, const Side& s, std::uint16_t doll) {
+    const std::uint16_t step = arcade_word_read(s.slot, offsetof(PlayerSlot, step));
+    if (arcade_word_read(s.slot, offsetof(PlayerSlot, task_type)) != 2 + side ||
+        arcade_byte_read(s.slot, offsetof(PlayerSlot, side)) != side || step >= PLAYER_SLOT_STEP_COUNT ||
+        step == PLAYER_SLOT_JOIN || step == PLAYER_SLOT_FIRST_START)
+        return false;
+    if (arcade_word_read(snapshot + player_records[side], pr::power_style) != (s.runs ? doll : 0)) return false;
+    const bool ship = s.in_play() || s.destroyed();
+    if (!s.runs) return !ship && !s.names_task() && !s.options_active;
+    if (ship && !s.names_task()) return false;
+    return step != PLAYER_SLOT_NEXT_SHIP || (!ship && s.names_task());
+}
+
+bool play_state_fits(const std::uint8_t* snapshot, const bool runs[2], const std::uint16_t* part_dolls) {
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side s = side_of(snapshot, side, runs[side]);
+        if (!side_fits(snapshot, side, s)) return false;
+        if (part_dolls != nullptr && !part_side_fits(snapshot, side, s, part_dolls[side])) return false;
+    }
     if (!option_set_fits(snapshot + OPTIONS_P1) || !option_set_fits(snapshot + OPTIONS_P2)) return false;
     for (std::size_t i = 0; i < SHOT_RECORDS; ++i)
         if (!shot_fits(snapshot + SHOTS + i * SHOT_RECORD_BYTES)) return false;
-    for (std::size_t side = 0; side < 2; ++side) {
-        if (!(arcade_word_read(snapshot + player_records[side], pr::flags) & PLAYER_IN_PLAY)) continue;
-        const std::size_t parts = side == 0 ? LASER_PARTS_P1 : LASER_PARTS_P2;
-        for (std::size_t i = 0; i < LASER_PART_RECORDS; ++i)
-            if (!laser_part_fits(snapshot + parts + i * LASER_PART_RECORD_BYTES)) return false;
-    }
     if (!bomb_parts_fit(snapshot + BOMB_PARTS)) return false;
     return text_layer_cells_drawable(snapshot + REPLAY_SNAPSHOT_TEXT_LAYER);
+}
+
+// The sides a replay part plays, from its header: the playback starts the player task of each
+// side whose doll word is not the absent mark, and that task has run its first call by the time
+// the part's snapshot is loaded.
+struct PartSides {
+    bool runs[2];
+    std::uint16_t dolls[2];
+};
+PartSides part_sides(const std::uint8_t* header) {
+    PartSides sides{};
+    const std::size_t doll_words[2] = {rh::p1_doll, rh::p2_doll};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::uint16_t doll = replay_image_word(header, doll_words[side]);
+        sides.runs[side] = doll != REPLAY_SIDE_ABSENT;
+        sides.dolls[side] = sides.runs[side] ? doll : 0;
+    }
+    return sides;
 }
 
 // A destroyed ship's explosion cursor (+20 of its record while the record's destroyed flag is set;
@@ -485,7 +558,10 @@ void replay_text_pointers_encode(std::uint8_t* start_state) { encode_area(start_
 
 void replay_text_pointers_decode(std::uint8_t* start_state) { decode_area(start_state, start_state_sites); }
 
-bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage) {
+namespace {
+
+bool file_snapshot_fits(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage, const bool runs[2],
+                        const std::uint16_t* part_dolls) {
     if (arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) != round ||
         arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) != stage)
         return false;
@@ -494,15 +570,34 @@ bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, st
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
     std::memcpy(scratch.data(), snapshot, scratch.size());
     replay_snapshot_pointers_decode(scratch.data());
-    return working_snapshot_fits(scratch.data()) && play_state_fits(scratch.data());
+    return working_snapshot_fits(scratch.data()) && play_state_fits(scratch.data(), runs, part_dolls);
+}
+
+constexpr bool no_side_runs[2] = {false, false};
+
+}  // namespace
+
+bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage) {
+    return file_snapshot_fits(snapshot, round, stage, no_side_runs, nullptr);
+}
+
+bool replay_part_snapshot_check(const std::uint8_t* snapshot, const std::uint8_t* header) {
+    const PartSides sides = part_sides(header);
+    return file_snapshot_fits(snapshot, replay_image_word(header, rh::round), replay_image_word(header, rh::stage),
+                              sides.runs, sides.dolls);
 }
 
 bool replay_snapshot_links_check(const std::uint8_t* snapshot) {
     return check_working_area(snapshot, snapshot_sites) && working_snapshot_fits(snapshot);
 }
 
-bool replay_snapshot_play_check(const std::uint8_t* snapshot) {
-    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot);
+bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2]) {
+    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, runs, nullptr);
+}
+
+bool replay_part_play_check(const std::uint8_t* snapshot, const std::uint8_t* header) {
+    const PartSides sides = part_sides(header);
+    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, sides.runs, sides.dolls);
 }
 
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count) {

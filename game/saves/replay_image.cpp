@@ -114,8 +114,7 @@ bool replay_file_image_check(const std::uint8_t* image) {
     // Each edition plays only its own replays: the other edition's snapshot holds other records.
     if (replay_image_word(image, rh::version) != REPLAY_HEADER_VERSION) return false;
     if (!replay_image_header_check(image)) return false;
-    const std::uint16_t round = replay_image_word(image, rh::round), stage = replay_image_word(image, rh::stage);
-    if (!replay_snapshot_check(scratch, round, stage)) return false;
+    if (!replay_part_snapshot_check(scratch, image)) return false;
     if (!replay_text_pointers_check(image + REPLAY_IMAGE_START_STATE)) return false;
     return !ivory_crown_active() || replay_pickup_pointers_check(image + REPLAY_IMAGE_PICKUP_LIST,
                                                                  REPLAY_PICKUP_LIST_RECORDS);

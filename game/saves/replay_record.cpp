@@ -167,7 +167,7 @@ bool replay_working_image_check() {
         replay_image_word(snapshot(), REPLAY_SNAPSHOT_STAGE) != replay_image_word(pc_replay, rh::stage)) {
         return false;
     }
-    return replay_snapshot_play_check(snapshot());
+    return replay_part_play_check(snapshot(), pc_replay);
 }
 
 void replay_playback_input_begin() {

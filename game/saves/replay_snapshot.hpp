@@ -56,20 +56,38 @@ void replay_text_pointers_decode(std::uint8_t* start_state);
 
 // Checks a file-form snapshot before it is adopted: decodes a scratch copy and accepts it when
 // every code is valid for its field, every decoded link is 0 or one of its field's targets, the
-// score cells lie in the text layer, what play follows passes replay_snapshot_play_check, and the
-// snapshot's loop and stage equal round and stage (the header's). Changes no global and not the
-// snapshot. True: ok.
+// score cells lie in the text layer, what play follows passes replay_snapshot_play_check (with no
+// player task running), and the snapshot's loop and stage equal round and stage (the header's).
+// Changes no global and not the snapshot. True: ok.
 bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage);
+// The check of a replay file's snapshot with its image's header (the first REPLAY_HEADER_BYTES
+// of the image): replay_snapshot_check with the header's round and stage, where the sides the
+// header plays run (the playback starts their player tasks before it loads the snapshot), and
+// each side as a recording's start leaves it (replay_part_play_check).
+bool replay_part_snapshot_check(const std::uint8_t* snapshot, const std::uint8_t* header);
 // The same for a working-form snapshot (links already decoded; the quick state's): links 0 or in
 // their target sets, score cells in the text layer, loop below 2 and stage below 5.
 bool replay_snapshot_links_check(const std::uint8_t* snapshot);
-// The links check and what play follows from the snapshot it starts from: each ship in play with
-// its two level links, a power style of 2, 4 or 6, shot and laser power 0 to 8 (even) and a ship
-// type up to 7; the four links of an active option set that has been set up; the frame list and flight and impact
-// entries of every live shot; the frame lists of the laser parts of a ship in play and of the
-// bomb parts that are out, each by its kind; and a text layer whose cells can all be drawn. The check of a snapshot that play starts from (a replay part's, the
-// quick state's); replay_snapshot_check makes the same checks on the decoded file form.
-bool replay_snapshot_play_check(const std::uint8_t* snapshot);
+// The links check and what play follows from the snapshot it starts from. runs[side]: the frame
+// step runs that side's player task as a ship (the task has had its first call), so its update
+// follows the record whatever the record's flags say. Held to the ship rules (the two level links,
+// a power style of 2, 4 or 6, shot and laser power 0 to 8 (even), a ship type up to 7): each ship
+// in play, each running side's record that is not a destroyed ship, and the record of each active
+// option set. Also checked: the four links of an active option set that has been set up; the frame
+// list and flight and impact entries of every live shot; the frame lists of the laser parts of a
+// side in play or running and of the bomb parts that are out, each by its kind; and a text layer
+// whose cells can all be drawn. The check of a snapshot that play starts from (the quick state's).
+bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2]);
+// replay_snapshot_play_check of a replay part's working-form snapshot with its image's header:
+// the sides the header plays (doll word not the absent mark) run. Besides, each side must be as a
+// recording's start leaves it: both player slots set up for their side (task type 2 or 3) with no
+// step that starts a player task but the next ship's; a side the header plays with the header's
+// doll as its power style and either a ship in play or destroyed whose task its slot names, or a
+// ship lost after its explosion (its slot asking for the next ship, or naming no task while the
+// side is at its continue or out); a side it does not play with power style 0, no ship, no task
+// named and no active option set. Anything else (a record that disagrees with the task that runs
+// it) is refused.
+bool replay_part_play_check(const std::uint8_t* snapshot, const std::uint8_t* header);
 // The same for `count` file-form pickup records and a file-form start state.
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count);
 bool replay_text_pointers_check(const std::uint8_t* start_state);

@@ -3,6 +3,7 @@
 // across a quick save and load in the middle of the playback. Likewise a second loop's first
 // stage with its run start state, paused and quick-saved and loaded in the middle of both the
 // recording and the playback. Both editions.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -249,6 +250,112 @@ TEST(ReplayRunner, ASecondLoopPartPlaysBackWithItsStartStateThroughPausesAndQuic
             ASSERT_NE(at, playback.first.end()) << "position " << position << " was not played";
             EXPECT_EQ(at->second.input, expected.input) << "position " << position;
             ASSERT_EQ(at->second.digest, expected.digest) << "position " << position;
+        }
+    }
+}
+
+// A replay file damaged at the level of a side's record, its snapshot checksum made right again,
+// as a player might be sent one: the side a part plays with its record zeroed (player 1's part,
+// player 2's part), or with the two records swapped, is refused by --play-replay in both editions
+// with no playback started; the undamaged parts play.
+namespace damage {
+
+constexpr std::size_t snapshot = 0x400, snapshot_bytes = 21812, running_sum_last = 21810, checksum_bytes = 21808;
+constexpr std::size_t checksum = 0x5CE4, record_bytes = 98;
+constexpr std::size_t records[2] = {0x0C16, 0x0C78};
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The file with `change` made to its snapshot (running sums undone) and the checksum made right.
+std::string damaged(std::string file, void (*change)(std::uint8_t* snapshot)) {
+    auto* s = reinterpret_cast<std::uint8_t*>(file.data()) + snapshot;
+    for (std::size_t k = running_sum_last; k >= 1; --k) s[k] = static_cast<std::uint8_t>(s[k] - s[k - 1]);
+    change(s);
+    std::uint32_t sum = 0;
+    for (std::size_t i = 0; i < checksum_bytes; ++i) sum += s[i];
+    for (std::size_t i = 0; i < 4; ++i) file[checksum + i] = static_cast<char>(sum >> (8 * i));
+    for (std::size_t k = 1; k <= running_sum_last; ++k) s[k] = static_cast<std::uint8_t>(s[k] + s[k - 1]);
+    return file;
+}
+
+void player1_zeroed(std::uint8_t* s) { std::fill_n(s + records[0], record_bytes, 0); }
+void player2_zeroed(std::uint8_t* s) { std::fill_n(s + records[1], record_bytes, 0); }
+void records_swapped(std::uint8_t* s) {
+    std::swap_ranges(s + records[0], s + records[0] + record_bytes, s + records[1]);
+}
+void unchanged(std::uint8_t*) {}
+
+}  // namespace damage
+
+TEST(ReplayRunner, APartWhoseRecordDisagreesWithItsPlayerTaskIsRefused) {
+    TempFolder temp;
+    const std::string disc = temp.file("disc.iso");
+    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string script = temp.file("record.txt");
+    write_file(script, record_script);
+    const struct {
+        const char* edition;
+        const char* mode;
+    } editions[] = {{"play", "1"}, {"ember", "2"}};
+    // Each edition's part of player 1 alone and of player 2 alone.
+    const struct {
+        const char* name;
+        const char* ships;
+    } sides[] = {{"p1", "0:2"}, {"p2", "255:255,2:4"}};
+    std::vector<std::vector<std::string>> recordings;
+    for (const auto& e : editions)
+        for (const auto& side : sides)
+            recordings.push_back({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "160",
+                                  "--script", script, "--game", side.ships, "--stage", "1", "--save-replay",
+                                  temp.file(std::string(e.edition) + "-" + side.name + ".rep")});
+    for (const RunnerOutcome& r :
+         run_headless_runners_side_by_side(recordings, temp.path(), guard_seconds, "record-")) {
+        ASSERT_FALSE(r.process.timed_out);
+        ASSERT_EQ(r.process.exit_code, 0) << r.process.err;
+    }
+
+    const struct {
+        const char* side;
+        const char* what;
+        void (*change)(std::uint8_t*);
+        bool played;
+    } cases[] = {
+        {"p1", "undamaged", damage::unchanged, true},
+        {"p1", "player-1-zeroed", damage::player1_zeroed, false},
+        {"p1", "records-swapped", damage::records_swapped, false},
+        {"p2", "undamaged", damage::unchanged, true},
+        {"p2", "player-2-zeroed", damage::player2_zeroed, false},
+        {"p2", "records-swapped", damage::records_swapped, false},
+    };
+    std::vector<std::vector<std::string>> plays;
+    std::vector<std::string> names;
+    for (const auto& e : editions) {
+        for (const auto& c : cases) {
+            const std::string part = temp.file(std::string(e.edition) + "-" + c.side + ".rep");
+            const std::string file = temp.file(std::string(e.edition) + "-" + c.side + "-" + c.what + ".rep");
+            write_file(file, damage::damaged(damage::read_file(part), c.change));
+            plays.push_back({"--edition", e.edition, "--mode", e.mode, "--disc", disc, "--frames", "300",
+                             "--play-replay", file});
+            names.push_back(std::string(e.edition) + " " + c.side + " " + c.what);
+        }
+    }
+    const std::vector<RunnerOutcome> runs =
+        run_headless_runners_side_by_side(plays, temp.path(), guard_seconds, "play-");
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        const ProcessResult& run = runs[i].process;
+        const bool played = cases[i % std::size(cases)].played;
+        ASSERT_FALSE(run.timed_out);
+        if (played) {
+            EXPECT_EQ(run.exit_code, 0) << run.err;
+            EXPECT_NE(run.out.find("replay play start!!"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.exit_code, 1) << run.err;
+            EXPECT_NE(run.err.find("the replay file was refused"), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("replay play start!!"), std::string::npos);
         }
     }
 }

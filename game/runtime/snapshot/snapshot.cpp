@@ -1,5 +1,6 @@
 #include "game/runtime/snapshot/snapshot.hpp"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -96,6 +97,35 @@ static_assert(sizeof g_spare_entities == SNAPSHOT_COMBAT_SPAWN_REQUESTS - SNAPSH
 static_assert(sizeof g_spawn_requests == SNAPSHOT_COMBAT_SPAWN_REQUEST_SPARE - SNAPSHOT_COMBAT_SPAWN_REQUESTS);
 static_assert(SNAPSHOT_COMBAT_ENEMY_CURSOR + sizeof g_stage_enemy_cursor == SNAPSHOT_COMBAT_BULLETS);
 
+// The player tasks of a task block that the next frames run as ships: a busy slot or a queued
+// start request of type 2 (player 1's) or 3 (player 2's) whose first-call mark (bit 0 of byte +2,
+// the byte the player task reads) is set, so that the task runs the update on its record, and
+// whose id no queued stop request names (the stops are served before the next run).
+constexpr std::uint16_t PLAYER1_TASK_TYPE = 2, PLAYER2_TASK_TYPE = 3;
+constexpr std::size_t PLAYER_TASK_STARTED_BYTE = 2, TASK_ID_BYTE = 0x4C;
+void player_tasks_running(std::span<const std::uint8_t, TASK_STATE_BYTES> tasks, bool runs[2]) {
+    runs[0] = runs[1] = false;
+    ByteReader in{tasks.data(), tasks.size()};
+    const auto queued = [&](std::size_t used) {
+        return std::min<std::size_t>(in.seek(used).u16le() / TASK_SLOT_BYTES, TASK_SLOT_COUNT);
+    };
+    const std::size_t started = queued(TASK_STATE_START_USED), stopped = queued(TASK_STATE_STOP_USED);
+    const auto stopping = [&](std::size_t at) {
+        const std::uint8_t* id = tasks.data() + at + TASK_ID_BYTE;
+        for (std::size_t i = 0; i < stopped; ++i)
+            if (std::memcmp(tasks.data() + TASK_STATE_STOP_REQUESTS + i * TASK_SLOT_BYTES, id, 4) == 0) return true;
+        return false;
+    };
+    const auto look = [&](std::size_t at) {
+        const std::uint16_t type = in.seek(at).u16le();
+        if ((type & TASK_TYPE_BUSY) == 0 || (tasks[at + PLAYER_TASK_STARTED_BYTE] & 1) == 0 || stopping(at)) return;
+        if ((type & 0xFF) == PLAYER1_TASK_TYPE) runs[0] = true;
+        if ((type & 0xFF) == PLAYER2_TASK_TYPE) runs[1] = true;
+    };
+    for (std::size_t i = 0; i < TASK_SLOT_COUNT; ++i) look(TASK_STATE_ACTIVE + i * TASK_SLOT_BYTES);
+    for (std::size_t i = 0; i < started; ++i) look(TASK_STATE_START_REQUESTS + i * TASK_SLOT_BYTES);
+}
+
 }  // namespace
 
 void pc_combat_capture(std::uint8_t* block) {
@@ -145,12 +175,14 @@ void pc_player_state_capture(std::uint8_t* block) {
     w.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
 }
 
-bool pc_player_state_check(const std::uint8_t* block) {
+bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks) {
     ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
     const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
     const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
+    bool runs[2];
+    player_tasks_running(tasks, runs);
     return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link) &&
-           replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET);
+           replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET, runs);
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
@@ -241,7 +273,7 @@ bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
     const std::span<const std::uint8_t, TASK_STATE_BYTES> tasks(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES);
     return ByteReader{fixed, size}.seek(SNAPSHOT_REGIONS_OFFSET + regions).u32le() == 0 &&
            pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET) && pc_tasks_check(tasks) &&
-           pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET) &&
+           pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks) &&
            pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET) &&
            pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, regions) &&
            pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET) &&

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "game/edition/edition.hpp"
 #include "game/game.hpp"
@@ -108,7 +109,10 @@ void pc_combat_apply(const std::uint8_t* block);
 // The enemy part of pc_combat_check (snapshot_regions_enemies.cpp).
 bool pc_enemies_combat_check(const std::uint8_t* block);
 void pc_player_state_capture(std::uint8_t* block);
-bool pc_player_state_check(const std::uint8_t* block);
+// The player block with the task block of the same state: the sides whose player tasks the state
+// runs as ships (a task of type 2 or 3, in the table or queued, past its first call) are held to
+// what their update follows (replay_snapshot_play_check).
+bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks);
 void pc_player_state_apply(const std::uint8_t* block);
 void pc_replay_frame_capture(std::uint8_t* block);
 bool pc_replay_frame_check(const std::uint8_t* block);

@@ -298,7 +298,8 @@ const char* refusal_of(const std::uint8_t* fixed, FuzzBytes store) {
     if (!pc_tasks_check(std::span<const std::uint8_t, TASK_STATE_BYTES>(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES))) {
         return "refused by the task block";
     }
-    if (!pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET)) return "refused by the player block";
+    const std::span<const std::uint8_t, TASK_STATE_BYTES> tasks(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES);
+    if (!pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks)) return "refused by the player block";
     if (!pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET)) return "refused by the replay block";
     if (!pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, fixed_size - SNAPSHOT_FIXED_BYTES)) {
         return "refused by the frame regions";

@@ -18,6 +18,12 @@
 //   5 C16 V32        text-layer cell C holds V
 //   6 H V16          header word H (offsets 0 to 0x36) becomes V
 //   7 O16 X          snapshot byte O gets X added
+//   8 B S M          side block B of side S (B % 4: 0 the player record's 98 bytes, 1 the option
+//                    set's 100, 2 the player slot's 36, 3 the slot's player task: its type, side
+//                    and id, +20 to +27): M % 4 = 0 zeroed, 1 copied from the other side, 2
+//                    swapped with the other side's, 3 taken from a free slot (a record or option
+//                    set as a side that never launched holds it, all zero; a slot as the set-up
+//                    leaves it, with no step and no task; a player task id that no task has)
 // Compiled with EMBER_EDITION 1 (replay_file_play_ember_fuzz.cpp) it plays the second edition.
 #include <algorithm>
 #include <cstring>
@@ -65,6 +71,29 @@ constexpr Kind kinds[] = {
     {SCORE_CELLS, 2 * SCORE_CELL_BANK_CELLS, SCORE_CELL_BYTES},
 };
 
+// The blocks of a side that edit 8 addresses: each side's first byte and the size.
+struct SideBlock {
+    std::size_t at[2], size;
+};
+constexpr SideBlock side_blocks[] = {
+    {{PLAYER1_RECORD, PLAYER2_RECORD}, PLAYER_RECORD_SNAPSHOT_BYTES},
+    {{OPTIONS_P1, OPTIONS_P2}, OPTION_SET_SNAPSHOT_BYTES},
+    {{PLAYER_SLOTS, PLAYER_SLOTS + PLAYER_SLOT_RECORD_BYTES}, PLAYER_SLOT_RECORD_BYTES},
+    {{PLAYER_SLOTS + 20, PLAYER_SLOTS + PLAYER_SLOT_RECORD_BYTES + 20}, 8},
+};
+constexpr std::size_t slot_player_task = 24;
+
+// A player task id that no task of the recorded game had: one past the largest id the slots hold.
+std::uint32_t free_task_id(const std::uint8_t* s) {
+    std::uint32_t largest = 0;
+    for (std::size_t side = 0; side < 2; ++side)
+        for (std::size_t id = slot_player_task; id < PLAYER_SLOT_RECORD_BYTES; id += 4) {
+            const std::uint8_t* at = s + PLAYER_SLOTS + side * PLAYER_SLOT_RECORD_BYTES + id;
+            largest = std::max(largest, std::uint32_t{at[0]} << 16 | std::uint32_t{at[1]} << 24 | at[2] | at[3] << 8);
+        }
+    return largest + 1;
+}
+
 // Every link field of the snapshot: the coded fields and the level links.
 std::vector<std::size_t> link_fields() {
     std::vector<std::size_t> fields;
@@ -99,7 +128,7 @@ void put32(std::uint8_t* at, std::uint32_t v) {
 
 // The edits on the file-form snapshot s (running sums undone) and the image's header.
 void edit(Bytes& image, std::uint8_t* s, FuzzCursor& in) {
-    const std::uint8_t op = in.u8() % 8;
+    const std::uint8_t op = in.u8() % 9;
     switch (op) {
     case 0: {
         const Kind& k = kinds[in.u8() % std::size(kinds)];
@@ -142,10 +171,34 @@ void edit(Bytes& image, std::uint8_t* s, FuzzCursor& in) {
         put16(at, in.u16());
         return;
     }
-    default: {
+    case 7: {
         const std::size_t o = in.u16() % REPLAY_SNAPSHOT_BYTES;
         s[o] = static_cast<std::uint8_t>(s[o] + in.u8());
         return;
+    }
+    default: {
+        const SideBlock& b = side_blocks[in.u8() % std::size(side_blocks)];
+        const std::size_t side = in.u8() % 2;
+        std::uint8_t* mine = s + b.at[side];
+        std::uint8_t* other = s + b.at[1 - side];
+        switch (in.u8() % 4) {
+        case 0: std::memset(mine, 0, b.size); return;
+        case 1: std::memcpy(mine, other, b.size); return;
+        case 2: std::swap_ranges(mine, mine + b.size, other); return;
+        default:
+            if (b.size == PLAYER_SLOT_RECORD_BYTES) {
+                put16(mine, 0);
+                put16(mine + 2, 0);
+                std::memset(mine + slot_player_task, 0, PLAYER_SLOT_RECORD_BYTES - slot_player_task);
+            } else if (b.size == 8) {
+                const std::uint32_t id = free_task_id(s);
+                put16(mine + slot_player_task - 20, static_cast<std::uint16_t>(id >> 16));
+                put16(mine + slot_player_task - 20 + 2, static_cast<std::uint16_t>(id));
+            } else {
+                std::memset(mine, 0, b.size);
+            }
+            return;
+        }
     }
     }
 }
@@ -192,6 +245,16 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
     seeds.add("power-style-0", edits({0, 1, 1, 0, 90, 0, 0}));
     seeds.add("live-free-shot", edits({0, 2, 3, 5}));
     seeds.add("text-cell-palette", edits({0, 5, 100, 0, 0x3E, 0, 0, 0}));
+    // Record-level damage: a side's record, option set, slot or task zeroed, copied from the
+    // other side, swapped with it or taken from a free slot (player 1 plays the recorded part,
+    // player 2 never launched).
+    const char* const blocks[] = {"record", "option-set", "slot", "task"};
+    const char* const ways[] = {"zeroed", "copied", "swapped", "free"};
+    for (int b = 0; b < 4; ++b)
+        for (int side = 0; side < 2; ++side)
+            for (int m = 0; m < 4; ++m)
+                seeds.add(std::string("player-") + char('1' + side) + "-" + blocks[b] + "-" + ways[m],
+                          edits({0, 8, b, side, m}));
 }
 
 void fuzz_one_input(FuzzBytes input) {

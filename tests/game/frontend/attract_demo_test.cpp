@@ -36,6 +36,7 @@
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/replay_part.hpp"
 #include "tests/game/support/attract_boot.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -99,6 +100,7 @@ protected:
             const std::uint8_t date[8] = {4, 5, 12, 34, n, 0, 0, 0};
             std::memcpy(g_session_date, date, sizeof date);
             replay_record_begin();
+            test_support::replay_part_of_player1(pc_replay + REPLAY_IMAGE_SNAPSHOT, 4);
             replay_image_word_set(pc_replay, rh::p1_ship_type, 2);
             replay_image_word_set(pc_replay, rh::p1_doll, 4);
             replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);

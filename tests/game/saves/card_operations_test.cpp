@@ -14,6 +14,7 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/saves/card_fixture.hpp"
+#include "tests/game/support/replay_part.hpp"
 
 namespace card_test {
 namespace card_operations_test_cases {
@@ -44,6 +45,7 @@ protected:
         const std::uint8_t mode = g_replay_mode, begun = g_replay_mode_begun, buffer = g_replay_buffer_state;
         const std::uint32_t position = g_replay_position;
         replay_record_begin();
+        test_support::replay_part_of_player1(pc_replay + REPLAY_IMAGE_SNAPSHOT, 2);
         replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
         replay_image_word_set(pc_replay, rh::p1_doll, 2);
         replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);

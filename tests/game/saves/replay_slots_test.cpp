@@ -24,6 +24,7 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
 #include "tests/game/saves/card_fixture.hpp"
+#include "tests/game/support/replay_part.hpp"
 
 namespace card_test {
 namespace replay_slots_test_cases {
@@ -93,6 +94,7 @@ protected:
         std::memcpy(g_session_date, date, 8);
         g_session_date[SESSION_DATE_PART] = part;
         replay_record_begin();
+        test_support::replay_part_of_player1(pc_replay + REPLAY_IMAGE_SNAPSHOT, 4);
         replay_image_word_set(pc_replay, rh::p1_ship_type, 2);
         replay_image_word_set(pc_replay, rh::p1_doll, 4);
         replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);

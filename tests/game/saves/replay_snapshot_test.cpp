@@ -1,5 +1,6 @@
 // The replay snapshot: its capture and load, its position-free codes against the format's tables,
 // and the checks that refuse a damaged snapshot before any of it reaches the game.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/bomb_tables.hpp"
+#include "game/play/game_task.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/laser_tables.hpp"
 #include "game/play/options.hpp"
@@ -29,12 +32,15 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
+#include "game/runtime/task.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_snapshot.hpp"
 #include "game/saves/replay_snapshot_local.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "platform/state/state_slot.hpp"
 #include "tests/game/support/game_fixture.hpp"
+#include "tests/game/support/replay_part.hpp"
 #include "tests/support/temp_folder.hpp"
 
 namespace replay_snapshot_test_cases {
@@ -60,6 +66,13 @@ void code_at(Snapshot& s, std::size_t at, std::uint16_t value, std::uint8_t kind
     s[at + 1] = static_cast<std::uint8_t>(value >> 8);
     s[at + 2] = CODE_MARK;
     s[at + 3] = kind;
+}
+
+// The running game's task block, which tells the quick state's player block check which sides run.
+std::array<std::uint8_t, TASK_STATE_BYTES> running_tasks() {
+    std::array<std::uint8_t, TASK_STATE_BYTES> tasks{};
+    pc_tasks_capture(tasks);
+    return tasks;
 }
 
 // The whole run state that a quick savestate holds, as bytes: the digest of every global the
@@ -303,14 +316,16 @@ TEST_F(ReplaySnapshot, UnnamedEntriesAreNeitherCodedNorAccepted) {
     replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
     replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
+    test_support::replay_part_of_player1(pc_replay + REPLAY_IMAGE_SNAPSHOT, 2);
     replay_file_image_make();
     EXPECT_TRUE(replay_file_image_check(g_replay_file_loaded)) << "the image without the code passes";
     std::uint8_t* const field = pc_replay + REPLAY_IMAGE_SNAPSHOT + SHOTS + 30;
     const std::uint8_t code[4] = {4 * 135 & 0xFF, 4 * 135 >> 8, CODE_MARK, CODE_TABLE};
     std::memcpy(field, code, sizeof code);
     replay_file_image_make();
-    EXPECT_EQ(replay_snapshot_checksum(pc_replay + REPLAY_IMAGE_SNAPSHOT),
-              replay_image_stored_checksum(g_replay_file_loaded));
+    Snapshot encoded(pc_replay + REPLAY_IMAGE_SNAPSHOT, pc_replay + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
+    replay_snapshot_pointers_encode(encoded.data());
+    EXPECT_EQ(replay_snapshot_checksum(encoded.data()), replay_image_stored_checksum(g_replay_file_loaded));
     EXPECT_FALSE(replay_file_image_check(g_replay_file_loaded));
     std::memset(pc_replay, 0x5A, sizeof pc_replay);
     EXPECT_FALSE(replay_file_adopt());
@@ -521,9 +536,9 @@ TEST_F(ReplaySnapshot, QuickStatePlayerBlockHoldsTheSnapshotAndChecksItsLinks) {
     pc_player_state_capture(block.data());
     EXPECT_EQ(Snapshot(block.begin(), block.begin() + REPLAY_SNAPSHOT_BYTES), snapshot_of_globals());
     EXPECT_EQ(std::memcmp(block.data() + SNAPSHOT_OPTIONS1_TAIL, reinterpret_cast<std::uint8_t*>(g_p1_options) + 0x64, 12), 0);
-    EXPECT_TRUE(pc_player_state_check(block.data()));
+    EXPECT_TRUE(pc_player_state_check(block.data(), running_tasks()));
     arcade_long_write(block.data(), SHOTS + 30, pc_arcade_address_encode(&g_rank));
-    EXPECT_FALSE(pc_player_state_check(block.data()));
+    EXPECT_FALSE(pc_player_state_check(block.data(), running_tasks()));
 }
 
 // What play would follow from a snapshot it starts from: one change each, in a running game's
@@ -574,6 +589,26 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
              const std::uint32_t cell = 16 << 1;  // a cell as the text layer holds it, host order
              std::memcpy(s.data() + REPLAY_SNAPSHOT_TEXT_LAYER + 400, &cell, sizeof cell);
          }},
+        // Player 1's task has run its first call: every frame updates its record as a ship,
+        // whatever the record's flags say.
+        {"player 1's record zeroed",
+         [](Snapshot& s) { std::memset(s.data() + PLAYER1_RECORD, 0, PLAYER_RECORD_SNAPSHOT_BYTES); }},
+        {"the two records swapped", [](Snapshot& s) {
+             std::swap_ranges(s.begin() + PLAYER1_RECORD, s.begin() + PLAYER1_RECORD + PLAYER_RECORD_SNAPSHOT_BYTES,
+                              s.begin() + PLAYER2_RECORD);
+         }},
+        {"player 1 not in play, with power style 0", [p1](Snapshot& s) {
+             arcade_word_write(s.data() + p1, pr::flags, 0);
+             arcade_word_write(s.data() + p1, pr::power_style, 0);
+         }},
+        {"player 1 not in play, with a laser part of kind 20", [p1](Snapshot& s) {
+             arcade_word_write(s.data() + p1, pr::flags, 0);
+             arcade_word_write(s.data(), LASER_PARTS_P1, 0x8000 | 20);
+         }},
+        // An active option set takes its style's template and the ship's power from its record.
+        {"player 2's option set copied from player 1's", [](Snapshot& s) {
+             std::memcpy(s.data() + OPTIONS_P2, s.data() + OPTIONS_P1, OPTION_SET_SNAPSHOT_BYTES);
+         }},
     };
     const auto file_of = [](const Snapshot& s, std::uint16_t version) {
         std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
@@ -589,7 +624,7 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
     };
     std::vector<std::uint8_t> block(SNAPSHOT_PLAYER_BYTES);
     pc_player_state_capture(block.data());
-    ASSERT_TRUE(pc_player_state_check(block.data()));
+    ASSERT_TRUE(pc_player_state_check(block.data(), running_tasks()));
     ASSERT_TRUE(replay_file_image_check(file_of(running, REPLAY_HEADER_VERSION).data()));
     EXPECT_FALSE(replay_file_image_check(file_of(running, edition::ember ? 203 : 110).data()))
         << "the other edition's replay";
@@ -599,7 +634,7 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
         c.change(damaged);
         std::vector<std::uint8_t> damaged_block = block;
         std::memcpy(damaged_block.data() + SNAPSHOT_PLAYER_OFFSET, damaged.data(), damaged.size());
-        EXPECT_FALSE(pc_player_state_check(damaged_block.data()));
+        EXPECT_FALSE(pc_player_state_check(damaged_block.data(), running_tasks()));
         const std::vector<std::uint8_t> file = file_of(damaged, REPLAY_HEADER_VERSION);
         EXPECT_EQ(replay_image_stored_checksum(file.data()), [&] {
             Snapshot encoded(file.begin() + REPLAY_IMAGE_SNAPSHOT, file.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
@@ -608,6 +643,153 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
         }()) << "the checksum is right";
         EXPECT_FALSE(replay_file_image_check(file.data()));
     }
+}
+
+// A replay part starts where a recording began, and its header's sides are the player tasks the
+// playback starts. A side's record, option set and player slot that disagree with that in a way
+// no recording leaves are refused with the file's checksum right; the states a lost ship leaves
+// (destroyed with its task named, its task ended and the next ship asked for, the side at its
+// continue) are played, and so is each in the quick state's player block with player 1's task
+// running.
+TEST_F(ReplaySnapshot, AReplayPartsSidesMustBeAsARecordingLeavesThem) {
+    play_a_while(0, 2);
+    const Snapshot running = snapshot_of_globals();
+    const std::size_t p1 = PLAYER1_RECORD, slot1 = PLAYER_SLOTS, slot2 = PLAYER_SLOTS + PLAYER_SLOT_RECORD_BYTES;
+    ASSERT_NE(arcade_long_read(running.data(), slot1 + offsetof(PlayerSlot, player_task)), 0u);
+    ASSERT_EQ(arcade_long_read(running.data(), slot2 + offsetof(PlayerSlot, player_task)), 0u);
+    ASSERT_EQ(arcade_word_read(running.data() + PLAYER2_RECORD, pr::power_style), 0);
+    using Header = std::function<void(std::uint8_t*)>;
+    const auto file_of = [](const Snapshot& s, const Header& header) {
+        std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
+        replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
+        replay_image_word_set(pc_replay, rh::p1_doll, 2);
+        replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
+        replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+        replay_image_word_set(pc_replay, rh::round, 0);
+        replay_image_word_set(pc_replay, rh::stage, 0);
+        replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
+        if (header) header(pc_replay);
+        replay_file_image_make();
+        return std::vector<std::uint8_t>(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+    };
+    const auto slot_word = [](std::size_t slot, std::size_t field, std::uint16_t v) {
+        return [=](Snapshot& s) { arcade_word_write(s.data(), slot + field, v); };
+    };
+    const auto slot_task = [](std::size_t slot, std::uint32_t id) {
+        return [=](Snapshot& s) { arcade_long_write(s.data(), slot + offsetof(PlayerSlot, player_task), id); };
+    };
+    // Player 1's record as the end of its explosion leaves it: flags cleared, the power style, the
+    // powers and the capacity kept.
+    const auto ship_lost = [p1](Snapshot& s) {
+        std::uint8_t* record = s.data() + p1;
+        const std::uint16_t style = arcade_word_read(record, pr::power_style);
+        std::memset(record, 0, PLAYER_RECORD_SNAPSHOT_BYTES);
+        arcade_word_write(record, pr::power_style, style);
+        arcade_word_write(record, pr::shot_power, 2);
+        arcade_byte_write(record, pr::bomb_capacity, 4);
+    };
+    const struct {
+        const char* what;
+        std::function<void(Snapshot&)> change;
+        Header header;
+        bool played;
+    } cases[] = {
+        {"the recorded part", [](Snapshot&) {}, nullptr, true},
+        {"player 1 destroyed, its task named",
+         [p1](Snapshot& s) {
+             arcade_word_write(s.data() + p1, pr::flags, PLAYER_DESTROYED_FLAG);
+             arcade_long_write(s.data() + p1, pr::explosion_cursor, pc_arcade_address_encode(D_00255EE0.data()) + 8);
+         },
+         nullptr, true},
+        {"player 1 lost, its slot asking for the next ship",
+         [&](Snapshot& s) {
+             ship_lost(s);
+             slot_word(slot1, offsetof(PlayerSlot, step), PLAYER_SLOT_NEXT_SHIP)(s);
+         },
+         nullptr, true},
+        {"player 1 lost, at its continue",
+         [&](Snapshot& s) {
+             ship_lost(s);
+             slot_task(slot1, 0)(s);
+             arcade_long_write(s.data(), slot1 + offsetof(PlayerSlot, continue_task), 9);
+         },
+         nullptr, true},
+        {"player 1's slot names no task", slot_task(slot1, 0), nullptr, false},
+        {"player 1 destroyed, its slot naming no task",
+         [&](Snapshot& s) {
+             arcade_word_write(s.data() + p1, pr::flags, PLAYER_DESTROYED_FLAG);
+             arcade_long_write(s.data() + p1, pr::explosion_cursor, pc_arcade_address_encode(D_00255EE0.data()) + 8);
+             slot_task(slot1, 0)(s);
+         },
+         nullptr, false},
+        {"player 2's slot names a task", slot_task(slot2, 40), nullptr, false},
+        {"player 1's slot with player 2's task type", slot_word(slot1, offsetof(PlayerSlot, task_type), 3), nullptr,
+         false},
+        {"player 1's slot of side 1", slot_word(slot1, offsetof(PlayerSlot, side), 1), nullptr, false},
+        {"player 1's slot zeroed",
+         [=](Snapshot& s) { std::memset(s.data() + slot1, 0, PLAYER_SLOT_RECORD_BYTES); }, nullptr, false},
+        {"player 1's slot asking for a first start",
+         slot_word(slot1, offsetof(PlayerSlot, step), PLAYER_SLOT_FIRST_START), nullptr, false},
+        {"player 1's slot asking for a join", slot_word(slot1, offsetof(PlayerSlot, step), PLAYER_SLOT_JOIN), nullptr,
+         false},
+        {"player 1's slot asking for the next ship with the ship in play",
+         slot_word(slot1, offsetof(PlayerSlot, step), PLAYER_SLOT_NEXT_SHIP), nullptr, false},
+        {"player 1's slot asking for step 10", slot_word(slot1, offsetof(PlayerSlot, step), 10), nullptr, false},
+        {"player 2's record in play, copied from player 1's",
+         [=](Snapshot& s) { std::memcpy(s.data() + PLAYER2_RECORD, s.data() + p1, PLAYER_RECORD_SNAPSHOT_BYTES); },
+         nullptr, false},
+        {"player 2's option set active",
+         [](Snapshot& s) { arcade_word_write(s.data() + OPTIONS_P2, os::flags, OPTIONS_ACTIVE); }, nullptr, false},
+        {"player 1's doll 4 in the header", [](Snapshot&) {},
+         [](std::uint8_t* h) { replay_image_word_set(h, rh::p1_doll, 4); }, false},
+        {"player 2 played by the header",
+         [](Snapshot&) {},
+         [](std::uint8_t* h) {
+             replay_image_word_set(h, rh::p2_ship_type, 0);
+             replay_image_word_set(h, rh::p2_doll, 2);
+         },
+         false},
+    };
+    const bool p1_runs[2] = {true, false};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Snapshot s = running;
+        c.change(s);
+        EXPECT_EQ(replay_file_image_check(file_of(s, c.header).data()), c.played);
+        if (c.played) {
+            EXPECT_TRUE(replay_snapshot_play_check(s.data(), p1_runs));
+        }
+    }
+}
+
+// The quick state shares the check: a state whose player 1 record is zeroed beside player 1's
+// running task is refused with the message of a bad snapshot, and the running game stays as it
+// was; the undamaged state loads.
+TEST_F(ReplaySnapshot, AQuickStateWhoseRecordDisagreesWithItsRunningTaskIsRefused) {
+    play_a_while(0, 2);
+    TempFolder folder;
+    const std::string path = folder.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'1000'CAFE'F00Dull;
+    ASSERT_TRUE(pc_game_save(path.c_str(), 1, build)) << SDL_GetError();
+    std::size_t length = 0;
+    void* read = pc_state_slot_read(path.c_str(), 1, build, &length);
+    ASSERT_NE(read, nullptr) << SDL_GetError();
+    std::vector<std::uint8_t> payload(static_cast<std::uint8_t*>(read), static_cast<std::uint8_t*>(read) + length);
+    SDL_free(read);
+    frames(30, 0x0010);
+    const std::vector<std::uint8_t> running = globals_digest();
+
+    std::vector<std::uint8_t> damaged = payload;
+    std::memset(damaged.data() + SNAPSHOT_PLAYER_OFFSET + SNAPSHOT_PLAYER_OFFSET + PLAYER1_RECORD, 0,
+                PLAYER_RECORD_SNAPSHOT_BYTES);
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, damaged.data(), damaged.size())) << SDL_GetError();
+    SDL_ClearError();
+    EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+    EXPECT_STREQ(SDL_GetError(), "Could not restore gameplay snapshot");
+    EXPECT_EQ(globals_digest(), running);
+
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, payload.data(), payload.size())) << SDL_GetError();
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
 }
 
 // Both sides' lasers, option glows and bombs out, then let go: the laser parts keep their frame
