@@ -1,0 +1,840 @@
+// The stage-1 boss's attacks, each through one whole cycle on the bench (started alone on a boss
+// whose fight is on, player 1 fixed at (0x1000, 0x1C00)): every bullet it fires (frame from the
+// attack's start, type, direction, speed word, origin) and the frame it ends, against a table of
+// the boss's own values; random draws come from a set cursor.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <map>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/motion.hpp"
+#include "game/play/players.hpp"
+#include "game/play/random.hpp"
+#include "game/runtime/registers.hpp"
+#include "tests/game/bosses/stage1_boss_bench.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_table.hpp"
+
+namespace stage1_boss_tables_cases {
+
+using test_support::EnemyScenario;
+using test_support::halves;
+using test_support::ScenarioRequest;
+using test_support::ShotRow;
+
+constexpr std::uint8_t BOSS_KIND = 14;
+constexpr std::size_t BODY = 0, RIGHT = 1, LEFT = 3, GATLING = 5, TURRETS = 6;
+constexpr std::uint16_t PLAYER_Y = 0x1000, PLAYER_X = 0x1C00;
+// The side muzzles, subtracted from the side's pair as one 32-bit value.
+constexpr std::uint32_t RIGHT_MUZZLE = 0x093FFEC0, LEFT_MUZZLE = 0x09400140;
+
+// How one attack is run: its number and parameter words, the loop and edition, the body's hit
+// points (-1: as the fight left them), the random cursor set just before the attack's start
+// frame, and how many frames are watched.
+struct AttackSetup {
+    std::uint8_t attack;
+    std::vector<std::uint16_t> params;
+    std::uint16_t loop = 0;
+    bool ivory = false;
+    std::int32_t body_hp = -1;
+    std::uint16_t cursor = 0x40;
+    int frames = 120;
+};
+
+// What the run saw, frames counted from the one whose step ran the attack's start (0).
+struct AttackRun {
+    std::vector<ShotRow> shots;
+    std::vector<ScenarioRequest> requests;
+    int end = -1;  // the frame whose step ended the attack; -1: still running
+    std::map<int, std::array<std::uint32_t, 9>> at;  // the entities' pairs after each frame's enemy pass
+    std::uint32_t part(int frame, std::size_t entity) const { return at.at(frame)[entity]; }
+};
+
+AttackRun run_attack(const AttackSetup& c) {
+    AttackRun r;
+    EnemyScenario s;
+    test_support::stage1_boss_bench_start(s, c.ivory);
+    s.loop(c.loop);
+    s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+    s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
+    test_support::ShotRecorder shots(s);
+    int start = 0;
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (start == 0) return;
+        std::array<std::uint32_t, 9> pairs{};
+        for (std::size_t e = 0; e < pairs.size(); ++e) pairs[e] = test_support::pair_of(sc.entity(e));
+        r.at[frame - start] = pairs;
+    });
+    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    EXPECT_EQ(boss_present_b1(), 0x17) << "the fight is on";
+    if (c.body_hp >= 0) arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(c.body_hp));
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    s.run(2);
+    s.rng(c.cursor);
+    reg_set_w(reg_d0, c.attack);
+    boss_attack_start();
+    auto* const words = reinterpret_cast<std::uint16_t*>(reg_a0);
+    for (std::size_t i = 0; i < c.params.size(); ++i) words[1 + i] = c.params[i];
+    start = s.frame() + 1;
+    shots.start_at(start);
+    const std::size_t requests = s.requests.size();
+    for (int f = 0; f < c.frames; ++f) {
+        s.run(1);
+        if (r.end < 0 && words[0] == 0) r.end = f;
+    }
+    r.shots = shots.rows();
+    for (std::size_t i = requests; i < s.requests.size(); ++i) {
+        r.requests.push_back(s.requests[i]);
+        r.requests.back().frame -= start;
+    }
+    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+    boss_slots_init();
+    g_boss_present = 0;
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
+    return r;
+}
+
+// A draw of rng_next at the cursor set, `n` draws on (1 the first), as a byte.
+std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(rng_values[(c.cursor + n) & 0xFF]); }
+std::uint8_t dir(int d) { return static_cast<std::uint8_t>(d); }
+std::uint8_t aim_from(std::uint32_t from) { return test_support::aim(from, PLAYER_Y, PLAYER_X); }
+
+struct Expected {
+    std::vector<ShotRow> shots;
+    int end;
+};
+
+// The cases of an attack: the setup and the table worked out for it from the run's own part
+// positions (where a part stood when it fired) and the set draws.
+struct Case {
+    const char* name;
+    AttackSetup setup;
+    Expected (*table)(const AttackSetup&, const AttackRun&);
+};
+
+void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    const AttackRun r = run_attack(c.setup);
+    const Expected e = c.table(c.setup, r);
+    test_support::expect_rows(r.shots, e.shots);
+    EXPECT_EQ(r.end, e.end) << "the frame the attack ends";
+}
+
+bool runs_in(bool ivory) {
+#if EMBER_EDITION
+    return !ivory;
+#else
+    (void)ivory;
+    return true;
+#endif
+}
+
+// ---- 11: front guns rage, four volleys 9 frames apart from the start, guns 1, 3, 0, 2 ----
+
+Expected front_guns(const AttackSetup& c, const AttackRun& r) {
+    if (c.ivory && c.body_hp > 18635) return {{}, -1};  // held while the body is strong
+    const int guns[4][2] = {{-5312, 1024}, {-5952, 1024}, {-5312, -1024}, {-5952, -1024}};
+    Expected e{{}, 27};
+    for (int v = 0; v < 4; ++v)
+        for (const auto& g : guns) e.shots.push_back({9 * v, 19, 128, 8, halves(r.part(9 * v, BODY), g[0], g[1])});
+    return e;
+}
+
+TEST(Stage1BossTables, FrontGunsRage) {
+    const Case cases[] = {
+        {"first loop", {11, {}}, front_guns},
+        {"second loop: fixed fire, one bullet a gun", {11, {}, 1}, front_guns},
+        {"Ivory Crown, body at 18635", {11, {}, 0, true, 18635}, front_guns},
+        {"Ivory Crown, body at 18636: held", {11, {}, 0, true, 18636}, front_guns},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 12: front guns spread, two volleys 17 frames apart: five from gun 0, five from gun 1 ----
+
+// A 256-step two-way call: one bullet, or in the second loop two at -8 and +8.
+void two_way(std::vector<ShotRow>& out, const AttackSetup& c, int frame, std::uint16_t type, int d, int speed,
+             std::uint32_t from) {
+    if (c.loop == 0) {
+        out.push_back({frame, type, dir(d), speed, from});
+        return;
+    }
+    out.push_back({frame, type, dir(d - 8), speed, from});
+    out.push_back({frame, type, dir(d + 8), speed, from});
+}
+
+Expected front_spread(const AttackSetup& c, const AttackRun& r) {
+    if (c.ivory && c.body_hp > 18635) return {{}, -1};
+    const int d = c.ivory ? 132 : 128, e = c.ivory ? 124 : 128, s = c.ivory ? 18 : 12;
+    Expected x{{}, 17};
+    for (const int f : {0, 17}) {
+        for (const int k : {0, 1, 2, -1, -2}) two_way(x.shots, c, f, 19, d + k * s, 0, halves(r.part(f, BODY), -5312, -1024));
+        for (const int k : {0, 1, 2, -1, -2}) two_way(x.shots, c, f, 19, e + k * s, 0, halves(r.part(f, BODY), -5312, 1024));
+    }
+    return x;
+}
+
+TEST(Stage1BossTables, FrontGunsSpread) {
+    const Case cases[] = {
+        {"first loop", {12, {}}, front_spread},
+        {"second loop", {12, {}, 1}, front_spread},
+        {"Ivory Crown", {12, {}, 0, true, 18635}, front_spread},
+        {"Ivory Crown, held", {12, {}, 0, true, 20000}, front_spread},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 0: body ports rage: seven volleys every other frame from frame 17, aimed from the body
+// plus the first draw, widening by 7 from 8 and 4 faster each (Ivory Crown: ports 0 and 1 only,
+// 2 faster each) ----
+
+Expected ports_rage(const AttackSetup& c, const AttackRun& r) {
+    if (c.ivory && c.body_hp > 18635) return {{}, -1};
+    const int d = aim_from(r.part(0, BODY)) + draw(c, 1);
+    Expected e{{}, 29};
+    for (int v = 0; v < 7; ++v) {
+        const int f = 17 + 2 * v, speed = (c.ivory ? 2 : 4) * v, spread = 8 + 7 * v;
+        const std::uint32_t body = r.part(f, BODY);
+        if (!c.ivory) {
+            two_way(e.shots, c, f, 3, d + 2, speed, halves(body, -2688, -576));
+            two_way(e.shots, c, f, 3, d - 2, speed, halves(body, -2688, 576));
+        }
+        two_way(e.shots, c, f, 3, d + spread, speed, halves(body, -1152, -896));
+        two_way(e.shots, c, f, 3, d - spread, speed, halves(body, -1152, 896));
+    }
+    return e;
+}
+
+TEST(Stage1BossTables, BodyPortsRage) {
+    const Case cases[] = {
+        {"first loop", {0, {}}, ports_rage},
+        {"another draw", {0, {}, 0, false, -1, 0x9C}, ports_rage},
+        {"second loop", {0, {}, 1}, ports_rage},
+        {"Ivory Crown", {0, {}, 0, true, 18635}, ports_rage},
+        {"Ivory Crown, held", {0, {}, 0, true, 18636}, ports_rage},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+
+// ---- 1: turrets scatter (shot reload, volleys, speed base): each turret turns a step a frame
+// from 32 toward 32 plus its draw; the frame after all four are on target the sweep starts (up
+// to past 47, down to 16) and a three-way volley from each turret goes at once and then every
+// reload + 1 frames, at the base less 4 (Ivory Crown 5) ----
+
+// One step of a 64-step direction toward a target.
+int turned(int d, int target) {
+    reg_d0 = static_cast<std::uint16_t>(d);
+    reg_d1 = static_cast<std::uint16_t>(target);
+    direction_turn_toward();
+    return static_cast<int>(reg_d0 & 63);
+}
+
+Expected turrets(const AttackSetup& c, const AttackRun& r) {
+    const int reload = c.params[0], speed = static_cast<std::int16_t>(c.params[2]) + (c.ivory ? -5 : -4);
+    const std::uint32_t offsets[4] = {test_support::constant(0x09C0, 0x0400), test_support::constant(0x09C0, -0x03C0),
+                                      test_support::constant(0x0F40, 0x0600), test_support::constant(0x0F40, -0x0640)};
+    std::array<int, 4> d{32, 32, 32, 32}, target{};
+    for (int i = 0; i < 4; ++i) target[i] = dir(32 + draw(c, i + 1));
+    int f = 0;
+    for (bool all = false; !all;) {
+        ++f;
+        all = true;
+        for (int i = 0; i < 4; ++i) {
+            d[i] = turned(d[i], target[i]);
+            all = all && d[i] == (target[i] & 63);
+        }
+    }
+    Expected e{{}, -1};
+    int sweep = 0, count = 0;
+    for (int volleys = c.params[1]; volleys > 0;) {
+        ++f;
+        for (int i = 0; i < 4; ++i) {
+            if ((sweep & 1 << i) == 0) {
+                if (++d[i] > 47) sweep |= 1 << i;
+            } else if (--d[i] <= 16) {
+                sweep &= ~(1 << i);
+            }
+        }
+        if (count != 0) {
+            --count;
+            continue;
+        }
+        count = reload;
+        for (int i = 0; i < 4; ++i) {
+            const std::uint32_t from = test_support::offset_from(r.part(f, BODY), offsets[i]);
+            const int d256 = 4 * (d[i] & 63);
+            if (c.loop == 0) {
+                e.shots.push_back({f, 12, d256, speed, from});
+            } else {
+                e.shots.push_back({f, 12, dir(d256), speed + 2, from});
+                e.shots.push_back({f, 12, dir(d256 - 8), speed, from});
+                e.shots.push_back({f, 12, dir(d256 + 8), speed, from});
+            }
+        }
+        if (--volleys == 0) e.end = f;
+    }
+    return e;
+}
+
+TEST(Stage1BossTables, TurretsScatter) {
+    const Case cases[] = {
+        {"first loop, the first normal mode's 48 volleys", {1, {4, 48, 8}, 0, false, -1, 0x40, 320}, turrets},
+        {"other draws, 12 volleys every 4th frame", {1, {3, 12, 12}, 0, false, -1, 0xB3, 200}, turrets},
+        {"second loop", {1, {4, 20, 8}, 1, false, -1, 0x40, 200}, turrets},
+        {"Ivory Crown", {1, {5, 20, 8}, 0, true, -1, 0x40, 200}, turrets},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 3, 4: beams (shots, variant, speed): aimed from the side's muzzle as it stood at the start;
+// a fan every 5 frames (variant 1 from the start frame, variant 2 from the next, variant 0 none),
+// 4 faster each ----
+
+Expected beam(const AttackSetup& c, const AttackRun& r) {
+    const bool left = c.attack == 4;
+    const int shots = c.params[0], variant = c.params[1], speed = static_cast<std::int16_t>(c.params[2]);
+    const std::uint32_t muzzle = r.part(0, left ? LEFT : RIGHT) - (left ? LEFT_MUZZLE : RIGHT_MUZZLE);
+    const int d = aim_from(muzzle), first = variant == 2 ? 1 : 0;
+    Expected e{{}, first + 5 * (shots - 1)};
+    for (int k = 0; k < shots && variant != 0; ++k) {
+        const int f = first + 5 * k, s = speed + 4 * k;
+        if (c.loop == 0) {
+            for (const int t : {-20, 0, 20}) e.shots.push_back({f, 7, dir(d + t), s, muzzle});
+        } else {
+            for (int t = -30; t <= 30; t += 10) e.shots.push_back({f, 7, dir(d + t), s + 4, muzzle});
+        }
+    }
+    return e;
+}
+
+TEST(Stage1BossTables, Beams) {
+    const auto minus2 = static_cast<std::uint16_t>(-2);
+    const Case cases[] = {
+        {"right, variant 1", {3, {8, 1, minus2}}, beam},
+        {"left, variant 2", {4, {8, 2, 6}}, beam},
+        {"right, variant 0: four silent steps", {3, {4, 0, 0}}, beam},
+        {"left, second loop", {4, {8, 1, minus2}, 1}, beam},
+        {"right, variant 2, second loop", {3, {8, 2, 10}, 1}, beam},
+    };
+    for (const Case& c : cases) check(c);
+}
+
+// ---- 5, 6: main guns, running until stopped: the first pair 56 (left 32) frames on, at 64
+// (left 192) plus four draws, turning 11 a volley (Ivory Crown 15), every 7 frames with the
+// reload one shorter after every fifth volley, down to 3 ----
+
+Expected main_gun(const AttackSetup& c, const AttackRun& r) {
+    const bool left = c.attack == 6;
+    int count = left ? 32 : 56, d = (left ? 192 : 64) + 4 * draw(c, 1);
+    int reload = c.loop != 0 ? (c.ivory ? 5 : 3) : (c.ivory ? 8 : 6);
+    const int speed = c.loop != 0 ? (c.ivory ? -7 : -5) : -6, turn = (c.ivory ? 15 : 11) * (left ? -1 : 1);
+    Expected e{{}, -1};
+    for (int f = 0, volleys = 0; f < c.frames; ++f) {
+        if (count != 0) {
+            --count;
+            continue;
+        }
+        count = reload;
+        if (++volleys % 5 == 0) reload = std::max(reload - 1, 3);
+        const std::uint32_t muzzle = r.part(f, left ? LEFT : RIGHT) - (left ? LEFT_MUZZLE : RIGHT_MUZZLE);
+        two_way(e.shots, c, f, 19, d, speed, muzzle);
+        two_way(e.shots, c, f, 19, d + 128, speed, muzzle);
+        if (c.loop != 0) {
+            e.shots.push_back({f, 19, dir(d + 192), speed, muzzle});
+            e.shots.push_back({f, 19, dir(d + 64), speed, muzzle});
+        }
+        d = dir(d + turn);
+    }
+    return e;
+}
+
+TEST(Stage1BossTables, MainGuns) {
+    const Case cases[] = {
+        {"right", {5, {}, 0, false, -1, 0x40, 260}, main_gun},
+        {"left, another draw", {6, {}, 0, false, -1, 0x77, 260}, main_gun},
+        {"right, second loop", {5, {}, 1, false, -1, 0x40, 200}, main_gun},
+        {"left, Ivory Crown", {6, {}, 0, true, -1, 0x40, 260}, main_gun},
+        {"right, Ivory Crown second loop", {5, {}, 1, true, -1, 0x40, 200}, main_gun},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 14: side spread, running until stopped: a shot at once, then bursts of one shot, the
+// first 145 frames on, each burst count 4 shorter (from 80, not below 16) and its shot 12 frames
+// after it; each shot aims from each side's pair less 2368 along and 320 out and fans from its
+// muzzle ----
+
+Expected side_spread(const AttackSetup& c, const AttackRun& r) {
+    int burst_reload = 80, burst = 144, shots = 1, count = 0;
+    Expected e{{}, -1};
+    for (int f = 0; f < c.frames; ++f) {
+        if (shots == 0) {
+            if (burst != 0) {
+                --burst;
+                continue;
+            }
+            if (burst_reload > 16) burst_reload -= 4;
+            burst = burst_reload;
+            shots = 1;
+        }
+        if (count != 0) {
+            --count;
+            continue;
+        }
+        count = 12;
+        for (const std::size_t side : {RIGHT, LEFT}) {
+            const std::uint32_t at = r.part(f, side), muzzle = at - (side == LEFT ? LEFT_MUZZLE : RIGHT_MUZZLE);
+            const int aim = aim_from(halves(at, -2368, side == LEFT ? -320 : 320));
+            if (c.loop == 0) {
+                for (const int k : {-2, 0, 2}) e.shots.push_back({f, 4, dir(aim + k), -2, muzzle});
+            } else {
+                for (int k = 0; k < 7; ++k)
+                    e.shots.push_back({f, static_cast<std::uint16_t>(c.ivory ? 4 : 3),
+                                       dir(aim + (c.ivory ? -9 + 3 * k : -12 + 4 * k)), 0, muzzle});
+            }
+        }
+        --shots;
+    }
+    return e;
+}
+
+TEST(Stage1BossTables, SideSpread) {
+    const Case cases[] = {
+        {"first loop", {14, {}, 0, false, -1, 0x40, 420}, side_spread},
+        {"second loop", {14, {}, 1, false, -1, 0x40, 420}, side_spread},
+        {"Ivory Crown", {14, {}, 0, true, -1, 0x40, 420}, side_spread},
+        {"Ivory Crown second loop", {14, {}, 1, true, -1, 0x40, 420}, side_spread},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 13: gatling burst (base speed, rows), all on the frame after its start, from the gatling's
+// muzzle for a straight gun (1408 along): a ring of 16 pairs from the draw r, each bullet off
+// the muzzle by its direction's ring offset; then the rows of three, aimed from the gatling, each
+// bullet with its own draw shifted across ----
+
+Expected gatling(const AttackSetup& c, const AttackRun& r) {
+    const int d = aim_from(r.part(0, GATLING));
+    const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(-1408, 0);
+    Expected e{{}, 1};
+    int ring = rng_unsigned_values[(c.cursor + 1) & 0xFF];
+    for (int step = 0; step < 16; ++step, ring += 16) {
+        for (const int k : {0, 4}) {
+            const std::uint8_t rd = dir(ring + k);
+            e.shots.push_back({1, 11, rd, -7, test_support::offset_from(muzzle, test_support::pair_of(
+                                                                                    g_direction64_offsets_432[rd / 4].y,
+                                                                                    g_direction64_offsets_432[rd / 4].x))});
+        }
+    }
+    int base = static_cast<std::int16_t>(c.params[0]), n = 2;
+    const auto jittered = [&] {
+        const int jitter = rng_word_values[(c.cursor + n++) & 0x7F] >> 3;
+        return test_support::pair_of(static_cast<std::int16_t>(muzzle >> 16), static_cast<std::int16_t>((muzzle & 0xFFFF) + jitter));
+    };
+    for (int row = 0; row < c.params[1]; ++row) {
+        e.shots.push_back({1, 7, dir(d), base - 20, jittered()});
+        base += c.ivory ? 1 : 2;
+        e.shots.push_back({1, 7, dir(d + 3), base - 21, jittered()});
+        e.shots.push_back({1, 7, dir(d - 3), base - 22, jittered()});
+    }
+    return e;
+}
+
+// A cursor whose first unsigned draw is a multiple of 4 (the ring's directions then lie on the
+// 64 steps of its offset table), from `from` on.
+std::uint16_t ring_cursor(std::uint16_t from) {
+    std::uint16_t c = from;
+    while (rng_unsigned_values[(c + 1) & 0xFF] % 4 != 0) ++c;
+    return c;
+}
+
+TEST(Stage1BossTables, GatlingBurst) {
+    const Case cases[] = {
+        {"the first burst", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8}, gatling},
+        {"the third burst", {13, {21, 10}, 0, false, -1, ring_cursor(0xA0), 8}, gatling},
+        {"Ivory Crown", {13, {13, 6}, 0, true, -1, ring_cursor(0x40), 8}, gatling},
+        {"Ivory Crown, the second burst", {13, {17, 8}, 0, true, -1, ring_cursor(0x10), 8}, gatling},
+    };
+    for (const Case& c : cases)
+        if (runs_in(c.setup.ivory)) check(c);
+}
+
+// ---- 8: main guns burst: two shells 25 frames apart, the first from the side the draw picks,
+// then the other; each a request of kind 30 at that side's muzzle with its motion word and the
+// speed adjustment (-1, Ivory Crown -3, one more for the second shot); the second loop adds a
+// second shell of its own motion ----
+
+// A cursor whose first unsigned draw has its low bit `bit` (the side the burst starts from).
+std::uint16_t side_cursor(int bit) {
+    std::uint16_t c = 0x40;
+    while ((rng_unsigned_values[(c + 1) & 0xFF] & 1) != bit) ++c;
+    return c;
+}
+
+TEST(Stage1BossTables, MainGunsBurst) {
+    struct ShellCase {
+        const char* name;
+        AttackSetup setup;
+    };
+    const ShellCase cases[] = {
+        {"first loop", {8, {}, 0, false, -1, side_cursor(0), 26}},
+        {"first loop, the other side first", {8, {}, 0, false, -1, side_cursor(1), 26}},
+        {"second loop", {8, {}, 1, false, -1, 0x40, 26}},
+        {"Ivory Crown", {8, {}, 0, true, -1, 0x40, 26}},
+        {"Ivory Crown second loop", {8, {}, 1, true, -1, side_cursor(1), 26}},
+    };
+    for (const ShellCase& c : cases) {
+        if (!runs_in(c.setup.ivory)) continue;
+        SCOPED_TRACE(c.name);
+        const AttackRun r = run_attack(c.setup);
+        bool left = (rng_unsigned_values[(c.setup.cursor + 1) & 0xFF] & 1) != 0;
+        std::vector<std::array<int, 6>> expected, seen;  // frame, kind, long, short, motion, adjustment
+        for (const int f : {0, 25}) {
+            const std::uint32_t m = r.part(f, left ? LEFT : RIGHT) - (left ? LEFT_MUZZLE : RIGHT_MUZZLE);
+            const int adjustment = (c.setup.ivory ? -3 : -1) + f / 25;
+            expected.push_back({f, 30, static_cast<int>(m >> 16), static_cast<int>(m & 0xFFFF), c.setup.ivory ? 0x1C20 : 0x2020,
+                                adjustment});
+            if (c.setup.loop != 0)
+                expected.push_back({f, 30, static_cast<int>(m >> 16), static_cast<int>(m & 0xFFFF), left ? 0x1A18 : 0x1A28,
+                                    adjustment});
+            left = !left;
+        }
+        for (const ScenarioRequest& q : r.requests)
+            seen.push_back({q.frame, q.kind, q.state[0], q.state[1], q.state[2], static_cast<std::int16_t>(q.state[3])});
+        EXPECT_EQ(seen, expected);
+        EXPECT_TRUE(r.shots.empty());
+        EXPECT_EQ(r.end, 25);
+    }
+}
+
+// ---- The shell (kind 30) the burst requests: it bursts in its 32nd frame (Ivory Crown motion
+// 0x1C20: 28th; the second loop's 0x1A28: 26th) into three rings of 16 from its place, each
+// bullet off it by its ring's offset for its direction: d, d + 4, ... (type 3, the adjustment),
+// d + 2, d + 6, ... (type 4, 5 slower; Ivory Crown 4), d + 4, ... (type 5, 5 slower again;
+// Ivory Crown 3), with d the unsigned draw's low six bits ----
+
+TEST(Stage1BossTables, ShellBurst) {
+    struct ShellCase {
+        const char* name;
+        bool ivory;
+        std::uint16_t motion;
+        std::int16_t adjustment;
+        int burst;  // the frame of its burst, its first frame 1
+    };
+    const ShellCase cases[] = {
+        {"first shot", false, 0x2020, -1, 32},
+        {"second shot", false, 0x2020, 0, 32},
+        {"second loop's right shell", false, 0x1A28, -1, 26},
+        {"Ivory Crown", true, 0x1C20, -3, 28},
+    };
+    for (const ShellCase& c : cases) {
+        if (!runs_in(c.ivory)) continue;
+        SCOPED_TRACE(c.name);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
+        g_boss_present = 0;
+        EnemyScenario s;
+        s.objects().player1(PLAYER_Y, PLAYER_X).record();
+        test_support::ShotRecorder shots(s);
+        s.request(30, -1);
+        const std::uint16_t words[4] = {0x5000, 0x1C00, c.motion, static_cast<std::uint16_t>(c.adjustment)};
+        for (std::size_t i = 0; i < 4; ++i) arcade_word_write(reg_a0, 22 + 2 * i, words[i]);
+        shots.start_at(0);
+        s.run(c.burst - 1);
+        const std::uint16_t cursor = 0x35;
+        s.rng(cursor);
+        s.run(4);
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        ASSERT_EQ(s.explosions.size(), 1u);
+        const std::uint32_t at = s.explosions[0].position;
+        EXPECT_EQ(s.explosions[0].frame, c.burst);
+        const int d = rng_unsigned_values[(cursor + 1) & 0xFF] & 0x3F;
+        const CoordOffset* offsets[3] = {g_direction64_offsets_432, g_direction64_offsets_2CC, g_direction64_offsets_166};
+        const int speeds[3] = {c.adjustment, c.adjustment - (c.ivory ? 4 : 5), c.adjustment - (c.ivory ? 7 : 10)};
+        std::vector<ShotRow> expected;
+        for (int ring = 0; ring < 3; ++ring) {
+            for (int k = 0; k < 16; ++k) {
+                const int d64 = (d + 2 * ring + 4 * k) & 63;
+                expected.push_back({c.burst, static_cast<std::uint16_t>(3 + ring), 4 * d64, speeds[ring],
+                                    halves(at, offsets[ring][d64].y, offsets[ring][d64].x)});
+            }
+        }
+        test_support::expect_rows(shots.rows(), expected);
+    }
+}
+
+// ---- The modes, on one recorded fight each: every attack, movement and mode start and every
+// animation a mode starts, by frame, against the modes' own counts; where a mode waits on
+// something of another table (a movement arriving, a turret attack or an animation ending), the
+// table counts from the frame the run shows it ----
+
+// A start seen after a frame: a mode ('m'), an attack ('a'), the current movement ('v') or an
+// animation ('n').
+struct Event {
+    int frame;
+    char what;
+    int number;
+    bool operator==(const Event&) const = default;
+};
+void PrintTo(const Event& e, std::ostream* os) { *os << "{" << e.frame << " " << e.what << e.number << "}"; }
+
+struct FightRun {
+    std::vector<Event> events;
+    std::map<int, std::array<std::uint16_t, 3>> params;  // an attack's first three words after its start frame, by frame
+    std::map<int, std::uint16_t> cursor;                 // the random cursor after each frame
+    std::map<std::pair<char, int>, std::vector<int>> ends;  // the frames after which an attack or animation was gone
+    // The first event (what, number) at or after `from`, -1 if none.
+    int first(char what, int number, int from = 0) const {
+        for (const Event& e : events)
+            if (e.what == what && e.number == number && e.frame >= from) return e.frame;
+        return -1;
+    }
+    int end_after(char what, int number, int from) const {
+        for (const int f : ends.at({what, number}))
+            if (f >= from) return f;
+        return -1;
+    }
+    // The events from `from` to `to`, of the kinds a mode starts.
+    // The events from `from` to `to`, in order of frame, kind and number.
+    std::vector<Event> between(int from, int to) const {
+        std::vector<Event> out;
+        for (const Event& e : events)
+            if (e.frame >= from && e.frame <= to) out.push_back(e);
+        return sorted(out);
+    }
+    static std::vector<Event> sorted(std::vector<Event> v) {
+        std::sort(v.begin(), v.end(), [](const Event& a, const Event& b) {
+            return a.frame != b.frame ? a.frame < b.frame : a.what != b.what ? a.what < b.what : a.number < b.number;
+        });
+        return v;
+    }
+};
+
+// The animations a mode starts (the hovers, rotors and wrecks are the animations' own).
+bool mode_animation(int n) { return n == 7 || (n >= 8 && n <= 9) || (n >= 12 && n <= 20); }
+
+// The undamaged fight for `frames` frames; `kill` > 0: the right side killed that many frames
+// after the fight is on.
+FightRun record_fight(int frames, int kill) {
+    FightRun r;
+    EnemyScenario s;
+    test_support::stage1_boss_bench_start(s, false);
+    s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+    s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
+    bool fight = false;
+    s.add_probe([&](EnemyScenario& sc, int frame) {
+        if (fight || boss_present_b1() != 0x17) return;
+        fight = true;
+        if (kill > 0) sc.damage(frame + kill, RIGHT, 30000).damage(frame + kill, RIGHT, 6865);
+    });
+    std::array<std::uint16_t, BOSS_PHASE_SLOTS> modes{};
+    std::array<std::uint16_t, BOSS_ATTACK_SLOTS> attacks{};
+    std::array<std::uint16_t, BOSS_ANIMATION_SLOTS> anims{};
+    int movement = -1;
+    s.add_probe([&](EnemyScenario& sc, int frame) {
+        sc.bullets_empty();
+        r.cursor[frame] = rng_cursor;
+        const auto seen = [&](auto& before, const auto& slots, char what, auto&& on_start) {
+            for (std::size_t i = 0; i < before.size(); ++i) {
+                const std::uint16_t w = slots[i].word, was = before[i];
+                // A start counts from the frame its start half ran (the slot's started bit).
+                const bool other = (w & 0xFF) != (was & 0xFF);
+                if (was != 0 && (w == 0 || other) && (was & BOSS_SLOT_STARTED) != 0) r.ends[{what, was & 0xFF}].push_back(frame);
+                if ((w & BOSS_SLOT_STARTED) != 0 && ((was & BOSS_SLOT_STARTED) == 0 || other)) on_start(w & 0xFF, slots[i]);
+                before[i] = w;
+            }
+        };
+        seen(modes, boss_phase_storage.slots, 'm', [&](int n, const BossSlot&) { r.events.push_back({frame, 'm', n}); });
+        if (D_00295E50.current != movement) {
+            movement = D_00295E50.current;
+            r.events.push_back({frame, 'v', movement});
+        }
+        seen(attacks, D_002960B0, 'a', [&](int n, const BossSlot& slot) {
+            r.events.push_back({frame, 'a', n});
+            const auto* w = reinterpret_cast<const std::uint16_t*>(&slot);
+            r.params[frame] = {w[1], w[2], w[3]};
+        });
+        seen(anims, boss_animation_storage.slots, 'n', [&](int n, const BossSlot&) {
+            if (mode_animation(n)) r.events.push_back({frame, 'n', n});
+        });
+    });
+    s.run(frames);
+    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+    boss_slots_init();
+    g_boss_present = 0;
+    return r;
+}
+
+const FightRun& undamaged_fight() {
+    static const FightRun run = record_fight(2600, 0);
+    return run;
+}
+
+// Mode 1, the first of the fight (from M, the frame its start ran): movement 5 at once; the
+// turrets 17 frames on with shot reload 4, 48 volleys and speed base 8; while they run a beam of
+// variant 0 (4 shots) every 60 frames from M + 114, right, left, ...; when the turrets and beams
+// are done (X), a wait of 32 plus the draw, then both beams with 8 shots, variant 1 + the next
+// bit, speed -2; when they are done, mode 3.
+TEST(Stage1BossModeTables, TheFirstNormalMode) {
+    const FightRun& r = undamaged_fight();
+    const int m = r.first('m', 1);
+    ASSERT_GT(m, 0);
+    const int turrets_end = r.end_after('a', 1, m);
+    ASSERT_GT(turrets_end, m);
+    std::vector<Event> expected{{m, 'm', 1}, {m, 'v', 5}, {m + 17, 'a', 1}};
+    int beam_end = 0;
+    for (int b = m + 114, side = 3; b <= turrets_end; b += 60, side ^= 7) {
+        expected.push_back({b, 'a', side});
+        beam_end = b + 15;
+    }
+    const int x = std::max(turrets_end, beam_end) + 1;
+    const int wait = static_cast<std::uint8_t>(32 + rng_values[(r.cursor.at(x - 1) + 1) & 0xFF]);
+    const int pair = x + wait;
+    const int variant = 1 + rng_values_0_1[(r.cursor.at(pair - 1) + 1) & 0xFF];
+    expected.push_back({pair, 'a', 3});
+    expected.push_back({pair, 'a', 4});
+    const int next = pair + (variant == 1 ? 35 : 36) + 1;
+    expected.push_back({next, 'm', 3});
+    expected.push_back({next, 'v', 3});
+    // The wander takes over from movement 5 on its own.
+    std::vector<Event> seen;
+    for (const Event& e : r.between(m, next))
+        if (!(e.what == 'v' && e.number == 2)) seen.push_back(e);
+    EXPECT_EQ(seen, FightRun::sorted(expected));
+    EXPECT_EQ(r.params.at(m + 17), (std::array<std::uint16_t, 3>{4, 48, 8}));
+    // The pair's words after their start frame: variant 1 has fired its first fan (7 shots left,
+    // speed 4 more), variant 2 not yet.
+    const std::array<std::uint16_t, 3> pair_words =
+        variant == 1 ? std::array<std::uint16_t, 3>{7, 1, 2} : std::array<std::uint16_t, 3>{8, 2, static_cast<std::uint16_t>(-2)};
+    EXPECT_EQ(r.params.at(pair), pair_words);
+}
+
+// Mode 3 (from its start N): movement 3; when the sway (4) is current (W), the wide openings 16
+// and 17; 64 frames after the next (W + 65) the main guns burst and the wide closings 18 and 19;
+// 64 more (W + 129) movement 5; on the next frame mode 6, whose start runs a frame later (the
+// slot it takes lies before this mode's).
+TEST(Stage1BossModeTables, TheSideAttackMode) {
+    const FightRun& r = undamaged_fight();
+    const int n = r.first('m', 3);
+    ASSERT_GT(n, 0);
+    const int w = r.first('v', 4, n) + 1;  // the mode sees the sway on the frame after it came
+    ASSERT_GT(w, n);
+    const std::vector<Event> expected{{n, 'm', 3},      {n, 'v', 3},      {w - 1, 'v', 4},   {w, 'n', 16},
+                                      {w, 'n', 17},     {w + 65, 'a', 8}, {w + 65, 'n', 18}, {w + 65, 'n', 19},
+                                      {w + 129, 'v', 5}, {w + 131, 'm', 6}, {w + 131, 'v', 6}};
+    EXPECT_EQ(r.between(n, w + 131), FightRun::sorted(expected));
+}
+
+// Mode 6 (from its start G): movement 6; when the high sway (7) is current (V), the fast spin
+// (20) in place of the spin; bursts of the gatling from V + 113, the count reloaded 8 shorter
+// each time (80: 72, 64, ...) and counted again once the burst is done (2 frames), with speed
+// 13, 17, 21 and rows 6, 8, 10 (three bursts in the first gatling mode); 81 frames after the
+// last burst is done the recentring (15), the spin (7) and mode 2.
+TEST(Stage1BossModeTables, TheFirstGatlingMode) {
+    const FightRun& r = undamaged_fight();
+    const int g = r.first('m', 6);
+    ASSERT_GT(g, 0);
+    // Its start ran on the frame after mode 3's end (it took the slot before).
+    const int v = r.first('v', 7, g) + 1;
+    ASSERT_GT(v, g);
+    std::vector<Event> expected{{g, 'm', 6}, {g, 'v', 6}, {v - 1, 'v', 7}, {v, 'n', 20}};
+    int burst = v + 113, reload = 72;
+    std::vector<std::array<std::uint16_t, 3>> words, seen_words;
+    for (int k = 0; k < 3; ++k) {
+        expected.push_back({burst, 'a', 13});
+        words.push_back({static_cast<std::uint16_t>(13 + 4 * k), static_cast<std::uint16_t>(6 + 2 * k), 0});
+        seen_words.push_back(r.params.count(burst) != 0 ? r.params.at(burst) : std::array<std::uint16_t, 3>{});
+        seen_words.back()[2] = 0;
+        if (k < 2) burst += 2 + reload;
+        reload -= 8;
+    }
+    const int next = burst + 1 + 81;
+    expected.push_back({next, 'm', 2});
+    expected.push_back({next, 'v', 8});
+    expected.push_back({next, 'n', 15});
+    expected.push_back({next, 'n', 7});
+    EXPECT_EQ(r.between(g, next), FightRun::sorted(expected));
+    EXPECT_EQ(seen_words, words);
+}
+
+// Mode 2 (from its start K): movement 8; when the sway (4) is current, the openings 8 and 9; when
+// they are done, 17 frames on the body spin (14), which starts the main guns (5, 6) and the side
+// spread (14) (their starts run a frame later: the attacks are stepped before the animations);
+// when the spin is done, the closings 12 and 13 and movement 5; when they are done,
+// the recentring (15) and mode 1.
+TEST(Stage1BossModeTables, TheVulcanMode) {
+    const FightRun& r = undamaged_fight();
+    const int k = r.first('m', 2);
+    ASSERT_GT(k, 0);
+    const int w = r.first('v', 4, k) + 1;
+    const int opened = std::max(r.end_after('n', 8, w), r.end_after('n', 9, w)) + 1;
+    const int spin = opened + 17;
+    const int spun = r.end_after('n', 14, spin) + 1;
+    const int closed = std::max(r.end_after('n', 12, spun), r.end_after('n', 13, spun)) + 1;
+    ASSERT_GT(closed, k);
+    const std::vector<Event> expected{{k, 'm', 2},       {k, 'v', 8},       {w - 1, 'v', 4},  {w, 'n', 8},
+                                      {w, 'n', 9},       {spin, 'n', 14},   {spin + 1, 'a', 5}, {spin + 1, 'a', 6},
+                                      {spin + 1, 'a', 14},   {spun, 'n', 12},   {spun, 'n', 13},  {spun, 'v', 5},
+                                      {closed, 'n', 15}, {closed + 1, 'm', 1}};
+    // What the gatling mode did as it handed over on frame K is its own; mode 1 takes the slot
+    // before this mode's, so its start runs a frame later.
+    std::vector<Event> seen;
+    for (const Event& e : r.between(k, closed + 1))
+        if (e.frame != k || e.what != 'n') seen.push_back(e);
+    EXPECT_EQ(seen, FightRun::sorted(expected));
+}
+
+// Modes 4 and 5 after the right side's kill (both start on the frame after the left side's fall,
+// S): mode 5 starts the body ports rage at S + 1 and again 95 frames after each is done (the
+// rage runs 30 frames); mode 4 waits 128, then four front-gun volleys 92 frames apart from
+// S + 129 (each runs 28 frames, then 64 counted), then four spreads, the first 96 + 1 frames after
+// the fourth volley is done and then every 96 + 18; then the volleys again.
+TEST(Stage1BossModeTables, TheSideLostModes) {
+    static const FightRun r = record_fight(1500, 20);
+    const int s = r.first('m', 4);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(r.first('m', 5), s);
+    std::vector<Event> expected{{s, 'm', 4}, {s, 'm', 5}};
+    for (int f = s + 1; f < s + 1000; f += 30 + 64) expected.push_back({f, 'a', 0});
+    int f = s + 129;
+    for (int v = 0; v < 4; ++v, f += 28 + 64) expected.push_back({f, 'a', 11});
+    f = f - 64 + 1 + 96;
+    for (int v = 0; v < 4; ++v, f += 18 + 96) expected.push_back({f, 'a', 12});
+    expected.push_back({f - 96 + 1 + 64, 'a', 11});  // and the volleys again, on the count left at 64
+    std::sort(expected.begin(), expected.end(), [](const Event& a, const Event& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.number < b.number;
+    });
+    std::vector<Event> seen;
+    for (const Event& e : r.between(s, s + 999))
+        if ((e.what == 'm' && (e.number == 4 || e.number == 5)) ||
+            (e.what == 'a' && (e.number == 0 || e.number == 11 || e.number == 12)))
+            seen.push_back(e);
+    std::sort(seen.begin(), seen.end(), [](const Event& a, const Event& b) {
+        return a.frame != b.frame ? a.frame < b.frame : a.number < b.number;
+    });
+    EXPECT_EQ(seen, expected);
+}
+
+}  // namespace stage1_boss_tables_cases
