@@ -263,4 +263,39 @@ TEST(Stage1BossDrawTables, TheHitPointBarIsTheBodysHitPointsIn416s) {
     }
 }
 
+// The boss's first frame: the body at (0x97FF, 0xFE00) with the field unscrolled, the bar's unit
+// 416; then, once the fight is on, each hittable part's palette over two hit frames and a quiet
+// one (its flash alternates with 31), and a side whose hit points come to exactly 0 stands while
+// one at -1 falls.
+TEST(Stage1BossDrawTables, TheStartPlaceAndEachPartsFlash) {
+    Bench b;
+    b.s.run(1);
+    EXPECT_EQ(test_support::pair_of(b.s.entity(BODY)), 0x97FFFE00u);
+    EXPECT_EQ(g_boss_hp_unit, 416u);
+    b.to_fight();
+    struct Flash {
+        std::size_t part;
+        std::uint8_t normal;
+    };
+    for (const Flash& f : {Flash{BODY, 19}, Flash{RIGHT, 21}, Flash{LEFT, 21}}) {
+        SCOPED_TRACE(f.part);
+        std::vector<int> seen;
+        for (const bool hit : {true, true, true, false}) {
+            if (hit) b.s.damage(b.s.frame() + 1, f.part, 1);
+            b.s.run(1);
+            seen.push_back(static_cast<std::uint8_t>(b.s.entity(f.part)->colour));
+        }
+        EXPECT_EQ(seen, (std::vector<int>{31, f.normal, 31, f.normal}));
+    }
+    for (const std::int32_t hp : {0, -1}) {
+        SCOPED_TRACE(hp);
+        Bench c;
+        c.to_fight();
+        arcade_long_write(c.s.slot()->state, 4, static_cast<std::uint32_t>(hp + 1));  // the right side's
+        c.s.damage(c.s.frame() + 1, RIGHT, 1);
+        c.s.run(1);
+        EXPECT_EQ(arcade_byte_read(c.s.entity(RIGHT), 30) != 0, hp < 0) << "destroyed";
+    }
+}
+
 }  // namespace stage1_boss_draws_cases
