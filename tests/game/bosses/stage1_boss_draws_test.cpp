@@ -3,7 +3,9 @@
 // sprite queued as its sprite call would queue it with the part's own position offset, code,
 // attribute, palette and layer; and the length of the hit-point bar at the start and after a
 // known hit.
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 #include <set>
@@ -15,6 +17,8 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage1_boss_local.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/play/random.hpp"
 #include "game/play/hud.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/registers.hpp"
@@ -295,6 +299,165 @@ TEST(Stage1BossDrawTables, TheStartPlaceAndEachPartsFlash) {
         c.s.damage(c.s.frame() + 1, RIGHT, 1);
         c.s.run(1);
         EXPECT_EQ(arcade_byte_read(c.s.entity(RIGHT), 30) != 0, hp < 0) << "destroyed";
+    }
+}
+
+// ---- The explosion lists: every explosion a list starts, with all the fields it fills ----
+
+// An explosion as its starter left it: frame, kind, position, delay, the high byte of its
+// attribute word, draw code, drift direction and speed, start offset, debris words.
+struct Blast {
+    int frame, kind;
+    std::uint32_t at;
+    int delay, mirror, priority, direction, speed, offset_long, offset_short, debris, variant;
+    bool operator==(const Blast&) const = default;
+};
+void PrintTo(const Blast& b, std::ostream* os) {
+    *os << "{f" << b.frame << " kind " << b.kind << std::hex << " at " << b.at << std::dec << " delay " << b.delay
+        << " mirror " << b.mirror << " prio " << b.priority << " dir " << b.direction << " speed " << b.speed << " off "
+        << b.offset_long << "," << b.offset_short << " debris " << b.debris << "," << b.variant << "}";
+}
+// One list entry: delay, kind, mirror byte, offset long, offset short, last word.
+struct ListEntry {
+    int delay, kind, mirror, offset_long, offset_short, last;
+};
+
+struct BlastRecorder {
+    std::vector<Blast> seen;
+    std::map<int, std::uint16_t> cursor;  // the random cursor after each frame
+    explicit BlastRecorder(EnemyScenario& s) {
+        s.add_pass_probe([this](EnemyScenario&, int frame) {
+            for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+                const Explosion& e = g_explosions[i];
+                const bool now = e.kind != 0;
+                if (now && !live[i]) {
+                    const std::uint32_t off = arcade_long_get(e.start_offset);
+                    seen.push_back({frame, e.kind & 0xFF, test_support::pair_of(e.y, e.x), e.delay,
+                                    arcade_byte_read(&e, 29), e.draw_code, arcade_byte_read(&e, 26), arcade_byte_read(&e, 27),
+                                    static_cast<std::int16_t>(off >> 16), static_cast<std::int16_t>(off), e.debris,
+                                    e.debris_variant});
+                }
+                live[i] = now;
+            }
+        });
+        // After the frame: what the explosions' own update freed is free for the next pass.
+        s.add_probe([this](EnemyScenario&, int frame) {
+            cursor[frame] = rng_cursor;
+            for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) live[i] = g_explosions[i].kind != 0;
+        });
+    }
+    std::array<bool, EXPLOSION_COUNT> live{};
+    // The explosions of `frame` at `at` with draw code `priority`.
+    std::vector<Blast> at(int frame, std::uint32_t where, int priority) const {
+        std::vector<Blast> out;
+        for (const Blast& b : seen)
+            if (b.frame == frame && b.at == where && b.priority == priority) out.push_back(b);
+        return out;
+    }
+};
+
+// A debris list (draw code 12, no drift, no debris thrown) or a blast list (draw code 4, its word
+// 13's speed, its direction plus the draw `turns[i]`, debris variant 0x0400) at `at`.
+std::vector<Blast> list_at(int frame, std::uint32_t at, const std::vector<ListEntry>& list, bool blasts,
+                           const std::vector<int>& turns = {}) {
+    std::vector<Blast> out;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const ListEntry& e = list[i];
+        out.push_back({frame, e.kind, at, e.delay, e.mirror, blasts ? 4 : 12,
+                       blasts ? static_cast<std::uint8_t>((e.last & 0xFF) + turns.at(i)) : 0, blasts ? e.last >> 8 : 0,
+                       e.offset_long, e.offset_short, 0, blasts ? 0x0400 : 0});
+    }
+    return out;
+}
+std::vector<int> draws_after(std::uint16_t cursor, int n) {
+    std::vector<int> out;
+    for (int i = 1; i <= n; ++i) out.push_back(rng_values[(cursor + i) & 0xFF]);
+    return out;
+}
+
+// The body's lists after the defeat: the debris (D + 1), the second debris (D + 34) and, after
+// the final flash, the final blasts with a draw added to each direction.
+TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
+    Bench b;
+    BlastRecorder r(b.s);
+    b.to_fight();
+    arcade_long_write(b.s.slot()->state, 0, 0);
+    b.s.damage(b.s.frame() + 1, BODY, 1);
+    b.s.run(1);
+    const int d = b.s.frame();
+    ASSERT_EQ(boss_present_b1(), 0xD7);
+    std::map<int, std::uint32_t> body;
+    b.s.add_pass_probe([&](EnemyScenario& s, int frame) { body[frame] = test_support::pair_of(s.entity(BODY)); });
+    b.s.run(400);
+    const std::vector<ListEntry> debris{{0, 133, 0, -6144, -512, 0}, {2, 135, 0, -3072, 1024, 0}, {4, 13, 0, -512, 0, 0},
+                                        {5, 135, 64, -2560, -1024, 0}, {6, 135, 64, 1024, -1536, 0}, {5, 7, 0, -6144, 1024, 0},
+                                        {8, 5, 64, 3072, 512, 0},   {9, 13, 64, -2560, 0, 1}};
+    const std::vector<ListEntry> debris_b{{0, 133, 0, -7168, -512, 0}, {2, 135, 0, -8192, 1024, 0}, {4, 13, 0, -9216, 0, 0},
+                                          {5, 135, 64, -10240, -1024, 0}};
+    const std::vector<ListEntry> finals{{0, 13, 0, -6144, -512, 0x0800},  {1, 13, 0, -3072, 1024, 0x0820},
+                                        {2, 13, 0, -512, 0, 0x0840},      {3, 13, 64, -2560, -1024, 0x0860},
+                                        {4, 13, 64, 1024, -1536, 0x0880}, {5, 13, 0, -6144, 1024, 0x08A0},
+                                        {6, 13, 64, 3072, 512, 0x08C0},   {7, 13, 64, -2560, 0, 0x08E0}};
+    EXPECT_EQ(r.at(d + 1, body.at(d + 1), 12), list_at(d + 1, body.at(d + 1), debris, false));
+    EXPECT_EQ(r.at(d + 34, body.at(d + 34), 12), list_at(d + 34, body.at(d + 34), debris_b, false));
+    int last = 0;
+    for (const Blast& x : r.seen)
+        if (x.priority == 4 && x.frame > d + 300) last = last == 0 ? x.frame : last;
+    ASSERT_GT(last, 0) << "the final blasts";
+    EXPECT_EQ(r.at(last, body.at(last), 4), list_at(last, body.at(last), finals, true, draws_after(r.cursor.at(last - 1), 8)));
+}
+
+// A side's wreck lists: the right side's debris on the frame after its kill (the wreck's first
+// step), the left side's (every short offset the other way) a frame later, and each side's blasts when its fall ends.
+TEST(Stage1BossDrawTables, TheWrecksListsAsTheyStart) {
+    Bench b;
+    BlastRecorder r(b.s);
+    b.to_fight();
+    std::map<int, std::array<std::uint32_t, 2>> sides;
+    b.s.add_pass_probe([&](EnemyScenario& s, int frame) {
+        sides[frame] = {test_support::pair_of(s.entity(RIGHT)), test_support::pair_of(s.entity(LEFT))};
+    });
+    const int k = b.s.frame() + 1;
+    b.s.damage(k, RIGHT, 30000).damage(k, RIGHT, 6865);
+    b.s.run(300);
+    const std::vector<ListEntry> debris{{0, 13, 0, 512, 0, 0},       {7, 5, 0, -2048, 1024, 1},  {6, 3, 0, -512, 0, 0},
+                                        {9, 3, 0, -2560, -1024, 0},  {4, 135, 64, -2560, -1024, 2}, {9, 3, 0, -4096, 0, 0},
+                                        {12, 4, 0, 512, 0, 3},       {8, 133, 0, -2560, 1536, 0}};
+    const std::vector<ListEntry> blasts{{0, 13, 0, 512, 0, 0x0800}, {1, 5, 0, -2048, 1024, 0x0400}, {2, 3, 0, -512, 0, 0},
+                                        {3, 3, 0, -2560, -1024, 0}};
+    const auto mirrored = [](std::vector<ListEntry> list) {
+        for (ListEntry& e : list) e.offset_short = -e.offset_short;
+        return list;
+    };
+    for (const int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        // The first debris of this side: its wreck's first step.
+        int first = 0;
+        for (const Blast& x : r.seen)
+            if (first == 0 && x.priority == 12 && x.at == sides.at(x.frame)[side]) first = x.frame;
+        ASSERT_GT(first, 0);
+        EXPECT_EQ(first, side == 0 ? k + 1 : k + 2) << "the wreck's first step follows its kill; the left falls a frame later";
+        const std::uint32_t at = sides.at(first)[side];
+        EXPECT_EQ(r.at(first, at, 12), list_at(first, at, side == 0 ? debris : mirrored(debris), false));
+        // The blasts (the left wreck's smoke of kind 16 shares their draw code).
+        const auto blasts_at = [&](int frame) {
+            std::vector<Blast> out;
+            for (const Blast& x : r.at(frame, sides.at(frame)[side], 4))
+                if (x.kind != 16) out.push_back(x);
+            return out;
+        };
+        int end = 0;
+        for (int f = first; end == 0 && f <= b.s.frame(); ++f)
+            if (!blasts_at(f).empty()) end = f;
+        ASSERT_GT(end, first);
+        // The directions take a draw each (the left wreck's smoke draws too): compared less it.
+        std::vector<Blast> seen = blasts_at(end);
+        std::vector<int> turns;
+        for (std::size_t i = 0; i < seen.size() && i < blasts.size(); ++i) {
+            turns.push_back(static_cast<std::int8_t>(seen[i].direction - (blasts[i].last & 0xFF)));
+            EXPECT_LE(std::abs(turns.back()), 7);
+        }
+        EXPECT_EQ(seen, list_at(end, sides.at(end)[side], side == 0 ? blasts : mirrored(blasts), true, turns));
     }
 }
 
