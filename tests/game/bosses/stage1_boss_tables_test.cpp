@@ -4,6 +4,7 @@
 // the boss's own values; random draws come from a set cursor.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <map>
 #include <ostream>
@@ -48,6 +49,7 @@ struct AttackSetup {
     std::int32_t body_hp = -1;
     std::uint16_t cursor = 0x40;
     int frames = 120;
+    std::int16_t gun = 0;  // the gatling's gun direction (-7 to 7, 0 straight)
 };
 
 // What the run saw, frames counted from the one whose step ran the attack's start (0).
@@ -81,6 +83,7 @@ AttackRun run_attack(const AttackSetup& c) {
     boss_attack_stop_all();
     s.run(2);
     s.rng(c.cursor);
+    reinterpret_cast<std::uint16_t*>(s.entity(GATLING))[6] = static_cast<std::uint16_t>(c.gun);
     reg_set_w(reg_d0, c.attack);
     boss_attack_start();
     auto* const words = reinterpret_cast<std::uint16_t*>(reg_a0);
@@ -428,13 +431,18 @@ TEST(Stage1BossTables, SideSpread) {
 }
 
 // ---- 13: gatling burst (base speed, rows), all on the frame after its start, from the gatling's
-// muzzle for a straight gun (1408 along): a ring of 16 pairs from the draw r, each bullet off
+// muzzle for its gun direction (straight: 1408 along): a ring of 16 pairs from the draw r, each bullet off
 // the muzzle by its direction's ring offset; then the rows of three, aimed from the gatling, each
 // bullet with its own draw shifted across ----
 
 Expected gatling(const AttackSetup& c, const AttackRun& r) {
     const int d = aim_from(r.part(0, GATLING));
-    const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(-1408, 0);
+    // The muzzles by gun direction -7 to 7.
+    constexpr int muzzles[15][2] = {{-960, 1344},   {-1024, 1152}, {-1152, 1024}, {-1280, 768},  {-1344, 640},
+                                    {-1344, 384},   {-1408, 192},  {-1408, 0},    {-1408, -192}, {-1344, -384},
+                                    {-1344, -640},  {-1280, -768}, {-1152, -1024}, {-1024, -1152}, {-960, -1344}};
+    const auto& o = muzzles[c.gun + 7];
+    const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(o[0], o[1]);
     Expected e{{}, 1};
     int ring = rng_unsigned_values[(c.cursor + 1) & 0xFF];
     for (int step = 0; step < 16; ++step, ring += 16) {
@@ -473,6 +481,9 @@ TEST(Stage1BossTables, GatlingBurst) {
         {"the third burst", {13, {21, 10}, 0, false, -1, ring_cursor(0xA0), 8}, gatling},
         {"Ivory Crown", {13, {13, 6}, 0, true, -1, ring_cursor(0x40), 8}, gatling},
         {"Ivory Crown, the second burst", {13, {17, 8}, 0, true, -1, ring_cursor(0x10), 8}, gatling},
+        {"the gun at 7", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, 7}, gatling},
+        {"the gun at -7", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, -7}, gatling},
+        {"the gun at 3", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, 3}, gatling},
     };
     for (const Case& c : cases)
         if (runs_in(c.setup.ivory)) check(c);
@@ -604,6 +615,7 @@ struct FightRun {
     std::vector<Event> events;
     std::map<int, std::array<std::uint16_t, 3>> params;  // an attack's first three words after its start frame, by frame
     std::map<int, std::uint16_t> cursor;                 // the random cursor after each frame
+    std::map<int, std::pair<std::int16_t, std::uint32_t>> gun;  // the gatling's gun direction and pair after each frame
     std::map<std::pair<char, int>, std::vector<int>> ends;  // the frames after which an attack or animation was gone
     // The first event (what, number) at or after `from`, -1 if none.
     int first(char what, int number, int from = 0) const {
@@ -636,11 +648,13 @@ struct FightRun {
 bool mode_animation(int n) { return n == 7 || (n >= 8 && n <= 9) || (n >= 12 && n <= 20); }
 
 // The undamaged fight for `frames` frames; `kill` > 0: the right side killed that many frames
-// after the fight is on.
-FightRun record_fight(int frames, int kill) {
+// after the fight is on; the loop, the edition, and player 1's place.
+FightRun record_fight(int frames, int kill, std::uint16_t loop = 0, bool ivory = false, std::uint16_t player_x = PLAYER_X,
+                      std::uint16_t player_y = PLAYER_Y) {
     FightRun r;
     EnemyScenario s;
-    test_support::stage1_boss_bench_start(s, false);
+    test_support::stage1_boss_bench_start(s, ivory);
+    s.loop(loop).player1(player_y, player_x);
     s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
     s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
     bool fight = false;
@@ -656,6 +670,8 @@ FightRun record_fight(int frames, int kill) {
     s.add_probe([&](EnemyScenario& sc, int frame) {
         sc.bullets_empty();
         r.cursor[frame] = rng_cursor;
+        r.gun[frame] = {static_cast<std::int16_t>(reinterpret_cast<const std::uint16_t*>(sc.entity(GATLING))[6]),
+                        test_support::pair_of(sc.entity(GATLING))};
         const auto seen = [&](auto& before, const auto& slots, char what, auto&& on_start) {
             for (std::size_t i = 0; i < before.size(); ++i) {
                 const std::uint16_t w = slots[i].word, was = before[i];
@@ -684,6 +700,9 @@ FightRun record_fight(int frames, int kill) {
     reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
     boss_slots_init();
     g_boss_present = 0;
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
     return r;
 }
 
@@ -692,43 +711,75 @@ const FightRun& undamaged_fight() {
     return run;
 }
 
-// Mode 1, the first of the fight (from M, the frame its start ran): movement 5 at once; the
-// turrets 17 frames on with shot reload 4, 48 volleys and speed base 8; while they run a beam of
-// variant 0 (4 shots) every 60 frames from M + 114, right, left, ...; when the turrets and beams
-// are done (X), a wait of 32 plus the draw, then both beams with 8 shots, variant 1 + the next
-// bit, speed -2; when they are done, mode 3.
-TEST(Stage1BossModeTables, TheFirstNormalMode) {
-    const FightRun& r = undamaged_fight();
-    const int m = r.first('m', 1);
-    ASSERT_GT(m, 0);
-    const int turrets_end = r.end_after('a', 1, m);
-    ASSERT_GT(turrets_end, m);
-    std::vector<Event> expected{{m, 'm', 1}, {m, 'v', 5}, {m + 17, 'a', 1}};
-    int beam_end = 0;
-    for (int b = m + 114, side = 3; b <= turrets_end; b += 60, side ^= 7) {
-        expected.push_back({b, 'a', side});
-        beam_end = b + 15;
+// Mode 1 (from M, the frame its start ran): movement 5 at once; the turrets 17 frames on with
+// their shot reload (4 less the reduction, not below 3; Ivory Crown 5 less it, and 1 more in the
+// second loop), their volleys (48, 2 more each mode) and their speed base (8, 2 more each mode);
+// while they run a beam of variant 0 (4 shots) every 60 frames from M + 114, right, left, ...;
+// when the turrets and beams are done (X), a wait of 32 plus the draw, then both beams with 8
+// shots, variant 1 + the next bit and the beam speed (-2, 2 more each mode); when they are done,
+// mode 3.
+const FightRun& fight(std::uint16_t loop, bool ivory) {
+    static std::map<std::pair<std::uint16_t, bool>, FightRun> runs;
+    auto it = runs.find({loop, ivory});
+    if (it == runs.end()) it = runs.emplace(std::make_pair(loop, ivory), record_fight(2300, 0, loop, ivory)).first;
+    return it->second;
+}
+
+TEST(Stage1BossModeTables, TheNormalModes) {
+    struct NormalCase {
+        const char* name;
+        std::uint16_t loop;
+        bool ivory;
+        int nth;
+        std::array<std::uint16_t, 3> turrets;  // shot reload, volleys, speed base
+        int beam_speed;
+    };
+    const NormalCase cases[] = {
+        {"the first", 0, false, 1, {4, 48, 8}, -2},
+        {"the second", 0, false, 2, {3, 50, 10}, 0},
+        {"the first, second loop", 1, false, 1, {4, 48, 8}, -2},
+        {"the first, Ivory Crown", 0, true, 1, {5, 48, 8}, -2},
+        {"the first, Ivory Crown second loop", 1, true, 1, {6, 48, 8}, -2},
+        {"the second, Ivory Crown second loop", 1, true, 2, {4, 50, 10}, 0},
+    };
+    for (const NormalCase& c : cases) {
+        if (!runs_in(c.ivory)) continue;
+        SCOPED_TRACE(c.name);
+        const FightRun& r = c.loop == 0 && !c.ivory ? undamaged_fight() : fight(c.loop, c.ivory);
+        int m = 0;
+        for (int k = 0; k < c.nth; ++k) m = r.first('m', 1, m + 1);
+        ASSERT_GT(m, 0);
+        const int turrets_end = r.end_after('a', 1, m);
+        ASSERT_GT(turrets_end, m);
+        std::vector<Event> expected{{m, 'm', 1}, {m + 17, 'a', 1}};
+        int beam_end = 0;
+        for (int b = m + 114, side = 3; b <= turrets_end; b += 60, side ^= 7) {
+            expected.push_back({b, 'a', side});
+            beam_end = b + 15;
+        }
+        const int x = std::max(turrets_end, beam_end) + 1;
+        const int wait = static_cast<std::uint8_t>(32 + rng_values[(r.cursor.at(x - 1) + 1) & 0xFF]);
+        const int pair = x + wait;
+        const int variant = 1 + rng_values_0_1[(r.cursor.at(pair - 1) + 1) & 0xFF];
+        expected.push_back({pair, 'a', 3});
+        expected.push_back({pair, 'a', 4});
+        const int next = pair + (variant == 1 ? 35 : 36) + 1;
+        expected.push_back({next, 'm', 3});
+        // The movements are the movement tables' (5 on the way down, 2 once arrived, 3 with mode 3).
+        std::vector<Event> seen;
+        for (const Event& e : r.between(m, next))
+            if (e.what != 'v') seen.push_back(e);
+        EXPECT_EQ(seen, FightRun::sorted(expected));
+        if (c.nth == 1) {
+            EXPECT_EQ(r.first('v', 5, m), m) << "movement 5 with the mode's start";
+        }
+        EXPECT_EQ(r.params.at(m + 17), c.turrets);
+        // The pair's words after their start frame: variant 1 has fired its first fan (7 shots
+        // left, speed 4 more), variant 2 not yet.
+        const auto speed = static_cast<std::uint16_t>(c.beam_speed + (variant == 1 ? 4 : 0));
+        EXPECT_EQ(r.params.at(pair), (std::array<std::uint16_t, 3>{static_cast<std::uint16_t>(variant == 1 ? 7 : 8),
+                                                                   static_cast<std::uint16_t>(variant), speed}));
     }
-    const int x = std::max(turrets_end, beam_end) + 1;
-    const int wait = static_cast<std::uint8_t>(32 + rng_values[(r.cursor.at(x - 1) + 1) & 0xFF]);
-    const int pair = x + wait;
-    const int variant = 1 + rng_values_0_1[(r.cursor.at(pair - 1) + 1) & 0xFF];
-    expected.push_back({pair, 'a', 3});
-    expected.push_back({pair, 'a', 4});
-    const int next = pair + (variant == 1 ? 35 : 36) + 1;
-    expected.push_back({next, 'm', 3});
-    expected.push_back({next, 'v', 3});
-    // The wander takes over from movement 5 on its own.
-    std::vector<Event> seen;
-    for (const Event& e : r.between(m, next))
-        if (!(e.what == 'v' && e.number == 2)) seen.push_back(e);
-    EXPECT_EQ(seen, FightRun::sorted(expected));
-    EXPECT_EQ(r.params.at(m + 17), (std::array<std::uint16_t, 3>{4, 48, 8}));
-    // The pair's words after their start frame: variant 1 has fired its first fan (7 shots left,
-    // speed 4 more), variant 2 not yet.
-    const std::array<std::uint16_t, 3> pair_words =
-        variant == 1 ? std::array<std::uint16_t, 3>{7, 1, 2} : std::array<std::uint16_t, 3>{8, 2, static_cast<std::uint16_t>(-2)};
-    EXPECT_EQ(r.params.at(pair), pair_words);
 }
 
 // Mode 3 (from its start N): movement 3; when the sway (4) is current (W), the wide openings 16
@@ -835,6 +886,152 @@ TEST(Stage1BossModeTables, TheSideLostModes) {
         return a.frame != b.frame ? a.frame < b.frame : a.number < b.number;
     });
     EXPECT_EQ(seen, expected);
+}
+
+// The gatling mode's gun (player 1 off to the side, so the aim is clamped): from the frame after
+// the mode sees the high sway, every third frame the gun turns one step toward the 64-step aim
+// from the gatling at the player, held within 25 to 39; it stands from the last burst on.
+TEST(Stage1BossModeTables, TheGatlingModeTurnsTheGun) {
+    // Below the gun on either side (held at 25 and 39), and nearly straight below.
+    const std::array<std::uint16_t, 2> places[] = {{0x4000, 0x0400}, {0x4000, 0x3400}, {0x1000, 0x1E00}};
+    for (const auto& [player_y, player_x] : places) {
+        SCOPED_TRACE(testing::Message() << player_y << ", " << player_x);
+        const FightRun r = record_fight(1200, 0, 0, false, player_x, player_y);
+        const int g = r.first('m', 6);
+        ASSERT_GT(g, 0);
+        const int v = r.first('v', 7, g) + 1;
+        int last_burst = 0;
+        for (const Event& e : r.events)
+            if (e.what == 'a' && e.number == 13 && e.frame >= v) last_burst = e.frame;
+        const int end = r.first('m', 2, v);
+        ASSERT_GT(last_burst, v);
+        ASSERT_GT(end, last_burst);
+        int gun = r.gun.at(v).first, turned_frames = 0, held = 0;
+        for (int f = v + 1; f < end; ++f) {
+            if ((f - v) % 3 == 0 && f <= last_burst) {
+                const std::uint32_t at = r.gun.at(f - 1).second;
+                reg_d0 = at >> 16;
+                reg_d1 = at & 0xFFFF;
+                reg_d2 = player_y;
+                reg_d3 = player_x;
+                direction_between();
+                const int aim = std::clamp(static_cast<int>(reg_d1 & 63), 25, 39);
+                held += aim != static_cast<int>(reg_d1 & 63) ? 1 : 0;
+                const int before = gun;
+                gun = turned(gun + 32, aim) - 32;
+                turned_frames += gun != before ? 1 : 0;
+            }
+            ASSERT_EQ(r.gun.at(f).first, gun) << "frame " << f - v << " after the sway";
+        }
+        EXPECT_GT(turned_frames, 0);
+        if (player_y == 0x4000) {
+            EXPECT_GT(held, 0) << "the aim held at its bound";
+            EXPECT_EQ(std::abs(gun), 7);
+        }
+    }
+}
+
+// ---- The waypoint movements, each started alone with a set cursor: from the start (the wander
+// first sets direction 32 and speed 0) the body turns one step a frame toward the waypoint the
+// draw picks from its table, moves its speed one toward the drawn target (2 to 5), moves, and
+// picks again once within 256; the draws are the movement's own (nothing else draws here) ----
+
+struct Body {
+    std::uint32_t at;
+    int direction, speed;
+    bool operator==(const Body&) const = default;
+};
+void PrintTo(const Body& b, std::ostream* os) { *os << std::hex << b.at << std::dec << " dir " << b.direction << " speed " << b.speed; }
+
+int distance(std::uint32_t from, int y, int x) {
+    const int dy = std::abs(y - static_cast<std::int16_t>(from >> 16)), dx = std::abs(x - static_cast<std::int16_t>(from));
+    const int a = dy - dy / 4, b = dx;
+    return a >= b ? a + b / 2 : b + a / 2;
+}
+
+TEST(Stage1BossMoveTables, TheWaypointMovements) {
+    struct MoveCase {
+        const char* name;
+        std::uint8_t movement;
+        std::array<std::array<int, 2>, 8> points;
+        std::uint16_t cursor;
+    };
+    const MoveCase cases[] = {
+        {"2, low", 2,
+         {{{0x5C00, 0x2200}, {0x6000, 0x2400}, {0x5E00, 0x1800}, {0x5800, 0x2200}, {0x5A00, 0x1400}, {0x6000, 0x2000},
+           {0x5E00, 0x1400}, {0x5800, 0x2000}}},
+         0x10},
+        {"4, middle", 4,
+         {{{0x6A00, 0x2200}, {0x6800, 0x2400}, {0x6C00, 0x1800}, {0x6800, 0x2200}, {0x6A00, 0x1400}, {0x6C00, 0x2000},
+           {0x6C00, 0x1400}, {0x6800, 0x2000}}},
+         0x20},
+        {"7, high", 7,
+         {{{0x7400, 0x2200}, {0x7200, 0x2400}, {0x7600, 0x1800}, {0x7200, 0x2200}, {0x7400, 0x1400}, {0x7600, 0x2000},
+           {0x7600, 0x1400}, {0x7200, 0x2000}}},
+         0x30},
+        {"2, low, other draws", 2,
+         {{{0x5C00, 0x2200}, {0x6000, 0x2400}, {0x5E00, 0x1800}, {0x5800, 0x2200}, {0x5A00, 0x1400}, {0x6000, 0x2000},
+           {0x5E00, 0x1400}, {0x5800, 0x2000}}},
+         0x55},
+    };
+    for (const MoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyScenario s;
+        test_support::stage1_boss_bench_start(s, false);
+        s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+        s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
+        std::vector<Body> seen;
+        s.add_pass_probe([&](EnemyScenario& sc, int) {
+            const EnemyEntity* e = sc.entity(BODY);
+            if (e != nullptr) seen.push_back({test_support::pair_of(e), e->motion[0], e->motion[1]});
+        });
+        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        ASSERT_EQ(boss_present_b1(), 0x17);
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        s.run(2);
+        const Body before = seen.back();
+        seen.clear();
+        s.rng(c.cursor);
+        reg_d0 = c.movement;
+        boss_movement_start();
+        s.run(600);
+        int draws = 0;
+        const auto pick = [&](std::array<int, 2>& point, int& target) {
+            point = c.points[rng_masked_values[(c.cursor + ++draws) & 0x7F] & 7];
+            target = (rng_masked_values[(c.cursor + ++draws) & 0x7F] & 3) + 2;
+        };
+        std::array<int, 2> point{};
+        int target = 0;
+        Body b = before;
+        if (c.movement == 2) b = {b.at, 32, 0};
+        pick(point, target);
+        std::vector<Body> expected{b};
+        int picks = 1;
+        for (std::size_t f = 1; f < seen.size(); ++f) {
+            reg_d0 = b.at >> 16;
+            reg_d1 = b.at & 0xFFFF;
+            reg_d2 = static_cast<std::uint16_t>(point[0]);
+            reg_d3 = static_cast<std::uint16_t>(point[1]);
+            direction_between();
+            b.direction = turned(b.direction, static_cast<int>(reg_d1 & 63));
+            b.speed += (b.speed < target) - (b.speed > target);
+            reg_d1 = static_cast<std::uint32_t>(b.direction);
+            reg_d0 = static_cast<std::uint32_t>(b.speed);
+            velocity_from_direction();
+            b.at = halves(b.at, static_cast<std::int16_t>(reg_d2), static_cast<std::int16_t>(reg_d3));
+            expected.push_back(b);
+            if (distance(b.at, point[0], point[1]) < 257) {
+                pick(point, target);
+                ++picks;
+            }
+        }
+        for (std::size_t f = 0; f < seen.size(); ++f) ASSERT_EQ(seen[f], expected.at(f)) << "frame " << f;
+        EXPECT_GE(picks, 3) << "several waypoints reached";
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+    }
 }
 
 }  // namespace stage1_boss_tables_cases
