@@ -461,4 +461,59 @@ TEST(Stage1BossDrawTables, TheWrecksListsAsTheyStart) {
     }
 }
 
+// ---- The kinds of the boss's set ----
+
+std::vector<Entry> queue_of(SpriteCategory c) {
+    std::vector<Entry> v;
+    const SpriteEntry* e = sprite_queue_entries(c);
+    for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i)
+        v.push_back({e[i].position_long, e[i].position_short, e[i].code_high, e[i].code_low, e[i].size, e[i].attribute});
+    return v;
+}
+
+// The shell in flight, frame by frame with the bullets: its picture (codes 0x1A4B to 0x1A5A, the
+// first for its first frame, then one on every second frame) at its place less 0x05FF0300,
+// attribute 0x0618, palette 17. The entrance piece on layer 1: code 0x1A3A at its place and its
+// picture (codes 0x1A3B to 0x1A4A, one on each frame while slow) at its place less 0x023FFF80,
+// attribute 0x1488, palette 19.
+TEST(Stage1BossDrawTables, TheShellAndTheEntrancePiece) {
+    {
+        g_boss_present = 0;
+        EnemyScenario s;
+        s.objects().player1(0x1000, 0x1C00).record();
+        s.request(30, -1);
+        const std::uint16_t words[4] = {0x5000, 0x1C00, 0x2020, 0xFFFF};
+        for (std::size_t i = 0; i < 4; ++i) arcade_word_write(reg_a0, 22 + 2 * i, words[i]);
+        int k = 0;
+        for (int f = 0; f < 31; ++f) {
+            s.run(1);
+            const std::vector<Entry> seen = queue_of(SpriteCategory::bullets);
+            if (seen.empty() && k == 0) continue;
+            ++k;
+            SCOPED_TRACE(k);
+            sprite_lists_reset();
+            put(sprite_draw_with_bullets, test_support::pair_of(s.entity()) - 0x05FF0300u,
+                0x1A4Bu + static_cast<std::uint32_t>((k / 2) % 16), 0x0618, 17);
+            EXPECT_EQ(seen, queue_of(SpriteCategory::bullets));
+        }
+        EXPECT_EQ(k, 31) << "drawn from its first frame to the one before its burst";
+    }
+    {
+        EnemyScenario s;
+        s.player1(0x1000, 0x1C00);
+        s.place(36, s.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 0x20, 0}), 0x01);
+        for (int k = 1; k <= 40; ++k) {
+            sprite_lists_reset();
+            s.run(1);
+            SCOPED_TRACE(k);
+            const std::vector<Entry> seen = queue_of(SpriteCategory::layer1);
+            sprite_lists_reset();
+            const std::uint32_t at = test_support::pair_of(s.entity());
+            put(sprite_draw_layer1, at, 0x1A3A, 0x1488, 19);
+            put(sprite_draw_layer1, at - 0x023FFF80u, 0x1A3Bu + static_cast<std::uint32_t>(k % 16), 0x1488, 19);
+            EXPECT_EQ(seen, queue_of(SpriteCategory::layer1));
+        }
+    }
+}
+
 }  // namespace stage1_boss_draws_cases
