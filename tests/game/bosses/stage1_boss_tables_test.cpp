@@ -616,6 +616,9 @@ struct FightRun {
     std::map<int, std::array<std::uint16_t, 3>> params;  // an attack's first three words after its start frame, by frame
     std::map<int, std::uint16_t> cursor;                 // the random cursor after each frame
     std::map<int, std::pair<std::int16_t, std::uint32_t>> gun;  // the gatling's gun direction and pair after each frame
+    // After each frame: the rotors' orbit words (radius high, direction low) and lifts, right then
+    // left, and entity 8's spin word.
+    std::map<int, std::array<std::uint16_t, 5>> rotors;
     std::map<std::pair<char, int>, std::vector<int>> ends;  // the frames after which an attack or animation was gone
     // The first event (what, number) at or after `from`, -1 if none.
     int first(char what, int number, int from = 0) const {
@@ -672,6 +675,9 @@ FightRun record_fight(int frames, int kill, std::uint16_t loop = 0, bool ivory =
         r.cursor[frame] = rng_cursor;
         r.gun[frame] = {static_cast<std::int16_t>(reinterpret_cast<const std::uint16_t*>(sc.entity(GATLING))[6]),
                         test_support::pair_of(sc.entity(GATLING))};
+        const auto* right = reinterpret_cast<const std::uint16_t*>(sc.entity(2));
+        const auto* left = reinterpret_cast<const std::uint16_t*>(sc.entity(4));
+        r.rotors[frame] = {right[5], right[6], left[5], left[6], reinterpret_cast<const std::uint16_t*>(sc.entity(8))[10]};
         const auto seen = [&](auto& before, const auto& slots, char what, auto&& on_start) {
             for (std::size_t i = 0; i < before.size(); ++i) {
                 const std::uint16_t w = slots[i].word, was = before[i];
@@ -1032,6 +1038,69 @@ TEST(Stage1BossMoveTables, TheWaypointMovements) {
         boss_slots_init();
         g_boss_present = 0;
     }
+}
+
+// The sides opening and closing (from the undamaged fight): once an opening finds its side's
+// picture at frame 0 it lifts the side 192 and widens its orbit by 2 (the wide opening: narrows)
+// for 22 frames; the closings take them back the same way. Both sides alike.
+TEST(Stage1BossModeTables, TheSidesOpenAndClose) {
+    const FightRun& r = undamaged_fight();
+    struct Swing {
+        int animation;  // the right side's; the left's is the next
+        int lift, radius;
+    };
+    for (const Swing& c : {Swing{8, 192, 2}, Swing{16, 192, -2}, Swing{12, -192, -2}, Swing{18, -192, 2}}) {
+        for (const int side : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "animation " << c.animation + side);
+            const int start = r.first('n', c.animation + side);
+            ASSERT_GT(start, 0);
+            const int end = r.end_after('n', c.animation + side, start);
+            std::vector<std::pair<int, int>> steps;  // (lift, radius) changes, frame by frame
+            int first = 0, last = 0;
+            for (int f = start; f <= end; ++f) {
+                const auto& was = r.rotors.at(f - 1);
+                const auto& now = r.rotors.at(f);
+                const int lift = static_cast<std::int16_t>(now[2 * side + 1] - was[2 * side + 1]);
+                const int radius = (now[2 * side] >> 8) - (was[2 * side] >> 8);
+                if (lift == 0 && radius == 0) continue;
+                steps.push_back({lift, radius});
+                if (first == 0) first = f;
+                last = f;
+            }
+            const std::vector<std::pair<int, int>> expected(22, std::pair<int, int>{c.lift, c.radius});
+            EXPECT_EQ(steps, expected);
+            EXPECT_EQ(last - first, 21) << "on consecutive frames";
+        }
+    }
+}
+
+// The body spin (S, the frame it starts): the sense the next bit draws (0: backwards); the orbits
+// stand for 96 frames, then both turn by the sense each frame for 65 frames and by twice it from
+// then on; 256 frames after that, as soon as the right orbit is at 64 (its low bit aside), right
+// 64 and left 192 and the spin stops; the spin word is 1 from its 96th frame to its end.
+TEST(Stage1BossModeTables, TheBodySpin) {
+    const FightRun& r = undamaged_fight();
+    const int s = r.first('n', 14);
+    ASSERT_GT(s, 0);
+    const int sense = rng_values_0_1[(r.cursor.at(s - 1) + 1) & 0xFF] == 0 ? -1 : 1;
+    std::array<int, 2> orbit{r.rotors.at(s)[0] & 0xFF, r.rotors.at(s)[2] & 0xFF};
+    int f = s + 1, end = 0;
+    for (; end == 0 && f < s + 1000; ++f) {
+        const int k = f - s;
+        const int rate = k <= 96 ? 0 : k <= 161 ? sense : 2 * sense;
+        for (int& o : orbit) o = (o + rate) & 0xFF;
+        if (k >= 417 && (orbit[0] & 0xFE) == 64) {
+            orbit = {64, 192};
+            end = f;
+        }
+        SCOPED_TRACE(k);
+        ASSERT_EQ(r.rotors.at(f)[0] & 0xFF, orbit[0]);
+        ASSERT_EQ(r.rotors.at(f)[2] & 0xFF, orbit[1]);
+        ASSERT_EQ(r.rotors.at(f)[4], k >= 96 ? 1 : 0) << "the spin word";
+    }
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(r.end_after('n', 14, s), end + 1);
+    EXPECT_EQ(r.rotors.at(end + 1)[4], 0);
 }
 
 }  // namespace stage1_boss_tables_cases
