@@ -405,6 +405,46 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
         if (x.priority == 4 && x.frame > d + 300) last = last == 0 ? x.frame : last;
     ASSERT_GT(last, 0) << "the final blasts";
     EXPECT_EQ(r.at(last, body.at(last), 4), list_at(last, body.at(last), finals, true, draws_after(r.cursor.at(last - 1), 8)));
+    // The sparks: A (from D + 2, every 9 frames) two of kind 16, speed 24 at (-6144, 1024) and
+    // speed 20 at (-3073, -2048); B (from D + 53, every 10) one of kind 5, speed 20 at (-2048, 0);
+    // all at the body with draw code 12 and a drawn direction (not compared); none once the chain's
+    // eighth record has gone (D + 254).
+    std::vector<std::array<int, 6>> sparks, expected_sparks;  // frame, kind, speed, offset long, offset short, at the body
+    for (const Blast& x : r.seen) {
+        const bool a = x.kind == 16 && ((x.offset_long == -6144 && x.offset_short == 1024) || (x.offset_long == -3073 && x.offset_short == -2048));
+        const bool b = x.kind == 5 && x.offset_long == -2048 && x.offset_short == 0;
+        if (x.frame > d && (a || b) && x.priority == 12)
+            sparks.push_back({x.frame, x.kind, x.speed, x.offset_long, x.offset_short, x.at == body.at(x.frame) ? 1 : 0});
+    }
+    for (int f = d + 2; f <= d + 254; ++f) {
+        if (f >= d + 53 && (f - d - 53) % 10 == 0) expected_sparks.push_back({f, 5, 20, -2048, 0, 1});
+        if ((f - d - 2) % 9 == 0) {
+            expected_sparks.push_back({f, 16, 24, -6144, 1024, 1});
+            expected_sparks.push_back({f, 16, 20, -3073, -2048, 1});
+        }
+    }
+    EXPECT_EQ(sparks, expected_sparks);
+    // With the final blasts, three large bursts (draw code 12, no speed shift), each from its
+    // own base direction (four draws x 4 plus 0x40, less 0x50, less 0x80) at the body less
+    // 0x07FFF600, 0x800 and 0x0C000000 (one 32-bit sum): eleven pieces (kind, base speed, delay)
+    // each turned by its own draw shifted right by 2. The draws follow the final blasts' eight.
+    const int pieces[11][3] = {{7, 5, 0},  {4, 7, 1},   {7, 10, 2},  {4, 14, 3},  {7, 18, 6}, {4, 22, 8},
+                               {7, 28, 10}, {5, 34, 12}, {4, 40, 14}, {5, 46, 16}, {5, 52, 18}};
+    const std::uint32_t centres[3] = {body.at(last) - 0x07FFF600u, body.at(last) - 0x800u, body.at(last) - 0x0C000000u};
+    const int bases[3] = {0x40, -0x50, -0x80};
+    std::vector<std::array<int, 7>> bursts, expected_bursts;  // frame, kind, at, delay, priority, direction, speed
+    int n = 8;
+    const std::uint16_t c = r.cursor.at(last - 1);
+    for (int k = 0; k < 3; ++k) {
+        const int base = 4 * rng_values[(c + ++n) & 0xFF] + bases[k];
+        for (const auto& piece : pieces)
+            expected_bursts.push_back({last, piece[0], static_cast<int>(centres[k]), piece[2], 12,
+                                       static_cast<std::uint8_t>(base + (rng_values[(c + ++n) & 0xFF] >> 2)), piece[1]});
+    }
+    for (const Blast& x : r.seen)
+        if (x.frame == last && x.priority == 12)
+            bursts.push_back({x.frame, x.kind, static_cast<int>(x.at), x.delay, x.priority, x.direction, x.speed});
+    EXPECT_EQ(bursts, expected_bursts);
 }
 
 // A side's wreck lists: the right side's debris on the frame after its kill (the wreck's first
@@ -514,6 +554,81 @@ TEST(Stage1BossDrawTables, TheShellAndTheEntrancePiece) {
             EXPECT_EQ(seen, queue_of(SpriteCategory::layer1));
         }
     }
+}
+
+// A wreck's fall, frame by frame (the right side killed, the left falling a frame later): it
+// stands on its first frame (the debris), then a drop counter of 16 with reload 8, one less after
+// each drop, down to 0; each drop adds 16 to its fall speed and takes 2048 off both zoom words;
+// the drop that turns the second word negative zeroes both and the fall, and hides the side. Each
+// frame it moves back along by its fall speed.
+TEST(Stage1BossDrawTables, AWreckFallsByItsDrops) {
+    Bench b;
+    b.to_fight();
+    std::map<int, std::array<std::int16_t, 2>> along;  // the sides' long axes after each frame
+    std::map<int, std::array<bool, 2>> shown;
+    b.s.add_probe([&](EnemyScenario& s, int frame) {
+        along[frame] = {s.entity(RIGHT)->y, s.entity(LEFT)->y};
+        shown[frame] = {(D_00295EA0[0].flags & BOSS_PART_SHOWN) != 0, (D_00295EA0[1].flags & BOSS_PART_SHOWN) != 0};
+    });
+    const int k = b.s.frame() + 1;
+    const std::uint16_t zoom = word(b.s, RIGHT_ROTOR, 4);
+    EXPECT_EQ(zoom, 0x8000) << "a side at rest";
+    b.s.damage(k, RIGHT, 30000).damage(k, RIGHT, 6865);
+    b.s.run(250);
+    for (const int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        const int first = k + 1 + side;  // the wreck's first step
+        int count = 16, reload = 8, fall = 0, drops = 0, hidden = 0;
+        std::int16_t y = along.at(first - 1)[side];
+        std::uint16_t z = zoom;
+        for (int f = first; hidden == 0 && f < first + 200; ++f) {
+            if (f > first) {
+                if (count != 0) {
+                    --count;
+                } else {
+                    count = reload;
+                    reload = std::max(reload - 1, 0);
+                    fall += 16;
+                    ++drops;
+                    z = static_cast<std::uint16_t>(z - 2048);
+                    if (static_cast<std::int16_t>(z) < 0) {
+                        fall = 0;
+                        hidden = f;
+                    }
+                }
+            }
+            y = static_cast<std::int16_t>(y - fall);
+            ASSERT_EQ(along.at(f)[side], y) << "frame " << f - first;
+            ASSERT_EQ(shown.at(f)[side], hidden == 0) << "frame " << f - first;
+        }
+        EXPECT_EQ(drops, 17);
+        EXPECT_EQ(along.at(hidden + 1)[side], y) << "it stands once it is gone";
+    }
+}
+
+// A shell when the boss is beaten: one explosion of kind 1 at its place, with its speed byte, its
+// direction x 4 and draw code 16, and no bullets.
+TEST(Stage1BossDrawTables, ABeatenBossesShellGoesWithOneExplosion) {
+    g_boss_present = 0;
+    EnemyScenario s;
+    s.objects().player1(0x1000, 0x1C00).record();
+    BlastRecorder r(s);
+    s.request(30, -1);
+    const std::uint16_t words[4] = {0x5000, 0x1C00, 0x2021, 0};
+    for (std::size_t i = 0; i < 4; ++i) arcade_word_write(reg_a0, 22 + 2 * i, words[i]);
+    s.run(6);
+    const std::uint32_t at = test_support::pair_of(s.entity());
+    const int speed = s.entity()->motion[1];
+    s.set(g_boss_present, 0xD705).run(1);
+    ASSERT_EQ(r.seen.size(), 1u);
+    const Blast& x = r.seen[0];
+    EXPECT_EQ(x.kind, 1);
+    EXPECT_EQ(x.at, at);
+    EXPECT_EQ(x.priority, 16);
+    EXPECT_EQ(x.speed, speed);
+    EXPECT_EQ(x.direction, 0x84);
+    EXPECT_TRUE(s.bullets.empty());
+    g_boss_present = 0;
 }
 
 }  // namespace stage1_boss_draws_cases

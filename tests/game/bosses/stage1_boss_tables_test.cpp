@@ -619,6 +619,13 @@ struct FightRun {
     // After each frame: the rotors' orbit words (radius high, direction low) and lifts, right then
     // left, and entity 8's spin word.
     std::map<int, std::array<std::uint16_t, 5>> rotors;
+    // After each frame: the body's pair, speed byte, the current movement and the entrance
+    // picture index (entity 8's word 13).
+    struct BodyFrame {
+        std::uint32_t at;
+        int speed, movement, index;
+    };
+    std::map<int, BodyFrame> body;
     std::map<std::pair<char, int>, std::vector<int>> ends;  // the frames after which an attack or animation was gone
     // The first event (what, number) at or after `from`, -1 if none.
     int first(char what, int number, int from = 0) const {
@@ -673,11 +680,14 @@ FightRun record_fight(int frames, int kill, std::uint16_t loop = 0, bool ivory =
     s.add_probe([&](EnemyScenario& sc, int frame) {
         sc.bullets_empty();
         r.cursor[frame] = rng_cursor;
+        if (sc.entity(GATLING) == nullptr) return;
         r.gun[frame] = {static_cast<std::int16_t>(reinterpret_cast<const std::uint16_t*>(sc.entity(GATLING))[6]),
                         test_support::pair_of(sc.entity(GATLING))};
         const auto* right = reinterpret_cast<const std::uint16_t*>(sc.entity(2));
         const auto* left = reinterpret_cast<const std::uint16_t*>(sc.entity(4));
         r.rotors[frame] = {right[5], right[6], left[5], left[6], reinterpret_cast<const std::uint16_t*>(sc.entity(8))[10]};
+        r.body[frame] = {test_support::pair_of(sc.entity(BODY)), sc.entity(BODY)->motion[1], D_00295E50.current,
+                         reinterpret_cast<const std::uint16_t*>(sc.entity(8))[13]};
         const auto seen = [&](auto& before, const auto& slots, char what, auto&& on_start) {
             for (std::size_t i = 0; i < before.size(); ++i) {
                 const std::uint16_t w = slots[i].word, was = before[i];
@@ -1101,6 +1111,64 @@ TEST(Stage1BossModeTables, TheBodySpin) {
     ASSERT_GT(end, 0);
     EXPECT_EQ(r.end_after('n', 14, s), end + 1);
     EXPECT_EQ(r.rotors.at(end + 1)[4], 0);
+}
+
+// Movement 5 goes down at speed 4 with a side standing and at 8 once both are gone (the right
+// side killed early in the fight, the left falling with it).
+TEST(Stage1BossMoveTables, TheWayDownBySides) {
+    static const FightRun lost = record_fight(1500, 20);
+    for (const bool sides_lost : {false, true}) {
+        SCOPED_TRACE(sides_lost);
+        const FightRun& r = sides_lost ? lost : undamaged_fight();
+        // The runs of movement 5 started once both sides are gone (or any, with both standing).
+        const int from = sides_lost ? r.first('m', 5) : 0;
+        int frames = 0, run_start = 0;
+        for (const auto& [f, b] : r.body) {
+            if (b.movement != 5) continue;
+            if (r.body.count(f - 1) == 0 || r.body.at(f - 1).movement != 5) {
+                run_start = f;
+                continue;
+            }
+            if (run_start <= from) continue;
+            ++frames;
+            ASSERT_EQ(b.speed, sides_lost ? 8 : 4) << "frame " << f;
+        }
+        EXPECT_GT(frames, 20);
+    }
+}
+
+// The entrance (movement 0) and its picture index: while the body is farther than 0x1800 from
+// (0x5400, 0x1C00) the index runs 0, 16, 32, 48 round a frame at a time; from the first frame
+// within it, it grows by 16 on every second frame, and the entrance ends on the frame it reaches
+// 384 (the fight is on from then).
+TEST(Stage1BossMoveTables, TheEntrancePicture) {
+    const FightRun& r = undamaged_fight();
+    int start = 0;
+    for (const auto& [f, b] : r.body)
+        if (start == 0 && b.movement == 0) start = f;
+    ASSERT_GT(start, 0);
+    int index = r.body.at(start).index, count = 1, end = 0;
+    bool near = false;
+    for (int f = start + 1; end == 0 && f < start + 400; ++f) {
+        const auto& b = r.body.at(f);
+        near = near || distance(b.at, 0x5400, 0x1C00) <= 0x1800;
+        if (!near) {
+            index = (index + 16) & 0x3F;
+        } else if (count != 0) {
+            --count;
+        } else {
+            count = 1;
+            index += 16;
+            if (index == 384) end = f;
+        }
+        ASSERT_EQ(b.index, index) << "frame " << f - start;
+    }
+    ASSERT_GT(end, 0);
+    EXPECT_EQ(r.first('m', 1), end + 1) << "the first mode's start runs on the next frame";
+    // The end starts movement 2, but the first mode's start, stepped ahead of the movement on the
+    // next frame, puts movement 5 in its place.
+    EXPECT_EQ(r.body.at(end).movement, 0);
+    EXPECT_EQ(r.body.at(end + 1).movement, 5);
 }
 
 }  // namespace stage1_boss_tables_cases
