@@ -208,7 +208,7 @@ TEST(Stage1BossDrawTables, EachFormDrawsItsPartsAtTheirPlaces) {
     b.expect_frame(ALL_PARTS, "the fight at rest");
     // The sides off their resting orbits (every eighth of the turn): each on its orbit's layer,
     // the left once more on layer 3.
-    for (const auto& [right, left] : {std::pair<int, int>{100, 20}, {230, 150}, {64, 192}, {0, 70}, {40, 170}, {200, 120}}) {
+    for (const auto& [right, left] : {std::pair<int, int>{100, 20}, {230, 150}, {64, 192}, {0, 70}, {40, 170}, {200, 120}, {250, 255}}) {
         SCOPED_TRACE(testing::Message() << "orbits " << right << ", " << left);
         for (const auto& [rotor, orbit] : {std::pair<std::size_t, int>{RIGHT_ROTOR, right}, {LEFT_ROTOR, left}}) {
             auto& w = reinterpret_cast<std::uint16_t*>(b.s.entity(rotor))[5];
@@ -445,6 +445,29 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
         if (x.frame == last && x.priority == 12)
             bursts.push_back({x.frame, x.kind, static_cast<int>(x.at), x.delay, x.priority, x.direction, x.speed});
     EXPECT_EQ(bursts, expected_bursts);
+    // The chain at the body (draw code 12, debris variant 0x0800): records 0 to 7 13 frames apart
+    // from D + 163, then records 0 to 15 (8 to 15 repeat 0 to 7), the first 13 frames on and then
+    // every 5; each with its kind, mirror byte, offset and word 13 (speed high, direction low).
+    const int chain[8][5] = {{133, 0, -6144, -1024, 0x04C0}, {135, 0, -3072, 2048, 0x0440}, {13, 0, -512, 0, 0x0400},
+                             {135, 64, -2560, -2048, 0x04C0}, {135, 64, 1024, -3072, 0x04C0}, {7, 0, -6144, 2048, 0x0440},
+                             {5, 64, 3072, 1024, 0x0440},     {13, 64, -2560, 0, 0x0480}};
+    std::vector<Blast> records, expected_records;
+    for (const Blast& x : r.seen)
+        if (x.frame > d + 100 && x.frame < last && x.priority == 12 && x.variant == 0x0800 && x.kind != 16)
+            records.push_back(x);  // (a spark of kind 16 may take a record a chain explosion left)
+    for (int k = 0; k < 24; ++k) {
+        const int f = k < 8 ? d + 163 + 13 * k : d + 254 + 13 + 5 * (k - 8);
+        const int* c = chain[(k < 8 ? k : k - 8) % 8];
+        Blast x = {f, c[0], body.at(f), 0, c[1], 12, c[4] & 0xFF, c[4] >> 8, c[2], c[3], 0, 0x0800};
+        // What the chain leaves to the explosion's own start (its delay and debris count).
+        for (const Blast& y : records)
+            if (y.frame == f && y.kind == x.kind) {
+                x.delay = y.delay;
+                x.debris = y.debris;
+            }
+        expected_records.push_back(x);
+    }
+    EXPECT_EQ(records, expected_records);
 }
 
 // A side's wreck lists: the right side's debris on the frame after its kill (the wreck's first
@@ -524,6 +547,7 @@ TEST(Stage1BossDrawTables, TheShellAndTheEntrancePiece) {
         s.request(30, -1);
         const std::uint16_t words[4] = {0x5000, 0x1C00, 0x2020, 0xFFFF};
         for (std::size_t i = 0; i < 4; ++i) arcade_word_write(reg_a0, 22 + 2 * i, words[i]);
+        s.damage(12, 0, 5);  // a hit on the way changes nothing it shows
         int k = 0;
         for (int f = 0; f < 31; ++f) {
             s.run(1);
@@ -629,6 +653,32 @@ TEST(Stage1BossDrawTables, ABeatenBossesShellGoesWithOneExplosion) {
     EXPECT_EQ(x.direction, 0x84);
     EXPECT_TRUE(s.bullets.empty());
     g_boss_present = 0;
+}
+
+// The entities as the boss starts (after its first frame): flag word, words 3 to 7, the hit box
+// (words 8 to 11), word 13 and the palette byte; the hittable parts are switched off until the
+// entrance ends.
+TEST(Stage1BossDrawTables, ItsEntitiesStartFromTheirTemplate) {
+    Bench b;
+    b.s.run(1);
+    const std::array<std::uint16_t, 12> rows[] = {
+        {0x8000, 0, 0, 0, 0, 0, 0x0E00, 0x1780, 0x0800, 0x0800, 0x1000, 19},
+        {0x8000, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x1000, 21},
+        {0x8000, 0x8000, 0x8000, 0x8240, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x1000, 21},
+        {0x8000, 0, 0, 0, 0, 0, 0x0B00, 0x0D00, 0x0500, 0x0780, 0x1000, 21},
+        {0x8000, 0x8000, 0x8000, 0x82C0, 0, 0, 0x0B00, 0x0D00, 0x0780, 0x0500, 0x1000, 21},
+        {0x8000, 0, 0, 0, 0, 0x0808, 0, 0, 0, 0, 0x1000, 22},
+        {0x8000, 0x2020, 0x2020, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (std::size_t e = 0; e < std::size(rows); ++e) {
+        SCOPED_TRACE(e);
+        const auto* w = reinterpret_cast<const std::uint16_t*>(b.s.entity(e));
+        const std::array<std::uint16_t, 12> seen{w[0], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[13],
+                                                 static_cast<std::uint8_t>(w[14])};
+        EXPECT_EQ(seen, rows[e]);
+    }
+    for (const std::size_t e : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
+        EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF) << "the accumulator of part " << e;
 }
 
 }  // namespace stage1_boss_draws_cases

@@ -16,6 +16,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -581,6 +582,17 @@ TEST(Stage1BossTables, ShellBurst) {
         ASSERT_EQ(s.explosions.size(), 1u);
         const std::uint32_t at = s.explosions[0].position;
         EXPECT_EQ(s.explosions[0].frame, c.burst);
+        // The burst's explosion: kind 1, draw code 16, the speed byte (0 by now), direction x 4.
+        int seen_explosions = 0;
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& e = g_explosions[i];
+            if ((e.kind & 0xFF) != 1) continue;
+            ++seen_explosions;
+            EXPECT_EQ(e.draw_code, 16);
+            EXPECT_EQ(arcade_byte_read(&e, 27), 0);
+            EXPECT_EQ(arcade_byte_read(&e, 26), 4 * (c.motion & 0xFF));
+        }
+        EXPECT_EQ(seen_explosions, 1);
         const int d = rng_unsigned_values[(cursor + 1) & 0xFF] & 0x3F;
         const CoordOffset* offsets[3] = {g_direction64_offsets_432, g_direction64_offsets_2CC, g_direction64_offsets_166};
         const int speeds[3] = {c.adjustment, c.adjustment - (c.ivory ? 4 : 5), c.adjustment - (c.ivory ? 7 : 10)};
@@ -626,6 +638,8 @@ struct FightRun {
         int speed, movement, index;
     };
     std::map<int, BodyFrame> body;
+    // After each frame: each side's pair and bobbing pair (words 3 and 4), right then left.
+    std::map<int, std::array<std::uint32_t, 4>> sides;
     std::map<std::pair<char, int>, std::vector<int>> ends;  // the frames after which an attack or animation was gone
     // The first event (what, number) at or after `from`, -1 if none.
     int first(char what, int number, int from = 0) const {
@@ -688,6 +702,11 @@ FightRun record_fight(int frames, int kill, std::uint16_t loop = 0, bool ivory =
         r.rotors[frame] = {right[5], right[6], left[5], left[6], reinterpret_cast<const std::uint16_t*>(sc.entity(8))[10]};
         r.body[frame] = {test_support::pair_of(sc.entity(BODY)), sc.entity(BODY)->motion[1], D_00295E50.current,
                          reinterpret_cast<const std::uint16_t*>(sc.entity(8))[13]};
+        const auto bob = [&](std::size_t e) {
+            const auto* w = reinterpret_cast<const std::uint16_t*>(sc.entity(e));
+            return static_cast<std::uint32_t>(w[3]) << 16 | w[4];
+        };
+        r.sides[frame] = {test_support::pair_of(sc.entity(RIGHT)), bob(RIGHT), test_support::pair_of(sc.entity(LEFT)), bob(LEFT)};
         const auto seen = [&](auto& before, const auto& slots, char what, auto&& on_start) {
             for (std::size_t i = 0; i < before.size(); ++i) {
                 const std::uint16_t w = slots[i].word, was = before[i];
@@ -1169,6 +1188,36 @@ TEST(Stage1BossMoveTables, TheEntrancePicture) {
     // next frame, puts movement 5 in its place.
     EXPECT_EQ(r.body.at(end).movement, 0);
     EXPECT_EQ(r.body.at(end + 1).movement, 5);
+}
+
+// Where the sides stand while the body spin turns them (from the undamaged fight): the body's
+// pair four frames back plus the side's bobbing pair (one 32-bit sum), 0x80 out to the right or
+// in from the left, then its rotor's orbit (the radius as speed, 256 steps): 4 x the short
+// component across, 2 x the long component less 640 less the lift along. The orbit, lift and
+// bobbing pair are those the frame found (the animations move them after the sides follow).
+TEST(Stage1BossMoveTables, TheSidesFollowOnTheirOrbits) {
+    const FightRun& r = undamaged_fight();
+    const int s = r.first('n', 14);
+    ASSERT_GT(s, 0);
+    const int end = r.end_after('n', 14, s);
+    int turned = 0;
+    for (int f = s + 1; f < end; ++f) {
+        if (r.body.at(f).movement == 1) break;
+        for (const int side : {0, 1}) {
+            const auto& rotor = r.rotors.at(f - 1);
+            const std::uint16_t orbit = rotor[2 * side], lift = rotor[2 * side + 1];
+            std::uint32_t p = r.body.at(f - 4).at + r.sides.at(f - 1)[2 * side + 1];
+            p += side == 0 ? 0x80u : static_cast<std::uint32_t>(-0x80);
+            reg_d1 = orbit & 0xFF;
+            reg_d0 = orbit >> 8;
+            velocity_from_dir256();
+            const auto along = static_cast<std::int16_t>(reg_d2), across = static_cast<std::int16_t>(reg_d3);
+            const std::uint32_t expected = halves(p, 2 * along - 640 - static_cast<std::int16_t>(lift), 4 * across);
+            ASSERT_EQ(r.sides.at(f)[2 * side], expected) << "frame " << f - s << " side " << side;
+            turned += along != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(turned, 100) << "off their resting orbits";
 }
 
 }  // namespace stage1_boss_tables_cases
