@@ -521,6 +521,22 @@ TEST(Stage1BossDrawTables, TheWrecksListsAsTheyStart) {
             EXPECT_LE(std::abs(turns.back()), 7);
         }
         EXPECT_EQ(seen, list_at(end, sides.at(end)[side], side == 0 ? blasts : mirrored(blasts), true, turns));
+        // The left wreck's smoke: the debris list's flag numbers 1 to 3 switch on three emitters as
+        // it starts, each throwing at once and then every reload + 1 frames until the wreck ends:
+        // (reload, kind, draw code, speed, offset long, offset short) (8, 16, 4, 16, -3584, 512),
+        // (5, 6, 8, 12, -2561, -1024), (7, 16, 4, 16, -513, -1024). The right wreck has none.
+        const int emitters[3][6] = {{8, 16, 4, 16, -3584, 512}, {5, 6, 8, 12, -2561, -1024}, {7, 16, 4, 16, -513, -1024}};
+        std::vector<std::array<int, 6>> smoke, expected_smoke;  // frame, kind, draw code, speed, offsets
+        for (const Blast& x : r.seen)
+            if (x.frame >= first && x.frame < end && x.at == sides.at(x.frame)[side] && x.priority != 12 &&
+                (x.kind == 16 || x.kind == 6))
+                smoke.push_back({x.frame, x.kind, x.priority, x.speed, x.offset_long, x.offset_short});
+        if (side == 1) {
+            for (int f = first; f < end; ++f)
+                for (const auto& e : emitters)
+                    if ((f - first) % (e[0] + 1) == 0) expected_smoke.push_back({f, e[1], e[2], e[3], e[4], e[5]});
+        }
+        EXPECT_EQ(smoke, expected_smoke);
     }
 }
 

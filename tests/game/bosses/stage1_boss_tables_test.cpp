@@ -482,12 +482,14 @@ TEST(Stage1BossTables, GatlingBurst) {
         {"the third burst", {13, {21, 10}, 0, false, -1, ring_cursor(0xA0), 8}, gatling},
         {"Ivory Crown", {13, {13, 6}, 0, true, -1, ring_cursor(0x40), 8}, gatling},
         {"Ivory Crown, the second burst", {13, {17, 8}, 0, true, -1, ring_cursor(0x10), 8}, gatling},
-        {"the gun at 7", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, 7}, gatling},
-        {"the gun at -7", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, -7}, gatling},
-        {"the gun at 3", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8, 3}, gatling},
     };
     for (const Case& c : cases)
         if (runs_in(c.setup.ivory)) check(c);
+    // Every gun direction's muzzle.
+    for (std::int16_t gun = -7; gun <= 7; ++gun) {
+        SCOPED_TRACE(gun);
+        check({"by gun direction", {13, {13, 2}, 0, false, -1, ring_cursor(0x40), 8, gun}, gatling});
+    }
 }
 
 // ---- 8: main guns burst: two shells 25 frames apart, the first from the side the draw picks,
