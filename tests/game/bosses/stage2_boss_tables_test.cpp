@@ -1,0 +1,845 @@
+// The stage-2 boss's attacks, each run alone through one whole cycle with the boss held still
+// and the random draws held, every bullet compared with the table its rules give: the frame, the
+// type, the direction, the speed word and where it leaves, by loop and edition.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/stage2_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
+#include "game/play/motion.hpp"
+#include "game/runtime/frame_services.hpp"
+#include "tests/game/support/sprite_capture.hpp"
+#include "tests/game/support/stage2_boss_bench.hpp"
+
+namespace stage2_boss_tables_cases {
+
+using test_support::aim256;
+using test_support::aim64;
+using test_support::constant;
+using test_support::Fire;
+using test_support::fire_shots;
+using test_support::halves;
+using test_support::offset_from;
+using test_support::Shot;
+using test_support::Stage2BossBench;
+using test_support::turned;
+
+constexpr std::size_t TORSO = 0, TURRET_2 = 2, TURRET_3 = 3, SHOULDER_A = 4, SHOULDER_B = 5;
+constexpr std::uint16_t CURSOR = 0x40;  // the held draws start here
+
+struct Row {
+    std::uint16_t loop;
+    bool ivory;
+};
+// The loops of both editions, and the Ivory Crown edition's where the first edition has it.
+std::vector<Row> rows(bool ivory_second_loop_only = false) {
+    std::vector<Row> out{{0, false}, {1, false}};
+#if !EMBER_EDITION
+    if (!ivory_second_loop_only) out.push_back({0, true});
+    out.push_back({1, true});
+#else
+    (void)ivory_second_loop_only;
+#endif
+    return out;
+}
+
+std::uint32_t offset_of(const CoordOffset& o) { return constant(o.y, o.x); }
+
+// The torso rapid fire with 4 shots: a volley on the seventh step and every sixth after (reload
+// 5). The wobble offset starts 0 and moves by a step of +1 (-1 when the start's bit is 0) that
+// turns back at 0, so it runs 1, 0, 1, 0 (or -1, 0, -1, 0). D = ((aim from the torso + 0x800 on
+// the long axis) + wobble) x 4 + a signed draw; type 19 at speed 8 (Ivory Crown 5): D, D + 12,
+// D - 12, in the second loop also D - 20 and D - 4 (fast in the Ivory Crown edition) and, but in
+// that edition, D + 4 and D + 20. Each from the torso plus (0x0800, 0x0100) or, for a negative
+// sign, 0x07FFFF00, plus the 166 ring offset of that bullet's D & 63, one 32-bit sum.
+TEST(Stage2BossTables, TorsoRapidFireVolleys) {
+    for (const Row& r : rows()) {
+        for (const std::int16_t sign : {1, -1}) {
+            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " sign " << sign);
+            Stage2BossBench b(r.loop, r.ivory);
+            b.isolate();
+            b.hold_draws(CURSOR);
+            const int start = b.s.frame();
+            BossSlot* slot = b.start_attack(1);
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
+            const std::uint32_t torso = b.at(TORSO);
+            int ended = 0;
+            const std::vector<Shot> fired = b.run_attack(1, start, 100, ended);
+
+            std::vector<Shot> want;
+            int step = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1, offset = 0;
+            const int aimed = aim64(halves(torso, 0x800, 0));
+            const std::uint32_t base = sign < 0 ? 0x07FFFF00u : constant(0x0800, 0x0100);
+            const int speed = r.ivory ? 5 : 8;
+            for (int k = 0; k < 4; ++k) {
+                const int at = 7 + 6 * k;
+                offset += step;
+                if ((step >= 0 && offset >= 0) || (step < 0 && offset <= 0)) step = -step;
+                const int D = ((aimed + offset) * 4 + test_support::draw_signed(CURSOR, 1)) & 255;
+                const auto shot = [&](int turn, Fire entry) {
+                    const int dir = (D + turn) & 255;
+                    const std::uint32_t from =
+                        offset_from(torso, base + offset_of(g_direction64_offsets_166[dir & 63]));
+                    fire_shots(want, entry, true, r.loop != 0, at, 19, dir, speed, from);
+                };
+                for (const int turn : {0, 12, -12}) shot(turn, Fire::fixed);
+                if (r.loop != 0) {
+                    shot(-20, r.ivory ? Fire::fast : Fire::fixed);
+                    shot(-4, r.ivory ? Fire::fast : Fire::fixed);
+                    if (!r.ivory) {
+                        shot(4, Fire::fixed);
+                        shot(20, Fire::fixed);
+                    }
+                }
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(fired, want);
+            EXPECT_EQ(ended, 7 + 6 * 3) << "the fourth volley ends it";
+        }
+    }
+}
+
+// The knee gun with 2 volleys: turret 2 (the first volley), then turret 3, each turning one step
+// a frame toward the player while its side is on. A shot on the eighteenth step (first countdown
+// 16) and every fifth after: D = its direction x 4 from the turret plus the 500 muzzle of
+// ((direction + 1) / 2) & 31 and the 166 ring offset of ((D + 2) & 0xFC) / 4 (one 32-bit sum);
+// type 7 at speed -1 (Ivory Crown -2): D, D + spread, D - spread, the spread 12 and 10 wider each
+// shot; in the second loop also D - 2, D + 2 and, 4 slower, D + spread - 4 and D - spread + 4.
+// Six shots a volley.
+TEST(Stage2BossTables, KneeGunVolleys) {
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
+        Stage2BossBench b(r.loop, r.ivory);
+        b.isolate();
+        b.hold_draws(CURSOR);
+        ASSERT_EQ(b.direction(TURRET_2), 32);
+        ASSERT_EQ(b.direction(TURRET_3), 32);
+        const int start = b.s.frame();
+        reinterpret_cast<std::int16_t*>(b.start_attack(10)->data)[0] = 2;
+        const std::uint32_t turret[2] = {b.at(TURRET_2), b.at(TURRET_3)};
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(10, start, 200, ended);
+
+        std::vector<Shot> want;
+        const int speed = r.ivory ? -2 : -1;
+        int dir[2] = {32, 32}, side = 0, spread = 12, shots = 6, volleys = 2, count = 16, last = 0;
+        for (int step = 2; volleys > 0; ++step) {
+            dir[side] = turned(dir[side], aim64(turret[side]));
+            if (count != 0) {
+                --count;
+                continue;
+            }
+            count = 4;
+            const int D = dir[side] * 4;
+            const std::uint32_t start_offset = offset_of(g_direction_offsets_500[((dir[side] + 1) / 2) % 32]) +
+                                               offset_of(g_direction64_offsets_166[((D + 2) & 0xFC) / 4]);
+            const std::uint32_t from = offset_from(turret[side], start_offset);
+            const auto at = [&](int turn, int s) { fire_shots(want, Fire::fixed, true, false, step, 7, D + turn, s, from); };
+            at(0, speed);
+            if (r.loop != 0) {
+                at(-2, speed);
+                at(2, speed);
+            }
+            at(spread, speed);
+            at(-spread, speed);
+            if (r.loop != 0) {
+                at(spread - 4, speed - 4);
+                at(-spread + 4, speed - 4);
+            }
+            spread += 10;
+            last = step;
+            if (--shots > 0) continue;
+            side ^= 1;
+            spread = 12;
+            shots = 6;
+            --volleys;
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, last);
+        EXPECT_EQ(last, 18 + 5 * 11);
+    }
+}
+
+// The shoulder missile with countdown 16: each step both shoulder turrets turn one step toward
+// the player; on the eighteenth (the countdown run out) each fires type 11 at speed 6 (Ivory
+// Crown 3) away from where it points, (direction + 32) & 63, from itself, and the attack ends;
+// in the second loop three a turret: also 1 either side (3 in the Ivory Crown edition).
+TEST(Stage2BossTables, ShoulderMissiles) {
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
+        Stage2BossBench b(r.loop, r.ivory);
+        b.isolate();
+        b.hold_draws(CURSOR);
+        const int start = b.s.frame();
+        BossSlot* slot = b.start_attack(11);
+        slot->data[0] = 64;
+        slot->data[1] = 16;
+        const std::uint32_t turret[2] = {b.at(SHOULDER_A), b.at(SHOULDER_B)};
+        int dir[2] = {b.direction(SHOULDER_A), b.direction(SHOULDER_B)};
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(11, start, 100, ended);
+
+        std::vector<Shot> want;
+        for (int step = 2; step <= 18; ++step)
+            for (int i = 0; i < 2; ++i) dir[i] = turned(dir[i], aim64(turret[i]));
+        const int side = r.ivory ? 3 : 1;
+        for (int i = 0; i < 2; ++i) {
+            const int d = (dir[i] + 32) & 63;
+            for (const int turn : {0, -side, side}) {
+                if (turn != 0 && r.loop == 0) continue;
+                fire_shots(want, Fire::fixed, false, false, 18, 11, d + turn, r.ivory ? 3 : 6, turret[i]);
+            }
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, 18);
+    }
+}
+
+// The shoulder cannon with 4 shots: the first at once (the step after the start), then one every
+// fifth step (every third in the second loop of both editions but the Ivory Crown's); each four
+// type-7 bullets straight down (32) from the torso's muzzles (-1600, -3968), (-1600, -3072),
+// (-640, -1792), (-640, 256), speed -2, 18 in the second loop (Ivory Crown 10), through
+// bullet_fire (Ivory Crown: the fixed entry).
+TEST(Stage2BossTables, ShoulderCannonShots) {
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
+        Stage2BossBench b(r.loop, r.ivory);
+        b.isolate();
+        const int start = b.s.frame();
+        reinterpret_cast<std::int16_t*>(b.start_attack(13)->data)[1] = 4;
+        const std::uint32_t torso = b.at(TORSO);
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(13, start, 100, ended);
+
+        std::vector<Shot> want;
+        const int every = r.loop != 0 && !r.ivory ? 3 : 5;
+        const int speed = r.loop == 0 ? -2 : r.ivory ? 10 : 18;
+        const int muzzles[4][2] = {{-1600, -3968}, {-1600, -3072}, {-640, -1792}, {-640, 256}};
+        for (int k = 0; k < 4; ++k)
+            for (const auto& m : muzzles)
+                fire_shots(want, r.ivory ? Fire::fixed : Fire::fire, false, r.loop != 0, 2 + every * k, 7, 32, speed,
+                           halves(torso, m[0], m[1]));
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, 2 + every * 3);
+    }
+}
+
+// The body spread: the direction at the player taken at the start serves both fans, the first
+// the step after the start, the second nine later. A fan: the centre, then n each side k steps
+// out (n = 3 for type 4, else 10), in the second loop each side bullet with a companion 2 nearer
+// the centre and 4 slower (Ivory Crown 3), all fast; then speed + 10, step + 2, the second type.
+// All from the torso plus (0x0800, 0) and the 2CC ring offset of ((D + 2) & 0xFC) / 4. The mode's
+// usual spread (step 2, speed -5, Ivory Crown -7, types 4 and 5) and its wide fourth (step 4,
+// speed -6, types 11 and 12).
+TEST(Stage2BossTables, BodySpreadFans) {
+    struct Params {
+        std::uint8_t step;
+        std::int16_t speed, ivory_speed, type_1, type_2;
+    };
+    for (const Params& p : {Params{2, -5, -7, 4, 5}, Params{4, -6, -6, 11, 12}}) {
+        for (const Row& r : rows()) {
+            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " step " << int(p.step));
+            Stage2BossBench b(r.loop, r.ivory);
+            b.isolate();
+            const int start = b.s.frame();
+            BossSlot* slot = b.start_attack(14);
+            const std::int16_t speed0 = r.ivory ? p.ivory_speed : p.speed;
+            slot->data[1] = p.step;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = speed0;
+            reinterpret_cast<std::int16_t*>(slot->data)[2] = p.type_1;
+            reinterpret_cast<std::int16_t*>(slot->data)[3] = p.type_2;
+            const std::uint32_t torso = b.at(TORSO);
+            int ended = 0;
+            const std::vector<Shot> fired = b.run_attack(14, start, 100, ended);
+
+            std::vector<Shot> want;
+            const int D = aim256(torso);
+            const std::uint32_t from =
+                offset_from(torso, constant(0x0800, 0) + offset_of(g_direction64_offsets_2CC[((D + 2) & 0xFC) / 4]));
+            int step = p.step, speed = speed0;
+            std::uint16_t type = static_cast<std::uint16_t>(p.type_1);
+            for (const int at : {2, 11}) {
+                const bool loop2 = r.loop != 0;
+                fire_shots(want, Fire::fast, true, loop2, at, type, D, speed, from);
+                for (int k = 1; k <= (type == 4 ? 3 : 10); ++k) {
+                    for (const int side : {1, -1}) {
+                        fire_shots(want, Fire::fast, true, loop2, at, type, D + side * k * step, speed, from);
+                        if (loop2)
+                            fire_shots(want, Fire::fast, true, loop2, at, type, D + side * (k * step - 2),
+                                       speed - (r.ivory ? 3 : 4), from);
+                    }
+                }
+                speed += 10;
+                step += 2;
+                type = static_cast<std::uint16_t>(p.type_2);
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(fired, want);
+            EXPECT_EQ(ended, 11);
+        }
+    }
+}
+
+// The body rage, six steps: a shot every step and, at 12184 hit points or fewer, 3 faster and a
+// second on the frames whose g_frame_mod2 is 0. A shot draws two words w1, w2 and two signed
+// values r1, r2: direction = the 256-step aim from the torso + 5 x r1; speed word = (r2 >> 1) +
+// (|r1| when at least 2) - 6; type 22, from the torso + 0x0600 on the long axis moved by (w1 >> 3,
+// w2 >> 3); the double and the 2-way in turn (the 2-way 6 faster in the Ivory Crown's second
+// loop).
+TEST(Stage2BossTables, BodyRageShots) {
+    for (const std::int32_t hp : {12185, 12184}) {
+        for (const Row& r : rows()) {
+            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " hp " << hp);
+            Stage2BossBench b(r.loop, r.ivory);
+            b.isolate();
+            b.hp_set(hp);
+            b.hold_draws(CURSOR);
+            std::vector<int> mod2;
+            b.s.add_pass_probe([&](test_support::EnemyScenario&, int) { mod2.push_back(g_frame_mod2); });
+            const int start = b.s.frame();
+            b.start_attack(15);
+            const std::uint32_t torso = b.at(TORSO);
+            int ended = 0;
+            std::vector<Shot> fired = b.run_attack(15, start, 7, ended);
+            EXPECT_EQ(ended, 0) << "it runs on";
+
+            std::vector<Shot> want;
+            const bool low = hp <= 12184;
+            bool two_way = false;
+            const auto shot = [&](int step, int first_draw) {
+                using test_support::draw_signed;
+                using test_support::draw_word;
+                const int w1 = draw_word(CURSOR, first_draw), w2 = draw_word(CURSOR, first_draw + 1);
+                const int r1 = draw_signed(CURSOR, first_draw + 2), r2 = draw_signed(CURSOR, first_draw + 3);
+                const int dir = aim256(torso) + 5 * r1;
+                int speed = (r2 >> 1) + (std::abs(r1) >= 2 ? std::abs(r1) : 0) - 6 + (low ? 3 : 0);
+                const std::uint32_t from = halves(halves(torso, 0x0600, 0), w1 >> 3, w2 >> 3);
+                if (two_way && r.loop != 0 && r.ivory) speed += 6;
+                fire_shots(want, two_way ? Fire::two_way : Fire::twice, true, r.loop != 0, step, 22, dir, speed, from);
+                two_way = !two_way;
+            };
+            for (int step = 2; step <= 7; ++step) {
+                shot(step, 1);
+                if (low && mod2.at(static_cast<std::size_t>(step - 1)) == 0) shot(step, 5);
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(fired, want);
+        }
+    }
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+using test_support::Drawn;
+using test_support::drawn_at;
+
+// The eleven parts in the part list's order: sprite size word, the pair taken off its position,
+// its palette and its offset from the torso (a packed pair added as one 32-bit sum).
+struct PartDraw {
+    const char* name;
+    std::uint16_t size;
+    std::uint32_t taken_off;
+    std::uint16_t palette;
+    int along, across;
+};
+constexpr PartDraw PARTS[11] = {
+    {"lower part", 0x1480, 0x13FF1000, 18, -6144, 768},
+    {"shoulder cannon", 0x1298, 0x0DFF1300, 23, 0, 0},
+    {"shoulder turret mount", 0x0C98, 0x15FF1300, 19, 0, 0},
+    {"torso", 0x1230, 0x11FF0600, 16, 0, 0},
+    {"side gun a", 0x0A20, 0x09FF0400, 19, 1344, 5248},
+    {"side gun b", 0x0A20, 0x09FF0400, 13, 1344, -5248},
+    {"turret 2", 0x0620, 0x05FF0400, 17, -4544, 1728},
+    {"turret 3", 0x0620, 0x05FF0400, 17, -4544, -1728},
+    {"shoulder turret a", 0x0A30, 0x09FF0600, 18, -64, 3264},
+    {"shoulder turret b", 0x0A30, 0x09FF0600, 18, -64, -3264},
+    {"radome", 0x0418, 0x03FF0300, 17, -768, 0},
+};
+constexpr std::uint16_t MOUNT_CODES[14] = {0x1B4E, 0x1B4F, 0x1B50, 0x1B51, 0x1B52, 0x1B53, 0x1B54,
+                                           0x1B55, 0x1B54, 0x1B53, 0x1B52, 0x1B51, 0x1B50, 0x1B4F};
+constexpr int TORSO_IDLE[6] = {0, 4, 8, 12, 8, 4};
+
+// The sprite part `p` draws with code `code`, the torso at `torso` (the lower part's short axis
+// lowered by 0x300 first, the cannon and side guns moved by the recoil offset on the long axis).
+Drawn part_sprite(std::size_t p, std::uint32_t torso, std::uint16_t code, int recoil = 0) {
+    const PartDraw& d = PARTS[p];
+    std::uint32_t at = torso + constant(d.along, d.across);
+    if (p == 0) at = halves(at, 0, -0x300);
+    if (p == 1 || p == 4 || p == 5) at = halves(at, recoil, 0);
+    return drawn_at(at - d.taken_off, code, d.size, d.palette);
+}
+
+// What a mode started in a frame: an attack (with the parameters it wrote into the attack's slot)
+// or an animation.
+struct Start {
+    int at;  // frames from the reference frame
+    char what;  // 'a' attack, 'n' animation
+    int index;
+    std::vector<int> params;
+    auto operator<=>(const Start&) const = default;
+};
+void PrintTo(const Start& s, std::ostream* os) {
+    *os << "{" << s.at << " " << s.what << int(s.index);
+    for (const int p : s.params) *os << " " << p;
+    *os << "}";
+}
+
+// The starts of every frame from now on, with the attack parameters as the slot holds them at
+// the end of the start's frame (the torso rapid's sign and count, the body spread's fan count,
+// step, speed and types, the shoulder cannon's shot count).
+void record_starts(Stage2BossBench& b, std::vector<Start>& out) {
+    b.s.add_probe([&out](test_support::EnemyScenario& s, int frame) {
+        const auto n = s.boss_frames.size();
+        if (n < 2) return;
+        const auto& now = s.boss_frames[n - 1];
+        const auto& was = s.boss_frames[n - 2];
+        const auto fresh = [](std::uint16_t a, std::uint16_t b) {
+            return a != 0 && (b == 0 || static_cast<std::uint8_t>(a) != static_cast<std::uint8_t>(b));
+        };
+        for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
+            if (!fresh(now.attacks[i], was.attacks[i])) continue;
+            const int index = static_cast<std::uint8_t>(now.attacks[i]);
+            const BossSlot& slot = D_002960B0[i];
+            const auto word = [&](std::size_t k) { return int(reinterpret_cast<const std::int16_t*>(slot.data)[k]); };
+            std::vector<int> p;
+            if (index == 1) p = {word(0), word(1)};
+            if (index == 14) p = {slot.data[0], slot.data[1], word(1), word(2), word(3)};
+            if (index == 13) p = {word(1)};
+            if (index >= 6 && index <= 10) p = {word(0)};
+            if (index == 11) p = {slot.data[0], slot.data[1]};
+            out.push_back({frame, 'a', index, p});
+        }
+        for (std::size_t i = 0; i < BOSS_ANIMATION_SLOTS; ++i)
+            if (fresh(now.animations[i], was.animations[i]))
+                out.push_back({frame, 'n', static_cast<std::uint8_t>(now.animations[i]), {}});
+    });
+}
+
+// Brings the boss to its second phase: the shield down, a first radome hit (which takes the side
+// guns' start value), then the hit that takes the hit points below 61376. Returns that frame.
+int to_second_phase(Stage2BossBench& b) {
+    b.to_fight();
+    while (b.shielded() && b.s.frame() < 2000) b.s.run(1);
+    b.s.damage(b.s.frame() + 1, 8, 100);
+    b.s.run(1);
+    b.hp_set(STAGE2_BOSS_SECOND_PHASE_HP + 50);
+    b.s.damage(b.s.frame() + 1, 8, 100);
+    b.s.run(1);
+    return b.s.frame();
+}
+
+// One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P)
+// to 830 frames past mode 4's first call (M = P + 17): what the modes started, the frames that
+// drew the shoulder turret mount, and from M + 90 to M + 330 the layer-2 sprites and the parts'
+// state at each enemy pass.
+struct PartState {
+    std::uint32_t torso;
+    int lower, body, gun_a, gun_b, radome;
+};
+struct SecondPhaseRun {
+    int P = 0, M = 0;
+    std::vector<Start> starts;
+    std::vector<int> mount_drawn;
+    std::map<int, std::vector<Drawn>> drawn;
+    std::map<int, PartState> state;
+};
+const SecondPhaseRun& second_phase_run(bool ivory) {
+    static std::map<bool, SecondPhaseRun> runs;
+    if (const auto it = runs.find(ivory); it != runs.end()) return it->second;
+    SecondPhaseRun& out = runs[ivory];
+    Stage2BossBench b(0, ivory);
+    out.P = to_second_phase(b);
+    out.M = out.P + 17;
+    EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 1);
+    record_starts(b, out.starts);
+    b.s.add_pass_probe([&out](test_support::EnemyScenario& s, int frame) {
+        const std::vector<Drawn> list = test_support::queued(SpriteCategory::layer2);
+        for (const auto& d : list)
+            if (d.size == 0x0C98) out.mount_drawn.push_back(frame);
+        if (frame < out.M + 90 || frame > out.M + 330) return;
+        out.drawn[frame] = list;
+        const auto frame_word = [&](std::size_t e) { return int(static_cast<std::int16_t>(arcade_word_read(s.entity(e), 10))); };
+        out.state[frame] = {test_support::pair_of(s.entity(TORSO)), frame_word(1), frame_word(TORSO), frame_word(6),
+                            frame_word(7), arcade_byte_read(s.entity(8), 26)};
+    });
+    b.s.run(out.M + 830 - out.P);
+    return out;
+}
+
+std::vector<Row> first_loop_editions() {
+    std::vector<Row> out{{0, false}};
+#if !EMBER_EDITION
+    out.push_back({0, true});
+#endif
+    return out;
+}
+
+// Mode 1 holds 16 frames, hides the shoulder turret mount on the last, and mode 4 starts (its
+// first call the frame after, M). Mode 4 waits 96 frames, then opens the torso. Its guns: a body
+// spread after a countdown of 32 and then 36 frames after each spread ends (each spread lasts 11
+// frames), every fourth the wide one (step 4, speed -6, types 11 and 12; the others step 2, speed
+// -5, Ivory Crown -7, types 4 and 5), which hands over to the torso rapid fire after 96 more
+// frames (sign +1 then -1, 30 then 31 shots, a volley every 6 frames); the spreads come back 36
+// frames after its end. Its shoulder cannon: a wait of 48, 32 frames more, the cannon opened (a
+// step every 2 frames to 32), then three cannon attacks of 4 shots (16 frames each), the first at
+// once and the others 32 frames apart (28 in the next round, 24 after), then the cannon closed,
+// 64 frames, and again.
+TEST(Stage2BossTables, SecondPhaseModesPlan) {
+    for (const Row& r : first_loop_editions()) {
+        SCOPED_TRACE(testing::Message() << "ivory " << r.ivory);
+        const SecondPhaseRun& run = second_phase_run(r.ivory);
+        const int P = run.P, M = run.M;
+        ASSERT_FALSE(run.mount_drawn.empty());
+        EXPECT_EQ(run.mount_drawn.back(), P + 15) << "the mount is hidden on mode 1's sixteenth frame";
+
+        const int normal = r.ivory ? -7 : -5;
+        const std::vector<int> spread{2, 2, normal, 4, 5}, wide{2, 4, -6, 11, 12};
+        std::vector<Start> want{
+            {M + 96, 'n', 6, {}},
+            {M + 129, 'a', 14, spread}, {M + 176, 'a', 14, spread}, {M + 223, 'a', 14, spread}, {M + 270, 'a', 14, wide},
+            {M + 367, 'a', 1, {1, 30}},
+            {M + 584, 'a', 14, spread}, {M + 631, 'a', 14, spread}, {M + 678, 'a', 14, spread}, {M + 725, 'a', 14, wide},
+            {M + 822, 'a', 1, {-1, 31}},
+            {M + 177, 'n', 9, {}}, {M + 193, 'a', 13, {4}}, {M + 242, 'a', 13, {4}}, {M + 291, 'a', 13, {4}},
+            {M + 308, 'n', 10, {}},
+            {M + 420, 'n', 9, {}}, {M + 464, 'a', 13, {4}}, {M + 509, 'a', 13, {4}}, {M + 554, 'a', 13, {4}},
+            {M + 571, 'n', 10, {}},
+            {M + 683, 'n', 9, {}}, {M + 723, 'a', 13, {4}}, {M + 764, 'a', 13, {4}}, {M + 805, 'a', 13, {4}},
+            {M + 822, 'n', 10, {}},
+        };
+        std::vector<Start> seen;
+        for (const Start& s : run.starts)
+            if (s.at >= M) seen.push_back(s);
+        std::sort(seen.begin(), seen.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(seen, want);
+    }
+}
+
+// The second phase's parts from M + 95 to M + 330: the mount and the four turrets gone, the rest
+// in list order (lower part, cannon, torso, side guns, radome) at their offsets and palettes. The
+// torso opens from M + 96: a step of 4 every 3 frames from where the idle left it, up to 28. The
+// cannon opens from M + 177, a step every 2 frames to 32, and closes from M + 308 the same way.
+TEST(Stage2BossTables, SecondPhaseDrawsItsParts) {
+    const SecondPhaseRun& run = second_phase_run(false);
+    const int M = run.M;
+    const int v0 = run.state.at(M + 95).body;
+    for (int f = M + 95; f <= M + 330; ++f) {
+        SCOPED_TRACE(f - M);
+        const PartState& st = run.state.at(f);
+        const int cannon = f <= M + 176 ? 0
+                           : f <= M + 192 ? 4 * ((f - M - 176) / 2)
+                           : f <= M + 308 ? 32
+                                          : std::max(32 - 4 * ((f - M - 307) / 2), 0);
+        const int body = f < M + 98 ? v0 : std::min(v0 + 4 * ((f - M - 95) / 3), 28);
+        const std::vector<Drawn> want{
+            part_sprite(0, st.torso, static_cast<std::uint16_t>(0x1AF6 + st.lower / 4)),
+            part_sprite(1, st.torso, static_cast<std::uint16_t>(0x1B1E + cannon / 4)),
+            part_sprite(3, st.torso, static_cast<std::uint16_t>(0x1ACD + body / 4)),
+            part_sprite(4, st.torso, static_cast<std::uint16_t>(0x1B3E + st.gun_a / 4)),
+            part_sprite(5, st.torso, static_cast<std::uint16_t>(0x1B2E + st.gun_b / 4)),
+            part_sprite(10, st.torso, static_cast<std::uint16_t>(0x1AD6 + (((st.radome + 1) >> 1) & 31))),
+        };
+        EXPECT_EQ(run.drawn.at(f), want);
+    }
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// An explosion as the boss leaves it: the frame, kind, position and start offset, draw layer,
+// start delay, drift (256-step direction, speed) and debris request (-1 none).
+struct Blast {
+    int at;
+    int kind;
+    std::uint32_t position, offset;
+    int layer, delay, direction, speed, debris, variant;
+    auto operator<=>(const Blast&) const = default;
+};
+void PrintTo(const Blast& x, std::ostream* os) {
+    *os << std::hex << "{" << std::dec << x.at << " kind " << x.kind << std::hex << " at " << x.position << " + "
+        << x.offset << std::dec << " layer " << x.layer << " delay " << x.delay << " drift " << x.direction << "/"
+        << x.speed << " debris " << x.debris << "/" << x.variant << "}";
+}
+
+// The explosions started in each enemy pass from now on, and the torso's place after each frame.
+void record_blasts(Stage2BossBench& b, std::vector<Blast>& out, std::map<int, std::uint32_t>& torso) {
+    auto seen = std::make_shared<std::array<Explosion, EXPLOSION_COUNT>>();
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) (*seen)[i] = g_explosions[i];
+    b.s.add_pass_probe([seen, &out](test_support::EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& e = g_explosions[i];
+            Explosion& was = (*seen)[i];
+            const bool fresh = e.kind != 0 && (e.kind & 0x4000) == 0 &&
+                               std::memcmp(&e, &was, sizeof e) != 0 && (was.kind == 0 || (was.kind & 0x4000) != 0 ||
+                                                                        was.y != e.y || was.x != e.x);
+            was = e;
+            if (!fresh) continue;
+            out.push_back({frame, e.kind & 0xFF, test_support::pair_of(e.y, e.x), arcade_long_get(e.start_offset),
+                           e.draw_code, e.delay, arcade_byte_read(&e, 26), arcade_byte_read(&e, 27), e.debris,
+                           e.debris_variant});
+        }
+    });
+    torso[b.s.frame()] = test_support::pair_of(b.s.entity(TORSO));
+    b.s.add_probe([&torso](test_support::EnemyScenario& s, int frame) {
+        if (s.entity(TORSO) != nullptr) torso[frame] = test_support::pair_of(s.entity(TORSO));
+    });
+}
+
+// The final blasts' table: (kind, long offset, short offset).
+constexpr int FINAL_BLASTS[16][3] = {{9, 0, 0},         {133, -6144, 2560}, {12, -4096, -1536}, {133, -9216, -512},
+                                     {9, -1024, 2048},  {140, 2048, -2560}, {9, -2048, -3072},  {133, -7168, 3072},
+                                     {9, 0, 0},         {133, -6144, -2560}, {12, -4096, 1536}, {133, -9216, 512},
+                                     {9, -1024, -2048}, {140, 2048, 2560},  {9, -2048, 3072},   {133, -7168, -3072}};
+
+bool final_kind(int kind) { return kind == 9 || kind == 12 || kind == 133 || kind == 140 || kind == 30; }
+
+// The final explosion from the defeat's frame X: the torso backs off 16 a frame from X on. The
+// sixteen table blasts one every two frames from X + 2 (layer 8, a debris request 0/0, at the
+// torso as the frame found it); then, from X + 33, a medium burst every 33 frames (its pieces
+// draw before the frame's blast), the interval shrinking from 16 by one every 18 frames (from X +
+// 50) down to 2 and the speed bonus growing with it, each table blast drifting in a drawn
+// direction at (drawn signed value >> 2) + bonus / 2 + 2, no debris; after the pass that ends at
+// interval 2, the flash; then the big blast (the first edition's sixteen, delays 0 to 15, speed
+// drawn + bonus + 4, debris 0/0) and kind 30 at the torso - 3072 on layer 4; 128 frames later
+// the boss is gone.
+TEST(Stage2BossTables, FinalExplosion) {
+    Stage2BossBench b;
+    b.to_fight();
+    std::vector<Blast> blasts;
+    std::map<int, std::uint32_t> torso;
+    record_blasts(b, blasts, torso);
+    b.hold_draws(CURSOR);
+    b.hp_set(-1);
+    const int X = b.s.frame() + 1;
+    while (b.s.removal_frame() == 0 && b.s.frame() < X + 1000) b.s.run(1);
+    ASSERT_EQ(b.s.boss_frames.at(static_cast<std::size_t>(X - 1)).phases[0] & 0xFF, 2) << "the defeat's frame";
+    for (int f = X; f < X + 40; ++f)
+        EXPECT_EQ(static_cast<std::int16_t>((torso.at(f) >> 16) - (torso.at(f - 1) >> 16)), -16) << f;
+
+    std::vector<Blast> fired;
+    std::map<int, int> pieces;  // burst pieces (kinds 4, 5, 7) by frame
+    for (const Blast& x : blasts) {
+        if (x.at < X) continue;
+        if (final_kind(x.kind)) fired.push_back(x);
+        if (x.kind == 4 || x.kind == 5 || x.kind == 7) ++pieces[x.at];
+    }
+    std::vector<Blast> want;
+    const auto table = [&](int f, int e) {
+        return Blast{f, FINAL_BLASTS[e][0], torso.at(f - 1), constant(FINAL_BLASTS[e][1], FINAL_BLASTS[e][2]), 8, 0, 0,
+                     0, 0, 0};
+    };
+    for (int e = 0; e < 16; ++e) want.push_back(table(X + 2 + 2 * e, e));
+    int burst = 32, shrink = 17, interval = 16, count = 32, bonus = 0, entry = 0, f = X + 33;
+    std::vector<int> bursts;
+    for (;; ++f) {
+        int n = 1;
+        if (burst == 0) {
+            burst = 32;
+            bursts.push_back(f);
+            n += 3 + pieces[f];
+        } else {
+            --burst;
+        }
+        if (shrink == 0) {
+            shrink = 17;
+            if (interval != 2) {
+                --interval;
+                ++bonus;
+            }
+        } else {
+            --shrink;
+        }
+        if (count != 0) {
+            --count;
+            continue;
+        }
+        count = interval;
+        Blast x = table(f, entry);
+        x.direction = test_support::draw_unsigned(CURSOR, n);
+        x.speed = static_cast<std::uint8_t>((test_support::draw_signed(CURSOR, n + 1) >> 2) + (bonus >> 1) + 2);
+        x.debris = -1;
+        want.push_back(x);
+        if (++entry < 16) continue;
+        entry = 0;
+        if (interval == 2) break;
+    }
+    EXPECT_EQ(bonus, 14);
+    // The big blast: the frame kind 30 shows.
+    int Y = 0;
+    for (const Blast& x : fired)
+        if (x.kind == 30) Y = x.at;
+    ASSERT_GT(Y, f);
+    for (int e = 0; e < 16; ++e) {
+        Blast x = table(Y, e);
+        x.delay = e;
+        x.direction = test_support::draw_unsigned(CURSOR, 1 + 2 * e);
+        x.speed = static_cast<std::uint8_t>(test_support::draw_signed(CURSOR, 2 + 2 * e) + bonus + 4);
+        want.push_back(x);
+    }
+    want.push_back({Y, 30, halves(torso.at(Y - 1), -3072, 0), 0, 4, 0, 0, 0, -1, 0});
+    std::sort(want.begin(), want.end());
+    std::sort(fired.begin(), fired.end());
+    EXPECT_EQ(fired, want);
+    EXPECT_EQ(bursts.size(), static_cast<std::size_t>((f - (X + 65)) / 33 + 1));
+    EXPECT_EQ(b.s.removal_frame(), Y + 129) << "128 frames of the big blast, then the stage clear's frame";
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The entrance, frame by frame from the first drawn one (t = 1), with the draws held: all eleven
+// parts on layer 2 in list order at their offsets and palettes. The lower part's splash starts at
+// 4 and steps every 3 frames through 28 and back to 0; the torso idles from t = 4 through 0, 4,
+// 8, 12, 8, 4, a step every 4 frames; the mount steps every 3 frames from t = 3 up to 52 and
+// back to 0; each side gun starts at (drawn byte & 15) x 4 and steps every 2 frames, modulo 64;
+// cannon 0, the turrets at 32 (frame 16), the radome at 0.
+TEST(Stage2BossTables, EntranceDrawsEveryPart) {
+    Stage2BossBench b;
+    b.hold_draws(CURSOR);
+    std::map<int, std::vector<Drawn>> drawn;
+    b.s.add_pass_probe([&](test_support::EnemyScenario&, int frame) {
+        drawn[frame] = test_support::queued(SpriteCategory::layer2);
+    });
+    b.s.run(50);
+    int first = 0;
+    for (const auto& [frame, list] : drawn)
+        if (first == 0 && !list.empty()) first = frame;
+    ASSERT_NE(first, 0);
+    const std::uint32_t torso = b.at(TORSO);
+    EXPECT_EQ(torso >> 16, 0x9C00u);
+    EXPECT_EQ(torso & 0xFFFF, static_cast<std::uint16_t>(0x1C00 - g_side_scroll_x));
+    const int gun_a = (test_support::draw_unsigned(CURSOR, 1) & 15) * 4;
+    const int gun_b = (test_support::draw_unsigned(CURSOR, 2) & 15) * 4;
+    for (int t = 1; t <= 45; ++t) {
+        SCOPED_TRACE(t);
+        const int lower = (4 + 4 * ((t - 1) / 3)) % 32;
+        const int body = t < 4 ? 0 : TORSO_IDLE[((t - 4) / 4) % 6];
+        const int mount = 4 * ((t / 3) % 14);
+        const std::uint16_t codes[11] = {
+            static_cast<std::uint16_t>(0x1AF6 + lower / 4),
+            0x1B1E,
+            MOUNT_CODES[mount / 4],
+            static_cast<std::uint16_t>(0x1ACD + body / 4),
+            static_cast<std::uint16_t>(0x1B3E + ((gun_a + 4 * (t / 2)) % 64) / 4),
+            static_cast<std::uint16_t>(0x1B2E + ((gun_b + 4 * (t / 2)) % 64) / 4),
+            0x1B0E, 0x1B0E, 0x1B66, 0x1B66,
+            0x1AD6,
+        };
+        std::vector<Drawn> want;
+        for (std::size_t p = 0; p < 11; ++p) want.push_back(part_sprite(p, torso, codes[p]));
+        EXPECT_EQ(drawn.at(first + t - 1), want);
+    }
+}
+
+// The hit-point bar reads the boss's hit points in units of 802: 224 at the start; the first
+// unshielded radome hit (1000) takes the side guns' start value with it, 0x7FFF - 0x5000 = 12287,
+// leaving 167361, 208 units; a second hit of 1000 leaves 166361, 207.
+TEST(Stage2BossTables, HitPointBar) {
+    Stage2BossBench b;
+    b.s.run(1);
+    const auto units = [] { return static_cast<std::int32_t>(arcade_long_read(g_boss_hp, 0)) / static_cast<std::int32_t>(g_boss_hp_unit); };
+    ASSERT_NE(g_boss_hp, nullptr);
+    EXPECT_EQ(g_boss_hp_unit, 802u);
+    EXPECT_EQ(units(), 224);
+    b.to_fight();
+    while (b.shielded()) b.s.run(1);
+    b.s.damage(b.s.frame() + 1, 8, 1000);
+    b.s.run(1);
+    EXPECT_EQ(arcade_long_read(g_boss_hp, 0), 167361u);
+    EXPECT_EQ(units(), 208);
+    b.s.damage(b.s.frame() + 1, 8, 1000);
+    b.s.run(1);
+    EXPECT_EQ(units(), 207);
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The first phase's plan with the draws held, from the frame the entrance ends (E): mode 3's
+// first call the frame after, 64 frames, then the shield drops and sweep a starts for 160; the
+// frame after it ends the plan moves on, and the next frame, and each frame after a sweep ends,
+// a sweep is drawn from the table (6, 64), (7, 160), (8, 64), (9, 48) by (masked draw & 3), drawn
+// again while it is the last one picked. After three, once the third has ended, 64 frames; then
+// the missiles (reload 64, countdowns 64, 56, 48, 40, each the frame after the last one ended)
+// and, from that same frame, knee-gun bursts of 2 + (masked draw & 3) volleys, each 33 frames
+// after the last ended. The frame after the fourth missile starts, the next sweep.
+TEST(Stage2BossTables, FirstPhasePlan) {
+    Stage2BossBench b;
+    const int E = b.to_fight();
+    std::vector<Start> starts;
+    record_starts(b, starts);
+    b.hold_draws(CURSOR);
+    std::map<int, std::vector<int>> ends;  // attack -> the frames it ended
+    b.s.add_probe([&](test_support::EnemyScenario& s, int frame) {
+        const auto n = s.boss_frames.size();
+        for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
+            const std::uint16_t was = s.boss_frames[n - 2].attacks[i], now = s.boss_frames[n - 1].attacks[i];
+            if (was != 0 && (now == 0 || static_cast<std::uint8_t>(now) != static_cast<std::uint8_t>(was)))
+                ends[static_cast<std::uint8_t>(was)].push_back(frame);
+        }
+    });
+    const auto end_after = [&](int attack, int from) {
+        while (true) {
+            for (const int f : ends[attack])
+                if (f >= from) return f;
+            if (b.s.frame() > E + 6000) return -1;
+            b.s.run(1);
+        }
+    };
+    std::vector<Start> want;
+    const int durations[4][2] = {{6, 64}, {7, 160}, {8, 64}, {9, 48}};
+    const auto pick = [](int last) {
+        for (int n = 1;; ++n)
+            if ((test_support::draw_masked(CURSOR, n) & 3) != last) return test_support::draw_masked(CURSOR, n) & 3;
+    };
+    const int knee = 2 + (test_support::draw_masked(CURSOR, 1) & 3);
+    int f = E + 65, last = 0;
+    want.push_back({f, 'a', 6, {160}});
+    f = end_after(6, f) + 2;
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            last = pick(last);
+            want.push_back({f, 'a', durations[last][0], {durations[last][1]}});
+            f = end_after(durations[last][0], f) + 1;
+        }
+        f += 63;
+        std::vector<int> missiles;
+        for (const int countdown : {64, 56, 48, 40}) {
+            want.push_back({f, 'a', 11, {64, countdown}});
+            missiles.push_back(f);
+            f += countdown + 2;
+        }
+        for (int k = missiles[0]; k < missiles[3]; k = end_after(10, k) + 33) want.push_back({k, 'a', 10, {knee}});
+        f = missiles[3] + 1;
+    }
+    while (b.s.frame() < f) b.s.run(1);
+    std::vector<Start> seen;
+    for (const Start& s : starts)
+        if (s.what == 'a' && s.at < f) seen.push_back(s);
+    std::sort(seen.begin(), seen.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(seen, want);
+}
+
+}  // namespace stage2_boss_tables_cases
