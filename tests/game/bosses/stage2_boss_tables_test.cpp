@@ -843,3 +843,161 @@ TEST(Stage2BossTables, FirstPhasePlan) {
 }
 
 }  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The shoulder turrets' muzzles, by (odd direction + 1) / 2.
+constexpr int SHOULDER_MUZZLES[32][2] = {
+    {2048, 0},     {2048, 256},   {2112, 576},   {1984, 768},   {1856, 1088},  {1664, 1280},  {1344, 1408},
+    {1024, 1472},  {512, 1408},   {256, 1408},   {-256, 1344},  {-448, 1280},  {-704, 1088},  {-960, 832},
+    {-1024, 512},  {-1152, 256},  {-1152, 0},    {-1152, -320}, {-1088, -640}, {-832, -832},  {-704, -1088},
+    {-448, -1280}, {-192, -1408}, {192, -1472},  {576, -1472},  {960, -1472},  {1280, -1408}, {1728, -1344},
+    {1984, -1152}, {2240, -960},  {2432, -704},  {2112, -256}};
+
+bool back64(int d) { return (d & 63) >= 16 && (d & 63) <= 48; }
+bool back256(int d) { return (d & 255) >= 64 && (d & 255) <= 192; }
+
+// What a shoulder turret at `position` that ticked onto the odd direction `t` fires in sweep
+// `attack` (6 to 9), by loop and edition.
+void sweep_shot(std::vector<Shot>& out, int attack, const Row& r, int step, std::uint32_t position, int t) {
+    const int d = (t + 1) & 0x3E;
+    const int* m = SHOULDER_MUZZLES[((t + 1) / 2) % 32];
+    const std::uint32_t muzzle = constant(m[0], m[1]);
+    const bool loop2 = r.loop != 0;
+    const auto ring = [](int index) { return offset_of(g_direction64_offsets_2CC[index & 63]); };
+    if (attack == 6) {
+        struct Turn {
+            int turn, speed;
+        };
+        std::vector<Turn> shots;
+        if (!loop2) shots = r.ivory ? std::vector<Turn>{{-2, 2}, {0, 3}, {2, 4}} : std::vector<Turn>{{-2, 4}, {0, 5}, {2, 6}};
+        if (loop2)
+            shots = r.ivory ? std::vector<Turn>{{-1, 2}, {0, 3}, {1, 4}, {2, 5}}
+                            : std::vector<Turn>{{-3, 4}, {0, 5}, {3, 6}, {6, 7}, {9, 8}};
+        for (const Turn& s : shots) {
+            const int dir = (d + s.turn) & 63;
+            fire_shots(out, r.ivory ? Fire::fast : Fire::fixed, false, loop2, step, 7, dir, back64(dir) ? s.speed - 8 : s.speed,
+                       offset_from(position, muzzle));
+        }
+    } else if (attack == 7) {
+        const std::uint32_t from = offset_from(position, muzzle + ring(d));
+        for (const int turn : {0, 6, 12, -6, -12}) {
+            const int dir = (d + turn) & 63;
+            int speed = r.ivory ? 1 : 2;
+            if (back64(dir)) speed -= 8;
+            if (r.ivory && loop2) speed += 4;
+            fire_shots(out, Fire::two_way, false, loop2, step, 7, dir, speed, from);
+        }
+    } else if (attack == 8) {
+        const int D = d * 4;
+        const std::uint32_t from = offset_from(position, muzzle + ring(((D + 2) & 0xFC) / 4));
+        for (const int turn : {-2, 0, 2})
+            fire_shots(out, r.ivory ? Fire::fast : Fire::fixed, true, loop2, step, 7, D + turn,
+                       back256(D + turn) ? (r.ivory ? -2 : -1) : (r.ivory ? 6 : 7), from);
+        if (loop2)
+            for (const int turn : {3, -3})
+                fire_shots(out, Fire::fixed, true, loop2, step, 7, D + turn,
+                           back256(D + turn) ? (r.ivory ? -2 : -3) : (r.ivory ? 6 : 5), from);
+    } else {
+        const std::uint32_t from = offset_from(position, muzzle + ring(d));
+        const int s = r.ivory ? -4 : 0;
+        const auto group = [&](int dir, int backs, int fronts) {
+            dir &= 63;
+            for (int i = 0; i < (back64(dir) ? backs : fronts); ++i)
+                fire_shots(out, r.ivory ? Fire::fast : Fire::fixed, false, loop2, step, 7, dir,
+                           back64(dir) ? s + 2 * i : 23 + 2 * i, from);
+        };
+        group(d, 4, 2);
+        if (loop2) group(d + (r.ivory ? 12 : 4), 2, 1);
+    }
+}
+
+// Each sweep with a duration of 60 and the draws held, its turrets' steps drawn first (a bit
+// each, 0 for -1). The turn: sweep a both turrets to 32 + 2r (r a signed draw, again while 0),
+// turret b taking turret a's value each frame; sweep b each to a masked draw; sweep c each at the
+// player; sweep d each away from it; one step a frame, the firing step from the frame after both
+// are there. Then the tick on its countdown (16, sweep d 68, Ivory Crown 100; reload 0, sweep b
+// 2): each turret one step its own way, firing its shot when the new direction is odd, the
+// sixtieth tick ending it; and the volleys on theirs (sweep b 32 then every 25, sweep c 32 then
+// every 17, sweep d 24, Ivory Crown 56, then every 3): type 11 from each turret away from where it
+// points, speed 6 (Ivory Crown 4), three in the second loop (1 either side, Ivory Crown 3), sweep
+// d one at 7.
+TEST(Stage2BossTables, ShoulderSweeps) {
+    for (const int attack : {6, 7, 8, 9}) {
+        for (const Row& r : rows()) {
+            SCOPED_TRACE(testing::Message() << "attack " << attack << " loop " << r.loop << " ivory " << r.ivory);
+            Stage2BossBench b(r.loop, r.ivory);
+            b.isolate();
+            b.hold_draws(CURSOR);
+            const int start = b.s.frame();
+            reinterpret_cast<std::int16_t*>(b.start_attack(static_cast<std::uint8_t>(attack))->data)[0] = 60;
+            const std::uint32_t turret[2] = {b.at(SHOULDER_A), b.at(SHOULDER_B)};
+            int dir[2] = {b.direction(SHOULDER_A), b.direction(SHOULDER_B)};
+            int ended = 0;
+            const std::vector<Shot> fired = b.run_attack(static_cast<std::uint8_t>(attack), start, 300, ended);
+
+            using test_support::draw_bit;
+            const int steps[2] = {draw_bit(CURSOR, 1) == 0 ? -1 : 1, draw_bit(CURSOR, 2) == 0 ? -1 : 1};
+            int target[2] = {0, 0};
+            if (attack == 6) {
+                int n = 3;
+                while (test_support::draw_signed(CURSOR, n) == 0) ++n;
+                target[0] = target[1] = (32 + 2 * test_support::draw_signed(CURSOR, n)) & 63;
+            } else if (attack == 7) {
+                target[0] = test_support::draw_masked(CURSOR, 3);
+                target[1] = test_support::draw_masked(CURSOR, 4);
+            } else {
+                for (int i = 0; i < 2; ++i) target[i] = (aim64(turret[i]) + (attack == 9 ? 32 : 0)) & 63;
+            }
+            const int reload = attack == 7 ? 2 : 0;
+            int count = attack == 9 ? (r.ivory ? 100 : 68) : 16;
+            const int volley_reload = attack == 7 ? 24 : attack == 8 ? 16 : 2;
+            int volley = attack == 7 || attack == 8 ? 32 : (r.ivory ? 56 : 24);
+            std::vector<Shot> want;
+            bool firing = false;
+            int duration = 60, last = 0;
+            for (int step = 2; step < 400 && last == 0; ++step) {
+                if (!firing) {
+                    dir[0] = turned(dir[0], target[0]);
+                    dir[1] = attack == 6 ? dir[0] : turned(dir[1], target[1]);
+                    firing = dir[0] == target[0] && dir[1] == target[1];
+                    continue;
+                }
+                if (count == 0) {
+                    count = reload;
+                    for (int i = 0; i < 2; ++i) {
+                        dir[i] = (dir[i] + steps[i]) & 63;
+                        if (dir[i] & 1) sweep_shot(want, attack, r, step, turret[i], dir[i]);
+                    }
+                    if (--duration == 0) {
+                        last = step;
+                        break;
+                    }
+                } else {
+                    --count;
+                }
+                if (attack == 6) continue;
+                if (volley != 0) {
+                    --volley;
+                    continue;
+                }
+                volley = volley_reload;
+                for (int i = 0; i < 2; ++i) {
+                    const int d = (dir[i] + 32) & 63;
+                    const int side = r.ivory ? 3 : 1;
+                    for (const int turn : {0, -side, side}) {
+                        if (turn != 0 && (attack == 9 || r.loop == 0)) continue;
+                        fire_shots(want, Fire::fixed, false, false, step, 11, d + turn, attack == 9 ? 7 : r.ivory ? 4 : 6,
+                                   turret[i]);
+                    }
+                }
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(fired, want);
+            EXPECT_EQ(ended, last);
+            EXPECT_GT(want.size(), 10u);
+        }
+    }
+}
+
+}  // namespace stage2_boss_tables_cases
