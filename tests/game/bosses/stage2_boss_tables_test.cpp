@@ -445,17 +445,58 @@ int to_second_phase(Stage2BossBench& b) {
     return b.s.frame();
 }
 
+// An explosion as the boss leaves it: the frame, kind, position and start offset, draw layer,
+// start delay, drift (256-step direction, speed) and debris request (-1 none).
+struct Blast {
+    int at;
+    int kind;
+    std::uint32_t position, offset;
+    int layer, delay, direction, speed, debris, variant;
+    auto operator<=>(const Blast&) const = default;
+};
+void PrintTo(const Blast& x, std::ostream* os) {
+    *os << std::hex << "{" << std::dec << x.at << " kind " << x.kind << std::hex << " at " << x.position << " + "
+        << x.offset << std::dec << " layer " << x.layer << " delay " << x.delay << " drift " << x.direction << "/"
+        << x.speed << " debris " << x.debris << "/" << x.variant << "}";
+}
+
+// The explosions started in each enemy pass from now on, and the torso's place after each frame.
+void record_blasts(Stage2BossBench& b, std::vector<Blast>& out, std::map<int, std::uint32_t>& torso) {
+    auto seen = std::make_shared<std::array<Explosion, EXPLOSION_COUNT>>();
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) (*seen)[i] = g_explosions[i];
+    b.s.add_pass_probe([seen, &out](test_support::EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& e = g_explosions[i];
+            Explosion& was = (*seen)[i];
+            const bool fresh = e.kind != 0 && (e.kind & 0x4000) == 0 &&
+                               std::memcmp(&e, &was, sizeof e) != 0 && (was.kind == 0 || (was.kind & 0x4000) != 0 ||
+                                                                        was.y != e.y || was.x != e.x);
+            was = e;
+            if (!fresh) continue;
+            out.push_back({frame, e.kind & 0xFF, test_support::pair_of(e.y, e.x), arcade_long_get(e.start_offset),
+                           e.draw_code, e.delay, arcade_byte_read(&e, 26), arcade_byte_read(&e, 27), e.debris,
+                           e.debris_variant});
+        }
+    });
+    if (b.s.entity(TORSO) != nullptr) torso[b.s.frame()] = test_support::pair_of(b.s.entity(TORSO));
+    b.s.add_probe([&torso](test_support::EnemyScenario& s, int frame) {
+        if (s.entity(TORSO) != nullptr) torso[frame] = test_support::pair_of(s.entity(TORSO));
+    });
+}
+
 // One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P)
-// to 830 frames past mode 4's first call (M = P + 17): what the modes started, the frames that
-// drew the shoulder turret mount, and from M + 90 to M + 330 the layer-2 sprites and the parts'
-// state at each enemy pass.
+// to 830 frames past mode 4's first call (M = P + 17), then the rage (R) and 199 frames of it:
+// what the modes started, the explosions, the frames that drew the shoulder turret mount, and
+// from M + 90 to M + 330 the layer-2 sprites and the parts' state at each enemy pass.
 struct PartState {
     std::uint32_t torso;
     int lower, body, gun_a, gun_b, radome;
 };
 struct SecondPhaseRun {
-    int P = 0, M = 0;
+    int P = 0, M = 0, R = 0;  // R: the frame the rage starts
     std::vector<Start> starts;
+    std::vector<Blast> blasts;
+    std::map<int, std::uint32_t> torso;
     std::vector<int> mount_drawn;
     std::map<int, std::vector<Drawn>> drawn;
     std::map<int, PartState> state;
@@ -465,6 +506,7 @@ const SecondPhaseRun& second_phase_run(bool ivory) {
     if (const auto it = runs.find(ivory); it != runs.end()) return it->second;
     SecondPhaseRun& out = runs[ivory];
     Stage2BossBench b(0, ivory);
+    record_blasts(b, out.blasts, out.torso);
     out.P = to_second_phase(b);
     out.M = out.P + 17;
     EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 1);
@@ -480,6 +522,12 @@ const SecondPhaseRun& second_phase_run(bool ivory) {
                             frame_word(7), arcade_byte_read(s.entity(8), 26)};
     });
     b.s.run(out.M + 830 - out.P);
+    // The rage: not at 30465 hit points, at 30464.
+    b.hp_set(STAGE2_BOSS_RAGE_HP + 1);
+    b.s.run(1);
+    b.hp_set(STAGE2_BOSS_RAGE_HP);
+    b.s.run(200);
+    out.R = b.s.frame() - 199;
     return out;
 }
 
@@ -526,11 +574,60 @@ TEST(Stage2BossTables, SecondPhaseModesPlan) {
         };
         std::vector<Start> seen;
         for (const Start& s : run.starts)
-            if (s.at >= M) seen.push_back(s);
+            if (s.at >= M && s.at < run.R) seen.push_back(s);
         std::sort(seen.begin(), seen.end());
         std::sort(want.begin(), want.end());
         EXPECT_EQ(seen, want);
     }
+}
+
+// The frame that crosses 61376 (P) blows the four turrets off and starts mode 1, all from where
+// the parts stood as the frame began: turret 2 a kind-135 blast and turret 3 a kind-132 one at
+// themselves (debris 0, parameter 0x0800); shoulder turret a (-64, 3264 from the torso) its table
+// (delay 0, kind 132, offset (-1536, -512), drift 0xA0 at 4), (2, 135, (-2048, 1024), 0x50 at 4),
+// (4, 13, (-512, 0), 0 at 2), shoulder turret b the same mirrored; mode 1 the second-phase blasts
+// at the torso: (0, 9, (-2048, 3264)), (2, 5, (-3072, 1536)), (4, 5, (-2560, -1664)), (0, 9,
+// (-2048, -3264)). All on layer 8 with a debris request 0 (parameter 0 but for the turrets).
+TEST(Stage2BossTables, SecondPhaseBlowsThePartsOff) {
+    const SecondPhaseRun& run = second_phase_run(false);
+    const int P = run.P;
+    const std::uint32_t torso = run.torso.at(P - 1);
+    const auto part = [&](int along, int across) { return torso + constant(along, across); };
+    const auto blast = [&](int delay, int kind, std::uint32_t at, int along, int across, int dir, int speed, int variant) {
+        return Blast{P, kind, at, constant(along, across), 8, delay, dir, speed, 0, variant};
+    };
+    std::vector<Blast> want{
+        blast(0, 135, part(-4544, 1728), 0, 0, 0, 0, 0x0800),
+        blast(0, 132, part(-4544, -1728), 0, 0, 0, 0, 0x0800),
+        blast(0, 132, part(-64, 3264), -1536, -512, 0xA0, 4, 0),
+        blast(2, 135, part(-64, 3264), -2048, 1024, 0x50, 4, 0),
+        blast(4, 13, part(-64, 3264), -512, 0, 0, 2, 0),
+        blast(0, 132, part(-64, -3264), -1536, 512, 0x50, 4, 0),
+        blast(2, 135, part(-64, -3264), -2048, -1024, 0xA0, 4, 0),
+        blast(4, 13, part(-64, -3264), -512, 0, 0, 2, 0),
+        blast(0, 9, torso, -2048, 3264, 0, 0, 0),
+        blast(2, 5, torso, -3072, 1536, 0, 0, 0),
+        blast(4, 5, torso, -2560, -1664, 0, 0, 0),
+        blast(0, 9, torso, -2048, -3264, 0, 0, 0),
+    };
+    std::vector<Blast> fired;
+    for (const Blast& x : run.blasts)
+        if (x.at == P && (x.offset != 0 || x.kind == 132 || x.kind == 135)) fired.push_back(x);
+    std::sort(fired.begin(), fired.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(fired, want);
+    for (const Blast& x : run.blasts) EXPECT_FALSE(x.at > P && x.at < P + 17 && x.layer == 8 && x.offset != 0) << x.at;
+}
+
+// At 30464 hit points (not 30465) the rage replaces mode 4: the cannon closes (animation 10)
+// and the body rage starts, and nothing else starts after.
+TEST(Stage2BossTables, TheRageStartsTheBodyRage) {
+    const SecondPhaseRun& run = second_phase_run(false);
+    std::vector<Start> seen;
+    for (const Start& s : run.starts)
+        if (s.at >= run.R - 1) seen.push_back(s);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<Start>{{run.R, 'a', 15, {}}, {run.R, 'n', 10, {}}}));
 }
 
 // The second phase's parts from M + 95 to M + 330: the mount and the four turrets gone, the rest
@@ -564,45 +661,6 @@ TEST(Stage2BossTables, SecondPhaseDrawsItsParts) {
 }  // namespace stage2_boss_tables_cases
 
 namespace stage2_boss_tables_cases {
-
-// An explosion as the boss leaves it: the frame, kind, position and start offset, draw layer,
-// start delay, drift (256-step direction, speed) and debris request (-1 none).
-struct Blast {
-    int at;
-    int kind;
-    std::uint32_t position, offset;
-    int layer, delay, direction, speed, debris, variant;
-    auto operator<=>(const Blast&) const = default;
-};
-void PrintTo(const Blast& x, std::ostream* os) {
-    *os << std::hex << "{" << std::dec << x.at << " kind " << x.kind << std::hex << " at " << x.position << " + "
-        << x.offset << std::dec << " layer " << x.layer << " delay " << x.delay << " drift " << x.direction << "/"
-        << x.speed << " debris " << x.debris << "/" << x.variant << "}";
-}
-
-// The explosions started in each enemy pass from now on, and the torso's place after each frame.
-void record_blasts(Stage2BossBench& b, std::vector<Blast>& out, std::map<int, std::uint32_t>& torso) {
-    auto seen = std::make_shared<std::array<Explosion, EXPLOSION_COUNT>>();
-    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) (*seen)[i] = g_explosions[i];
-    b.s.add_pass_probe([seen, &out](test_support::EnemyScenario&, int frame) {
-        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
-            const Explosion& e = g_explosions[i];
-            Explosion& was = (*seen)[i];
-            const bool fresh = e.kind != 0 && (e.kind & 0x4000) == 0 &&
-                               std::memcmp(&e, &was, sizeof e) != 0 && (was.kind == 0 || (was.kind & 0x4000) != 0 ||
-                                                                        was.y != e.y || was.x != e.x);
-            was = e;
-            if (!fresh) continue;
-            out.push_back({frame, e.kind & 0xFF, test_support::pair_of(e.y, e.x), arcade_long_get(e.start_offset),
-                           e.draw_code, e.delay, arcade_byte_read(&e, 26), arcade_byte_read(&e, 27), e.debris,
-                           e.debris_variant});
-        }
-    });
-    torso[b.s.frame()] = test_support::pair_of(b.s.entity(TORSO));
-    b.s.add_probe([&torso](test_support::EnemyScenario& s, int frame) {
-        if (s.entity(TORSO) != nullptr) torso[frame] = test_support::pair_of(s.entity(TORSO));
-    });
-}
 
 // The final blasts' table: (kind, long offset, short offset).
 constexpr int FINAL_BLASTS[16][3] = {{9, 0, 0},         {133, -6144, 2560}, {12, -4096, -1536}, {133, -9216, -512},
