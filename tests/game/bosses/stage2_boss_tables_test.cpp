@@ -834,6 +834,58 @@ TEST(Stage2BossTables, HitPointBar) {
 
 namespace stage2_boss_tables_cases {
 
+// The torso after each frame: position, direction, speed, the current movement, the shield.
+struct Motion {
+    std::uint32_t at;
+    int direction, speed, movement;
+    bool shielded;
+};
+void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
+    const auto keep = [&b, &out](int frame) {
+        const EnemyEntity* e = b.s.entity(TORSO);
+        if (e == nullptr) return;
+        out[frame] = {test_support::pair_of(e), b.direction(TORSO), arcade_byte_read(e, 27),
+                      b.s.boss_frames.empty() ? -1 : b.s.boss_frames.back().movement, b.shielded()};
+    };
+    keep(b.s.frame());
+    b.s.add_probe([keep](test_support::EnemyScenario&, int frame) { keep(frame); });
+}
+
+// One run of the first phase with the draws held, recorded once: the frame the entrance ends
+// (E), then 2900 frames: what the modes started, the frames each attack ended, the torso's motion.
+struct FirstPhaseRun {
+    int E = 0;
+    std::vector<Start> starts;
+    std::map<int, std::vector<int>> ends;  // attack -> the frames it ended
+    std::map<int, Motion> motion;
+};
+const FirstPhaseRun& first_phase_run() {
+    static FirstPhaseRun out;
+    if (out.E != 0) return out;
+    Stage2BossBench b;
+    out.E = b.to_fight();
+    record_starts(b, out.starts);
+    record_motion(b, out.motion);
+    b.hold_draws(CURSOR);
+    b.s.add_probe([](test_support::EnemyScenario& s, int frame) {
+        const auto n = s.boss_frames.size();
+        for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
+            const std::uint16_t was = s.boss_frames[n - 2].attacks[i], now = s.boss_frames[n - 1].attacks[i];
+            if (was != 0 && (now == 0 || static_cast<std::uint8_t>(now) != static_cast<std::uint8_t>(was)))
+                out.ends[static_cast<std::uint8_t>(was)].push_back(frame);
+        }
+    });
+    b.s.run(2900);
+    return out;
+}
+
+// The mode's pick from the held draws: the first (masked draw & 3) that is not the last pick, and
+// the number of draws it took.
+std::pair<int, int> pick_after(int last) {
+    for (int n = 1;; ++n)
+        if ((test_support::draw_masked(CURSOR, n) & 3) != last) return {test_support::draw_masked(CURSOR, n) & 3, n};
+}
+
 // The first phase's plan with the draws held, from the frame the entrance ends (E): mode 3's
 // first call the frame after, 64 frames, then the shield drops and sweep a starts for 160; the
 // frame after it ends the plan moves on, and the next frame, and each frame after a sweep ends,
@@ -843,41 +895,22 @@ namespace stage2_boss_tables_cases {
 // and, from that same frame, knee-gun bursts of 2 + (masked draw & 3) volleys, each 33 frames
 // after the last ended. The frame after the fourth missile starts, the next sweep.
 TEST(Stage2BossTables, FirstPhasePlan) {
-    Stage2BossBench b;
-    const int E = b.to_fight();
-    std::vector<Start> starts;
-    record_starts(b, starts);
-    b.hold_draws(CURSOR);
-    std::map<int, std::vector<int>> ends;  // attack -> the frames it ended
-    b.s.add_probe([&](test_support::EnemyScenario& s, int frame) {
-        const auto n = s.boss_frames.size();
-        for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
-            const std::uint16_t was = s.boss_frames[n - 2].attacks[i], now = s.boss_frames[n - 1].attacks[i];
-            if (was != 0 && (now == 0 || static_cast<std::uint8_t>(now) != static_cast<std::uint8_t>(was)))
-                ends[static_cast<std::uint8_t>(was)].push_back(frame);
-        }
-    });
+    const FirstPhaseRun& run = first_phase_run();
+    const int E = run.E;
     const auto end_after = [&](int attack, int from) {
-        while (true) {
-            for (const int f : ends[attack])
-                if (f >= from) return f;
-            if (b.s.frame() > E + 6000) return -1;
-            b.s.run(1);
-        }
+        for (const int f : run.ends.at(attack))
+            if (f >= from) return f;
+        return 1 << 20;
     };
     std::vector<Start> want;
     const int durations[4][2] = {{6, 64}, {7, 160}, {8, 64}, {9, 48}};
-    const auto pick = [](int last) {
-        for (int n = 1;; ++n)
-            if ((test_support::draw_masked(CURSOR, n) & 3) != last) return test_support::draw_masked(CURSOR, n) & 3;
-    };
     const int knee = 2 + (test_support::draw_masked(CURSOR, 1) & 3);
     int f = E + 65, last = 0;
     want.push_back({f, 'a', 6, {160}});
     f = end_after(6, f) + 2;
     for (int round = 0; round < 2; ++round) {
         for (int k = 0; k < 3; ++k) {
-            last = pick(last);
+            last = pick_after(last).first;
             want.push_back({f, 'a', durations[last][0], {durations[last][1]}});
             f = end_after(durations[last][0], f) + 1;
         }
@@ -891,13 +924,80 @@ TEST(Stage2BossTables, FirstPhasePlan) {
         for (int k = missiles[0]; k < missiles[3]; k = end_after(10, k) + 33) want.push_back({k, 'a', 10, {knee}});
         f = missiles[3] + 1;
     }
-    while (b.s.frame() < f) b.s.run(1);
+    ASSERT_LT(f, E + 2900);
     std::vector<Start> seen;
-    for (const Start& s : starts)
+    for (const Start& s : run.starts)
         if (s.what == 'a' && s.at < f) seen.push_back(s);
     std::sort(seen.begin(), seen.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(seen, want);
+}
+
+// The 64-step direction and the distance from `from` to the pair (y, x).
+int direction_to(std::uint32_t from, int y, int x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = static_cast<std::uint16_t>(y);
+    reg_d3 = static_cast<std::uint16_t>(x);
+    direction_between();
+    return static_cast<int>(reg_d1 & 63);
+}
+int distance(std::uint32_t from, int y, int x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = static_cast<std::uint16_t>(y);
+    reg_d3 = static_cast<std::uint16_t>(x);
+    distance_between();
+    return static_cast<int>(reg_d0 & 0xFFFF);
+}
+
+constexpr int HOVER[16][2] = {{0x5C00, 0x1C00}, {0x5A00, 0x1E00}, {0x5800, 0x2200}, {0x5600, 0x2800},
+                              {0x5400, 0x2C00}, {0x5200, 0x2800}, {0x5000, 0x2200}, {0x4E00, 0x1E00},
+                              {0x4C00, 0x1C00}, {0x4E00, 0x1A00}, {0x5000, 0x1600}, {0x5200, 0x1000},
+                              {0x5400, 0x0C00}, {0x5600, 0x1000}, {0x5800, 0x1600}, {0x5A00, 0x1A00}};
+
+// The hover through the first phase, frame by frame from mode 3's first call (E + 1): speed 4
+// and the direction set straight at the first waypoint; then each frame a turn of one step toward
+// the current waypoint; once the torso is within 256 of it, the next (of sixteen, in a loop) and
+// speed 4 - (a drawn bit), the draw the first after the mode's own (a pick's draws, a knee gun's
+// count).
+TEST(Stage2BossTables, TheFirstPhaseHoversThroughItsWaypoints) {
+    const FirstPhaseRun& run = first_phase_run();
+    const int E = run.E;
+    std::map<int, int> mode_draws;
+    int last = 0;
+    bool first_sweep = true;
+    for (const Start& s : run.starts) {
+        if (s.what != 'a') continue;
+        if (s.index == 10) mode_draws[s.at] = 1;
+        if (s.index >= 6 && s.index <= 9) {
+            if (first_sweep) {
+                first_sweep = false;
+                continue;
+            }
+            mode_draws[s.at] = pick_after(last).second;
+            last = pick_after(last).first;
+        }
+    }
+    const Motion& begin = run.motion.at(E + 1);
+    EXPECT_EQ(begin.speed, 4);
+    EXPECT_EQ(begin.direction, direction_to(run.motion.at(E).at, HOVER[0][0], HOVER[0][1]));
+    int index = 0, laps = 0;
+    for (int f = E + 2; f < E + 2900; ++f) {
+        SCOPED_TRACE(f - E);
+        const Motion& was = run.motion.at(f - 1);
+        const Motion& now = run.motion.at(f);
+        EXPECT_EQ(now.direction, turned(was.direction, direction_to(was.at, HOVER[index][0], HOVER[index][1])));
+        int speed = was.speed;
+        if (distance(now.at, HOVER[index][0], HOVER[index][1]) <= 256) {
+            index = (index + 1) % 16;
+            laps += index == 0 ? 1 : 0;
+            speed = 4 - test_support::draw_bit(CURSOR, mode_draws[f] + 1);
+        }
+        EXPECT_EQ(now.speed, speed);
+        if (HasFailure()) break;
+    }
+    EXPECT_GE(laps, 1) << "a whole loop of the waypoints";
 }
 
 }  // namespace stage2_boss_tables_cases
