@@ -36,7 +36,7 @@ using test_support::Stage2BossBench;
 using test_support::turned;
 
 constexpr std::size_t TORSO = 0, TURRET_2 = 2, TURRET_3 = 3, SHOULDER_A = 4, SHOULDER_B = 5;
-constexpr std::uint16_t CURSOR = 0x40;  // the held draws start here
+constexpr std::uint16_t CURSOR = 0x0B;  // the held draws start here: words, signed values, bits and picks that differ
 
 struct Row {
     std::uint16_t loop;
@@ -484,10 +484,46 @@ void record_blasts(Stage2BossBench& b, std::vector<Blast>& out, std::map<int, st
     });
 }
 
+// The torso after each frame: position, direction, speed, the current movement, the shield.
+struct Motion {
+    std::uint32_t at;
+    int direction, speed, movement;
+    bool shielded;
+};
+void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
+    const auto keep = [&b, &out](int frame) {
+        const EnemyEntity* e = b.s.entity(TORSO);
+        if (e == nullptr) return;
+        out[frame] = {test_support::pair_of(e), b.direction(TORSO), arcade_byte_read(e, 27),
+                      b.s.boss_frames.empty() ? -1 : b.s.boss_frames.back().movement, b.shielded()};
+    };
+    keep(b.s.frame());
+    b.s.add_probe([keep](test_support::EnemyScenario&, int frame) { keep(frame); });
+}
+
+// The 64-step direction and the distance from `from` to the pair (y, x).
+int direction_to(std::uint32_t from, int y, int x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = static_cast<std::uint16_t>(y);
+    reg_d3 = static_cast<std::uint16_t>(x);
+    direction_between();
+    return static_cast<int>(reg_d1 & 63);
+}
+int distance(std::uint32_t from, int y, int x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = static_cast<std::uint16_t>(y);
+    reg_d3 = static_cast<std::uint16_t>(x);
+    distance_between();
+    return static_cast<int>(reg_d0 & 0xFFFF);
+}
+
 // One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P)
-// to 830 frames past mode 4's first call (M = P + 17), then the rage (R) and 199 frames of it:
-// what the modes started, the explosions, the frames that drew the shoulder turret mount, and
-// from M + 90 to M + 330 the layer-2 sprites and the parts' state at each enemy pass.
+// to 830 frames past mode 4's first call (M = P + 17), then the rage (R) and 199 frames of it,
+// the draws held from P on: what the modes started, the explosions, the torso's motion, the
+// frames that drew the shoulder turret mount, and from M + 90 to M + 330 the layer-2 sprites and
+// the parts' state at each enemy pass.
 struct PartState {
     std::uint32_t torso;
     int lower, body, gun_a, gun_b, radome;
@@ -497,6 +533,7 @@ struct SecondPhaseRun {
     std::vector<Start> starts;
     std::vector<Blast> blasts;
     std::map<int, std::uint32_t> torso;
+    std::map<int, Motion> motion;
     std::vector<int> mount_drawn;
     std::map<int, std::vector<Drawn>> drawn;
     std::map<int, PartState> state;
@@ -510,6 +547,8 @@ const SecondPhaseRun& second_phase_run(bool ivory) {
     out.P = to_second_phase(b);
     out.M = out.P + 17;
     EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 1);
+    record_motion(b, out.motion);
+    b.hold_draws(CURSOR);
     record_starts(b, out.starts);
     b.s.add_pass_probe([&out](test_support::EnemyScenario& s, int frame) {
         const std::vector<Drawn> list = test_support::queued(SpriteCategory::layer2);
@@ -628,6 +667,51 @@ TEST(Stage2BossTables, TheRageStartsTheBodyRage) {
         if (s.at >= run.R - 1) seen.push_back(s);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<Start>{{run.R, 'a', 15, {}}, {run.R, 'n', 10, {}}}));
+}
+
+// The dive from P: each frame the direction set straight at (0x5C00, 0x1C00) and, every fifth
+// frame, the speed a step toward (distance >> 8), all from where the torso stood; on the frame
+// it finds itself within 256 the shield drops and the wander follows. The wander takes the torso's
+// place as home and a target moved from it by (word >> 2) on each axis (two held draws), then
+// turns one step a frame toward it with the speed stepping toward 2 every frame, and draws a new
+// one (the same, the draws held) whenever within 256.
+TEST(Stage2BossTables, TheSecondPhaseDivesThenWanders) {
+    const SecondPhaseRun& run = second_phase_run(false);
+    const int P = run.P;
+    const auto step_to = [](int speed, int target) { return speed < target ? speed + 1 : speed > target ? speed - 1 : speed; };
+    int A = 0;
+    for (int f = P + 1; f < P + 400 && A == 0; ++f) {
+        SCOPED_TRACE(f - P);
+        const Motion& was = run.motion.at(f - 1);
+        const Motion& now = run.motion.at(f);
+        ASSERT_EQ(now.movement, 3);
+        EXPECT_TRUE(was.shielded);
+        EXPECT_EQ(now.direction, direction_to(was.at, 0x5C00, 0x1C00));
+        const int d = distance(was.at, 0x5C00, 0x1C00);
+        EXPECT_EQ(now.speed, (f - P) % 5 == 0 ? step_to(was.speed, d >> 8) : was.speed);
+        if (d <= 256) A = f;
+        if (HasFailure()) return;
+    }
+    ASSERT_NE(A, 0);
+    EXPECT_FALSE(run.motion.at(A).shielded);
+    const int W = A + 1;
+    EXPECT_EQ(run.motion.at(W).movement, 5);
+    EXPECT_EQ(run.motion.at(W).at, run.motion.at(A).at) << "the wander's start does not move";
+    const std::uint32_t home = run.motion.at(A).at;
+    const int ty = static_cast<std::int16_t>((home >> 16) + (test_support::draw_word(CURSOR, 1) >> 2));
+    const int tx = static_cast<std::int16_t>((home & 0xFFFF) + (test_support::draw_word(CURSOR, 2) >> 2));
+    int arrivals = 0;
+    for (int f = W + 1; f < run.R; ++f) {
+        SCOPED_TRACE(f - W);
+        const Motion& was = run.motion.at(f - 1);
+        const Motion& now = run.motion.at(f);
+        EXPECT_EQ(now.movement, 5);
+        EXPECT_EQ(now.direction, turned(was.direction, direction_to(was.at, ty, tx)));
+        EXPECT_EQ(now.speed, step_to(was.speed, 2));
+        arrivals += distance(now.at, ty, tx) <= 256 ? 1 : 0;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(arrivals, 0);
 }
 
 // The second phase's parts from M + 95 to M + 330: the mount and the four turrets gone, the rest
@@ -834,23 +918,6 @@ TEST(Stage2BossTables, HitPointBar) {
 
 namespace stage2_boss_tables_cases {
 
-// The torso after each frame: position, direction, speed, the current movement, the shield.
-struct Motion {
-    std::uint32_t at;
-    int direction, speed, movement;
-    bool shielded;
-};
-void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
-    const auto keep = [&b, &out](int frame) {
-        const EnemyEntity* e = b.s.entity(TORSO);
-        if (e == nullptr) return;
-        out[frame] = {test_support::pair_of(e), b.direction(TORSO), arcade_byte_read(e, 27),
-                      b.s.boss_frames.empty() ? -1 : b.s.boss_frames.back().movement, b.shielded()};
-    };
-    keep(b.s.frame());
-    b.s.add_probe([keep](test_support::EnemyScenario&, int frame) { keep(frame); });
-}
-
 // One run of the first phase with the draws held, recorded once: the frame the entrance ends
 // (E), then 2900 frames: what the modes started, the frames each attack ended, the torso's motion.
 struct FirstPhaseRun {
@@ -931,24 +998,6 @@ TEST(Stage2BossTables, FirstPhasePlan) {
     std::sort(seen.begin(), seen.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(seen, want);
-}
-
-// The 64-step direction and the distance from `from` to the pair (y, x).
-int direction_to(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    direction_between();
-    return static_cast<int>(reg_d1 & 63);
-}
-int distance(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    distance_between();
-    return static_cast<int>(reg_d0 & 0xFFFF);
 }
 
 constexpr int HOVER[16][2] = {{0x5C00, 0x1C00}, {0x5A00, 0x1E00}, {0x5800, 0x2200}, {0x5600, 0x2800},
