@@ -527,7 +527,17 @@ int distance(std::uint32_t from, int y, int x) {
 struct PartState {
     std::uint32_t torso;
     int lower, body, gun_a, gun_b, radome;
+    int mount = 0, turrets[4] = {};
 };
+// The parts' state at an enemy pass.
+PartState part_state(test_support::EnemyScenario& s) {
+    const auto frame_word = [&](std::size_t e) { return int(static_cast<std::int16_t>(arcade_word_read(s.entity(e), 10))); };
+    PartState p{test_support::pair_of(s.entity(TORSO)), frame_word(1), frame_word(TORSO), frame_word(6), frame_word(7),
+                arcade_byte_read(s.entity(8), 26)};
+    p.mount = static_cast<std::int16_t>(arcade_word_read(s.entity(11), 10));
+    for (int i = 0; i < 4; ++i) p.turrets[i] = arcade_byte_read(s.entity(2 + static_cast<std::size_t>(i)), 26);
+    return p;
+}
 struct SecondPhaseRun {
     int P = 0, M = 0, R = 0;  // R: the frame the rage starts
     std::vector<Start> starts;
@@ -556,9 +566,7 @@ const SecondPhaseRun& second_phase_run(bool ivory) {
             if (d.size == 0x0C98) out.mount_drawn.push_back(frame);
         if (frame < out.M + 90 || frame > out.M + 330) return;
         out.drawn[frame] = list;
-        const auto frame_word = [&](std::size_t e) { return int(static_cast<std::int16_t>(arcade_word_read(s.entity(e), 10))); };
-        out.state[frame] = {test_support::pair_of(s.entity(TORSO)), frame_word(1), frame_word(TORSO), frame_word(6),
-                            frame_word(7), arcade_byte_read(s.entity(8), 26)};
+        out.state[frame] = part_state(s);
     });
     b.s.run(out.M + 830 - out.P);
     // The rage: not at 30465 hit points, at 30464.
@@ -925,6 +933,8 @@ struct FirstPhaseRun {
     std::vector<Start> starts;
     std::map<int, std::vector<int>> ends;  // attack -> the frames it ended
     std::map<int, Motion> motion;
+    std::map<int, std::vector<Drawn>> drawn;  // E + 1 to E + 300
+    std::map<int, PartState> state;
 };
 const FirstPhaseRun& first_phase_run() {
     static FirstPhaseRun out;
@@ -934,6 +944,11 @@ const FirstPhaseRun& first_phase_run() {
     record_starts(b, out.starts);
     record_motion(b, out.motion);
     b.hold_draws(CURSOR);
+    b.s.add_pass_probe([](test_support::EnemyScenario& s, int frame) {
+        if (frame > out.E + 300) return;
+        out.drawn[frame] = test_support::queued(SpriteCategory::layer2);
+        out.state[frame] = part_state(s);
+    });
     b.s.add_probe([](test_support::EnemyScenario& s, int frame) {
         const auto n = s.boss_frames.size();
         for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
@@ -998,6 +1013,39 @@ TEST(Stage2BossTables, FirstPhasePlan) {
     std::sort(seen.begin(), seen.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(seen, want);
+}
+
+// The first phase's parts from E + 1 to E + 300, the turrets turning in sweep a: all eleven in
+// list order at their offsets and palettes, each frame from its state (the turrets and the radome
+// by ((direction + 1) >> 1) & 31 of their 32 frames); the radome spins from E + 1 one step a
+// frame, up for a drawn 1 and down for a 0.
+TEST(Stage2BossTables, FirstPhaseDrawsItsParts) {
+    const FirstPhaseRun& run = first_phase_run();
+    const int E = run.E;
+    const int spin = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1;
+    int radome = run.state.count(E) != 0 ? run.state.at(E).radome : 0;
+    EXPECT_EQ(radome, 0) << "the radome stands at 0 through the entrance";
+    int turned_any = 0;
+    for (int f = E + 1; f <= E + 300; ++f) {
+        SCOPED_TRACE(f - E);
+        const PartState& st = run.state.at(f);
+        radome = (radome + spin) & 63;
+        EXPECT_EQ(st.radome, radome);
+        const auto by_direction = [](int base, int d) { return static_cast<std::uint16_t>(base + (((d + 1) >> 1) & 31)); };
+        const std::uint16_t codes[11] = {
+            static_cast<std::uint16_t>(0x1AF6 + st.lower / 4),  0x1B1E, MOUNT_CODES[st.mount / 4],
+            static_cast<std::uint16_t>(0x1ACD + st.body / 4),   static_cast<std::uint16_t>(0x1B3E + st.gun_a / 4),
+            static_cast<std::uint16_t>(0x1B2E + st.gun_b / 4),  by_direction(0x1AFE, st.turrets[0]),
+            by_direction(0x1AFE, st.turrets[1]),                by_direction(0x1B56, st.turrets[2]),
+            by_direction(0x1B56, st.turrets[3]),                by_direction(0x1AD6, radome),
+        };
+        turned_any += st.turrets[2] != 32 ? 1 : 0;
+        std::vector<Drawn> want;
+        for (std::size_t p = 0; p < 11; ++p) want.push_back(part_sprite(p, st.torso, codes[p]));
+        EXPECT_EQ(run.drawn.at(f), want);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(turned_any, 0) << "the shoulder turrets turned";
 }
 
 constexpr int HOVER[16][2] = {{0x5C00, 0x1C00}, {0x5A00, 0x1E00}, {0x5800, 0x2200}, {0x5600, 0x2800},
