@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1252,6 +1253,48 @@ TEST(Stage2BossTables, ShoulderSweeps) {
             EXPECT_EQ(ended, last);
             EXPECT_GT(want.size(), 10u);
         }
+    }
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The ripples under the lower part through the entrance: a request every frame from the first
+// drawn one, at the lower part plus the next of (-4096, -2816), (-4096, 1280), (-2944, -3840),
+// (-2944, 2304) (one 32-bit sum); each ripple runs from the frame after its request, drawn on
+// layer 1 at its place less (0x05FF, 0x0400) (one 32-bit subtraction), size 0x0620, palette 23,
+// its frame (0x1B76 on) stepping every 3 runs, gone on its twenty-fourth run.
+TEST(Stage2BossTables, RipplesUnderTheLowerPart) {
+    Stage2BossBench b;
+    std::map<int, std::vector<Drawn>> drawn;
+    int first = 0;
+    b.s.add_pass_probe([&](test_support::EnemyScenario&, int frame) {
+        drawn[frame] = test_support::queued(SpriteCategory::layer1);
+        if (first == 0 && !test_support::queued(SpriteCategory::layer2).empty()) first = frame;
+    });
+    b.s.run(60);
+    ASSERT_NE(first, 0);
+    const std::uint32_t lower = b.at(TORSO) + constant(-6144, 768);
+    constexpr int OFFSETS[4][2] = {{-4096, -2816}, {-4096, 1280}, {-2944, -3840}, {-2944, 2304}};
+    for (int f = first; f <= 60; ++f) {
+        SCOPED_TRACE(f - first);
+        std::vector<Drawn> want;
+        for (int r = first; r < f; ++r) {
+            const int run = f - r;
+            if (run >= 24) continue;
+            const int i = (r - first) % 4;
+            const std::uint32_t at = lower + constant(OFFSETS[i][0], OFFSETS[i][1]);
+            want.push_back(drawn_at(at - 0x05FF0400u, static_cast<std::uint16_t>(0x1B76 + run / 3), 0x0620, 23));
+        }
+        std::vector<Drawn> seen = drawn.at(f);
+        const auto order = [](const Drawn& x, const Drawn& y) {
+            return std::tie(x.at_long, x.at_short, x.code) < std::tie(y.at_long, y.at_short, y.code);
+        };
+        std::sort(seen.begin(), seen.end(), order);
+        std::sort(want.begin(), want.end(), order);
+        EXPECT_EQ(seen, want);
+        if (HasFailure()) return;
     }
 }
 
