@@ -1299,3 +1299,134 @@ TEST(Stage2BossTables, RipplesUnderTheLowerPart) {
 }
 
 }  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The attacks no mode starts, each through its whole run.
+// Side gun: a shot the step after the start and every fifth after, four: type 7 straight down at
+// speed 0 (bullet_fire) from side gun b at (-0x900, 0x80) and from side gun a at (-0x900, -0x80).
+TEST(Stage2BossTables, SideGunShots) {
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
+        Stage2BossBench b(r.loop, r.ivory);
+        b.isolate();
+        const int start = b.s.frame();
+        b.start_attack(3);
+        const std::uint32_t gun_a = b.at(6), gun_b = b.at(7);
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(3, start, 100, ended);
+        std::vector<Shot> want;
+        for (int k = 0; k < 4; ++k) {
+            fire_shots(want, Fire::fire, false, r.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_b, -0x900, 0x80));
+            fire_shots(want, Fire::fire, false, r.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_a, -0x900, -0x80));
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, 17);
+    }
+}
+
+// Rotating spread with a pass count of 1: streams a = (signed draw) + 16 and b = (signed draw) +
+// 48; a shot the step after the start and every third after, type 7 at speed 18 (bullet_fire;
+// Ivory Crown the fixed entry): b from the torso + (1024, -256), a from + (1024, 256), and while
+// the pass count holds, b - 4 and a + 4 as well. After a delay of 64 steps a turns up and b down
+// one step a step; when the turn counter comes back to 0 (64 steps) the pass ends, and the attack.
+TEST(Stage2BossTables, RotatingSpreadStreams) {
+    for (const Row& r : rows()) {
+        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
+        Stage2BossBench b(r.loop, r.ivory);
+        b.isolate();
+        b.hold_draws(CURSOR);
+        const int start = b.s.frame();
+        b.start_attack(12)->data[0] = 1;
+        const std::uint32_t torso = b.at(TORSO);
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(12, start, 300, ended);
+        std::vector<Shot> want;
+        const int a0 = test_support::draw_signed(CURSOR, 1) + 16, b0 = test_support::draw_signed(CURSOR, 2) + 48;
+        const Fire entry = r.ivory ? Fire::fixed : Fire::fire;
+        for (int step = 2; step <= 66 + 63; step += 3) {
+            const int turn = std::max(0, step - 66);
+            const int a = (a0 + turn) & 63, bb = (b0 - turn) & 63;
+            for (const int d : {bb, (bb - 4) & 63})
+                fire_shots(want, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, -256));
+            for (const int d : {a, (a + 4) & 63})
+                fire_shots(want, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, 256));
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, 66 + 63);
+    }
+}
+
+// Shoulder spread: two volleys, the first on the tenth step (first countdown 8) and the second
+// nine later, from shoulder turret b (its muzzle from the spread table) and then a (the shoulder
+// muzzles), D = ((direction + 1) & 0x3E) x 4; pattern 0 seven type-1 bullets at speed -2, D, D +-
+// 16, +- 32, +- 48; pattern 1 five at speed 4, D, D +- 2, +- 4 (bullet_fire256).
+TEST(Stage2BossTables, ShoulderSpreadVolleys) {
+    constexpr int SPREAD_TABLE[32][2] = {
+        {1536, 0},     {1536, 256},   {1536, 576},   {1472, 832},   {1344, 1088},  {1024, 1280},  {768, 1344},
+        {384, 1472},   {-128, 1408},  {-448, 1408},  {-704, 1344},  {-1280, 960},  {-1344, 1088}, {-1408, 832},
+        {-1536, 512},  {-1664, 256},  {-1600, 0},    {-1536, -256}, {-1536, -576}, {-1408, -832}, {-1152, -1024},
+        {-896, -1280}, {-768, -1344}, {-384, -1472}, {-128, -1472}, {384, -1472},  {768, -1472},  {1152, -1344},
+        {1472, -1152}, {1664, -960},  {1792, -768},  {1408, -256}};
+    for (const int pattern : {0, 1}) {
+        for (const std::uint16_t loop : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "pattern " << pattern << " loop " << loop);
+            Stage2BossBench b(loop);
+            b.isolate();
+            const int start = b.s.frame();
+            reinterpret_cast<std::int16_t*>(b.start_attack(0)->data)[0] = static_cast<std::int16_t>(pattern);
+            const std::uint32_t turret[2] = {b.at(SHOULDER_B), b.at(SHOULDER_A)};
+            const int dir[2] = {b.direction(SHOULDER_B), b.direction(SHOULDER_A)};
+            int ended = 0;
+            const std::vector<Shot> fired = b.run_attack(0, start, 100, ended);
+            std::vector<Shot> want;
+            for (int v = 0; v < 2; ++v) {
+                const int index = ((dir[v] + 1) / 2) % 32;
+                const int* m = v == 0 ? SPREAD_TABLE[index] : SHOULDER_MUZZLES[index];
+                const int D = ((dir[v] + 1) & 0x3E) * 4;
+                const std::vector<int> turns = pattern == 0 ? std::vector<int>{0, 16, -16, 32, -32, 48, -48}
+                                                            : std::vector<int>{0, 2, -2, 4, -4};
+                for (const int t : turns)
+                    fire_shots(want, Fire::fire, true, loop != 0, 10 + 9 * v, 1, D + t, pattern == 0 ? -2 : 4,
+                               halves(turret[v], m[0], m[1]));
+            }
+            std::sort(want.begin(), want.end());
+            EXPECT_EQ(fired, want);
+            EXPECT_EQ(ended, 19);
+        }
+    }
+}
+
+// Quad gun with the sign +1 and the draws held: 16 + 2 x (signed draw) volleys then one more, a
+// volley the step after the start and every second after: four type-18 bullets from the lower
+// part with the next offset of (-640, -1792), (-640, 256), (-1280, -1792), (-1280, 256), speeds
+// -20, -18, -16, -14, each at 16 plus its own signed draw (bullet_fire).
+TEST(Stage2BossTables, QuadGunVolleys) {
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(testing::Message() << "loop " << loop);
+        Stage2BossBench b(loop);
+        b.isolate();
+        b.hold_draws(CURSOR);
+        const int start = b.s.frame();
+        reinterpret_cast<std::int16_t*>(b.start_attack(2)->data)[0] = 1;
+        const std::uint32_t lower = b.at(1);
+        int ended = 0;
+        const std::vector<Shot> fired = b.run_attack(2, start, 200, ended);
+        std::vector<Shot> want;
+        const int volleys = static_cast<std::uint8_t>(16 + 2 * test_support::draw_signed(CURSOR, 1)) + 1;
+        constexpr int OFFSETS[4][2] = {{-640, -1792}, {-640, 256}, {-1280, -1792}, {-1280, 256}};
+        for (int v = 0; v < volleys; ++v) {
+            const int* o = OFFSETS[v % 4];
+            for (int k = 0; k < 4; ++k)
+                fire_shots(want, Fire::fire, false, loop != 0, 2 + 2 * v, 18, 16 + test_support::draw_signed(CURSOR, 1 + k),
+                           -20 + 2 * k, halves(lower, o[0], o[1]));
+        }
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(fired, want);
+        EXPECT_EQ(ended, 2 + 2 * (volleys - 1));
+    }
+}
+
+}  // namespace stage2_boss_tables_cases
