@@ -1430,3 +1430,40 @@ TEST(Stage2BossTables, QuadGunVolleys) {
 }
 
 }  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// Where the boss takes hits: each entity's box extents (the four words the collision reads, in
+// 1/64 pixel) and its flag word through the fight: at the start only the lower part and the torso
+// are present and nothing is hittable; the entrance's end makes the radome hittable; the second
+// phase the torso and the lower part, the radome no longer. The turrets and side guns never are.
+TEST(Stage2BossTables, HitBoxesAndWhenTheyTakeHits) {
+    Stage2BossBench b;
+    b.s.run(1);
+    constexpr std::uint16_t BOXES[9][4] = {
+        {0x1100, 0x0C00, 0x1180, 0x1180}, {0x0C40, 0x0400, 0x0900, 0x0F00}, {0x0300, 0x0300, 0x0280, 0x0280},
+        {0x0300, 0x0300, 0x0280, 0x0280}, {0x0600, 0x0600, 0x0500, 0x0500}, {0x0600, 0x0600, 0x0500, 0x0500},
+        {0x0800, 0x0500, 0x0500, 0x0500}, {0x0800, 0x0500, 0x0500, 0x0500}, {0x1400, 0x17C0, 0x1180, 0x1180}};
+    const auto flags = [&](std::uint16_t hittable_mask) {
+        std::vector<std::uint16_t> want, seen;
+        for (std::size_t e = 0; e < 9; ++e) {
+            want.push_back((hittable_mask >> e) & 1 ? 0xA000 : 0x8000);
+            seen.push_back(b.s.entity(e)->flags & 0xE000);
+        }
+        EXPECT_EQ(seen, want);
+    };
+    for (std::size_t e = 0; e < 9; ++e) {
+        SCOPED_TRACE(e);
+        const EnemyEntity& x = *b.s.entity(e);
+        EXPECT_EQ((std::vector<std::uint16_t>{static_cast<std::uint16_t>(x.hit_up), static_cast<std::uint16_t>(x.hit_down),
+                                              static_cast<std::uint16_t>(x.hit_right), static_cast<std::uint16_t>(x.hit_left)}),
+                  (std::vector<std::uint16_t>(BOXES[e], BOXES[e] + 4)));
+    }
+    flags(0);
+    b.to_fight();
+    flags(1 << 8);
+    to_second_phase(b);
+    flags(1 << 0 | 1 << 1);
+}
+
+}  // namespace stage2_boss_tables_cases
