@@ -20,6 +20,7 @@
 #include "game/enemies/effects.hpp"
 #include "game/play/motion.hpp"
 #include "game/runtime/frame_services.hpp"
+#include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 #include "tests/game/support/stage2_boss_bench.hpp"
 
@@ -665,6 +666,17 @@ TEST(Stage2BossTables, SecondPhaseBlowsThePartsOff) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(fired, want);
     for (const Blast& x : run.blasts) EXPECT_FALSE(x.at > P && x.at < P + 17 && x.layer == 8 && x.offset != 0) << x.at;
+    // Each shoulder turret also bursts small (size 0: the pieces at their full speeds 5, 7, 10,
+    // 14, 18) at itself on layer 8.
+    std::vector<std::pair<std::uint32_t, int>> pieces, want_pieces;
+    for (const Blast& x : run.blasts)
+        if (x.at == P && x.offset == 0 && (x.kind == 4 || x.kind == 5 || x.kind == 7) && x.layer == 8)
+            pieces.push_back({x.position, x.speed});
+    for (const int across : {3264, -3264})
+        for (const int speed : {5, 7, 10, 14, 18}) want_pieces.push_back({part(-64, across), speed});
+    std::sort(pieces.begin(), pieces.end());
+    std::sort(want_pieces.begin(), want_pieces.end());
+    EXPECT_EQ(pieces, want_pieces);
 }
 
 // At 30464 hit points (not 30465) the rage replaces mode 4: the cannon closes (animation 10)
@@ -902,12 +914,24 @@ TEST(Stage2BossTables, EntranceDrawsEveryPart) {
     }
 }
 
-// The hit-point bar reads the boss's hit points in units of 802: 224 at the start; the first
-// unshielded radome hit (1000) takes the side guns' start value with it, 0x7FFF - 0x5000 = 12287,
-// leaving 167361, 208 units; a second hit of 1000 leaves 166361, 207.
+// The start loads sprite palettes 16, 17, 18, 19, 22 and 23 and no other, and (first edition)
+// sets the hyper wait. The hit-point bar reads the boss's hit points in units of 802: 224 at the
+// start; the first unshielded radome hit (1000) takes the side guns' start value with it, 0x7FFF
+// - 0x5000 = 12287, leaving 167361, 208 units; a second hit of 1000 leaves 166361, 207. At 0 the
+// fight goes on, below 0 it ends.
 TEST(Stage2BossTables, HitPointBar) {
     Stage2BossBench b;
+    using boss_palette_checks::sprite_palette;
+    std::fill(sprite_palette(0), sprite_palette(0) + BANK_COLORS, ArcadeColor{0x1234});
     b.s.run(1);
+    std::vector<int> loaded;
+    for (std::size_t n = 0; n < BANK_COLORS / PALETTE_COLORS; ++n)
+        if (std::any_of(sprite_palette(n), sprite_palette(n) + PALETTE_COLORS, [](ArcadeColor c) { return c != ArcadeColor{0x1234}; }))
+            loaded.push_back(static_cast<int>(n));
+    EXPECT_EQ(loaded, (std::vector<int>{16, 17, 18, 19, 22, 23})) << "the start loads these sprite palettes and no other";
+#if !EMBER_EDITION
+    EXPECT_EQ(g_boss_hyper_wait, 1) << "the hyper wait is on from the start";
+#endif
     const auto units = [] { return static_cast<std::int32_t>(arcade_long_read(g_boss_hp, 0)) / static_cast<std::int32_t>(g_boss_hp_unit); };
     ASSERT_NE(g_boss_hp, nullptr);
     EXPECT_EQ(g_boss_hp_unit, 802u);
@@ -921,6 +945,15 @@ TEST(Stage2BossTables, HitPointBar) {
     b.s.damage(b.s.frame() + 1, 8, 1000);
     b.s.run(1);
     EXPECT_EQ(units(), 207);
+    // At 0 hit points the bar is empty and the fight goes on (in the rage); below 0 the defeat
+    // comes.
+    b.hp_set(0);
+    b.s.run(2);
+    EXPECT_EQ(units(), 0);
+    EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 8) << "the rage, not the defeat";
+    b.hp_set(-1);
+    b.s.run(1);
+    EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 2) << "the final explosion";
 }
 
 }  // namespace stage2_boss_tables_cases
