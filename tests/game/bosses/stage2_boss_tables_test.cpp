@@ -521,11 +521,11 @@ int distance(std::uint32_t from, int y, int x) {
     return static_cast<int>(reg_d0 & 0xFFFF);
 }
 
-// One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P)
-// to 830 frames past mode 4's first call (M = P + 17), then the rage (R) and 199 frames of it,
-// the draws held from P on: what the modes started, the explosions, the torso's motion, the
-// frames that drew the shoulder turret mount, and from M + 90 to M + 330 the layer-2 sprites and
-// the parts' state at each enemy pass.
+// One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P),
+// the hit points then put at 30465, just above the rage, to 830 frames past mode 4's first call
+// (M = P + 17), then the rage (R) and 199 frames of it, the draws held from P on: what the modes
+// started, the explosions, the torso's motion, the frames that drew the shoulder turret mount, and
+// from M + 90 to M + 330 the layer-2 sprites and the parts' state at each enemy pass.
 struct PartState {
     std::uint32_t torso;
     int lower, body, gun_a, gun_b, radome;
@@ -561,6 +561,7 @@ const SecondPhaseRun& second_phase_run(bool ivory) {
     EXPECT_EQ(b.s.boss_frames.back().phases[0] & 0xFF, 1);
     record_motion(b, out.motion);
     b.hold_draws(CURSOR);
+    b.hp_set(STAGE2_BOSS_RAGE_HP + 1);  // just above the rage: mode 4's spreads keep their pace
     record_starts(b, out.starts);
     b.s.add_pass_probe([&out](test_support::EnemyScenario& s, int frame) {
         const std::vector<Drawn> list = test_support::queued(SpriteCategory::layer2);
@@ -863,6 +864,19 @@ TEST(Stage2BossTables, FinalExplosion) {
     std::sort(fired.begin(), fired.end());
     EXPECT_EQ(fired, want);
     EXPECT_EQ(bursts.size(), static_cast<std::size_t>((f - (X + 65)) / 33 + 1));
+    // Each medium burst: its eight pieces at full speed (size 0) on layer 8, at the torso moved by
+    // (word / 2 - 4096, word / 4), the short axis's word drawn first (after the burst's byte).
+    for (const int at : bursts) {
+        SCOPED_TRACE(at - X);
+        const int along = test_support::draw_word(CURSOR, 3) / 2 - 4096, across = test_support::draw_word(CURSOR, 2) / 4;
+        std::vector<std::pair<std::uint32_t, int>> seen, expected;
+        for (const Blast& x : blasts)
+            if (x.at == at && (x.kind == 4 || x.kind == 5 || x.kind == 7)) seen.push_back({x.position, x.speed});
+        for (const int speed : {5, 7, 10, 14, 18, 22, 28, 34})
+            expected.push_back({torso.at(at - 1) + constant(along, across), speed});
+        std::sort(seen.begin(), seen.end());
+        EXPECT_EQ(seen, expected);
+    }
     EXPECT_EQ(b.s.removal_frame(), Y + 129) << "128 frames of the big blast, then the stage clear's frame";
 }
 
