@@ -1514,3 +1514,43 @@ TEST(Stage2BossTables, HitBoxesAndWhenTheyTakeHits) {
 }
 
 }  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The entrance movement from the first frame the boss runs (F0): the torso rides the still scroll
+// 448 frames; on the 433rd, with 16 left, sprite palette 13 is loaded; on the 448th g_boss_present byte 0 takes
+// bit 0; from then the speed grows by 3 a frame up to 256 and the torso moves by it along the
+// long axis each frame, until the frame its long axis passes 0x61FF, which ends the entrance:
+// byte 1 takes 0x12 (0x17 with the start's 5).
+TEST(Stage2BossTables, TheEntranceComesIn) {
+    Stage2BossBench b;
+    using boss_palette_checks::sprite_palette;
+    std::vector<int> palette13;
+    std::map<int, std::int16_t> y;
+    std::map<int, std::uint16_t> present;
+    int first = 0;
+    std::fill(sprite_palette(13), sprite_palette(13) + PALETTE_COLORS, ArcadeColor{0x1234});
+    b.s.add_pass_probe([&](test_support::EnemyScenario& s, int frame) {
+        if (first == 0 && !test_support::queued(SpriteCategory::layer2).empty()) first = frame;
+        if (sprite_palette(13)[1] != ArcadeColor{0x1234} && boss_present_b1() != 0x17) palette13.push_back(frame);
+        std::fill(sprite_palette(13), sprite_palette(13) + PALETTE_COLORS, ArcadeColor{0x1234});
+        if (s.entity(TORSO) != nullptr) y[frame] = s.entity(TORSO)->y;
+        present[frame] = g_boss_present;
+    });
+    const int E = b.to_fight();
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(palette13, (std::vector<int>{first + 433}));
+    EXPECT_EQ(present.at(first + 447) & 0x01, 0);
+    EXPECT_EQ(present.at(first + 448) & 0x01, 1);
+    int at = 0x9C00 - 0x10000, speed = 0, f = first + 1;  // (the first pass comes before the bench follows it)
+    for (; f <= first + 448; ++f) EXPECT_EQ(y.at(f), at) << f - first;
+    for (; at <= 0x61FF; ++f) {
+        speed = std::min(speed + 3, 256);
+        at += speed;
+        EXPECT_EQ(y.at(f), static_cast<std::int16_t>(at)) << f - first;
+        EXPECT_EQ(present.at(f) >> 8, at > 0x61FF ? 0x17 : 0x05) << f - first;
+    }
+    EXPECT_EQ(E, f - 1);
+}
+
+}  // namespace stage2_boss_tables_cases
