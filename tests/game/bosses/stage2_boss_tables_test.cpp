@@ -448,18 +448,19 @@ int to_second_phase(Stage2BossBench& b) {
 }
 
 // An explosion as the boss leaves it: the frame, kind, position and start offset, draw layer,
-// start delay, drift (256-step direction, speed) and debris request (-1 none).
+// start delay, drift (256-step direction, speed), debris request (-1 none) and attribute byte.
 struct Blast {
     int at;
     int kind;
     std::uint32_t position, offset;
     int layer, delay, direction, speed, debris, variant;
+    int attribute = 0;  // the caller's attribute byte
     auto operator<=>(const Blast&) const = default;
 };
 void PrintTo(const Blast& x, std::ostream* os) {
     *os << std::hex << "{" << std::dec << x.at << " kind " << x.kind << std::hex << " at " << x.position << " + "
         << x.offset << std::dec << " layer " << x.layer << " delay " << x.delay << " drift " << x.direction << "/"
-        << x.speed << " debris " << x.debris << "/" << x.variant << "}";
+        << x.speed << " debris " << x.debris << "/" << x.variant << " attribute " << x.attribute << "}";
 }
 
 // The explosions started in each enemy pass from now on, and the torso's place after each frame.
@@ -477,7 +478,7 @@ void record_blasts(Stage2BossBench& b, std::vector<Blast>& out, std::map<int, st
             if (!fresh) continue;
             out.push_back({frame, e.kind & 0xFF, test_support::pair_of(e.y, e.x), arcade_long_get(e.start_offset),
                            e.draw_code, e.delay, arcade_byte_read(&e, 26), arcade_byte_read(&e, 27), e.debris,
-                           e.debris_variant});
+                           e.debris_variant, arcade_byte_read(&e, 29)});
         }
     });
     if (b.s.entity(TORSO) != nullptr) torso[b.s.frame()] = test_support::pair_of(b.s.entity(TORSO));
@@ -1551,6 +1552,54 @@ TEST(Stage2BossTables, TheEntranceComesIn) {
         EXPECT_EQ(present.at(f) >> 8, at > 0x61FF ? 0x17 : 0x05) << f - first;
     }
     EXPECT_EQ(E, f - 1);
+}
+
+}  // namespace stage2_boss_tables_cases
+
+namespace stage2_boss_tables_cases {
+
+// The boss's palette scripts, range by range (area, palette, speed): the entrance flash from
+// white into sprite palettes 16, 17, 18, 23, 13 and 19 at speed 3; the final fade of the same six
+// at speed 20; the final flash from white into sprite palette 30 and background palette 16 at
+// speed 4.
+TEST(Stage2BossTables, PaletteScripts) {
+    struct Range {
+        int area, palette, speed;
+        auto operator<=>(const Range&) const = default;
+    };
+    const auto ranges = [](const std::uint16_t* script, std::size_t words) {
+        std::vector<Range> out;
+        for (std::size_t i = 0; i < script[0]; ++i) {
+            const std::uint16_t* r = script + 1 + words * i + (words - 6);
+            out.push_back({r[0], r[1] / 64, r[5]});
+        }
+        return out;
+    };
+    const std::vector<Range> six_in{{0, 16, 3}, {0, 17, 3}, {0, 18, 3}, {0, 23, 3}, {0, 13, 3}, {0, 19, 3}};
+    const std::vector<Range> six_out{{0, 16, 20}, {0, 17, 20}, {0, 18, 20}, {0, 23, 20}, {0, 13, 20}, {0, 19, 20}};
+    EXPECT_EQ(ranges(stage2_boss_enter_flash.data(), 7), six_in);
+    EXPECT_EQ(ranges(stage2_boss_fade_palettes.data(), 6), six_out);
+    EXPECT_EQ(ranges(stage2_boss_flash_palettes.data(), 7), (std::vector<Range>{{0, 30, 4}, {8, 16, 4}}));
+}
+
+// A fused bullet's blast (kind 53): one explosion of kind 3 where the bullet was, on layer 16, with
+// no debris and no offset.
+TEST(Stage2BossTables, FusedBulletBlasts) {
+    Stage2BossBench b;
+    b.isolate();
+    std::vector<Blast> blasts;
+    std::map<int, std::uint32_t> torso;
+    record_blasts(b, blasts, torso);
+    reinterpret_cast<std::int16_t*>(b.start_attack(2)->data)[0] = 1;
+    b.s.run(60);
+    int n = 0;
+    for (const Blast& x : blasts) {
+        if (x.kind != 3) continue;
+        ++n;
+        EXPECT_EQ((std::vector<int>{x.layer, x.debris, static_cast<int>(x.offset), x.delay, x.attribute}),
+                  (std::vector<int>{16, -1, 0, 0, 0}));
+    }
+    EXPECT_GT(n, 0);
 }
 
 }  // namespace stage2_boss_tables_cases
