@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -975,8 +976,8 @@ TEST(Stage2BossTables, HitPointBar) {
 
 namespace stage2_boss_tables_cases {
 
-// One run of the first phase with the draws held, recorded once: the frame the entrance ends
-// (E), then 2900 frames: what the modes started, the frames each attack ended, the torso's motion.
+// One run of the first phase with the draws held, stepping with the frame (frame f's draws start
+// from CURSOR + f), recorded once: the frame the entrance ends (E), then 4400 frames: what the modes started, the frames each attack ended, the torso's motion.
 struct FirstPhaseRun {
     int E = 0;
     std::vector<Start> starts;
@@ -992,7 +993,7 @@ const FirstPhaseRun& first_phase_run() {
     out.E = b.to_fight();
     record_starts(b, out.starts);
     record_motion(b, out.motion);
-    b.hold_draws(CURSOR);
+    b.hold_draws_stepping(CURSOR);
     b.s.add_pass_probe([](test_support::EnemyScenario& s, int frame) {
         if (frame > out.E + 300) return;
         out.drawn[frame] = test_support::queued(SpriteCategory::layer2);
@@ -1006,15 +1007,18 @@ const FirstPhaseRun& first_phase_run() {
                 out.ends[static_cast<std::uint8_t>(was)].push_back(frame);
         }
     });
-    b.s.run(2900);
+    b.s.run(4400);
     return out;
 }
 
-// The mode's pick from the held draws: the first (masked draw & 3) that is not the last pick, and
-// the number of draws it took.
-std::pair<int, int> pick_after(int last) {
+// Where frame f's draws start in the first phase's run.
+std::uint16_t first_phase_cursor(int f) { return static_cast<std::uint8_t>(CURSOR + f); }
+// The mode's pick in frame f: the first (masked draw & 3) that is not the last pick, and the
+// number of draws it took.
+std::pair<int, int> pick_after(int last, int f) {
+    const std::uint16_t cursor = first_phase_cursor(f);
     for (int n = 1;; ++n)
-        if ((test_support::draw_masked(CURSOR, n) & 3) != last) return {test_support::draw_masked(CURSOR, n) & 3, n};
+        if ((test_support::draw_masked(cursor, n) & 3) != last) return {test_support::draw_masked(cursor, n) & 3, n};
 }
 
 // The first phase's plan with the draws held, from the frame the entrance ends (E): mode 3's
@@ -1024,7 +1028,7 @@ std::pair<int, int> pick_after(int last) {
 // again while it is the last one picked. After three, once the third has ended, 64 frames; then
 // the missiles (reload 64, countdowns 64, 56, 48, 40, each the frame after the last one ended)
 // and, from that same frame, knee-gun bursts of 2 + (masked draw & 3) volleys, each 33 frames
-// after the last ended. The frame after the fourth missile starts, the next sweep.
+// after the last ended. The frame after the fourth missile starts, the next sweep. Three rounds.
 TEST(Stage2BossTables, FirstPhasePlan) {
     const FirstPhaseRun& run = first_phase_run();
     const int E = run.E;
@@ -1035,13 +1039,13 @@ TEST(Stage2BossTables, FirstPhasePlan) {
     };
     std::vector<Start> want;
     const int durations[4][2] = {{6, 64}, {7, 160}, {8, 64}, {9, 48}};
-    const int knee = 2 + (test_support::draw_masked(CURSOR, 1) & 3);
+    const auto knee = [](int f) { return 2 + (test_support::draw_masked(first_phase_cursor(f), 1) & 3); };
     int f = E + 65, last = 0;
     want.push_back({f, 'a', 6, {160}});
     f = end_after(6, f) + 2;
-    for (int round = 0; round < 2; ++round) {
+    for (int round = 0; round < 3; ++round) {
         for (int k = 0; k < 3; ++k) {
-            last = pick_after(last).first;
+            last = pick_after(last, f).first;
             want.push_back({f, 'a', durations[last][0], {durations[last][1]}});
             f = end_after(durations[last][0], f) + 1;
         }
@@ -1052,10 +1056,15 @@ TEST(Stage2BossTables, FirstPhasePlan) {
             missiles.push_back(f);
             f += countdown + 2;
         }
-        for (int k = missiles[0]; k < missiles[3]; k = end_after(10, k) + 33) want.push_back({k, 'a', 10, {knee}});
+        for (int k = missiles[0]; k < missiles[3] && k < E + 4400; k = end_after(10, k) + 33)
+            want.push_back({k, 'a', 10, {knee(k)}});
         f = missiles[3] + 1;
     }
-    ASSERT_LT(f, E + 2900);
+    ASSERT_LT(f, E + 4400);
+    std::set<int> picked;
+    for (std::size_t i = 1; i < want.size(); ++i)
+        if (want[i].index >= 6 && want[i].index <= 9) picked.insert(want[i].index);
+    EXPECT_EQ(picked.size(), 4u) << "the draws pick every entry of the table";
     std::vector<Start> seen;
     for (const Start& s : run.starts)
         if (s.what == 'a' && s.at < f) seen.push_back(s);
@@ -1071,7 +1080,7 @@ TEST(Stage2BossTables, FirstPhasePlan) {
 TEST(Stage2BossTables, FirstPhaseDrawsItsParts) {
     const FirstPhaseRun& run = first_phase_run();
     const int E = run.E;
-    const int spin = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1;
+    const int spin = test_support::draw_bit(first_phase_cursor(E + 1), 1) == 0 ? -1 : 1;
     int radome = run.state.count(E) != 0 ? run.state.at(E).radome : 0;
     EXPECT_EQ(radome, 0) << "the radome stands at 0 through the entrance";
     int turned_any = 0;
@@ -1121,8 +1130,8 @@ TEST(Stage2BossTables, TheFirstPhaseHoversThroughItsWaypoints) {
                 first_sweep = false;
                 continue;
             }
-            mode_draws[s.at] = pick_after(last).second;
-            last = pick_after(last).first;
+            mode_draws[s.at] = pick_after(last, s.at).second;
+            last = pick_after(last, s.at).first;
         }
     }
     const Motion& begin = run.motion.at(E + 1);
@@ -1138,7 +1147,7 @@ TEST(Stage2BossTables, TheFirstPhaseHoversThroughItsWaypoints) {
         if (distance(now.at, HOVER[index][0], HOVER[index][1]) <= 256) {
             index = (index + 1) % 16;
             laps += index == 0 ? 1 : 0;
-            speed = 4 - test_support::draw_bit(CURSOR, mode_draws[f] + 1);
+            speed = 4 - test_support::draw_bit(first_phase_cursor(f), mode_draws[f] + 1);
         }
         EXPECT_EQ(now.speed, speed);
         if (HasFailure()) break;

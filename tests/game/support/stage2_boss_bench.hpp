@@ -143,6 +143,12 @@ struct Stage2BossBench {
         rng_cursor = cursor;
         s.add_probe([cursor](EnemyScenario&, int) { rng_cursor = cursor; });
     }
+    // Every frame's draws start from `cursor` + the frame's number (modulo 256), so that a frame's
+    // n-th draw reads entry cursor + frame + n and draws differ from frame to frame.
+    void hold_draws_stepping(std::uint16_t cursor) {
+        rng_cursor = static_cast<std::uint8_t>(cursor + s.frame() + 1);
+        s.add_probe([cursor](EnemyScenario&, int frame) { rng_cursor = static_cast<std::uint8_t>(cursor + frame + 1); });
+    }
     BossSlot* start_attack(std::uint8_t index) {
         reg_d0 = index;
         boss_attack_start();
