@@ -1155,9 +1155,9 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     ASSERT_TRUE(until([&] { return b.mode_running(10); }));
     for (int i = 0; i < 3; ++i) {
         s.run(1);
-        const DrawnFrame f = drawn_frame(s);
-        ASSERT_EQ(f.layer2.size(), 6u) << "form 2 draws six parts";
-        EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2, frame " << i;
+        const DrawnFrame drawn = drawn_frame(s);
+        ASSERT_EQ(drawn.layer2.size(), 6u) << "form 2 draws six parts";
+        EXPECT_EQ(drawn.layer2, form2_parts(drawn)) << "form 2, frame " << i;
     }
     animation_words({HEAD, BELLY, {10, 1, 4, 8, 0}, {12, 2, 6, 138, 90}}, "form 2");
     f = hit_frame(10);

@@ -411,9 +411,9 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
     // eighth record has gone (D + 254).
     std::vector<std::array<int, 6>> sparks, expected_sparks;  // frame, kind, speed, offset long, offset short, at the body
     for (const Blast& x : r.seen) {
-        const bool a = x.kind == 16 && ((x.offset_long == -6144 && x.offset_short == 1024) || (x.offset_long == -3073 && x.offset_short == -2048));
-        const bool b = x.kind == 5 && x.offset_long == -2048 && x.offset_short == 0;
-        if (x.frame > d && (a || b) && x.priority == 12)
+        const bool large = x.kind == 16 && ((x.offset_long == -6144 && x.offset_short == 1024) || (x.offset_long == -3073 && x.offset_short == -2048));
+        const bool small = x.kind == 5 && x.offset_long == -2048 && x.offset_short == 0;
+        if (x.frame > d && (large || small) && x.priority == 12)
             sparks.push_back({x.frame, x.kind, x.speed, x.offset_long, x.offset_short, x.at == body.at(x.frame) ? 1 : 0});
     }
     for (int f = d + 2; f <= d + 254; ++f) {
@@ -457,8 +457,8 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
             records.push_back(x);  // (a spark of kind 16 may take a record a chain explosion left)
     for (int k = 0; k < 24; ++k) {
         const int f = k < 8 ? d + 163 + 13 * k : d + 254 + 13 + 5 * (k - 8);
-        const int* c = chain[(k < 8 ? k : k - 8) % 8];
-        Blast x = {f, c[0], body.at(f), 0, c[1], 12, c[4] & 0xFF, c[4] >> 8, c[2], c[3], 0, 0x0800};
+        const int* row = chain[(k < 8 ? k : k - 8) % 8];
+        Blast x = {f, row[0], body.at(f), 0, row[1], 12, row[4] & 0xFF, row[4] >> 8, row[2], row[3], 0, 0x0800};
         // What the chain leaves to the explosion's own start (its delay and debris count).
         for (const Blast& y : records)
             if (y.frame == f && y.kind == x.kind) {

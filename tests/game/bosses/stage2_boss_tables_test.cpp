@@ -413,8 +413,9 @@ void record_starts(Stage2BossBench& b, std::vector<Start>& out) {
         if (n < 2) return;
         const auto& now = s.boss_frames[n - 1];
         const auto& was = s.boss_frames[n - 2];
-        const auto fresh = [](std::uint16_t a, std::uint16_t b) {
-            return a != 0 && (b == 0 || static_cast<std::uint8_t>(a) != static_cast<std::uint8_t>(b));
+        const auto fresh = [](std::uint16_t now_word, std::uint16_t was_word) {
+            return now_word != 0 &&
+                   (was_word == 0 || static_cast<std::uint8_t>(now_word) != static_cast<std::uint8_t>(was_word));
         };
         for (std::size_t i = 0; i < BOSS_ATTACK_SLOTS; ++i) {
             if (!fresh(now.attacks[i], was.attacks[i])) continue;

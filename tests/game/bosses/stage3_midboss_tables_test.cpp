@@ -284,8 +284,9 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
         for (const auto& [at, motion] : f.pods) {
             seen[frame].push_back(at);
             EXPECT_EQ(motion >> 8, 0) << frame;
-            if (frame < PLAYER_IN)
+            if (frame < PLAYER_IN) {
                 EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
+            }
         }
     EXPECT_EQ(seen, expected);
     // The pods are drawn on layer 5 in their palette 10, their 16 frame codes from 0x1C8B.

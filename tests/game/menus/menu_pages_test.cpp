@@ -498,7 +498,9 @@ TEST_F(MenuPages, EachLaunchAsksForItsModeOnceTheScreenHasFadedOut) {
         }
         EXPECT_EQ(mode, c.mode);
         EXPECT_EQ(asked_in, c.in_frame);
-        if (!c.yes) EXPECT_EQ(g_menu_page, 0);
+        if (!c.yes) {
+            EXPECT_EQ(g_menu_page, 0);
+        }
     }
 }
 #endif
