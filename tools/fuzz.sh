@@ -80,7 +80,7 @@ fuzz_one() {
   local status=0
   (cd "$build/logs" && "$program" "${flags[@]}" "$corpus" "$seeds") >"$log" 2>&1 || status=$?
   local runs
-  runs=$(grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" | awk '{s += $2} END {print s + 0}')
+  runs=$( { grep -ho 'stat::number_of_executed_units: *[0-9]*' "$log" || true; } | awk '{s += $2} END {print s + 0}')
   # With -fork the parent prints no final statistics; its last status line has the total.
   if ((runs == 0)); then
     runs=$( { grep -o '^#[0-9]*' "$log" || true; } | tail -n 1 | tr -d '#')
