@@ -128,14 +128,6 @@ struct Case {
     Expected (*table)(const AttackSetup&, const AttackRun&);
 };
 
-void check(const Case& c) {
-    SCOPED_TRACE(c.name);
-    const AttackRun r = run_attack(c.setup);
-    const Expected e = c.table(c.setup, r);
-    test_support::expect_rows(r.shots, e.shots);
-    EXPECT_EQ(r.end, e.end) << "the frame the attack ends";
-}
-
 bool runs_in(bool ivory) {
 #if EMBER_EDITION
     return !ivory;
@@ -144,6 +136,17 @@ bool runs_in(bool ivory) {
     return true;
 #endif
 }
+
+// A case of an edition this program does not build is left out.
+void check(const Case& c) {
+    if (!runs_in(c.setup.ivory)) return;
+    SCOPED_TRACE(c.name);
+    const AttackRun r = run_attack(c.setup);
+    const Expected e = c.table(c.setup, r);
+    test_support::expect_rows(r.shots, e.shots);
+    EXPECT_EQ(r.end, e.end) << "the frame the attack ends";
+}
+
 
 // ---- 11: front guns rage, four volleys 9 frames apart from the start, guns 1, 3, 0, 2 ----
 
@@ -163,8 +166,7 @@ TEST(Stage1BossTables, FrontGunsRage) {
         {"Ivory Crown, body at 18635", {11, {}, 0, true, 18635}, front_guns},
         {"Ivory Crown, body at 18636: held", {11, {}, 0, true, 18636}, front_guns},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 // ---- 12: front guns spread, two volleys 17 frames apart: five from gun 0, five from gun 1 ----
@@ -198,8 +200,7 @@ TEST(Stage1BossTables, FrontGunsSpread) {
         {"Ivory Crown", {12, {}, 0, true, 18635}, front_spread},
         {"Ivory Crown, held", {12, {}, 0, true, 20000}, front_spread},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 // ---- 0: body ports rage: seven volleys every other frame from frame 17, aimed from the body
@@ -231,8 +232,7 @@ TEST(Stage1BossTables, BodyPortsRage) {
         {"Ivory Crown", {0, {}, 0, true, 18635}, ports_rage},
         {"Ivory Crown, held", {0, {}, 0, true, 18636}, ports_rage},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 
@@ -303,8 +303,7 @@ TEST(Stage1BossTables, TurretsScatter) {
         {"second loop", {1, {4, 20, 8}, 1, false, -1, 0x40, 200}, turrets},
         {"Ivory Crown", {1, {5, 20, 8}, 0, true, -1, 0x40, 200}, turrets},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 // ---- 3, 4: beams (shots, variant, speed): aimed from the side's muzzle as it stood at the start;
@@ -377,8 +376,7 @@ TEST(Stage1BossTables, MainGuns) {
         {"left, Ivory Crown", {6, {}, 0, true, -1, 0x40, 260}, main_gun},
         {"right, Ivory Crown second loop", {5, {}, 1, true, -1, 0x40, 200}, main_gun},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 // ---- 14: side spread, running until stopped: a shot at once, then bursts of one shot, the
@@ -427,8 +425,7 @@ TEST(Stage1BossTables, SideSpread) {
         {"Ivory Crown", {14, {}, 0, true, -1, 0x40, 420}, side_spread},
         {"Ivory Crown second loop", {14, {}, 1, true, -1, 0x40, 420}, side_spread},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
 }
 
 // ---- 13: gatling burst (base speed, rows), all on the frame after its start, from the gatling's
@@ -483,8 +480,7 @@ TEST(Stage1BossTables, GatlingBurst) {
         {"Ivory Crown", {13, {13, 6}, 0, true, -1, ring_cursor(0x40), 8}, gatling},
         {"Ivory Crown, the second burst", {13, {17, 8}, 0, true, -1, ring_cursor(0x10), 8}, gatling},
     };
-    for (const Case& c : cases)
-        if (runs_in(c.setup.ivory)) check(c);
+    for (const Case& c : cases) check(c);
     // Every gun direction's muzzle.
     for (std::int16_t gun = -7; gun <= 7; ++gun) {
         SCOPED_TRACE(gun);
