@@ -56,6 +56,18 @@ void write_file(const std::string& path, const std::string& text) {
 
 // Player 1 flies and fires through the stage's first seconds: up and right with the shot, left, a
 // bomb, the shot again. The part begins when the stage has loaded (frame 68 or so).
+// Each edition's name and mode.
+constexpr struct {
+    const char* edition;
+    const char* mode;
+} editions[] = {{"play", "1"}, {"ember", "2"}};
+
+// The test disc saved in the folder, or "" when it could not be.
+std::string saved_test_disc(const TempFolder& temp) {
+    const std::string disc = temp.file("disc.iso");
+    return iso::save_file(disc, iso::build_image(test_disc::build_test_disc())) ? disc : std::string();
+}
+
 constexpr char record_script[] =
     "0 0 0000\n"
     "100 0 1080\n"
@@ -69,14 +81,10 @@ constexpr char record_script[] =
 
 TEST(ReplayRunner, ARecordedStagePlaysBackFromItsFileInStep) {
     TempFolder temp;
-    const std::string disc = temp.file("disc.iso");
-    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string disc = saved_test_disc(temp);
+    ASSERT_FALSE(disc.empty());
     const std::string script = temp.file("record.txt");
     write_file(script, record_script);
-    const struct {
-        const char* edition;
-        const char* mode;
-    } editions[] = {{"play", "1"}, {"ember", "2"}};
     for (const auto& e : editions) {
         SCOPED_TRACE(e.edition);
         const std::string replay = temp.file(std::string("part-") + e.edition + ".rep");
@@ -201,15 +209,14 @@ std::uint16_t image_word(const std::string& image, std::size_t at) {
 
 TEST(ReplayRunner, ASecondLoopPartPlaysBackWithItsStartStateThroughPausesAndQuickStates) {
     TempFolder temp;
-    const std::string disc = temp.file("disc.iso");
-    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
-    const std::pair<std::string, std::string> editions[] = {{"play", "1"}, {"ember", "2"}};
+    const std::string disc = saved_test_disc(temp);
+    ASSERT_FALSE(disc.empty());
     std::vector<std::future<SecondLoopRuns>> pending;
     for (const auto& [edition, mode] : editions) {
         pending.push_back(std::async(std::launch::async, second_loop_runs, disc, std::cref(temp), edition, mode));
     }
     for (std::size_t e = 0; e < pending.size(); ++e) {
-        SCOPED_TRACE(editions[e].first);
+        SCOPED_TRACE(editions[e].edition);
         const SecondLoopRuns runs = pending[e].get();
         ASSERT_FALSE(runs.recorded.timed_out);
         ASSERT_EQ(runs.recorded.exit_code, 0) << runs.recorded.err;
@@ -292,14 +299,10 @@ void unchanged(std::uint8_t*) {}
 
 TEST(ReplayRunner, APartWhoseRecordDisagreesWithItsPlayerTaskIsRefused) {
     TempFolder temp;
-    const std::string disc = temp.file("disc.iso");
-    ASSERT_TRUE(iso::save_file(disc, iso::build_image(test_disc::build_test_disc())));
+    const std::string disc = saved_test_disc(temp);
+    ASSERT_FALSE(disc.empty());
     const std::string script = temp.file("record.txt");
     write_file(script, record_script);
-    const struct {
-        const char* edition;
-        const char* mode;
-    } editions[] = {{"play", "1"}, {"ember", "2"}};
     // Each edition's part of player 1 alone and of player 2 alone.
     const struct {
         const char* name;
