@@ -444,14 +444,15 @@ TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
 // (rng_next_unsigned), after a burst's eleven draws when one comes in the same frame (its
 // direction and place, then one for each of its eight explosions): entries 7 (-7) and 8 (49), or
 // after a burst entries 18 (-4) and 19 (162). Its speed is (r >> 2) + (bonus >> 1) + 2 (arithmetic
-// shifts), so bonus / 2 without a burst and bonus / 2 + 1 with one. The run starts
-// 30 frames after the first blast with the interval 32, the burst 32 and the step 17 counting down
-// each frame, the interval reload 16 and the bonus 0; each 18th frame the reload falls by one and
-// the bonus rises (down to 2, up to 14); a burst every 33rd frame. The sixteen last blasts come in
-// one frame with delays 0 to 15, each with r + bonus 14 + 4 as a byte: with r from entries 7, 9,
-// ... 37 (-7, -1, 1, -6, -2, 2, 4, 4, 0, -7, -5, 3, 6, -1, 5, -6), speeds 11, 17, 19, 12, 16, 20, 22,
-// 22, 18, 11, 13, 21, 24, 17, 23, 12, and directions from entries 8, 10, ... 38. Every blast throws
-// one debris piece (debris word 0) with parameter 0, at draw priority 8, at the body.
+// shifts), so bonus / 2 without a burst and bonus / 2 + 1 with one. The run starts 31 frames
+// after the first blast (the sixteenth came 30 after it) with the interval 32, the burst 32 and the
+// step 17 counting down each frame, the interval reload 16 and the bonus 0; each 18th frame the
+// reload falls by one and the bonus rises (down to 2, up to 14); a burst every 33rd frame. The
+// sixteen last blasts come in one frame with delays 0 to 15, each with r + bonus 14 + 4 as a byte:
+// with r from entries 7, 9, ... 37 (-7, -1, 1, -6, -2, 2, 4, 4, 0, -7, -5, 3, 6, -1, 5, -6), speeds
+// 11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12, and directions from entries 8,
+// 10, ... 38. Every blast throws one debris piece (debris word 0) with parameter 0, at draw
+// priority 8, at the body.
 TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
     struct Entry {
@@ -546,8 +547,9 @@ TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections)
     }
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t i = 0; i < seen.size(); ++i)
-        EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << ": frame " << seen[i].frame << " entry " << seen[i].entry
-                                            << " speed " << seen[i].speed << " direction " << seen[i].direction;
+        EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << ": frame " << seen[i].frame << " entry "
+                                            << seen[i].entry << " speed " << seen[i].speed << " direction "
+                                            << seen[i].direction;
     // The closing frame: sixteen records with delays 0 to 15.
     int closing = 0;
     for (const auto& [frame, records] : made)
