@@ -582,6 +582,57 @@ TEST(FinalBossAttacks, TheJetFiresTenShotStreamsInFourLayersFromSpeedWordZero) {
     }
 }
 
+// Shots that fly by their own velocity: the jet's type-19 shots leave with no parent to follow
+// (nothing in their parameter), and the form-3 rage's ring shots of type 27 (hit points below
+// both holds) with no drift (the signals the ring clears). From the frame after their first each
+// moves along the long axis by the velocity it had, and all ten of the first volley are still in
+// flight eight frames later.
+TEST(FinalBossAttacks, TheJetsAndTheRingsShotsFlyByTheirOwnVelocity) {
+    struct Case {
+        std::uint8_t attack;
+        std::uint16_t type;
+        std::int32_t hp;  // 0: the boss's own
+    };
+    for (const Case& c : {Case{6, 19, 0}, Case{13, 27, 0x10000}}) {
+        SCOPED_TRACE(c.type);
+        final_boss_test::FinalBossBench b(1, 0, false, false);
+        for (int i = 0; i < 800 && !b.mode_running(6); ++i) b.s.run(1);
+        ASSERT_TRUE(b.mode_running(6));
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        if (c.hp != 0) b.set_hp(c.hp);
+        b.s.entity(0)->y = 0x6000;  // in the upper half of the field, where the fight is
+        bullets_clear();
+        reg_set_w(reg_d0, c.attack);
+        boss_attack_start();
+        const auto flying = [&c](const EnemyBullet& x) {
+            return (x.flags & BULLET_LIVE) != 0 && (x.flags & BULLET_TYPE_MASK) == c.type;
+        };
+        std::vector<std::size_t> volley;
+        for (int i = 0; i < 40 && volley.empty(); ++i) {
+            b.s.run(1);
+            for (std::size_t k = 0; k < BULLET_POOL_SIZE; ++k)
+                if (flying(g_bullets.bullets[k])) volley.push_back(k);
+        }
+        ASSERT_EQ(volley.size(), 10u);
+        b.s.run(1);
+        for (int f = 0; f < 8; ++f) {
+            std::vector<EnemyBullet> before;
+            for (const std::size_t k : volley) before.push_back(g_bullets.bullets[k]);
+            b.s.run(1);
+            for (std::size_t i = 0; i < volley.size(); ++i) {
+                SCOPED_TRACE(i);
+                const EnemyBullet& now = g_bullets.bullets[volley[i]];
+                ASSERT_TRUE(flying(now)) << "frame " << f;
+                EXPECT_EQ(now.y, static_cast<std::uint16_t>(before[i].y + before[i].vy)) << "frame " << f;
+                if (f == 7) {
+                    EXPECT_TRUE(now.vy != 0 || now.vx != 0);
+                }
+            }
+        }
+    }
+}
+
 TEST(FinalBossAttacks, TheJetWithNobodyInPlayFiresNothingButCountsItsSteps) {
     AttackBench b;
     b.start(6);

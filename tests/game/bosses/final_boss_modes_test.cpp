@@ -342,7 +342,8 @@ TEST(FinalBossModes, TheFormExplosionsCloseWithTheirNineBlasts) {
 // priority 16 and debris parameter 0x800 and first moves by (w + w / 2 - 0x800, w2 / 2) in form 1
 // and by (w - 0x800, w2 / 2) in form 2. From cursor 2: 233, 37 (kind 12), 2 (speed 5), 135, -3072
 // and 6144: form 1 (-0x1A00, 0x0C00), form 2 (-0x1400, 0x0C00). From cursor 7: 49, 167 (kind 4),
-// 1 (speed 4), 92, 3072 and -6144: form 1 (0x0A00, -0x0C00), form 2 (0x0400, -0x0C00).
+// 1 (speed 4), 92, 3072 and -6144: form 1 (0x0A00, -0x0C00), form 2 (0x0400, -0x0C00). Each
+// throws one debris piece (debris word 0).
 TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
     struct Draws {
         std::uint16_t cursor;
@@ -387,6 +388,7 @@ TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
             const Explosion& x = seen[i].x;
             EXPECT_EQ(seen[i].cursor, d.cursor + 6) << "six draws";
             EXPECT_EQ(x.kind & 0xFF, d.kind);
+            EXPECT_EQ(x.debris, 0) << "one debris piece";
             EXPECT_EQ(arcade_byte_read(&x, 27), d.speed);
             EXPECT_EQ(arcade_byte_read(&x, 26), d.direction);
             EXPECT_EQ(static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16 | static_cast<std::uint16_t>(x.x),
@@ -434,6 +436,137 @@ TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
         if (i > 0) {
             EXPECT_EQ(blasts[i].frame - blasts[i - 1].frame, 2);
         }
+    }
+}
+
+// The final explosion's blasts with their draws set: the cursor stands at 6 before every frame.
+// Each blast of the quickening run draws its speed byte r (rng_next) and its direction
+// (rng_next_unsigned), after a burst's eleven draws when one comes in the same frame (its
+// direction and place, then one for each of its eight explosions): entries 7 (-7) and 8 (49), or
+// after a burst entries 18 (-4) and 19 (162). Its speed is (r >> 2) + (bonus >> 1) + 2 (arithmetic
+// shifts), so bonus / 2 without a burst and bonus / 2 + 1 with one. The run starts 31 frames
+// after the first blast (the sixteenth came 30 after it) with the interval 32, the burst 32 and the
+// step 17 counting down each frame, the interval reload 16 and the bonus 0; each 18th frame the
+// reload falls by one and the bonus rises (down to 2, up to 14); a burst every 33rd frame. The
+// sixteen last blasts come in one frame with delays 0 to 15, each with r + bonus 14 + 4 as a byte:
+// with r from entries 7, 9, ... 37 (-7, -1, 1, -6, -2, 2, 4, 4, 0, -7, -5, 3, 6, -1, 5, -6), speeds
+// 11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12, and directions from entries 8,
+// 10, ... 38. Every blast throws one debris piece (debris word 0) with parameter 0, at draw
+// priority 8, at the body.
+TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    struct Entry {
+        int kind, along, across;
+    };
+    const Entry table[16] = {
+        {9, 0, 0},             {133, -0x1800, 0x0A00}, {12, -0x1000, -0x0600}, {133, -0x2400, -0x0200},
+        {9, -0x0400, 0x0800},  {12, 0x0800, -0x0A00},  {9, -0x0800, -0x0C00},  {133, -0x1C00, 0x0C00},
+        {9, 0, 0},             {133, -0x1800, -0x0A00}, {12, -0x1000, 0x0600}, {133, -0x2400, 0x0200},
+        {9, -0x0400, -0x0800}, {12, 0x0800, 0x0A00},   {9, -0x0800, 0x0C00},   {133, -0x1C00, -0x0C00},
+    };
+    struct Blast {
+        int frame, entry, speed, direction;
+        bool operator==(const Blast& o) const {
+            return frame == o.frame && entry == o.entry && speed == o.speed && direction == o.direction;
+        }
+    };
+    std::vector<Blast> expected;
+    int burst = 32, count = 17, interval = 32, reload = 16, bonus = 0, entry = 0;
+    for (int n = 31;; ++n) {
+        bool burst_now = false;
+        if (burst == 0) {
+            burst = 32;
+            burst_now = true;
+        } else {
+            --burst;
+        }
+        if (count == 0) {
+            count = 17;
+            if (reload != 2) {
+                --reload;
+                ++bonus;
+            }
+        } else {
+            --count;
+        }
+        if (interval != 0) {
+            --interval;
+            continue;
+        }
+        interval = reload;
+        expected.push_back({n, entry, bonus / 2 + (burst_now ? 1 : 0), burst_now ? 162 : 49});
+        entry = (entry + 1) % 16;
+        if (entry == 0 && reload == 2) break;
+    }
+    ASSERT_EQ(bonus, 14);
+    const int last_speeds[16] = {11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12};
+    const int last_directions[16] = {49, 225, 109, 137, 0, 96, 102, 149, 230, 138, 94, 12, 242, 52, 3, 55};
+
+    Timeline t(1);
+    ASSERT_TRUE(t.to_form_three(15));
+    const auto pair_of = [](std::int16_t y, std::int16_t x) {
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
+    };
+    std::uint32_t body = 0;
+    std::map<int, std::vector<Explosion>> made;
+    t.s.add_probe([&](EnemyScenario& sc, int) {
+        rng_cursor = 6;
+        explosions_clear();
+        body = pair_of(sc.entity(0)->y, sc.entity(0)->x);
+    });
+    std::map<int, std::uint32_t> body_at;
+    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && x.draw_code == 8) made[frame].push_back(x);
+        body_at[frame] = body;
+    });
+    t.beat(12);
+    t.s.run(expected.back().frame + 200);
+    // The first blast of the table opens the explosion; a blast of the quickening run is the last
+    // record of its frame (a burst's records come first).
+    int first = 0;
+    for (const auto& [frame, records] : made)
+        if (first == 0 && !records.empty()) first = frame;
+    ASSERT_NE(first, 0);
+    std::vector<Blast> seen;
+    for (const Blast& b : expected) {
+        const auto found = made.find(first + b.frame);
+        if (found == made.end()) {
+            ADD_FAILURE() << "no blast at frame " << b.frame;
+            continue;
+        }
+        const Explosion& x = found->second.back();
+        const Entry& want = table[b.entry];
+        const bool matches = (x.kind & 0xFF) == want.kind &&
+                           arcade_long_get(x.start_offset) == pair_of(static_cast<std::int16_t>(want.along),
+                                                                      static_cast<std::int16_t>(want.across));
+        EXPECT_EQ(pair_of(x.y, x.x), body_at.at(found->first)) << "frame " << b.frame;
+        EXPECT_EQ(x.debris, 0);
+        EXPECT_EQ(x.debris_variant, 0);
+        seen.push_back({b.frame, matches ? b.entry : -1, arcade_byte_read(&x, 27), arcade_byte_read(&x, 26)});
+    }
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << ": frame " << seen[i].frame << " entry "
+                                            << seen[i].entry << " speed " << seen[i].speed << " direction "
+                                            << seen[i].direction;
+    // The closing frame: sixteen records with delays 0 to 15.
+    int closing = 0;
+    for (const auto& [frame, records] : made)
+        if (frame > first + expected.back().frame && records.size() == 16 && records[15].delay == 15) closing = frame;
+    ASSERT_NE(closing, 0);
+    const auto& last = made.at(closing);
+    for (std::size_t n = 0; n < 16; ++n) {
+        SCOPED_TRACE(n);
+        const Explosion& x = last[n];
+        EXPECT_EQ(x.kind & 0xFF, table[n].kind);
+        EXPECT_EQ(arcade_long_get(x.start_offset), pair_of(static_cast<std::int16_t>(table[n].along),
+                                                           static_cast<std::int16_t>(table[n].across)));
+        EXPECT_EQ(x.delay, n);
+        EXPECT_EQ(arcade_byte_read(&x, 27), last_speeds[n]);
+        EXPECT_EQ(arcade_byte_read(&x, 26), last_directions[n]);
+        EXPECT_EQ(x.debris, 0);
+        EXPECT_EQ(x.debris_variant, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/enemies.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
@@ -39,6 +40,8 @@ struct Attack : final_boss_test::TwinBench {
     static void start(std::uint16_t index) { start_attack(index); }
 };
 
+// Attack B: volleys of twelve 21 apart, one every 6 frames (its interval reload 5), the fan turning
+// by 2 a volley; each round longer and faster than the last.
 TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed8) {
     Attack a;
     const std::uint32_t origin = a.body(0);
@@ -46,6 +49,7 @@ TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed
         int volleys = 0;
         int speed = -1;
         int turn = 0;
+        int last = -1;  // the frame of the round's last volley so far
     };
     std::vector<Round> rounds(1);
     int previous_first = -1;
@@ -61,6 +65,10 @@ TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed
         const auto& v = it->second;
         Round& r = rounds.back();
         ++r.volleys;
+        if (r.last >= 0) {
+            EXPECT_EQ(a.s.frame() - r.last, 6) << "volley " << r.volleys;
+        }
+        r.last = a.s.frame();
         ASSERT_EQ(v.size(), 12u);
         for (std::size_t k = 0; k < v.size(); ++k) {
             SCOPED_TRACE(k);
@@ -240,6 +248,43 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
     }
 }
 
+// The rage's ring (hit points low enough for it at once) turns by t a volley, a volley every 4
+// frames from the run's 33rd. Every 8th frame of the run is a swing tick: first a pause of 48 ticks
+// at t = -6 (the ring parameter standing at 5), then t rises by one a tick to 6 (12 ticks), the
+// parameter falls to -5 (10 ticks), and a second pause of 48 ticks at 6 before t falls again. A
+// volley turns by the t of the ticks of the frames before its own.
+TEST(FinalBossTwinFire, TheRagesRingSwingsItsTurnWithPausesOf48Ticks) {
+    Attack a;
+    a.set_hp(0x10000);
+    a.start(22);
+    a.s.run(1040);
+    int first = -1;
+    std::vector<std::pair<int, int>> rings;  // frame, first direction
+    for (const auto& [frame, v] : a.volleys) {
+        for (const ScenarioBullet& b : v)
+            if (b.type == 11 && speed_of(b) == 10 && first < 0) first = frame;
+        for (const ScenarioBullet& b : v)
+            if (b.type == 0x1B) {
+                rings.push_back({frame, b.direction});
+                break;
+            }
+    }
+    ASSERT_GE(first, 0);
+    const auto turn_of = [](int frame) {
+        const int ticks = (frame - 1) / 8;
+        if (ticks <= 48) return -6;
+        if (ticks <= 60) return -6 + (ticks - 48);
+        if (ticks <= 118) return 6;
+        return 6 - (ticks - 118);
+    };
+    ASSERT_GE(rings.size(), 250u);
+    for (std::size_t i = 0; i + 1 < rings.size(); ++i) {
+        const int frame = rings[i].first - first + 2;  // the first volley leaves on the run's second
+        EXPECT_EQ(frame, 33 + 4 * static_cast<int>(i));
+        EXPECT_EQ(turn(rings[i].second, rings[i + 1].second), turn_of(frame)) << "the ring of frame " << frame;
+    }
+}
+
 // A wander step with a known draw r: outside the short-axis band the twin turns to 16 + r (below)
 // or 48 + r (at or above), inside it by the long axis to 0 + r (at or below the lower limit) or
 // 32 + r (above the upper); inside both it keeps its course.
@@ -286,6 +331,30 @@ TEST(FinalBossTwinFire, AWanderTurnsTowardItsBandShortAxisFirst) {
             EXPECT_EQ(arcade_byte_read(block, 17), c.second & 63);
         }
     }
+    // A wander's start drops the turn a former wander left going (turning flags and targets 0)
+    // before each twin's step and sets its speed: inside their bands the twins keep their courses
+    // (directions 20 and 40) in the start's frame, at speed 6.
+    EnemyEntity* first = a.s.entity(0);
+    EnemyEntity* second = a.s.entity(SECOND);
+    first->y = second->y = 0x6000;
+    first->x = 0x3800 - 0x2800;
+    second->x = 0x5000 - 0x2800;
+    arcade_byte_write(first, ENTITY_DIRECTION, 20);
+    arcade_byte_write(second, ENTITY_DIRECTION, 40);
+    auto* block = reinterpret_cast<std::uint8_t*>(D_00295E50.work);
+    for (std::size_t i = 0; i < 32; ++i) block[i] = 0;
+    arcade_byte_write(block, 0, 1);
+    arcade_byte_write(block, 16, 1);
+    reg_a4 = block;
+    reg_a5 = reinterpret_cast<std::uint8_t*>(a.s.slot());
+    reg_a6 = reinterpret_cast<std::uint8_t*>(first);
+    twin_boss_move_wander_a_start();
+    EXPECT_EQ(arcade_byte_read(first, ENTITY_DIRECTION), 20);
+    EXPECT_EQ(arcade_byte_read(second, ENTITY_DIRECTION), 40);
+    EXPECT_EQ(arcade_byte_read(first, ENTITY_SPEED), 6);
+    EXPECT_EQ(arcade_byte_read(second, ENTITY_SPEED), 6);
+    EXPECT_EQ(arcade_byte_read(block, 0), 0);
+    EXPECT_EQ(arcade_byte_read(block, 16), 0);
 }
 
 // With nobody in play the stinger and attack C fire nothing but count their volleys down and end
