@@ -697,4 +697,31 @@ TEST(Stage1BossDrawTables, ItsEntitiesStartFromTheirTemplate) {
         EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF) << "the accumulator of part " << e;
 }
 
+// The gatling's barrels from the end of the entrance (its spin reload 8, count 8): the barrel
+// frame goes up by 4 on the count's action, from 24 back to 0, and each action reloads the
+// count from the reload and moves the reload one toward 2, so the frame changes 9, 8, 7, 6, 5, 4
+// and then every 3 frames.
+TEST(Stage1BossDrawTables, TheGatlingsBarrelsTurnFasterUntilEveryThirdFrame) {
+    Bench b;
+    b.to_fight();
+    std::vector<std::pair<int, int>> changes;  // (frame, barrel frame)
+    int barrel = word(b.s, GATLING, 5);
+    EXPECT_EQ(barrel, 0);
+    for (int f = 0; f < 80; ++f) {
+        b.s.run(1);
+        const int now = word(b.s, GATLING, 5);
+        if (now != barrel) changes.push_back({b.s.frame(), now});
+        barrel = now;
+    }
+    ASSERT_GE(changes.size(), 12u);
+    const int gaps[] = {9, 8, 7, 6, 5, 4, 3, 3, 3, 3, 3};
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(changes[i].second, 4 * ((i + 1) % 7));
+        if (i > 0 && i <= std::size(gaps)) {
+            EXPECT_EQ(changes[i].first - changes[i - 1].first, gaps[i - 1]);
+        }
+    }
+}
+
 }  // namespace stage1_boss_draws_cases

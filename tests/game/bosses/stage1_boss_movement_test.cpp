@@ -336,4 +336,47 @@ TEST(Stage1BossMovement, TheDyingDriftMovesTheBodyBackSixteenAFrame) {
     }
 }
 
+// The way down arrives on the frame that starts within 256 of (0x5C00, 0x1C00): started 256 across
+// from it, the first step is also the last and the wander (direction 32, speed 0, no move) follows
+// on the next frame; started 257 across, a second step at the fixed speed 4 comes first.
+TEST(Stage1BossMovement, TheWayDownArrivesWithinTwoHundredFiftySix) {
+    struct ArrivalCase {
+        std::int16_t start_x;
+        int steps;  // frames of movement 5 before the wander
+    };
+    for (const ArrivalCase& c : {ArrivalCase{0x1B00, 1}, ArrivalCase{0x1AFF, 2}}) {
+        SCOPED_TRACE(c.start_x);
+        Bench b;
+        while ((b.seen.empty() || b.seen.back().movement != 2) && b.s.frame() < 500) b.s.run(1);
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        b.s.run(2);
+        b.s.entity(BODY)->y = 0x5C00;
+        b.s.entity(BODY)->x = c.start_x;
+        const int from = b.s.frame();
+        reg_d0 = 5;
+        boss_movement_start();
+        b.s.run(c.steps + 2);
+        std::int16_t y = 0x5C00, x = c.start_x;
+        for (int k = 1; k <= c.steps; ++k) {
+            SCOPED_TRACE(k);
+            const Seen& v = b.at(from + k);
+            EXPECT_EQ(v.movement, 5);
+            EXPECT_EQ(v.speed, 4);
+            EXPECT_EQ(v.direction, direction_to(y, x, 0x5C00, 0x1C00));
+            const auto [along, across] = velocity64(v.direction, 4);
+            y = static_cast<std::int16_t>(y + along);
+            x = static_cast<std::int16_t>(x + across);
+            EXPECT_EQ(v.body_y, y);
+            EXPECT_EQ(v.body_x, x);
+        }
+        const Seen& w = b.at(from + c.steps + 1);
+        EXPECT_EQ(w.movement, 2);
+        EXPECT_EQ(w.direction, 32);
+        EXPECT_EQ(w.speed, 0);
+        EXPECT_EQ(w.body_y, y);
+        EXPECT_EQ(w.body_x, x);
+    }
+}
+
 }  // namespace stage1_boss_movement_cases

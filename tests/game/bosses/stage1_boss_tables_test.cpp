@@ -17,6 +17,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/effects.hpp"
+#include "game/play/bullets.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
@@ -51,6 +52,7 @@ struct AttackSetup {
     std::uint16_t cursor = 0x40;
     int frames = 120;
     std::int16_t gun = 0;  // the gatling's gun direction (-7 to 7, 0 straight)
+    int beside = -1;       // an attack started on the same frame in the slot after (-1: none)
 };
 
 // What the run saw, frames counted from the one whose step ran the attack's start (0).
@@ -89,6 +91,10 @@ AttackRun run_attack(const AttackSetup& c) {
     boss_attack_start();
     auto* const words = reinterpret_cast<std::uint16_t*>(reg_a0);
     for (std::size_t i = 0; i < c.params.size(); ++i) words[1 + i] = c.params[i];
+    if (c.beside >= 0) {
+        reg_set_w(reg_d0, static_cast<std::uint16_t>(c.beside));
+        boss_attack_start();
+    }
     start = s.frame() + 1;
     shots.start_at(start);
     const std::size_t requests = s.requests.size();
@@ -1216,6 +1222,75 @@ TEST(Stage1BossMoveTables, TheSidesFollowOnTheirOrbits) {
         }
     }
     EXPECT_GT(turned, 100) << "off their resting orbits";
+}
+
+// ---- Two attacks side by side: the body ports rage started in the slot after the turrets' (as
+// mode 5 does while mode 1's turrets run) keeps its own aim, and the turrets their turning; each
+// bullet as its own table says (the turrets draw first, the rage's aim takes the fifth draw) ----
+
+TEST(Stage1BossTables, TheTurretsAndThePortsRageSideBySide) {
+    AttackSetup both{1, {4, 12, 8}, 0, false, -1, 0x40, 120};
+    both.beside = 0;
+    const AttackRun r = run_attack(both);
+    std::vector<ShotRow> turret_rows, port_rows;
+    for (const ShotRow& row : r.shots) (row.type == 12 ? turret_rows : port_rows).push_back(row);
+    AttackSetup rage{0, {}, 0, false, -1, static_cast<std::uint16_t>(both.cursor + 4)};
+    {
+        SCOPED_TRACE("the turrets");
+        test_support::expect_rows(turret_rows, turrets(both, r).shots);
+    }
+    {
+        SCOPED_TRACE("the ports rage");
+        test_support::expect_rows(port_rows, ports_rage(rage, r).shots);
+    }
+}
+
+// ---- The front guns' bullets in flight (type 19, fired with no parent): each stands at its gun
+// for its first frame, then goes straight along the long axis by the same step every frame ----
+
+TEST(Stage1BossTables, TheFrontGunBulletsFlyStraightFromTheirGuns) {
+    EnemyScenario s;
+    test_support::stage1_boss_bench_start(s, false);
+    s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+    s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
+    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    ASSERT_EQ(boss_present_b1(), 0x17);
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    s.run(2);
+    s.bullets_empty();
+    reg_set_w(reg_d0, 11);
+    boss_attack_start();
+    s.run(1);
+    // The first volley: four bullets of type 19, each at its gun (the body less 5312 or 5952
+    // along, 1024 either way across).
+    std::vector<std::size_t> slots;
+    std::vector<std::array<std::int16_t, 2>> at;
+    for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+        const EnemyBullet& b = g_bullets.bullets[i];
+        if ((b.flags & BULLET_LIVE) == 0) continue;
+        slots.push_back(i);
+        at.push_back({static_cast<std::int16_t>(b.y), static_cast<std::int16_t>(b.x)});
+    }
+    ASSERT_EQ(slots.size(), 4u);
+    std::vector<int> steps;
+    for (int f = 1; f <= 8; ++f) {
+        s.run(1);
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << f << " bullet " << k);
+            const EnemyBullet& b = g_bullets.bullets[slots[k]];
+            ASSERT_NE(b.flags & BULLET_LIVE, 0) << "still flying";
+            EXPECT_EQ(static_cast<std::int16_t>(b.x), at[k][1]) << "straight along";
+            steps.push_back(static_cast<std::int16_t>(b.y) - at[k][0]);
+            at[k][0] = static_cast<std::int16_t>(b.y);
+        }
+    }
+    const int step = steps.back();
+    EXPECT_LT(step, 0) << "down the long axis";
+    for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], i < 4 ? 0 : step) << "move " << i / 4 + 1;
+    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+    boss_slots_init();
+    g_boss_present = 0;
 }
 
 }  // namespace stage1_boss_tables_cases
