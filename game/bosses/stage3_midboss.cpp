@@ -942,8 +942,9 @@ void stage3_midboss_pod() {
             k.back();
             if (found) {
                 rng_next();
+                const auto draw = static_cast<std::int8_t>(reg_b(reg_d0));
                 reg_d0 = type_speed(22, 0);
-                reg_d1 = static_cast<std::uint8_t>(aim + (static_cast<std::int8_t>(reg_b(reg_d0)) >> 1));
+                reg_d1 = static_cast<std::uint8_t>(aim + (draw >> 1));
                 reg_d2 = position_of(p);
                 reg_d3 = 0;
                 reg_d4 = 0;

@@ -256,6 +256,48 @@ TEST_F(Stage1MidbossTables, TheArmsTurnWithTheSpinAndStandStillWhileOpen) {
         EXPECT_EQ(at(642).arms[k], arm_at(BODY, arm_angle(k, ARMS_OPEN_FRAME), open_sum % 16 + 1)) << k;
 }
 
+// Before the attack line the fortress only spins, and a spin that stops starts the next at once:
+// the pass that takes the speed from 1 to 0 (443 with the run's draws) chooses the next spin
+// (its draws set to the first one's again), and from the next pass it speeds up as the first
+// did, 1 at pass 444 and one more every 17 passes. The arms stand where the summed speed puts
+// them (checked on the frames where no whole step is crossed).
+TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
+    constexpr int LAST = ARMS_OPEN_FRAME + 120;
+    std::map<int, std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS>> arms;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE - 20)
+            .player1(PLAYER_LONG, PLAYER_SHORT)
+            .rng(SPIN_CURSOR)
+            .record();
+        s.add_pass_probe([&arms](EnemyScenario& sc, int frame) {
+            sc.bullets_empty();
+            sprite_lists_reset();
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms[frame][k] = pair_of(sc.entity(1 + 2 * k));
+        });
+        s.add_probe([](EnemyScenario&, int frame) {
+            if (frame == ARMS_OPEN_FRAME - 1) rng_cursor = SPIN_CURSOR;
+        });
+        s.run(LAST);
+        g_enemy_signal_0 = g_enemy_signal_1 = 0;
+        g_scroll_line = 0;
+    }
+    const auto sum = [](int f) {
+        if (f <= ARMS_OPEN_FRAME) return spin_sum(f);
+        int total = spin_sum(ARMS_OPEN_FRAME);
+        for (int pass = ARMS_OPEN_FRAME + 1; pass <= f; ++pass) total += 1 + (pass - ARMS_OPEN_FRAME - 1) / 17;
+        return total;
+    };
+    for (int f = ARMS_OPEN_FRAME - 20; f <= LAST; ++f) {
+        if (sum(f) / 16 != sum(f - 1) / 16 || sum(f) % 16 == 0) continue;
+        for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
+            ASSERT_EQ(arms.at(f)[k], arm_at(BODY, static_cast<std::uint8_t>(32 * k + sum(f) / 16), sum(f) % 16))
+                << "frame " << f << " arm " << k;
+    }
+}
+
 // The opened arms wait for the core to shut (frame 531), count their 16, open a hatch step every
 // fourth frame (frames 547 to 571), fire 8 volleys two frames apart at the angle + 4 x volleys
 // left (type 7, speed 2, from the arm + (0x200, 0)) when within their window, wait 31 frames and

@@ -311,6 +311,37 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
         EXPECT_EQ(f.layer4, r.high ? extra : std::vector<Drawn>{});
     }
     EXPECT_NE(at(20).frame_mod2, at(21).frame_mod2) << "one frame with the extra sprite, one without";
+    // From a place a sixty-fourth short of the next pixel on both axes, (0x403F, 0x1C3F), every
+    // part of its second frame still lands on the pixel of its own offset.
+    std::vector<Drawn> odd;
+    std::uint32_t odd_body = 0;
+    {
+        test_support::midboss_bench_start_fresh_rank();
+        EnemyScenario s;
+        s.place(GUNSHIP, s.path({0x40, 0x3F, 0x1C, 0x3F, 0x40, 0x00}), 0, 4, 100)
+            .player1(PLAYER_LONG, PLAYER_SHORT)
+            .player2_out()
+            .record();
+        s.add_pass_probe([&](EnemyScenario& sc, int) {
+            odd = test_support::queued(SpriteCategory::layer1);
+            sprite_lists_reset();
+            if (sc.slot() != nullptr && sc.slot()->in_use != 0) odd_body = pair_of(sc.entity(0));
+        });
+        s.run(2);
+        g_enemy_signal_0 = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+    }
+    ASSERT_EQ(odd_body, 0x403F1C3Fu);
+    const std::pair<int, int> offsets[] = {{-0x1200, -0xF00}, {-0x1C00, -0xE00}, {0x6C0, 0x480},
+                                           {0x6C0, -0xA80},   {-0x700, -0x1200}, {-0x2A00, 0}};
+    ASSERT_GE(odd.size(), 5u);
+    ASSERT_LE(odd.size(), 6u);
+    for (std::size_t i = 0; i < odd.size(); ++i) {
+        const Drawn place = drawn_at(halves(odd_body, offsets[i].first, offsets[i].second), 0, 0, 0);
+        EXPECT_EQ(odd[i].at_long, place.at_long) << i;
+        EXPECT_EQ(odd[i].at_short, place.at_short) << i;
+    }
     EXPECT_EQ(at(HIT_FRAME - 1).reserve, STAGE2_MIDBOSS_HIT_POINTS);
     EXPECT_EQ(at(HIT_FRAME).reserve, 45056 - HIT);
 }

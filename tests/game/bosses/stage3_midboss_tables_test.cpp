@@ -7,6 +7,7 @@
 // and after a known hit.
 #include "game/bosses/stage3_midboss.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -303,6 +304,122 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
     for (const auto& p : panels) {
         ASSERT_FALSE(tape().at(p.frame).layer4.empty());
         EXPECT_EQ(tape().at(p.frame).layer4.front().code, 0x1C62 + p.panel / 4) << p.frame;
+    }
+}
+
+// One pod, started by a request as the launcher leaves it (speed 0), with player 1 at (0x1000,
+// 0x1C00) and every draw of its frames set to the table entry `draw`. Its start turns its heading
+// by twice the draw. In its n-th frame (n = 1 its first) it moves at its speed and then, on every
+// third frame from the first, speeds up by one, but holds at 4 while it has shots left: speed 1 at
+// frame 1, 2 at 4, 3 at 7, 4 at 10. Above long 0x600 with shots left and speed 4 it fires on the
+// fifth frame of that and every 9 frames: frames 14, 23, 32, 41, 50 and 59, one (0, 22) bullet
+// from where it stands, at its aim turned by half the draw (a pod heading straight across at
+// long 0x601 fires them all, one at 0x600 none); after the sixth it speeds up again (5 at frame
+// 61, 6 at 64, ...). Its first shot, released at once, flies on at its own velocity. It shows frame code 0x1C8B
+// + (n - 1) mod 16 and grows every second frame: zoom pair 0x4000 + 0x800 x min(n / 2, 23) on both
+// axes (in the high bits of the sprite's position words).
+TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
+    constexpr int POD_FRAMES = 72;
+    const struct {
+        std::int16_t along, across;
+        std::uint8_t heading;
+        std::int8_t draw;
+        std::vector<int> firing;
+    } pods[] = {{0x6000, 0x1C00, 128, -6, {14, 23, 32, 41, 50, 59}},
+                {0x0601, 0x1000, 64, 0, {14, 23, 32, 41, 50, 59}},
+                {0x0600, 0x1000, 64, 0, {}}};
+    for (const auto& c : pods) {
+        SCOPED_TRACE(c.along);
+        std::uint16_t cursor = 0;  // the draws after this cursor are `draw`
+        while (rng_values[(cursor + 1) & 0xFF] != c.draw) ++cursor;
+        std::map<int, std::uint32_t> at;
+        std::map<int, int> speed;
+        std::map<int, std::vector<Shot>> shots;
+        std::map<int, Drawn> drawn;
+        std::map<int, int> bonus;
+        std::map<int, std::uint32_t> first_shot;  // where the first shot is, frame by frame
+        {
+            test_support::midboss_bench_start_fresh_rank();
+            EnemyScenario s;
+            s.player1(PLAYER_LONG, PLAYER_SHORT).player2_out().rng(cursor).objects().record();
+            s.set(g_enemy_signal_4, 1).set(g_enemy_signal_e, 1);
+            s.request(POD, -1);
+            arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(c.along));
+            arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(c.across));
+            arcade_byte_write(reg_a0, 26, c.heading);
+            arcade_byte_write(reg_a0, 27, 0);
+            s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+                for (const auto& b : sc.bullets)
+                    if (b.frame == frame) shots[frame].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+                for (const EnemyBullet& b : g_bullets.bullets)
+                    if (b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 22) {
+                        first_shot[frame] = pair_of(b.y, b.x);
+                        break;
+                    }
+                bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
+                const auto layer5 = test_support::queued(SpriteCategory::layer5);
+                if (layer5.size() == 1) drawn[frame] = layer5.front();
+                const EnemyEntity* pod = nullptr;
+                for (std::size_t i = 0; i < ENEMY_SLOT_COUNT && pod == nullptr; ++i)
+                    if (g_enemy_slots[i].in_use != 0) pod = EnemyScenario::slot_entity(i);
+                if (pod == nullptr) return;
+                at[frame] = pair_of(pod);
+                speed[frame] = arcade_byte_read(pod, ENTITY_SPEED);
+            });
+            s.add_probe([cursor](EnemyScenario& sc, int) {
+                rng_cursor = cursor;
+                sc.player1(PLAYER_LONG, PLAYER_SHORT);
+            });
+            s.run(POD_FRAMES);
+            g_enemy_signal_4 = g_enemy_signal_e = 0;
+        }
+        EnemyEntity probe{};
+        probe.y = c.along;
+        probe.x = c.across;
+        arcade_byte_write(&probe, ENTITY_DIRECTION, static_cast<std::uint8_t>(c.heading + 2 * c.draw));
+        std::map<int, std::uint32_t> expected_at;
+        std::map<int, int> expected_speed;
+        std::map<int, std::vector<Shot>> expected_shots;
+        std::map<int, Drawn> expected_drawn;
+        int v = 0;
+        std::size_t fired = 0;
+        for (int n = 1; n <= POD_FRAMES; ++n) {
+            arcade_byte_write(&probe, ENTITY_SPEED, static_cast<std::uint8_t>(v));
+            reg_a6 = reinterpret_cast<std::uint8_t*>(&probe);
+            entity_advance256();
+            if (n % 3 == 1 && (v < 4 || fired == 6)) ++v;
+            expected_at[n] = pair_of(&probe);
+            expected_speed[n] = v;
+            if (fired < c.firing.size() && c.firing[fired] == n) {
+                const int direction = aim(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2;
+                expected_shots[n].push_back(shot(22, 0, direction, expected_at[n], bonus[n]));
+                ++fired;
+            }
+            const auto zoom = static_cast<std::uint16_t>(0x4000 + 0x800 * std::min(n / 2, 23));
+            expected_drawn[n] = {zoom, zoom, static_cast<std::uint16_t>(0x1C8B + (n - 1) % 16), 0x0820, 10};
+        }
+        EXPECT_EQ(at, expected_at);
+        EXPECT_EQ(speed, expected_speed);
+        EXPECT_EQ(shots, expected_shots);
+        if (!c.firing.empty()) {
+            // The first shot, released from the pod at once (no parent), flies on at the velocity
+            // of its direction and speed.
+            const Shot& first = expected_shots.at(c.firing[0]).front();
+            reg_set_w(reg_d0, static_cast<std::uint16_t>(first.speed));
+            reg_set_w(reg_d1, first.direction);
+            velocity_from_dir256();
+            const std::uint32_t step = pair_of(static_cast<std::int16_t>(reg_w(reg_d2)), static_cast<std::int16_t>(reg_w(reg_d3)));
+            ASSERT_NE(step, 0u);
+            for (int f = c.firing[0] + 3; f < c.firing[0] + 9; ++f) {
+                ASSERT_TRUE(first_shot.count(f) != 0 && first_shot.count(f + 1) != 0) << "frame " << f;
+                EXPECT_EQ(first_shot.at(f + 1), offset_from(first_shot.at(f), step)) << "frame " << f;
+            }
+        }
+        for (auto& [frame, d] : drawn) {  // the zoom bits of the position words, the code, size, palette
+            d.at_long &= 0xF800;
+            d.at_short &= 0xFC00;
+        }
+        EXPECT_EQ(drawn, expected_drawn);
     }
 }
 

@@ -211,17 +211,23 @@ TEST_F(Stage3Midboss, ItsPalettesShowAndItsDeathFlashFadesBackFromWhite) {
     place(s);
     s.run(1);
     for (const std::size_t n : {18, 19, 10}) expect_sprite_palette_neutral(n);
+    // Each range is one palette of 32 colours: the first colour of the palette after it is left
+    // as it was.
+    ArcadeColor* const after[] = {sprite_palette(31), sprite_palette(24), background_palette(1)};
+    for (ArcadeColor* c : after) *c = 0x1234;
     reg_a0 = reinterpret_cast<std::uint8_t*>(stage3_midboss_flash_palettes.data());
     fade_in_and_release();
     expect_filled(sprite_palette(30), WHITE);
     expect_filled(sprite_palette(23), WHITE);
     expect_filled(background_palette(0), WHITE);
+    for (const ArcadeColor* c : after) EXPECT_EQ(*c, 0x1234);
     EXPECT_EQ(steps_until(sprite_palette(30), 30, light_end[30 % 8]), 36);
     EXPECT_EQ(steps_until(sprite_palette(23), 30, light_end[23 % 8]), 66 - 36);
     EXPECT_EQ(steps_until_done(), 96 - 66);
     expect_sprite_palette_neutral(30);
     expect_sprite_palette_neutral(23);
     expect_neutral_ramp(background_palette(0), 0);
+    for (const ArcadeColor* c : after) EXPECT_EQ(*c, 0x1234);
 }
 
 TEST_F(Stage3Midboss, EntryEndsHittableWithTheCloud) {
