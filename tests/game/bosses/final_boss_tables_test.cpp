@@ -1243,4 +1243,49 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
     for (const Case& c : cases) check(c);
 }
 
+
+// The Ivory Crown edition warns at its own thresholds: form 1 below 0xEB33, form 2 below 0x11800
+// and form 3 below 0x15000, each form in its normal palettes at the threshold itself.
+TEST(FinalBossTables, TheIvoryCrownFormsWarnBelowTheirOwnThresholds) {
+    if (edition::ember) GTEST_SKIP() << "no Ivory Crown edition here";
+    final_boss_test::FinalBossBench b(1, 0, true, false);
+    EnemyScenario& s = b.s;
+    const auto until = [&](auto done) {
+        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
+        return done();
+    };
+    const auto warning_frame = [&](std::int32_t hp) {
+        b.set_hp(hp);
+        do {
+            s.run(1);
+        } while (g_damage_blink_counter != 0);
+        return drawn_frame(s);
+    };
+    const auto beat = [&](std::size_t entity) {
+        b.set_hp(10);
+        s.damage(s.frame() + 1, entity, 100);
+    };
+    ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    DrawnFrame f = warning_frame(0xEB33);
+    EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1 at 0xEB33";
+    f = warning_frame(0xEB32);
+    EXPECT_EQ(f.layer2, form1_parts(f, WARNING)) << "form 1 below 0xEB33";
+    beat(0);
+    ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+    f = warning_frame(0x11800);
+    EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2 at 0x11800";
+    f = warning_frame(0x117FF);
+    EXPECT_EQ(f.layer2, form2_parts(f, WARNING)) << "form 2 below 0x11800";
+    beat(10);
+    ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    for (const auto& [hp, pal, what] : {std::tuple{0x15000, NORMAL, "form 3 at 0x15000"},
+                                        std::tuple{0x14FFF, WARNING, "form 3 below 0x15000"}}) {
+        f = warning_frame(hp);
+        std::vector<Drawn> layer2, last_boss;
+        form3_parts(f, layer2, last_boss, false, pal);
+        EXPECT_EQ(f.layer2, layer2) << what;
+        EXPECT_EQ(f.last_boss, last_boss) << what;
+    }
+}
+
 }  // namespace final_boss_tables_test_cases

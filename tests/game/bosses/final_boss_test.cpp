@@ -12,12 +12,14 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/final_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/frontend/ivory_crown_front.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -26,6 +28,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_table.hpp"
 
 namespace final_boss_test_cases {
 
@@ -401,6 +404,13 @@ TEST(FinalBoss, OfThreePartsHitInOneFrameOnlyTheLargestDamageCounts) {
     EXPECT_EQ(before - b.hp(), 700);
     for (const std::size_t e : {0, 3, 13}) EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF);
     EXPECT_EQ(arcade_word_read(b.s.entity(CONTROL), 10), 0x10) << "credit word";
+    // The weak point alone, the fight's first hit: its damage and no more.
+    Bench first;
+    first.to_fight();
+    const std::int32_t fresh = first.hp();
+    first.hit(13, 500);
+    first.s.run(1);
+    EXPECT_EQ(fresh - first.hp(), 500) << "the weak point's first hit";
 }
 
 TEST(FinalBoss, ASimulationGameHealsFormOneUpToItsCapButNeverLowersIt) {
@@ -422,6 +432,15 @@ TEST(FinalBoss, ASimulationGameHealsFormOneUpToItsCapButNeverLowersIt) {
         b.hit(6, -0x100);  // an accumulator above 0x7FFF
         b.s.run(1);
         EXPECT_EQ(b.hp(), c.expected);
+    }
+    // The gain comes alike from the body, guns 1, 2, 3 and 6 and the weak point.
+    Bench b(0, 2);
+    b.to_fight();
+    for (const std::size_t part : {0, 1, 2, 3, 6, 13}) {
+        b.set_hp(0x3E000);
+        b.hit(part, -0x100);
+        b.s.run(1);
+        EXPECT_EQ(b.hp(), 0x3E100) << "part " << part;
     }
 }
 
@@ -880,6 +899,223 @@ TEST(FinalBoss, TheTrackingTurnsEachFreeGunAndSwitchesTheTargetOncePerGun) {
         EXPECT_EQ(turned, one_held ? 5 : 6);
         EXPECT_EQ(arcade_byte_read(&entities[3], 26) == 32, one_held);
     }
+}
+
+
+// Every palette a flash or the entrance's fade whitens is back at its darkest colour (colour 0,
+// black: 30 unit moves from white, 16 skipped) after exactly 30 ticks of its range's speed code:
+// 3 a tick every frame, 4 every second, 5 every third, 6 every fourth.
+TEST(FinalBoss, EachFlashedPaletteDarkensBackAtItsRangesSpeed) {
+    using namespace boss_palette_checks;
+    struct Range {
+        bool background;
+        std::size_t number;
+        int speed_code;
+    };
+    struct Script {
+        const char* name;
+        std::uint16_t* words;
+        std::vector<Range> ranges;
+    };
+    const auto ground = [](int speed_code, std::initializer_list<std::size_t> numbers) {
+        std::vector<Range> out;
+        for (const std::size_t n : numbers) out.push_back({true, n, speed_code});
+        return out;
+    };
+    std::vector<Script> scripts = {
+        {"entrance", stage5_boss_fade_palettes_b.data(), {{false, 16, 3}, {false, 17, 3}, {false, 18, 3}, {false, 22, 3}}},
+        {"form-1 explosion", stage5_boss_flash_palettes_a.data(), {{false, 30, 4}}},
+        {"form-2 explosion", stage5_boss_flash_palettes_b.data(), {{false, 30, 4}, {false, 23, 6}, {false, 15, 6}}},
+        {"final", stage5_boss_flash_palettes_c.data(), {{false, 30, 4}}},
+    };
+    for (std::size_t n = 16; n <= 22; ++n) scripts[1].ranges.push_back({false, n, 5});
+    for (const Range& r : ground(5, {8, 10, 11, 22, 23, 29})) scripts[1].ranges.push_back(r);
+    for (const Range& r : ground(6, {8, 10, 11, 22, 23, 29})) scripts[2].ranges.push_back(r);
+    for (const Range& r : ground(6, {8, 10, 11, 22, 23})) scripts[3].ranges.push_back(r);
+    Bench b;
+    b.s.run(1);
+    for (const Script& script : scripts) {
+        SCOPED_TRACE(script.name);
+        fades_reset();
+        reg_a0 = reinterpret_cast<std::uint8_t*>(script.words);
+        fade_in_and_release();
+        std::vector<int> dark(script.ranges.size(), -1);
+        for (int step = 0; step <= 130; ++step) {
+            for (std::size_t i = 0; i < script.ranges.size(); ++i) {
+                const Range& r = script.ranges[i];
+                const ArcadeColor* colours = r.background ? background_palette(r.number) : sprite_palette(r.number);
+                if (dark[i] < 0 && colours[0] == 0) dark[i] = step;
+            }
+            fades_update();
+        }
+        for (std::size_t i = 0; i < script.ranges.size(); ++i)
+            EXPECT_EQ(dark[i], 30 * (script.ranges[i].speed_code - 2))
+                << (script.ranges[i].background ? "background " : "sprite ") << script.ranges[i].number;
+    }
+}
+
+// A blow that would destroy form 1 while nobody is in play leaves it 512 hit points and the fight
+// goes on; with a player back a hit of 512 leaves it alive at 0, and one more point destroys it.
+TEST(FinalBoss, WithNobodyInPlayALethalHitLeavesTheForm512HitPoints) {
+    AllForms b;
+    b.to_fight();
+    b.s.player1_out();
+    b.set_hp(10);
+    b.hit(0, 100);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), 512);
+    EXPECT_FALSE(Bench::mode(1)) << "no explosion";
+    b.s.player1(0x1000, 0x1C00);
+    b.hit(0, 512);
+    b.s.run(1);
+    EXPECT_EQ(b.hp(), 0);
+    EXPECT_FALSE(Bench::mode(1));
+    b.hit(0, 1);
+    b.s.run(1);
+    EXPECT_TRUE(Bench::mode(1)) << "the form-1 explosion";
+}
+
+// The random blasts of the form-1 explosion take their kinds from 13, 133, 9, 5, 132, 12, 10, 4
+// by the low three bits of their second draw: one blast of each, its cursor set before each frame
+// so that the draw picks it.
+TEST(FinalBoss, TheFormOneExplosionsRandomBlastsTakeEveryKindOfTheirTable) {
+    constexpr int KINDS[8] = {13, 133, 9, 5, 132, 12, 10, 4};
+    std::uint16_t cursors[8];
+    for (std::uint16_t k = 0; k < 8; ++k) {
+        std::uint16_t c = 0;
+        while ((rng_unsigned_values[(c + 2) & 0xFF] & 7) != k) ++c;
+        cursors[k] = c;
+    }
+    Bench b;
+    b.to_fight();
+    std::vector<int> kinds;
+    b.s.add_probe([&](EnemyScenario&, int) {
+        rng_cursor = cursors[kinds.size() % 8];
+        explosions_clear();
+    });
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && x.draw_code == 16 && x.debris_variant == 0x800) kinds.push_back(x.kind & 0xFF);
+    });
+    b.beat_form(13);
+    b.s.run(40);
+    ASSERT_GE(kinds.size(), 8u);
+    EXPECT_EQ(std::vector<int>(kinds.begin(), kinds.begin() + 8), std::vector<int>(std::begin(KINDS), std::end(KINDS)));
+}
+
+// From the fight's start, before the first volley holds them, the guns turn from their starting
+// aim of 32 toward the player one step every second frame: with the player level with the body
+// and 0x2800 to its + short side (every gun's aim to it between 8 and 21), eight steps down in
+// sixteen frames.
+TEST(FinalBoss, FromTheFightsStartTheGunsTurnFrom32TowardThePlayer) {
+    Bench b;
+    b.to_fight();
+    const EnemyEntity& body = *b.s.entity(0);
+    b.s.player1(static_cast<std::uint16_t>(body.y), static_cast<std::uint16_t>(body.x + 0x2800));
+    for (std::size_t gun = 1; gun <= 6; ++gun) {
+        SCOPED_TRACE(gun);
+        EXPECT_EQ(arcade_byte_read(b.s.entity(gun), ENTITY_DIRECTION), 32);
+    }
+    std::vector<std::vector<int>> seen(6);
+    for (int i = 0; i < 16; ++i) {
+        b.s.run(1);
+        for (std::size_t g = 0; g < 6; ++g) seen[g].push_back(arcade_byte_read(b.s.entity(g + 1), ENTITY_DIRECTION));
+    }
+    // The first turn comes in the first or second frame, then one every second frame.
+    const std::size_t first = seen[0][0] == 31 ? 0 : 1;
+    std::vector<int> expected;
+    for (std::size_t i = 0; i < 16; ++i) expected.push_back(i < first ? 32 : 31 - static_cast<int>((i - first) / 2));
+    for (std::size_t g = 0; g < 6; ++g) EXPECT_EQ(seen[g], expected) << "gun " << g + 1;
+}
+
+// ---- The wanders ----
+
+// A wander on an enemy of our own, its body still (speed 0) just inside and just outside each
+// edge of its movement's box, the short coordinate counted from -0x2800: a step draws r and, out
+// of the box, wants 16 + r below the short edge S1, 48 + r above S2, r below the long edge L1 and
+// 32 + r above L2 (the short edges first), and nothing inside; the next step turns the body one
+// step toward what it wanted. Each start sets its speed and direction (a masked draw, movement
+// 7's a draw halved) and runs the step once.
+TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
+    struct Wander {
+        const char* name;
+        void (*start)();
+        void (*step)();
+        std::uint16_t s1, s2, l1, l2;
+        int speed;      // set by the start (-1: the speed is kept)
+        char direction;  // set by the start: 'm' a masked draw, 'h' a draw halved, '-' kept
+    };
+    const Wander wanders[] = {
+        {"2", stage5_boss_move_form2_mouth_wander_start, stage5_boss_move_form2_mouth_wander, 0x3BFF, 0x4BFF, 0x5FFF, 0x67FF, 4, 'm'},
+        {"4", stage5_boss_move_form3_wander_a_start, stage5_boss_move_form3_wander_a, 0x35FF, 0x51FF, 0x5DFF, 0x61FF, 6, '-'},
+        {"5", stage5_boss_move_form2_jet_wander_start, stage5_boss_move_form2_jet_wander, 0x37FF, 0x4FFF, 0x63FF, 0x6BFF, 8, 'm'},
+        {"6", stage5_boss_move_form2_horn_wander_start, stage5_boss_move_form2_horn_wander, 0x3FFF, 0x47FF, 0x53FF, 0x5BFF, 6, 'm'},
+        {"7", stage5_boss_move_form2_stinger_wander_start, stage5_boss_move_form2_stinger_wander, 0x41FF, 0x45FF, 0x7B7F, 0x7C7F, -1, 'h'},
+        {"8", stage5_boss_move_form3_wander_b_start, stage5_boss_move_form3_wander_b, 0x3FFF, 0x47FF, 0x51FF, 0x55FF, 2, '-'},
+        {"9", stage5_boss_move_form3_wander_c_start, stage5_boss_move_form3_wander_c, 0x3FFF, 0x47FF, 0x61FF, 0x65FF, -1, '-'},
+        {"11", stage5_boss_move_form3_rage_wander_start, stage5_boss_move_form3_rage_wander, 0x3FFF, 0x47FF, 0x47FF, 0x4FFF, 4, 'm'},
+    };
+    constexpr std::uint16_t CURSOR = 0x0030;
+    constexpr int NONE = -1, KEPT_DIRECTION = 50, KEPT_SPEED = 3;
+    EnemySlot slot{};
+    EnemyEntity entities[STAGE5_BOSS_ENTITIES]{};
+    std::uint8_t work[32]{};
+    EnemyEntity& body = entities[0];
+    const auto place = [&](std::uint16_t s, std::uint16_t l, int direction, int speed) {
+        body.x = static_cast<std::int16_t>(s - 0x2800);
+        body.y = static_cast<std::int16_t>(l);
+        arcade_byte_write(&body, ENTITY_DIRECTION, static_cast<std::uint8_t>(direction));
+        arcade_byte_write(&body, ENTITY_SPEED, static_cast<std::uint8_t>(speed));
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        reg_a6 = reinterpret_cast<std::uint8_t*>(entities);
+        reg_a4 = work;
+        rng_cursor = CURSOR;
+    };
+    const auto direction = [&] { return int{arcade_byte_read(&body, ENTITY_DIRECTION)}; };
+    for (const Wander& w : wanders) {
+        SCOPED_TRACE(testing::Message() << "movement " << w.name);
+        const std::uint16_t s_mid = static_cast<std::uint16_t>((w.s1 + w.s2) / 2),
+                            l_mid = static_cast<std::uint16_t>((w.l1 + w.l2) / 2);
+        struct Edge {
+            std::uint16_t s, l;
+            int base;  // the direction it steers toward before r, or NONE
+        };
+        const Edge edges[] = {
+            {w.s1, l_mid, 16},  {static_cast<std::uint16_t>(w.s1 + 1), l_mid, NONE},
+            {w.s2, l_mid, NONE}, {static_cast<std::uint16_t>(w.s2 + 1), l_mid, 48},
+            {s_mid, w.l1, 0},   {s_mid, static_cast<std::uint16_t>(w.l1 + 1), NONE},
+            {s_mid, w.l2, NONE}, {s_mid, static_cast<std::uint16_t>(w.l2 + 1), 32},
+            {w.s1, static_cast<std::uint16_t>(w.l2 + 1), 16},
+        };
+        for (const Edge& e : edges) {
+            SCOPED_TRACE(testing::Message() << std::hex << "s " << e.s << ", l " << e.l);
+            test_support::Draws rng(CURSOR);
+            const int r = rng.next();
+            const int wanted = e.base == NONE ? NONE : (e.base + r) & 63;
+            // Eight steps off what it will want, so that the turn goes one step down.
+            const int from = wanted == NONE ? KEPT_DIRECTION : (wanted + 8) & 63;
+            std::fill(std::begin(work), std::end(work), std::uint8_t{0});
+            place(e.s, e.l, from, 0);
+            w.step();
+            EXPECT_EQ(direction(), from) << "the first step only chooses";
+            w.step();
+            EXPECT_EQ(direction(), wanted == NONE ? from : (wanted + 7) & 63) << "one step toward it";
+            EXPECT_EQ(body.x, static_cast<std::int16_t>(e.s - 0x2800)) << "the body stays at speed 0";
+            EXPECT_EQ(entities[1].y, static_cast<std::int16_t>(e.l + 0x14C0)) << "the guns follow";
+        }
+        // The start, in the box's middle over a work area left full: its speed and direction, and
+        // no turn left over from before, in its own step or the next.
+        std::fill(std::begin(work), std::end(work), std::uint8_t{0xFF});
+        place(s_mid, l_mid, KEPT_DIRECTION, KEPT_SPEED);
+        test_support::Draws rng(CURSOR);
+        const int drawn = w.direction == 'm' ? rng.masked() : w.direction == 'h' ? rng.next() >> 1 : KEPT_DIRECTION;
+        w.start();
+        EXPECT_EQ(arcade_byte_read(&body, ENTITY_SPEED), w.speed < 0 ? KEPT_SPEED : w.speed);
+        EXPECT_EQ(direction(), drawn & 0xFF);
+        w.step();
+        EXPECT_EQ(direction(), drawn & 0xFF) << "inside the box it keeps its way";
+    }
+    reg_a4 = reg_a5 = reg_a6 = nullptr;
 }
 
 }  // namespace final_boss_test_cases
