@@ -29,6 +29,9 @@ inline constexpr std::size_t REPLAY_SNAPSHOT_TEXT_LAYER = 0x3511;
 inline constexpr std::size_t REPLAY_SNAPSHOT_GROUND_STATE = 0x5512;
 // Snapshot offset of the boss bar's move count, which the quick-state restore takes again.
 inline constexpr std::size_t REPLAY_SNAPSHOT_BOSS_HP_BAR_MOVE_COUNT = 0x3416;
+// Snapshot offset of the four level links (player 1's weapon and option links, then player 2's),
+// which the quick-state check compares with the frame regions' copies.
+inline constexpr std::size_t REPLAY_SNAPSHOT_LEVEL_LINKS = 0x301C;
 
 // Fills the REPLAY_SNAPSHOT_BYTES at dest from the game's globals (gaps zero). With with_header
 // not 0 it also prints "replay size[%d]\n" and fills the working image's header fields

@@ -23,7 +23,7 @@ inline constexpr std::uint16_t LASER_PARTS_P1 = 0x1B22, LASER_PARTS_P2 = 0x2122;
 inline constexpr std::size_t LASER_PART_RECORDS = 32, LASER_PART_RECORD_BYTES = 48;
 inline constexpr std::uint16_t BOMB_PARTS = 0x27A2;
 inline constexpr std::size_t BOMB_PART_RECORDS = 45, BOMB_PART_RECORD_BYTES = 48;
-inline constexpr std::uint16_t LEVEL_LINKS = 0x301C;
+inline constexpr std::uint16_t LEVEL_LINKS = REPLAY_SNAPSHOT_LEVEL_LINKS;
 inline constexpr std::uint16_t LASER_BOMB_HIT_ENTITY = 0x318C;
 inline constexpr std::uint16_t PLAYER_SLOTS = 0x321E;
 inline constexpr std::size_t PLAYER_SLOT_RECORD_BYTES = 36;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include "game/bosses/boss_state.hpp"
 #include "game/enemies/effects.hpp"
@@ -185,6 +186,25 @@ bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8
            replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET, runs);
 }
 
+bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions) {
+    const IncomingRegions incoming(regions);
+    const std::uint8_t* snapshot = block + SNAPSHOT_PLAYER_OFFSET;
+    constexpr std::size_t fields = pr::fields_end;  // what the replay snapshot holds of a record
+    static_assert(fields == SNAPSHOT_PLAYER_RECORD_TAIL_FROM);
+    const std::pair<const std::uint16_t*, std::size_t> records[] = {{g_player1, REPLAY_SNAPSHOT_PLAYER1},
+                                                                    {g_player2, REPLAY_SNAPSHOT_PLAYER2}};
+    for (const auto& [record, at] : records)
+        if (std::memcmp(incoming.bytes_of(record, fields), snapshot + at, fields) != 0) return false;
+    const ArcadeLong* links[] = {&g_p1_weapon_level_data, &g_p1_option_level_data, &g_p2_weapon_level_data,
+                                 &g_p2_option_level_data};
+    for (std::size_t i = 0; i < std::size(links); ++i) {
+        const std::size_t at = REPLAY_SNAPSHOT_LEVEL_LINKS + i * sizeof(ArcadeLong);
+        if (std::memcmp(incoming.bytes_of(links[i], sizeof(ArcadeLong)), snapshot + at, sizeof(ArcadeLong)) != 0)
+            return false;
+    }
+    return true;
+}
+
 void pc_player_state_apply(const std::uint8_t* block) {
     replay_snapshot_load(block + SNAPSHOT_PLAYER_OFFSET);
     constexpr std::size_t tail = SNAPSHOT_PLAYER2_TAIL - SNAPSHOT_PLAYER1_TAIL;
@@ -276,6 +296,7 @@ bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
            pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks) &&
            pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET) &&
            pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, regions) &&
+           pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET) &&
            pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET) &&
            pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET);
 }

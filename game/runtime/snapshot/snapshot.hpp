@@ -113,6 +113,13 @@ void pc_player_state_capture(std::uint8_t* block);
 // runs as ships (a task of type 2 or 3, in the table or queued, past its first call) are held to
 // what their update follows (replay_snapshot_play_check).
 bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks);
+// The player block with the frame regions of the same state (the section at
+// SNAPSHOT_REGIONS_OFFSET, which pc_frame_regions_check accepted): both hold the ships' records
+// and the four level links, and the regions are installed after the block, so they must hold the
+// same record fields (the bytes before SNAPSHOT_PLAYER_RECORD_TAIL_FROM) and the same links as
+// the block, whose check judges what the ships' update and their shots follow from them. Every
+// state the game saves has them equal.
+bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions);
 void pc_player_state_apply(const std::uint8_t* block);
 void pc_replay_frame_capture(std::uint8_t* block);
 bool pc_replay_frame_check(const std::uint8_t* block);

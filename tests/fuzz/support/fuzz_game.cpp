@@ -304,6 +304,9 @@ const char* refusal_of(const std::uint8_t* fixed, FuzzBytes store) {
     if (!pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, fixed_size - SNAPSHOT_FIXED_BYTES)) {
         return "refused by the frame regions";
     }
+    if (!pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET)) {
+        return "refused by the frame regions' ships disagreeing with the player block";
+    }
     if (!pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET)) return "refused by the music block";
     if (!pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET)) return "refused by the effects block";
     return "refused by the images the drawing names";

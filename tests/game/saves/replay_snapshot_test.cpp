@@ -40,6 +40,7 @@
 #include "platform/host/arcade_address.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/support/game_fixture.hpp"
+#include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
 #include "tests/game/support/replay_part.hpp"
 #include "tests/support/temp_folder.hpp"
 
@@ -762,6 +763,18 @@ TEST_F(ReplaySnapshot, AReplayPartsSidesMustBeAsARecordingLeavesThem) {
     }
 }
 
+// The payload of a quick state of the running game, saved to path.
+std::vector<std::uint8_t> saved_quick_state(const std::string& path, std::uint64_t build) {
+    EXPECT_TRUE(pc_game_save(path.c_str(), 1, build)) << SDL_GetError();
+    std::size_t length = 0;
+    void* read = pc_state_slot_read(path.c_str(), 1, build, &length);
+    EXPECT_NE(read, nullptr) << SDL_GetError();
+    if (read == nullptr) return {};
+    std::vector<std::uint8_t> payload(static_cast<std::uint8_t*>(read), static_cast<std::uint8_t*>(read) + length);
+    SDL_free(read);
+    return payload;
+}
+
 // The quick state shares the check: a state whose player 1 record is zeroed beside player 1's
 // running task is refused with the message of a bad snapshot, and the running game stays as it
 // was; the undamaged state loads.
@@ -770,12 +783,8 @@ TEST_F(ReplaySnapshot, AQuickStateWhoseRecordDisagreesWithItsRunningTaskIsRefuse
     TempFolder folder;
     const std::string path = folder.file("quick.state");
     constexpr std::uint64_t build = 0x0000'1000'CAFE'F00Dull;
-    ASSERT_TRUE(pc_game_save(path.c_str(), 1, build)) << SDL_GetError();
-    std::size_t length = 0;
-    void* read = pc_state_slot_read(path.c_str(), 1, build, &length);
-    ASSERT_NE(read, nullptr) << SDL_GetError();
-    std::vector<std::uint8_t> payload(static_cast<std::uint8_t*>(read), static_cast<std::uint8_t*>(read) + length);
-    SDL_free(read);
+    const std::vector<std::uint8_t> payload = saved_quick_state(path, build);
+    ASSERT_FALSE(payload.empty());
     frames(30, 0x0010);
     const std::vector<std::uint8_t> running = globals_digest();
 
@@ -790,6 +799,76 @@ TEST_F(ReplaySnapshot, AQuickStateWhoseRecordDisagreesWithItsRunningTaskIsRefuse
 
     ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, payload.data(), payload.size())) << SDL_GetError();
     EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+}
+
+// The frame regions hold the ships' records and level links again, and are installed after the
+// player block: a state whose regions give a side a record or a level link other than its player
+// block's (which passes the block's check) is refused with the message of a bad snapshot and the
+// running game stays as it was. Taken, the zero links, power style and record would have player
+// 1's next volley or option shot read its level or its shot list through a null link. The running
+// game then fires on; the undamaged state loads with player 1's links as saved.
+TEST_F(ReplaySnapshot, AQuickStateWhoseRegionsDisagreeWithItsPlayerBlockIsRefused) {
+    play_a_while(0, 2);
+    TempFolder folder;
+    const std::string path = folder.file("quick.state");
+    constexpr std::uint64_t build = 0x0000'1000'CAFE'F00Dull;
+    const std::vector<std::uint8_t> payload = saved_quick_state(path, build);
+    ASSERT_FALSE(payload.empty());
+    const std::size_t p1_record = payload_offset_of(&g_player_records) +
+                                  static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(g_player1) -
+                                                           reinterpret_cast<std::uint8_t*>(g_player_records));
+    const std::size_t p2_record = payload_offset_of(&g_player_records) +
+                                  static_cast<std::size_t>(reinterpret_cast<std::uint8_t*>(g_player2) -
+                                                           reinterpret_cast<std::uint8_t*>(g_player_records));
+    const std::size_t p1_weapon = payload_offset_of(&g_p1_weapon_level_data);
+    const std::size_t p1_option = payload_offset_of(&g_p1_option_level_data);
+    const std::size_t block_links = SNAPSHOT_PLAYER_OFFSET + SNAPSHOT_PLAYER_OFFSET + LEVEL_LINKS;
+    const std::uint32_t weapon_link = arcade_long_read(payload.data(), block_links);
+    const std::uint32_t option_link = arcade_long_read(payload.data(), block_links + 4);
+    ASSERT_NE(weapon_link, 0u);
+    ASSERT_NE(option_link, 0u);
+    ASSERT_EQ(arcade_long_read(payload.data(), p1_weapon), weapon_link);
+    ASSERT_EQ(arcade_long_read(payload.data(), p1_option), option_link);
+    ASSERT_EQ(arcade_word_read(payload.data() + p1_record, pr::power_style), 2);
+    ASSERT_EQ(arcade_word_read(payload.data() + p2_record, pr::power_style), 0);
+    frames(30, 0x0010);
+    const std::vector<std::uint8_t> running = globals_digest();
+
+    using Bytes = std::vector<std::uint8_t>;
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> change;
+    } cases[] = {
+        {"player 1's weapon link 0", [&](Bytes& b) { arcade_long_write(b.data(), p1_weapon, 0); }},
+        {"player 1's option link 0", [&](Bytes& b) { arcade_long_write(b.data(), p1_option, 0); }},
+        {"player 1's weapon link one level on",
+         [&](Bytes& b) { arcade_long_write(b.data(), p1_weapon, weapon_link + 2); }},
+        {"player 1's power style 0", [&](Bytes& b) { arcade_word_write(b.data() + p1_record, pr::power_style, 0); }},
+        {"player 1's record zeroed",
+         [&](Bytes& b) { std::memset(b.data() + p1_record, 0, PLAYER_RECORD_SNAPSHOT_BYTES); }},
+        // Player 2 does not play: its block record and links are empty.
+        {"player 2's record as player 1's",
+         [&](Bytes& b) { std::memcpy(b.data() + p2_record, b.data() + p1_record, PLAYER_RECORD_SNAPSHOT_BYTES); }},
+        {"player 2's option link as player 1's",
+         [&](Bytes& b) { arcade_long_write(b.data(), payload_offset_of(&g_p2_option_level_data), option_link); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes damaged = payload;
+        c.change(damaged);
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, damaged.data(), damaged.size())) << SDL_GetError();
+        SDL_ClearError();
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
+        EXPECT_STREQ(SDL_GetError(), "Could not restore gameplay snapshot");
+        EXPECT_EQ(globals_digest(), running);
+    }
+    // Fire tapped, so that the ship fires volleys and its options shoot through the links.
+    for (int i = 0; i < 20; ++i) frame(i % 2 ? 0x0010 : 0);
+
+    ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, payload.data(), payload.size())) << SDL_GetError();
+    EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
+    EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), weapon_link);
+    EXPECT_EQ(arcade_long_get(g_p1_option_level_data), option_link);
 }
 
 // Both sides' lasers, option glows and bombs out, then let go: the laser parts keep their frame
