@@ -1455,6 +1455,25 @@ TEST(Stage2BossTables, ShoulderSpreadVolleys) {
             EXPECT_EQ(ended, 19);
         }
     }
+    // Every entry of the spread table: shoulder turret b turned to each odd direction 2i - 1 in
+    // turn, so that its volley (pattern 1, the first loop) takes entry i and leaves at D = 8i.
+    Stage2BossBench b;
+    b.isolate();
+    std::vector<Shot> fired, want;
+    for (int i = 0; i < 32; ++i) {
+        arcade_byte_write(b.s.entity(SHOULDER_B), 26, static_cast<std::uint8_t>((2 * i - 1) & 63));
+        const int start = b.s.frame();
+        reinterpret_cast<std::int16_t*>(b.start_attack(0)->data)[0] = 1;
+        const std::uint32_t turret = b.at(SHOULDER_B);
+        int ended = 0;
+        for (const Shot& s : b.run_attack(0, start, 100, ended))
+            if (s.step == 10) fired.push_back({i, s.type, s.direction, s.speed, s.from});
+        for (const int t : {0, 2, -2, 4, -4})
+            want.push_back({i, 1, (8 * i + t) & 255, 4, halves(turret, SPREAD_TABLE[i][0], SPREAD_TABLE[i][1])});
+    }
+    std::sort(fired.begin(), fired.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(fired, want);
 }
 
 // Quad gun with the sign +1 and the draws held: 16 + 2 x (signed draw) volleys then one more, a
