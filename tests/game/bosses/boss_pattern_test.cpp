@@ -464,6 +464,21 @@ TEST(BossPattern, TheFightHasNoTimeLimit) {
 }
 #endif
 
+// An aim from a point depends only on the way from it to the target: moved together by a unit
+// along either axis (an odd short or long axis), the two points give the same direction.
+TEST(BossPattern, AnAimIsTakenFromThePointAsItIs) {
+    // 64 along and 3 across: a way whose direction lies between two of the 64-step ratios.
+    for (const auto& [dy, dx] : {std::pair<int, int>{0x40, 3}, {3, 0x40}, {-0x40, -3}, {0x40, -3}}) {
+        SCOPED_TRACE(testing::Message() << dy << "," << dx);
+        std::vector<int> seen;
+        for (const auto& [y, x] : {std::pair<int, int>{0x3000, 0x2000}, {0x3000, 0x2001}, {0x3001, 0x2000}, {0x3001, 0x2001}}) {
+            const std::uint16_t target[3] = {0, static_cast<std::uint16_t>(y + dy), static_cast<std::uint16_t>(x + dx)};
+            seen.push_back(boss_aim_from(static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x), target));
+        }
+        EXPECT_EQ(seen, std::vector<int>(4, seen[0]));
+    }
+}
+
 // The breakable bullets' rule: a truth table over the bomb word, the boss defeat, the hit bits
 // and the cancel.
 TEST(BreakableBullet, TruthTable) {
@@ -476,6 +491,7 @@ TEST(BreakableBullet, TruthTable) {
         std::uint16_t cancel;
         std::int16_t kind;
         Out out;
+        bool no_boss = false;  // no boss on stage: the presence word 0
     };
     const Case cases[] = {
         {"nothing", 0, false, 0, 0, 0, GOES_ON},
@@ -491,6 +507,9 @@ TEST(BreakableBullet, TruthTable) {
         {"laser bomb, hit, beaten", 0x8001, true, 0x04, 0, 0, GONE},
         {"laser bomb, unhit, plain cancel", 0x8001, false, 0, 5, -1, FADES},
         {"bomb word without bit 15", 0x0001, false, 0x10, 0, 0, GOES_ON},
+        {"bomb word without bit 15, hit, beaten", 0x0001, true, 0x10, 0, 0, GONE},
+        {"bomb word without bit 15, unhit, beaten", 0x0001, true, 0, 0, 0, PICKUP_0},
+        {"laser bomb, unhit, no boss", 0x8001, false, 0, 0, 0, GOES_ON, true},
         {"plain cancel", 0, false, 0, 5, -1, FADES},
         {"plain cancel, hit", 0, false, 0x10, 5, -1, FADES},
         {"hyper cancel", 0, false, 0, 5, 40, PICKUP_CANCEL},
@@ -501,7 +520,7 @@ TEST(BreakableBullet, TruthTable) {
         SCOPED_TRACE(c.name);
         pickups_clear();
         g_bomb_entities[0] = c.bomb;
-        g_boss_present = c.beaten ? 0xD705 : 0x1705;
+        g_boss_present = c.no_boss ? 0 : c.beaten ? 0xD705 : 0x1705;
         g_bullet_cancel = c.cancel;
         g_bullet_cancel_kind = c.kind;
         EnemyEntity bullet{};

@@ -238,7 +238,8 @@ TEST(Stage1BossDrawTables, AWreckIsDrawnOnItsShrinkingZoomUntilHidden) {
 }
 
 // The hit-point bar: the body's hit points in units of 416, 224 at the start (93184 in both
-// editions); the sides' hits leave it; a hit of 417 takes it to 222.
+// editions); the sides' hits leave it; a hit of 417 takes it to 222; the time limit's defeat
+// takes it away.
 TEST(Stage1BossDrawTables, TheHitPointBarIsTheBodysHitPointsIn416s) {
     for (const bool ivory : {false, true}) {
 #if EMBER_EDITION
@@ -263,6 +264,13 @@ TEST(Stage1BossDrawTables, TheHitPointBarIsTheBodysHitPointsIn416s) {
         b.s.damage(b.s.frame() + 1, BODY, 417);
         b.s.run(1);
         EXPECT_EQ(bar(), 222);
+#if !EMBER_EDITION
+        // The time limit's defeat sets the hit points to -1: the bar is gone with the fight.
+        b.s.slot()->state[6] = 1;
+        b.s.run(1);
+        ASSERT_EQ(boss_present_b1(), 0xD7);
+        EXPECT_EQ(bar(), -1) << "no bar after the time limit";
+#endif
         g_boss_bar_flags = 0;
     }
 }
@@ -695,6 +703,7 @@ TEST(Stage1BossDrawTables, ItsEntitiesStartFromTheirTemplate) {
     }
     for (const std::size_t e : {std::size_t{0}, std::size_t{1}, std::size_t{3}})
         EXPECT_EQ(b.s.entity(e)->hp, 0x7FFF) << "the accumulator of part " << e;
+    EXPECT_EQ(b.s.slot()->entity_count, 8) << "it owns nine entities, no more";
 }
 
 // The gatling's barrels from the end of the entrance (its spin reload 8, count 8): the barrel

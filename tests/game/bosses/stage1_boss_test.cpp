@@ -819,6 +819,22 @@ namespace stage1_boss_test_cases {
 // picture running one code a frame until its speed reaches 16 and three from then on; it leaves
 // past -8703 on the short axis, and stands drawn in place while enemies are stopped.
 TEST(Stage1BossEntrancePiece, DriftsTurnsAndSpeedsAway) {
+    // The edge: a piece held still (speed 0) at -8703 stays; at -8704 it goes in that frame.
+    for (const auto& [x, gone] : {std::pair<std::int16_t, bool>{-8703, false}, {-8704, true}}) {
+        SCOPED_TRACE(x);
+        EnemyScenario e;
+        e.player1(0x1000, 0x1C00);
+        e.place(36, e.path({0x60, 0x00, 0x1C, 0x00, 0xC0, 2, 0x20, 0}), 0x01);
+        e.run(1);
+        ASSERT_EQ(e.removal_frame(), 0);
+        e.entity()->x = x;
+        arcade_byte_write(e.entity(), 27, 0);
+        e.run(1);
+        EXPECT_EQ(e.removal_frame(), gone ? 2 : 0);
+        if (!gone) {
+            EXPECT_EQ(e.entity()->x, x) << "held still";
+        }
+    }
     EnemyScenario s;
     s.player1(0x1000, 0x1C00);
     // Start at (0x6000, 0x1C00), speed 2, direction 32 held.
