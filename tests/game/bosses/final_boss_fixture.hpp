@@ -39,6 +39,18 @@ inline void set_ivory_crown(bool on, bool single_loop) {
 
 inline constexpr std::uint8_t SECOND_POOL = 0x80;
 
+// The final explosion's blast table: each entry's explosion kind and first-frame offset (long,
+// short) from the body.
+struct FinalBlastEntry {
+    int kind, along, across;
+};
+inline constexpr FinalBlastEntry FINAL_BLASTS[16] = {
+    {9, 0, 0},             {133, -0x1800, 0x0A00}, {12, -0x1000, -0x0600}, {133, -0x2400, -0x0200},
+    {9, -0x0400, 0x0800},  {12, 0x0800, -0x0A00},  {9, -0x0800, -0x0C00},  {133, -0x1C00, 0x0C00},
+    {9, 0, 0},             {133, -0x1800, -0x0A00}, {12, -0x1000, 0x0600}, {133, -0x2400, 0x0200},
+    {9, -0x0400, -0x0800}, {12, 0x0800, 0x0A00},   {9, -0x0800, 0x0C00},   {133, -0x1C00, -0x0C00},
+};
+
 // The arm guns' places (long, short) from the body, and the muzzle of each 64-step gun direction.
 inline constexpr int ARM_GUN_PLACE[6][2] = {{0x14C0, -0x0E80}, {-0x0500, -0x11C0}, {-0x1780, -0x1140},
                                          {0x0740, 0x1040},  {-0x0880, 0x14C0}, {-0x1AC0, 0x1040}};

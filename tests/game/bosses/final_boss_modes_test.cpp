@@ -455,15 +455,7 @@ TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
 // priority 8, at the body.
 TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
-    struct Entry {
-        int kind, along, across;
-    };
-    const Entry table[16] = {
-        {9, 0, 0},             {133, -0x1800, 0x0A00}, {12, -0x1000, -0x0600}, {133, -0x2400, -0x0200},
-        {9, -0x0400, 0x0800},  {12, 0x0800, -0x0A00},  {9, -0x0800, -0x0C00},  {133, -0x1C00, 0x0C00},
-        {9, 0, 0},             {133, -0x1800, -0x0A00}, {12, -0x1000, 0x0600}, {133, -0x2400, 0x0200},
-        {9, -0x0400, -0x0800}, {12, 0x0800, 0x0A00},   {9, -0x0800, 0x0C00},   {133, -0x1C00, -0x0C00},
-    };
+    const auto& table = final_boss_test::FINAL_BLASTS;
     struct Blast {
         int frame, entry, speed, direction;
         bool operator==(const Blast& o) const {
@@ -536,7 +528,7 @@ TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections)
             continue;
         }
         const Explosion& x = found->second.back();
-        const Entry& want = table[b.entry];
+        const auto& want = table[b.entry];
         const bool matches = (x.kind & 0xFF) == want.kind &&
                            arcade_long_get(x.start_offset) == pair_of(static_cast<std::int16_t>(want.along),
                                                                       static_cast<std::int16_t>(want.across));

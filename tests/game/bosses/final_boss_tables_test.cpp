@@ -826,15 +826,7 @@ TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
 // the shortest interval. Each blast: kind and first-frame offset of its entry, at the body.
 TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
-    struct Entry {
-        int kind, along, across;
-    };
-    const Entry table[16] = {
-        {9, 0, 0},            {133, -0x1800, 0x0A00}, {12, -0x1000, -0x0600}, {133, -0x2400, -0x0200},
-        {9, -0x0400, 0x0800}, {12, 0x0800, -0x0A00},  {9, -0x0800, -0x0C00},  {133, -0x1C00, 0x0C00},
-        {9, 0, 0},            {133, -0x1800, -0x0A00}, {12, -0x1000, 0x0600}, {133, -0x2400, 0x0200},
-        {9, -0x0400, -0x0800}, {12, 0x0800, 0x0A00},  {9, -0x0800, 0x0C00},   {133, -0x1C00, -0x0C00},
-    };
+    const auto& table = final_boss_test::FINAL_BLASTS;
     struct Blast {
         int frame, kind;
         std::uint32_t offset;
@@ -843,7 +835,7 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     // The table's blasts, counted from the frame the mode starts.
     std::vector<Blast> expected;
     int frame = 1;
-    for (const Entry& e : table) {
+    for (const auto& e : table) {
         expected.push_back({frame, e.kind, pair(e.along, e.across)});
         frame += 2;
     }
@@ -861,7 +853,7 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
             continue;
         }
         interval = reload;
-        const Entry& e = table[index];
+        const auto& e = table[index];
         expected.push_back({frame, e.kind, pair(e.along, e.across)});
         index = (index + 1) % 16;
         if (index == 0 && reload == 2) break;
@@ -893,7 +885,7 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     s.run(expected.back().frame + 2);
     std::vector<Blast> seen;
     for (const Blast& x : blasts) {
-        const bool from_table = std::any_of(std::begin(table), std::end(table), [&](const Entry& e) {
+        const bool from_table = std::any_of(std::begin(table), std::end(table), [&](const auto& e) {
             return e.kind == x.kind && pair(e.along, e.across) == x.offset;
         });
         if (from_table) seen.push_back({x.frame - start, x.kind, x.offset});
