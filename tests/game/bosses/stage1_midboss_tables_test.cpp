@@ -24,6 +24,7 @@
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_table.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage1_midboss_tables_test_cases {
@@ -124,27 +125,15 @@ std::uint32_t arm_at(std::uint32_t body, std::uint8_t a, int n) {
     return pair_of(static_cast<std::int16_t>((p >> 16) + dy * n), static_cast<std::int16_t>((p & 0xFFFF) + dx * n));
 }
 
-struct Shot {
-    std::uint16_t type;
-    int speed;
-    std::uint8_t direction;
-    std::uint32_t origin;
-    bool operator==(const Shot& o) const {
-        return type == o.type && speed == o.speed && direction == o.direction && origin == o.origin;
-    }
-};
-void PrintTo(const Shot& s, std::ostream* os) {
-    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin << "}";
-}
+using Shot = test_support::FrameShot;
+using test_support::frame_shot;
+using test_support::frame_shot_of;
 std::vector<Shot> shots_of(const Frame& f, std::initializer_list<std::uint16_t> types) {
     std::vector<Shot> out;
     for (const auto& b : f.shots)
         for (const std::uint16_t t : types)
-            if (b.type == t) out.push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+            if (b.type == t) out.push_back(frame_shot_of(b));
     return out;
-}
-Shot shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin) {
-    return {type, fired_speed(speed_word, type), static_cast<std::uint8_t>(direction), origin};
 }
 
 class Stage1MidbossTables : public testing::Test {
@@ -186,12 +175,12 @@ TEST_F(Stage1MidbossTables, TheCoreCycleFiresEveryBulletOnItsFrame) {
     std::vector<Shot> singles, second;
     for (int j = 0; j < 44; ++j) {
         const int d = (aim - 86 + 4 * j) & 0xFF;
-        if ((j / 4) % 2 == 0) singles.push_back(shot(3, 5, d, ring(0x1200, d)));
+        if ((j / 4) % 2 == 0) singles.push_back(frame_shot(3, 5, d, ring(0x1200, d)));
     }
-    for (int i = 0; i < 7; ++i) second.push_back(shot(3, 3, aim - 12 + 4 * i, offset_from(BODY, constant(0x2700, 0))));
+    for (int i = 0; i < 7; ++i) second.push_back(frame_shot(3, 3, aim - 12 + 4 * i, offset_from(BODY, constant(0x2700, 0))));
     for (int j = 0; j < 44; ++j) {
         const int d = (aim - 86 + 4 * j) & 0xFF;
-        if ((j / 4) % 2 == 1) second.push_back(shot(4, 5, d, ring(0x2700, d)));
+        if ((j / 4) % 2 == 1) second.push_back(frame_shot(4, 5, d, ring(0x2700, d)));
     }
     std::map<int, std::vector<Shot>> expected{{108, singles}, {111, second}, {280, singles}, {283, second}};
     std::map<int, std::vector<Shot>> seen;
@@ -225,7 +214,7 @@ TEST_F(Stage1MidbossTables, ClosedArmsFireTheirIdleBurstsInTurn) {
             }
             const std::uint8_t a = arm_angle(k, f);
             if ((f & 3) != static_cast<int>((7 - k) & 3) || a < 0x21 || a > IDLE_LAST) continue;
-            expected[f].push_back(shot(7, -2, a, offset_from(at(f).arms[k], constant(0x200, 0))));
+            expected[f].push_back(frame_shot(7, -2, a, offset_from(at(f).arms[k], constant(0x200, 0))));
             --left;
         }
     }
@@ -310,7 +299,7 @@ TEST_F(Stage1MidbossTables, OpenedArmsFireEightVolleysThenShut) {
             const std::uint8_t a = arm_angle(k, ARMS_OPEN_FRAME);
             if (a < 0x19 || a > OPEN_LAST) continue;
             const int f = 571 + 2 * m;
-            expected[f].push_back(shot(7, 2, a + 4 * (8 - m), offset_from(at(f).arms[k], constant(0x200, 0))));
+            expected[f].push_back(frame_shot(7, 2, a + 4 * (8 - m), offset_from(at(f).arms[k], constant(0x200, 0))));
         }
     std::map<int, std::vector<Shot>> seen;
     for (int f = ARMS_OPEN_FRAME; f <= 641; ++f) seen[f] = shots_of(at(f), {7});

@@ -30,6 +30,7 @@
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_table.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_midboss_tables_test_cases {
@@ -108,26 +109,14 @@ const std::map<int, Frame>& tape() {
     return frames;
 }
 
-struct Shot {
-    std::uint16_t type;
-    int speed;
-    std::uint8_t direction;
-    std::uint32_t origin;
-    bool operator==(const Shot& o) const {
-        return type == o.type && speed == o.speed && direction == o.direction && origin == o.origin;
-    }
-};
-void PrintTo(const Shot& s, std::ostream* os) {
-    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin << "}";
-}
-Shot shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin) {
-    return {type, fired_speed(speed_word, type), static_cast<std::uint8_t>(direction), origin};
-}
+using Shot = test_support::FrameShot;
+using test_support::frame_shot;
+using test_support::frame_shot_of;
 // The shots of frames `from` to `to`, frame by frame (frames without any left out).
 std::map<int, std::vector<Shot>> shots_between(int from, int to) {
     std::map<int, std::vector<Shot>> out;
     for (int f = from; f <= to; ++f)
-        for (const auto& b : tape().at(f).shots) out[f].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+        for (const auto& b : tape().at(f).shots) out[f].push_back(frame_shot_of(b));
     return out;
 }
 
@@ -168,7 +157,7 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
         for (int i = 0; i < 12; ++i) {
             const int d = (128 + 8 * rng_values[++draw & 0xFF]) & 0xFF;
             const CoordOffset& o = stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-            volley.push_back(shot(19, -2, d, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + constant(o.y, o.x))));
+            volley.push_back(frame_shot(19, -2, d, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + constant(o.y, o.x))));
         }
     }
     std::map<int, std::vector<Shot>> seen;
@@ -228,8 +217,8 @@ TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
                 const std::uint8_t t = turret(b, pincer.first + 3 * p);
                 const CoordOffset& o = g_direction_offsets_400[((t + 4) & 0xFF) >> 3];
                 const std::uint32_t from = offset_from(BODY, constant(o.y + 0xAC0, o.x + (b ? -0x780 : 0x780)));
-                pass.push_back(shot(7, 24, t, from));
-                pass.push_back(shot(7, 24, b ? t + spread : t - spread, from));
+                pass.push_back(frame_shot(7, 24, t, from));
+                pass.push_back(frame_shot(7, 24, b ? t + spread : t - spread, from));
             }
         }
     std::map<int, std::vector<Shot>> seen;
@@ -261,8 +250,8 @@ TEST_F(Stage2MidbossTables, TheRingsFollowTheirTable) {
         for (int left = n - 1; left >= 0; --left, d = (d + steps[row]) & 0xFF) {
             const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
             const std::uint32_t from = offset_from(BODY, constant(bases[row][0], bases[row][1]) + constant(o.y, o.x));
-            volley.push_back(shot(3, speed, d, from));
-            if (left % 2 == 1) volley.push_back(shot(4, speed - 6, d, from));
+            volley.push_back(frame_shot(3, speed, d, from));
+            if (left % 2 == 1) volley.push_back(frame_shot(4, speed - 6, d, from));
         }
     }
     std::map<int, std::vector<Shot>> seen;

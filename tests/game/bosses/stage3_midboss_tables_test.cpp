@@ -31,6 +31,7 @@
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_table.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_midboss_tables_test_cases {
@@ -116,27 +117,15 @@ const std::map<int, Frame>& tape(bool ivory = false) {
     return crown;
 }
 
-struct Shot {
-    std::uint16_t type;
-    int speed;
-    std::uint8_t direction;
-    std::uint32_t origin;
-    bool operator==(const Shot& o) const {
-        return type == o.type && speed == o.speed && direction == o.direction && origin == o.origin;
-    }
-};
-void PrintTo(const Shot& s, std::ostream* os) {
-    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin << "}";
-}
-Shot shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin, int bonus) {
-    return {type, fired_speed(speed_word, type, bonus), static_cast<std::uint8_t>(direction), origin};
-}
+using Shot = test_support::FrameShot;
+using test_support::frame_shot;
+using test_support::frame_shot_of;
 // The shots of `type` of every frame that fired some.
 std::map<int, std::vector<Shot>> shots_of(const std::map<int, Frame>& t, std::uint16_t type) {
     std::map<int, std::vector<Shot>> out;
     for (const auto& [frame, f] : t)
         for (const auto& b : f.shots)
-            if (b.type == type) out[frame].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+            if (b.type == type) out[frame].push_back(frame_shot_of(b));
     return out;
 }
 
@@ -147,7 +136,7 @@ void fan7(std::vector<Shot>& out, std::uint32_t unit, std::uint32_t draw_offset,
     for (int i = -12; i <= 12; i += 4) {
         const int d = (aim64 + i) & 63;
         const CoordOffset& o = g_direction64_offsets_2CC[d];
-        out.push_back(shot(4, -4, 4 * d, offset_from(unit, constant(o.y, o.x) + draw_offset), bonus));
+        out.push_back(frame_shot(4, -4, 4 * d, offset_from(unit, constant(o.y, o.x) + draw_offset), bonus));
     }
 }
 
@@ -185,7 +174,7 @@ TEST_F(Stage3MidbossTables, TheUnitsAttacksFireEveryVolleyOnItsFrame) {
         }
         for (const int f : c.b_frames)
             for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
-                for (const int side : {-2, 2}) doubles[f].push_back(shot(3, 8, 4 * 32 + side, offset_from(unit, offset), t.at(f).speed_bonus));
+                for (const int side : {-2, 2}) doubles[f].push_back(frame_shot(3, 8, 4 * 32 + side, offset_from(unit, offset), t.at(f).speed_bonus));
         auto seen_fans = shots_of(t, 4), seen_doubles = shots_of(t, 3);
         if (c.ivory) {  // the first attack a alone
             seen_fans.erase(seen_fans.upper_bound(500), seen_fans.end());
@@ -222,7 +211,7 @@ TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
             for (int i = 0; i < c.count; ++i, d += 8) {
                 const int dir = d & 0xFF;
                 const CoordOffset& o = g_direction64_offsets_432[((dir + 2) / 4) & 63];
-                expected[f].push_back(shot(4, c.speed, dir, offset_from(body, constant(o.y, o.x) + 0xF6000000u), t.at(f).speed_bonus));
+                expected[f].push_back(frame_shot(4, c.speed, dir, offset_from(body, constant(o.y, o.x) + 0xF6000000u), t.at(f).speed_bonus));
             }
         }
         auto seen = shots_of(t, 4);
@@ -350,7 +339,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             arcade_byte_write(reg_a0, 27, 0);
             s.add_pass_probe([&](EnemyScenario& sc, int frame) {
                 for (const auto& b : sc.bullets)
-                    if (b.frame == frame) shots[frame].push_back({b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin});
+                    if (b.frame == frame) shots[frame].push_back(frame_shot_of(b));
                 for (const EnemyBullet& b : g_bullets.bullets)
                     if (b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 22) {
                         first_shot[frame] = pair_of(b.y, b.x);
@@ -392,7 +381,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             expected_speed[n] = v;
             if (fired < c.firing.size() && c.firing[fired] == n) {
                 const int direction = aim(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2;
-                expected_shots[n].push_back(shot(22, 0, direction, expected_at[n], bonus[n]));
+                expected_shots[n].push_back(frame_shot(22, 0, direction, expected_at[n], bonus[n]));
                 ++fired;
             }
             const auto zoom = static_cast<std::uint16_t>(0x4000 + 0x800 * std::min(n / 2, 23));
@@ -632,7 +621,7 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
     for (const int f : {519, 548})
         for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
             for (const int side : {-2, 2})
-                doubles[f].push_back(shot(3, 8, 4 * aim64(unit, offset) + side, offset_from(unit, offset), t.at(f).speed_bonus));
+                doubles[f].push_back(frame_shot(3, 8, 4 * aim64(unit, offset) + side, offset_from(unit, offset), t.at(f).speed_bonus));
     EXPECT_EQ(shots_of(t, 4), fans);
     EXPECT_EQ(shots_of(t, 3), doubles);
 }

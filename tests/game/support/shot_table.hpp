@@ -66,6 +66,30 @@ inline testing::AssertionResult same_table(std::vector<TableShot> expected, std:
     return testing::AssertionFailure() << why.str();
 }
 
+// One bullet of a frame without its frame: what the per-frame tables of a recorded run hold.
+struct FrameShot {
+    std::uint16_t type;
+    int speed;
+    std::uint8_t direction;
+    std::uint32_t origin;
+    bool operator==(const FrameShot&) const = default;
+};
+inline void PrintTo(const FrameShot& s, std::ostream* os) {
+    *os << std::hex << "{type " << s.type << " speed " << s.speed << " dir " << int{s.direction} << " from " << s.origin
+        << "}" << std::dec;
+}
+inline FrameShot frame_shot_of(const ScenarioBullet& b) {
+    return {b.type, b.speed, static_cast<std::uint8_t>(b.direction), b.origin};
+}
+// An expected bullet, its speed as fired from its speed word with the speed bonus in effect (or
+// the one given).
+inline FrameShot frame_shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin) {
+    return {type, fired_speed(speed_word, type), static_cast<std::uint8_t>(direction), origin};
+}
+inline FrameShot frame_shot(std::uint16_t type, int speed_word, int direction, std::uint32_t origin, int bonus) {
+    return {type, fired_speed(speed_word, type, bonus), static_cast<std::uint8_t>(direction), origin};
+}
+
 // The generator's draws from a set cursor, each taken from the table its kind reads.
 struct Draws {
     std::uint16_t cursor;
