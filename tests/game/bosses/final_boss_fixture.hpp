@@ -111,6 +111,12 @@ struct FinalBossBench {
     static bool attack_running(std::uint8_t index) { return running(D_002960B0, index); }
     std::int32_t hp() { return static_cast<std::int32_t>(arcade_long_read(s.slot()->state, 0)); }
     void set_hp(std::int32_t v) { arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(v)); }
+    // Runs frame by frame until `done` holds, at most 1200 frames; whether it holds.
+    template <class Done>
+    bool run_until(Done done) {
+        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
+        return done();
+    }
 
 private:
     template <class Slots>

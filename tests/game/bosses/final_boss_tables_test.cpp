@@ -860,17 +860,13 @@ TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
     }
     final_boss_test::FinalBossBench b(1, 0, false, false);
     EnemyScenario& s = b.s;
-    const auto until = [&](auto done) {
-        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(6); }));
     b.set_hp(10);
     s.damage(s.frame() + 1, 0, 100);
-    ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(10); }));
     b.set_hp(10);
     s.damage(s.frame() + 1, 10, 100);
-    ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(15); }));
     std::vector<Blast> blasts;
     s.add_pass_probe([&](EnemyScenario&, int f) {
         for (const Explosion& x : g_explosion_pool.records)
@@ -1073,11 +1069,7 @@ testing::AssertionResult animates(const std::vector<std::uint16_t>& v, int perio
 TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     final_boss_test::FinalBossBench b(1, 0, false, false);
     EnemyScenario& s = b.s;
-    const auto until = [&](auto done) {
-        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
-        return done();
-    };
-    ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(6); }));
     EXPECT_EQ(b.hp(), 0x3F000) << "form 1's hit points with all forms to come";
     for (int i = 0; i < 3; ++i) {
         s.run(1);
@@ -1144,7 +1136,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     s.damage(s.frame() + 1, 0, 100);
     s.run(1);
     EXPECT_EQ(score_of(s.frame()), 0x70000u + hit_score) << "form 1's score with all forms to come, and the hit's";
-    ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(10); }));
     for (int i = 0; i < 3; ++i) {
         s.run(1);
         const DrawnFrame drawn = drawn_frame(s);
@@ -1160,7 +1152,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
     EXPECT_EQ(f.layer2, form2_parts(f, WARNING)) << "form 2 below 0xE000";
     b.set_hp(10);
     s.damage(s.frame() + 1, 10, 100);
-    ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(15); }));
     animation_words({{18, 2, 4, 28, 0}, {24, 2, 4, 60, 0}}, "form 3");
     for (const auto& [hp, pal, what] : {std::tuple{0, FLASH, "form 3, hit"}, {0x1ECCC, NORMAL, "form 3 at 0x1ECCC"},
                                         {0x1ECCB, WARNING, "form 3 below 0x1ECCC"}}) {
@@ -1204,18 +1196,14 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         SCOPED_TRACE(c.name);
         final_boss_test::FinalBossBench b(c.loop, 0, c.ivory, c.single_loop);
         EnemyScenario& s = b.s;
-        const auto until = [&](auto done) {
-            for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
-            return done();
-        };
-        ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+        ASSERT_TRUE(b.run_until([&] { return b.mode_running(6); }));
         if (c.hit_entity == 12) {
             b.set_hp(10);
             s.damage(s.frame() + 1, 0, 100);
-            ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+            ASSERT_TRUE(b.run_until([&] { return b.mode_running(10); }));
             b.set_hp(10);
             s.damage(s.frame() + 1, 10, 100);
-            ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+            ASSERT_TRUE(b.run_until([&] { return b.mode_running(15); }));
         }
         ASSERT_EQ(g_boss_hp, s.slot()->state);
         ASSERT_EQ(g_boss_hp_unit, c.unit);
@@ -1242,10 +1230,6 @@ TEST(FinalBossTables, TheIvoryCrownFormsWarnBelowTheirOwnThresholds) {
     if (edition::ember) GTEST_SKIP() << "no Ivory Crown edition here";
     final_boss_test::FinalBossBench b(1, 0, true, false);
     EnemyScenario& s = b.s;
-    const auto until = [&](auto done) {
-        for (int i = 0; i < 1200 && !done(); ++i) s.run(1);
-        return done();
-    };
     const auto warning_frame = [&](std::int32_t hp) {
         b.set_hp(hp);
         do {
@@ -1257,19 +1241,19 @@ TEST(FinalBossTables, TheIvoryCrownFormsWarnBelowTheirOwnThresholds) {
         b.set_hp(10);
         s.damage(s.frame() + 1, entity, 100);
     };
-    ASSERT_TRUE(until([&] { return b.mode_running(6); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(6); }));
     DrawnFrame f = warning_frame(0xEB33);
     EXPECT_EQ(f.layer2, form1_parts(f)) << "form 1 at 0xEB33";
     f = warning_frame(0xEB32);
     EXPECT_EQ(f.layer2, form1_parts(f, WARNING)) << "form 1 below 0xEB33";
     beat(0);
-    ASSERT_TRUE(until([&] { return b.mode_running(10); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(10); }));
     f = warning_frame(0x11800);
     EXPECT_EQ(f.layer2, form2_parts(f)) << "form 2 at 0x11800";
     f = warning_frame(0x117FF);
     EXPECT_EQ(f.layer2, form2_parts(f, WARNING)) << "form 2 below 0x11800";
     beat(10);
-    ASSERT_TRUE(until([&] { return b.mode_running(15); }));
+    ASSERT_TRUE(b.run_until([&] { return b.mode_running(15); }));
     for (const auto& [hp, pal, what] : {std::tuple{0x15000, NORMAL, "form 3 at 0x15000"},
                                         std::tuple{0x14FFF, WARNING, "form 3 below 0x15000"}}) {
         f = warning_frame(hp);
