@@ -109,12 +109,18 @@ struct Timeline : FinalBossBench {
     bool to_form_one() {
         return until([] { return mode_on(6); }, 800);
     }
-    // Form 1 beaten (the body), then form 2 (entity 11), and the fight run until form 3's mode
-    // `m` runs.
-    bool to_form_three(int m) {
+    // The fight run until form 1's first attack mode runs or, for form 2, form 1 beaten (the
+    // body) and the fight run until form 2's first (10).
+    bool to_form(int form) {
         if (!to_form_one()) return false;
+        if (form == 1) return true;
         beat(0);
-        if (!until([] { return mode_on(10); }, 400)) return false;
+        return until([] { return mode_on(10); }, 400);
+    }
+    // Forms 1 and 2 beaten (the body, then entity 11), and the fight run until form 3's mode `m`
+    // runs.
+    bool to_form_three(int m) {
+        if (!to_form(2)) return false;
         beat(11);
         return until([m] { return mode_on(m); }, 400);
     }
@@ -274,11 +280,7 @@ TEST(FinalBossModes, TheFormExplosionsCloseWithTheirNineBlasts) {
     for (const int form : {1, 2}) {
         SCOPED_TRACE(form);
         Timeline t(form == 1 ? 0 : 1);
-        ASSERT_TRUE(t.to_form_one());
-        if (form == 2) {
-            t.beat(0);
-            ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
-        }
+        ASSERT_TRUE(t.to_form(form));
         std::map<int, std::vector<Explosion>> pools;
         std::map<int, std::pair<std::int16_t, std::int16_t>> body;  // before each frame's movement
         t.s.add_probe([&](EnemyScenario& sc, int frame) {
@@ -354,11 +356,7 @@ TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
     for (const int form : {1, 2}) {
         SCOPED_TRACE(form);
         Timeline t(form == 1 ? 0 : 1);
-        ASSERT_TRUE(t.to_form_one());
-        if (form == 2) {
-            t.beat(0);
-            ASSERT_TRUE(t.until([] { return Timeline::mode_on(10); }, 400));
-        }
+        ASSERT_TRUE(t.to_form(form));
         struct Seen {
             Explosion x;
             std::uint32_t body;
