@@ -84,6 +84,22 @@ std::vector<std::uint8_t> globals_digest() {
     return bytes;
 }
 
+// The replay file of a first-stage part that player 1 plays alone (ship 0, doll 2) from the
+// snapshot, its header then changed by `header` (when given).
+std::vector<std::uint8_t> player1_part_file(const Snapshot& s, const std::function<void(std::uint8_t*)>& header) {
+    std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
+    replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
+    replay_image_word_set(pc_replay, rh::p1_doll, 2);
+    replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
+    replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
+    replay_image_word_set(pc_replay, rh::round, 0);
+    replay_image_word_set(pc_replay, rh::stage, 0);
+    replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
+    if (header) header(pc_replay);
+    replay_file_image_make();
+    return std::vector<std::uint8_t>(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+}
+
 class ReplaySnapshot : public GameFixture {
 protected:
     void TearDown() override {
@@ -612,16 +628,9 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
          }},
     };
     const auto file_of = [](const Snapshot& s, std::uint16_t version) {
-        std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
-        replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
-        replay_image_word_set(pc_replay, rh::p1_doll, 2);
-        replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
-        replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
-        replay_image_word_set(pc_replay, rh::round, 0);
-        replay_image_word_set(pc_replay, rh::stage, 0);
-        replay_image_word_set(pc_replay, rh::version, version);
-        replay_file_image_make();
-        return std::vector<std::uint8_t>(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
+        return player1_part_file(s, [version](std::uint8_t* image) {
+            replay_image_word_set(image, rh::version, version);
+        });
     };
     std::vector<std::uint8_t> block(SNAPSHOT_PLAYER_BYTES);
     pc_player_state_capture(block.data());
@@ -660,19 +669,6 @@ TEST_F(ReplaySnapshot, AReplayPartsSidesMustBeAsARecordingLeavesThem) {
     ASSERT_EQ(arcade_long_read(running.data(), slot2 + offsetof(PlayerSlot, player_task)), 0u);
     ASSERT_EQ(arcade_word_read(running.data() + PLAYER2_RECORD, pr::power_style), 0);
     using Header = std::function<void(std::uint8_t*)>;
-    const auto file_of = [](const Snapshot& s, const Header& header) {
-        std::memcpy(pc_replay + REPLAY_IMAGE_SNAPSHOT, s.data(), s.size());
-        replay_image_word_set(pc_replay, rh::p1_ship_type, 0);
-        replay_image_word_set(pc_replay, rh::p1_doll, 2);
-        replay_image_word_set(pc_replay, rh::p2_ship_type, REPLAY_SIDE_ABSENT);
-        replay_image_word_set(pc_replay, rh::p2_doll, REPLAY_SIDE_ABSENT);
-        replay_image_word_set(pc_replay, rh::round, 0);
-        replay_image_word_set(pc_replay, rh::stage, 0);
-        replay_image_word_set(pc_replay, rh::version, REPLAY_HEADER_VERSION);
-        if (header) header(pc_replay);
-        replay_file_image_make();
-        return std::vector<std::uint8_t>(g_replay_file_loaded, g_replay_file_loaded + REPLAY_IMAGE_BYTES);
-    };
     const auto slot_word = [](std::size_t slot, std::size_t field, std::uint16_t v) {
         return [=](Snapshot& s) { arcade_word_write(s.data(), slot + field, v); };
     };
@@ -756,7 +752,7 @@ TEST_F(ReplaySnapshot, AReplayPartsSidesMustBeAsARecordingLeavesThem) {
         SCOPED_TRACE(c.what);
         Snapshot s = running;
         c.change(s);
-        EXPECT_EQ(replay_file_image_check(file_of(s, c.header).data()), c.played);
+        EXPECT_EQ(replay_file_image_check(player1_part_file(s, c.header).data()), c.played);
         if (c.played) {
             EXPECT_TRUE(replay_snapshot_play_check(s.data(), p1_runs));
         }
