@@ -415,6 +415,24 @@ void cannon_links() {
 
 std::uint16_t cannon_path(EnemyScenario& s) { return s.path({0x50, 0x00, 0x24, 0x00, 0x40, 0}); }
 
+// A cannon placed with the player at (y, 0x2400) and run until its first two shots (its mode
+// turning from 1 to 2), at most 400 frames: their frames.
+std::vector<int> cannon_first_shots(EnemyScenario& s, std::uint16_t player_y) {
+    prepare(s);
+    cannon_links();
+    s.player1(player_y, 0x2400);
+    s.place(CANNON, cannon_path(s)).record();
+    std::vector<int> shot_frames;
+    std::uint16_t mode = 0;
+    for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
+        s.run(1);
+        const std::uint16_t now = arcade_word_read(s.slot(), 24);
+        if (mode == 1 && now == 2) shot_frames.push_back(f);
+        mode = now;
+    }
+    return shot_frames;
+}
+
 int casings() {
     int n = 0;
     for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
@@ -615,18 +633,7 @@ TEST(HeavyCannon, AttacksAfterAWaitOf160LessTheRank) {
 // from 72 to 184, each from its own muzzle, centred on 128.
 TEST(HeavyCannon, BothShotsLeaveFromTheMuzzleOfTheirStep) {
     EnemyScenario s;
-    prepare(s);
-    cannon_links();
-    s.player1(0x0400, 0x2400);
-    s.place(CANNON, cannon_path(s)).record();
-    std::vector<int> shot_frames;
-    std::uint16_t mode = 0;
-    for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
-        s.run(1);
-        const std::uint16_t now = arcade_word_read(s.slot(), 24);
-        if (mode == 1 && now == 2) shot_frames.push_back(f);
-        mode = now;
-    }
+    const std::vector<int> shot_frames = cannon_first_shots(s, 0x0400);
     ASSERT_EQ(shot_frames.size(), 2u);
     const EnemyEntity& body = *s.entity(0);
     ASSERT_EQ(body.x, 0x2400);
@@ -682,18 +689,7 @@ TEST(HeavyCannon, TheShotsSpeedsAndTheFansSide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.aim);
         EnemyScenario s;
-        prepare(s);
-        cannon_links();
-        s.player1(c.player_y, 0x2400);
-        s.place(CANNON, cannon_path(s)).record();
-        std::vector<int> shot_frames;
-        std::uint16_t mode = 0;
-        for (int f = 1; f <= 400 && shot_frames.size() < 2; ++f) {
-            s.run(1);
-            const std::uint16_t now = arcade_word_read(s.slot(), 24);
-            if (mode == 1 && now == 2) shot_frames.push_back(f);
-            mode = now;
-        }
+        const std::vector<int> shot_frames = cannon_first_shots(s, c.player_y);
         ASSERT_EQ(shot_frames.size(), 2u);
         ASSERT_EQ(static_cast<std::int16_t>(s.entity(0)->y - 0x2A00) < static_cast<std::int16_t>(c.player_y), c.aim == 0);
         struct Shot {
