@@ -166,12 +166,7 @@ struct Bench {
         s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
     }
     ~Bench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
-#if !EMBER_EDITION
-        g_ivory_crown_active = 0;
-#endif
+        test_support::stage1_boss_bench_end();
     }
     void to_fight() {
         while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);

@@ -107,12 +107,7 @@ AttackRun run_attack(const AttackSetup& c) {
         r.requests.push_back(s.requests[i]);
         r.requests.back().frame -= start;
     }
-    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-    boss_slots_init();
-    g_boss_present = 0;
-#if !EMBER_EDITION
-    g_ivory_crown_active = 0;
-#endif
+    test_support::stage1_boss_bench_end();
     return r;
 }
 
@@ -736,12 +731,7 @@ FightRun record_fight(int frames, int kill, std::uint16_t loop = 0, bool ivory =
         });
     });
     s.run(frames);
-    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-    boss_slots_init();
-    g_boss_present = 0;
-#if !EMBER_EDITION
-    g_ivory_crown_active = 0;
-#endif
+    test_support::stage1_boss_bench_end();
     return r;
 }
 
