@@ -29,8 +29,28 @@ inline constexpr CoordPair coord_pair_make(ArcadeCoord y, ArcadeCoord x) {
 }
 inline constexpr ArcadeCoord coord_pair_y(CoordPair p) { return static_cast<ArcadeCoord>(p >> 16); }
 inline constexpr ArcadeCoord coord_pair_x(CoordPair p) { return static_cast<ArcadeCoord>(p); }
+// The game's own way: an offset pair added to or subtracted from a position as one long.
 inline constexpr CoordPair coord_pair_add(CoordPair a, CoordPair b) { return a + b; }
 inline constexpr CoordPair coord_pair_sub(CoordPair a, CoordPair b) { return a - b; }
+// The offset (long, short) as the one long the game adds: each half to 16 bits, so a negative
+// short half is a large low word, and adding it to a pair carries into the long half.
+inline constexpr CoordPair coord_pair_offset(std::int32_t along, std::int32_t across) {
+    return coord_pair_make(static_cast<ArcadeCoord>(along), static_cast<ArcadeCoord>(across));
+}
+// Only where a routine moves each axis as a word of its own: each half added or subtracted by
+// itself with 16-bit wrap, nothing crossing between them.
+inline constexpr CoordPair coord_pair_add_halves(CoordPair a, CoordPair b) {
+    return coord_pair_make(static_cast<ArcadeCoord>(coord_pair_y(a) + coord_pair_y(b)),
+                           static_cast<ArcadeCoord>(coord_pair_x(a) + coord_pair_x(b)));
+}
+inline constexpr CoordPair coord_pair_sub_halves(CoordPair a, CoordPair b) {
+    return coord_pair_make(static_cast<ArcadeCoord>(coord_pair_y(a) - coord_pair_y(b)),
+                           static_cast<ArcadeCoord>(coord_pair_x(a) - coord_pair_x(b)));
+}
+static_assert(coord_pair_add(0x10000080u, coord_pair_offset(0x1100, -0x80)) == 0x21010000u);
+static_assert(coord_pair_add_halves(0x10000080u, coord_pair_offset(0x1100, -0x80)) == 0x21000000u);
+static_assert(coord_pair_sub(0x10000000u, 0x00000001u) == 0x0FFFFFFFu);
+static_assert(coord_pair_sub_halves(0x10000000u, 0x00000001u) == 0x1000FFFFu);
 // The sprite words of a pair: arithmetic shift right by 6, y to 11 bits, x to 10 bits, and the
 // sprite-on bit of each word.
 inline constexpr std::uint32_t coord_pair_sprite_words(CoordPair p) {
