@@ -40,14 +40,6 @@ const std::array<std::array<std::int16_t, 2>, 64> stage5_boss_arm_gun_muzzle_off
 
 namespace {
 
-constexpr std::uint32_t pair(int y, int x) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
-}
-// Two pairs added half by half: a short half that wraps carries nothing into the long half.
-constexpr std::uint32_t add_halves(std::uint32_t a, std::uint32_t b) {
-    return pair(static_cast<int>((a >> 16) + (b >> 16)), static_cast<int>((a & 0xFFFF) + (b & 0xFFFF)));
-}
-
 std::int16_t w(std::size_t i) { return static_cast<std::int16_t>(work(2 * i)); }
 void w_set(std::size_t i, int v) { work_set(2 * i, static_cast<std::uint16_t>(v)); }
 
@@ -71,6 +63,8 @@ void attack_stop(std::uint16_t index) {
     });
 }
 
+// One shot from the body through `entry`; the fire entry adds the offset pair to the body's
+// position each half by itself.
 void shot(Routine entry, int speed, std::uint16_t type, int direction, std::uint32_t offset) {
     std::uint8_t* const a4 = reg_a4;
     std::uint8_t* const a6 = reg_a6;
@@ -85,7 +79,7 @@ void shot(Routine entry, int speed, std::uint16_t type, int direction, std::uint
 }
 std::uint32_t offset_166(int direction) {
     const CoordOffset& o = stage1_midboss_direction64_offsets_166[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
-    return pair(o.y, o.x);
+    return coord_pair_offset(o.y, o.x);
 }
 
 constexpr std::uint16_t HORNS = 3, RAGE = 4;
@@ -93,18 +87,19 @@ constexpr std::uint16_t HORNS = 3, RAGE = 4;
 // ---- Arm guns ----
 
 constexpr std::uint16_t ARM_GUNS_AIMED = 0, MOUTH = 1, ARM_GUNS_FIXED = 2;
-constexpr std::uint32_t MOUTH_MUZZLE = pair(-0x0F40, 0);
+constexpr std::uint32_t MOUTH_MUZZLE = coord_pair_offset(-0x0F40, 0);
 
 // The hold word of every arm gun: while set the tracking animation leaves the guns alone.
 void guns_hold(bool on) {
     for (std::size_t gun = GUN_FIRST; gun <= GUN_LAST; ++gun) word_set(gun, LAST_WORD, on ? 1 : 0);
 }
 std::uint8_t gun_direction(std::size_t gun) { return byte_of(gun, ENTITY_DIRECTION) & 63; }
-// The offset of a gun's muzzle from the body: the gun's place plus the muzzle of its direction.
+// The offset of a gun's muzzle from the body: the gun's place plus the muzzle of its direction,
+// one long added to the other (a short half that wraps carries into the long half).
 std::uint32_t gun_muzzle(std::size_t gun) {
     const auto& g = stage5_boss_arm_gun_offsets[gun - GUN_FIRST];
     const auto& m = stage5_boss_arm_gun_muzzle_offsets[gun_direction(gun)];
-    return add_halves(pair(g[0], g[1]), pair(m[0], m[1]));
+    return coord_pair_add(coord_pair_offset(g[0], g[1]), coord_pair_offset(m[0], m[1]));
 }
 // Six scatter bytes (-7 to 7), gun 1 first, from the work byte at `at` on.
 void scatter_draw(std::size_t at) {
@@ -194,7 +189,7 @@ void arm_guns_aimed_run(bool second_loop) {
         for (int k = -half; k <= half; ++k) {
             const int direction = row.direction + 8 * k;
             shot(entry, row.speed + w(A_FAN_SPEED), row.type, direction,
-                 add_halves(pair(row.along, row.across), offset_166(direction)));
+                 coord_pair_add(coord_pair_offset(row.along, row.across), offset_166(direction)));
         }
     }
     w_set(A_VOLLEYS, aimed_volleys(second_loop));
@@ -225,7 +220,8 @@ enum : std::size_t {
     M_DELAY = 0, M_RELOAD, M_COUNT, M_AIM_SPEED, M_SPEED_B, M_SPEED_C, M_SPEED_D, M_SWEEP_1, M_SWEEP_2, M_STEP_1,
     M_STEP_2, M_DIRECTION, M_FIRST
 };
-constexpr std::uint32_t SWEEP_1_MUZZLE = pair(-0x0D40, -0x0400), SWEEP_2_MUZZLE = pair(-0x0D40, 0x0400);
+constexpr std::uint32_t SWEEP_1_MUZZLE = coord_pair_offset(-0x0D40, -0x0400),
+                        SWEEP_2_MUZZLE = coord_pair_offset(-0x0D40, 0x0400);
 
 void mouth_start(bool second_loop) {
     w_set(M_DELAY, second_loop ? 32 : 112);
@@ -276,7 +272,8 @@ void mouth_run(bool second_loop) {
     bool fires = true, aimed = false;
     if (second_loop ? odd : n % 16 == 0) {
         if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
-            const std::uint8_t d = static_cast<std::uint8_t>(boss_aim_from(body_pair() + MOUTH_MUZZLE, target) + jitter());
+            const std::uint32_t mouth = coord_pair_add(body_pair(), MOUTH_MUZZLE);
+            const std::uint8_t d = static_cast<std::uint8_t>(boss_aim_from(mouth, target) + jitter());
             const int speed = w(M_AIM_SPEED);
             if (second_loop) {
                 shot(bullet_fire256_fixed, speed, 19, d, MOUTH_MUZZLE);
@@ -351,7 +348,7 @@ void arm_guns_fixed_run(bool second_loop) {
     const int n = w(F_COUNT);
     if ((n & (second_loop ? 1 : 2)) != 0) {
         if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
-            const std::uint8_t d = boss_aim_from(body_pair() + MOUTH_MUZZLE, target);
+            const std::uint8_t d = boss_aim_from(coord_pair_add(body_pair(), MOUTH_MUZZLE), target);
             const std::uint16_t type = second_loop ? 22 : 5;
             const int speed = w(F_AIM_SPEED);
             if (static_cast<std::int16_t>(target[1]) < static_cast<std::int16_t>(entity(BODY).y - 0x0A00)) {
@@ -432,13 +429,13 @@ void horn_run(bool second_loop) {
         w_set(H_SHIFT, static_cast<int>(reg_d0 & 3));
     }
     if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
-        const std::uint8_t d1 = boss_aim_from(add_halves(body_pair(), pair(0x0940, 0x0D00)), target);
-        const std::uint8_t d2 = boss_aim_from(add_halves(body_pair(), pair(0x0940, -0x0D00)), target);
+        const std::uint8_t d1 = boss_aim_from(coord_pair_add(body_pair(), coord_pair_offset(0x0940, 0x0D00)), target);
+        const std::uint8_t d2 = boss_aim_from(coord_pair_add(body_pair(), coord_pair_offset(0x0940, -0x0D00)), target);
         const HornRow& row = HORN_ROWS[static_cast<std::size_t>(w(H_INDEX)) / 12];
         const int k = w(H_SHIFT);
         const Routine entry = second_loop ? bullet_fire256_double : bullet_fire256;
-        shot(entry, w(H_SPEED), 11, d1 + (row.bend_a >> k), pair(row.along_a, row.across_a));
-        shot(entry, w(H_SPEED), 11, d2 + (row.bend_b >> k), pair(row.along_b, row.across_b));
+        shot(entry, w(H_SPEED), 11, d1 + (row.bend_a >> k), coord_pair_offset(row.along_a, row.across_a));
+        shot(entry, w(H_SPEED), 11, d2 + (row.bend_b >> k), coord_pair_offset(row.along_b, row.across_b));
     }
     w_set(H_INDEX, w(H_INDEX) == 0 ? 48 : w(H_INDEX) - 12);
     w_set(H_SPEED, w(H_SPEED) + 1);
@@ -499,7 +496,7 @@ void rage_run(bool second_loop) {
         for (int k = 0; k < shots; ++k) {
             const int dir = start + 16 * k;
             shot(second_loop ? bullet_fire256_direct : bullet_fire256, w(R_SPEED), 25, dir,
-                 pair(-0x0F40, 0) + offset_166(dir));
+                 coord_pair_add(MOUTH_MUZZLE, offset_166(dir)));
         }
     }
     if (!second_loop && low) kept(slowdown_allow_with_boss);

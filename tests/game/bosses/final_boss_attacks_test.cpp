@@ -406,14 +406,23 @@ int type_speed_add(std::uint16_t type) {
 std::uint8_t fired_speed(int word, std::uint16_t type) {
     return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
 }
+// The body plus a shot's offset, each half by itself, as the fire entry adds it.
 std::uint32_t at(std::uint32_t body, int along, int across) {
     return ((((body >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
            (((body & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
 }
-// The 0x166 step of a 256-step direction: the 64-step entry nearest to it.
+std::uint32_t at(std::uint32_t body, std::uint32_t offset) {
+    return at(body, static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset));
+}
+// An offset pair as one long (a negative short half as its 16-bit word).
+std::uint32_t offset_long(int along, int across) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
+}
+// The 0x166 step of a 256-step direction: the 64-step entry nearest to it, added to the offset
+// (along, across) as one long.
 std::uint32_t at_166(std::uint32_t body, int along, int across, int direction) {
     const CoordOffset& o = stage1_midboss_direction64_offsets_166[((direction + 2) & 0xFC) / 4];
-    return at(body, along + o.y, across + o.x);
+    return at(body, offset_long(along, across) + offset_long(o.y, o.x));
 }
 std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) {
     reg_d0 = from >> 16;
@@ -457,7 +466,7 @@ TEST(FinalBossAttacks, TheFixedArmGunsFireFromTheirMuzzlesAtTheirFixedDirections
     for (std::size_t g = 0; g < 6; ++g) {
         SCOPED_TRACE(testing::Message() << "gun " << g + 1 << " at direction " << int{gun_direction[g]});
         const auto& m = muzzle[gun_direction[g]];
-        const std::uint32_t from = at(body, place[g][0] + m[0], place[g][1] + m[1]);
+        const std::uint32_t from = at(body, offset_long(place[g][0], place[g][1]) + offset_long(m[0], m[1]));
         const ScenarioBullet& first = shots[2 * g];
         const ScenarioBullet& second = shots[2 * g + 1];
         const int s = static_cast<std::int8_t>(dir(first) - fixed[g][0]);
@@ -495,8 +504,9 @@ TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims
         const auto& shots = by.at(first + i);
         ASSERT_EQ(shots.size(), 2u);
         const std::uint32_t body = b.body.at(b.started + first + i);
-        const std::uint8_t d1 = aim(at(body, 0x0940, 0x0D00), g_player1);
-        const std::uint8_t d2 = aim(at(body, 0x0940, -0x0D00), g_player1);
+        // The aim points: the body plus (0x0940, +-0x0D00) as one long.
+        const std::uint8_t d1 = aim(body + offset_long(0x0940, 0x0D00), g_player1);
+        const std::uint8_t d2 = aim(body + offset_long(0x0940, -0x0D00), g_player1);
         EXPECT_EQ(shots[0].origin, at(body, rows[i].along, rows[i].across_a));
         EXPECT_EQ(shots[1].origin, at(body, rows[i].along, -rows[i].across_a));
         // The shift k is drawn at the volley's first shot and kept through it.
@@ -985,6 +995,129 @@ TEST(FinalBossAttacks, TheIvoryCrownHornsKeepTheirPauseCutApartFromTheRagesTypeI
     EXPECT_EQ(b.escalation(15, 6), 8);
     EXPECT_EQ(b.escalation(15, 10), 0);
     EXPECT_EQ(b.escalation(15, 11), 0);
+}
+
+}  // namespace final_boss_attacks_test_cases
+
+namespace final_boss_attacks_test_cases {
+
+// ---- Form 1: offsets and aim points that add as one long ----
+
+// Attack `index` started alone on a boss that stands still at (0x6000, 0x2000): its movement and
+// the arm-gun tracking stopped, the guns turned to the given directions. The fire entry adds a
+// shot's offset to the body each half by itself; the offsets and aim points the attacks build
+// before it are one-long sums, so a short half that wraps carries into the long half.
+struct StillAttack : AttackBench {
+    StillAttack(std::uint8_t index, const std::uint8_t (&gun_directions)[6]) : AttackBench(false, 0) {
+        start(index);
+        boss_movement_stop();
+        reg_set_w(reg_d0, 2);
+        boss_animation_stop();
+        s.entity(0)->y = 0x6000;
+        s.entity(0)->x = 0x2000;
+        std::uint8_t* const a6 = reg_a6;
+        reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity(0));
+        stage5_boss_parts_follow();
+        reg_a6 = a6;
+        for (std::size_t gun = 1; gun <= 6; ++gun)
+            arcade_byte_write(s.entity(gun), ENTITY_DIRECTION, gun_directions[gun - 1]);
+    }
+};
+
+// Fixed arm guns, first step (frame 33, first loop: no aimed part): each gun's first shot leaves
+// from the body + (the gun's place + the muzzle of its direction, one long); the fire entry then
+// adds that offset's halves to the body's (0x6000, 0x2000).
+TEST(FinalBossPairSums, TheArmGunMuzzlesAddTheGunsPlaceAndTheMuzzleAsOneLong) {
+    struct Row {
+        int gun;
+        std::uint8_t direction;
+        std::uint32_t origin;
+    };
+    const Row rows[6] = {
+        // 0x14C0F180 + 0xF700F9C0 = 0x0BC1EB40; (0x6000 + 0x0BC1, 0x2000 + 0xEB40)
+        {1, 40, 0x6BC10B40},
+        // 0xFB00EE40 + 0xF480FCC0 = 0xEF81EB00; (0x6000 + 0xEF81, 0x2000 + 0xEB00)
+        {2, 36, 0x4F810B00},
+        // 0xE880EEC0 + 0xFD80F700 = 0xE601E5C0; (0x6000 + 0xE601, 0x2000 + 0xE5C0)
+        {3, 46, 0x460105C0},
+        // 0x07401040 + 0x0080F6C0 = 0x07C10700; (0x6000 + 0x07C1, 0x2000 + 0x0700)
+        {4, 48, 0x67C12700},
+        // 0xF78014C0 + 0x0600F7C0 = 0xFD810C80; (0x6000 + 0xFD81, 0x2000 + 0x0C80)
+        {5, 52, 0x5D812C80},
+        // 0xE5401040 + 0x0A40F9C0 = 0xEF810A00; (0x6000 + 0xEF81, 0x2000 + 0x0A00)
+        {6, 56, 0x4F812A00},
+    };
+    std::uint8_t directions[6];
+    for (const Row& r : rows) directions[r.gun - 1] = r.direction;
+    StillAttack b(2, directions);
+    b.s.run(34);
+    const auto by = b.steps();
+    ASSERT_EQ(by.size(), 1u);
+    ASSERT_EQ(by.begin()->first, 33);
+    const auto& shots = by.begin()->second;
+    ASSERT_EQ(shots.size(), 12u);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "gun " << r.gun << " at direction " << int{r.direction});
+        const auto g = static_cast<std::size_t>(r.gun - 1);
+        EXPECT_EQ(shots[2 * g].origin, r.origin) << std::hex << shots[2 * g].origin;
+        EXPECT_EQ(shots[2 * g + 1].origin, r.origin) << std::hex << shots[2 * g + 1].origin;
+    }
+}
+
+// Aimed arm guns, first loop: the third volley (frame 43) brings the big fan, ten gun shots and
+// then six rows of seven, 8 apart. A row's shot leaves from the body + (the row's offset + the
+// 0x166 step of its direction, one long). Row 3 (0x80, (0x06C0, -0x06C0)) and row 6 (0x80,
+// (0x06C0, 0x06C0)) at 0x88: entry 34, fold 8 (174, 22) x -2 = (-0x15C, -0x2C); row 4 (0xA4,
+// (0x0DC0, 0x12C0)) at 0x8C: entry 35, fold 12 (170, 34) x -2 = (-0x154, -0x44).
+TEST(FinalBossPairSums, TheBigFanAddsItsRowsOffsetAndTheStepOfTheDirectionAsOneLong) {
+    struct Row {
+        std::size_t shot;  // in the frame: ten gun shots, then 7 per row
+        std::uint8_t direction;
+        std::uint32_t origin;
+    };
+    const Row rows[3] = {
+        // row 3, 5th shot: 0x06C0F940 + 0xFEA4FFD4 = 0x0565F914; (0x6000 + 0x0565, 0x2000 + 0xF914)
+        {10 + 2 * 7 + 4, 0x88, 0x65651914},
+        // row 4, 1st shot: 0x0DC012C0 + 0xFEACFFBC = 0x0C6D127C; (0x6000 + 0x0C6D, 0x2000 + 0x127C)
+        {10 + 3 * 7 + 0, 0x8C, 0x6C6D327C},
+        // row 6, 5th shot: 0x06C006C0 + 0xFEA4FFD4 = 0x05650694; (0x6000 + 0x0565, 0x2000 + 0x0694)
+        {10 + 5 * 7 + 4, 0x88, 0x65652694},
+    };
+    const std::uint8_t directions[6] = {40, 36, 46, 24, 20, 30};
+    StillAttack b(0, directions);
+    b.s.run(44);
+    const auto by = b.steps();
+    ASSERT_EQ(by.count(43), 1u);
+    const auto& shots = by.at(43);
+    ASSERT_EQ(shots.size(), 10u + 6 * 7);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.shot);
+        EXPECT_EQ(dir(shots[r.shot]), r.direction);
+        EXPECT_EQ(shots[r.shot].origin, r.origin) << std::hex << shots[r.shot].origin;
+    }
+}
+
+// Horns, first shot frame (index 48): horn B aims from the body + (0x0940, -0x0D00) as one long,
+// 0x60002000 + 0x0940F300 = 0x69411300. With the player at (0x6941, 0x1310) that is straight
+// along +x (64); from (0x6940, 0x1300) it would be dy 1 over 1.5 dx 24: index 2, angle 2,
+// octant 2, 62. Horn A aims from 0x60002000 + 0x09400D00 = 0x69402D00: dy 1, dx -0x19F0, octant
+// 6, index 0, 192. Horn A's bend -16 >> k gives the drawn k; horn B bends by +16 >> k.
+TEST(FinalBossPairSums, TheHornsAimFromTheBodyPlusTheirAimOffsetAsOneLong) {
+    const std::uint8_t directions[6] = {40, 36, 46, 24, 20, 30};
+    StillAttack b(3, directions);
+    g_player1[1] = 0x6941;
+    g_player1[2] = 0x1310;
+    const int first = edition::ember ? 33 : 35;  // ember-mode's first-loop horn: 2 frames sooner
+    b.s.run(first + 1);
+    const auto by = b.steps();
+    ASSERT_EQ(by.count(first), 1u);
+    const auto& shots = by.at(first);
+    ASSERT_EQ(shots.size(), 2u);
+    int k = -1;
+    for (int t = 0; t < 4; ++t)
+        if (dir(shots[0]) == static_cast<std::uint8_t>(192 + (-16 >> t))) k = t;
+    ASSERT_GE(k, 0) << "horn A at 192 bent by -16 >> k: " << int{dir(shots[0])};
+    EXPECT_EQ(dir(shots[1]), 64 + (16 >> k)) << "horn B";
 }
 
 }  // namespace final_boss_attacks_test_cases

@@ -167,10 +167,11 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
 }
 
 std::uint32_t pair(int along, int across) { return test_support::constant(along, across); }
-// The place `along`, `across` from `p` plus the 0x166 step of the 256-step direction `d`.
+// The place `along`, `across` from `p` plus the 0x166 step of the 256-step direction `d`: the
+// offset and the step one long, which the fire entry adds to `p` each half by itself.
 std::uint32_t step_166(std::uint32_t p, int along, int across, int d) {
     const CoordOffset& o = stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-    return halves(p, along + o.y, across + o.x);
+    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
 }
 std::uint8_t aim_from(std::uint32_t from) { return test_support::aim(from, PLAYER_LONG, PLAYER_SHORT); }
 std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long) {
@@ -191,11 +192,12 @@ struct Table {
 
 // ---- Form 1 ----
 
-// Gun `g` (0 to 5) at 64-step direction `d`: its muzzle from the body `p`.
+// Gun `g` (0 to 5) at 64-step direction `d`: its muzzle from the body `p`, the gun's place and
+// the muzzle one long, which the fire entry adds to `p` each half by itself.
 std::uint32_t gun_muzzle(std::uint32_t p, int g, int d) {
     const auto& place = final_boss_test::ARM_GUN_PLACE[g];
     const auto& muzzle = final_boss_test::ARM_GUN_MUZZLE[d];
-    return halves(p, place[0] + muzzle[0], place[1] + muzzle[1]);
+    return test_support::offset_from(p, pair(place[0], place[1]) + pair(muzzle[0], muzzle[1]));
 }
 
 // Aimed arm guns: volleys of each gun's own direction plus its scatter byte, then the big fan of
@@ -369,8 +371,8 @@ Table horn_table(const AttackRun& run, bool second, int first_frame, int pause) 
             const std::uint32_t p = run.at(frame);
             const Row& r = rows[index / 12];
             const int speed = start_speed + i;
-            const std::uint8_t d1 = aim_from(halves(p, 0x0940, 0x0D00));
-            const std::uint8_t d2 = aim_from(halves(p, 0x0940, -0x0D00));
+            const std::uint8_t d1 = aim_from(p + pair(0x0940, 0x0D00));
+            const std::uint8_t d2 = aim_from(p + pair(0x0940, -0x0D00));
             for (const auto& [from, d] : {std::pair{halves(p, r.along, r.across), d1 + (r.bend >> k)},
                                           {halves(p, r.along, -r.across), d2 + (-r.bend >> k)}}) {
                 t.shot(frame, speed, 11, d, from);
