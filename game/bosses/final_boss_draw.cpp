@@ -20,10 +20,6 @@ using namespace stage5_boss;
 
 namespace {
 
-std::uint32_t pair(std::int32_t y, std::int32_t x) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
-}
-
 // ---- Movements: the work bytes live in the movement work area (reg_a4) ----
 
 std::uint8_t mv_byte(std::size_t offset) { return arcade_byte_read(reg_a4, offset); }
@@ -156,8 +152,9 @@ std::uint8_t phase_take(std::size_t e, std::size_t offset, std::uint8_t step) {
     byte_set(e, offset, static_cast<std::uint8_t>(phase + step));
     return phase;
 }
+// The body's place with the sway on its long half, less the part's anchor (one long).
 std::uint32_t swayed(std::int16_t offset, std::uint32_t anchor) {
-    return body_pair() + (static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset)) << 16) - anchor;
+    return coord_pair_sub(coord_pair_add(body_pair(), coord_pair_offset(offset, 0)), anchor);
 }
 
 void draw_arm_gun(std::size_t gun) {
@@ -165,7 +162,9 @@ void draw_arm_gun(std::size_t gun) {
     const auto c = static_cast<std::int16_t>(word_of(ATTACK_B, CHEST_SWAY));
     g.hit_up = static_cast<std::int16_t>(c + 0x0A00);
     g.hit_down = static_cast<std::int16_t>(0x0600 - c);
-    const std::uint32_t at = pair(g.y + c, g.x) + pair(g.sprite_dy, g.sprite_dx);
+    const std::uint32_t gun_place = coord_pair_make(static_cast<ArcadeCoord>(g.y), static_cast<ArcadeCoord>(g.x));
+    const std::uint32_t at =
+        coord_pair_add(coord_pair_add(gun_place, coord_pair_offset(c, 0)), coord_pair_offset(g.sprite_dy, g.sprite_dx));
     queue2(at, 0x1E10u + byte_of(gun, ENTITY_DIRECTION), static_cast<std::uint16_t>(g.sprite[2]),
            static_cast<std::uint8_t>(g.colour));
 }
@@ -182,12 +181,15 @@ void draw_stinger(std::uint32_t anchor) {
 
 }  // namespace
 
+// Each gun at the body's place plus its offset, one long added to the other.
 void stage5_boss_parts_follow() {
     const EnemyEntity& body = entity(BODY);
     for (std::size_t i = 0; i < 6; ++i) {
         EnemyEntity& g = entity(GUN_FIRST + i);
-        g.y = static_cast<std::int16_t>(body.y + stage5_boss_arm_gun_offsets[i][0]);
-        g.x = static_cast<std::int16_t>(body.x + stage5_boss_arm_gun_offsets[i][1]);
+        const auto& offset = stage5_boss_arm_gun_offsets[i];
+        const std::uint32_t at = coord_pair_add(body_pair(), coord_pair_offset(offset[0], offset[1]));
+        g.y = static_cast<std::int16_t>(coord_pair_y(at));
+        g.x = static_cast<std::int16_t>(coord_pair_x(at));
     }
     for (std::size_t e = FORM2_A; e <= WEAK_POINT; ++e) {
         entity(e).y = body.y;
@@ -415,7 +417,7 @@ void stage5_boss_draw_head() { draw_head(); }
 
 void stage5_boss_draw_form2_wings() {
     const std::uint16_t index = word_of(ANIMATION, AN_WINGS) / 6;
-    queue2(body_pair() - 0x01FF2000u, 0x1DF8u + index, 0x0F00, index < 16 ? 20 : 21);
+    queue2(coord_pair_sub(body_pair(), 0x01FF2000u), 0x1DF8u + index, 0x0F00, index < 16 ? 20 : 21);
 }
 
 void stage5_boss_draw_form2_belly() {
@@ -426,11 +428,12 @@ void stage5_boss_draw_form2_belly() {
 void stage5_boss_draw_form2_stinger() { draw_stinger(0x33FF0700); }
 
 void stage5_boss_draw_form2_chest() {
-    queue2(body_pair() - 0x0BFE0C40u, 0x1E51, 0x0E60, byte_of(PALETTES, PAL_17));
+    queue2(coord_pair_sub(body_pair(), 0x0BFE0C40u), 0x1E51, 0x0E60, byte_of(PALETTES, PAL_17));
 }
 
 void stage5_boss_draw_form2_exhaust() {
-    queue2(body_pair() - 0x1BFF2200u, 0x1DF5u + word_of(ANIMATION, AN_EXHAUST) / 4, 0x1110, byte_of(PALETTES, PAL_19));
+    queue2(coord_pair_sub(body_pair(), 0x1BFF2200u), 0x1DF5u + word_of(ANIMATION, AN_EXHAUST) / 4, 0x1110,
+           byte_of(PALETTES, PAL_19));
 }
 
 void stage5_boss_draw_form2_head() { draw_head(); }
@@ -451,7 +454,8 @@ std::uint32_t pair_of(std::size_t e) {
 void stage5_boss_draw_form3_body() {
     const bool beaten = byte_of(FORM2_A, LAST_LOW) != 0;
     for (const std::size_t e : form3_bodies())
-        queue(pair_of(e) - 0x0BFF0700u, 0x1E52u + word_of(ANIMATION, AN_BODY3) / 4, 0x0C38, byte_of(PALETTES, PAL_23),
+        queue(coord_pair_sub(pair_of(e), 0x0BFF0700u), 0x1E52u + word_of(ANIMATION, AN_BODY3) / 4, 0x0C38,
+              byte_of(PALETTES, PAL_23),
               (g_frame_mod3 != 0 && !beaten) ? sprite_draw_with_last_boss_keep : sprite_draw_layer2_keep);
 }
 
@@ -461,5 +465,6 @@ void stage5_boss_draw_unused() {}
 void stage5_boss_draw_form3_bomb_barrier() {
     if (g_frame_mod2 == 0) return;
     for (const std::size_t e : form3_bodies())
-        queue2(pair_of(e) - 0x107F0800u, 0x1E6Cu + word_of(ANIMATION, AN_BARRIER) / 4, 0x1040, byte_of(PALETTES, PAL_15));
+        queue2(coord_pair_sub(pair_of(e), 0x107F0800u), 0x1E6Cu + word_of(ANIMATION, AN_BARRIER) / 4, 0x1040,
+               byte_of(PALETTES, PAL_15));
 }

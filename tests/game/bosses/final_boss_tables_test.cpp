@@ -1020,7 +1020,8 @@ std::vector<Drawn> form1_parts(const DrawnFrame& f, const Palettes& pal = NORMAL
     };
     for (const int g : {2, 1, 0, 5, 4, 3}) {
         const auto& place = final_boss_test::ARM_GUN_PLACE[g];
-        const std::uint32_t gun = halves(f.body, place[0] + c, place[1]);
+        // The gun's place: the body plus its offset as one long, then the sway on the long half.
+        const std::uint32_t gun = f.body + pair(place[0], place[1]) + pair(c, 0);
         out.push_back(drawn_at(gun + 0xF200F600u, 0x1E10 + f.gun_direction[g], 0x0E50, 22));
     }
     out.push_back(drawn_at(anchored(f.body, sway(16, head), 0x11FF1400), 0x1DE8 + f.head / 4, 0x12A0, pal.p16));

@@ -1101,7 +1101,9 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
             w.step();
             EXPECT_EQ(direction(), wanted == NONE ? from : (wanted + 7) & 63) << "one step toward it";
             EXPECT_EQ(body.x, static_cast<std::int16_t>(e.s - 0x2800)) << "the body stays at speed 0";
-            EXPECT_EQ(entities[1].y, static_cast<std::int16_t>(e.l + 0x14C0)) << "the guns follow";
+            // (l, x) + 0x14C0F180 as one long: the short half carries from x = 0x0E80 on.
+            const int carry = static_cast<std::uint16_t>(e.s - 0x2800) >= 0x0E80 ? 1 : 0;
+            EXPECT_EQ(entities[1].y, static_cast<std::int16_t>(e.l + 0x14C0 + carry)) << "the guns follow";
         }
         // The start, in the box's middle over a work area left full: its speed and direction, and
         // no turn left over from before, in its own step or the next.
@@ -1116,6 +1118,40 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
         EXPECT_EQ(direction(), drawn & 0xFF) << "inside the box it keeps its way";
     }
     reg_a4 = reg_a5 = reg_a6 = nullptr;
+}
+
+}  // namespace final_boss_test_cases
+
+namespace final_boss_test_cases {
+
+// The arm guns follow the body at their places (long, short) from it, each added to the body's
+// position as one long: a short half that wraps carries into the long half.
+TEST(FinalBossPairSums, TheArmGunsStandAtTheBodyPlusTheirPlacesAsOneLong) {
+    struct Row {
+        std::uint32_t body;
+        std::uint32_t guns[6];
+    };
+    const Row rows[] = {
+        // + 0x14C0F180, 0xFB00EE40, 0xE880EEC0: the short half carries; + 0x07401040,
+        // 0xF78014C0, 0xE5401040: it does not.
+        {0x60002000, {0x74C11180, 0x5B010E40, 0x48810EC0, 0x67403040, 0x578034C0, 0x45403040}},
+        // Every short half carries.
+        {0x6000F000, {0x74C1E180, 0x5B01DE40, 0x4881DEC0, 0x67410040, 0x578104C0, 0x45410040}},
+    };
+    EnemyEntity entities[STAGE5_BOSS_ENTITIES]{};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.body);
+        entities[0].y = static_cast<std::int16_t>(r.body >> 16);
+        entities[0].x = static_cast<std::int16_t>(r.body);
+        reg_a6 = reinterpret_cast<std::uint8_t*>(entities);
+        stage5_boss_parts_follow();
+        for (std::size_t g = 0; g < 6; ++g) {
+            const auto at = static_cast<std::uint32_t>(static_cast<std::uint16_t>(entities[g + 1].y)) << 16 |
+                            static_cast<std::uint16_t>(entities[g + 1].x);
+            EXPECT_EQ(at, r.guns[g]) << "gun " << g + 1 << ": " << std::hex << at;
+        }
+    }
+    reg_a6 = nullptr;
 }
 
 }  // namespace final_boss_test_cases
