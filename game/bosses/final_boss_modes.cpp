@@ -10,6 +10,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/input.hpp"
@@ -235,11 +236,12 @@ void ground_speeds(std::uint16_t a, std::uint16_t b) {
     });
 }
 
-void wave_cannon_at(std::int16_t dy, std::int16_t dx) {
+// A wave-cannon cluster with the body moved for the call to `at`, its place restored afterwards.
+void wave_cannon_at(std::uint32_t at) {
     EnemyEntity& body = entity(BODY);
     const std::int16_t y = body.y, x = body.x;
-    body.y = static_cast<std::int16_t>(y + dy);
-    body.x = static_cast<std::int16_t>(x + dx);
+    body.y = static_cast<std::int16_t>(coord_pair_y(at));
+    body.x = static_cast<std::int16_t>(coord_pair_x(at));
     kept([] { wave_cannon_explode(); });
     body.y = y;
     body.x = x;
@@ -248,8 +250,9 @@ void wave_cannon_at(std::int16_t dy, std::int16_t dx) {
 void form1_explosion_close() {
     kept([] { explosions_clear(); });
     closing_blasts();
-    wave_cannon_at(-0x0C00, -0x0F00);
-    wave_cannon_at(-0x0C00, 0x0F00);
+    // (long - 0x0C00, short - 0x0F00) and (long - 0x0C00, short + 0x0F00), each one long.
+    wave_cannon_at(coord_pair_sub(pair_of(BODY), coord_pair_offset(0x0C00, 0x0F00)));
+    wave_cannon_at(coord_pair_add(pair_of(BODY), coord_pair_offset(-0x0C00, 0x0F00)));
 #if !EMBER_EDITION
     if (ivory_crown_active()) kept([] { ivory_crown_shake_start(); });
 #endif
@@ -380,13 +383,12 @@ void final_step1() {
             const std::uint16_t d = draw_unsigned();
             const auto w1 = static_cast<std::int16_t>(draw_w(rng_next_word));
             const auto w2 = static_cast<std::int16_t>(draw_w(rng_next_word));
-            const EnemyEntity& body = entity(at);
-            const auto y = static_cast<std::uint16_t>(body.y + (w2 >> 1) - 0x1000);
-            const auto x = static_cast<std::uint16_t>(body.x + (w1 >> 2));
+            // The body plus the offset ((w2 >> 1) - 0x1000, w1 >> 2) as one long.
+            const std::uint32_t burst = coord_pair_add(pair_of(at), coord_pair_offset((w2 >> 1) - 0x1000, w1 >> 2));
             kept([&] {
                 reg_set_w(reg_d0, 0);
                 reg_set_b(reg_d1, static_cast<std::uint8_t>(d));
-                reg_d2 = (static_cast<std::uint32_t>(y) << 16) | x;
+                reg_d2 = burst;
                 reg_set_w(reg_d3, DRAW_PRIORITY_8);
                 explosion_burst_medium();
             });

@@ -561,3 +561,81 @@ TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections)
 }
 
 }  // namespace final_boss_modes_test_cases
+
+namespace final_boss_modes_test_cases {
+
+// ---- Places worked out from the body as one long ----
+
+// The position pair of an explosion record.
+std::uint32_t pair_of(const Explosion& x) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16 | static_cast<std::uint16_t>(x.x);
+}
+
+// The form-1 explosion's last frame throws its two wave-cannon clusters from the body moved to
+// (long - 0x0C00, short - 0x0F00) and (long - 0x0C00, short + 0x0F00), each move one long: the
+// body is set at (0x5000, x) in the frame before, and the clusters' eleven records each (after
+// the nine closing blasts) stand where the body was moved to.
+TEST(FinalBossPairSums, TheWaveCannonClustersStandWhereTheBodyMovesAsOneLong) {
+    struct Row {
+        std::uint16_t x;
+        std::uint32_t first, second;
+    };
+    const Row rows[] = {
+        // 0x50000800 - 0x0C000F00 = 0x43FFF900 (a borrow); 0x50000800 + 0xF4000F00 = 0x44001700
+        {0x0800, 0x43FFF900, 0x44001700},
+        // 0x5000F800 - 0x0C000F00 = 0x4400E900; 0x5000F800 + 0xF4000F00 = 0x44010700 (a carry)
+        {0xF800, 0x4400E900, 0x44010700},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.x);
+        Timeline t(0);
+        ASSERT_TRUE(t.to_form(1));
+        // Before the explosion's last frame (its duration word at 1): the body to (0x5000, x).
+        t.s.add_probe([&](EnemyScenario& sc, int) {
+            explosions_clear();
+            for (const BossSlot& slot : boss_phase_storage.slots)
+                if (slot.word != 0 && (slot.word & 0xFF) == 1 && arcade_word_read(slot.data, 0) == 1) {
+                    sc.entity(0)->y = 0x5000;
+                    sc.entity(0)->x = static_cast<std::int16_t>(r.x);
+                }
+        });
+        std::vector<Explosion> closing;
+        t.s.add_pass_probe([&](EnemyScenario&, int) {
+            if (g_explosion_pool.records[30].kind != 0) closing.assign(g_explosion_pool.records, g_explosion_pool.records + 31);
+        });
+        t.beat(13);
+        ASSERT_TRUE(t.until([] { return Timeline::mode_on(20); }, 300));
+        ASSERT_EQ(closing.size(), 31u) << "nine blasts and two clusters of eleven in one frame";
+        for (std::size_t i = 9; i < 31; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(pair_of(closing[i]), i < 20 ? r.first : r.second) << std::hex << pair_of(closing[i]);
+        }
+    }
+}
+
+// The final explosion's bursts (play-mode's form 3 beaten), with the body held at (0x5000,
+// 0x2000) and the random cursor at 3 before every frame: a burst draws its direction (entry 4)
+// and the words w1 (entry 5, -3 x 1024) and w2 (entry 6, 0), and stands at the body + ((w2 >> 1)
+// - 0x1000, w1 >> 2) as one long: 0x50002000 + 0xF000FD00 = 0x40011D00.
+TEST(FinalBossPairSums, TheFinalExplosionsBurstsStandAtTheBodyPlusTheirOffsetAsOneLong) {
+    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    Timeline t(1);
+    ASSERT_TRUE(t.to_form_three(15));
+    t.s.add_probe([&](EnemyScenario& sc, int) {
+        rng_cursor = 3;
+        explosions_clear();
+        sc.entity(0)->y = 0x5000;
+        sc.entity(0)->x = 0x2000;
+    });
+    std::vector<std::uint32_t> bursts;
+    t.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (const Explosion& x : g_explosion_pool.records)
+            if (x.kind != 0 && x.draw_code == 8 && pair_of(x) != 0x50002000) bursts.push_back(pair_of(x));
+    });
+    t.beat(12);
+    t.s.run(200);
+    ASSERT_GE(bursts.size(), 16u) << "two bursts or more";
+    for (const std::uint32_t at : bursts) EXPECT_EQ(at, 0x40011D00u) << std::hex << at;
+}
+
+}  // namespace final_boss_modes_test_cases
