@@ -25,10 +25,6 @@ const std::array<std::array<std::int16_t, 2>, 6> stage5_boss_fire_form2_jet_tabl
 
 namespace {
 
-constexpr std::uint32_t pair(int y, int x) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
-}
-
 // ---- Escalation record (entity 14 or 15; word 0 is the flag word) ----
 
 struct Field {
@@ -123,7 +119,7 @@ void shot(int speed, std::uint16_t type, int direction, std::uint32_t offset, st
 // The offset of a 256-step direction in a 64-step table.
 std::uint32_t step_offset(const CoordOffset* table, int direction) {
     const CoordOffset& o = table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
-    return pair(o.y, o.x);
+    return coord_pair_offset(o.y, o.x);
 }
 std::uint32_t offset_166(int direction) { return step_offset(stage1_midboss_direction64_offsets_166, direction); }
 
@@ -140,8 +136,9 @@ std::uint8_t draw_masked() {
 // A step of +n, negated when the draw's top bit is set.
 int signed_step(int n) { return (draw_unsigned() & 0x80) != 0 ? -n : n; }
 
-constexpr std::uint32_t MOUTH = pair(-0x0F40, 0), CORE_MUZZLE = pair(-0x0600, 0), STINGER = pair(-0x2800, 0),
-                        RAGE_MUZZLE = pair(-0x0200, 0);
+// The offsets the shots leave from (the fire entry adds them to the body each half by itself).
+constexpr std::uint32_t MOUTH = coord_pair_offset(-0x0F40, 0), CORE_MUZZLE = coord_pair_offset(-0x0600, 0),
+                        STINGER = coord_pair_offset(-0x2800, 0), RAGE_MUZZLE = coord_pair_offset(-0x0200, 0);
 
 enum : std::uint16_t { MOUTH_ATTACK = 5, JET = 6, HORNS = 7, STINGER_ATTACK = 8, FANS = 9, RINGS = 10, WAVES = 11 };
 
@@ -169,10 +166,10 @@ void stage5_boss_fire_form2_mouth() {
         const std::uint16_t* target = boss_target_player();
         fires = target != nullptr;
         if (fires) {
-            const std::uint8_t d = boss_aim_from(body_pair() + MOUTH, target);
+            const std::uint8_t d = boss_aim_from(coord_pair_add(body_pair(), MOUTH), target);
             for (int k = 0; k < 7; ++k) {
                 const int dir = d - 54 + 18 * k;
-                shot(w(SPEED), 11, dir, MOUTH + offset_166(dir));
+                shot(w(SPEED), 11, dir, coord_pair_add(MOUTH, offset_166(dir)));
             }
             switch_target();
         }
@@ -181,7 +178,7 @@ void stage5_boss_fire_form2_mouth() {
         const int s = w(DIR);
         for (int k = 0; k < 13; ++k) {
             const int dir = s - 60 + 10 * k;
-            shot(w(SPEED2), 4, dir, MOUTH + offset_166(dir));
+            shot(w(SPEED2), 4, dir, coord_pair_add(MOUTH, offset_166(dir)));
         }
         const std::uint8_t next = static_cast<std::uint8_t>(s + w(STEP));
         w_set(DIR, next);
@@ -220,7 +217,7 @@ void stage5_boss_fire_form2_jet() {
     if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
         const int d = boss_aim_from(body_pair(), target) + draw_masked() - 32;
         const auto& o = stage5_boss_fire_form2_jet_table[static_cast<std::size_t>(w(INDEX)) / 4];
-        stage5_boss_jet_fire(d, pair(o[0], o[1]));
+        stage5_boss_jet_fire(d, coord_pair_offset(o[0], o[1]));
         w_set(INDEX, w(INDEX) == 0 ? 20 : w(INDEX) - 4);
     }
     switch_target();
@@ -264,7 +261,7 @@ void stage5_boss_fire_form2_horn_start() {
 void stage5_boss_form2_horn_fire(int d) {
     for (const bool horn_b : {false, true}) {
         const HornEntry e = horn_entry(w(VOLLEYS), w(INDEX), horn_b);
-        const std::uint32_t offset = pair(e.along, e.across);
+        const std::uint32_t offset = coord_pair_offset(e.along, e.across);
         const int speed = w(SPEED) + e.speed;
         shot(speed, 3, d + e.bend, offset);
         shot(speed + w(SPEED2), 4, d - (e.bend >> 1) - (e.bend >> 3), offset);
@@ -311,7 +308,7 @@ void stage5_boss_fire_form2_stinger() {
     if (const std::uint16_t* target = boss_target_player(); target != nullptr) {
         const auto tip = static_cast<std::uint16_t>(entity(BODY).y - 0x2800);
         if (target[1] >= tip) {
-            const std::uint8_t d = boss_aim_from(body_pair() + STINGER, target);
+            const std::uint8_t d = boss_aim_from(coord_pair_add(body_pair(), STINGER), target);
             rng_next_d5();
             const int j = static_cast<std::int8_t>(reg_d5) >> 1;
             shot(8, 19, d + j, STINGER);
@@ -321,7 +318,7 @@ void stage5_boss_fire_form2_stinger() {
         const int s = w(DIR);
         for (int k = 0; k < 7; ++k) {
             const int e = s - 45 + 15 * k;
-            const std::uint32_t offset = STINGER + offset_166(e);
+            const std::uint32_t offset = coord_pair_add(STINGER, offset_166(e));
             shot(10 - 2 * k, 23, e, offset, 0x02020020, 66);
             shot(8 - 2 * k, 24, e + 128, offset, 0x2C03FFE0, 46);
         }
@@ -401,7 +398,7 @@ void stage5_boss_form3_b_fire() {
     const std::uint32_t d4 = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(w(RING_PARAMETER))) << 16) | 22;
     for (int k = 0; k < 12; ++k) {
         const int dir = r + 21 * k;
-        shot(w(SPEED), 28, dir, CORE_MUZZLE + offset_166(dir), d4);
+        shot(w(SPEED), 28, dir, coord_pair_add(CORE_MUZZLE, offset_166(dir)), d4);
     }
 }
 
@@ -520,7 +517,7 @@ void stage5_boss_fire_form3_rage_start() {
 void stage5_boss_form3_rage_first_volley() {
     for (int k = 0; k < 4; ++k) {
         const int dir = w(R_A) + 64 * k;
-        shot(10, 11, dir, RAGE_MUZZLE + offset_166(dir));
+        shot(10, 11, dir, coord_pair_add(RAGE_MUZZLE, offset_166(dir)));
     }
     w_set(R_A, static_cast<std::uint8_t>(w(R_A) - 2));
 }
@@ -528,7 +525,7 @@ void stage5_boss_form3_rage_first_volley() {
 void stage5_boss_form3_rage_third_volley() {
     for (int k = 0; k < 4; ++k) {
         const int dir = w(R_B) + 64 * k;
-        shot(5, 11, dir, RAGE_MUZZLE + step_offset(g_direction64_offsets_432, dir));
+        shot(5, 11, dir, coord_pair_add(RAGE_MUZZLE, step_offset(g_direction64_offsets_432, dir)));
     }
     w_set(R_B, static_cast<std::uint8_t>(w(R_B) + 3));
 }
@@ -545,7 +542,7 @@ void rage_second_volley() {
     const std::uint32_t d4 = 0x01010000u | get(rage_parameter);
     for (int k = 0; k < 10; ++k) {
         const int dir = w(R_C) + 25 * k;
-        shot(-6, type, dir, RAGE_MUZZLE + step_offset(g_direction64_offsets_2CC, dir), d4, 0x01010001);
+        shot(-6, type, dir, coord_pair_add(RAGE_MUZZLE, step_offset(g_direction64_offsets_2CC, dir)), d4, 0x01010001);
     }
     w_set(R_C, static_cast<std::uint8_t>(w(R_C) + w(R_TURN)));
 }

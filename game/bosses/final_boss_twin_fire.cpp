@@ -24,8 +24,9 @@ const std::array<std::array<std::int16_t, 2>, 8> twin_boss_jet_muzzles{{
 
 namespace {
 
-constexpr std::uint32_t pair(int y, int x) {
-    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) | static_cast<std::uint16_t>(x);
+// A bullet's speed word (high) and type (low) as the one long the fire entries take.
+constexpr std::uint32_t speed_and_type(int speed, int type) {
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(speed)) << 16) | static_cast<std::uint16_t>(type);
 }
 
 // ---- The attack slot's bytes, words and longs, placed as the game lays them out ----
@@ -37,7 +38,7 @@ std::int16_t w(std::size_t n) { return static_cast<std::int16_t>(arcade_word_rea
 void w_set(std::size_t n, int v) { arcade_word_write(&sl(), n, static_cast<std::uint16_t>(v)); }
 std::uint32_t l(std::size_t n) { return arcade_long_read(&sl(), n); }
 void l_set(std::size_t n, int speed, int type) {
-    arcade_long_write(&sl(), n, pair(speed, type));
+    arcade_long_write(&sl(), n, speed_and_type(speed, type));
 }
 int speed_of(std::uint32_t v) { return static_cast<std::int16_t>(v >> 16); }
 std::uint16_t type_of(std::uint32_t v) { return static_cast<std::uint16_t>(v); }
@@ -67,12 +68,12 @@ void attack_end(std::uint16_t first_twins) {
 
 std::uint32_t shooter_pair() {
     const auto* e = reinterpret_cast<const EnemyEntity*>(reg_a6);
-    return pair(e->y, e->x);
+    return coord_pair_make(static_cast<ArcadeCoord>(e->y), static_cast<ArcadeCoord>(e->x));
 }
 
 void shot(int speed, std::uint16_t type, int direction, std::uint32_t offset, std::uint32_t d4, std::uint32_t d5) {
     kept([&] {
-        reg_d0 = pair(speed, type);
+        reg_d0 = speed_and_type(speed, type);
         reg_d1 = static_cast<std::uint8_t>(direction);
         reg_d2 = shooter_pair();
         reg_d3 = offset;
@@ -83,7 +84,7 @@ void shot(int speed, std::uint16_t type, int direction, std::uint32_t offset, st
 }
 std::uint32_t step_offset(const CoordOffset* table, int direction) {
     const CoordOffset& o = table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
-    return pair(o.y, o.x);
+    return coord_pair_offset(o.y, o.x);
 }
 
 std::uint8_t draw(void (*rng)()) {
@@ -123,7 +124,7 @@ void as_twin(bool first, void (*core)(), const char* line = nullptr) {
     reg_a6 = a6;
 }
 
-constexpr std::uint32_t FORWARD_0600 = pair(-0x600, 0), FORWARD_0200 = pair(-0x200, 0);
+constexpr std::uint32_t FORWARD_0600 = coord_pair_offset(-0x600, 0), FORWARD_0200 = coord_pair_offset(-0x200, 0);
 // The stinger's spread leaves from the twin's own place: the twin body has no stinger tip.
 constexpr std::uint32_t STINGER_SPREAD_OFFSET = 0;
 
@@ -163,7 +164,8 @@ void twin_boss_fire_stinger() {
         const std::uint32_t spread = l(12);
         for (int k = 0; k < 7; ++k) {
             const int e = s - 45 + 15 * k;
-            const std::uint32_t offset = step_offset(g_direction64_offsets_166, e) + STINGER_SPREAD_OFFSET;
+            const std::uint32_t offset =
+                coord_pair_add(step_offset(g_direction64_offsets_166, e), STINGER_SPREAD_OFFSET);
             shot(speed_of(spread) - 2 * k, type_of(spread), e, offset, 0x02020020, 66);
             shot(speed_of(spread) - 2 * k - 2, static_cast<std::uint16_t>(type_of(spread) + 1), e + 128, offset,
                  0x2C03FFE0, 46);
@@ -204,8 +206,8 @@ void twin_boss_fire_attack_b() {
     const int fan = b(16);
     for (int k = 0; k < 12; ++k) {
         const int d = fan + 21 * k;
-        shot(speed_of(bullet), type_of(bullet), d, step_offset(g_direction64_offsets_166, d) + FORWARD_0600, l(12),
-             0xFA000000u);
+        const std::uint32_t offset = coord_pair_add(step_offset(g_direction64_offsets_166, d), FORWARD_0600);
+        shot(speed_of(bullet), type_of(bullet), d, offset, l(12), 0xFA000000u);
     }
     b_set(16, fan + static_cast<std::int8_t>(b(17)));
     if (!due(5)) return;
@@ -294,7 +296,7 @@ void rage_four(std::size_t bullet, std::size_t angle, const CoordOffset* offsets
     const int a = b(angle);
     for (int k = 0; k < 4; ++k) {
         const int d = a + 64 * k;
-        shot(speed_of(v), type_of(v), d, step_offset(offsets, d) + FORWARD_0200, 0, 0);
+        shot(speed_of(v), type_of(v), d, coord_pair_add(step_offset(offsets, d), FORWARD_0200), 0, 0);
     }
     b_set(angle, a + static_cast<std::int8_t>(b(angle - 1)));
 }
@@ -355,7 +357,8 @@ void twin_boss_fire_rage() {
         const std::uint32_t d4 = (0x0101u << 16) | static_cast<std::uint16_t>(fw(30));
         for (int k = 0; k < 10; ++k) {
             const int d = a + 25 * k;
-            shot(speed_of(v), type_of(v), d, step_offset(g_direction64_offsets_2CC, d) + FORWARD_0200, d4, 0x01010001);
+            const std::uint32_t offset = coord_pair_add(step_offset(g_direction64_offsets_2CC, d), FORWARD_0200);
+            shot(speed_of(v), type_of(v), d, offset, d4, 0x01010001);
         }
         b_set(25, a + static_cast<std::int8_t>(b(24)));
     }
@@ -380,7 +383,7 @@ void twin_boss_fire_jet() {
     if (t == nullptr) return switch_target();
     const int d = aim(t) + draw(rng_next_masked) - 32;
     const auto& m = twin_boss_jet_muzzles[static_cast<std::size_t>(w(14)) / 4];
-    const std::uint32_t offset = pair(m[0], m[1]);
+    const std::uint32_t offset = coord_pair_offset(m[0], m[1]);
     constexpr int turns[10] = {-1, 1, 0, -2, 2, -1, 1, 0, -2, 2};
     constexpr int speeds[10] = {0, 0, 4, 4, 4, 8, 8, 12, 12, 12};
     constexpr bool second_type[10] = {false, false, true, true, true, false, false, true, true, true};

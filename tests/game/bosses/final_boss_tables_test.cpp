@@ -498,10 +498,11 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
 
 // ---- Forms 2 and 3 ----
 
-// The place `along`, `across` from `p` plus the step of direction `d` in a 64-step offset table.
+// The place `along`, `across` from `p` plus the step of direction `d` in a 64-step offset table
+// (one long, added to `p` by the fire entry each half by itself).
 std::uint32_t step_in(const CoordOffset* table, std::uint32_t p, int along, int across, int d) {
     const CoordOffset& o = table[((d + 2) & 0xFC) / 4];
-    return halves(p, along + o.y, across + o.x);
+    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
 }
 
 // Form-2 mouth: 40 steps 7 frames apart after the delay of 32; on odd counters seven aimed shots
