@@ -55,6 +55,10 @@ struct Ship {
     bool intact(std::size_t n) { return byte_of(n, WRECKED) == 0; }
 
     std::uint32_t position_of(std::size_t n) { return pair(part(n).y, part(n).x); }
+    void place(std::size_t n, CoordPair at) {
+        part(n).y = static_cast<std::int16_t>(coord_pair_y(at));
+        part(n).x = static_cast<std::int16_t>(coord_pair_x(at));
+    }
 
     std::int32_t damage_total() { return static_cast<std::int32_t>(arcade_long_read(reg_a5, SLOT_DAMAGE)); }
     void damage_total_set(std::int32_t value) { arcade_long_write(reg_a5, SLOT_DAMAGE, static_cast<std::uint32_t>(value)); }
@@ -105,7 +109,8 @@ struct Ship {
                  std::initializer_list<int> steps) {
         for (const int step : steps) {
             const auto dir = static_cast<std::uint8_t>((d + step) & 63);
-            fire(entry, d0, dir, position_of(BOW), offset_pair(table[dir]) + pair(0x0400, 0), BOW);
+            fire(entry, d0, dir, position_of(BOW), coord_pair_add(offset_pair(table[dir]), coord_pair_offset(0x0400, 0)),
+                 BOW);
         }
     }
 
@@ -345,10 +350,9 @@ struct Ship {
         const EnemyEntity& bow = part(BOW);
         part(STERN).y = bow.y;
         part(STERN).x = bow.x;
-        part(FRONT_LEFT).y = static_cast<std::int16_t>(bow.y + 0x0A00);
-        part(FRONT_LEFT).x = static_cast<std::int16_t>(bow.x - 0x0600);
-        part(FRONT_RIGHT).y = static_cast<std::int16_t>(bow.y + 0x0A00);
-        part(FRONT_RIGHT).x = static_cast<std::int16_t>(bow.x + 0x0600);
+        // The front pair: each half of the bow's position moved by itself.
+        place(FRONT_LEFT, coord_pair_add_halves(position_of(BOW), coord_pair_offset(0x0A00, -0x0600)));
+        place(FRONT_RIGHT, coord_pair_add_halves(position_of(BOW), coord_pair_offset(0x0A00, 0x0600)));
         part(MIDDLE).y = static_cast<std::int16_t>(bow.y - 0x0300);
         part(MIDDLE).x = bow.x;
         part(REAR).y = static_cast<std::int16_t>(bow.y - 0x1000);
@@ -404,7 +408,7 @@ void battleship_shot_random() {
         reg_d0 = d0;
         reg_d1 = dir;
         reg_d2 = origin;
-        reg_d3 = muzzle + offset_pair(g_direction64_offsets_2CC[dir]);
+        reg_d3 = coord_pair_add(muzzle, offset_pair(g_direction64_offsets_2CC[dir]));
         reg_d4 = 0;
         reg_a0 = shooter;
         bullet_fire();

@@ -171,7 +171,7 @@ void item_carrier() {
         mid_byte_set(C_FIRE_COUNT, 6);
         const std::uint8_t d = mid_byte(C_DIR);
         const CoordOffset& o = g_direction_offsets_500[(d & 0x3E) / 2];
-        mid_fire(bullet_fire_fixed, 13, -1, d, TURRET_POINT + mid_pair(o.y, o.x));
+        mid_fire(bullet_fire_fixed, 13, -1, d, coord_pair_add(TURRET_POINT, mid_pair(o.y, o.x)));
         if (mid_counter_step(C_SHOTS, C_SHOTS_RELOAD)) mid_byte_set(C_FIRE_COUNT, B(80 - g_rank_2_16));
     }
     entity_draw_layer5();

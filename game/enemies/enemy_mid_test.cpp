@@ -245,7 +245,9 @@ void craft_draw() {
     entity_draw_layer5();
     reg_a6 = entity;
     if (g_frame_mod2 == 0) return;
-    reg_d1 = pair(static_cast<std::int16_t>(body().y - 0x1200), static_cast<std::int16_t>(body().x + 0x200));
+    // Placed from the position pair by one 32-bit addition: a carry out of the short half lifts
+    // the long half by one.
+    reg_d1 = coord_pair_add(position_pair(), coord_pair_offset(-0x1200, 0x200));
     reg_d2 = arcade_long_read(reg_a5, SECOND_SPRITE);
     reg_d3 = 0x0410;
     reg_d4 = static_cast<std::uint16_t>((body().colour & 0xFF00) | 24);

@@ -235,7 +235,7 @@ void ground_turret_a() {
     turn(turret_a, shots_at_rest());
     if (fire_due(mid_byte(T_INTERVAL))) {
         const std::uint8_t d = mid_byte(T_DIR);
-        mid_fire(bullet_fire_fixed, 6, 2, d, offset_500(d) + mid_pair(8, 0));
+        mid_fire(bullet_fire_fixed, 6, 2, d, coord_pair_add(offset_500(d), mid_pair(8, 0)));
         after_shot(B(68 - g_rank_2_16));
     }
     reg_d6 = 0xF800F800u;

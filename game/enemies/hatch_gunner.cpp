@@ -196,15 +196,18 @@ void fan() {
     byte_set(FAN_COUNT, byte(FAN_PAUSE));
 }
 
+// The tread and the hatch are placed from the position pair by one 32-bit subtraction and one
+// 32-bit addition: a borrow or carry out of the short half moves the long half by one.
 void draw() {
     const std::uint16_t bob = arcade_word_read(tread(), BOB);
-    reg_d1 = pair(static_cast<std::int16_t>(body().y - 0xE00), static_cast<std::int16_t>(body().x - 0x600));
+    const CoordPair at = pair(body().y, body().x);
+    reg_d1 = coord_pair_sub(at, coord_pair_offset(0xE00, 0x600));
     reg_d2 = arcade_long_read(tread(), TREAD_SPRITE);
     reg_d3 = 0x0230;
     reg_d4 = body().colour;
     sprite_draw_layer4();
     entity_draw_layer4();
-    reg_d1 = pair(static_cast<std::int16_t>(body().y + 0x800 - (bob & 0x40)), static_cast<std::int16_t>(body().x - 0x600));
+    reg_d1 = coord_pair_add(at, coord_pair_offset(0x800 - (bob & 0x40), -0x600));
     reg_d2 = arcade_long_read(reg_a5, HATCH_SPRITE);
     reg_d3 = 0x0430;
     reg_d4 = body().colour;

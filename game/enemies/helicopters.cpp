@@ -104,7 +104,7 @@ bool countdown(std::size_t offset, bool test_first) {
 // One type-13 bullet at speed s along `aim` from the muzzle of direction m.
 void shoot(std::uint8_t muzzle, std::uint16_t bullet_speed, std::uint8_t aim) {
     heli_muzzle_offset(muzzle);
-    reg_d2 = position_pair() + reg_d2;
+    reg_d2 = coord_pair_add(position_pair(), reg_d2);
     reg_d1 = aim;
     reg_d0 = BULLET_TYPE | (static_cast<std::uint32_t>(bullet_speed) << 16);
     reg_d3 = 0;
@@ -538,7 +538,7 @@ void heli_draw_rotor_and_shadow() {
     const EnemyEntity& e = entity();
     if (g_frame_mod2 != 0) {
         const std::uint16_t rotor = slot_word(ROTOR);
-        reg_d1 = pair(e.y - 0x0700, e.x - 0x0500);
+        reg_d1 = coord_pair_sub(position_pair(), coord_pair_offset(0x0700, 0x0500));
         reg_set_w(reg_d3, 0x0828);
         reg_set_w(reg_d4, e.colour);
         reg_d2 = arcade_long_get(heli_draw_rotor_and_shadow_table[(rotor / 4) & 3]);
@@ -547,7 +547,7 @@ void heli_draw_rotor_and_shadow() {
         return;
     }
     if (g_loop != 0 || g_stage == 2) return;
-    reg_d1 = pair(e.y - 0x1400, e.x + 0x0400);
+    reg_d1 = coord_pair_add(position_pair(), coord_pair_offset(-0x1400, 0x0400));
     reg_set_w(reg_d3, 0x0410);
     reg_set_w(reg_d4, static_cast<std::uint16_t>((e.colour & 0xFF00) | 0x18));
     reg_d2 = arcade_long_read(reg_a5, SHADOW);

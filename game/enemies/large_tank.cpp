@@ -115,13 +115,14 @@ void fire_fan() {
     const std::uint16_t turret = arcade_word_read(reg_a5, TURRET);
     rng_next_d5();
     const auto base = static_cast<std::uint8_t>(turret * 4 + static_cast<std::int8_t>(reg_b(reg_d5)));
-    const std::uint32_t muzzle = pair_of(g_direction_offsets_540[(turret / 2) & 31]) + pair(0xB00, 0);
+    const CoordPair muzzle =
+        coord_pair_add(pair_of(g_direction_offsets_540[(turret / 2) & 31]), coord_pair_offset(0xB00, 0));
     for (unsigned k = 0; k < 7; ++k) {
         const auto d = static_cast<std::uint8_t>(base - 36 + 12 * k);
         reg_d0 = 5;
         reg_d1 = d;
         reg_d2 = pair(body().y, body().x);
-        reg_d3 = muzzle + pair_of(g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4]);
+        reg_d3 = coord_pair_add(muzzle, pair_of(g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4]));
         bullet_fire256_double();
     }
 }
@@ -158,6 +159,16 @@ bool turret_and_main_gun() {
     return true;
 }
 
+// aim256_at_player from the point `from` (a position pair).
+void aim_from(CoordPair from) {
+    reg_set_w(reg_d0, coord_pair_y(from));
+    reg_set_w(reg_d1, coord_pair_x(from));
+    aim256_at_player();
+}
+
+// Each gun aims from the position moved by one 32-bit operation, so a carry or borrow out of the
+// short half moves the long half by one: the first gun's point is the position plus
+// (-0x600, 0x680), the second's the position minus (0x600, 0x680).
 void side_guns() {
     if (byte(PAIRS_LEFT) == 0) {
         if (!reaches_zero(SIDE_COUNT)) return;
@@ -165,14 +176,11 @@ void side_guns() {
         byte_set(GUN_2, 128);
         byte_set(SIDE_COUNT, byte(SIDE_INTERVAL));
         byte_set(PAIRS_LEFT, 11);
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y - 0x600));
-        reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x + 0x680));
-        aim256_at_player();
+        const CoordPair at = pair(body().y, body().x);
+        aim_from(coord_pair_add(at, coord_pair_offset(-0x600, 0x680)));
         if (cond_flag != 0) return;
         byte_set(GUN_1, reg_b(reg_d1));
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y - 0x600));
-        reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x - 0x680));
-        aim256_at_player();
+        aim_from(coord_pair_sub(at, coord_pair_offset(0x600, 0x680)));
         byte_set(GUN_2, reg_b(reg_d1));
         return;
     }
@@ -230,7 +238,8 @@ void large_tank() {
         if (g_bullets_blocked == 0) turret_and_main_gun();
     }
     entity_draw_layer1();
-    reg_d1 = pair(body().y + 0x500, body().x - 0x400);
+    // The turret's place: each half of the position moved by itself.
+    reg_d1 = coord_pair_add_halves(pair(body().y, body().x), coord_pair_offset(0x500, -0x400));
     reg_d2 = arcade_long_read(reg_a5, TURRET_SPRITE);
     reg_d3 = 0x0620;
     reg_d4 = body().colour;

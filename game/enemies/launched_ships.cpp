@@ -188,7 +188,7 @@ void ship_draw() {
     if (gun_byte(HIDDEN) != 0) return;
     const auto& sprites = S == Ship::b ? D_00258520 : D_00258620;
     reg_d2 = arcade_long_get(sprites[(slot_word(OPEN_FRAME) / 4) & 15]);
-    reg_d1 = bow_pair() - (S == Ship::b ? 0x27FF0E00u : 0x29FF1000u);
+    reg_d1 = coord_pair_sub(bow_pair(), S == Ship::b ? 0x27FF0E00u : 0x29FF1000u);
     reg_set_w(reg_d3, S == Ship::b ? 0x2870 : 0x2A80);
     reg_d4 = gun_byte(SHIP_COLOUR);
     EnemyEntity* const first = &bow();
@@ -314,7 +314,7 @@ void stage3_carrier_start() {
         reg_set_w(reg_d1, 32);
         enemy_request_start_flags();
     }
-    arcade_long_write(reg_a0, 22, pair(carrier.y, carrier.x) + 0x10000400u);
+    arcade_long_write(reg_a0, 22, coord_pair_add(pair(carrier.y, carrier.x), 0x10000400u));
     arcade_word_write(reg_a0, 26, arcade_word_read(&carrier, 26));
     arcade_word_write(reg_a0, 28, carrier.colour);
 }
@@ -340,17 +340,20 @@ void stage3_carrier() {
         draw();
         reg_a6 = reinterpret_cast<std::uint8_t*>(first);
     };
+    // Every piece's place is the position pair less an offset in one 32-bit subtraction: a short
+    // half below the offset's borrows from the long half.
+    const CoordPair at = pair(e.y, e.x);
     const bool long_in = e.y >= -15359 && e.y <= 0x6FFF;
     if (long_in && static_cast<std::uint16_t>(e.x - 1) <= 0x60FE)
-        piece(0x1CBB, pair(e.y, e.x - 0x2800), sprite_draw_layer1_keep, 0x1EA0);
+        piece(0x1CBB, coord_pair_sub(at, coord_pair_offset(0, 0x2800)), sprite_draw_layer1_keep, 0x1EA0);
     if (long_in && static_cast<std::uint16_t>(e.x + 0x27FF) <= 0x60FE)
-        piece(0x1CBC, pair(e.y, e.x), sprite_draw_layer1_keep, 0x1EA0);
-    const std::uint32_t p3 = pair(e.y, e.x) - 0x2C002000u;
+        piece(0x1CBC, at, sprite_draw_layer1_keep, 0x1EA0);
+    const CoordPair p3 = coord_pair_sub(at, 0x2C002000u);
     const auto p3y = static_cast<std::int16_t>(p3 >> 16);
     const auto p3x = static_cast<std::uint16_t>(p3);
     if (p3y >= -16383 && p3y <= 0x6FFF && static_cast<std::uint16_t>(p3x + 0x23FF) <= 0x5CFE) {
         piece(0x1CBD, p3, sprite_draw_layer3_keep, 0x2090);
-        piece(0x1CBE, pair(e.y, e.x) - 0x2BFFFC00u, sprite_draw_layer3_keep, 0x2090);
+        piece(0x1CBE, coord_pair_sub(at, 0x2BFFFC00u), sprite_draw_layer3_keep, 0x2090);
     }
 }
 

@@ -124,7 +124,7 @@ void a_salvo() {
 void a_turret_shot(std::size_t direction, CoordPair point) {
     const std::uint8_t d = mid_byte(direction);
     const CoordOffset& o = g_direction_offsets_600[(d & 0x3E) / 2];
-    mid_fire(bullet_fire_3way, 0x13, g_stage == 4 ? 7 : 2, d, point + mid_pair(o.y, o.x));
+    mid_fire(bullet_fire_3way, 0x13, g_stage == 4 ? 7 : 2, d, coord_pair_add(point, mid_pair(o.y, o.x)));
 }
 
 void a_turrets() {
@@ -248,7 +248,8 @@ void b_hatch() {
 void b_turret_fan(std::size_t direction, CoordPair point) {
     const std::uint8_t d = s_byte(direction);
     const CoordOffset& o = g_direction_offsets_500[(d & 0x3E) / 2];
-    mid_fan(bullet_fire256_fixed, 7, 4, B(d * 4), 7, 45, 15, g_direction64_offsets_166, point + mid_pair(o.y, o.x));
+    mid_fan(bullet_fire256_fixed, 7, 4, B(d * 4), 7, 45, 15, g_direction64_offsets_166,
+            coord_pair_add(point, mid_pair(o.y, o.x)));
 }
 
 void b_turrets() {

@@ -95,7 +95,7 @@ void c_turret() {
     mid_byte_set(C_TURRET_COUNT, mid_byte(C_TURRET_INTERVAL));
     const std::uint8_t d = mid_byte(C_DIR);
     const CoordOffset& o = g_direction_offsets_500[(d & 0x3E) / 2];
-    mid_fire(bullet_fire_3way, 7, 4, d, C_TURRET_POINT + mid_pair(o.y, o.x), mid_owner_link());
+    mid_fire(bullet_fire_3way, 7, 4, d, coord_pair_add(C_TURRET_POINT, mid_pair(o.y, o.x)), mid_owner_link());
     if (!mid_counter_step(C_TURRET, C_TURRET_RELOAD)) return;
     mid_byte_set(C_TURRET_COUNT, B(100 - g_rank_5_16));
 }
@@ -141,7 +141,7 @@ void d_spray_side(std::uint8_t base, int short_offset, int turn) {
     rng_next_0_to_3_d1();
     const auto d = B(base + reg_b(reg_d1));
     const CoordOffset& o = g_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-    const CoordPair muzzle = mid_pair(o.y, o.x) + mid_pair(-1, short_offset);
+    const CoordPair muzzle = coord_pair_add(mid_pair(o.y, o.x), mid_pair(-1, short_offset));
     const int step_speed = g_stage == 4 ? 3 : 4;
     for (int k = 0; k < 6; ++k) {
         const auto speed = static_cast<std::int16_t>(-6 + step_speed * k);

@@ -146,7 +146,7 @@ bool mid_attack_allowed() { return mid_turns_allowed() && mid_body().y > 0x0FFF;
 namespace {
 
 bool aim_from(CoordPair offset, std::uint8_t& direction, Routine aim) {
-    const CoordPair p = mid_body_pair() + offset;
+    const CoordPair p = coord_pair_add(mid_body_pair(), offset);
     reg_set_w(reg_d0, coord_pair_y(p));
     reg_set_w(reg_d1, coord_pair_x(p));
     aim();
@@ -204,7 +204,7 @@ void mid_fan(Routine routine, std::uint16_t type, std::int16_t speed, std::uint8
     for (int k = 0; k < count; ++k) {
         const auto d = static_cast<std::uint8_t>(aim - half + k * step);
         const CoordOffset& o = offsets[((d + 2) & 0xFC) / 4];
-        mid_fire(routine, type, speed, d, mid_pair(o.y, o.x) + extra);
+        mid_fire(routine, type, speed, d, coord_pair_add(mid_pair(o.y, o.x), extra));
     }
 }
 
@@ -236,7 +236,7 @@ void mid_kill_score(std::uint32_t value, std::uint32_t credit) {
 }
 
 void mid_sprite_palette(Routine draw, CoordPair offset, std::uint32_t code, std::uint16_t size, std::uint16_t palette) {
-    reg_d1 = mid_body_pair() + offset;
+    reg_d1 = coord_pair_add(mid_body_pair(), offset);
     reg_d2 = code;
     reg_d3 = size;
     reg_d4 = palette;

@@ -285,7 +285,7 @@ constexpr std::array<std::array<std::int8_t, 3>, 3> horizontal_patterns{{{0, -5,
 void h_turret_shots(std::size_t direction, CoordPair point, int mirror) {
     const std::uint8_t d = mid_byte(direction);
     const CoordOffset& o = g_direction_offsets_400[(d & 0x3E) / 2];
-    const CoordPair muzzle = point + mid_pair(o.y, o.x);
+    const CoordPair muzzle = coord_pair_add(point, mid_pair(o.y, o.x));
     const std::uint8_t pattern = mid_byte(H_PATTERN);
     const auto& turns = horizontal_patterns[pattern >= 2 ? 0 : pattern == 1 ? 1 : 2];
     const Routine routines[3] = {bullet_fire_2way, bullet_fire_fixed, bullet_fire_2way};
@@ -347,7 +347,7 @@ void hb_attack() {
     mid_byte_set(HB_FIRE_COUNT, B(3 - g_rank_1_16 / 8));
     const std::uint8_t d = mid_byte(HB_DIR);
     const CoordOffset& o = g_direction_offsets_540[(d & 0x3E) / 2];
-    const CoordPair muzzle = hb_turret_point() + mid_pair(o.y, o.x);
+    const CoordPair muzzle = coord_pair_add(hb_turret_point(), mid_pair(o.y, o.x));
     if ((mid_byte(HB_SHOTS) & 1) != 0) {
         mid_fire(bullet_fire_double, 12, 2, B((d - 2) & 63), muzzle, mid_owner_link());
         mid_fire(bullet_fire_double, 12, 2, B((d + 2) & 63), muzzle, mid_owner_link());

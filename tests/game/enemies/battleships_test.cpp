@@ -285,4 +285,28 @@ TEST(Battleship, LeavesTheScreen) {
     EXPECT_EQ(g_enemy_signal_f, 1) << "a ship that merely leaves keeps f";
 }
 
+// The front turrets sit at the bow's position plus (0x0A00, -0x0600) and (0x0A00, 0x0600), each
+// half added by itself: no carry crosses from the short half into the long one, where one 32-bit
+// sum of those offsets would carry at these short positions.
+TEST(Battleship, FrontTurretsArePlacedHalfByHalf) {
+    struct Case {
+        std::uint16_t x;
+        std::uint16_t left_x, right_x;
+    };
+    // 0x1C00 - 0x0600 = 0x1600, 0x1C00 + 0x0600 = 0x2200; 0xFC00 - 0x0600 = 0xF600,
+    // 0xFC00 + 0x0600 = 0x0200 (16-bit wrap); the long half is 0x6000 + 0x0A00 = 0x6A00 in each.
+    for (const Case c : {Case{0x1C00, 0x1600, 0x2200}, Case{0xFC00, 0xF600, 0x0200}}) {
+        SCOPED_TRACE(c.x);
+        ShipRun r;
+        r.s.place(BATTLESHIP, r.s.path({0x60, 0x00, static_cast<std::uint8_t>(c.x >> 8), static_cast<std::uint8_t>(c.x), 0x40, 0}),
+                  0, 4, 10);
+        r.s.run(2);
+        ASSERT_EQ(r.part(BOW).y, 0x6000);
+        EXPECT_EQ(r.part(FRONT_LEFT).y, 0x6A00);
+        EXPECT_EQ(static_cast<std::uint16_t>(r.part(FRONT_LEFT).x), c.left_x);
+        EXPECT_EQ(r.part(FRONT_RIGHT).y, 0x6A00);
+        EXPECT_EQ(static_cast<std::uint16_t>(r.part(FRONT_RIGHT).x), c.right_x);
+    }
+}
+
 }  // namespace battleships_test_cases

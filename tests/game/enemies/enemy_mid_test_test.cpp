@@ -15,6 +15,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -272,6 +273,37 @@ TEST_F(MidTestKinds, TheMidTestCraftsStartAndKill) {
         std::size_t parting = 0;
         for (const auto& b : s.bullets) parting += b.type == 12 && b.frame == 4 ? 1 : 0;
         EXPECT_EQ(parting != 0, loop == 1);
+    }
+}
+
+// On odd frames the craft's second sprite is drawn at the position plus (-0x1200, 0x200) in one
+// 32-bit addition: a short half that wraps past 0xFFFF carries one into the long half. The craft
+// sits where the long half lands on a 64-unit edge, so the one shows in the sprite word.
+TEST_F(MidTestKinds, TheMidTestCraftsSecondSpriteIsPlacedByOneLongSum) {
+    struct Case {
+        const char* name;
+        std::int16_t x;
+        std::uint16_t drawn_long, drawn_short;
+    };
+    const Case cases[] = {
+        // 0x31FFFF00 + 0xEE000200 = 0x20000100 (the carry out of the long half is lost).
+        {"short wrapping", -0x100, 0x8080, 0x8004},
+        // 0x31FF1C00 + 0xEE000200 = 0x1FFF1E00.
+        {"short not wrapping", CRAFT_X, 0x807F, 0x8078},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyScenario s;
+        s.place(MID_TEST, still_path(s, 0x31FF, c.x)).player1(0x6000, CRAFT_X).run(2);
+        for (int frame = 0; frame < 2; ++frame) {
+            sprite_lists_reset();
+            s.run(1);
+            if (g_frame_mod2 != 0) break;
+        }
+        ASSERT_NE(g_frame_mod2, 0);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].position_long, c.drawn_long);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].position_short, c.drawn_short);
     }
 }
 

@@ -194,4 +194,40 @@ TEST_F(HatchGunner, DamageStartsTheListedAnimationsAtTheirOffsets) {
     }
 }
 
+// The tread is drawn at the position less (0xE00, 0x600) and the hatch at the position plus
+// (0x800, -0x600) (no bob on a still path), each in one 32-bit operation: a short half below
+// 0x600 borrows one from the tread's long half, and a short half of 0x600 or more carries one into
+// the hatch's long half. Places chosen on a 64-unit edge, so the one shows in the sprite words.
+TEST_F(HatchGunner, TreadAndHatchPlacesAreOneLongSums) {
+    struct Case {
+        const char* name;
+        std::uint16_t y, x;
+        std::uint16_t tread_long, tread_short, hatch_long, hatch_short;
+    };
+    const Case cases[] = {
+        // 0x4E000400 - 0x0E000600 = 0x3FFFFE00; 0x4E000400 + 0x0800FA00 = 0x5600FE00.
+        {"short below 0x600", 0x4E00, 0x0400, 0x80FF, 0x83F8, 0x8158, 0x83F8},
+        // 0x4DFF0800 - 0x0E000600 = 0x3FFF0200; 0x4DFF0800 + 0x0800FA00 = 0x56000200.
+        {"short at 0x800", 0x4DFF, 0x0800, 0x80FF, 0x8008, 0x8158, 0x8008},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyScenario s;
+        s.place(HATCH_GUNNER, s.path({static_cast<std::uint8_t>(c.y >> 8), static_cast<std::uint8_t>(c.y),
+                                      static_cast<std::uint8_t>(c.x >> 8), static_cast<std::uint8_t>(c.x), 0x40, 0x00}))
+            .player1(0x7000, 0x1800)
+            .run(2);
+        ASSERT_EQ(s.entity()->y, static_cast<std::int16_t>(c.y));
+        ASSERT_EQ(s.entity()->x, static_cast<std::int16_t>(c.x));
+        sprite_lists_reset();
+        s.run(1);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), 3 * SPRITE_ENTRY_BYTES) << "tread, body, hatch";
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+        EXPECT_EQ(e[0].position_long, c.tread_long);
+        EXPECT_EQ(e[0].position_short, c.tread_short);
+        EXPECT_EQ(e[2].position_long, c.hatch_long);
+        EXPECT_EQ(e[2].position_short, c.hatch_short);
+    }
+}
+
 }  // namespace hatch_gunner_test_cases

@@ -513,6 +513,48 @@ TEST(Helicopters, RotorAndShadow) {
     }
 }
 
+// The rotor is drawn at the position less (0x700, 0x500) and the shadow at the position plus
+// (-0x1400, 0x400), each in one 32-bit operation: a short half below 0x500 borrows one from the
+// rotor's long half, a short half that wraps past 0xFFFF carries one into the shadow's. Places
+// chosen on a 64-unit edge, so the one shows in the sprite words.
+TEST(Helicopters, RotorAndShadowPlacesAreOneLongSums) {
+    struct Case {
+        const char* name;
+        std::uint16_t odd_frame;  // 1: the rotor on layer 5, 0: the shadow on layer 4
+        std::uint16_t y, x;
+        std::uint16_t drawn_long, drawn_short;
+    };
+    const Case cases[] = {
+        // 0x37000100 - 0x07000500 = 0x2FFFFC00.
+        {"rotor, short below 0x500", 1, 0x3700, 0x0100, 0x80BF, 0x83F0},
+        // 0x37000600 - 0x07000500 = 0x30000100.
+        {"rotor, short above 0x500", 1, 0x3700, 0x0600, 0x80C0, 0x8004},
+        // 0x33FFFE00 + 0xEC000400 = 0x20000200 (the carry out of the long half is lost).
+        {"shadow, short wrapping", 0, 0x33FF, 0xFE00, 0x8080, 0x8008},
+        // 0x33FF1000 + 0xEC000400 = 0x1FFF1400.
+        {"shadow, short not wrapping", 0, 0x33FF, 0x1000, 0x807F, 0x8050},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeliRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.place(HELI_F, 32, 0x7000).run(1);
+        EnemyEntity* e = r.s.entity();
+        ASSERT_NE(e, nullptr);
+        e->y = static_cast<std::int16_t>(c.y);
+        e->x = static_cast<std::int16_t>(c.x);
+        sprite_lists_reset();
+        g_frame_mod2 = c.odd_frame;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(r.s.slot());
+        reg_a6 = reinterpret_cast<std::uint8_t*>(e);
+        heli_draw_rotor_and_shadow();
+        const SpriteCategory layer = c.odd_frame != 0 ? SpriteCategory::layer5 : SpriteCategory::layer4;
+        ASSERT_EQ(sprite_queue_used(layer), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(layer)[0].position_long, c.drawn_long);
+        EXPECT_EQ(sprite_queue_entries(layer)[0].position_short, c.drawn_short);
+    }
+}
+
 struct StageDigest {
     std::uint64_t digest;
     std::size_t bullets, explosions, most_enemies;

@@ -1,6 +1,7 @@
 // The stage-3 docks and the battleships they launch, on the enemy scenario harness: which ship a
 // dock launches, the docked ship that cannot be destroyed, the deck opening, the first volley
 // set, and the sinking with its explosions, the bullet cancel and the removal.
+#include <array>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -86,6 +87,41 @@ TEST(LaunchedShips, TheDockChoosesTheShip) {
         for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i)
             if (g_enemy_slots[i].in_use != 0) kinds.insert(arcade_byte_read(&g_enemy_slots[i], SLOT_KIND));
         EXPECT_EQ(kinds, (std::set<int>{CARRIER, line == 360 ? SHIP_C : SHIP_B}));
+    }
+}
+
+// The dock's four pieces are drawn at its position less (0, 0x2800), less nothing, less
+// 0x2C002000 and less 0x2BFFFC00, each one 32-bit subtraction: a short half below the offset's
+// borrows one from the long half. The dock's long position lies on a 64-unit edge, so the one
+// shows in the sprite words.
+TEST(LaunchedShips, DockPiecesArePlacedByOneLongSubtractions) {
+    struct Case {
+        const char* name;
+        std::uint16_t x;
+        std::array<std::uint16_t, 8> words;  // long and short sprite words of pieces 1 to 4
+    };
+    const Case cases[] = {
+        // 0x40001000 - 0x2800 = 0x3FFFE800; 0x40001000; - 0x2C002000 = 0x13FFF000; - 0x2BFFFC00 = 0x14001400.
+        {"short 0x1000", 0x1000, {0x80FF, 0x83A0, 0x8100, 0x8040, 0x804F, 0x83C0, 0x8050, 0x8050}},
+        // 0x40003000 - 0x2800 = 0x40000800; 0x40003000; - 0x2C002000 = 0x14001000; - 0x2BFFFC00 = 0x14003400.
+        {"short 0x3000", 0x3000, {0x8100, 0x8020, 0x8100, 0x80C0, 0x8050, 0x8040, 0x8050, 0x80D0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShipRun r;
+        r.s.place(CARRIER, r.s.path({0x40, 0x00, static_cast<std::uint8_t>(c.x >> 8), static_cast<std::uint8_t>(c.x), 0x40, 0}),
+                  0, 4, 269);
+        r.s.run(2);
+        sprite_lists_reset();
+        r.s.run(1);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES) << "pieces 1 and 2";
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer3), 2 * SPRITE_ENTRY_BYTES) << "pieces 3 and 4";
+        const SpriteEntry* low = sprite_queue_entries(SpriteCategory::layer1);
+        const SpriteEntry* high = sprite_queue_entries(SpriteCategory::layer3);
+        const std::array<std::uint16_t, 8> drawn{low[0].position_long,  low[0].position_short,  low[1].position_long,
+                                                 low[1].position_short, high[0].position_long, high[0].position_short,
+                                                 high[1].position_long, high[1].position_short};
+        EXPECT_EQ(drawn, c.words);
     }
 }
 

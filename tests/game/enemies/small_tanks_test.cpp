@@ -347,6 +347,47 @@ TEST_F(SmallTanks, LargeTankGuns) {
     EXPECT_EQ(pairs.begin()->first, 96 + 5);
 }
 
+// The side guns aim from the position plus (-0x600, 0x680) and minus (0x600, 0x680), each one
+// 32-bit operation, so a carry or borrow out of the short half moves the aim point's long half;
+// the turret is drawn at the position with each half moved by itself, (+0x500, -0x400). Player 1
+// stands one unit across from the point the gun aims from: the aim is then exactly 64, which it
+// is not from the point one unit along. The turret's place lies on a 64-unit edge, so a carry
+// would show in its sprite word.
+TEST_F(SmallTanks, LargeTankAimPointsAndTurretPlace) {
+    constexpr std::size_t GUN_2 = 50, GUN_1 = 51, PAIRS_LEFT = 49;
+    struct AimCase {
+        const char* name;
+        std::int16_t x;
+        std::uint16_t player_y, player_x;
+        std::size_t gun;
+    };
+    const AimCase aims[] = {
+        // 0x5000FF00 + 0xFA000680 = 0x4A010580 (the carry out of the short half lifts the long half).
+        {"first gun, short carrying", -0x100, 0x4A01, 0x0581, GUN_1},
+        // 0x50000100 - 0x06000680 = 0x49FFFA80 (the borrow lowers it).
+        {"second gun, short borrowing", 0x100, 0x49FF, 0xFA81, GUN_2},
+    };
+    for (const AimCase& c : aims) {
+        SCOPED_TRACE(c.name);
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s, TANK_Y, c.x)).player1(c.player_y, c.player_x);
+        for (int frame = 0; frame < 200 && (s.slot() == nullptr || arcade_byte_read(s.slot(), PAIRS_LEFT) == 0); ++frame)
+            s.run(1);
+        ASSERT_EQ(arcade_byte_read(s.slot(), PAIRS_LEFT), 11) << "a side volley has started";
+        EXPECT_EQ(arcade_byte_read(s.slot(), c.gun), 64);
+    }
+
+    EnemyScenario s;
+    s.place(LARGE_TANK, still_path(s, 0x4AFF, TANK_X)).player1(TANK_Y + 0x2800, TANK_X).run(2);
+    sprite_lists_reset();
+    s.run(1);
+    ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES) << "body, turret";
+    const SpriteEntry& turret = sprite_queue_entries(SpriteCategory::layer1)[1];
+    // (0x4AFF + 0x500, 0x1C00 - 0x400) = (0x4FFF, 0x1800); one long would carry: 0x50001800.
+    EXPECT_EQ(turret.position_long, 0x813F);
+    EXPECT_EQ(turret.position_short, 0x8060);
+}
+
 // The large tank's damage-animation list: each threshold the hit points come down to starts an
 // animation at the body plus its offset, mode pair (4, 0), from the record the entry links. The
 // boot links records of other kinds (BootLinkStoresTest checks those slots); the scenario gives
