@@ -694,17 +694,31 @@ TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
 }
 
 // A small missile flies 40 frames at 64-step direction 32 (toward smaller long coordinates), then
-// requests its two blasts: one where it is, one 0xA00 further along and its side offset across.
+// requests its two blasts: one where it is, one 0xA00 further along and its side offset across,
+// added to its position as one 32-bit sum: a carry out of the short half puts the second blast
+// 0xA01 along. Each row: the side offset, the missile's short coordinate, and the second blast's
+// long step and short coordinate.
 TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
-    for (const std::int16_t side : {-0x600, 0x600}) {
-        SCOPED_TRACE(side);
+    struct Case {
+        std::int16_t side;
+        std::uint16_t across, along_step, second_across;
+    };
+    const Case cases[] = {
+        {-0x600, 0x1C00, 0xA01, 0x1600},  // 0x1C00 + 0xFA00 = 0x11600: the carry reaches the long half
+        {0x600, 0x1C00, 0xA00, 0x2200},   // 0x1C00 + 0x0600 = 0x2200
+        {0x600, 0xFD00, 0xA01, 0x0300},   // 0xFD00 + 0x0600 = 0x10300: carry
+        {-0x600, 0x0400, 0xA00, 0xFE00},  // 0x0400 + 0xFA00 = 0xFE00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        SCOPED_TRACE(c.across);
         EnemyScenario s;
         g_enemy_signal_4 = 1;
         s.record();
         s.request(STAGE5_SMALL_MISSILE_KIND, -1);
         arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x5000);
-        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
-        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, static_cast<std::uint16_t>(side));
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, c.across);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, static_cast<std::uint16_t>(c.side));
         watch(s);
         s.run(45);
         ASSERT_NE(s.removal_frame(), 0);
@@ -719,11 +733,11 @@ TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
         ASSERT_TRUE(body.count(last) != 0 && body.count(last - 1) != 0);
         const auto step = static_cast<std::int16_t>((body.at(last) >> 16) - (body.at(last - 1) >> 16));
         EXPECT_LT(step, 0) << "toward smaller long coordinates";
-        EXPECT_EQ(body.at(last) & 0xFFFF, 0x1C00u) << "straight along the long axis";
+        EXPECT_EQ(body.at(last) & 0xFFFF, c.across) << "straight along the long axis";
         EXPECT_EQ(blasts[0].state[0], static_cast<std::uint16_t>((body.at(last) >> 16) + step));
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[0] - blasts[0].state[0]), 0xA00);
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[1] - blasts[0].state[1]), side);
-        EXPECT_EQ(blasts[0].state[1], 0x1C00);
+        EXPECT_EQ(static_cast<std::uint16_t>(blasts[1].state[0] - blasts[0].state[0]), c.along_step);
+        EXPECT_EQ(blasts[1].state[1], c.second_across);
+        EXPECT_EQ(blasts[0].state[1], c.across);
     }
 }
 
