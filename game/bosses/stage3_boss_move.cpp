@@ -142,12 +142,14 @@ void legs_walk_start() {
     legs_walk();
 }
 
+// A turret's pivot: its lid's position + (0x1100, +-0x80) as one 32-bit sum, the same pivot its
+// muzzles fire from.
 void turret_turn(std::size_t lid, std::int16_t pivot_short, std::size_t direction_word, std::size_t stop_word,
                  const std::uint16_t* target) {
     if (word(S3_ANIM, stop_word) != 0) return;
-    const EnemyEntity& l = entity(lid);
-    reg_d0 = static_cast<std::uint16_t>(l.y + 0x1100);
-    reg_d1 = static_cast<std::uint16_t>(l.x + pivot_short);
+    const CoordPair pivot = coord_pair_add(pair_of(entity(lid)), coord_pair_offset(0x1100, pivot_short));
+    reg_d0 = coord_pair_y(pivot);
+    reg_d1 = coord_pair_x(pivot);
     reg_d2 = target[1];
     reg_d3 = target[2];
     direction_between();
@@ -349,10 +351,11 @@ void lid_right_draw() {
     draw(pair_of(entity(S3_LID_RIGHT)) - 0x1BFF0900, stage3_boss_lid_right_draw_table[lid_idle_index()], 0x1C48,
          lid_palette());
 }
+// The turret sprites stand off their lids each axis on its own: long + 0x0D00, short + the offset.
 void turret_draw(std::size_t lid, int short_offset, std::size_t direction_word) {
-    const EnemyEntity& l = entity(lid);
     const std::uint32_t code = arcade_long_get(g_direction_sprites_c[(word(S3_ANIM, direction_word) & 0x3E) / 2]);
-    draw(pair(l.y + 0x0D00, l.x + short_offset), code, 0x0418, lid_palette());
+    draw(coord_pair_add_halves(pair_of(entity(lid)), coord_pair_offset(0x0D00, short_offset)), code, 0x0418,
+         lid_palette());
 }
 void turret_left_draw() { turret_draw(S3_LID_LEFT, -0x0280, S3_TURRET_DIR_LEFT); }
 void turret_right_draw() { turret_draw(S3_LID_RIGHT, -0x0380, S3_TURRET_DIR_RIGHT); }

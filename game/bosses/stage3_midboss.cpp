@@ -273,11 +273,13 @@ void volleys_ended(const Kind& k) {
     k.eb_set(1, GUN_COUNT, 32);
 }
 
-// The aim from a unit's draw position at the target player: 32 with nobody in play.
+// The aim from a unit's draw position (its position + draw offset, one 32-bit sum) at the target
+// player: 32 with nobody in play.
 std::uint8_t unit_aim(const Kind& k, std::size_t unit) {
     const EnemyEntity& u = at(k.e(unit));
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(u.y + u.sprite_dy));
-    reg_set_w(reg_d1, static_cast<std::uint16_t>(u.x + u.sprite_dx));
+    const CoordPair from = coord_pair_add(position_of(u), draw_offset_of(u));
+    reg_set_w(reg_d0, coord_pair_y(from));
+    reg_set_w(reg_d1, coord_pair_x(from));
     aim_at_player();
     const std::uint8_t aim = cond_flag == 0 ? reg_b(reg_d1) : 32;
     k.back();

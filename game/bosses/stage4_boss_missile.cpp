@@ -388,9 +388,11 @@ void stage4_boss_cutter_start() {
     const EnemyEntity* const body = boss();
     if (body == nullptr) return remove_self();
     const EnemyEntity& core = body[S4_CORE];
-    const std::uint32_t at = pair(core.y - 0x2000, core.x) + orbit_offset(b(RADIUS), orbit_direction());
-    e.y = static_cast<std::int16_t>(at >> 16);
-    e.x = static_cast<std::int16_t>(at);
+    // The first place on the orbit, each coordinate from the core's own: long + 8 l - 0x2000,
+    // short + 8 s (the chase target of every later frame is the centre + (8 l, 8 s) as one long).
+    const CoordPair at = coord_pair_add_halves(pair(core.y - 0x2000, core.x), orbit_offset(b(RADIUS), orbit_direction()));
+    e.y = static_cast<std::int16_t>(coord_pair_y(at));
+    e.x = static_cast<std::int16_t>(coord_pair_x(at));
     w_set(CENTRE_OFFSET, 0x2000);
     w_set(FRAME_INDEX, 0);
     b_set(FRAME_PERIOD, 0), b_set(FRAME_COUNT, 0);
@@ -438,7 +440,7 @@ void stage4_boss_cutter() {
         } else {
             centre = pair(body[S4_CORE].y - ws(CENTRE_OFFSET), body[S4_CORE].x);
         }
-        const std::uint32_t target = centre + orbit_offset(b(RADIUS), orbit_direction());
+        const CoordPair target = coord_pair_add(centre, orbit_offset(b(RADIUS), orbit_direction()));
         reg_set_w(reg_d0, static_cast<std::uint16_t>(e.y));
         reg_set_w(reg_d1, static_cast<std::uint16_t>(e.x));
         reg_set_w(reg_d2, static_cast<std::uint16_t>(target >> 16));

@@ -62,9 +62,11 @@ std::uint8_t turned_toward(std::uint8_t from, std::uint8_t to) {
     return reg_b(reg_d0);
 }
 
-std::uint32_t core_place() {
-    return pair(ent(S4_BODY).y + ews(S4_OFFSETS, S4_CORE_OFFSET), ent(S4_BODY).x + ews(S4_OFFSETS, S4_CORE_OFFSET + 2));
-}
+// An offset pair of the offset entity, long half first.
+CoordPair offset_pair(std::size_t at) { return arcade_long_read(entity(S4_OFFSETS), at); }
+
+// The core's place: the body + the core's offset, each axis on its own.
+CoordPair core_place() { return coord_pair_add_halves(position(S4_BODY), offset_pair(S4_CORE_OFFSET)); }
 
 // Movements 4, 7 and 8 steer the core on its offset, not the body.
 template <std::size_t N>
@@ -117,19 +119,21 @@ void stage4_boss_parts_follow() {
     reg_a6 = entity(S4_BODY);
     entity_velocity();
     reg_a6 = keep.a6;
-    const std::int16_t by = ent(S4_BODY).y, bx = ent(S4_BODY).x;
-    const std::uint32_t body = position(S4_BODY);
-    const auto cy = static_cast<std::int16_t>(by + ews(S4_OFFSETS, S4_CORE_OFFSET));
-    const auto cx = static_cast<std::int16_t>(bx + ews(S4_OFFSETS, S4_CORE_OFFSET + 2));
-    position_set(S4_CORE, pair(cy, cx));
+    // The core and the spinners each axis on its own; the spine, crossbar and gun a long step back
+    // from the core at its short coordinate; the pods and the hull by one 32-bit sum each.
+    const CoordPair body = position(S4_BODY);
+    const CoordPair core = core_place();
+    const auto cy = static_cast<std::int16_t>(coord_pair_y(core));
+    const auto cx = static_cast<std::int16_t>(coord_pair_x(core));
+    position_set(S4_CORE, core);
     position_set(S4_SPINE, pair(cy - 0x2200, cx));
     position_set(S4_CROSSBAR, pair(cy - 0x1800, cx));
     position_set(S4_GUN, pair(cy - 0x26C0, cx));
-    position_set(S4_RIGHT_POD, body - 0x0D400B00u + arcade_long_read(entity(S4_OFFSETS), S4_RIGHT_POD_OFFSET));
-    position_set(S4_LEFT_POD, body - 0x0CFFF540u + arcade_long_read(entity(S4_OFFSETS), S4_LEFT_POD_OFFSET));
-    position_set(S4_RIGHT_SPINNER, pair(cy - 0x17C0, cx - 0x0A40));
-    position_set(S4_LEFT_SPINNER, pair(cy - 0x17C0, cx + 0x0A40));
-    position_set(S4_HULL, body - 0x14000000u);
+    position_set(S4_RIGHT_POD, coord_pair_add(coord_pair_sub(body, 0x0D400B00u), offset_pair(S4_RIGHT_POD_OFFSET)));
+    position_set(S4_LEFT_POD, coord_pair_add(coord_pair_sub(body, 0x0CFFF540u), offset_pair(S4_LEFT_POD_OFFSET)));
+    position_set(S4_RIGHT_SPINNER, coord_pair_add_halves(core, coord_pair_offset(-0x17C0, -0x0A40)));
+    position_set(S4_LEFT_SPINNER, coord_pair_add_halves(core, coord_pair_offset(-0x17C0, 0x0A40)));
+    position_set(S4_HULL, coord_pair_sub(body, 0x14000000u));
 }
 
 // ---- Movement 0: the entrance ----

@@ -314,9 +314,10 @@ void stage5_midboss5_small_missile() {
         draw(position_of(body()) - pair(0x5FF, 0x100), 0x1E94, 0x608, body().colour, sprite_draw_layer3);
         return;
     }
+    // The second blast 0xA00 along and the side offset across, as one 32-bit sum.
     const auto side = static_cast<std::int16_t>(sw(S5MB5_REQUEST_WORD));
     request(STAGE5_SMALL_BLAST_KIND, position_of(body()), 0);
-    request(STAGE5_SMALL_BLAST_KIND, pair(body().y + 0xA00, body().x + side), 0);
+    request(STAGE5_SMALL_BLAST_KIND, coord_pair_add(position_of(body()), coord_pair_offset(0xA00, side)), 0);
     enemy_remove();
 }
 

@@ -120,8 +120,9 @@ TEST(Stage3Boss, ThePartsDrawOnLayer2) {
 }
 
 // Every part's sprite position: a pair less a constant is one 32-bit subtraction; the bars sit off
-// the body, the lids (with their turrets) at the body + (-2048, -+3072) plus their slide offsets
-// (to the 1/64 pixel a packed add may carry).
+// the body by one 32-bit sum, the lids (with their turrets) at the body + (-2048, -+3072) plus
+// their slide offsets (to the 1/64 pixel a packed add may carry); the turret sprites off their
+// lids each axis on its own.
 TEST(Stage3Boss, EachPartIsDrawnAtItsPosition) {
     Stage3Bench b;
     b.to_first_mode();
@@ -150,8 +151,8 @@ TEST(Stage3Boss, EachPartIsDrawnAtItsPosition) {
     const std::uint32_t want[9] = {
         body - 0x2FBF1800u,
         body - 0x21FF1400u,
-        halves(body, 1216, -2560) - 0x0FFF0400u,
-        halves(body, 1216, 2560) - 0x0FFF0400u,
+        body + 0x04C0F600u - 0x0FFF0400u,  // + (1216, -2560) as one long, then the constant
+        body + 0x04C00A00u - 0x0FFF0400u,  // + (1216, 2560)
         left - 0x1BFF0900u,
         right - 0x1BFF0900u,
         halves(left, 0x0D00, -0x0280),
@@ -182,6 +183,46 @@ TEST(Stage3Boss, TheTurretsTrackThePlayerInPlay) {
     b.s.run(8);
     EXPECT_EQ(b.anim_word(S3_TURRET_DIR_LEFT), kept_left);
     EXPECT_EQ(b.anim_word(S3_TURRET_DIR_RIGHT), kept_right);
+}
+
+// The turrets turn from their pivots: the lid's position + (0x1100, +0x80) for the left one and
+// + (0x1100, -0x80) for the right one, as one 32-bit sum, so a carry out of the short half moves
+// the pivot one unit along. Each row puts the lid where the sum carries (or not) and player 1
+// where the halves added on their own would put the pivot; the turret, at direction 16, turns one
+// step toward the player: to 17 when the player lies back along (direction 32), to 15 when ahead.
+TEST(Stage3BossPairSums, TheTurretsTurnFromPivotsAddedAsOneLong) {
+    struct Case {
+        const char* name;
+        std::size_t lid, direction_word;
+        std::uint16_t lid_long, lid_short, player_long, player_short, turned;
+    };
+    const Case cases[] = {
+        // 0x50002000 + 0x1100FF80 = 0x61011F80: the player at (0x6100, 0x1F80) lies one unit back.
+        {"right, the short half carries", S3_LID_RIGHT, S3_TURRET_DIR_RIGHT, 0x5000, 0x2000, 0x6100, 0x1F80, 17},
+        // 0x5000FFC0 + 0x11000080 = 0x61010040.
+        {"left, the short half carries", S3_LID_LEFT, S3_TURRET_DIR_LEFT, 0x5000, 0xFFC0, 0x6100, 0x0040, 17},
+        // 0x50002000 + 0x11000080 = 0x61002080: no carry, the player one unit back.
+        {"left, no carry", S3_LID_LEFT, S3_TURRET_DIR_LEFT, 0x5000, 0x2000, 0x60FF, 0x2080, 17},
+        // 0x50000040 + 0x1100FF80 = 0x6100FFC0: no carry, the player one unit ahead.
+        {"right, no carry", S3_LID_RIGHT, S3_TURRET_DIR_RIGHT, 0x5000, 0x0040, 0x6101, 0xFFC0, 15},
+    };
+    Stage3Bench b;
+    b.to_first_mode();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyEntity& lid = *b.s.entity(c.lid);
+        lid.y = static_cast<std::int16_t>(c.lid_long);
+        lid.x = static_cast<std::int16_t>(c.lid_short);
+        arcade_word_write(b.s.entity(S3_ANIM), 2 * c.direction_word, 16);
+        b.s.player1(c.player_long, c.player_short).player2_out();
+        BossSlot own{};
+        arcade_byte_write(&own, 2, 1);  // reload 1, countdown 0: this call steps
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&own);
+        reg_a5 = reinterpret_cast<std::uint8_t*>(b.s.slot());
+        reg_a6 = reinterpret_cast<std::uint8_t*>(b.s.entity(S3_BODY));
+        stage3_boss_anim_routines[2 * 1 + 1]();  // the side turrets' tracking
+        EXPECT_EQ(b.anim_word(c.direction_word), c.turned);
+    }
 }
 
 // Far to the right inside the long window: the low window turns the boss back toward smaller

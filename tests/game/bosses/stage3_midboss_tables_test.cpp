@@ -603,7 +603,7 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
         g_scroll_line = 0;
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
-        const std::uint32_t from = offset_from(unit, offset);
+        const std::uint32_t from = unit + offset;  // the draw position: one 32-bit sum
         reg_set_w(reg_d0, static_cast<std::uint16_t>(from >> 16));
         reg_set_w(reg_d1, static_cast<std::uint16_t>(from));
         reg_set_w(reg_d2, SIDE_LONG);

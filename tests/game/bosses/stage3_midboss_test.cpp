@@ -601,3 +601,57 @@ TEST_F(Stage3Midboss, TheUnitsFansAndShotsLeaveTheirGunsAtTheirSpeeds) {
 }
 
 }  // namespace stage3_midboss_test_cases
+
+namespace stage3_midboss_test_cases {
+
+class Stage3MidbossPairSums : public Stage3Midboss {};
+
+// Attack b aims from each unit's draw position, its position + its draw offset as one 32-bit sum.
+// Unit 2's offset (-6145, -512) is the one long 0xE7FFFE00: with its short coordinate at 0x200 or
+// more the short half carries and the point lies 6144 back along, not 6145. Player 1 follows unit
+// 2 one unit behind that point along the long axis (+ 0xE7FEFE00) or one unit ahead of it
+// (+ 0xE800FE00); the aim is 32 or 0, and the shots leave at 4 x aim - 2 and + 2.
+TEST_F(Stage3MidbossPairSums, AttackBAimsFromTheDrawPositionAddedAsOneLong) {
+    struct Case {
+        const char* name;
+        std::uint32_t player_from_unit2;
+        std::uint16_t first, second;
+    };
+    const Case cases[] = {
+        // p + 0xE7FFFE00 - 0x00010000: one unit back, aim 32: 126 and 130.
+        {"one unit behind the point", 0xE7FEFE00u, 126, 130},
+        // p + 0xE7FFFE00 + 0x00010000: one unit ahead, aim 0: 254 and 2.
+        {"one unit ahead of the point", 0xE800FE00u, 254, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnemyScenario s;
+        auto run = place(s);
+        s.player2_out();
+        bool carried = true;
+        // After each frame: unit 2 stands where the next frame's attack aims from.
+        s.add_probe([&](EnemyScenario& sc, int) {
+            if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+            const EnemyEntity& u = *sc.entity(2);
+            const std::uint32_t p = static_cast<std::uint32_t>(static_cast<std::uint16_t>(u.y)) << 16 |
+                                    static_cast<std::uint16_t>(u.x);
+            if (static_cast<std::uint16_t>(u.x) < 0x200) carried = false;
+            const std::uint32_t at = p + c.player_from_unit2;
+            sc.player1(static_cast<std::uint16_t>(at >> 16), static_cast<std::uint16_t>(at));
+        });
+        s.run(1200);
+        const auto b = volleys(*run, 2, SHOT_TYPE);
+        ASSERT_FALSE(b.empty());
+        ASSERT_FALSE(b[0].empty());
+        EXPECT_TRUE(carried) << "unit 2's short coordinate stays at 0x200 or more";
+        const int f = b[0][0];
+        std::vector<std::uint16_t> directions;
+        for (const auto& x : s.bullets)
+            if (x.frame == f && x.type == SHOT_TYPE) directions.push_back(x.direction);
+        ASSERT_EQ(directions.size(), 4u) << "unit 1's two shots, then unit 2's";
+        EXPECT_EQ(directions[2], c.first);
+        EXPECT_EQ(directions[3], c.second);
+    }
+}
+
+}  // namespace stage3_midboss_test_cases

@@ -479,6 +479,40 @@ TEST(Stage4BossCutter, ABladeChasesItsPointAtTheSpeedItsDistanceGives) {
     }
 }
 
+// A blade starts on its orbit point worked out each coordinate on its own: long = the core's long +
+// 8 l - 0x2000, short = the core's short + 8 s, with (l, s) the radius 72 at the start direction:
+// 0 and -(72 x 119 / 16 = 535) at direction 192, 0 and +535 at 64, so 8 s = -0x10B8 or +0x10B8. A
+// short coordinate that wraps leaves the long one alone. With enemies stopped the blade stays
+// where its start put it.
+TEST(Stage4BossCutterPairSums, ABladeStartsOnItsOrbitPointEachAxisOnItsOwn) {
+    struct Case {
+        const char* name;
+        std::uint8_t direction;
+        std::uint16_t core_short, blade_long, blade_short;
+    };
+    const Case cases[] = {
+        // 0x1C00 - 0x10B8 = 0x0B48 (as a word sum 0x1C00 + 0xEF48 = 0x10B48: the carry is dropped).
+        {"192, the short word wraps", 192, 0x1C00, 0x3000, 0x0B48},
+        // 0xF000 + 0x10B8 = 0x100B8: 0x00B8, the long stays 0x5000 - 0x2000.
+        {"64, the short word wraps", 64, 0xF000, 0x3000, 0x00B8},
+        {"64, no wrap", 64, 0x1C00, 0x3000, 0x2CB8},  // 0x1C00 + 0x10B8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench b;
+        b.s.entity(S4_CORE)->y = 0x5000;
+        b.s.entity(S4_CORE)->x = static_cast<std::int16_t>(c.core_short);
+        g_enemies_stopped = 1;
+        b.cutter(c.direction, 14);
+        b.s.run(1);
+        const auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+        ASSERT_EQ(cutters.size(), 1u);
+        const EnemyEntity* e = Bench::blade(cutters[0]);
+        EXPECT_EQ(static_cast<std::uint16_t>(e->y), c.blade_long);
+        EXPECT_EQ(static_cast<std::uint16_t>(e->x), c.blade_short);
+    }
+}
+
 // Orbiting (neither leaving nor raging) a blade that is out fires a burst of four every 32
 // frames: armed on a frame whose game frame is a multiple of 32, the shots 2, 5, 8 and 11 frames
 // later, each a type-7 bullet from the blade toward the orbit direction of the arming frame, at

@@ -116,7 +116,7 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
         int b = -1;
         for (std::size_t v = 0; v < 4; ++v) {
             const auto volley = of_type(spiral[v], 3);
-            const std::uint32_t origin = halves(body.at(spiral[v]), 0x1000, 0);
+            const std::uint32_t origin = body.at(spiral[v]) + 0x10000000u;
             ASSERT_EQ(volley.size(), loop == 0 ? 8u : 16u);
             const int first = loop == 0 ? volley[0].direction : (volley[0].direction + 8) & 0xFF;
             if (v == 0) {
@@ -138,7 +138,7 @@ TEST_F(Stage5MidbossShots, Midboss3SpiralAndSweepLeaveAheadOfTheBodyAtTheirDirec
         ASSERT_GE(sweep.size(), 12u);
         for (std::size_t i = 0; i < 12; ++i) {
             const auto pair = of_type(sweep[i], 4);
-            const std::uint32_t origin = halves(body.at(sweep[i]), 0x1000, 0);
+            const std::uint32_t origin = body.at(sweep[i]) + 0x10000000u;
             // Second loop: the first volley doubled (the same direction twice, the second 6
             // faster), the next single, and so on.
             const std::size_t per_side = loop == 0 || i % 2 == 1 ? 1 : 2;
@@ -493,8 +493,8 @@ TEST_F(Stage5MidbossShots, Midboss4PartsAreDrawnAtTheirOffsets) {
     const std::vector<Drawn> expected{
         drawn_at(p - 0x1DFF1A00u, 0x1E7F, 0x10D0, 18),
         drawn_at(p - 0x15FF1A00u, 0x1E7C, 0x16D0, 18),
-        drawn_at(halves(p, -0x900 - 0x9FF, -0x800 - 0x800), 0x1E7D, 0xA40, 18),
-        drawn_at(halves(p, -0x900 - 0x9FF, 0x800 - 0x800), 0x1E7E, 0xA40, 18),
+        drawn_at(p - 0x09000800u - 0x09FF0800u, 0x1E7D, 0xA40, 18),
+        drawn_at(p - 0x08FFF800u - 0x09FF0800u, 0x1E7E, 0xA40, 18),
     };
     EXPECT_EQ(seen, expected);
 }
@@ -584,22 +584,23 @@ TEST_F(Stage5MidbossShots, WaveBeamSpreadAndImages) {
 
         const auto place_at = [&](int frame) {
             const std::uint32_t q = body.at(frame);
-            return c.side == 0 ? halves(q, -0xE00, 0x780) : halves(q, -0xE00, -0x780);
+            return c.side == 0 ? q + 0xF2000780u : q - 0x0E000780u;
         };
         const std::uint32_t place = place_at(fire[0]);
         const std::uint16_t palette = c.side == 0 ? 20 : 0x54;
         const std::vector<Drawn> images{
-            drawn_at(halves(place, -0x200, (c.side == 0 ? 0x280 : -0x80) - 0x200), 0x1F07, 0x210, palette),
-            drawn_at(halves(place, -0xA00, -0xC80 + (c.side == 0 ? 0x280 : -0x280)), 0x1F10, 0x860, palette),
+            // The short half moved alone, then the image's pair as one long (and the other way round).
+            drawn_at(halves(place, 0, c.side == 0 ? 0x280 : -0x80) + 0xFE00FE00u, 0x1F07, 0x210, palette),
+            drawn_at(halves(place + 0xF600F380u, 0, c.side == 0 ? 0x280 : -0x280), 0x1F10, 0x860, palette),
         };
         EXPECT_EQ(layer5[fire[0]], images);
         // The charge before it: image k + 1 of 0x1EEF.. on the beam's k-th frame, at its place
         // minus (0x1FF, 0x400), size 0x220.
         const int first = fire[0] - 23;
         EXPECT_EQ(layer5[first],
-                  std::vector<Drawn>{drawn_at(halves(place_at(first), -0x1FF, -0x400), 0x1EF0, 0x220, palette)});
+                  std::vector<Drawn>{drawn_at(place_at(first) - 0x01FF0400u, 0x1EF0, 0x220, palette)});
         EXPECT_EQ(layer5[fire[0] - 1],
-                  std::vector<Drawn>{drawn_at(halves(place_at(fire[0] - 1), -0x1FF, -0x400), 0x1F06, 0x220, palette)});
+                  std::vector<Drawn>{drawn_at(place_at(fire[0] - 1) - 0x01FF0400u, 0x1F06, 0x220, palette)});
     }
 }
 
@@ -670,10 +671,10 @@ TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
             if (r.kind == STAGE5_SMALL_MISSILE_KIND) {
                 const bool left = r.state[2] == 0xFA00;
                 EXPECT_TRUE(left || r.state[2] == 0x0600);
-                EXPECT_EQ(request_at(r), left ? halves(p, -0x3C0, -0x1380) : halves(p, -0x3C0, 0x1380)) << r.frame;
+                EXPECT_EQ(request_at(r), left ? p - 0x03C01380u : p - 0x03BFEC80u) << r.frame;
                 ++small;
             } else if (r.kind == STAGE5_LARGE_MISSILE_KIND) {
-                EXPECT_TRUE(request_at(r) == halves(p, -0xB80, -0x400) || request_at(r) == halves(p, -0xB80, 0x400))
+                EXPECT_TRUE(request_at(r) == p - 0x0B800400u || request_at(r) == p - 0x0B7FFC00u)
                     << std::hex << request_at(r) << " " << p;
                 ++large;
             }
@@ -694,17 +695,31 @@ TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
 }
 
 // A small missile flies 40 frames at 64-step direction 32 (toward smaller long coordinates), then
-// requests its two blasts: one where it is, one 0xA00 further along and its side offset across.
+// requests its two blasts: one where it is, one 0xA00 further along and its side offset across,
+// added to its position as one 32-bit sum: a carry out of the short half puts the second blast
+// 0xA01 along. Each row: the side offset, the missile's short coordinate, and the second blast's
+// long step and short coordinate.
 TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
-    for (const std::int16_t side : {-0x600, 0x600}) {
-        SCOPED_TRACE(side);
+    struct Case {
+        std::int16_t side;
+        std::uint16_t across, along_step, second_across;
+    };
+    const Case cases[] = {
+        {-0x600, 0x1C00, 0xA01, 0x1600},  // 0x1C00 + 0xFA00 = 0x11600: the carry reaches the long half
+        {0x600, 0x1C00, 0xA00, 0x2200},   // 0x1C00 + 0x0600 = 0x2200
+        {0x600, 0xFD00, 0xA01, 0x0300},   // 0xFD00 + 0x0600 = 0x10300: carry
+        {-0x600, 0x0400, 0xA00, 0xFE00},  // 0x0400 + 0xFA00 = 0xFE00
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        SCOPED_TRACE(c.across);
         EnemyScenario s;
         g_enemy_signal_4 = 1;
         s.record();
         s.request(STAGE5_SMALL_MISSILE_KIND, -1);
         arcade_word_write(reg_a0, S5MB5_REQUEST_LONG, 0x5000);
-        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, 0x1C00);
-        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, static_cast<std::uint16_t>(side));
+        arcade_word_write(reg_a0, S5MB5_REQUEST_SHORT, c.across);
+        arcade_word_write(reg_a0, S5MB5_REQUEST_WORD, static_cast<std::uint16_t>(c.side));
         watch(s);
         s.run(45);
         ASSERT_NE(s.removal_frame(), 0);
@@ -719,11 +734,11 @@ TEST_F(Stage5MidbossShots, SmallMissileBurstsWhereItIsAndAcross) {
         ASSERT_TRUE(body.count(last) != 0 && body.count(last - 1) != 0);
         const auto step = static_cast<std::int16_t>((body.at(last) >> 16) - (body.at(last - 1) >> 16));
         EXPECT_LT(step, 0) << "toward smaller long coordinates";
-        EXPECT_EQ(body.at(last) & 0xFFFF, 0x1C00u) << "straight along the long axis";
+        EXPECT_EQ(body.at(last) & 0xFFFF, c.across) << "straight along the long axis";
         EXPECT_EQ(blasts[0].state[0], static_cast<std::uint16_t>((body.at(last) >> 16) + step));
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[0] - blasts[0].state[0]), 0xA00);
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[1].state[1] - blasts[0].state[1]), side);
-        EXPECT_EQ(blasts[0].state[1], 0x1C00);
+        EXPECT_EQ(static_cast<std::uint16_t>(blasts[1].state[0] - blasts[0].state[0]), c.along_step);
+        EXPECT_EQ(blasts[1].state[1], c.second_across);
+        EXPECT_EQ(blasts[0].state[1], c.across);
     }
 }
 
