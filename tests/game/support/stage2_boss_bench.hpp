@@ -181,14 +181,7 @@ struct Stage2BossBench {
 };
 
 // The 64-step and 256-step aims from `from` at the bench's player.
-inline int aim64(std::uint32_t from) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = Stage2BossBench::PLAYER_Y;
-    reg_d3 = Stage2BossBench::PLAYER_X;
-    direction_between();
-    return static_cast<int>(reg_d1 & 63);
-}
+inline int aim64(std::uint32_t from) { return aim64(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
 inline int aim256(std::uint32_t from) { return aim(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
 
 }  // namespace test_support
