@@ -508,21 +508,9 @@ void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
 
 // The 64-step direction and the distance from `from` to the pair (y, x).
 int direction_to(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    direction_between();
-    return static_cast<int>(reg_d1 & 63);
+    return test_support::aim64(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x));
 }
-int distance(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    distance_between();
-    return static_cast<int>(reg_d0 & 0xFFFF);
-}
+int distance(std::uint32_t from, int y, int x) { return test_support::distance_to(from, y, x); }
 
 // One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P),
 // the hit points then put at 30465, just above the rage, to 830 frames past mode 4's first call
