@@ -435,12 +435,8 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
     std::size_t point = 0;
     for (int f = 94; f <= TIMER_OUT; ++f) {
         if (f != 1202) {
-            reg_set_w(reg_d0, static_cast<std::uint16_t>(body.y));
-            reg_set_w(reg_d1, static_cast<std::uint16_t>(body.x));
-            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
-            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
-            direction_between();
-            reg_set_w(reg_d1, reg_w(reg_d1));
+            reg_set_w(reg_d1, test_support::aim64(pair_of(body.y, body.x), static_cast<std::uint16_t>(points[point][0]),
+                                                  static_cast<std::uint16_t>(points[point][1])));
             reg_set_w(reg_d0, arcade_byte_read(&body, ENTITY_DIRECTION));
             direction_turn_toward();
             arcade_byte_write(&body, ENTITY_DIRECTION, reg_b(reg_d0));
@@ -603,13 +599,7 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
         g_scroll_line = 0;
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
-        const std::uint32_t from = offset_from(unit, offset);
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(from >> 16));
-        reg_set_w(reg_d1, static_cast<std::uint16_t>(from));
-        reg_set_w(reg_d2, SIDE_LONG);
-        reg_set_w(reg_d3, SIDE_SHORT);
-        direction_between();
-        return static_cast<int>(reg_w(reg_d1) & 63);
+        return int{test_support::aim64(offset_from(unit, offset), SIDE_LONG, SIDE_SHORT)};
     };
     const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
     EXPECT_NE(a1, a2) << "the units aim apart";
