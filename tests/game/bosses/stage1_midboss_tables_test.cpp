@@ -60,9 +60,9 @@ constexpr std::int16_t BODY_HIT = 3000, ARM_HIT = 100;
 
 const std::map<int, Frame>& tape() {
     static const std::map<int, Frame> frames = [] {
-        test_support::midboss_bench_start_fresh_rank();
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
         std::map<int, Frame> out;
-        EnemyScenario s;
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR)
@@ -82,8 +82,6 @@ const std::map<int, Frame>& tape() {
             f.arm_hp = sc.entity(1)->hp;
         });
         s.run(FRAMES);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
         return out;
     }();
     return frames;
@@ -254,8 +252,8 @@ TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
     constexpr int LAST = ARMS_OPEN_FRAME + 120;
     std::map<int, std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS>> arms;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE - 20)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR)
@@ -270,8 +268,6 @@ TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
             if (frame == ARMS_OPEN_FRAME - 1) rng_cursor = SPIN_CURSOR;
         });
         s.run(LAST);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
     }
     const auto sum = [](int f) {
         if (f <= ARMS_OPEN_FRAME) return spin_sum(f);
@@ -355,8 +351,8 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
     std::vector<test_support::StartedBlast> started;
     std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS> arms{};
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR);
@@ -369,9 +365,6 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
             if (frame == KILL) started = test_support::started_blasts();
         });
         s.run(KILL);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
-        fades_reset();
     }
     const auto blast = [](std::uint16_t kind, std::uint32_t at, std::uint16_t delay, int along, int across, std::int16_t debris,
                           std::uint16_t variant) {
