@@ -69,7 +69,6 @@ struct Frame {
 };
 
 std::map<int, Frame> record(bool ivory) {
-    test_support::midboss_bench_start_fresh_rank();
 #if !EMBER_EDITION
     g_ivory_crown_active = ivory ? 1 : 0;
 #else
@@ -77,7 +76,8 @@ std::map<int, Frame> record(bool ivory) {
 #endif
     std::map<int, Frame> out;
     {
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects().record();
         s.damage(HIT_FRAME, 0, HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
@@ -103,8 +103,6 @@ std::map<int, Frame> record(bool ivory) {
         });
         s.run(FRAMES);
     }
-    g_enemy_signal_4 = g_enemy_signal_e = 0;
-    g_scroll_line = 0;
 #if !EMBER_EDITION
     g_ivory_crown_active = 0;
 #endif
@@ -328,8 +326,8 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
         std::map<int, int> bonus;
         std::map<int, std::uint32_t> first_shot;  // where the first shot is, frame by frame
         {
-            test_support::midboss_bench_start_fresh_rank();
-            EnemyScenario s;
+            test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+            EnemyScenario& s = bench.s;
             s.player1(PLAYER_LONG, PLAYER_SHORT).player2_out().rng(cursor).objects().record();
             s.set(g_enemy_signal_4, 1).set(g_enemy_signal_e, 1);
             s.request(POD, -1);
@@ -360,7 +358,6 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
                 sc.player1(PLAYER_LONG, PLAYER_SHORT);
             });
             s.run(POD_FRAMES);
-            g_enemy_signal_4 = g_enemy_signal_e = 0;
         }
         EnemyEntity probe{};
         probe.y = c.along;
@@ -460,8 +457,8 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
     std::vector<test_support::StartedBlast> started;
     std::uint32_t unit = 0;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
         s.damage(SHOT, 1, 16385);
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
@@ -471,8 +468,6 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
             unit = pair_of(sc.entity(1));
         });
         s.run(SHOT);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
     }
     const int list[10][6] = {{0, 135, 0, 0, 512, 0},          {1, 130, 0, 0, 512, 0x0730},
                              {1, 135, 64, -1536, -512, 0},    {0, 130, 0, -4608, 0, 0x08C0},
@@ -498,8 +493,8 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
     std::map<int, std::vector<test_support::StartedBlast>> started;
     std::map<int, std::uint32_t> body;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
         s.damage(BLOW, 0, 32767).damage(KILL, 0, 1);
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
@@ -508,9 +503,6 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
             if (sc.removal_frame() == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
         });
         s.run(KILL + 130);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
-        fades_reset();
     }
     const int timed[6][4] = {{8, 0, 2048, 1024}, {133, 0, 0, 512}, {141, 0, -2048, 0},
                              {8, 64, -4096, -1024}, {133, 0, -6144, -1024}, {141, 0, -6144, 2048}};
@@ -577,8 +569,8 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
     constexpr std::uint16_t SIDE_LONG = 0x1000, SIDE_SHORT = 0x0800;
     std::map<int, Frame> t;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200)
             .player1(SIDE_LONG, SIDE_SHORT)
             .player2_out()
@@ -595,8 +587,6 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
             f.unit2 = pair_of(sc.entity(2));
         });
         s.run(560);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
         return int{test_support::aim64(offset_from(unit, offset), SIDE_LONG, SIDE_SHORT)};
