@@ -328,7 +328,7 @@ Expected beam(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, Beams) {
+TEST(Stage1BossTables, TheBeamsFireAFanEveryFiveFramesFromTheSidesMuzzle) {
     const auto minus2 = static_cast<std::uint16_t>(-2);
     const Case cases[] = {
         {"right, variant 1", {3, {8, 1, minus2}}, beam},
@@ -369,7 +369,7 @@ Expected main_gun(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, MainGuns) {
+TEST(Stage1BossTables, TheMainGunsTurnTheirPairsAndQuickenEveryFifthVolley) {
     const Case cases[] = {
         {"right", {5, {}, 0, false, -1, 0x40, 260}, main_gun},
         {"left, another draw", {6, {}, 0, false, -1, 0x77, 260}, main_gun},
@@ -419,7 +419,7 @@ Expected side_spread(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, SideSpread) {
+TEST(Stage1BossTables, TheSideSpreadAimsFromEachSideAndShortensItsBursts) {
     const Case cases[] = {
         {"first loop", {14, {}, 0, false, -1, 0x40, 420}, side_spread},
         {"second loop", {14, {}, 1, false, -1, 0x40, 420}, side_spread},
@@ -474,7 +474,7 @@ std::uint16_t ring_cursor(std::uint16_t from) {
     return c;
 }
 
-TEST(Stage1BossTables, GatlingBurst) {
+TEST(Stage1BossTables, TheGatlingBurstFiresARingAndAimedRowsFromItsMuzzle) {
     const Case cases[] = {
         {"the first burst", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8}, gatling},
         {"the third burst", {13, {21, 10}, 0, false, -1, ring_cursor(0xA0), 8}, gatling},
@@ -543,7 +543,7 @@ TEST(Stage1BossTables, MainGunsBurst) {
 // d + 2, d + 6, ... (type 4, 5 slower; Ivory Crown 4), d + 4, ... (type 5, 5 slower again;
 // Ivory Crown 3), with d the unsigned draw's low six bits ----
 
-TEST(Stage1BossTables, ShellBurst) {
+TEST(Stage1BossTables, TheShellBurstsIntoThreeRingsOfSixteen) {
     struct ShellCase {
         const char* name;
         bool ivory;
