@@ -833,7 +833,7 @@ bool final_kind(int kind) { return kind == 9 || kind == 12 || kind == 133 || kin
 // interval 2, the flash; then the big blast (the first edition's sixteen, delays 0 to 15, speed
 // drawn + bonus + 4, debris 0/0) and kind 30 at the torso - 3072 on layer 4; 128 frames later
 // the boss is gone.
-TEST(Stage2BossTables, FinalExplosion) {
+TEST(Stage2BossTables, TheFinalExplosionQuickensItsTableBlastsThenEndsInTheBigBlast) {
     Stage2BossBench b;
     b.to_fight();
     std::vector<Blast> blasts;
@@ -981,7 +981,7 @@ TEST(Stage2BossTables, EntranceDrawsEveryPart) {
 // start; the first unshielded radome hit (1000) takes the side guns' start value with it, 0x7FFF
 // - 0x5000 = 12287, leaving 167361, 208 units; a second hit of 1000 leaves 166361, 207. At 0 the
 // fight goes on, below 0 it ends.
-TEST(Stage2BossTables, HitPointBar) {
+TEST(Stage2BossTables, TheHitPointBarCountsUnitsOf802AndTheFightEndsBelowZero) {
     Stage2BossBench b;
     using boss_palette_checks::sprite_palette;
     std::fill(sprite_palette(0), sprite_palette(0) + BANK_COLORS, ArcadeColor{0x1234});
@@ -1621,7 +1621,7 @@ namespace stage2_boss_tables_cases {
 // white into sprite palettes 16, 17, 18, 23, 13 and 19 at speed 3; the final fade of the same six
 // at speed 20; the final flash from white into sprite palette 30 and background palette 16 at
 // speed 4.
-TEST(Stage2BossTables, PaletteScripts) {
+TEST(Stage2BossTables, ThePaletteScriptsFlashAndFadeTheirPalettesAtTheirSpeeds) {
     struct Range {
         int area, palette, speed;
         auto operator<=>(const Range&) const = default;
