@@ -348,7 +348,7 @@ TEST_F(Stage1MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitsCount) {
 // following the ground, drawn at priority 12.
 TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
     constexpr int ARM_OFF = 30, KILL = 40;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS> arms{};
     {
         test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
@@ -362,15 +362,15 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
                 explosions_clear();
                 for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms[k] = pair_of(sc.entity(1 + 2 * k));
             }
-            if (frame == KILL) started = test_support::started_blasts();
+            if (frame == KILL) started = test_support::started_blast_rows(KILL);
         });
         s.run(KILL);
     }
     const auto blast = [](std::uint16_t kind, std::uint32_t at, std::uint16_t delay, int along, int across, std::int16_t debris,
                           std::uint16_t variant) {
-        return test_support::StartedBlast{kind, at, delay, constant(along, across), 0, 0, 0, 12, 1, debris, variant};
+        return test_support::BlastRow{KILL, kind, at, delay, constant(along, across), 0, 0, 0, 12, 1, debris, variant};
     };
-    std::vector<test_support::StartedBlast> expected{blast(12, arms[3], 0, 0, 0, 0, 0)};
+    std::vector<test_support::BlastRow> expected{blast(12, arms[3], 0, 0, 0, 0, 0)};
     const int list[14][4] = {{1, 13, 0x800, 0},       {5, 9, 0xA00, 0xC00},     {9, 5, 0x800, 0x800},
                              {13, 12, 0x200, 0x1400}, {17, 12, -0x800, 0x1200}, {21, 5, -0x1400, 0xE00},
                              {25, 12, -0x1600, 0x400}, {14, 13, -0x600, 0x200}, {3, 12, 0x1000, -0x1000},
@@ -380,7 +380,7 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
         expected.push_back(blast(static_cast<std::uint16_t>(e[1]), BODY, static_cast<std::uint16_t>(e[0]), e[2], e[3], 0, 0x800));
     for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
         if (k != 3) expected.push_back(blast(0x85, arms[k], 0, 0, 0, 1, 0));
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 }  // namespace stage1_midboss_tables_test_cases
