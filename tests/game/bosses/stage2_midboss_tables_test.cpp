@@ -334,7 +334,7 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
 // one mirrored (attribute 64); drawn at priority 16, not following the ground.
 TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
     constexpr int KILL = 41;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     {
         test_support::MidbossTableBench bench{&g_enemy_signal_0};
         EnemyScenario& s = bench.s;
@@ -344,7 +344,7 @@ TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
         s.damage(KILL - 1, 0, 32767).damage(KILL, 0, 32767);
         s.add_pass_probe([&](EnemyScenario&, int frame) {
             if (frame == KILL - 1) explosions_clear();
-            if (frame == KILL) started = test_support::started_blasts();
+            if (frame == KILL) started = test_support::started_blast_rows(KILL);
         });
         s.run(KILL);
     }
@@ -355,12 +355,12 @@ TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
         {13, 4, -0xC00, 0x400, 0x78, 10, 0x400, 0},  {13, 8, 0, -0xE00, 0xA0, 4, 0x400, 0},
         {13, 8, 0, 0xE00, 0x60, 4, 0x400, 0},         {0x85, 10, -0x1600, -0xA00, 0x90, 10, 0x400, 0},
         {0x85, 10, -0x1600, 0xA00, 0x70, 10, 0x400, 0}, {0x85, 8, -0x1C00, 0x200, 0x88, 5, 0x400, 0}};
-    std::vector<test_support::StartedBlast> expected;
+    std::vector<test_support::BlastRow> expected;
     for (const auto& e : list)
-        expected.push_back({static_cast<std::uint16_t>(e[0]), BODY, static_cast<std::uint16_t>(e[1]), constant(e[2], e[3]),
+        expected.push_back({KILL, static_cast<std::uint16_t>(e[0]), BODY, static_cast<std::uint16_t>(e[1]), constant(e[2], e[3]),
                             static_cast<std::uint8_t>(e[4]), static_cast<std::uint8_t>(e[5]), static_cast<std::uint8_t>(e[7]), 16, 0,
                             0, static_cast<std::uint16_t>(e[6])});
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 // Under rank 192 (a sixteenth 12, five sixteenths 60) the beam volleys come every 14 frames
