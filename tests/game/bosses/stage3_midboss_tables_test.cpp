@@ -454,7 +454,7 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
 // priority 16, no debris.
 TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
     constexpr int SHOT = 120;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     std::uint32_t unit = 0;
     {
         test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
@@ -464,7 +464,7 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
             if (frame == SHOT - 1) explosions_clear();
             if (frame != SHOT) return;
-            started = test_support::started_blasts();
+            started = test_support::started_blast_rows(SHOT);
             unit = pair_of(sc.entity(1));
         });
         s.run(SHOT);
@@ -474,12 +474,12 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
                              {2, 133, 0, -2048, 512, 0},      {1, 130, 0, -1536, 512, 0x0750},
                              {0, 135, 0, -4096, 0, 0},        {1, 130, 64, -1024, -512, 0x08D0},
                              {0, 133, 64, -6144, -512, 0},    {1, 130, 64, -5120, -512, 0x0740}};
-    std::vector<test_support::StartedBlast> expected;
+    std::vector<test_support::BlastRow> expected;
     for (const auto& e : list)
-        expected.push_back({static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
+        expected.push_back({SHOT, static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
                             static_cast<std::uint8_t>(e[5] & 0xFF), static_cast<std::uint8_t>(e[5] >> 8),
                             static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 // The dying: the hit points down past 10240 at frame 150 (the units blown off), the killing hit
@@ -490,7 +490,7 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
 // attribute, start offset), before its two bursts. All drawn at priority 16, no debris.
 TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
     constexpr int BLOW = 150, KILL = 151;
-    std::map<int, std::vector<test_support::StartedBlast>> started;
+    std::map<int, std::vector<test_support::BlastRow>> started;
     std::map<int, std::uint32_t> body;
     {
         test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
@@ -498,7 +498,7 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
         s.damage(BLOW, 0, 32767).damage(KILL, 0, 1);
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
-            if (frame > KILL) started[frame] = test_support::started_blasts();
+            if (frame > KILL) started[frame] = test_support::started_blast_rows(frame);
             explosions_clear();
             if (sc.removal_frame() == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
         });
@@ -506,26 +506,23 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
     }
     const int timed[6][4] = {{8, 0, 2048, 1024}, {133, 0, 0, 512}, {141, 0, -2048, 0},
                              {8, 64, -4096, -1024}, {133, 0, -6144, -1024}, {141, 0, -6144, 2048}};
-    std::map<int, std::vector<test_support::StartedBlast>> expected;
+    std::vector<test_support::BlastRow> expected;
     for (int m = 0; m < 12; ++m) {
         const int f = KILL + 9 + 9 * m;
         const auto& e = timed[m % 6];
-        expected[f].push_back({static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
+        expected.push_back({f, static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
                                static_cast<std::uint8_t>(e[1]), 16, 0, 0, 0});
     }
     const int final_blow[6][5] = {{2, 8, 0, 2048, 1024}, {4, 133, 0, 0, 512}, {0, 141, 0, -2048, 0},
                                   {6, 8, 64, -4096, -1024}, {8, 133, 0, -6144, -1024}, {10, 141, 0, -6144, 2048}};
     const int last = KILL + 124;
     for (const auto& e : final_blow)
-        expected[last].push_back({static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
+        expected.push_back({last, static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
                                   constant(e[3], e[4]), 0, 0, static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
-    std::map<int, std::vector<test_support::StartedBlast>> seen;
-    for (const auto& [frame, list] : started) {
-        if (list.empty()) continue;
-        seen[frame] = list;
-        if (frame == last && list.size() > 6) seen[frame].resize(6);  // the bursts follow
-    }
-    EXPECT_EQ(seen, expected);
+    std::vector<test_support::BlastRow> seen;
+    for (const auto& [frame, list] : started)
+        for (std::size_t i = 0; i < list.size() && (frame != last || i < 6); ++i) seen.push_back(list[i]);  // the bursts follow
+    test_support::expect_blasts(seen, expected);
 }
 
 // The leave: the timer runs out at frame 1801; from 1802 the body moves along its heading 0 at
