@@ -37,6 +37,8 @@ packages=(
 test_packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xorriso xvfb xauth
+  # The mutation check's self-test.
+  python3 git
   # A small window manager for the tests of the launcher's window on an X server.
   evilwm
   # The fuzz targets (tools/fuzz.sh): Debian's clang 16 with libFuzzer, the sanitizer runtimes and

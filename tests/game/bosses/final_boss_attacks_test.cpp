@@ -33,6 +33,7 @@
 #include "game/runtime/video/fade.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace final_boss_attacks_test_cases {
 
@@ -424,14 +425,7 @@ std::uint32_t at_166(std::uint32_t body, int along, int across, int direction) {
     const CoordOffset& o = stage1_midboss_direction64_offsets_166[((direction + 2) & 0xFC) / 4];
     return at(body, offset_long(along, across) + offset_long(o.y, o.x));
 }
-std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = player[1];
-    reg_d3 = player[2];
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
+std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) { return test_support::aim(from, player[1], player[2]); }
 
 // The bench's boss with the body's position after each frame's enemy pass, the pass that fires.
 struct PlacedAttack : AttackBench {

@@ -114,21 +114,12 @@ std::uint32_t side_at(std::uint32_t from, const Seen& v, int i, const Seen* bob 
 std::uint32_t body_pair(const Seen& v) { return pair_of(v.body_y, v.body_x); }
 std::uint32_t side_pair(const Seen& v, int i) { return pair_of(v.side_y[i], v.side_x[i]); }
 
-// The distance the movements measure: the larger of A = |dy| - |dy| / 4 and B = |dx| plus half
-// the smaller.
+// The distance the movements measure and the 64-step direction, from (from_y, from_x).
 int distance(int from_y, int from_x, int to_y, int to_x) {
-    const int dy = std::abs(to_y - from_y), dx = std::abs(to_x - from_x);
-    const int a = dy - dy / 4, b = dx;
-    return a >= b ? a + b / 2 : b + a / 2;
+    return test_support::distance_to(pair_of(static_cast<std::int16_t>(from_y), static_cast<std::int16_t>(from_x)), to_y, to_x);
 }
-// The 64-step direction from (from_y, from_x) to (to_y, to_x).
 std::uint8_t direction_to(std::int16_t from_y, std::int16_t from_x, std::uint16_t to_y, std::uint16_t to_x) {
-    reg_d0 = static_cast<std::uint16_t>(from_y);
-    reg_d1 = static_cast<std::uint16_t>(from_x);
-    reg_d2 = to_y;
-    reg_d3 = to_x;
-    direction_between();
-    return static_cast<std::uint8_t>(reg_d1 & 63);
+    return test_support::aim64(pair_of(from_y, from_x), to_y, to_x);
 }
 // The first frame of the run that shows movement `m` after frame `after`.
 int first_with(const Bench& b, int m, int after) {

@@ -144,7 +144,7 @@ void check(const Case& c) {
     SCOPED_TRACE(c.name);
     const AttackRun r = run_attack(c.setup);
     const Expected e = c.table(c.setup, r);
-    test_support::expect_rows(r.shots, e.shots);
+    test_support::expect_shots(r.shots, e.shots);
     EXPECT_EQ(r.end, e.end) << "the frame the attack ends";
 }
 
@@ -328,7 +328,7 @@ Expected beam(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, Beams) {
+TEST(Stage1BossTables, TheBeamsFireAFanEveryFiveFramesFromTheSidesMuzzle) {
     const auto minus2 = static_cast<std::uint16_t>(-2);
     const Case cases[] = {
         {"right, variant 1", {3, {8, 1, minus2}}, beam},
@@ -369,7 +369,7 @@ Expected main_gun(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, MainGuns) {
+TEST(Stage1BossTables, TheMainGunsTurnTheirPairsAndQuickenEveryFifthVolley) {
     const Case cases[] = {
         {"right", {5, {}, 0, false, -1, 0x40, 260}, main_gun},
         {"left, another draw", {6, {}, 0, false, -1, 0x77, 260}, main_gun},
@@ -419,7 +419,7 @@ Expected side_spread(const AttackSetup& c, const AttackRun& r) {
     return e;
 }
 
-TEST(Stage1BossTables, SideSpread) {
+TEST(Stage1BossTables, TheSideSpreadAimsFromEachSideAndShortensItsBursts) {
     const Case cases[] = {
         {"first loop", {14, {}, 0, false, -1, 0x40, 420}, side_spread},
         {"second loop", {14, {}, 1, false, -1, 0x40, 420}, side_spread},
@@ -474,7 +474,7 @@ std::uint16_t ring_cursor(std::uint16_t from) {
     return c;
 }
 
-TEST(Stage1BossTables, GatlingBurst) {
+TEST(Stage1BossTables, TheGatlingBurstFiresARingAndAimedRowsFromItsMuzzle) {
     const Case cases[] = {
         {"the first burst", {13, {13, 6}, 0, false, -1, ring_cursor(0x40), 8}, gatling},
         {"the third burst", {13, {21, 10}, 0, false, -1, ring_cursor(0xA0), 8}, gatling},
@@ -543,7 +543,7 @@ TEST(Stage1BossTables, MainGunsBurst) {
 // d + 2, d + 6, ... (type 4, 5 slower; Ivory Crown 4), d + 4, ... (type 5, 5 slower again;
 // Ivory Crown 3), with d the unsigned draw's low six bits ----
 
-TEST(Stage1BossTables, ShellBurst) {
+TEST(Stage1BossTables, TheShellBurstsIntoThreeRingsOfSixteen) {
     struct ShellCase {
         const char* name;
         bool ivory;
@@ -603,7 +603,7 @@ TEST(Stage1BossTables, ShellBurst) {
                                     halves(at, offsets[ring][d64].y, offsets[ring][d64].x)});
             }
         }
-        test_support::expect_rows(shots.rows(), expected);
+        test_support::expect_shots(shots.rows(), expected);
     }
 }
 
@@ -938,14 +938,9 @@ TEST(Stage1BossModeTables, TheGatlingModeTurnsTheGun) {
         int gun = r.gun.at(v).first, turned_frames = 0, held = 0;
         for (int f = v + 1; f < end; ++f) {
             if ((f - v) % 3 == 0 && f <= last_burst) {
-                const std::uint32_t at = r.gun.at(f - 1).second;
-                reg_d0 = at >> 16;
-                reg_d1 = at & 0xFFFF;
-                reg_d2 = player_y;
-                reg_d3 = player_x;
-                direction_between();
-                const int aim = std::clamp(static_cast<int>(reg_d1 & 63), 25, 39);
-                held += aim != static_cast<int>(reg_d1 & 63) ? 1 : 0;
+                const int toward = test_support::aim64(r.gun.at(f - 1).second, player_y, player_x);
+                const int aim = std::clamp(toward, 25, 39);
+                held += aim != toward ? 1 : 0;
                 const int before = gun;
                 gun = turned(gun + 32, aim) - 32;
                 turned_frames += gun != before ? 1 : 0;
@@ -972,11 +967,7 @@ struct Body {
 };
 void PrintTo(const Body& b, std::ostream* os) { *os << std::hex << b.at << std::dec << " dir " << b.direction << " speed " << b.speed; }
 
-int distance(std::uint32_t from, int y, int x) {
-    const int dy = std::abs(y - static_cast<std::int16_t>(from >> 16)), dx = std::abs(x - static_cast<std::int16_t>(from));
-    const int a = dy - dy / 4, b = dx;
-    return a >= b ? a + b / 2 : b + a / 2;
-}
+using test_support::distance_to;
 
 TEST(Stage1BossMoveTables, TheWaypointMovements) {
     struct MoveCase {
@@ -1038,19 +1029,15 @@ TEST(Stage1BossMoveTables, TheWaypointMovements) {
         std::vector<Body> expected{b};
         int picks = 1;
         for (std::size_t f = 1; f < seen.size(); ++f) {
-            reg_d0 = b.at >> 16;
-            reg_d1 = b.at & 0xFFFF;
-            reg_d2 = static_cast<std::uint16_t>(point[0]);
-            reg_d3 = static_cast<std::uint16_t>(point[1]);
-            direction_between();
-            b.direction = turned(b.direction, static_cast<int>(reg_d1 & 63));
+            b.direction = turned(b.direction, test_support::aim64(b.at, static_cast<std::uint16_t>(point[0]),
+                                                                  static_cast<std::uint16_t>(point[1])));
             b.speed += (b.speed < target) - (b.speed > target);
             reg_d1 = static_cast<std::uint32_t>(b.direction);
             reg_d0 = static_cast<std::uint32_t>(b.speed);
             velocity_from_direction();
             b.at = halves(b.at, static_cast<std::int16_t>(reg_d2), static_cast<std::int16_t>(reg_d3));
             expected.push_back(b);
-            if (distance(b.at, point[0], point[1]) < 257) {
+            if (distance_to(b.at, point[0], point[1]) < 257) {
                 pick(point, target);
                 ++picks;
             }
@@ -1164,7 +1151,7 @@ TEST(Stage1BossMoveTables, TheEntrancePicture) {
     bool near = false;
     for (int f = start + 1; end == 0 && f < start + 400; ++f) {
         const auto& b = r.body.at(f);
-        near = near || distance(b.at, 0x5400, 0x1C00) <= 0x1800;
+        near = near || distance_to(b.at, 0x5400, 0x1C00) <= 0x1800;
         if (!near) {
             index = (index + 16) & 0x3F;
         } else if (count != 0) {
@@ -1227,11 +1214,11 @@ TEST(Stage1BossTables, TheTurretsAndThePortsRageSideBySide) {
     AttackSetup rage{0, {}, 0, false, -1, static_cast<std::uint16_t>(both.cursor + 4)};
     {
         SCOPED_TRACE("the turrets");
-        test_support::expect_rows(turret_rows, turrets(both, r).shots);
+        test_support::expect_shots(turret_rows, turrets(both, r).shots);
     }
     {
         SCOPED_TRACE("the ports rage");
-        test_support::expect_rows(port_rows, ports_rage(rage, r).shots);
+        test_support::expect_shots(port_rows, ports_rage(rage, r).shots);
     }
 }
 

@@ -60,9 +60,9 @@ constexpr std::int16_t BODY_HIT = 3000, ARM_HIT = 100;
 
 const std::map<int, Frame>& tape() {
     static const std::map<int, Frame> frames = [] {
-        test_support::midboss_bench_start_fresh_rank();
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
         std::map<int, Frame> out;
-        EnemyScenario s;
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR)
@@ -82,8 +82,6 @@ const std::map<int, Frame>& tape() {
             f.arm_hp = sc.entity(1)->hp;
         });
         s.run(FRAMES);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
         return out;
     }();
     return frames;
@@ -254,8 +252,8 @@ TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
     constexpr int LAST = ARMS_OPEN_FRAME + 120;
     std::map<int, std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS>> arms;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE - 20)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR)
@@ -270,8 +268,6 @@ TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
             if (frame == ARMS_OPEN_FRAME - 1) rng_cursor = SPIN_CURSOR;
         });
         s.run(LAST);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
     }
     const auto sum = [](int f) {
         if (f <= ARMS_OPEN_FRAME) return spin_sum(f);
@@ -352,11 +348,11 @@ TEST_F(Stage1MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitsCount) {
 // following the ground, drawn at priority 12.
 TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
     constexpr int ARM_OFF = 30, KILL = 40;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS> arms{};
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, STAGE1_MIDBOSS_ATTACK_LINE)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .rng(SPIN_CURSOR);
@@ -366,18 +362,15 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
                 explosions_clear();
                 for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) arms[k] = pair_of(sc.entity(1 + 2 * k));
             }
-            if (frame == KILL) started = test_support::started_blasts();
+            if (frame == KILL) started = test_support::started_blast_rows(KILL);
         });
         s.run(KILL);
-        g_enemy_signal_0 = g_enemy_signal_1 = 0;
-        g_scroll_line = 0;
-        fades_reset();
     }
     const auto blast = [](std::uint16_t kind, std::uint32_t at, std::uint16_t delay, int along, int across, std::int16_t debris,
                           std::uint16_t variant) {
-        return test_support::StartedBlast{kind, at, delay, constant(along, across), 0, 0, 0, 12, 1, debris, variant};
+        return test_support::BlastRow{KILL, kind, at, delay, constant(along, across), 0, 0, 0, 12, 1, debris, variant};
     };
-    std::vector<test_support::StartedBlast> expected{blast(12, arms[3], 0, 0, 0, 0, 0)};
+    std::vector<test_support::BlastRow> expected{blast(12, arms[3], 0, 0, 0, 0, 0)};
     const int list[14][4] = {{1, 13, 0x800, 0},       {5, 9, 0xA00, 0xC00},     {9, 5, 0x800, 0x800},
                              {13, 12, 0x200, 0x1400}, {17, 12, -0x800, 0x1200}, {21, 5, -0x1400, 0xE00},
                              {25, 12, -0x1600, 0x400}, {14, 13, -0x600, 0x200}, {3, 12, 0x1000, -0x1000},
@@ -387,7 +380,7 @@ TEST_F(Stage1MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
         expected.push_back(blast(static_cast<std::uint16_t>(e[1]), BODY, static_cast<std::uint16_t>(e[0]), e[2], e[3], 0, 0x800));
     for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
         if (k != 3) expected.push_back(blast(0x85, arms[k], 0, 0, 0, 1, 0));
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 }  // namespace stage1_midboss_tables_test_cases

@@ -116,12 +116,8 @@ constexpr SweepCase CASES[] = {
 };
 
 std::uint8_t aim(const Turret& t) {
-    reg_d0 = static_cast<std::uint16_t>(t.y);
-    reg_d1 = static_cast<std::uint16_t>(t.x);
-    reg_d2 = static_cast<std::uint16_t>(PLAYER_Y);
-    reg_d3 = static_cast<std::uint16_t>(PLAYER_X);
-    direction_between();
-    return static_cast<std::uint8_t>(reg_d1 & 63);
+    return test_support::aim64(test_support::pair_of(static_cast<std::int16_t>(t.y), static_cast<std::int16_t>(t.x)),
+                               static_cast<std::uint16_t>(PLAYER_Y), static_cast<std::uint16_t>(PLAYER_X));
 }
 
 // Each sweep turns its turrets to their targets (sweep a both to one even direction 32 + 2r,

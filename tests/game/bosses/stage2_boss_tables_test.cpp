@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -34,7 +36,7 @@ using test_support::Fire;
 using test_support::fire_shots;
 using test_support::halves;
 using test_support::offset_from;
-using test_support::Shot;
+using test_support::ShotRow;
 using test_support::Stage2BossBench;
 using test_support::turned;
 
@@ -59,6 +61,88 @@ std::vector<Row> rows(bool ivory_second_loop_only = false) {
 
 std::uint32_t offset_of(const CoordOffset& o) { return constant(o.y, o.x); }
 
+// ---- The attack runner: one attack started alone on the bench, and its table ----
+
+// How one attack is run: its index, the bench's loop and edition, the body's hit points (-1: as
+// the fight left them), whether every frame's draws are held at CURSOR, the slot's parameters,
+// and at most how many frames it runs.
+struct AttackSetup {
+    std::uint8_t attack;
+    Row row;
+    std::function<void(BossSlot*)> params = [](BossSlot*) {};
+    bool held_draws = true;
+    std::int32_t hp = -1;
+    int limit = 100;
+};
+
+constexpr std::size_t ATTACK_PARTS = 8;  // the torso, lower part, knee turrets, shoulder turrets, side guns
+
+// What the run saw, steps counted from the frame before the attack's start (1: the frame its
+// start half ran): the bullets, the step that ended it (0: still running), each part's place and
+// direction once the attack has started, and g_frame_mod2 at each step's enemy pass.
+struct AttackRun {
+    std::vector<ShotRow> shots;
+    int ended = 0;
+    std::array<std::uint32_t, ATTACK_PARTS> at{};
+    std::array<int, ATTACK_PARTS> direction{};
+    std::vector<int> mod2;
+};
+
+AttackRun run_attack(const AttackSetup& c) {
+    AttackRun r;
+    Stage2BossBench b(c.row.loop, c.row.ivory);
+    b.isolate();
+    if (c.hp >= 0) b.hp_set(c.hp);
+    if (c.held_draws) b.hold_draws(CURSOR);
+    b.s.add_pass_probe([&r](test_support::EnemyScenario&, int) { r.mod2.push_back(g_frame_mod2); });
+    const int start = b.s.frame();
+    BossSlot* const slot = b.start_attack(c.attack);
+    if (c.params) c.params(slot);
+    for (std::size_t e = 0; e < ATTACK_PARTS; ++e) {
+        r.at[e] = b.at(e);
+        r.direction[e] = b.direction(e);
+    }
+    r.shots = b.run_attack(c.attack, start, c.limit, r.ended);
+    return r;
+}
+
+struct Expected {
+    std::vector<ShotRow> shots;
+    int end;  // the step whose frame ends the attack (0: it runs on)
+};
+
+// A case: a name that says the attack, loop and edition, the setup and the table worked out for
+// it from the parts' places at the start and the held draws.
+struct Case {
+    std::string name;
+    AttackSetup setup;
+    Expected (*table)(const AttackSetup&, const AttackRun&);
+};
+
+// The bullets in any order within a step (the pool decides), each field named on a failure.
+void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    const AttackRun r = run_attack(c.setup);
+    const Expected e = c.table(c.setup, r);
+    EXPECT_TRUE(test_support::same_shots(r.shots, e.shots, test_support::InFrame::any_order));
+    EXPECT_EQ(r.ended, e.end) << "the step the attack ends";
+}
+
+// The cases of an attack in each loop and edition of rows(), named "<what>, loop L[, Ivory Crown]".
+std::vector<Case> each_row(const char* what, AttackSetup setup, Expected (*table)(const AttackSetup&, const AttackRun&),
+                           bool ivory_second_loop_only = false) {
+    std::vector<Case> out;
+    for (const Row& r : rows(ivory_second_loop_only)) {
+        setup.row = r;
+        out.push_back({std::string(what) + ", loop " + std::to_string(r.loop) + (r.ivory ? ", Ivory Crown" : ""), setup,
+                       table});
+    }
+    return out;
+}
+void check_all(const std::vector<Case>& cases) {
+    for (const Case& c : cases) check(c);
+}
+
 // The torso rapid fire with 4 shots: a volley on the seventh step and every sixth after (reload
 // 5). The wobble offset starts 0 and moves by a step of +1 (-1 when the start's bit is 0) that
 // turns back at 0, so it runs 1, 0, 1, 0 (or -1, 0, -1, 0). D = ((aim from the torso + 0x800 on
@@ -66,52 +150,47 @@ std::uint32_t offset_of(const CoordOffset& o) { return constant(o.y, o.x); }
 // D - 12, in the second loop also D - 20 and D - 4 (fast in the Ivory Crown edition) and, but in
 // that edition, D + 4 and D + 20. Each from the torso plus (0x0800, 0x0100) or, for a negative
 // sign, 0x07FFFF00, plus the 166 ring offset of that bullet's D & 63, one 32-bit sum.
-TEST(Stage2BossTables, TorsoRapidFireVolleys) {
-    for (const Row& r : rows()) {
-        for (const std::int16_t sign : {1, -1}) {
-            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " sign " << sign);
-            Stage2BossBench b(r.loop, r.ivory);
-            b.isolate();
-            b.hold_draws(CURSOR);
-            const int start = b.s.frame();
-            BossSlot* slot = b.start_attack(1);
-            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
-            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
-            const std::uint32_t torso = b.at(TORSO);
-            int ended = 0;
-            const std::vector<Shot> fired = b.run_attack(1, start, 100, ended);
-
-            std::vector<Shot> want;
-            int step = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1, offset = 0;
-            const int aimed = aim64(halves(torso, 0x800, 0));
-            const std::uint32_t base = sign < 0 ? 0x07FFFF00u : constant(0x0800, 0x0100);
-            const int speed = r.ivory ? 5 : 8;
-            for (int k = 0; k < 4; ++k) {
-                const int at = 7 + 6 * k;
-                offset += step;
-                if ((step >= 0 && offset >= 0) || (step < 0 && offset <= 0)) step = -step;
-                const int D = ((aimed + offset) * 4 + test_support::draw_signed(CURSOR, 1)) & 255;
-                const auto shot = [&](int turn, Fire entry) {
-                    const int dir = (D + turn) & 255;
-                    const std::uint32_t from =
-                        offset_from(torso, base + offset_of(g_direction64_offsets_166[dir & 63]));
-                    fire_shots(want, entry, true, r.loop != 0, at, 19, dir, speed, from);
-                };
-                for (const int turn : {0, 12, -12}) shot(turn, Fire::fixed);
-                if (r.loop != 0) {
-                    shot(-20, r.ivory ? Fire::fast : Fire::fixed);
-                    shot(-4, r.ivory ? Fire::fast : Fire::fixed);
-                    if (!r.ivory) {
-                        shot(4, Fire::fixed);
-                        shot(20, Fire::fixed);
-                    }
-                }
+template <std::int16_t Sign>
+Expected torso_rapid_fire(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const std::uint32_t torso = run.at[TORSO];
+    Expected e{{}, 7 + 6 * 3};  // the fourth volley ends it
+    int step = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1, offset = 0;
+    const int aimed = aim64(halves(torso, 0x800, 0));
+    const std::uint32_t base = Sign < 0 ? 0x07FFFF00u : constant(0x0800, 0x0100);
+    const int speed = r.ivory ? 5 : 8;
+    for (int k = 0; k < 4; ++k) {
+        const int at = 7 + 6 * k;
+        offset += step;
+        if ((step >= 0 && offset >= 0) || (step < 0 && offset <= 0)) step = -step;
+        const int D = ((aimed + offset) * 4 + test_support::draw_signed(CURSOR, 1)) & 255;
+        const auto shot = [&](int turn, Fire entry) {
+            const int dir = (D + turn) & 255;
+            const std::uint32_t from = offset_from(torso, base + offset_of(g_direction64_offsets_166[dir & 63]));
+            fire_shots(e.shots, entry, true, r.loop != 0, at, 19, dir, speed, from);
+        };
+        for (const int turn : {0, 12, -12}) shot(turn, Fire::fixed);
+        if (r.loop != 0) {
+            shot(-20, r.ivory ? Fire::fast : Fire::fixed);
+            shot(-4, r.ivory ? Fire::fast : Fire::fixed);
+            if (!r.ivory) {
+                shot(4, Fire::fixed);
+                shot(20, Fire::fixed);
             }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(fired, want);
-            EXPECT_EQ(ended, 7 + 6 * 3) << "the fourth volley ends it";
         }
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheTorsoRapidFireWobblesItsFourVolleys) {
+    const auto params = [](std::int16_t sign) {
+        return [sign](BossSlot* slot) {
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
+        };
+    };
+    check_all(each_row("rapid fire, sign +1", {1, {}, params(1)}, torso_rapid_fire<1>));
+    check_all(each_row("rapid fire, sign -1", {1, {}, params(-1)}, torso_rapid_fire<-1>));
 }
 
 // The knee gun with 2 volleys: turret 2 (the first volley), then turret 3, each turning one step
@@ -121,95 +200,83 @@ TEST(Stage2BossTables, TorsoRapidFireVolleys) {
 // type 7 at speed -1 (Ivory Crown -2): D, D + spread, D - spread, the spread 12 and 10 wider each
 // shot; in the second loop also D - 2, D + 2 and, 4 slower, D + spread - 4 and D - spread + 4.
 // Six shots a volley.
-TEST(Stage2BossTables, KneeGunVolleys) {
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
-        Stage2BossBench b(r.loop, r.ivory);
-        b.isolate();
-        b.hold_draws(CURSOR);
-        ASSERT_EQ(b.direction(TURRET_2), 32);
-        ASSERT_EQ(b.direction(TURRET_3), 32);
-        const int start = b.s.frame();
-        reinterpret_cast<std::int16_t*>(b.start_attack(10)->data)[0] = 2;
-        const std::uint32_t turret[2] = {b.at(TURRET_2), b.at(TURRET_3)};
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(10, start, 200, ended);
-
-        std::vector<Shot> want;
-        const int speed = r.ivory ? -2 : -1;
-        int dir[2] = {32, 32}, side = 0, spread = 12, shots = 6, volleys = 2, count = 16, last = 0;
-        for (int step = 2; volleys > 0; ++step) {
-            dir[side] = turned(dir[side], aim64(turret[side]));
-            if (count != 0) {
-                --count;
-                continue;
-            }
-            count = 4;
-            const int D = dir[side] * 4;
-            const std::uint32_t start_offset = offset_of(g_direction_offsets_500[((dir[side] + 1) / 2) % 32]) +
-                                               offset_of(g_direction64_offsets_166[((D + 2) & 0xFC) / 4]);
-            const std::uint32_t from = offset_from(turret[side], start_offset);
-            const auto at = [&](int turn, int s) { fire_shots(want, Fire::fixed, true, false, step, 7, D + turn, s, from); };
-            at(0, speed);
-            if (r.loop != 0) {
-                at(-2, speed);
-                at(2, speed);
-            }
-            at(spread, speed);
-            at(-spread, speed);
-            if (r.loop != 0) {
-                at(spread - 4, speed - 4);
-                at(-spread + 4, speed - 4);
-            }
-            spread += 10;
-            last = step;
-            if (--shots > 0) continue;
-            side ^= 1;
-            spread = 12;
-            shots = 6;
-            --volleys;
+Expected knee_gun(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    EXPECT_EQ(run.direction[TURRET_2], 32);
+    EXPECT_EQ(run.direction[TURRET_3], 32);
+    const std::uint32_t turret[2] = {run.at[TURRET_2], run.at[TURRET_3]};
+    Expected e{{}, 0};
+    const int speed = r.ivory ? -2 : -1;
+    int dir[2] = {32, 32}, side = 0, spread = 12, shots = 6, volleys = 2, count = 16;
+    for (int step = 2; volleys > 0; ++step) {
+        dir[side] = turned(dir[side], aim64(turret[side]));
+        if (count != 0) {
+            --count;
+            continue;
         }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, last);
-        EXPECT_EQ(last, 18 + 5 * 11);
+        count = 4;
+        const int D = dir[side] * 4;
+        const std::uint32_t start_offset = offset_of(g_direction_offsets_500[((dir[side] + 1) / 2) % 32]) +
+                                           offset_of(g_direction64_offsets_166[((D + 2) & 0xFC) / 4]);
+        const std::uint32_t from = offset_from(turret[side], start_offset);
+        const auto at = [&](int turn, int s) { fire_shots(e.shots, Fire::fixed, true, false, step, 7, D + turn, s, from); };
+        at(0, speed);
+        if (r.loop != 0) {
+            at(-2, speed);
+            at(2, speed);
+        }
+        at(spread, speed);
+        at(-spread, speed);
+        if (r.loop != 0) {
+            at(spread - 4, speed - 4);
+            at(-spread + 4, speed - 4);
+        }
+        spread += 10;
+        e.end = step;
+        if (--shots > 0) continue;
+        side ^= 1;
+        spread = 12;
+        shots = 6;
+        --volleys;
     }
+    EXPECT_EQ(e.end, 18 + 5 * 11);
+    return e;
+}
+
+TEST(Stage2BossTables, TheKneeGunsFireTwoWideningVolleysInTurn) {
+    check_all(each_row("knee gun", {10, {}, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 2; },
+                                    true, -1, 200},
+                       knee_gun));
 }
 
 // The shoulder missile with countdown 16: each step both shoulder turrets turn one step toward
 // the player; on the eighteenth (the countdown run out) each fires type 11 at speed 6 (Ivory
 // Crown 3) away from where it points, (direction + 32) & 63, from itself, and the attack ends;
 // in the second loop three a turret: also 1 either side (3 in the Ivory Crown edition).
-TEST(Stage2BossTables, ShoulderMissiles) {
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
-        Stage2BossBench b(r.loop, r.ivory);
-        b.isolate();
-        b.hold_draws(CURSOR);
-        const int start = b.s.frame();
-        BossSlot* slot = b.start_attack(11);
-        slot->data[0] = 64;
-        slot->data[1] = 16;
-        const std::uint32_t turret[2] = {b.at(SHOULDER_A), b.at(SHOULDER_B)};
-        int dir[2] = {b.direction(SHOULDER_A), b.direction(SHOULDER_B)};
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(11, start, 100, ended);
-
-        std::vector<Shot> want;
-        for (int step = 2; step <= 18; ++step)
-            for (int i = 0; i < 2; ++i) dir[i] = turned(dir[i], aim64(turret[i]));
-        const int side = r.ivory ? 3 : 1;
-        for (int i = 0; i < 2; ++i) {
-            const int d = (dir[i] + 32) & 63;
-            for (const int turn : {0, -side, side}) {
-                if (turn != 0 && r.loop == 0) continue;
-                fire_shots(want, Fire::fixed, false, false, 18, 11, d + turn, r.ivory ? 3 : 6, turret[i]);
-            }
+Expected shoulder_missiles(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const std::uint32_t turret[2] = {run.at[SHOULDER_A], run.at[SHOULDER_B]};
+    int dir[2] = {run.direction[SHOULDER_A], run.direction[SHOULDER_B]};
+    Expected e{{}, 18};
+    for (int step = 2; step <= 18; ++step)
+        for (int i = 0; i < 2; ++i) dir[i] = turned(dir[i], aim64(turret[i]));
+    const int side = r.ivory ? 3 : 1;
+    for (int i = 0; i < 2; ++i) {
+        const int d = (dir[i] + 32) & 63;
+        for (const int turn : {0, -side, side}) {
+            if (turn != 0 && r.loop == 0) continue;
+            fire_shots(e.shots, Fire::fixed, false, false, 18, 11, d + turn, r.ivory ? 3 : 6, turret[i]);
         }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, 18);
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheShoulderMissilesLeaveAwayFromWhereTheTurretsPoint) {
+    check_all(each_row("shoulder missile", {11, {}, [](BossSlot* slot) {
+                                                slot->data[0] = 64;
+                                                slot->data[1] = 16;
+                                            }},
+                       shoulder_missiles));
 }
 
 // The shoulder cannon with 4 shots: the first at once (the step after the start), then one every
@@ -217,29 +284,23 @@ TEST(Stage2BossTables, ShoulderMissiles) {
 // type-7 bullets straight down (32) from the torso's muzzles (-1600, -3968), (-1600, -3072),
 // (-640, -1792), (-640, 256), speed -2, 18 in the second loop (Ivory Crown 10), through
 // bullet_fire (Ivory Crown: the fixed entry).
-TEST(Stage2BossTables, ShoulderCannonShots) {
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
-        Stage2BossBench b(r.loop, r.ivory);
-        b.isolate();
-        const int start = b.s.frame();
-        reinterpret_cast<std::int16_t*>(b.start_attack(13)->data)[1] = 4;
-        const std::uint32_t torso = b.at(TORSO);
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(13, start, 100, ended);
+Expected shoulder_cannon(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const int every = r.loop != 0 && !r.ivory ? 3 : 5;
+    const int speed = r.loop == 0 ? -2 : r.ivory ? 10 : 18;
+    const int muzzles[4][2] = {{-1600, -3968}, {-1600, -3072}, {-640, -1792}, {-640, 256}};
+    Expected e{{}, 2 + every * 3};
+    for (int k = 0; k < 4; ++k)
+        for (const auto& m : muzzles)
+            fire_shots(e.shots, r.ivory ? Fire::fixed : Fire::fire, false, r.loop != 0, 2 + every * k, 7, 32, speed,
+                       halves(run.at[TORSO], m[0], m[1]));
+    return e;
+}
 
-        std::vector<Shot> want;
-        const int every = r.loop != 0 && !r.ivory ? 3 : 5;
-        const int speed = r.loop == 0 ? -2 : r.ivory ? 10 : 18;
-        const int muzzles[4][2] = {{-1600, -3968}, {-1600, -3072}, {-640, -1792}, {-640, 256}};
-        for (int k = 0; k < 4; ++k)
-            for (const auto& m : muzzles)
-                fire_shots(want, r.ivory ? Fire::fixed : Fire::fire, false, r.loop != 0, 2 + every * k, 7, 32, speed,
-                           halves(torso, m[0], m[1]));
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, 2 + every * 3);
-    }
+TEST(Stage2BossTables, TheShoulderCannonFiresStraightDownFromFourMuzzles) {
+    check_all(each_row("shoulder cannon",
+                       {13, {}, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[1] = 4; }, false},
+                       shoulder_cannon));
 }
 
 // The body spread: the direction at the player taken at the start serves both fans, the first
@@ -249,53 +310,61 @@ TEST(Stage2BossTables, ShoulderCannonShots) {
 // All from the torso plus (0x0800, 0) and the 2CC ring offset of ((D + 2) & 0xFC) / 4. The mode's
 // usual spread (step 2, speed -5, Ivory Crown -7, types 4 and 5) and its wide fourth (step 4,
 // speed -6, types 11 and 12).
-TEST(Stage2BossTables, BodySpreadFans) {
-    struct Params {
-        std::uint8_t step;
-        std::int16_t speed, ivory_speed, type_1, type_2;
-    };
-    for (const Params& p : {Params{2, -5, -7, 4, 5}, Params{4, -6, -6, 11, 12}}) {
-        for (const Row& r : rows()) {
-            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " step " << int(p.step));
-            Stage2BossBench b(r.loop, r.ivory);
-            b.isolate();
-            const int start = b.s.frame();
-            BossSlot* slot = b.start_attack(14);
-            const std::int16_t speed0 = r.ivory ? p.ivory_speed : p.speed;
-            slot->data[1] = p.step;
-            reinterpret_cast<std::int16_t*>(slot->data)[1] = speed0;
-            reinterpret_cast<std::int16_t*>(slot->data)[2] = p.type_1;
-            reinterpret_cast<std::int16_t*>(slot->data)[3] = p.type_2;
-            const std::uint32_t torso = b.at(TORSO);
-            int ended = 0;
-            const std::vector<Shot> fired = b.run_attack(14, start, 100, ended);
+struct SpreadParams {
+    std::uint8_t step;
+    std::int16_t speed, ivory_speed, type_1, type_2;
+};
+constexpr SpreadParams USUAL_SPREAD{2, -5, -7, 4, 5}, WIDE_SPREAD{4, -6, -6, 11, 12};
 
-            std::vector<Shot> want;
-            const int D = aim256(torso);
-            const std::uint32_t from =
-                offset_from(torso, constant(0x0800, 0) + offset_of(g_direction64_offsets_2CC[((D + 2) & 0xFC) / 4]));
-            int step = p.step, speed = speed0;
-            std::uint16_t type = static_cast<std::uint16_t>(p.type_1);
-            for (const int at : {2, 11}) {
-                const bool loop2 = r.loop != 0;
-                fire_shots(want, Fire::fast, true, loop2, at, type, D, speed, from);
-                for (int k = 1; k <= (type == 4 ? 3 : 10); ++k) {
-                    for (const int side : {1, -1}) {
-                        fire_shots(want, Fire::fast, true, loop2, at, type, D + side * k * step, speed, from);
-                        if (loop2)
-                            fire_shots(want, Fire::fast, true, loop2, at, type, D + side * (k * step - 2),
-                                       speed - (r.ivory ? 3 : 4), from);
-                    }
-                }
-                speed += 10;
-                step += 2;
-                type = static_cast<std::uint16_t>(p.type_2);
+template <const SpreadParams& P>
+void spread_params(BossSlot* slot, bool ivory) {
+    slot->data[1] = P.step;
+    reinterpret_cast<std::int16_t*>(slot->data)[1] = ivory ? P.ivory_speed : P.speed;
+    reinterpret_cast<std::int16_t*>(slot->data)[2] = P.type_1;
+    reinterpret_cast<std::int16_t*>(slot->data)[3] = P.type_2;
+}
+
+template <const SpreadParams& P>
+Expected body_spread(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const std::uint32_t torso = run.at[TORSO];
+    Expected e{{}, 11};
+    const int D = aim256(torso);
+    const std::uint32_t from =
+        offset_from(torso, constant(0x0800, 0) + offset_of(g_direction64_offsets_2CC[((D + 2) & 0xFC) / 4]));
+    int step = P.step, speed = r.ivory ? P.ivory_speed : P.speed;
+    std::uint16_t type = static_cast<std::uint16_t>(P.type_1);
+    for (const int at : {2, 11}) {
+        const bool loop2 = r.loop != 0;
+        fire_shots(e.shots, Fire::fast, true, loop2, at, type, D, speed, from);
+        for (int k = 1; k <= (type == 4 ? 3 : 10); ++k) {
+            for (const int side : {1, -1}) {
+                fire_shots(e.shots, Fire::fast, true, loop2, at, type, D + side * k * step, speed, from);
+                if (loop2)
+                    fire_shots(e.shots, Fire::fast, true, loop2, at, type, D + side * (k * step - 2),
+                               speed - (r.ivory ? 3 : 4), from);
             }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(fired, want);
-            EXPECT_EQ(ended, 11);
         }
+        speed += 10;
+        step += 2;
+        type = static_cast<std::uint16_t>(P.type_2);
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheBodySpreadFiresTwoFansAtTheAimTakenAtItsStart) {
+    std::vector<Case> cases;
+    for (Case& c : each_row("usual spread", {14, {}, {}, false}, body_spread<USUAL_SPREAD>)) {
+        const bool ivory = c.setup.row.ivory;
+        c.setup.params = [ivory](BossSlot* slot) { spread_params<USUAL_SPREAD>(slot, ivory); };
+        cases.push_back(c);
+    }
+    for (Case& c : each_row("wide spread", {14, {}, {}, false}, body_spread<WIDE_SPREAD>)) {
+        const bool ivory = c.setup.row.ivory;
+        c.setup.params = [ivory](BossSlot* slot) { spread_params<WIDE_SPREAD>(slot, ivory); };
+        cases.push_back(c);
+    }
+    check_all(cases);
 }
 
 // The body rage, six steps: a shot every step and, at 12184 hit points or fewer, 3 faster and a
@@ -304,46 +373,34 @@ TEST(Stage2BossTables, BodySpreadFans) {
 // (|r1| when at least 2) - 6; type 22, from the torso + 0x0600 on the long axis moved by (w1 >> 3,
 // w2 >> 3); the double and the 2-way in turn (the 2-way 6 faster in the Ivory Crown's second
 // loop).
-TEST(Stage2BossTables, BodyRageShots) {
-    for (const std::int32_t hp : {12185, 12184}) {
-        for (const Row& r : rows()) {
-            SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory << " hp " << hp);
-            Stage2BossBench b(r.loop, r.ivory);
-            b.isolate();
-            b.hp_set(hp);
-            b.hold_draws(CURSOR);
-            std::vector<int> mod2;
-            b.s.add_pass_probe([&](test_support::EnemyScenario&, int) { mod2.push_back(g_frame_mod2); });
-            const int start = b.s.frame();
-            b.start_attack(15);
-            const std::uint32_t torso = b.at(TORSO);
-            int ended = 0;
-            std::vector<Shot> fired = b.run_attack(15, start, 7, ended);
-            EXPECT_EQ(ended, 0) << "it runs on";
-
-            std::vector<Shot> want;
-            const bool low = hp <= 12184;
-            bool two_way = false;
-            const auto shot = [&](int step, int first_draw) {
-                using test_support::draw_signed;
-                using test_support::draw_word;
-                const int w1 = draw_word(CURSOR, first_draw), w2 = draw_word(CURSOR, first_draw + 1);
-                const int r1 = draw_signed(CURSOR, first_draw + 2), r2 = draw_signed(CURSOR, first_draw + 3);
-                const int dir = aim256(torso) + 5 * r1;
-                int speed = (r2 >> 1) + (std::abs(r1) >= 2 ? std::abs(r1) : 0) - 6 + (low ? 3 : 0);
-                const std::uint32_t from = halves(halves(torso, 0x0600, 0), w1 >> 3, w2 >> 3);
-                if (two_way && r.loop != 0 && r.ivory) speed += 6;
-                fire_shots(want, two_way ? Fire::two_way : Fire::twice, true, r.loop != 0, step, 22, dir, speed, from);
-                two_way = !two_way;
-            };
-            for (int step = 2; step <= 7; ++step) {
-                shot(step, 1);
-                if (low && mod2.at(static_cast<std::size_t>(step - 1)) == 0) shot(step, 5);
-            }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(fired, want);
-        }
+Expected body_rage(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const std::uint32_t torso = run.at[TORSO];
+    Expected e{{}, 0};  // it runs on
+    const bool low = c.hp <= 12184;
+    bool two_way = false;
+    const auto shot = [&](int step, int first_draw) {
+        using test_support::draw_signed;
+        using test_support::draw_word;
+        const int w1 = draw_word(CURSOR, first_draw), w2 = draw_word(CURSOR, first_draw + 1);
+        const int r1 = draw_signed(CURSOR, first_draw + 2), r2 = draw_signed(CURSOR, first_draw + 3);
+        const int dir = aim256(torso) + 5 * r1;
+        int speed = (r2 >> 1) + (std::abs(r1) >= 2 ? std::abs(r1) : 0) - 6 + (low ? 3 : 0);
+        const std::uint32_t from = halves(halves(torso, 0x0600, 0), w1 >> 3, w2 >> 3);
+        if (two_way && r.loop != 0 && r.ivory) speed += 6;
+        fire_shots(e.shots, two_way ? Fire::two_way : Fire::twice, true, r.loop != 0, step, 22, dir, speed, from);
+        two_way = !two_way;
+    };
+    for (int step = 2; step <= 7; ++step) {
+        shot(step, 1);
+        if (low && run.mod2.at(static_cast<std::size_t>(step - 1)) == 0) shot(step, 5);
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheBodyRageFiresAtRandomAroundItsAimAndDoublesWhenLow) {
+    for (const std::int32_t hp : {12185, 12184})
+        check_all(each_row(hp == 12185 ? "body rage at 12185" : "body rage at 12184", {15, {}, {}, true, hp, 7}, body_rage));
 }
 
 }  // namespace stage2_boss_tables_cases
@@ -508,21 +565,9 @@ void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
 
 // The 64-step direction and the distance from `from` to the pair (y, x).
 int direction_to(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    direction_between();
-    return static_cast<int>(reg_d1 & 63);
+    return test_support::aim64(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x));
 }
-int distance(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    distance_between();
-    return static_cast<int>(reg_d0 & 0xFFFF);
-}
+int distance(std::uint32_t from, int y, int x) { return test_support::distance_to(from, y, x); }
 
 // One run of the second phase per edition, recorded once: from the frame that crosses 61376 (P),
 // the hit points then put at 30465, just above the rage, to 830 frames past mode 4's first call
@@ -788,7 +833,7 @@ bool final_kind(int kind) { return kind == 9 || kind == 12 || kind == 133 || kin
 // interval 2, the flash; then the big blast (the first edition's sixteen, delays 0 to 15, speed
 // drawn + bonus + 4, debris 0/0) and kind 30 at the torso - 3072 on layer 4; 128 frames later
 // the boss is gone.
-TEST(Stage2BossTables, FinalExplosion) {
+TEST(Stage2BossTables, TheFinalExplosionQuickensItsTableBlastsThenEndsInTheBigBlast) {
     Stage2BossBench b;
     b.to_fight();
     std::vector<Blast> blasts;
@@ -936,7 +981,7 @@ TEST(Stage2BossTables, EntranceDrawsEveryPart) {
 // start; the first unshielded radome hit (1000) takes the side guns' start value with it, 0x7FFF
 // - 0x5000 = 12287, leaving 167361, 208 units; a second hit of 1000 leaves 166361, 207. At 0 the
 // fight goes on, below 0 it ends.
-TEST(Stage2BossTables, HitPointBar) {
+TEST(Stage2BossTables, TheHitPointBarCountsUnitsOf802AndTheFightEndsBelowZero) {
     Stage2BossBench b;
     using boss_palette_checks::sprite_palette;
     std::fill(sprite_palette(0), sprite_palette(0) + BANK_COLORS, ArcadeColor{0x1234});
@@ -1173,7 +1218,7 @@ bool back256(int d) { return (d & 255) >= 64 && (d & 255) <= 192; }
 
 // What a shoulder turret at `position` that ticked onto the odd direction `t` fires in sweep
 // `attack` (6 to 9), by loop and edition.
-void sweep_shot(std::vector<Shot>& out, int attack, const Row& r, int step, std::uint32_t position, int t) {
+void sweep_shot(std::vector<ShotRow>& out, int attack, const Row& r, int step, std::uint32_t position, int t) {
     const int d = (t + 1) & 0x3E;
     const int* m = SHOULDER_MUZZLES[((t + 1) / 2) % 32];
     const std::uint32_t muzzle = constant(m[0], m[1]);
@@ -1236,82 +1281,84 @@ void sweep_shot(std::vector<Shot>& out, int attack, const Row& r, int step, std:
 // every 17, sweep d 24, Ivory Crown 56, then every 3): type 11 from each turret away from where it
 // points, speed 6 (Ivory Crown 4), three in the second loop (1 either side, Ivory Crown 3), sweep
 // d one at 7.
-TEST(Stage2BossTables, ShoulderSweeps) {
-    for (const int attack : {6, 7, 8, 9}) {
-        for (const Row& r : rows()) {
-            SCOPED_TRACE(testing::Message() << "attack " << attack << " loop " << r.loop << " ivory " << r.ivory);
-            Stage2BossBench b(r.loop, r.ivory);
-            b.isolate();
-            b.hold_draws(CURSOR);
-            const int start = b.s.frame();
-            reinterpret_cast<std::int16_t*>(b.start_attack(static_cast<std::uint8_t>(attack))->data)[0] = 60;
-            const std::uint32_t turret[2] = {b.at(SHOULDER_A), b.at(SHOULDER_B)};
-            int dir[2] = {b.direction(SHOULDER_A), b.direction(SHOULDER_B)};
-            int ended = 0;
-            const std::vector<Shot> fired = b.run_attack(static_cast<std::uint8_t>(attack), start, 300, ended);
-
-            using test_support::draw_bit;
-            const int steps[2] = {draw_bit(CURSOR, 1) == 0 ? -1 : 1, draw_bit(CURSOR, 2) == 0 ? -1 : 1};
-            int target[2] = {0, 0};
-            if (attack == 6) {
-                int n = 3;
-                while (test_support::draw_signed(CURSOR, n) == 0) ++n;
-                target[0] = target[1] = (32 + 2 * test_support::draw_signed(CURSOR, n)) & 63;
-            } else if (attack == 7) {
-                target[0] = test_support::draw_masked(CURSOR, 3);
-                target[1] = test_support::draw_masked(CURSOR, 4);
-            } else {
-                for (int i = 0; i < 2; ++i) target[i] = (aim64(turret[i]) + (attack == 9 ? 32 : 0)) & 63;
+template <int Attack>
+Expected shoulder_sweep(const AttackSetup& c, const AttackRun& run) {
+    constexpr int attack = Attack;
+    const Row& r = c.row;
+    const std::uint32_t turret[2] = {run.at[SHOULDER_A], run.at[SHOULDER_B]};
+    int dir[2] = {run.direction[SHOULDER_A], run.direction[SHOULDER_B]};
+    using test_support::draw_bit;
+    const int steps[2] = {draw_bit(CURSOR, 1) == 0 ? -1 : 1, draw_bit(CURSOR, 2) == 0 ? -1 : 1};
+    int target[2] = {0, 0};
+    if (attack == 6) {
+        int n = 3;
+        while (test_support::draw_signed(CURSOR, n) == 0) ++n;
+        target[0] = target[1] = (32 + 2 * test_support::draw_signed(CURSOR, n)) & 63;
+    } else if (attack == 7) {
+        target[0] = test_support::draw_masked(CURSOR, 3);
+        target[1] = test_support::draw_masked(CURSOR, 4);
+    } else {
+        for (int i = 0; i < 2; ++i) target[i] = (aim64(turret[i]) + (attack == 9 ? 32 : 0)) & 63;
+    }
+    const int reload = attack == 7 ? 2 : 0;
+    int count = attack == 9 ? (r.ivory ? 100 : 68) : 16;
+    const int volley_reload = attack == 7 ? 24 : attack == 8 ? 16 : 2;
+    int volley = attack == 7 || attack == 8 ? 32 : (r.ivory ? 56 : 24);
+    Expected e{{}, 0};
+    bool firing = false;
+    int duration = 60;
+    for (int step = 2; step < 400 && e.end == 0; ++step) {
+        if (!firing) {
+            dir[0] = turned(dir[0], target[0]);
+            dir[1] = attack == 6 ? dir[0] : turned(dir[1], target[1]);
+            firing = dir[0] == target[0] && dir[1] == target[1];
+            continue;
+        }
+        if (count == 0) {
+            count = reload;
+            for (int i = 0; i < 2; ++i) {
+                dir[i] = (dir[i] + steps[i]) & 63;
+                if (dir[i] & 1) sweep_shot(e.shots, attack, r, step, turret[i], dir[i]);
             }
-            const int reload = attack == 7 ? 2 : 0;
-            int count = attack == 9 ? (r.ivory ? 100 : 68) : 16;
-            const int volley_reload = attack == 7 ? 24 : attack == 8 ? 16 : 2;
-            int volley = attack == 7 || attack == 8 ? 32 : (r.ivory ? 56 : 24);
-            std::vector<Shot> want;
-            bool firing = false;
-            int duration = 60, last = 0;
-            for (int step = 2; step < 400 && last == 0; ++step) {
-                if (!firing) {
-                    dir[0] = turned(dir[0], target[0]);
-                    dir[1] = attack == 6 ? dir[0] : turned(dir[1], target[1]);
-                    firing = dir[0] == target[0] && dir[1] == target[1];
-                    continue;
-                }
-                if (count == 0) {
-                    count = reload;
-                    for (int i = 0; i < 2; ++i) {
-                        dir[i] = (dir[i] + steps[i]) & 63;
-                        if (dir[i] & 1) sweep_shot(want, attack, r, step, turret[i], dir[i]);
-                    }
-                    if (--duration == 0) {
-                        last = step;
-                        break;
-                    }
-                } else {
-                    --count;
-                }
-                if (attack == 6) continue;
-                if (volley != 0) {
-                    --volley;
-                    continue;
-                }
-                volley = volley_reload;
-                for (int i = 0; i < 2; ++i) {
-                    const int d = (dir[i] + 32) & 63;
-                    const int side = r.ivory ? 3 : 1;
-                    for (const int turn : {0, -side, side}) {
-                        if (turn != 0 && (attack == 9 || r.loop == 0)) continue;
-                        fire_shots(want, Fire::fixed, false, false, step, 11, d + turn, attack == 9 ? 7 : r.ivory ? 4 : 6,
-                                   turret[i]);
-                    }
-                }
+            if (--duration == 0) {
+                e.end = step;
+                break;
             }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(fired, want);
-            EXPECT_EQ(ended, last);
-            EXPECT_GT(want.size(), 10u);
+        } else {
+            --count;
+        }
+        if (attack == 6) continue;
+        if (volley != 0) {
+            --volley;
+            continue;
+        }
+        volley = volley_reload;
+        for (int i = 0; i < 2; ++i) {
+            const int d = (dir[i] + 32) & 63;
+            const int side = r.ivory ? 3 : 1;
+            for (const int turn : {0, -side, side}) {
+                if (turn != 0 && (attack == 9 || r.loop == 0)) continue;
+                fire_shots(e.shots, Fire::fixed, false, false, step, 11, d + turn, attack == 9 ? 7 : r.ivory ? 4 : 6,
+                           turret[i]);
+            }
         }
     }
+    EXPECT_GT(e.shots.size(), 10u);
+    return e;
+}
+
+TEST(Stage2BossTables, TheShoulderSweepsTurnTheirTurretsAndFireOnEachOddDirection) {
+    const AttackSetup sweep{0, {}, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 60; }, true, -1,
+                            300};
+    AttackSetup a = sweep, b = sweep, c = sweep, d = sweep;
+    a.attack = 6;
+    b.attack = 7;
+    c.attack = 8;
+    d.attack = 9;
+    check_all(each_row("sweep a (6)", a, shoulder_sweep<6>));
+    check_all(each_row("sweep b (7)", b, shoulder_sweep<7>));
+    check_all(each_row("sweep c (8)", c, shoulder_sweep<8>));
+    check_all(each_row("sweep d (9)", d, shoulder_sweep<9>));
 }
 
 }  // namespace stage2_boss_tables_cases
@@ -1363,25 +1410,18 @@ namespace stage2_boss_tables_cases {
 // The attacks no mode starts, each through its whole run.
 // Side gun: a shot the step after the start and every fifth after, four: type 7 straight down at
 // speed 0 (bullet_fire) from side gun b at (-0x900, 0x80) and from side gun a at (-0x900, -0x80).
-TEST(Stage2BossTables, SideGunShots) {
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
-        Stage2BossBench b(r.loop, r.ivory);
-        b.isolate();
-        const int start = b.s.frame();
-        b.start_attack(3);
-        const std::uint32_t gun_a = b.at(6), gun_b = b.at(7);
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(3, start, 100, ended);
-        std::vector<Shot> want;
-        for (int k = 0; k < 4; ++k) {
-            fire_shots(want, Fire::fire, false, r.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_b, -0x900, 0x80));
-            fire_shots(want, Fire::fire, false, r.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_a, -0x900, -0x80));
-        }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, 17);
+Expected side_guns(const AttackSetup& c, const AttackRun& run) {
+    const std::uint32_t gun_a = run.at[6], gun_b = run.at[7];
+    Expected e{{}, 17};
+    for (int k = 0; k < 4; ++k) {
+        fire_shots(e.shots, Fire::fire, false, c.row.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_b, -0x900, 0x80));
+        fire_shots(e.shots, Fire::fire, false, c.row.loop != 0, 2 + 5 * k, 7, 32, 0, halves(gun_a, -0x900, -0x80));
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheSideGunsFireFourShotsStraightDown) {
+    check_all(each_row("side guns", {3, {}, [](BossSlot*) {}, false}, side_guns));
 }
 
 // Rotating spread with a pass count of 1: streams a = (signed draw) + 16 and b = (signed draw) +
@@ -1389,121 +1429,111 @@ TEST(Stage2BossTables, SideGunShots) {
 // Ivory Crown the fixed entry): b from the torso + (1024, -256), a from + (1024, 256), and while
 // the pass count holds, b - 4 and a + 4 as well. After a delay of 64 steps a turns up and b down
 // one step a step; when the turn counter comes back to 0 (64 steps) the pass ends, and the attack.
-TEST(Stage2BossTables, RotatingSpreadStreams) {
-    for (const Row& r : rows()) {
-        SCOPED_TRACE(testing::Message() << "loop " << r.loop << " ivory " << r.ivory);
-        Stage2BossBench b(r.loop, r.ivory);
-        b.isolate();
-        b.hold_draws(CURSOR);
-        const int start = b.s.frame();
-        b.start_attack(12)->data[0] = 1;
-        const std::uint32_t torso = b.at(TORSO);
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(12, start, 300, ended);
-        std::vector<Shot> want;
-        const int a0 = test_support::draw_signed(CURSOR, 1) + 16, b0 = test_support::draw_signed(CURSOR, 2) + 48;
-        const Fire entry = r.ivory ? Fire::fixed : Fire::fire;
-        for (int step = 2; step <= 66 + 63; step += 3) {
-            const int turn = std::max(0, step - 66);
-            const int a = (a0 + turn) & 63, bb = (b0 - turn) & 63;
-            for (const int d : {bb, (bb - 4) & 63})
-                fire_shots(want, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, -256));
-            for (const int d : {a, (a + 4) & 63})
-                fire_shots(want, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, 256));
-        }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, 66 + 63);
+Expected rotating_spread(const AttackSetup& c, const AttackRun& run) {
+    const Row& r = c.row;
+    const std::uint32_t torso = run.at[TORSO];
+    Expected e{{}, 66 + 63};
+    const int a0 = test_support::draw_signed(CURSOR, 1) + 16, b0 = test_support::draw_signed(CURSOR, 2) + 48;
+    const Fire entry = r.ivory ? Fire::fixed : Fire::fire;
+    for (int step = 2; step <= 66 + 63; step += 3) {
+        const int turn = std::max(0, step - 66);
+        const int a = (a0 + turn) & 63, bb = (b0 - turn) & 63;
+        for (const int d : {bb, (bb - 4) & 63})
+            fire_shots(e.shots, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, -256));
+        for (const int d : {a, (a + 4) & 63})
+            fire_shots(e.shots, entry, false, r.loop != 0, step, 7, d, 18, halves(torso, 1024, 256));
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheRotatingSpreadTurnsItsTwoStreamsApart) {
+    check_all(each_row("rotating spread", {12, {}, [](BossSlot* slot) { slot->data[0] = 1; }, true, -1, 300},
+                       rotating_spread));
 }
 
 // Shoulder spread: two volleys, the first on the tenth step (first countdown 8) and the second
 // nine later, from shoulder turret b (its muzzle from the spread table) and then a (the shoulder
 // muzzles), D = ((direction + 1) & 0x3E) x 4; pattern 0 seven type-1 bullets at speed -2, D, D +-
 // 16, +- 32, +- 48; pattern 1 five at speed 4, D, D +- 2, +- 4 (bullet_fire256).
-TEST(Stage2BossTables, ShoulderSpreadVolleys) {
-    constexpr int SPREAD_TABLE[32][2] = {
-        {1536, 0},     {1536, 256},   {1536, 576},   {1472, 832},   {1344, 1088},  {1024, 1280},  {768, 1344},
-        {384, 1472},   {-128, 1408},  {-448, 1408},  {-704, 1344},  {-1280, 960},  {-1344, 1088}, {-1408, 832},
-        {-1536, 512},  {-1664, 256},  {-1600, 0},    {-1536, -256}, {-1536, -576}, {-1408, -832}, {-1152, -1024},
-        {-896, -1280}, {-768, -1344}, {-384, -1472}, {-128, -1472}, {384, -1472},  {768, -1472},  {1152, -1344},
-        {1472, -1152}, {1664, -960},  {1792, -768},  {1408, -256}};
-    for (const int pattern : {0, 1}) {
-        for (const std::uint16_t loop : {0, 1}) {
-            SCOPED_TRACE(testing::Message() << "pattern " << pattern << " loop " << loop);
-            Stage2BossBench b(loop);
-            b.isolate();
-            const int start = b.s.frame();
-            reinterpret_cast<std::int16_t*>(b.start_attack(0)->data)[0] = static_cast<std::int16_t>(pattern);
-            const std::uint32_t turret[2] = {b.at(SHOULDER_B), b.at(SHOULDER_A)};
-            const int dir[2] = {b.direction(SHOULDER_B), b.direction(SHOULDER_A)};
-            int ended = 0;
-            const std::vector<Shot> fired = b.run_attack(0, start, 100, ended);
-            std::vector<Shot> want;
-            for (int v = 0; v < 2; ++v) {
-                const int index = ((dir[v] + 1) / 2) % 32;
-                const int* m = v == 0 ? SPREAD_TABLE[index] : SHOULDER_MUZZLES[index];
-                const int D = ((dir[v] + 1) & 0x3E) * 4;
-                const std::vector<int> turns = pattern == 0 ? std::vector<int>{0, 16, -16, 32, -32, 48, -48}
-                                                            : std::vector<int>{0, 2, -2, 4, -4};
-                for (const int t : turns)
-                    fire_shots(want, Fire::fire, true, loop != 0, 10 + 9 * v, 1, D + t, pattern == 0 ? -2 : 4,
-                               halves(turret[v], m[0], m[1]));
-            }
-            std::sort(want.begin(), want.end());
-            EXPECT_EQ(fired, want);
-            EXPECT_EQ(ended, 19);
-        }
+constexpr int SPREAD_TABLE[32][2] = {
+    {1536, 0},     {1536, 256},   {1536, 576},   {1472, 832},   {1344, 1088},  {1024, 1280},  {768, 1344},
+    {384, 1472},   {-128, 1408},  {-448, 1408},  {-704, 1344},  {-1280, 960},  {-1344, 1088}, {-1408, 832},
+    {-1536, 512},  {-1664, 256},  {-1600, 0},    {-1536, -256}, {-1536, -576}, {-1408, -832}, {-1152, -1024},
+    {-896, -1280}, {-768, -1344}, {-384, -1472}, {-128, -1472}, {384, -1472},  {768, -1472},  {1152, -1344},
+    {1472, -1152}, {1664, -960},  {1792, -768},  {1408, -256}};
+
+template <int Pattern>
+Expected shoulder_spread(const AttackSetup& c, const AttackRun& run) {
+    const std::uint32_t turret[2] = {run.at[SHOULDER_B], run.at[SHOULDER_A]};
+    const int dir[2] = {run.direction[SHOULDER_B], run.direction[SHOULDER_A]};
+    Expected e{{}, 19};
+    for (int v = 0; v < 2; ++v) {
+        const int index = ((dir[v] + 1) / 2) % 32;
+        const int* m = v == 0 ? SPREAD_TABLE[index] : SHOULDER_MUZZLES[index];
+        const int D = ((dir[v] + 1) & 0x3E) * 4;
+        const std::vector<int> turns =
+            Pattern == 0 ? std::vector<int>{0, 16, -16, 32, -32, 48, -48} : std::vector<int>{0, 2, -2, 4, -4};
+        for (const int t : turns)
+            fire_shots(e.shots, Fire::fire, true, c.row.loop != 0, 10 + 9 * v, 1, D + t, Pattern == 0 ? -2 : 4,
+                       halves(turret[v], m[0], m[1]));
+    }
+    return e;
+}
+
+TEST(Stage2BossTables, TheShoulderSpreadFiresAVolleyFromEachTurretByItsSpreadTable) {
+    for (const std::uint16_t loop : {0, 1}) {
+        const Row row{loop, false};
+        const std::string in_loop = ", loop " + std::to_string(loop);
+        check({"shoulder spread, pattern 0" + in_loop,
+               {0, row, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 0; }, false},
+               shoulder_spread<0>});
+        check({"shoulder spread, pattern 1" + in_loop,
+               {0, row, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 1; }, false},
+               shoulder_spread<1>});
     }
     // Every entry of the spread table: shoulder turret b turned to each odd direction 2i - 1 in
     // turn, so that its volley (pattern 1, the first loop) takes entry i and leaves at D = 8i.
     Stage2BossBench b;
     b.isolate();
-    std::vector<Shot> fired, want;
+    std::vector<ShotRow> fired, want;
     for (int i = 0; i < 32; ++i) {
         arcade_byte_write(b.s.entity(SHOULDER_B), 26, static_cast<std::uint8_t>((2 * i - 1) & 63));
         const int start = b.s.frame();
         reinterpret_cast<std::int16_t*>(b.start_attack(0)->data)[0] = 1;
         const std::uint32_t turret = b.at(SHOULDER_B);
         int ended = 0;
-        for (const Shot& s : b.run_attack(0, start, 100, ended))
-            if (s.step == 10) fired.push_back({i, s.type, s.direction, s.speed, s.from});
+        for (const ShotRow& s : b.run_attack(0, start, 100, ended))
+            if (s.frame == 10) fired.push_back({i, s.type, s.direction, s.speed, s.origin});
         for (const int t : {0, 2, -2, 4, -4})
             want.push_back({i, 1, (8 * i + t) & 255, 4, halves(turret, SPREAD_TABLE[i][0], SPREAD_TABLE[i][1])});
     }
-    std::sort(fired.begin(), fired.end());
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(fired, want);
+    // Each row's frame is the entry i of the table.
+    EXPECT_TRUE(test_support::same_shots(fired, want, test_support::InFrame::any_order));
 }
 
 // Quad gun with the sign +1 and the draws held: 16 + 2 x (signed draw) volleys then one more, a
 // volley the step after the start and every second after: four type-18 bullets from the lower
 // part with the next offset of (-640, -1792), (-640, 256), (-1280, -1792), (-1280, 256), speeds
 // -20, -18, -16, -14, each at 16 plus its own signed draw (bullet_fire).
-TEST(Stage2BossTables, QuadGunVolleys) {
-    for (const std::uint16_t loop : {0, 1}) {
-        SCOPED_TRACE(testing::Message() << "loop " << loop);
-        Stage2BossBench b(loop);
-        b.isolate();
-        b.hold_draws(CURSOR);
-        const int start = b.s.frame();
-        reinterpret_cast<std::int16_t*>(b.start_attack(2)->data)[0] = 1;
-        const std::uint32_t lower = b.at(1);
-        int ended = 0;
-        const std::vector<Shot> fired = b.run_attack(2, start, 200, ended);
-        std::vector<Shot> want;
-        const int volleys = static_cast<std::uint8_t>(16 + 2 * test_support::draw_signed(CURSOR, 1)) + 1;
-        constexpr int OFFSETS[4][2] = {{-640, -1792}, {-640, 256}, {-1280, -1792}, {-1280, 256}};
-        for (int v = 0; v < volleys; ++v) {
-            const int* o = OFFSETS[v % 4];
-            for (int k = 0; k < 4; ++k)
-                fire_shots(want, Fire::fire, false, loop != 0, 2 + 2 * v, 18, 16 + test_support::draw_signed(CURSOR, 1 + k),
-                           -20 + 2 * k, halves(lower, o[0], o[1]));
-        }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(fired, want);
-        EXPECT_EQ(ended, 2 + 2 * (volleys - 1));
+Expected quad_gun(const AttackSetup& c, const AttackRun& run) {
+    const std::uint32_t lower = run.at[1];
+    const int volleys = static_cast<std::uint8_t>(16 + 2 * test_support::draw_signed(CURSOR, 1)) + 1;
+    Expected e{{}, 2 + 2 * (volleys - 1)};
+    constexpr int OFFSETS[4][2] = {{-640, -1792}, {-640, 256}, {-1280, -1792}, {-1280, 256}};
+    for (int v = 0; v < volleys; ++v) {
+        const int* o = OFFSETS[v % 4];
+        for (int k = 0; k < 4; ++k)
+            fire_shots(e.shots, Fire::fire, false, c.row.loop != 0, 2 + 2 * v, 18,
+                       16 + test_support::draw_signed(CURSOR, 1 + k), -20 + 2 * k, halves(lower, o[0], o[1]));
     }
+    return e;
+}
+
+TEST(Stage2BossTables, TheQuadGunFiresItsDrawnNumberOfVolleys) {
+    for (const std::uint16_t loop : {0, 1})
+        check({"quad gun, loop " + std::to_string(loop),
+               {2, {loop, false}, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 1; }, true, -1, 200},
+               quad_gun});
 }
 
 }  // namespace stage2_boss_tables_cases
@@ -1591,7 +1621,7 @@ namespace stage2_boss_tables_cases {
 // white into sprite palettes 16, 17, 18, 23, 13 and 19 at speed 3; the final fade of the same six
 // at speed 20; the final flash from white into sprite palette 30 and background palette 16 at
 // speed 4.
-TEST(Stage2BossTables, PaletteScripts) {
+TEST(Stage2BossTables, ThePaletteScriptsFlashAndFadeTheirPalettesAtTheirSpeeds) {
     struct Range {
         int area, palette, speed;
         auto operator<=>(const Range&) const = default;

@@ -70,9 +70,9 @@ struct Frame {
 
 const std::map<int, Frame>& tape() {
     static const std::map<int, Frame> frames = [] {
-        test_support::midboss_bench_start_fresh_rank();
+        test_support::MidbossTableBench bench{&g_enemy_signal_0};
         std::map<int, Frame> out;
-        EnemyScenario s;
+        EnemyScenario& s = bench.s;
         s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .player2_out()
@@ -101,9 +101,6 @@ const std::map<int, Frame>& tape() {
             sc.player1(PLAYER_LONG, player_short(frame + 1));
         });
         s.run(FRAMES);
-        g_enemy_signal_0 = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-        g_scroll_line = 0;
         return out;
     }();
     return frames;
@@ -305,8 +302,8 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
     std::vector<Drawn> odd;
     std::uint32_t odd_body = 0;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0};
+        EnemyScenario& s = bench.s;
         s.place(GUNSHIP, s.path({0x40, 0x3F, 0x1C, 0x3F, 0x40, 0x00}), 0, 4, 100)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .player2_out()
@@ -317,9 +314,6 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
             if (sc.slot() != nullptr && sc.slot()->in_use != 0) odd_body = pair_of(sc.entity(0));
         });
         s.run(2);
-        g_enemy_signal_0 = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-        g_scroll_line = 0;
     }
     ASSERT_EQ(odd_body, 0x403F1C3Fu);
     const std::pair<int, int> offsets[] = {{-0x1200, -0xF00}, {-0x1C00, -0xE00}, {0x6C0, 0x480},
@@ -340,23 +334,19 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
 // one mirrored (attribute 64); drawn at priority 16, not following the ground.
 TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
     constexpr int KILL = 41;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0};
+        EnemyScenario& s = bench.s;
         s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .player2_out();
         s.damage(KILL - 1, 0, 32767).damage(KILL, 0, 32767);
         s.add_pass_probe([&](EnemyScenario&, int frame) {
             if (frame == KILL - 1) explosions_clear();
-            if (frame == KILL) started = test_support::started_blasts();
+            if (frame == KILL) started = test_support::started_blast_rows(KILL);
         });
         s.run(KILL);
-        g_enemy_signal_0 = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-        g_scroll_line = 0;
-        fades_reset();
     }
     const int list[12][8] = {
         {13, 0, 0x400, 0, 0, 0, 0x400, 0},          {0x84, 1, 0x400, 0x200, 0x4C, 4, 0, 0},
@@ -365,12 +355,12 @@ TEST_F(Stage2MidbossTables, ItsDestructionStartsEveryBlastInItsPlace) {
         {13, 4, -0xC00, 0x400, 0x78, 10, 0x400, 0},  {13, 8, 0, -0xE00, 0xA0, 4, 0x400, 0},
         {13, 8, 0, 0xE00, 0x60, 4, 0x400, 0},         {0x85, 10, -0x1600, -0xA00, 0x90, 10, 0x400, 0},
         {0x85, 10, -0x1600, 0xA00, 0x70, 10, 0x400, 0}, {0x85, 8, -0x1C00, 0x200, 0x88, 5, 0x400, 0}};
-    std::vector<test_support::StartedBlast> expected;
+    std::vector<test_support::BlastRow> expected;
     for (const auto& e : list)
-        expected.push_back({static_cast<std::uint16_t>(e[0]), BODY, static_cast<std::uint16_t>(e[1]), constant(e[2], e[3]),
+        expected.push_back({KILL, static_cast<std::uint16_t>(e[0]), BODY, static_cast<std::uint16_t>(e[1]), constant(e[2], e[3]),
                             static_cast<std::uint8_t>(e[4]), static_cast<std::uint8_t>(e[5]), static_cast<std::uint8_t>(e[7]), 16, 0,
                             0, static_cast<std::uint16_t>(e[6])});
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 // Under rank 192 (a sixteenth 12, five sixteenths 60) the beam volleys come every 14 frames
@@ -380,8 +370,8 @@ TEST_F(Stage2MidbossTables, TheRankQuickensTheBeam) {
     std::vector<int> volleys;
     std::map<int, std::uint16_t> beam_code;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_0};
+        EnemyScenario& s = bench.s;
         s.place(GUNSHIP, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
             .player1(PLAYER_LONG, PLAYER_SHORT)
             .player2_out()
@@ -396,10 +386,6 @@ TEST_F(Stage2MidbossTables, TheRankQuickensTheBeam) {
             sprite_lists_reset();
         });
         s.run(580);
-        g_enemy_signal_0 = 0;
-        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
-        g_scroll_line = 0;
-        rank_clear();
     }
     std::vector<int> expected;
     for (int v = 0; v < 10; ++v) expected.push_back(159 + 14 * v);

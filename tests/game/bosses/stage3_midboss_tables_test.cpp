@@ -69,7 +69,6 @@ struct Frame {
 };
 
 std::map<int, Frame> record(bool ivory) {
-    test_support::midboss_bench_start_fresh_rank();
 #if !EMBER_EDITION
     g_ivory_crown_active = ivory ? 1 : 0;
 #else
@@ -77,7 +76,8 @@ std::map<int, Frame> record(bool ivory) {
 #endif
     std::map<int, Frame> out;
     {
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects().record();
         s.damage(HIT_FRAME, 0, HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
@@ -103,8 +103,6 @@ std::map<int, Frame> record(bool ivory) {
         });
         s.run(FRAMES);
     }
-    g_enemy_signal_4 = g_enemy_signal_e = 0;
-    g_scroll_line = 0;
 #if !EMBER_EDITION
     g_ivory_crown_active = 0;
 #endif
@@ -328,8 +326,8 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
         std::map<int, int> bonus;
         std::map<int, std::uint32_t> first_shot;  // where the first shot is, frame by frame
         {
-            test_support::midboss_bench_start_fresh_rank();
-            EnemyScenario s;
+            test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+            EnemyScenario& s = bench.s;
             s.player1(PLAYER_LONG, PLAYER_SHORT).player2_out().rng(cursor).objects().record();
             s.set(g_enemy_signal_4, 1).set(g_enemy_signal_e, 1);
             s.request(POD, -1);
@@ -360,7 +358,6 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
                 sc.player1(PLAYER_LONG, PLAYER_SHORT);
             });
             s.run(POD_FRAMES);
-            g_enemy_signal_4 = g_enemy_signal_e = 0;
         }
         EnemyEntity probe{};
         probe.y = c.along;
@@ -435,12 +432,8 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
     std::size_t point = 0;
     for (int f = 94; f <= TIMER_OUT; ++f) {
         if (f != 1202) {
-            reg_set_w(reg_d0, static_cast<std::uint16_t>(body.y));
-            reg_set_w(reg_d1, static_cast<std::uint16_t>(body.x));
-            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
-            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
-            direction_between();
-            reg_set_w(reg_d1, reg_w(reg_d1));
+            reg_set_w(reg_d1, test_support::aim64(pair_of(body.y, body.x), static_cast<std::uint16_t>(points[point][0]),
+                                                  static_cast<std::uint16_t>(points[point][1])));
             reg_set_w(reg_d0, arcade_byte_read(&body, ENTITY_DIRECTION));
             direction_turn_toward();
             arcade_byte_write(&body, ENTITY_DIRECTION, reg_b(reg_d0));
@@ -461,34 +454,32 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
 // priority 16, no debris.
 TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
     constexpr int SHOT = 120;
-    std::vector<test_support::StartedBlast> started;
+    std::vector<test_support::BlastRow> started;
     std::uint32_t unit = 0;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
         s.damage(SHOT, 1, 16385);
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
             if (frame == SHOT - 1) explosions_clear();
             if (frame != SHOT) return;
-            started = test_support::started_blasts();
+            started = test_support::started_blast_rows(SHOT);
             unit = pair_of(sc.entity(1));
         });
         s.run(SHOT);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
     }
     const int list[10][6] = {{0, 135, 0, 0, 512, 0},          {1, 130, 0, 0, 512, 0x0730},
                              {1, 135, 64, -1536, -512, 0},    {0, 130, 0, -4608, 0, 0x08C0},
                              {2, 133, 0, -2048, 512, 0},      {1, 130, 0, -1536, 512, 0x0750},
                              {0, 135, 0, -4096, 0, 0},        {1, 130, 64, -1024, -512, 0x08D0},
                              {0, 133, 64, -6144, -512, 0},    {1, 130, 64, -5120, -512, 0x0740}};
-    std::vector<test_support::StartedBlast> expected;
+    std::vector<test_support::BlastRow> expected;
     for (const auto& e : list)
-        expected.push_back({static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
+        expected.push_back({SHOT, static_cast<std::uint16_t>(e[1]), unit, static_cast<std::uint16_t>(e[0]), constant(e[3], e[4]),
                             static_cast<std::uint8_t>(e[5] & 0xFF), static_cast<std::uint8_t>(e[5] >> 8),
                             static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
-    EXPECT_EQ(started, expected);
+    test_support::expect_blasts(started, expected);
 }
 
 // The dying: the hit points down past 10240 at frame 150 (the units blown off), the killing hit
@@ -499,45 +490,39 @@ TEST_F(Stage3MidbossTables, AUnitShotOffStartsItsTenBlasts) {
 // attribute, start offset), before its two bursts. All drawn at priority 16, no debris.
 TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
     constexpr int BLOW = 150, KILL = 151;
-    std::map<int, std::vector<test_support::StartedBlast>> started;
+    std::map<int, std::vector<test_support::BlastRow>> started;
     std::map<int, std::uint32_t> body;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).player1_out().player2_out().objects();
         s.damage(BLOW, 0, 32767).damage(KILL, 0, 1);
         s.add_pass_probe([&](EnemyScenario& sc, int frame) {
-            if (frame > KILL) started[frame] = test_support::started_blasts();
+            if (frame > KILL) started[frame] = test_support::started_blast_rows(frame);
             explosions_clear();
             if (sc.removal_frame() == 0 && sc.slot() != nullptr && sc.slot()->in_use != 0) body[frame] = pair_of(sc.entity(0));
         });
         s.run(KILL + 130);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
-        fades_reset();
     }
     const int timed[6][4] = {{8, 0, 2048, 1024}, {133, 0, 0, 512}, {141, 0, -2048, 0},
                              {8, 64, -4096, -1024}, {133, 0, -6144, -1024}, {141, 0, -6144, 2048}};
-    std::map<int, std::vector<test_support::StartedBlast>> expected;
+    std::vector<test_support::BlastRow> expected;
     for (int m = 0; m < 12; ++m) {
         const int f = KILL + 9 + 9 * m;
         const auto& e = timed[m % 6];
-        expected[f].push_back({static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
+        expected.push_back({f, static_cast<std::uint16_t>(e[0]), body.at(f), 0, constant(e[2], e[3]), 128, 4,
                                static_cast<std::uint8_t>(e[1]), 16, 0, 0, 0});
     }
     const int final_blow[6][5] = {{2, 8, 0, 2048, 1024}, {4, 133, 0, 0, 512}, {0, 141, 0, -2048, 0},
                                   {6, 8, 64, -4096, -1024}, {8, 133, 0, -6144, -1024}, {10, 141, 0, -6144, 2048}};
     const int last = KILL + 124;
     for (const auto& e : final_blow)
-        expected[last].push_back({static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
+        expected.push_back({last, static_cast<std::uint16_t>(e[1]), body.at(last), static_cast<std::uint16_t>(e[0]),
                                   constant(e[3], e[4]), 0, 0, static_cast<std::uint8_t>(e[2]), 16, 0, 0, 0});
-    std::map<int, std::vector<test_support::StartedBlast>> seen;
-    for (const auto& [frame, list] : started) {
-        if (list.empty()) continue;
-        seen[frame] = list;
-        if (frame == last && list.size() > 6) seen[frame].resize(6);  // the bursts follow
-    }
-    EXPECT_EQ(seen, expected);
+    std::vector<test_support::BlastRow> seen;
+    for (const auto& [frame, list] : started)
+        for (std::size_t i = 0; i < list.size() && (frame != last || i < 6); ++i) seen.push_back(list[i]);  // the bursts follow
+    test_support::expect_blasts(seen, expected);
 }
 
 // The leave: the timer runs out at frame 1801; from 1802 the body moves along its heading 0 at
@@ -581,8 +566,8 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
     constexpr std::uint16_t SIDE_LONG = 0x1000, SIDE_SHORT = 0x0800;
     std::map<int, Frame> t;
     {
-        test_support::midboss_bench_start_fresh_rank();
-        EnemyScenario s;
+        test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
+        EnemyScenario& s = bench.s;
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200)
             .player1(SIDE_LONG, SIDE_SHORT)
             .player2_out()
@@ -599,17 +584,10 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
             f.unit2 = pair_of(sc.entity(2));
         });
         s.run(560);
-        g_enemy_signal_4 = g_enemy_signal_e = 0;
-        g_scroll_line = 0;
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
-        const std::uint32_t from = unit + offset;  // the draw position: one 32-bit sum
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(from >> 16));
-        reg_set_w(reg_d1, static_cast<std::uint16_t>(from));
-        reg_set_w(reg_d2, SIDE_LONG);
-        reg_set_w(reg_d3, SIDE_SHORT);
-        direction_between();
-        return static_cast<int>(reg_w(reg_d1) & 63);
+        // the draw position: one 32-bit sum
+        return int{test_support::aim64(unit + offset, SIDE_LONG, SIDE_SHORT)};
     };
     const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
     EXPECT_NE(a1, a2) << "the units aim apart";

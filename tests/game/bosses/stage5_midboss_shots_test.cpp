@@ -252,14 +252,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
 }
 
 // The distance the kinds measure from the pair `from` to (y, x).
-int distance(std::uint32_t from, int y, int x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = static_cast<std::uint16_t>(y);
-    reg_d3 = static_cast<std::uint16_t>(x);
-    distance_between();
-    return static_cast<std::uint16_t>(reg_d0);
-}
+int distance(std::uint32_t from, int y, int x) { return test_support::distance_to(from, y, x); }
 
 // The first fan's move between the nine points (0x5C00, 0x0C00), (0x4800, 0x2C00), (0x5C00,
 // 0x2C00), (0x5400, 0x0E00), (0x5400, 0x2E00), (0x6000, 0x1E00), (0x4C00, 0x1E00), (0x5400,

@@ -1,8 +1,10 @@
 #pragma once
-// The kind bench's clean start for a mid-boss's own tests, and the BCD sum their score checks
-// use.
+// The kind bench's clean start for a mid-boss's own tests, the bench of their tables that cleans
+// itself, and the BCD sum their score checks use.
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "game/enemies/effects.hpp"
 #include "game/enemies/effects_tables.hpp"
@@ -11,9 +13,12 @@
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/video/fade.hpp"
+#include "game/enemies/ground.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
 
 namespace test_support {
 
@@ -40,6 +45,36 @@ inline void midboss_bench_start_no_chains() {
     p1_chain_state_clear();
     p2_chain_state_clear();
 }
+
+// The clean start of a mid-boss table's bench, made before its scenario.
+struct MidbossBenchStart {
+    MidbossBenchStart() { midboss_bench_start_fresh_rank(); }
+};
+
+// A mid-boss table's bench that cleans itself: the clean start with the rank cleared and the
+// random sequence from its start, then the scenario; on leaving, the stage signal words it names,
+// the scroll line and the raised bullet limits back to 0, the fades and the rank cleared.
+//
+//   test_support::MidbossTableBench bench{&g_enemy_signal_0, &g_enemy_signal_1};
+//   EnemyScenario& s = bench.s;
+class MidbossTableBench : private MidbossBenchStart {
+public:
+    EnemyScenario s;
+
+    MidbossTableBench(std::initializer_list<std::uint16_t*> signals) : signals_(signals) {}
+    ~MidbossTableBench() {
+        for (std::uint16_t* signal : signals_) *signal = 0;
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_scroll_line = 0;
+        fades_reset();
+        rank_clear();
+    }
+    MidbossTableBench(const MidbossTableBench&) = delete;
+    MidbossTableBench& operator=(const MidbossTableBench&) = delete;
+
+private:
+    std::vector<std::uint16_t*> signals_;
+};
 
 // The sum of two scores of 8 BCD digits (a carry out of the top digit is lost).
 inline std::uint32_t bcd_add(std::uint32_t a, std::uint32_t b) {

@@ -1,9 +1,11 @@
 #pragma once
 // The sums a shot test works its expected values out with: the speed byte a speed word gives a
-// bullet, a 1/64-pixel pair moved half by half (as a bullet takes its muzzle), and the aim from a
-// muzzle at a point.
+// bullet, a 1/64-pixel pair moved half by half (as a bullet takes its muzzle), the aims (64 and
+// 256 steps) from a muzzle at a point and the distance between two points: the one set of
+// direction and distance helpers of the boss and mid-boss tests.
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "game/enemies/enemies.hpp"
 #include "game/play/bullets_local.hpp"
@@ -49,7 +51,7 @@ inline std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
 // The position plus a table muzzle.
 inline std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
 
-// The 256-step direction from the pair `from` to (y, x).
+// The 256-step direction from the pair `from` to (y, x), as the game's aim takes it.
 inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
     reg_d0 = from >> 16;
     reg_d1 = from & 0xFFFF;
@@ -57,6 +59,25 @@ inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
     reg_d3 = x;
     direction256_between();
     return static_cast<std::uint8_t>(reg_d1);
+}
+inline std::uint8_t aim256(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return aim(from, y, x); }
+// The 64-step direction from the pair `from` to (y, x), as the game's aim takes it.
+inline std::uint8_t aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    reg_d0 = from >> 16;
+    reg_d1 = from & 0xFFFF;
+    reg_d2 = y;
+    reg_d3 = x;
+    direction_between();
+    return static_cast<std::uint8_t>(reg_d1 & 63);
+}
+// The distance the game measures from the pair `from` to (y, x), worked out from its rule: with
+// A = |long difference| - |long difference| / 4 and B = |short difference| (shifts rounding
+// down), the larger plus half the smaller.
+inline int distance_to(std::uint32_t from, int y, int x) {
+    const int dy = std::abs(static_cast<std::int16_t>(y) - static_cast<std::int16_t>(from >> 16));
+    const int dx = std::abs(static_cast<std::int16_t>(x) - static_cast<std::int16_t>(from & 0xFFFF));
+    const int a = dy - dy / 4, b = dx;
+    return a >= b ? a + b / 2 : b + a / 2;
 }
 
 }  // namespace test_support

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -21,24 +20,12 @@
 #include "game/runtime/video/fade.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace test_support {
 
-// A bullet as a table row: the frame counted from the attack's start (1: the frame its start
-// half ran), type, 256-step direction, the caller's speed word (the fired speed less the type's
-// add and the bonuses) and the origin pair.
-struct Shot {
-    int step;
-    std::uint16_t type;
-    int direction;
-    int speed;
-    std::uint32_t from;
-    auto operator<=>(const Shot&) const = default;
-};
-inline void PrintTo(const Shot& s, std::ostream* os) {
-    *os << "{step " << s.step << " type " << s.type << " dir " << s.direction << " speed " << s.speed << " from "
-        << std::hex << s.from << std::dec << "}";
-}
+// A bullet as a table row (shot_rows.hpp): its frame is the step counted from the attack's start
+// (1: the frame its start half ran).
 
 // The fire family's entries as the boss calls them: one bullet in every loop (fixed), two in the
 // second loop, the second 6 faster (fire, double: the boss's first entity carries no flag that
@@ -46,7 +33,7 @@ inline void PrintTo(const Shot& s, std::ostream* os) {
 enum class Fire { fixed, fire, fast, two_way, twice };
 
 // The shots one call makes: `direction` in 64 steps unless `steps256`.
-inline void fire_shots(std::vector<Shot>& out, Fire entry, bool steps256, bool second_loop, int step,
+inline void fire_shots(std::vector<ShotRow>& out, Fire entry, bool steps256, bool second_loop, int step,
                        std::uint16_t type, int direction, int speed, std::uint32_t from) {
     const int d = steps256 ? direction & 255 : (direction & 63) * 4;
     const auto put = [&](int dir, int s) { out.push_back({step, type, dir & 255, s, from}); };
@@ -161,7 +148,7 @@ struct Stage2BossBench {
     // Runs until attack `index` has ended (at most `limit` frames); returns the bullets fired
     // from frame `start` + 1 on, each frame's bullets taken off the field after it (a run never
     // meets the pool's limit), and sets `ended` to the step of its last frame.
-    std::vector<Shot> run_attack(std::uint8_t index, int start, int limit, int& ended) {
+    std::vector<ShotRow> run_attack(std::uint8_t index, int start, int limit, int& ended) {
         s.add_probe([](EnemyScenario& sc, int) { sc.bullets_empty(); });
         const std::size_t before = s.bullets.size();
         ended = 0;
@@ -169,26 +156,15 @@ struct Stage2BossBench {
             s.run(1);
             if (!runs(s.boss_frames.back().attacks, index)) ended = s.frame() - start;
         }
-        std::vector<Shot> out;
-        for (std::size_t k = before; k < s.bullets.size(); ++k) {
-            const auto& x = s.bullets[k];
-            out.push_back({x.frame - start, x.type, x.direction,
-                           static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus), x.origin});
-        }
+        std::vector<ShotRow> out;
+        for (std::size_t k = before; k < s.bullets.size(); ++k) out.push_back(shot_row_of(s.bullets[k], start, bonus));
         std::sort(out.begin(), out.end());
         return out;
     }
 };
 
 // The 64-step and 256-step aims from `from` at the bench's player.
-inline int aim64(std::uint32_t from) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = Stage2BossBench::PLAYER_Y;
-    reg_d3 = Stage2BossBench::PLAYER_X;
-    direction_between();
-    return static_cast<int>(reg_d1 & 63);
-}
+inline int aim64(std::uint32_t from) { return aim64(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
 inline int aim256(std::uint32_t from) { return aim(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
 
 }  // namespace test_support
