@@ -7,6 +7,7 @@
 #include "game/frontend/screen_clears.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/registers.hpp"
@@ -129,8 +130,7 @@ void game_over_animation() {
         set_byte(G_DIVIDER, static_cast<std::uint8_t>(divider));
     }
 
-    const std::uint32_t position =
-        (static_cast<std::uint32_t>(word(G_POS_LONG)) << 16 | word(G_POS_SHORT)) - DRAW_OFFSET;
+    const std::uint32_t position = coord_pair_sub(coord_pair_make(word(G_POS_LONG), word(G_POS_SHORT)), DRAW_OFFSET);
     reg_d1 = position;
     reg_d2 = arcade_long_read(reg_a5, G_CODE);
     reg_d3 = DRAW_SIZE;

@@ -13,6 +13,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/game_task.hpp"
 #include "game/play/maximum.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/frontend/attract.hpp"
@@ -99,6 +100,8 @@ void sprite(std::uint32_t position, std::uint16_t code, std::uint16_t size, std:
 std::uint32_t pair(std::uint16_t long_axis, std::uint16_t short_axis) {
     return static_cast<std::uint32_t>(long_axis) << 16 | short_axis;
 }
+// A place further along the short half alone (the "second half" of the pair).
+CoordPair along_short(CoordPair at, std::uint16_t by) { return coord_pair_add_halves(at, coord_pair_offset(0, by)); }
 
 std::uint16_t cursor_frame(int side) {
     const auto& frames = side == 0 ? join_select_cursor_frames_p1 : join_select_cursor_frames_p2;
@@ -178,13 +181,14 @@ bool join_select_ship_step(std::uint8_t* task, int side) {
     }
     const std::uint16_t palette = table_word(side, JOIN_PALETTE);
     const std::uint16_t short_axis = side == 0 ? 0x0000 : 0x2C00;
-    sprite(pair(0x5BC0, short_axis), 0x1552, 0x0630, palette);
-    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0100), side == 0 ? 0x1553 : 0x1555, 0x0410,
-           table_word(side, JOIN_LABEL_1));
-    sprite(pair(0x5BC0 + 0x0400, short_axis + 0x0700), side == 0 ? 0x1554 : 0x1556, 0x0410,
-           table_word(side, JOIN_LABEL_2));
-    sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_ship_step_table[cursor])), cursor_frame(side),
-           0x0618, palette);
+    const CoordPair panel = pair(0x5BC0, short_axis);
+    sprite(panel, 0x1552, 0x0630, palette);
+    // The labels at the panel plus (0x0400, 0x0100) as one long, the second a further 0x0600 on
+    // the short half alone; the cursor its step on the short half.
+    const CoordPair label = coord_pair_add(panel, coord_pair_offset(0x0400, 0x0100));
+    sprite(label, side == 0 ? 0x1553 : 0x1555, 0x0410, table_word(side, JOIN_LABEL_1));
+    sprite(along_short(label, 0x0600), side == 0 ? 0x1554 : 0x1556, 0x0410, table_word(side, JOIN_LABEL_2));
+    sprite(along_short(panel, join_select_ship_step_table[cursor]), cursor_frame(side), 0x0618, palette);
     return false;
 }
 
@@ -228,12 +232,11 @@ bool join_select_doll_step(std::uint8_t* task, int side) {
     }
     const std::uint16_t palette = table_word(side, JOIN_PALETTE);
     const std::uint16_t short_axis = side == 0 ? 0x0000 : 0x2600;
-    sprite(pair(0x5BC0, short_axis), 0x1551, 0x0648, palette);
-    sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_doll_step_table[cursor])), cursor_frame(side),
-           0x0618, palette);
+    const CoordPair panel = pair(0x5BC0, short_axis);
+    sprite(panel, 0x1551, 0x0648, palette);
+    sprite(along_short(panel, join_select_doll_step_table[cursor]), cursor_frame(side), 0x0618, palette);
     if (g_two_player_game == 1 && other != NONE)
-        sprite(pair(0x5BC0, static_cast<std::uint16_t>(short_axis + join_select_doll_step_table[other % 3])),
-               DOLL_TAKEN_MARK, 0x0618, palette);
+        sprite(along_short(panel, join_select_doll_step_table[other % 3]), DOLL_TAKEN_MARK, 0x0618, palette);
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include "game/frontend/text_palettes.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/rankings.hpp"
 #include "game/runtime/input.hpp"
@@ -153,9 +154,9 @@ void cursor_draw(NameEntrySide& s) {
     const bool p1 = s.side == 0;
     const std::uint32_t position = pair(s.cursor_long, s.cursor_short);
     const unsigned k = s.frame_step / 8;
-    sprite(sprite_draw_layer2, position + (p1 ? 0xC8010100u : 0xC800FD00u), (p1 ? 5259u : 5267u) + k, 0x3808, 5);
-    sprite(sprite_draw_layer2, position + 0xFB80C800u, (p1 ? 5255u : 5263u) + k, 0x03C0, 5);
-    sprite(sprite_draw_layer3, position + 0xFA00FC00u, (p1 ? 5271u : 5275u) + s.highlight_step / 4u, 0x0620, 5);
+    sprite(sprite_draw_layer2, coord_pair_add(position, p1 ? 0xC8010100u : 0xC800FD00u), (p1 ? 5259u : 5267u) + k, 0x3808, 5);
+    sprite(sprite_draw_layer2, coord_pair_add(position, 0xFB80C800u), (p1 ? 5255u : 5263u) + k, 0x03C0, 5);
+    sprite(sprite_draw_layer3, coord_pair_add(position, 0xFA00FC00u), (p1 ? 5271u : 5275u) + s.highlight_step / 4u, 0x0620, 5);
     s.frame_step = static_cast<std::uint16_t>(s.frame_step < 8 ? 24 : s.frame_step - 8);
     if (s.anim_countdown-- == 0) {
         s.anim_countdown = s.anim_reload;

@@ -1145,13 +1145,14 @@ void join_select_object_update() {
         palette_load(palette, static_cast<const ArcadeColor*>(pc_arcade_address_decode(arcade_long_read(obj, O_PALETTE_LINK))));
     }
     const std::int32_t at_long = arcade_word_read(obj, O_LONG), at_short = arcade_word_read(obj, O_SHORT);
-    put(sprite_draw_layer5, pair(at_long - 0x0BFF, at_short - 0x1C00),
+    // The body at the object's position less (0x0BFF, 0x1C00), as one long.
+    put(sprite_draw_layer5, coord_pair_sub(pair(at_long, at_short), coord_pair_offset(0x0BFF, 0x1C00)),
         static_cast<std::uint16_t>(0x0AF7 + arcade_word_read(obj, O_FRAME) / 4), 3296, 22);
     if (arcade_word_read(obj, O_ZOOM) != 0) {
         arcade_word_write(obj, O_ZOOM, static_cast<std::uint16_t>(arcade_word_read(obj, O_ZOOM) - 1));
         const auto* animation = static_cast<const std::uint8_t*>(pc_arcade_address_decode(arcade_long_read(obj, O_ANIMATION_LINK)));
         const std::size_t piece = arcade_word_read(obj, O_SUB_INDEX);
-        const std::uint32_t piece_at = pair(at_long, at_short) + arcade_long_read(animation, piece);
+        const std::uint32_t piece_at = coord_pair_add(pair(at_long, at_short), arcade_long_read(animation, piece));
         const auto piece_code = static_cast<std::uint16_t>(arcade_long_read(animation, piece + 4));
         put(sprite_draw_layer5_zoom_keep, piece_at, piece_code, 2624, palette, NATURAL_ZOOM);
         const unsigned by_frame = g_game_frame & 15;

@@ -2,10 +2,12 @@
 // pieces, and each playing side's four counts in digit sprites) and the bomb palette loaders. The stage clear (gameplay) owns
 // the tally record and calls both routines every frame of its tally screen with reg_a6 = the
 // record. Positions are CoordPairs from the record's words, first word in the high half (the long
-// axis); the record's offset words move a piece along the short axis.
+// axis). The panels and the counts stand at offsets from those positions, each added to or taken
+// from the pair as one long; the record's offset words move a piece along the short axis alone.
 #include "game/frontend/continue.hpp"
 
 #include "game/play/game_util.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -40,12 +42,15 @@ constexpr std::uint32_t ANIM_POSITIONS[2][2] = {{0x4F011000, 0x43811000}, {0x2EC
 constexpr std::uint16_t DIGIT_SIZE = 520, DIGIT_ATTRIBUTE = 22;
 constexpr std::uint16_t DIGIT_STEP = 512;
 
-// Both halves of a pair moved by (long, short), each half on its own 16 bits.
-std::uint32_t moved(std::uint32_t pair, int long_by, int short_by) {
-    const auto high = static_cast<std::uint16_t>((pair >> 16) + long_by);
-    const auto low = static_cast<std::uint16_t>((pair & 0xFFFF) + short_by);
-    return static_cast<std::uint32_t>(high) << 16 | low;
-}
+// The panels less (0x0FFF, 0x1C00), the frame less (0x0DFF, 0x1C00).
+constexpr CoordPair PANEL_OFFSET = coord_pair_offset(0x0FFF, 0x1C00), FRAME_OFFSET = coord_pair_offset(0x0DFF, 0x1C00);
+// A side's four counts: the units of the first two lines at its position plus, of the last two at
+// its position less, these pairs.
+constexpr CoordPair FIRST_NUMBER = coord_pair_offset(0x0601, 0x00C0), FIRST_HUNDREDS = coord_pair_offset(0x0101, 0x08C0),
+                    SECOND_NUMBER = coord_pair_offset(0x04BF, -0x00C0), SECOND_HUNDREDS = coord_pair_offset(0x09BF, -0x08C0);
+
+// A piece moved along the short axis by a word of the record, the long half untouched.
+CoordPair slid(CoordPair at, int by) { return coord_pair_add_halves(at, coord_pair_offset(0, by)); }
 
 std::uint32_t pair_at(const std::uint8_t* r, std::size_t at) {
     return static_cast<std::uint32_t>(arcade_word_read(r, at)) << 16 | arcade_word_read(r, at + 2);
@@ -90,15 +95,19 @@ void digits_draw(std::uint32_t bcd, int most) {
     }
 }
 
+// reg_d1 one digit past `units` on the short half alone, so that the digit draw's own step back
+// (the low half less 512) puts the first digit on `units`.
+void units_place(CoordPair units) { reg_d1 = slid(units, DIGIT_STEP); }
+
 // A number's line: reg_d1 placed so that its first digit lands on `units`.
 void number_draw(std::uint32_t units, std::uint32_t bcd, int most) {
-    reg_d1 = moved(units, 0, DIGIT_STEP);
+    units_place(units);
     digits_draw(bcd, most);
 }
 
 // A count times 100: "0", and when the count is not 0, a second "0" and the count's digits.
 void hundreds_draw(std::uint32_t units, std::uint16_t count, int most) {
-    reg_d1 = moved(units, 0, DIGIT_STEP);
+    units_place(units);
     reg_d7 = 0;
     tally_digit_draw();
     if (count == 0) return;
@@ -120,22 +129,22 @@ void tally_frame_animate() {
     animation_step(r, T_DIV_A_RELOAD, T_DIV_A, T_ANIM_A, ANIM_A_FIRST, ANIM_A_END);
     animation_step(r, T_DIV_B_RELOAD, T_DIV_B, T_ANIM_B, ANIM_B_FIRST, ANIM_B_END);
 
-    const std::uint32_t panel[2] = {moved(pair_at(r, T_P1_POS), -0x0FFF, -0x1C00),
-                                    moved(pair_at(r, T_P2_POS), -0x0FFF, -0x1C00)};
-    const std::uint32_t frame = moved(pair_at(r, T_FRAME_POS), -0x0DFF, -0x1C00);
+    const std::uint32_t panel[2] = {coord_pair_sub(pair_at(r, T_P1_POS), PANEL_OFFSET),
+                                    coord_pair_sub(pair_at(r, T_P2_POS), PANEL_OFFSET)};
+    const std::uint32_t frame = coord_pair_sub(pair_at(r, T_FRAME_POS), FRAME_OFFSET);
     draw(sprite_draw_layer1, PANEL_P1, panel[0]);
     draw(sprite_draw_layer1, PANEL_P2, panel[1]);
     draw(sprite_draw_layer1, FRAME, frame);
     const std::size_t pieces[2] = {T_P1_PIECES, T_P2_PIECES};
     for (int side = 0; side < 2; ++side) {
         const std::uint16_t attribute = side == 0 ? SLIDE_A.attribute : SLIDE_P2_ATTRIBUTE;
-        draw(sprite_draw_layer3, SLIDE_A, moved(panel[side], 0, offset_at(r, pieces[side])), attribute);
-        draw(sprite_draw_layer3, SLIDE_B, moved(panel[side], 0, offset_at(r, pieces[side] + 2)), attribute);
+        draw(sprite_draw_layer3, SLIDE_A, slid(panel[side], offset_at(r, pieces[side])), attribute);
+        draw(sprite_draw_layer3, SLIDE_B, slid(panel[side], offset_at(r, pieces[side] + 2)), attribute);
     }
-    draw(sprite_draw_layer3, FRAME_A, moved(frame, 0, offset_at(r, T_PIECE_A)));
-    draw(sprite_draw_layer3, FRAME_B, moved(frame, 0, offset_at(r, T_PIECE_A + 2)));
-    draw(sprite_draw_layer3, FRAME_C, moved(frame, 0, offset_at(r, T_PIECE_B)));
-    draw(sprite_draw_layer3, FRAME_D, moved(frame, 0, offset_at(r, T_PIECE_B + 2)));
+    draw(sprite_draw_layer3, FRAME_A, slid(frame, offset_at(r, T_PIECE_A)));
+    draw(sprite_draw_layer3, FRAME_B, slid(frame, offset_at(r, T_PIECE_A + 2)));
+    draw(sprite_draw_layer3, FRAME_C, slid(frame, offset_at(r, T_PIECE_B)));
+    draw(sprite_draw_layer3, FRAME_D, slid(frame, offset_at(r, T_PIECE_B + 2)));
 
     for (int side = 0; side < 2; ++side) {
         if (!in_play(side)) continue;
@@ -161,10 +170,10 @@ void tally_players_draw() {
         if (!in_play(side)) continue;
         const std::uint32_t at = pair_at(r, positions[side]);
         const std::size_t c = counts[side];
-        number_draw(moved(at, 0x0601, 0x00C0), arcade_word_read(r, c), 3);
-        hundreds_draw(moved(at, 0x0101, 0x08C0), arcade_word_read(r, c + 2), 4);
-        number_draw(moved(at, -0x04BF, 0x00C0), arcade_word_read(r, c + 4), 3);
-        hundreds_draw(moved(at, -0x09BF, 0x08C0), arcade_word_read(r, c + 6), 5);
+        number_draw(coord_pair_add(at, FIRST_NUMBER), arcade_word_read(r, c), 3);
+        hundreds_draw(coord_pair_add(at, FIRST_HUNDREDS), arcade_word_read(r, c + 2), 4);
+        number_draw(coord_pair_sub(at, SECOND_NUMBER), arcade_word_read(r, c + 4), 3);
+        hundreds_draw(coord_pair_sub(at, SECOND_HUNDREDS), arcade_word_read(r, c + 6), 5);
     }
     kept.restore();
 }

@@ -82,10 +82,11 @@ void sprite_at(CoordPair at, std::uint32_t code, std::uint16_t size) {
     sprite_draw_with_special_items_keep();
 }
 
-CoordPair pair_plus(CoordPair p, std::int16_t dy, std::int16_t dx) {
-    return coord_pair_make(static_cast<std::uint16_t>(coord_pair_y(p) + dy),
-                           static_cast<std::uint16_t>(coord_pair_x(p) + dx));
-}
+// A place the offset pair (dy, dx) away, added as one long: a carry out of x reaches y.
+CoordPair offset_by(CoordPair p, std::int16_t dy, std::int16_t dx) { return coord_pair_add(p, coord_pair_offset(dy, dx)); }
+// A move along one axis only: that half by itself, the other untouched.
+CoordPair along_x(CoordPair p, std::int16_t dx) { return coord_pair_add_halves(p, coord_pair_offset(0, dx)); }
+CoordPair along_y(CoordPair p, std::int16_t dy) { return coord_pair_add_halves(p, coord_pair_offset(dy, 0)); }
 
 }  // namespace
 
@@ -213,16 +214,16 @@ void pickup_collected_update_blinking() {
     pickup_draw_value_large();
     if (!doubled) return;
     const std::uint16_t cycle = std::min<std::uint16_t>(w(r, sp::value_set), 16);
-    sprite_at(pair_plus(reg_d1, 64, 1024), pickup_draw_value_table[cycle / 4u], MARKER_SIZE);
+    sprite_at(offset_by(reg_d1, 64, 1024), pickup_draw_value_table[cycle / 4u], MARKER_SIZE);
     w_set(r, sp::value_set, cycle == 0 ? 16 : static_cast<std::uint16_t>(cycle - 4));
 }
 
 void pickup_draw_value_large() {
     const std::uint8_t* r = reg_a6;
     const std::uint32_t d6 = reg_d6, d7 = reg_d7;
-    CoordPair at = pair_plus(reg_d1, 512, -576);
+    CoordPair at = offset_by(reg_d1, 512, -576);
     sprite_at(at, SIGN_CODE, MARK_SIZE);
-    at = pair_plus(at, -192, 1152);
+    at = offset_by(at, -192, 1152);
     const std::uint16_t multiplier = w(r, sp::multiplier);
     bool drawn = false;
     for (int pair = 1; pair >= 0; --pair) {
@@ -230,17 +231,17 @@ void pickup_draw_value_large() {
         const unsigned high = digits >> 4, low = digits & 0xF;
         if (high == 0 && !drawn) {
             if (low == 0) continue;
-            sprite_at(pair_plus(at, 0, -0x200), SINGLE_DIGIT_CODE + low, DIGIT_SIZE);
+            sprite_at(along_x(at, -0x200), SINGLE_DIGIT_CODE + low, DIGIT_SIZE);
         } else {
             sprite_at(at, DIGIT_PAIR_CODE + 10 * high + low, DIGIT_SIZE);
         }
         drawn = true;
-        at = pair_plus(at, 0, CELL);
+        at = along_x(at, CELL);
     }
     if (g_stage == 0 && g_loop == 0) {
-        sprite_at(pair_plus(at, 0xC0, 0), FIRST_STAGE_CODE, MARK_SIZE);
+        sprite_at(along_y(at, 0xC0), FIRST_STAGE_CODE, MARK_SIZE);
     } else {
-        at = pair_plus(at, 0, -CELL);
+        at = along_x(at, -CELL);
     }
     reg_d1 = at;
     reg_d6 = d6, reg_d7 = d7;

@@ -5,6 +5,7 @@
 #include "game/enemies/ground.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/collision.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/options.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
@@ -120,8 +121,8 @@ void spread_phase_1(std::uint8_t* h, std::uint8_t* bomber) {
         spread_phase_2(h, bomber);
         return;
     }
-    reg_d1 = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(word(h, 2) + word(r, 0))) << 16) |
-             static_cast<std::uint16_t>(word(h, 4) + word(r, 2));
+    // The record's (long, short) offset added to the bomb's position as one long.
+    reg_d1 = coord_pair_add(coord_pair_make(word(h, 2), word(h, 4)), coord_pair_make(word(r, 0), word(r, 2)));
     reg_d2 = arcade_long_read(r, 4);
     reg_d3 = word(r, 8);
     reg_d4 = word(r, 10);

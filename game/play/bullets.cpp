@@ -10,6 +10,7 @@
 #include "game/play/bullets_local.hpp"
 #include "game/play/bullets_neighbours.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/rank.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -135,8 +136,10 @@ void spawn(bool dir256) {
     bb_set(b, BF_FIRED_DIRECTION, direction);
 
     if (reg_d3 != 0) {
-        bw_set(b, BF_Y, static_cast<std::uint16_t>(bw(b, BF_Y) + reg_hi(reg_d3)));
-        bw_set(b, BF_X, static_cast<std::uint16_t>(bw(b, BF_X) + reg_w(reg_d3)));
+        // The offset's halves each added by itself: nothing carries from x into y.
+        const CoordPair at = coord_pair_add_halves(coord_pair_make(bw(b, BF_Y), bw(b, BF_X)), reg_d3);
+        bw_set(b, BF_Y, coord_pair_y(at));
+        bw_set(b, BF_X, coord_pair_x(at));
     }
     if (word(TYPE_RUNS_SETUP) == 1) {
         reg_a0 = b + 16;

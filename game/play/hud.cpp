@@ -8,6 +8,7 @@
 #include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/hud_local.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
@@ -234,15 +235,19 @@ void hud_ship_row_draw(const ScoreSide& s, std::int16_t marks_less_1, std::uint1
     const bool p2 = s.index != 0;
     const auto& marks = p2 ? lives_sprites_p2 : lives_sprites_p1;
     const std::uint32_t mark = marks[(s.ship_type >> 1) & 1];
-    auto mark_short = static_cast<std::uint16_t>(short_axis - 256);
+    const CoordPair at = coord_pair_make(long_axis, short_axis);
+    // The first mark at the position less (512, 256), as one long; each further mark 0x200 along
+    // the short half alone.
+    CoordPair mark_at = coord_pair_sub(at, coord_pair_offset(512, 256));
     for (std::int16_t i = 0; i <= marks_less_1; ++i) {
-        score_sprite_put(static_cast<std::uint16_t>(long_axis - 512), mark_short, mark, size_word, p2 ? 1 : 0);
-        mark_short = static_cast<std::uint16_t>(p2 ? mark_short - 0x200 : mark_short + 0x200);
+        score_sprite_put(coord_pair_y(mark_at), coord_pair_x(mark_at), mark, size_word, p2 ? 1 : 0);
+        mark_at = coord_pair_add_halves(mark_at, coord_pair_offset(0, p2 ? -0x200 : 0x200));
     }
     if (s.hyper_active != 0) return;
     const std::uint16_t stocks = std::min<std::uint16_t>(s.hyper_items, HYPER_STOCKS_MAX);
-    score_sprite_put(static_cast<std::uint16_t>(long_axis + 256),
-                     static_cast<std::uint16_t>(short_axis - (p2 ? 2816 : 256)), hyper_item_count_sprites[stocks],
+    // The stock count at the position plus (256, -256) (player 2: (256, -2816)), as one long.
+    const CoordPair stock_at = coord_pair_add(at, coord_pair_offset(256, p2 ? -2816 : -256));
+    score_sprite_put(coord_pair_y(stock_at), coord_pair_x(stock_at), hyper_item_count_sprites[stocks],
                      CAPTION_SPRITE_SIZE, CAPTION_SPRITE_ATTR);
 }
 

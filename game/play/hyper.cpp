@@ -9,6 +9,7 @@
 #include "game/frontend/select_screens.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/items.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scoring_local.hpp"
@@ -99,7 +100,7 @@ std::uint32_t ship_position(const ScoreSide& s) {
 // Drawn only for a ship in play while the ships are shown.
 void effect_sprite_draw(const ScoreSide& s, std::uint32_t code) {
     if (!record_in_play(s) || g_players_hidden != 0) return;
-    hyper_display_sprite_put(ship_position(s) - EFFECT_OFFSET, code, 0xE50, 4);
+    hyper_display_sprite_put(coord_pair_sub(ship_position(s), EFFECT_OFFSET), code, 0xE50, 4);
 }
 
 void effect_draw_first_body(const ScoreSide& s) {

@@ -93,6 +93,7 @@ void option_shot_fire() {
     const std::uint8_t* pod = reg_a6;
     const std::uint8_t* rec = reg_a4;
     W_set(s, 0, W(t, 0));
+    // The start offsets word by word: each position word its own 16-bit sum.
     W_set(s, 2, W(t, 2) + W(pod, os::pos_long));
     W_set(s, 4, W(t, 4) + W(pod, os::pos_short));
     W_set(s, 6, W(t, 6));

@@ -78,9 +78,8 @@ void shadow_put(const std::uint8_t* pod, std::uint32_t code, std::uint16_t size,
     const auto halfway = [](std::uint16_t v, std::uint16_t centre) {
         return static_cast<std::uint16_t>((static_cast<std::int16_t>(v - centre) >> 1) + centre);
     };
-    const std::uint32_t pair = (static_cast<std::uint32_t>(halfway(W(pod, os::pos_long), 0x1400)) << 16 |
-                                halfway(W(pod, os::pos_short), 0x1C00)) -
-                               lift;
+    const std::uint32_t pair = coord_pair_sub(
+        coord_pair_make(halfway(W(pod, os::pos_long), 0x1400), halfway(W(pod, os::pos_short), 0x1C00)), lift);
     const RegisterImage kept;
     reg_d1 = pair;
     reg_d2 = code;

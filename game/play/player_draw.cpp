@@ -7,6 +7,7 @@
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/player_tables.hpp"
 #include "game/play/players_local.hpp"
@@ -103,7 +104,7 @@ void ship_draw(int side) {
     const int row = type_row(rec);
     if (flags(rec) & PLAYER_RECOIL) {
         const std::uint16_t frame = word(rec, pr::shield_frame);
-        draw_regs(pair_of(rec) - 0x07FF0600u, barrier_codes[row][std::min<std::uint16_t>(frame / 4, 3)], 0x830,
+        draw_regs(coord_pair_sub(pair_of(rec), 0x07FF0600u), barrier_codes[row][std::min<std::uint16_t>(frame / 4, 3)], 0x830,
                   barrier_palettes[side], sprite_draw_with_players);
         const std::uint8_t delay = byte(rec, pr::barrier_delay);
         if (delay != 0) {
@@ -114,10 +115,9 @@ void ship_draw(int side) {
         }
     } else if (g_frame_mod2 != 0 && byte(rec, pr::invincible) != 0) {
         const std::uint16_t frame = word(rec, pr::shield_frame);
-        const auto l = static_cast<std::uint16_t>(word(rec, pr::pos_long) - 0xD00);
-        const auto s = static_cast<std::uint16_t>(word(rec, pr::pos_short) - 0x500);
-        draw_regs((static_cast<std::uint32_t>(l) << 16) | s, shield_code(frame), 0xA28, shield_palettes[side],
-                  sprite_draw_with_players);
+        // Less (0xD00, 0x500), each half on its own.
+        draw_regs(coord_pair_sub_halves(pair_of(rec), coord_pair_offset(0xD00, 0x500)), shield_code(frame), 0xA28,
+                  shield_palettes[side], sprite_draw_with_players);
         word_set(rec, pr::shield_frame, frame == 0 ? 60 : static_cast<std::uint16_t>(frame - 4));
     }
     reg_a6 = rec;
@@ -183,7 +183,7 @@ void explosion_draw(int side) {
         } else {
             const std::uint32_t offset =
                 (static_cast<std::uint32_t>(word(rec, pr::explosion_long)) << 16) | word(rec, pr::explosion_short);
-            draw_regs(pair_of(rec) + offset, value, word(rec, pr::explosion_size), word(rec, pr::explosion_palette),
+            draw_regs(coord_pair_add(pair_of(rec), offset), value, word(rec, pr::explosion_size), word(rec, pr::explosion_palette),
                       sprite_draw_with_players_keep);
         }
     }
@@ -210,7 +210,7 @@ void player_sprite_update() {
         };
         const std::uint32_t pair = (static_cast<std::uint32_t>(halve(word(rec, pr::pos_long), 0x1400)) << 16) |
                                    halve(word(rec, pr::pos_short), 0x1C00);
-        draw_regs(pair - 0x01FF0200u, static_cast<std::uint32_t>(shadow_codes[row] + k), 0x210, 24,
+        draw_regs(coord_pair_sub(pair, 0x01FF0200u), static_cast<std::uint32_t>(shadow_codes[row] + k), 0x210, 24,
                   sprite_draw_with_player_shadows);
     }
     reg_a6 = rec;

@@ -9,6 +9,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/laser_tables.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/options.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -344,7 +345,7 @@ void laser_segment_spawn() {
     std::uint8_t* h = s.header;
     const std::uint8_t* t = link_at(m, lp::header_link);
     W_set(h, lh::flags, W(t, 0));
-    coord_pair_set(h, lh::base_long, L(t, 2) + coord_pair(rec, pr::pos_long));
+    coord_pair_set(h, lh::base_long, coord_pair_add(coord_pair(rec, pr::pos_long), L(t, 2)));
     W_set(h, lh::length, W(t, 6));
     W_set(h, lh::extent_high, W(t, 8));
     W_set(h, lh::extent_low, W(t, 10));
@@ -393,7 +394,7 @@ void laser_beam_control() {
     const std::uint8_t* rec = reg_a4;
     std::uint8_t* h = s.header;
     std::uint8_t* imp = s.impact;
-    coord_pair_set(h, lh::base_long, coord_pair(rec, pr::pos_long) + 0x08000000u);
+    coord_pair_set(h, lh::base_long, coord_pair_add(coord_pair(rec, pr::pos_long), coord_pair_offset(0x800, 0)));
     const auto behind = static_cast<std::uint16_t>(W(rec, pr::moved_long) + 0x300);
     bool stop = false;
     if ((W(h, lh::flags) & LASER_STRUCK) != 0) {

@@ -243,6 +243,7 @@ void player_shot_fire() {
     const std::uint8_t* const t = reg_a1;
     const std::uint8_t* const p = reg_a6;
     word_set(s, ps::flags, word(t, 0));
+    // The start offsets word by word: each position word its own 16-bit sum.
     word_set(s, ps::pos_long, static_cast<std::uint16_t>(word(t, 2) + word(p, pr::pos_long)));
     word_set(s, ps::pos_short, static_cast<std::uint16_t>(word(t, 4) + word(p, pr::pos_short)));
     word_set(s, ps::offset_long, word(t, 6));

@@ -14,6 +14,7 @@
 #include "game/play/hyper.hpp"
 #include "game/play/player_lasers.hpp"
 #include "game/play/maximum.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players_local.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/frame_services.hpp"
@@ -371,7 +372,7 @@ void ship_afterimage_update() {
         if (k % 3 == 2 && g_frame_mod2 != 0) {
             const std::uint32_t at = pair_at(positions, k);
             if ((at & 0xFF80FF80u) != (ship & 0xFF80FF80u)) {
-                reg_d1 = at - 0x05FF0400u;
+                reg_d1 = coord_pair_sub(at, 0x05FF0400u);
                 reg_d2 = (static_cast<std::uint32_t>(sprites[2 * k]) << 16) | sprites[2 * k + 1];
                 reg_set_w(reg_d3, 0x620);
                 reg_set_w(reg_d4, 31);

@@ -188,6 +188,26 @@ TEST_F(SelectDraw, TheLaunchDrawsTheShipWhereThePlayerStartsAndTheDollObject) {
 }
 #endif
 
+// The doll object's body stands at its position less (0x0BFF, 0x1C00), taken as one long: a
+// borrow of the short half lowers the long half by one unit (here across a pixel).
+TEST_F(SelectDraw, TheDollObjectsBodyStandsAtItsPositionLessAPairAsOneLong) {
+    std::uint8_t* obj = g_select_doll_objects;
+    std::memset(obj, 0, SELECT_DOLL_OBJECT_SIZE);
+    arcade_byte_write(obj, 0x01, 3);        // running, its palettes loaded
+    arcade_word_write(obj, 0x04, 0x5E3F);  // long
+    arcade_word_write(obj, 0x06, 0x1BC0);  // short
+    arcade_word_write(obj, 0x0E, 23);
+    sprite_lists_reset();
+    reg_a6 = obj;
+    join_select_object_update();
+    const std::vector<Drawn> drawn = queued();
+    ASSERT_EQ(count_of(drawn, 0x0AF7, 22), 1);
+    // 0x5E3F1BC0 - 0x0BFF1C00 = 0x523FFFC0
+    EXPECT_EQ(drawn[0].long_px, 0x523F >> 6);
+    EXPECT_EQ(drawn[0].short_px, 0xFFC0 >> 6);
+    std::memset(obj, 0, SELECT_DOLL_OBJECT_SIZE);
+}
+
 TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses) {
     start(1);
     EXPECT_EQ(std::memcmp(&g_palette_bank_b[18 * 32], select_screen_art.palette.data(), 64), 0);

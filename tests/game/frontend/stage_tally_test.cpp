@@ -206,6 +206,48 @@ TEST_F(StageTally, EachSideShowsItsFourCountsFromTheUnitsOutward) {
     EXPECT_EQ(queued(SpriteCategory::layer1).size(), 12u);
 }
 
+// The panels, the frame and the counts stand at offset pairs from the record's positions, each
+// added or taken as one long: a carry or borrow out of the short half moves the long half by one
+// unit. Positions chosen so that the unit crosses a pixel; player 1 alone, every count 0, so each
+// count line is one "0" at its units place.
+TEST_F(StageTally, PanelsAndCountsStandAtOffsetPairsTakenAsOneLong) {
+    struct Row {
+        const char* what;
+        std::size_t position;  // record offset of the pair
+        std::uint16_t along, across;
+        bool counts;           // tally_players_draw (else tally_frame_animate)
+        SpriteCategory layer;
+        std::size_t index;
+        int long_px, short_px;
+    };
+    const Row rows[] = {
+        // 0x4D3F1BC0 - 0x0FFF1C00 = 0x3D3FFFC0 (the short half borrows)
+        {"player 1's panel", 0x40, 0x4D3F, 0x1BC0, false, SpriteCategory::layer1, 0, 0x3D3F >> 6, 0xFFC0 >> 6},
+        // 0x0E3F1BC0 - 0x0DFF1C00 = 0x003FFFC0
+        {"the frame", 0x48, 0x0E3F, 0x1BC0, false, SpriteCategory::layer1, 2, 0x003F >> 6, 0xFFC0 >> 6},
+        // 0x4D3EFF80 + 0x060100C0 = 0x53400040 (the short half carries)
+        {"the first number", 0x40, 0x4D3E, 0xFF80, true, SpriteCategory::layer1, 0, 0x5340 >> 6, 0x0040 >> 6},
+        // 0x4D3EF800 + 0x010108C0 = 0x4E4000C0
+        {"the first hundreds", 0x40, 0x4D3E, 0xF800, true, SpriteCategory::layer1, 1, 0x4E40 >> 6, 0x00C0 >> 6},
+        // 0x4CFF1C00 - 0x04BFFF40 = 0x483F1CC0
+        {"the second number", 0x40, 0x4CFF, 0x1C00, true, SpriteCategory::layer1, 2, 0x483F >> 6, 0x1CC0 >> 6},
+        // 0x4CFF1C00 - 0x09BFF740 = 0x433F24C0
+        {"the second hundreds", 0x40, 0x4CFF, 0x1C00, true, SpriteCategory::layer1, 3, 0x433F >> 6, 0x24C0 >> 6},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sprite_lists_reset();
+        arcade_word_write(record, row.position, row.along);
+        arcade_word_write(record, row.position + 2, row.across);
+        reg_a6 = record;
+        (row.counts ? tally_players_draw : tally_frame_animate)();
+        const std::vector<Drawn> drawn = queued(row.layer);
+        ASSERT_GT(drawn.size(), row.index);
+        EXPECT_EQ(drawn[row.index].long_px, row.long_px);
+        EXPECT_EQ(drawn[row.index].short_px, row.short_px);
+    }
+}
+
 TEST_F(StageTally, TheTallyScreenDrawsTheFrameWhileSlidingAndTheCountsAfter) {
     TaskSlot task{};
     reg_a5 = reinterpret_cast<std::uint8_t*>(&task);

@@ -187,6 +187,59 @@ TEST_F(Bees, TheCollectedBeeShowsItsMultiplierAndADoubledBeeBlinks) {
     EXPECT_NE(attributes[0], attributes[1]) << "the doubled bee's value blinks";
 }
 
+// The multiplier's sign at P + (512, -576), its digits a further (-192, 1152) on, and a doubled
+// bee's marker at the place the digits left + (64, 1024): each offset pair added as one long, so a
+// carry out of the short half moves the long half by one unit (and on to the places after it). A
+// cell step (0x400) and the stage mark's lift (0xC0) move one half alone. P = the display's
+// position with sprite offsets 0; multiplier 12 on the first stage: sign, "12", stage mark, marker.
+TEST_F(Bees, TheMultiplierAndMarkerStandAtOffsetPairsAddedAsOneLong) {
+    struct Place {
+        std::uint16_t along, across;
+    };
+    struct Row {
+        const char* what;
+        std::uint16_t y, x;
+        Place sign, digits, stage_mark, marker;
+    };
+    const Row rows[] = {
+        // sign 0x2FFF1800 + 0x0200FDC0 = 0x320015C0 (carry); digits + 0xFF400480 = 0x31401A40;
+        // cell step to 0x1E40; stage mark 0xC0 up: (0x3200, 0x1E40); marker + 0x00400400 = 0x31802240
+        {"the sign's carry", 0x2FFF, 0x1800, {0x3200, 0x15C0}, {0x3140, 0x1A40}, {0x3200, 0x1E40}, {0x3180, 0x2240}},
+        // sign 0x307EF800 + 0x0200FDC0 = 0x327FF5C0; digits + 0xFF400480 = 0x31BFFA40; cell step to
+        // 0xFE40; stage mark (0x327F, 0xFE40); marker 0x31BFFE40 + 0x00400400 = 0x32000240 (carry)
+        {"the marker's carry", 0x307E, 0xF800, {0x327F, 0xF5C0}, {0x31BF, 0xFA40}, {0x327F, 0xFE40}, {0x3200, 0x0240}},
+    };
+    g_stage = 0;
+    g_loop = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        pickups_clear();
+        std::uint8_t* r = spawn(PICKUP_KIND_FLYING_BEE, 0x3000, 0x1800);
+        ASSERT_NE(r, nullptr);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(arcade_word_read(r, sp::flags) | PICKUP_DOUBLED));
+        arcade_word_write(r, sp::y, row.y);
+        arcade_word_write(r, sp::x, row.x);
+        arcade_word_write(r, sp::sprite_dy, 0);
+        arcade_word_write(r, sp::sprite_dx, 0);
+        arcade_word_write(r, sp::drift, 0);
+        arcade_byte_write(r, sp::step_counter, 20);  // holding
+        arcade_word_write(r, sp::multiplier, 0x0012);
+        arcade_word_write(r, sp::value_set, 16);
+        frame_set(0);
+        sprite_lists_reset();
+        reg_a6 = r;
+        pickup_collected_update_blinking();
+        ASSERT_EQ(special_items_drawn(), 4u);
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::special_items);
+        const Place places[] = {row.sign, row.digits, row.stage_mark, row.marker};
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(e[i].position_long & 0x7FF, places[i].along >> 6);
+            EXPECT_EQ(e[i].position_short & 0x3FF, (places[i].across >> 6) & 0x3FF);
+        }
+    }
+}
+
 TEST_F(Bees, ASingleDigitMultiplierIsDrawnHalfACellLeft) {
     g_p1_hits = 0x7;
     g_p1_combo_timer = 30;

@@ -126,6 +126,22 @@ TEST_F(Bombs, TheSpreadBombRunsItsThreePhasesAndEnds) {
     }
 }
 
+TEST_F(Bombs, TheSpreadBombsFirstPhaseDrawsItsRecordAtTheBombPlusTheOffsetPairAsOneLong) {
+    start(0, 0, false);
+    step();  // the first update: phase 1 from the burst line
+    ASSERT_EQ(hw(40), 0);
+    // The bomb at (0x443F, 0x1C00), the record's offsets (-9216, -6144):
+    // 0x443F1C00 + 0xDC00E800 = 0x20400400 (the short half carries into the long half).
+    arcade_word_write(part(0), 2, 0x443F);
+    arcade_word_write(part(0), 4, 0x1C00);
+    step();
+    ASSERT_EQ(hw(40), 0) << "still the first phase";
+    ASSERT_EQ(sprite_queue_used(SpriteCategory::bombs), SPRITE_ENTRY_BYTES);
+    const SpriteEntry& e = sprite_queue_entries(SpriteCategory::bombs)[0];
+    EXPECT_EQ(e.position_long & 0x7FF, 0x2040 >> 6);
+    EXPECT_EQ(e.position_short & 0x3FF, 0x0400 >> 6);
+}
+
 TEST_F(Bombs, PressingBombRunsASpreadBombAndItsAfterglowInAGame) {
     constexpr ArcadeInputWord BOMB = 0x20;
     arcade_byte_write(rec(0), pr::invincible, 0);

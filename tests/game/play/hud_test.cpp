@@ -382,8 +382,12 @@ TEST_F(Hud, TheIntroSlidesThePanelsInThenPutsTheTexts) {
         ASSERT_NE(plate, nullptr);
         EXPECT_EQ(*plate, sprite(0xE65, 0x5BC0, s, 0x840, 9));
         const std::uint16_t row_short = static_cast<std::uint16_t>(1344 - 64 * count);
-        EXPECT_EQ(*find_code(sprites, 0xA4C), sprite(0xA4C, 0x5DC0 - 512, row_short - 256, 0x208, 0));
-        EXPECT_EQ(*find_code(sprites, 0xD2A + 3), sprite(0xD2A + 3, 0x5DC0 + 256, row_short - 256, 0x430, 9));
+        // The mark at the row less (512, 256), the stock count at the row plus (256, -256), each
+        // as one long (the mark's long half drops one more unit while the short half is below 256).
+        const std::uint32_t row = 0x5DC00000u | row_short;
+        const std::uint32_t mark = row - 0x02000100u, stock = row + 0x0100FF00u;
+        EXPECT_EQ(*find_code(sprites, 0xA4C), (Sprite{0xA4C, at(mark >> 16, mark & 0xFFFF), 0x208, 0}));
+        EXPECT_EQ(*find_code(sprites, 0xD2A + 3), (Sprite{0xD2A + 3, at(stock >> 16, stock & 0xFFFF), 0x430, 9}));
         EXPECT_FALSE(has_code(sprites, 0xE63)) << "player 2 does not play";
         EXPECT_TRUE(deferred_values().empty());
     }
@@ -395,6 +399,44 @@ TEST_F(Hud, TheIntroSlidesThePanelsInThenPutsTheTexts) {
     EXPECT_TRUE(cell_written(188, 512, lives_text_p1[0]));
     EXPECT_TRUE(cell_written(188, 512 + 0x100, lives_text_p1[0]));
     EXPECT_FALSE(cell_written(212, 0x1400, 0x054F000A));
+}
+
+// The ship and stock row: the first ship mark at the position less (512, 256) and the stock count
+// at the position plus (256, -256) (player 2: (256, -2816)), each taken as one long, so a borrow or
+// carry of the short half moves the long half by one unit; positions chosen so that it crosses a
+// pixel.
+TEST_F(Hud, TheShipRowStandsAtOffsetPairsTakenAsOneLong) {
+    struct Row {
+        const char* what;
+        Routine routine;
+        std::uint32_t position;
+        std::uint32_t code;
+        std::uint16_t long_axis, short_axis;  // worked out by hand
+    };
+    g_p1_hyper_items = 2;
+    g_p2_hyper_items = 2;
+    const Row rows[] = {
+        // 0x5DC000C0 - 0x02000100 = 0x5BBFFFC0 (the short half borrows)
+        {"player 1's mark", hud_p1_ship_and_hyper_count_draw, 0x5DC000C0, 0xA4C, 0x5BBF, 0xFFC0},
+        // 0x5DC00080 - 0x02000100 = 0x5BBFFF80
+        {"player 2's mark", hud_p2_ship_and_hyper_count_draw, 0x5DC00080, 0xA4D, 0x5BBF, 0xFF80},
+        // 0x5DBF1000 + 0x0100FF00 = 0x5EC00F00 (the short half carries)
+        {"player 1's stock count", hud_p1_ship_and_hyper_count_draw, 0x5DBF1000, 0xD2A + 2, 0x5EC0, 0x0F00},
+        // 0x5DBF3300 + 0x0100F500 = 0x5EC02800
+        {"player 2's stock count", hud_p2_ship_and_hyper_count_draw, 0x5DBF3300, 0xD2A + 2, 0x5EC0, 0x2800},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        sprite_lists_reset();
+        reg_d0 = 0;  // one mark
+        reg_d1 = row.position;
+        reg_d3 = 0x208;
+        row.routine();
+        const std::vector<Sprite> sprites = score_sprites();
+        const Sprite* drawn = find_code(sprites, row.code);
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->position, at(row.long_axis, row.short_axis));
+    }
 }
 
 TEST_F(Hud, TheLivesRowPutsItsMarksTowardTheSidesInside) {
