@@ -382,10 +382,13 @@ void side_spread() {
     call_kept(enemy_switch_target_player);
     for (const Side* s : {&right_side, &left_side}) {
         if (destroyed(s->side)) continue;
+        // The aim point: (long - 2368, short + 320; the left side short - 320) from the side's
+        // pair as one long, which is the side's muzzle.
         const CoordPair at = pair_of(s->side);
-        const auto x = static_cast<ArcadeCoord>(coord_pair_x(at) + (s == &left_side ? -320 : 320));
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(coord_pair_y(at) - 2368));
-        reg_set_w(reg_d1, x);
+        const CoordPair from = s == &left_side ? coord_pair_sub(at, coord_pair_offset(2368, 320))
+                                               : coord_pair_add(at, coord_pair_offset(-2368, 320));
+        reg_set_w(reg_d0, coord_pair_y(from));
+        reg_set_w(reg_d1, coord_pair_x(from));
         call_kept(aim256_at_player);
         if (cond_flag == 0) fire_gatling_fan(side_muzzle(*s), static_cast<std::uint8_t>(reg_d1));
     }
