@@ -34,7 +34,7 @@ void muzzle_set(std::uint16_t* w, CoordPair p) {
     w[MUZZLE] = coord_pair_y(p);
     w[MUZZLE + 1] = coord_pair_x(p);
 }
-CoordPair side_muzzle(const Side& s) { return pair_of(s.side) - s.muzzle; }
+CoordPair side_muzzle(const Side& s) { return coord_pair_sub(pair_of(s.side), s.muzzle); }
 
 // One call of the fire family: speed (signed) and type, direction, position, offset.
 void fire(Routine call, int speed, std::uint8_t type, std::uint8_t direction, CoordPair at, CoordPair offset = 0) {
@@ -332,7 +332,8 @@ void gatling_c() {
     std::uint16_t* const w = work();
     if (g_bullets_blocked != 0) return slot_end();
     const int row = std::clamp(static_cast<std::int16_t>(word(GATLING, GUN)) + 7, 0, static_cast<int>(GATLING_ROWS) - 1);
-    const CoordPair muzzle = pair_of(GATLING) + pair_of(stage1_boss_gatling_muzzles[static_cast<std::size_t>(row)]);
+    const CoordPair muzzle =
+        coord_pair_add(pair_of(GATLING), pair_of(stage1_boss_gatling_muzzles[static_cast<std::size_t>(row)]));
     call_kept(rng_next_unsigned);
     auto r = static_cast<std::uint8_t>(reg_d0);
     for (int step = 0; step < 16; ++step) {
