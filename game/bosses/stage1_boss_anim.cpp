@@ -417,9 +417,9 @@ void body_explode() {
 #endif
         call_kept(sfx_explosion_boss);
         explosions_spawn(stage1_boss_final_blasts, body);
-        large_burst(body - 0x07FFF600u, static_cast<std::uint8_t>(4 * random_byte() + 0x40));
-        large_burst(body - 0x800u, static_cast<std::uint8_t>(4 * random_byte() - 0x50));
-        large_burst(body - 0x0C000000u, static_cast<std::uint8_t>(4 * random_byte() - 0x80));
+        large_burst(coord_pair_sub(body, 0x07FFF600u), static_cast<std::uint8_t>(4 * random_byte() + 0x40));
+        large_burst(coord_pair_sub(body, 0x800u), static_cast<std::uint8_t>(4 * random_byte() - 0x50));
+        large_burst(coord_pair_sub(body, 0x0C000000u), static_cast<std::uint8_t>(4 * random_byte() - 0x80));
         w[TIMER] = 128;
         w[STEP] = 6;
         return;
@@ -448,7 +448,7 @@ void draw_side() {
     const auto& sprites = Left ? stage1_boss_left_side_sprites : stage1_boss_right_side_sprites;
     const ArcadeLong code = sprites[(word(s.side, SIDE_FRAME) / 4) % sprites.size()];
     const auto draw = [&](Routine routine) {
-        sprite_regs(pair_of(s.side) - 0x13FF0C00u, arcade_long_get(code), 0x1460, palette_of(s.side));
+        sprite_regs(coord_pair_sub(pair_of(s.side), 0x13FF0C00u), arcade_long_get(code), 0x1460, palette_of(s.side));
         reg_d6 = coord_pair_make(word(s.rotor, ZOOM_LONG), word(s.rotor, ZOOM_SHORT));
         call_kept(routine);
     };
@@ -458,26 +458,27 @@ void draw_side() {
 }
 
 void draw_body() {
-    sprite_regs(pair_of(BODY) - 0x19FF0C00u, 0x195E, 0x1A60, palette_of(BODY));
+    sprite_regs(coord_pair_sub(pair_of(BODY), 0x19FF0C00u), 0x195E, 0x1A60, palette_of(BODY));
     call_kept(sprite_draw_layer3_keep);
 }
 
 void draw_gatling() {
     const int row = std::clamp(static_cast<std::int16_t>(word(GATLING, GUN)) + 7, 0, static_cast<int>(GATLING_ROWS) - 1);
     const std::size_t column = (word(GATLING, BARREL) / 4) % GATLING_FRAMES;
-    sprite_regs(pair_of(GATLING) - 0x09FF0800u, arcade_long_get(stage1_boss_gatling_sprites[row][column]), 0x0A40,
-                palette_of(GATLING));
+    sprite_regs(coord_pair_sub(pair_of(GATLING), 0x09FF0800u), arcade_long_get(stage1_boss_gatling_sprites[row][column]),
+                0x0A40, palette_of(GATLING));
     call_kept(sprite_draw_layer3_keep);
 }
 
 void draw_core() {
-    sprite_regs(pair_of(BODY) - 0x11FF0400u, arcade_long_get(stage1_boss_core_sprite), 0x0420, PALETTE_SIDE);
+    sprite_regs(coord_pair_sub(pair_of(BODY), 0x11FF0400u), arcade_long_get(stage1_boss_core_sprite), 0x0420, PALETTE_SIDE);
     call_kept(sprite_draw_layer3_keep);
 }
 
 void draw_turrets() {
-    const CoordPair body = pair_of(BODY), base = body - 0x03FF0300u;
-    const CoordPair at[4] = {body + 0x05C10100u, base + 0x09BFFC40u, base + 0x0F400600u, base + 0x0F3FF9C0u};
+    const CoordPair body = pair_of(BODY), base = coord_pair_sub(body, 0x03FF0300u);
+    const CoordPair at[4] = {coord_pair_add(body, 0x05C10100u), coord_pair_add(base, 0x09BFFC40u),
+                             coord_pair_add(base, 0x0F400600u), coord_pair_add(base, 0x0F3FF9C0u)};
     const std::uint16_t frames[2] = {word(TURRETS, TURRET_FRAMES), word(TURRETS, TURRET_FRAMES + 1)};
     for (std::size_t i = 0; i < 4; ++i) {
         const auto frame = static_cast<std::uint8_t>(i % 2 == 0 ? frames[i / 2] >> 8 : frames[i / 2]);
@@ -490,7 +491,8 @@ void draw_entrance_part() {
     const std::uint16_t index = word(COUNTERS, ENTRANCE_INDEX);
     const std::size_t record = std::min<std::size_t>(index / 16, ENTRANCE_RECORDS - 1) * ENTRANCE_RECORD_WORDS;
     const std::uint16_t* r = &stage1_entrance_data[record];
-    const CoordPair at = pair_of(BODY) - (index < 177 ? 0x09FFFE80u : 0x07FFFF80u) + coord_pair_make(r[2], r[3]);
+    const CoordPair at =
+        coord_pair_add(coord_pair_sub(pair_of(BODY), index < 177 ? 0x09FFFE80u : 0x07FFFF80u), coord_pair_make(r[2], r[3]));
     sprite_regs(at, static_cast<std::uint32_t>(r[0]) << 16 | r[1], r[4], PALETTE_BODY);
     call_kept(sprite_draw_layer5_keep);
 }

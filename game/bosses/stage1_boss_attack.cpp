@@ -34,7 +34,7 @@ void muzzle_set(std::uint16_t* w, CoordPair p) {
     w[MUZZLE] = coord_pair_y(p);
     w[MUZZLE + 1] = coord_pair_x(p);
 }
-CoordPair side_muzzle(const Side& s) { return pair_of(s.side) - s.muzzle; }
+CoordPair side_muzzle(const Side& s) { return coord_pair_sub(pair_of(s.side), s.muzzle); }
 
 // One call of the fire family: speed (signed) and type, direction, position, offset.
 void fire(Routine call, int speed, std::uint8_t type, std::uint8_t direction, CoordPair at, CoordPair offset = 0) {
@@ -332,7 +332,8 @@ void gatling_c() {
     std::uint16_t* const w = work();
     if (g_bullets_blocked != 0) return slot_end();
     const int row = std::clamp(static_cast<std::int16_t>(word(GATLING, GUN)) + 7, 0, static_cast<int>(GATLING_ROWS) - 1);
-    const CoordPair muzzle = pair_of(GATLING) + pair_of(stage1_boss_gatling_muzzles[static_cast<std::size_t>(row)]);
+    const CoordPair muzzle =
+        coord_pair_add(pair_of(GATLING), pair_of(stage1_boss_gatling_muzzles[static_cast<std::size_t>(row)]));
     call_kept(rng_next_unsigned);
     auto r = static_cast<std::uint8_t>(reg_d0);
     for (int step = 0; step < 16; ++step) {
@@ -382,10 +383,13 @@ void side_spread() {
     call_kept(enemy_switch_target_player);
     for (const Side* s : {&right_side, &left_side}) {
         if (destroyed(s->side)) continue;
+        // The aim point: (long - 2368, short + 320; the left side short - 320) from the side's
+        // pair as one long, which is the side's muzzle.
         const CoordPair at = pair_of(s->side);
-        const auto x = static_cast<ArcadeCoord>(coord_pair_x(at) + (s == &left_side ? -320 : 320));
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(coord_pair_y(at) - 2368));
-        reg_set_w(reg_d1, x);
+        const CoordPair from = s == &left_side ? coord_pair_sub(at, coord_pair_offset(2368, 320))
+                                               : coord_pair_add(at, coord_pair_offset(-2368, 320));
+        reg_set_w(reg_d0, coord_pair_y(from));
+        reg_set_w(reg_d1, coord_pair_x(from));
         call_kept(aim256_at_player);
         if (cond_flag == 0) fire_gatling_fan(side_muzzle(*s), static_cast<std::uint8_t>(reg_d1));
     }

@@ -157,7 +157,7 @@ void stage1_boss_shell() {
     if (timer_step(state(SLOW_TIMER))) arcade_byte_write(&e, ENTITY_SPEED, static_cast<std::uint8_t>(arcade_byte_read(&e, ENTITY_SPEED) - 1));
     if (arcade_byte_read(&e, ENTITY_SPEED) == 0) return shell_burst();
     if (timer_step(state(FRAME_TIMER))) state(FRAME_OFFSET) = static_cast<std::uint16_t>((state(FRAME_OFFSET) + 4) & 0x3F);
-    sprite_at(sprite_draw_with_bullets, pair_of(e) - 0x05FF0300u,
+    sprite_at(sprite_draw_with_bullets, coord_pair_sub(pair_of(e), 0x05FF0300u),
               arcade_long_get(stage1_boss_shell_table[state(FRAME_OFFSET) / 4]), 0x0618, PALETTE_SHELL);
 }
 
@@ -205,8 +205,8 @@ void stage1_boss_entrance() {
     }
     const CoordPair at = pair_of(e);
     sprite_at(sprite_draw_layer1, at, 0x1A3A, 0x1488, PALETTE_BODY);
-    sprite_at(sprite_draw_layer1, at - 0x023FFF80u, arcade_long_get(stage1_boss_entrance_table[state(FRAME_OFFSET) / 4]),
-              0x1488, PALETTE_BODY);
+    sprite_at(sprite_draw_layer1, coord_pair_sub(at, 0x023FFF80u),
+              arcade_long_get(stage1_boss_entrance_table[state(FRAME_OFFSET) / 4]), 0x1488, PALETTE_BODY);
 }
 
 // ---- Breakable bullet a ----

@@ -137,13 +137,14 @@ CoordPair gatling_offset() { return coord_pair_make(word(GATLING, GATLING_OFFSET
 void move_dying_start() {}
 void move_dying() {
     entity(BODY).y = static_cast<std::int16_t>(entity(BODY).y - 16);
-    pair_set(GATLING, pair_of(BODY) + gatling_offset() - 0x22000000u);
+    pair_set(GATLING, coord_pair_sub(coord_pair_add(pair_of(BODY), gatling_offset()), 0x22000000u));
 }
 
 void side_follow(const Side& s) {
     if (destroyed(s.side)) return;
-    CoordPair p = history(HISTORY - 1) + coord_pair_make(word(s.side, BOB_LONG), word(s.side, BOB_SHORT));
-    p = s.follow_subtract ? p - s.follow_offset : p + s.follow_offset;
+    CoordPair p =
+        coord_pair_add(history(HISTORY - 1), coord_pair_make(word(s.side, BOB_LONG), word(s.side, BOB_SHORT)));
+    p = s.follow_subtract ? coord_pair_sub(p, s.follow_offset) : coord_pair_add(p, s.follow_offset);
     const std::uint16_t orbit = word(s.rotor, ORBIT);
     reg_d0 = static_cast<std::uint32_t>(orbit >> 8);
     reg_d1 = static_cast<std::uint32_t>(orbit & 0xFF);
@@ -162,7 +163,7 @@ constexpr std::array<Routine, 18> move_routines{
 }  // namespace
 
 void stage1_boss_parts_follow() {
-    pair_set(GATLING, pair_of(BODY) + gatling_offset() - 0x20000000u);
+    pair_set(GATLING, coord_pair_sub(coord_pair_add(pair_of(BODY), gatling_offset()), 0x20000000u));
     for (std::size_t i = HISTORY - 1; i > 0; --i) history_set(i, history(i - 1));
     history_set(0, pair_of(BODY));
     side_follow(right_side);

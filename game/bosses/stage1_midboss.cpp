@@ -601,8 +601,7 @@ void stage1_midboss_draw_body() {
 }
 
 void stage1_midboss_draw_core() {
-    const EnemyEntity& body = at(reg_a6);
-    draw_sprite_layer4(pair(body.y - 0x400, body.x - 0xC00),
+    draw_sprite_layer4(coord_pair_sub(position(reg_a6), pair(0x400, 0xC00)),
                        stage1_midboss_core_frames[(arcade_word_read(reg_a6, CORE_FRAME) / 4) % stage1_midboss_core_frames.size()],
                        0x1A60, arcade_byte_read(reg_a6, PALETTE_BYTE));
 }

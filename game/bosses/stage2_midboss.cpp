@@ -180,6 +180,11 @@ std::uint32_t pair(int y, int x) {
 }
 std::uint32_t pair_of(const CoordOffset& o) { return pair(o.y, o.x); }
 std::uint32_t body_position() { return pair(body().y, body().x); }
+// A turret's origin: the body plus (0xAC0, +0x780) for turret A or (0xAC0, -0x780) for turret B,
+// added to the pair as one long.
+CoordPair turret_origin(bool b) {
+    return coord_pair_add(body_position(), coord_pair_offset(0xAC0, b ? -0x780 : 0x780));
+}
 
 std::int32_t reserve() { return static_cast<std::int32_t>(arcade_long_read(e1(), RESERVE)); }
 void reserve_set(std::int32_t v) { arcade_long_write(e1(), RESERVE, static_cast<std::uint32_t>(v)); }
@@ -193,10 +198,10 @@ bool target() {
     target_player_get();
     return cond_flag == 0;
 }
-std::uint8_t direction_to_target(int y, int x) {
+std::uint8_t direction_to_target(CoordPair from) {
     const std::uint8_t* const player = reg_a0;
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(y));
-    reg_set_w(reg_d1, static_cast<std::uint16_t>(x));
+    reg_set_w(reg_d0, coord_pair_y(from));
+    reg_set_w(reg_d1, coord_pair_x(from));
     reg_set_w(reg_d2, arcade_word_read(player, 2));
     reg_set_w(reg_d3, arcade_word_read(player, 4));
     direction256_between();
@@ -219,13 +224,14 @@ std::uint32_t type_speed(std::uint16_t type, int speed) {
 
 void beam_volley() {
     if (!target()) return;
-    const std::uint8_t aim = direction_to_target(body().y - 0x800, body().x);
+    const std::uint8_t aim = direction_to_target(coord_pair_sub(body_position(), coord_pair_offset(0x800, 0)));
     for (std::size_t i = 0; i < stage2_midboss_table_4.size(); ++i) {
         rng_next_d1();
         const auto r = static_cast<std::int8_t>(reg_b(reg_d1));
         const auto d = static_cast<std::uint8_t>(aim + 8 * r);
         const Stage2MidbossOffset& m = stage2_midboss_table_4[i];
-        const std::uint32_t offset = pair(m.y, m.x) + pair_of(stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4]);
+        const std::uint32_t offset =
+            coord_pair_add(pair(m.y, m.x), pair_of(stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4]));
         fire(type_speed(19, static_cast<std::int16_t>(sw(BEAM_SPEED))), d, offset, 0,
              i % 2 == 0 ? bullet_fire256_2way : bullet_fire256_fixed);
     }
@@ -275,7 +281,7 @@ void turret_turn() {
     const bool b = (body().flags & TURRET_TOGGLE) != 0;
     body().flags = static_cast<std::uint16_t>(body().flags ^ TURRET_TOGGLE);
     const std::size_t direction_at = b ? TURRET_B : TURRET_A, code_at = b ? TURRET_B_CODE : TURRET_A_CODE;
-    const std::uint8_t toward = direction_to_target(body().y + 0xAC0, body().x + (b ? -0x780 : 0x780));
+    const std::uint8_t toward = direction_to_target(turret_origin(b));
     reg_set_w(reg_d0, sw(direction_at));
     reg_set_w(reg_d1, toward);
     reg_set_w(reg_d5, steps);
@@ -291,7 +297,9 @@ void pincer_pass() {
     for (const bool b : {false, true}) {
         const auto direction = static_cast<std::uint8_t>(sw(b ? TURRET_B : TURRET_A));
         const CoordOffset& o = g_direction_offsets_400[((direction + 4) & 0xFF) >> 3];
-        const std::uint32_t offset = pair(o.y + 0xAC0, o.x + (b ? -0x780 : 0x780));
+        // The muzzle offset plus the turret's place on the body, summed as one long; the bullet
+        // then takes the sum off the body's pair half by half.
+        const std::uint32_t offset = coord_pair_add(pair_of(o), coord_pair_offset(0xAC0, b ? -0x780 : 0x780));
         fire(type_speed(7, 24), direction, offset, owner, bullet_fire256_3way);
         reg_d1 = static_cast<std::uint8_t>(b ? direction + spread : direction - spread);
         bullet_fire256_fast();
@@ -326,14 +334,15 @@ void ring_step() {
         d = reg_b(reg_d0);
     } else {
         if (!target()) return;
-        d = direction_to_target(body().y - 0x6C0, body().x);
+        d = direction_to_target(coord_pair_sub(body_position(), coord_pair_offset(0x6C0, 0)));
     }
     const std::size_t row = static_cast<std::size_t>(v / 4) & 3;
     const auto speed = static_cast<std::uint16_t>(static_cast<std::uint16_t>(sw(RING_SPEED_BASE) - v) >> 1);
     const Stage2MidbossOffset& base = stage2_midboss_table_5[row];
     const Stage2MidbossRing& ring = stage2_midboss_table_6[row];
     for (int left = ring.last; left >= 0; --left) {
-        const std::uint32_t offset = pair(base.y, base.x) + pair_of(g_direction64_offsets_432[((d + 2) & 0xFC) / 4]);
+        const std::uint32_t offset =
+            coord_pair_add(pair(base.y, base.x), pair_of(g_direction64_offsets_432[((d + 2) & 0xFC) / 4]));
         fire(type_speed(3, speed), d, offset, 0, bullet_fire256);
         if ((left & 1) != 0) fire(type_speed(4, speed - 6), d, offset, 0, bullet_fire256_fixed);
         d = static_cast<std::uint8_t>(d + ring.step);
@@ -459,16 +468,18 @@ void draw() {
         entity_draw_layer1();
     else
         entity_draw_layer5();
-    const int y = body().y, x = body().x;
-    draw_part(low_layer, pair(y - 0x1C00, x - 0xE00),
+    const CoordPair at = body_position();
+    draw_part(low_layer, coord_pair_sub(at, coord_pair_offset(0x1C00, 0xE00)),
               stage2_midboss_table_2[(arcade_word_read(e1(), BEAM_INDEX) / 4) % stage2_midboss_table_2.size()], 0x1670,
               arcade_byte_read(e2(), BEAM_PALETTE));
-    draw_part(low_layer, pair(y + 0x6C0, x + 0x480), arcade_long_read(reg_a5, TURRET_A_CODE), 0x0418, body().colour);
-    draw_part(low_layer, pair(y + 0x6C0, x - 0xA80), arcade_long_read(reg_a5, TURRET_B_CODE), 0x0418, body().colour);
-    draw_part(low_layer, pair(y - 0x700, x - 0x1200), arcade_long_read(e1(), BF_CODE), 0x1290,
+    draw_part(low_layer, coord_pair_add(at, coord_pair_offset(0x6C0, 0x480)), arcade_long_read(reg_a5, TURRET_A_CODE), 0x0418,
+              body().colour);
+    draw_part(low_layer, coord_pair_add(at, coord_pair_offset(0x6C0, -0xA80)), arcade_long_read(reg_a5, TURRET_B_CODE), 0x0418,
+              body().colour);
+    draw_part(low_layer, coord_pair_sub(at, coord_pair_offset(0x700, 0x1200)), arcade_long_read(e1(), BF_CODE), 0x1290,
               arcade_byte_read(e2(), PART_PALETTE));
     if (g_loop != 0 || g_frame_mod2 == 0) return;
-    reg_d1 = pair(y - 0x2A00, x);
+    reg_d1 = coord_pair_sub(at, coord_pair_offset(0x2A00, 0));
     reg_d2 = 0x1B9F;
     reg_d3 = 0x0C48;
     reg_d4 = (g_game_frame & 2) != 0 ? 0x4018 : 0x0018;
@@ -494,8 +505,9 @@ void stage2_midboss_start() {
     if (enemy_move_end_requested != 0) return;
     merge_lower_flags();
     for (const bool b : {false, true}) {
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y + 0xAC0));
-        reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x + (b ? -0x780 : 0x780)));
+        const CoordPair origin = turret_origin(b);
+        reg_set_w(reg_d0, coord_pair_y(origin));
+        reg_set_w(reg_d1, coord_pair_x(origin));
         aim256_at_player();
         const auto direction = static_cast<std::uint8_t>(
             cond_flag == 0 ? reg_b(reg_d1) : arcade_byte_read(reg_a6, ENTITY_DIRECTION) * 4);

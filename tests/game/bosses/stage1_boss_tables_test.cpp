@@ -382,8 +382,8 @@ TEST(Stage1BossTables, TheMainGunsTurnTheirPairsAndQuickenEveryFifthVolley) {
 
 // ---- 14: side spread, running until stopped: a shot at once, then bursts of one shot, the
 // first 145 frames on, each burst count 4 shorter (from 80, not below 16) and its shot 12 frames
-// after it; each shot aims from each side's pair less 2368 along and 320 out and fans from its
-// muzzle ----
+// after it; each shot aims from each side's pair less 2368 along and 320 out (one 32-bit sum: the
+// side's muzzle) and fans from its muzzle ----
 
 Expected side_spread(const AttackSetup& c, const AttackRun& r) {
     int burst_reload = 80, burst = 144, shots = 1, count = 0;
@@ -405,7 +405,7 @@ Expected side_spread(const AttackSetup& c, const AttackRun& r) {
         count = 12;
         for (const std::size_t side : {RIGHT, LEFT}) {
             const std::uint32_t at = r.part(f, side), muzzle = at - (side == LEFT ? LEFT_MUZZLE : RIGHT_MUZZLE);
-            const int aim = aim_from(halves(at, -2368, side == LEFT ? -320 : 320));
+            const int aim = aim_from(muzzle);
             if (c.loop == 0) {
                 for (const int k : {-2, 0, 2}) e.shots.push_back({f, 4, dir(aim + k), -2, muzzle});
             } else {
@@ -427,6 +427,55 @@ TEST(Stage1BossTables, TheSideSpreadAimsFromEachSideAndShortensItsBursts) {
         {"Ivory Crown second loop", {14, {}, 1, true, -1, 0x40, 420}, side_spread},
     };
     for (const Case& c : cases) check(c);
+}
+
+// The side spread's aim point is the side's pair plus (-2368, +320) (the right side) or less
+// (2368, 320) (the left side), each as one 32-bit sum: a carry or borrow out of the short half
+// moves the long half, and the point is the side's muzzle. The boss held still (no movement, so
+// the sides stay where they are put), one side put by the field's edge and player 1 where a sum
+// half by half would aim from: straight below the point taken as one long (128), or on it (0).
+TEST(Stage1BossPairSums, TheSideSpreadAimsFromEachSidesMuzzlePoint) {
+    const struct {
+        const char* name;
+        std::size_t side;
+        std::uint32_t at, player, muzzle;
+        int aim;
+    } rows[] = {
+        // 0x6000FF00 + 0xF6C00140 = 0x56C10040: the short half carries; the player a unit below.
+        {"right", RIGHT, 0x6000FF00, 0x56C00040, 0x56C10040, 128},
+        // 0x60000080 - 0x09400140 = 0x56BFFF40: the short half borrows; the player on the point.
+        {"left", LEFT, 0x60000080, 0x56BFFF40, 0x56BFFF40, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EnemyScenario s;
+        test_support::stage1_boss_bench_start(s, false);
+        s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
+        s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
+        test_support::ShotRecorder shots(s);
+        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        ASSERT_EQ(boss_present_b1(), 0x17) << "the fight is on";
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        s.run(2);  // the movement the entrance queued has begun
+        boss_movement_stop();
+        s.entity(r.side)->y = static_cast<std::int16_t>(r.at >> 16);
+        s.entity(r.side)->x = static_cast<std::int16_t>(r.at);
+        s.player1(static_cast<std::uint16_t>(r.player >> 16), static_cast<std::uint16_t>(r.player));
+        reg_set_w(reg_d0, 14);
+        boss_attack_start();
+        shots.start_at(s.frame() + 1);
+        s.run(1);
+        std::vector<ShotRow> fired;
+        for (const ShotRow& x : shots.rows())
+            if (x.origin == r.muzzle) fired.push_back(x);
+        const std::vector<ShotRow> expected{{0, 4, (r.aim - 2) & 0xFF, -2, r.muzzle},
+                                            {0, 4, r.aim, -2, r.muzzle},
+                                            {0, 4, (r.aim + 2) & 0xFF, -2, r.muzzle}};
+        test_support::expect_rows(fired, expected);
+        EXPECT_EQ(test_support::pair_of(s.entity(r.side)), r.at) << "the side stood still";
+        test_support::stage1_boss_bench_end();
+    }
 }
 
 // ---- 13: gatling burst (base speed, rows), all on the frame after its start, from the gatling's

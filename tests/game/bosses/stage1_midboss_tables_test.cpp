@@ -160,7 +160,7 @@ TEST_F(Stage1MidbossTables, TheCoreCycleFiresEveryBulletOnItsFrame) {
         SCOPED_TRACE(st.frame);
         const Frame& f = at(st.frame);
         EXPECT_EQ(f.body, BODY);
-        const std::uint32_t core_at = offset_from(BODY, constant(-0x400, -0xC00));
+        const std::uint32_t core_at = BODY - constant(0x400, 0xC00);
         ASSERT_FALSE(f.layer4.empty());
         EXPECT_EQ(f.layer4.back(), drawn_at(core_at, static_cast<std::uint16_t>(0x1A73 + st.core / 4), 0x1A60,
                                             st.frame == HIT_FRAME ? 0x1F : 0x10));
@@ -332,7 +332,7 @@ TEST_F(Stage1MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitsCount) {
             expected.push_back(drawn_at(arm - 0x05FF0400u, static_cast<std::uint16_t>(r.arm_code), 0x0620, 0x0F));
             expected.push_back(drawn_at(arm - 0x03FF0400u, static_cast<std::uint16_t>(r.hatch_code), 0x0420, 0x0F));
         }
-        expected.push_back(drawn_at(offset_from(BODY, constant(-0x400, -0xC00)), static_cast<std::uint16_t>(r.core_code), 0x1A60, 0x10));
+        expected.push_back(drawn_at(BODY - constant(0x400, 0xC00), static_cast<std::uint16_t>(r.core_code), 0x1A60, 0x10));
         EXPECT_EQ(at(r.frame).layer4, expected);
     }
     EXPECT_EQ(at(HIT_FRAME - 1).body_hp, 13568);

@@ -629,7 +629,7 @@ namespace stage1_midboss_test_cases {
 
 // Where the fortress draws on layer 4: the body at its pair less (0x23FF, 0x1A00), the core at
 // (long - 0x400, short - 0xC00), each arm at its pair less (0x5FF, 0x400) and its hatch less
-// (0x3FF, 0x400) (a pair less a constant is one 32-bit subtraction); found by their size words.
+// (0x3FF, 0x400) (a pair less an offset is one 32-bit subtraction); found by their size words.
 TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
     std::multimap<std::uint16_t, std::uint32_t> drawn;  // size word -> position words, last frame
     std::uint32_t body = 0;
@@ -660,9 +660,7 @@ TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
         return out;
     };
     EXPECT_EQ(positions(0x24D0), (std::multiset<std::uint32_t>{words(body - 0x23FF1A00u)}));
-    const std::uint32_t core = static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) - 0x400)) << 16 |
-                               static_cast<std::uint16_t>((body & 0xFFFF) - 0xC00);
-    EXPECT_EQ(positions(0x1A60), (std::multiset<std::uint32_t>{words(core)}));
+    EXPECT_EQ(positions(0x1A60), (std::multiset<std::uint32_t>{words(body - 0x04000C00u)}));
     std::multiset<std::uint32_t> arm_words, hatch_words;
     for (const std::uint32_t a : arms) {
         arm_words.insert(words(a - 0x05FF0400u));
@@ -670,6 +668,40 @@ TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
     }
     EXPECT_EQ(positions(0x0620), arm_words);
     EXPECT_EQ(positions(0x0420), hatch_words);
+}
+
+// The core's place is the body's pair less (0x400, 0xC00) in one 32-bit subtraction: with the
+// short half below 0xC00 it borrows one from the long half. The fortress placed at short 0x0500
+// (its long half 0x4000 + 0xA40 = 0x4A40, a pixel's edge, so that the unit moves the sprite) and
+// at 0x1C00 (no borrow); the core's sprite words after its second frame.
+TEST_F(Stage1Midboss, PairSumsBorrowIntoWhereTheCoreIsDrawn) {
+    const struct {
+        std::uint8_t short_high;
+        std::uint32_t body, core_words;
+    } rows[] = {
+        {0x05, 0x4A400500, 0x811883E4},  // 0x4A400500 - 0x04000C00 = 0x463FF900: pixels 0x118, 0x3E4
+        {0x1C, 0x4A401C00, 0x81198040},  // 0x4A401C00 - 0x04000C00 = 0x46401000: pixels 0x119, 0x040
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.body);
+        std::uint32_t body = 0, core = 0;
+        EnemyScenario s;
+        s.add_pass_probe([&](EnemyScenario& sc, int) {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+            for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i)
+                if (e[i].size == 0x1A60) core = static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short;
+            if (sc.removal_frame() == 0 && sc.entity(0) != nullptr)
+                body = static_cast<std::uint32_t>(static_cast<std::uint16_t>(sc.entity(0)->y)) << 16 |
+                       static_cast<std::uint16_t>(sc.entity(0)->x);
+        });
+        s.place(MIDBOSS, s.path({0x40, 0x00, r.short_high, 0x00, 0x40, 0x00}), 0, 4, FIRST_LINE)
+            .player1(0x1000, 0x1C00)
+            .record();
+        s.add_pass_probe([](EnemyScenario&, int) { sprite_lists_reset(); });
+        s.run(2);
+        ASSERT_EQ(body, r.body);
+        EXPECT_EQ(core, r.core_words) << std::hex << core;
+    }
 }
 
 }  // namespace stage1_midboss_test_cases

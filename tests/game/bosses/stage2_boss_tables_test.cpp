@@ -156,7 +156,7 @@ Expected torso_rapid_fire(const AttackSetup& c, const AttackRun& run) {
     const std::uint32_t torso = run.at[TORSO];
     Expected e{{}, 7 + 6 * 3};  // the fourth volley ends it
     int step = test_support::draw_bit(CURSOR, 1) == 0 ? -1 : 1, offset = 0;
-    const int aimed = aim64(halves(torso, 0x800, 0));
+    const int aimed = aim64(torso + constant(0x800, 0));
     const std::uint32_t base = Sign < 0 ? 0x07FFFF00u : constant(0x0800, 0x0100);
     const int speed = r.ivory ? 5 : 8;
     for (int k = 0; k < 4; ++k) {
@@ -386,7 +386,7 @@ Expected body_rage(const AttackSetup& c, const AttackRun& run) {
         const int r1 = draw_signed(CURSOR, first_draw + 2), r2 = draw_signed(CURSOR, first_draw + 3);
         const int dir = aim256(torso) + 5 * r1;
         int speed = (r2 >> 1) + (std::abs(r1) >= 2 ? std::abs(r1) : 0) - 6 + (low ? 3 : 0);
-        const std::uint32_t from = halves(halves(torso, 0x0600, 0), w1 >> 3, w2 >> 3);
+        const std::uint32_t from = halves(torso + constant(0x0600, 0), w1 >> 3, w2 >> 3);
         if (two_way && r.loop != 0 && r.ivory) speed += 6;
         fire_shots(e.shots, two_way ? Fire::two_way : Fire::twice, true, r.loop != 0, step, 22, dir, speed, from);
         two_way = !two_way;
@@ -907,7 +907,7 @@ TEST(Stage2BossTables, TheFinalExplosionQuickensItsTableBlastsThenEndsInTheBigBl
         x.speed = static_cast<std::uint8_t>(test_support::draw_signed(CURSOR, 2 + 2 * e) + bonus + 4);
         want.push_back(x);
     }
-    want.push_back({Y, 30, halves(torso.at(Y - 1), -3072, 0), 0, 4, 0, 0, 0, -1, 0});
+    want.push_back({Y, 30, torso.at(Y - 1) + constant(-3072, 0), 0, 4, 0, 0, 0, -1, 0});
     std::sort(want.begin(), want.end());
     std::sort(fired.begin(), fired.end());
     EXPECT_EQ(fired, want);

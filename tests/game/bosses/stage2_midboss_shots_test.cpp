@@ -36,7 +36,6 @@ using test_support::aim;
 using test_support::constant;
 using test_support::drawn_at;
 using test_support::fired_speed;
-using test_support::halves;
 using test_support::offset_from;
 using test_support::pair_of;
 using test_support::queued;
@@ -104,7 +103,7 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
                                 {-0xB00, 0x880},   {-0x7C0, -0x880}, {-0xE00, -0x880}, {-0xA00, 0x500}};
     for (std::size_t v = 0; v < 3; ++v) {
         const std::uint32_t p = body.at(volleys[v]);
-        const int d = aim(halves(p, -0x800, 0), 0x1000, 0x1C00);
+        const int d = aim(p - constant(0x800, 0), 0x1000, 0x1C00);
         EXPECT_EQ(d, 128) << "straight below";
         const auto& volley = shots.at(volleys[v]);
         ASSERT_EQ(volley.size(), 12u);
@@ -122,7 +121,8 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
 }
 
 // A pincer pass: each turret fires at its own direction, type 7 at speed word 24, from the body
-// plus its 0x400 muzzle plus (0xAC0, +0x780) (turret A) or (0xAC0, -0x780) (turret B), and a
+// plus its 0x400 muzzle plus (0xAC0, +0x780) (turret A) or (0xAC0, -0x780) (turret B) (the two
+// offsets summed as 32-bit constants, the sum taken on by the bullet half by half), and a
 // second bullet from there at its direction minus (A) or plus (B) the spread, which starts at
 // 8 + 2 x 17 = 42 and closes by 2 each pass.
 TEST_F(Stage2MidbossShots, PincerPassesCloseInOnTheTurretDirections) {
@@ -142,7 +142,7 @@ TEST_F(Stage2MidbossShots, PincerPassesCloseInOnTheTurretDirections) {
         } turrets[2] = {{turret_a.at(f), 0x780, -spread}, {turret_b.at(f), -0x780, spread}};
         for (std::size_t t = 0; t < 2; ++t) {
             const CoordOffset& o = g_direction_offsets_400[((turrets[t].direction + 4) & 0xFF) >> 3];
-            const std::uint32_t from = halves(p, o.y + 0xAC0, o.x + turrets[t].across);
+            const std::uint32_t from = offset_from(p, constant(o.y, o.x) + constant(0xAC0, turrets[t].across));
             const ScenarioBullet& centre = pass[2 * t];
             const ScenarioBullet& side = pass[2 * t + 1];
             EXPECT_EQ(centre.direction, turrets[t].direction) << k << " " << t;
@@ -179,7 +179,7 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
         ASSERT_EQ(threes.size(), static_cast<std::size_t>(e.count)) << r;
         EXPECT_EQ(fours.size(), static_cast<std::size_t>(e.count / 2)) << r;
         if (e.aimed) {
-            EXPECT_EQ(threes[0].direction, aim(halves(p, -0x6C0, 0), 0x1000, 0x1C00));
+            EXPECT_EQ(threes[0].direction, aim(p - constant(0x6C0, 0), 0x1000, 0x1C00));
         }
         for (std::size_t i = 0; i < threes.size(); ++i) {
             const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;
@@ -195,7 +195,7 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
 // Its parts on layer 1 (scroll line 285 or less) while the beam is in: the body entity, the beam
 // image of index 0 (0x1B87) at (-0x1C00, -0xE00), size 0x1670, palette 23; turret A at (0x6C0,
 // 0x480) and turret B at (0x6C0, -0xA80), size 0x0418, the body's palette word; the body frame at
-// (-0x700, -0x1200), size 0x1290, palette 22.
+// (-0x700, -0x1200), size 0x1290, palette 22 (each a pair and an offset in one 32-bit sum).
 TEST_F(Stage2MidbossShots, ItsPartsAreDrawnAtTheirOffsets) {
     EnemyScenario s;
     place(s);
@@ -203,19 +203,154 @@ TEST_F(Stage2MidbossShots, ItsPartsAreDrawnAtTheirOffsets) {
     const std::uint32_t p = body.at(3);
     const auto& seen = layer1.at(3);
     ASSERT_GE(seen.size(), 5u);
-    EXPECT_EQ(seen[1], drawn_at(halves(p, -0x1C00, -0xE00), 0x1B87, 0x1670, 23));
+    EXPECT_EQ(seen[1], drawn_at(p - constant(0x1C00, 0xE00), 0x1B87, 0x1670, 23));
     // Turrets and body frame: their place and size (their codes follow their directions and the
     // body's frame).
-    const auto placed = [&](const Drawn& d, int along, int across, std::uint16_t size) {
-        const Drawn e = drawn_at(halves(p, along, across), d.code, size, d.palette);
+    const auto placed = [&](const Drawn& d, std::uint32_t at, std::uint16_t size) {
+        const Drawn e = drawn_at(at, d.code, size, d.palette);
         return d == e;
     };
-    EXPECT_TRUE(placed(seen[2], 0x6C0, 0x480, 0x0418));
-    EXPECT_TRUE(placed(seen[3], 0x6C0, -0xA80, 0x0418));
-    EXPECT_TRUE(placed(seen[4], -0x700, -0x1200, 0x1290));
+    EXPECT_TRUE(placed(seen[2], p + constant(0x6C0, 0x480), 0x0418));
+    EXPECT_TRUE(placed(seen[3], p + constant(0x6C0, -0xA80), 0x0418));
+    EXPECT_TRUE(placed(seen[4], p - constant(0x700, 0x1200), 0x1290));
     EXPECT_EQ(seen[2].palette, 21);
     EXPECT_EQ(seen[3].palette, 21);
     EXPECT_EQ(seen[4].palette, 22);
+}
+
+// ---- Pair sums ----
+// Where a place and an offset meet, the gunship adds them as one 32-bit sum: a carry out of the
+// short half moves the long half on by one and a borrow takes one off it. An offset with a
+// negative short half is that half as a large word, so turret B's (0x6C0, -0xA80) is + 0x06C0F580
+// and carries whenever the short half is 0xA80 or more. Each row puts the body where a carry or a
+// borrow shows, the long half a unit from a pixel's edge so that the unit moves the sprite.
+
+// The gunship held still at `body` with player 1 alone in play at `player` (0: nobody in play),
+// run for `frames` frames; `after_first` runs after the first. What each pass drew on layer 1 (the
+// last kept), fired after the first frame, and left in the turret directions.
+struct PairSumRun {
+    std::uint32_t body = 0;
+    std::vector<Drawn> layer1;
+    std::vector<ScenarioBullet> shots;
+    std::vector<std::uint8_t> turret_a, turret_b;  // frame by frame
+};
+PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
+                        const std::function<void(EnemyScenario&)>& after_first = {}) {
+    PairSumRun out;
+    EnemyScenario s;
+    s.place(GUNSHIP,
+            s.path({static_cast<std::uint8_t>(body >> 24), static_cast<std::uint8_t>(body >> 16),
+                    static_cast<std::uint8_t>(body >> 8), static_cast<std::uint8_t>(body), 0x40, 0x00}),
+            0, 4, 100);
+    if (player != 0)
+        s.player1(static_cast<std::uint16_t>(player >> 16), static_cast<std::uint16_t>(player));
+    else
+        s.player1_out();
+    s.player2_out().record();
+    s.add_pass_probe([&out](EnemyScenario& sc, int) {
+        out.layer1 = queued(SpriteCategory::layer1);
+        sprite_lists_reset();
+        if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
+        out.body = pair_of(sc.entity(0));
+        out.turret_a.push_back(static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_A)));
+        out.turret_b.push_back(static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_B)));
+    });
+    s.run(1);
+    if (after_first) after_first(s);
+    s.bullets_empty();
+    s.run(frames - 1);
+    out.shots = s.bullets;
+    return out;
+}
+
+// The beam (0x1C00, 0xE00) and the body frame (0x700, 0x1200) taken off the body, turret A
+// (0x6C0, 0x480) and turret B (0x6C0, -0xA80) put on it.
+TEST_F(Stage2MidbossShots, PairSumsCarryIntoWhereItsPartsAreDrawn) {
+    const struct {
+        std::uint32_t body, beam, turret_a, turret_b, frame;
+    } rows[] = {
+        // Both subtractions borrow (0x40000100 - 0x1C000E00, - 0x07001200); no carry:
+        // 0x40000100 + 0x06C00480, + 0x06C0F580.
+        {0x40000100, 0x23FFF300, 0x46C00580, 0x46C0F680, 0x38FFEF00},
+        // Both turrets carry (0x403FFF00 + 0x06C00480, + 0x06C0F580); no borrow.
+        {0x403FFF00, 0x243FF100, 0x47000380, 0x4700F480, 0x393FED00},
+        // Turret B alone carries: 0x403F1C00 + 0x06C0F580.
+        {0x403F1C00, 0x243F0E00, 0x46FF2080, 0x47001180, 0x393F0A00},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.body);
+        const PairSumRun run = pair_sum_run(r.body, 2, 0x10001C00);
+        ASSERT_EQ(run.body, r.body);
+        ASSERT_GE(run.layer1.size(), 5u);
+        const std::uint32_t at[4] = {r.beam, r.turret_a, r.turret_b, r.frame};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Drawn place = drawn_at(at[i], 0, 0, 0);
+            EXPECT_EQ(run.layer1[1 + i].at_long, place.at_long) << i;
+            EXPECT_EQ(run.layer1[1 + i].at_short, place.at_short) << i;
+        }
+    }
+}
+
+// Each turret starts aimed, and turns, from its origin: the body plus (0xAC0, +0x780) for turret
+// A, (0xAC0, -0x780) for turret B. With the player one unit below that origin on the long axis
+// the turret points straight down (128); an origin taken half by half would sit on the player.
+TEST_F(Stage2MidbossShots, PairSumsCarryIntoTheTurretsOrigins) {
+    const struct {
+        std::uint32_t body, player;
+        std::size_t turret;
+    } rows[] = {
+        {0x40001C00, 0x4AC01480, TURRET_B},  // 0x40001C00 + 0x0AC0F880 = 0x4AC11480
+        {0x4000FF00, 0x4AC00680, TURRET_A},  // 0x4000FF00 + 0x0AC00780 = 0x4AC10680
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.body);
+        std::uint8_t started = 0;
+        const PairSumRun run = pair_sum_run(r.body, 5, r.player, [&](EnemyScenario& s) {
+            started = static_cast<std::uint8_t>(arcade_word_read(s.slot(), r.turret));
+        });
+        ASSERT_EQ(run.body, r.body);
+        EXPECT_EQ(started, 0x80) << "the start's aim";
+        // Frames 2 to 5: each turret turns every other frame toward the same origin's aim.
+        EXPECT_EQ(r.turret == TURRET_A ? run.turret_a : run.turret_b, std::vector<std::uint8_t>(4, 0x80));
+    }
+}
+
+// A pincer pass with nobody in play (the turrets hold where they are set): each turret's bullets
+// leave from the body plus the sum, as one long, of its direction's 0x400 muzzle offset and
+// (0xAC0, +0x780) (turret A) or (0xAC0, -0x780) (turret B); the bullet takes that sum on half by
+// half. A muzzle with a negative short half carries into the sum's long half.
+TEST_F(Stage2MidbossShots, PairSumsCarryIntoThePincersStartOffsets) {
+    constexpr std::size_t PINCER_WAIT = 35;
+    const struct {
+        std::uint8_t direction;
+        std::uint32_t from_a, from_b;
+    } rows[] = {
+        // Muzzle (0x80, -0x300): 0x0080FD00 + 0x0AC00780 = 0x0B410480 and + 0x0AC0F880 =
+        // 0x0B41F580; on the body 0x40001C00 half by half.
+        {0xC0, 0x4B412080, 0x4B411180},
+        // Muzzle (-0x2C0, -0x100): 0xFD40FF00 + 0x0AC00780 = 0x08010680 and + 0x0AC0F880 = 0x0801F780.
+        {0x90, 0x48012280, 0x48011380},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int{r.direction});
+        const PairSumRun run = pair_sum_run(0x40001C00, 2, 0, [&](EnemyScenario& s) {
+            arcade_word_write(s.slot(), MODE, 1);
+            arcade_byte_write(s.slot(), PINCER_WAIT, 0);
+            arcade_word_write(s.slot(), TURRET_A, r.direction);
+            arcade_word_write(s.slot(), TURRET_B, r.direction);
+        });
+        ASSERT_EQ(run.shots.size(), 4u);
+        const struct {
+            int direction;
+            std::uint32_t from;
+        } expected[4] = {{r.direction, r.from_a}, {r.direction - 42, r.from_a}, {r.direction, r.from_b}, {r.direction + 42, r.from_b}};
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(run.shots[i].type, 7) << i;
+            EXPECT_EQ(run.shots[i].speed, fired_speed(24, 7)) << i;
+            EXPECT_EQ(run.shots[i].direction, expected[i].direction & 0xFF) << i;
+            EXPECT_EQ(run.shots[i].origin, expected[i].from) << i << std::hex << " " << run.shots[i].origin;
+        }
+    }
 }
 
 }  // namespace stage2_midboss_shots_test_cases

@@ -141,7 +141,7 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
         EXPECT_EQ(at(b.frame).beam_box, (std::array<std::int16_t, 4>{-0x600, static_cast<std::int16_t>(0xE00 + 0x40 * k), side, side}));
         ASSERT_GE(at(b.frame).layer1.size(), 2u);
         EXPECT_EQ(at(b.frame).layer1[1],
-                  drawn_at(halves(BODY, -0x1C00, -0xE00), static_cast<std::uint16_t>(0x1B87 + b.index / 4), 0x1670, 23));
+                  drawn_at(BODY - constant(0x1C00, 0xE00), static_cast<std::uint16_t>(0x1B87 + b.index / 4), 0x1670, 23));
     }
     const int muzzles[12][2] = {{-0xA00, -0x500}, {-0xE00, 0x880},  {-0xC40, -0x500}, {-0x7C0, 0x880},
                                 {-0x1080, 0x500}, {-0xC40, 0x500},  {-0xB00, -0x880}, {-0x1080, -0x500},
@@ -165,11 +165,12 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
 }
 
 // The turrets' directions frame by frame: each starts aimed from its own origin, (0xAC0,
-// +0x780) for turret A and (0xAC0, -0x780) for turret B, at the player; then they take turns,
+// +0x780) for turret A and (0xAC0, -0x780) for turret B added to the body as one long, at the
+// player; then they take turns,
 // A on odd frames and B on even ones, turning toward the player the short way (a half turn
 // downward) by 1 step, or by 4 while a pincer runs (after its first pass up to its last).
 std::uint8_t turret_aim(bool b, int frame) {
-    return aim(halves(BODY, 0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, player_short(frame));
+    return aim(BODY + constant(0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, player_short(frame));
 }
 bool in_pincer(int frame) { return (frame > 422 && frame <= 473) || (frame > 972 && frame <= 1041); }
 std::uint8_t turret(bool b, int frame) {
@@ -198,7 +199,8 @@ std::uint8_t turret(bool b, int frame) {
 // The pincer: the first pass 64 frames after the beam is in (frame 422), then one every third
 // frame, 18 passes (the player aside: the turrets turning after it); the second pincer 48 frames after the second beam is in (frame 972), 24
 // passes. Each pass, per turret (A then B): a type-7 bullet at speed 24 along the turret from
-// the body + (0xAC0, +-0x780) + the 400 ring offset of the turret's direction, and a second one
+// the body + ((0xAC0, +-0x780) + the 400 ring offset of the turret's direction, summed as one
+// long), and a second one
 // from there the spread off it, outward (A less, B more); the spread is the base (8, then 6) +
 // 2 x the passes left after this one.
 TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
@@ -213,7 +215,7 @@ TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
             for (const bool b : {false, true}) {
                 const std::uint8_t t = turret(b, pincer.first + 3 * p);
                 const CoordOffset& o = g_direction_offsets_400[((t + 4) & 0xFF) >> 3];
-                const std::uint32_t from = offset_from(BODY, constant(o.y + 0xAC0, o.x + (b ? -0x780 : 0x780)));
+                const std::uint32_t from = offset_from(BODY, constant(o.y, o.x) + constant(0xAC0, b ? -0x780 : 0x780));
                 pass.push_back(frame_shot(7, 24, t, from));
                 pass.push_back(frame_shot(7, 24, b ? t + spread : t - spread, from));
             }
@@ -283,13 +285,13 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
         };
         const std::vector<Drawn> parts{
             drawn_at(halves(BODY, -0x1200, -0xF00), 0x1B7E, 0x1278, palette(21)),
-            drawn_at(halves(BODY, -0x1C00, -0xE00), static_cast<std::uint16_t>(0x1B87 + r.beam / 4), 0x1670, palette(23)),
-            drawn_at(halves(BODY, 0x6C0, 0x480), turret_code(false), 0x0418, palette(21)),
-            drawn_at(halves(BODY, 0x6C0, -0xA80), turret_code(true), 0x0418, palette(21)),
-            drawn_at(halves(BODY, -0x700, -0x1200), static_cast<std::uint16_t>(0x1B7F + ((r.frame - 1) & 7)), 0x1290, palette(22))};
+            drawn_at(BODY - constant(0x1C00, 0xE00), static_cast<std::uint16_t>(0x1B87 + r.beam / 4), 0x1670, palette(23)),
+            drawn_at(BODY + constant(0x6C0, 0x480), turret_code(false), 0x0418, palette(21)),
+            drawn_at(BODY + constant(0x6C0, -0xA80), turret_code(true), 0x0418, palette(21)),
+            drawn_at(BODY - constant(0x700, 0x1200), static_cast<std::uint16_t>(0x1B7F + ((r.frame - 1) & 7)), 0x1290, palette(22))};
         std::vector<Drawn> extra;
         if (f.frame_mod2 != 0)
-            extra.push_back(drawn_at(halves(BODY, -0x2A00, 0), 0x1B9F, 0x0C48, (f.game_frame & 2) != 0 ? 0x4018 : 0x0018));
+            extra.push_back(drawn_at(BODY - constant(0x2A00, 0), 0x1B9F, 0x0C48, (f.game_frame & 2) != 0 ? 0x4018 : 0x0018));
         std::vector<Drawn> low = parts;
         if (!r.high) low.insert(low.end(), extra.begin(), extra.end());
         EXPECT_EQ(f.layer1, r.high ? std::vector<Drawn>{} : low);
@@ -298,7 +300,8 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
     }
     EXPECT_NE(at(20).frame_mod2, at(21).frame_mod2) << "one frame with the extra sprite, one without";
     // From a place a sixty-fourth short of the next pixel on both axes, (0x403F, 0x1C3F), every
-    // part of its second frame still lands on the pixel of its own offset.
+    // part of its second frame still lands on the pixel of its own offset; turret B's offset,
+    // + 0x06C0F580, carries out of the short half and puts it one pixel further on (0x4700).
     std::vector<Drawn> odd;
     std::uint32_t odd_body = 0;
     {
@@ -316,12 +319,16 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
         s.run(2);
     }
     ASSERT_EQ(odd_body, 0x403F1C3Fu);
-    const std::pair<int, int> offsets[] = {{-0x1200, -0xF00}, {-0x1C00, -0xE00}, {0x6C0, 0x480},
-                                           {0x6C0, -0xA80},   {-0x700, -0x1200}, {-0x2A00, 0}};
+    const std::uint32_t places[] = {halves(odd_body, -0x1200, -0xF00),  // the body entity's own sprite offset
+                                    0x243F0E3F,                         // 0x403F1C3F - 0x1C000E00
+                                    0x46FF20BF,                         // 0x403F1C3F + 0x06C00480
+                                    0x470011BF,                         // 0x403F1C3F + 0x06C0F580
+                                    0x393F0A3F,                         // 0x403F1C3F - 0x07001200
+                                    0x163F1C3F};                        // 0x403F1C3F - 0x2A000000
     ASSERT_GE(odd.size(), 5u);
     ASSERT_LE(odd.size(), 6u);
     for (std::size_t i = 0; i < odd.size(); ++i) {
-        const Drawn place = drawn_at(halves(odd_body, offsets[i].first, offsets[i].second), 0, 0, 0);
+        const Drawn place = drawn_at(places[i], 0, 0, 0);
         EXPECT_EQ(odd[i].at_long, place.at_long) << i;
         EXPECT_EQ(odd[i].at_short, place.at_short) << i;
     }

@@ -417,9 +417,10 @@ TEST_F(Stage2Midboss, EachVolleyLeavesItsMuzzlesWithItsTypesAndSpeeds) {
         EXPECT_EQ(static_cast<std::int8_t>(v[3].direction - v[2].direction), 42);
         const CoordOffset oa = g_direction_offsets_400[((v[0].direction + 4) & 0xFF) >> 3];
         const CoordOffset ob = g_direction_offsets_400[((v[2].direction + 4) & 0xFF) >> 3];
-        EXPECT_EQ(v[0].from, packed(oa.y + 0xAC0, oa.x + 0x780));
+        // The muzzle and the turret's place on the body summed as one long.
+        EXPECT_EQ(v[0].from, packed(oa.y, oa.x) + packed(0xAC0, 0x780));
         EXPECT_EQ(v[1].from, v[0].from);
-        EXPECT_EQ(v[2].from, packed(ob.y + 0xAC0, ob.x - 0x780));
+        EXPECT_EQ(v[2].from, packed(ob.y, ob.x) + packed(0xAC0, -0x780));
         EXPECT_EQ(v[3].from, v[2].from);
     }
     {
