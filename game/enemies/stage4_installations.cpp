@@ -15,6 +15,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/items.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
@@ -100,11 +101,15 @@ std::uint32_t code_at(const std::uint16_t* longs, std::size_t index) {
     return arcade_long_read(longs, 4 * index);
 }
 
+// The lift's position plus the tank's offset pair, one 32-bit sum: a negative short offset
+// carries into the long half.
 void tank_position(std::uint8_t* tank, const std::uint8_t* lift) {
     EnemyEntity& t = entity_at(tank);
     const EnemyEntity& l = *reinterpret_cast<const EnemyEntity*>(lift);
-    t.y = static_cast<std::int16_t>(l.y + static_cast<std::int16_t>(arcade_word_read(tank, T_OFFSET_Y)));
-    t.x = static_cast<std::int16_t>(l.x + static_cast<std::int16_t>(arcade_word_read(tank, T_OFFSET_X)));
+    const CoordPair at = coord_pair_add(pair(l.y, l.x), coord_pair_make(arcade_word_read(tank, T_OFFSET_Y),
+                                                                        arcade_word_read(tank, T_OFFSET_X)));
+    t.y = static_cast<std::int16_t>(coord_pair_y(at));
+    t.x = static_cast<std::int16_t>(coord_pair_x(at));
 }
 
 void tank_start(const TankType& type) {

@@ -123,15 +123,21 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     EXPECT_EQ(lift.y, 0x5000 - 0x1440);
     EXPECT_EQ(lift.x, 0x3000 - 0x1D40);
     EXPECT_EQ(lift.flags & ENTITY_HITTABLE, 0);
-    constexpr std::int16_t offsets[5][2] = {{0x1000, -0x0680}, {0x0600, -0x0600}, {-0x0400, -0x0700},
-                                            {0x0B00, 0}, {-0x00C0, 0x0080}};
+    // Each tank stands at the lift's position plus its offset pair, added as one long: a negative
+    // short offset carries into the long half.
+    constexpr std::uint32_t places[5] = {
+        0x4BC10C40,  // 0x3BC012C0 + 0x1000F980 (0x1000, -0x0680)
+        0x41C10CC0,  // 0x3BC012C0 + 0x0600FA00 (0x0600, -0x0600)
+        0x37C10BC0,  // 0x3BC012C0 + 0xFC00F900 (-0x0400, -0x0700)
+        0x46C012C0,  // 0x3BC012C0 + 0x0B000000 (0x0B00, 0)
+        0x3B001340,  // 0x3BC012C0 + 0xFF400080 (-0x00C0, 0x0080)
+    };
     for (std::size_t i = 0; i < 5; ++i) {
         const EnemyEntity& body = *s.entity(TANK_BODIES[i]);
         SCOPED_TRACE(i);
         EXPECT_EQ(body.flags, 0xA200);
         EXPECT_EQ(body.hp, 56);
-        EXPECT_EQ(body.y, lift.y + offsets[i][0]);
-        EXPECT_EQ(body.x, lift.x + offsets[i][1]);
+        EXPECT_EQ(test_support::pair_of(&body), places[i]);
         EXPECT_EQ(body.colour & 0xFF, 10) << "the lifts' stage colours the tanks 10";
         EXPECT_EQ(arcade_byte_read(&body, ENTITY_OWN), 6) << "twice the lift's layer";
         EXPECT_EQ(s.entity(TANK_BODIES[i] + 1)->flags >> 8, 0x80);
