@@ -216,7 +216,7 @@ bool in_fire_window(const EnemyEntity& t) {
 void tank_fire(std::uint8_t* tank, const TankType& type, std::uint8_t direction) {
     const EnemyEntity& t = entity_at(tank);
     const CoordOffset m = type.muzzles[((arcade_byte_read(tank, T_TURRET_DIR) + 1) >> 1) & 31];
-    reg_d2 = pair(static_cast<std::int16_t>(t.y + m.y), static_cast<std::int16_t>(t.x + m.x));
+    reg_d2 = coord_pair_add(pair(t.y, t.x), coord_pair_offset(m.y, m.x));
     reg_d1 = direction;
     reg_d0 = type.bullet_type;
     reg_d3 = 0x02000000;

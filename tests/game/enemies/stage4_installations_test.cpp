@@ -335,44 +335,50 @@ TEST(MountedTank, TypeAFiresOnlyInsideItsWindow) {
     }
 }
 
-// Where a type-b tank's shot leaves: with nobody in play the turret stands at its start direction
-// T, and the shot (type 13) flies along the turret, (T + 2) AND 0x3C, from the tank's
-// position plus the muzzle of T and a further 0x0200 along the long axis.
+// Where a type-b tank's shot leaves: with nobody in play the turret stays where it stands, and the
+// shot (type 13) flies along it, (T + 2) AND 0x3C, from the tank's position plus the muzzle of T
+// as one long, then a further 0x0200 along the long axis (the fire routine's offset). The lift
+// stands at (0x3BC0, 0x12C0). At the start direction 16 the muzzle is (0x0100, 0x03C0); turned to
+// 48 it is (0x0100, -0x03C0), whose short half carries into the long half.
 TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
-    // The type-b muzzle offsets (long axis, short axis) by ((T + 1) >> 1) AND 31.
-    constexpr std::int16_t muzzle[32][2] = {
-        {0x0580, 0},       {0x0540, 0x00C0},  {0x04C0, 0x0180},  {0x04C0, 0x0200},  {0x0440, 0x0280},
-        {0x0380, 0x0300},  {0x02C0, 0x0340},  {0x0200, 0x0380},  {0x0100, 0x03C0},  {0, 0x0380},
-        {-0x0100, 0x0300}, {-0x0180, 0x02C0}, {-0x0240, 0x0240}, {-0x02C0, 0x01C0}, {-0x0300, 0x0140},
-        {-0x0340, 0x00C0}, {-0x0380, 0},      {-0x0340, -0x00C0}, {-0x0300, -0x0180}, {-0x02C0, -0x01C0},
-        {-0x0240, -0x0240}, {-0x0180, -0x02C0}, {-0x00C0, -0x0300}, {0, -0x0340},     {0x0100, -0x03C0},
-        {0x0200, -0x0380}, {0x02C0, -0x0340}, {0x0380, -0x0300}, {0x0440, -0x0280}, {0x04C0, -0x0200},
-        {0x0500, -0x0180}, {0x0540, -0x00C0}};
-    EnemyScenario s;
-    prepare(s);
-    g_player1[0] = 0;
-    s.place(LIFT, lift_path(s, 3, false)).run(1);
-    const EnemyBullet* shot = nullptr;
-    for (int f = 0; f < 250 && shot == nullptr; ++f) {
-        lift_holds_fire(s);
-        s.run(1);
-        for (const EnemyBullet& b : g_bullets.bullets)
-            if (b.y != 0xFFFF) shot = &b;
+    struct Case {
+        std::uint8_t turret;
+        std::array<std::uint32_t, 5> origins;  // by tank
+    };
+    const Case cases[] = {
+        {16,
+         {0x4EC11000,    // 0x4BC10C40 + 0x010003C0 = 0x4CC11000, + 0x0200 along
+          0x44C11080,    // 0x41C10CC0 + 0x010003C0 = 0x42C11080
+          0x3AC10F80,    // 0x37C10BC0 + 0x010003C0 = 0x38C10F80
+          0x49C01680,    // 0x46C012C0 + 0x010003C0 = 0x47C01680
+          0x3E001700}},  // 0x3B001340 + 0x010003C0 = 0x3C001700
+        {48,
+         {0x4EC20880,    // 0x4BC10C40 + 0x0100FC40 = 0x4CC20880, + 0x0200 along
+          0x44C20900,    // 0x41C10CC0 + 0x0100FC40 = 0x42C20900
+          0x3AC20800,    // 0x37C10BC0 + 0x0100FC40 = 0x38C20800
+          0x49C10F00,    // 0x46C012C0 + 0x0100FC40 = 0x47C10F00
+          0x3E010F80}},  // 0x3B001340 + 0x0100FC40 = 0x3C010F80
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.turret});
+        EnemyScenario s;
+        prepare(s);
+        g_player1[0] = 0;
+        s.place(LIFT, lift_path(s, 3, false)).record().run(1);
+        for (const std::size_t body : TANK_BODIES) arcade_byte_write(s.entity(body), 63, c.turret);
+        for (int f = 0; f < 250; ++f) {
+            lift_holds_fire(s);
+            s.run(1);
+        }
+        std::set<std::uint32_t> from;
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.type, 13);
+            EXPECT_EQ(b.direction, ((c.turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
+            from.insert(b.origin);
+        }
+        EXPECT_EQ(from, std::set<std::uint32_t>(c.origins.begin(), c.origins.end()))
+            << "every tank fired from its muzzle";
     }
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->flags & BULLET_TYPE_MASK, 13);
-    int matches = 0;
-    for (const std::size_t body : TANK_BODIES) {
-        const EnemyEntity& tank = *s.entity(body);
-        const std::uint8_t turret = arcade_byte_read(&tank, 63);
-        const auto& m = muzzle[((turret + 1) >> 1) & 31];
-        if (shot->y != static_cast<std::uint16_t>(tank.y + m[0] + 0x0200) ||
-            shot->x != static_cast<std::uint16_t>(tank.x + m[1]))
-            continue;
-        ++matches;
-        EXPECT_EQ(shot->direction, ((turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
-    }
-    EXPECT_EQ(matches, 1) << "the shot leaves one tank's muzzle";
 }
 
 TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
