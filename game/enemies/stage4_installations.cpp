@@ -595,8 +595,10 @@ void stage4_lift() {
                 const auto direction =
                     static_cast<std::uint8_t>(arcade_byte_read(slot, L_BASE_DIR) + (mirrored ? -sweep : sweep));
                 const CoordOffset o = g_direction64_offsets_2CC[((direction + 2) >> 2) & 63];
-                reg_d3 = pair(static_cast<std::int16_t>(o.y + 0x0600),
-                              static_cast<std::int16_t>(o.x + static_cast<std::int16_t>(arcade_word_read(slot, L_MUZZLE_X))));
+                // The table's offset plus (0x0600, +44) as one long; the fire routine then adds
+                // that offset to the position half by half.
+                const auto muzzle_x = static_cast<std::int16_t>(arcade_word_read(slot, L_MUZZLE_X));
+                reg_d3 = coord_pair_add(coord_pair_offset(o.y, o.x), coord_pair_offset(0x0600, muzzle_x));
                 reg_d2 = pair(l.y, l.x);
                 reg_d4 = link_of(e0);
                 reg_d0 = ivory_crown_active() ? 0xFFFE0013u : 0x00000013u;
@@ -724,7 +726,7 @@ void cannon_draw(std::uint8_t* e0, std::uint8_t* slot, bool body) {
     if (arcade_word_read(slot, H_MODE) == 2 && !destroyed(entity_at(e0)) && flash >= 0) {
         const EnemyEntity& b = entity_at(e0);
         reg_d2 = arcade_long_read(cannon_table_3(), static_cast<std::size_t>(flash) & 12);
-        reg_d1 = pair(static_cast<std::int16_t>(b.y - 0x4800), static_cast<std::int16_t>(b.x - 0x0E00));
+        reg_d1 = coord_pair_add(pair(b.y, b.x), coord_pair_offset(-0x4800, -0x0E00));
         reg_d3 = 0x2470;
         reg_d4 = 17;
         reg_a6 = e0;

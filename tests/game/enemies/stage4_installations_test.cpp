@@ -24,11 +24,13 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_installations_test_cases {
 
@@ -775,6 +777,67 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     g_no_enemy_bullets = 0;
     EXPECT_EQ(s.removal_frame(), 3);
     EXPECT_EQ(explosions_live(), 0);
+}
+
+// ---- Offset pairs added as one long ----
+
+// The first shot of a lift's burst when its base direction is 192: the offset the fire routine
+// takes is the 0x2CC entry of direction 48, (0, -0x01DC), plus (0x0600, +44 = 0x0C00) as one long.
+std::uint32_t lift_shot_at_192() {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).record().run(1);
+    arcade_byte_write(s.slot(), 42, 0xC0);
+    for (int f = 0; f < 40; ++f) {
+        for (const std::size_t body : TANK_BODIES) arcade_byte_write(s.entity(body), 47, 0x60);  // tanks hold
+        s.run(1);
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.type, 0x13);
+            EXPECT_EQ(b.direction, 192);
+            return b.origin;
+        }
+    }
+    return 0;
+}
+
+// The heavy cannon's muzzle flash in the frame of its first shot, the body still at
+// (0x503F, 0x2400): the drawn pixel words (long high, short low).
+std::uint32_t cannon_flash_words() {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, s.path({0x50, 0x3F, 0x24, 0x00, 0x40, 0}));
+    for (int f = 0; f < 400; ++f) {
+        sprite_lists_reset();
+        s.run(1);
+        if (s.slot() == nullptr || arcade_word_read(s.slot(), 24) != 2) continue;
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer4))
+            if (d.code == 0x1DD5) return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+        return 0;
+    }
+    return 0;
+}
+
+// Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
+// the long half by one unit, which a sum axis by axis would not.
+TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
+    struct Case {
+        const char* what;
+        std::uint32_t (*observe)();
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        // The lift at (0x3BC0, 0x12C0): reg_d3 = 0x0000FE24 + 0x06000C00 = 0x06010A24, which the fire
+        // routine adds half by half: (0x3BC0 + 0x0601, 0x12C0 + 0x0A24).
+        {"lift shot", lift_shot_at_192, 0x41C11CE4},
+        // 0x503F2400 + 0xB800F200 (-0x4800, -0x0E00) = 0x08401600: pixel long 0x0840 >> 6 = 0x21,
+        // short 0x1600 >> 6 = 0x58.
+        {"cannon flash", cannon_flash_words, 0x80218058},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.observe(), c.expected);
+    }
 }
 
 struct PlayedRun {
