@@ -59,4 +59,9 @@ inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
     return static_cast<std::uint8_t>(reg_d1);
 }
 
+// The position plus the offset pair (along, across) as the game adds it: one 32-bit sum, so a
+// carry out of the short half moves the long half (a negative short half carries whenever the
+// short position is at least its size).
+inline std::uint32_t plus(std::uint32_t p, int along, int across) { return p + constant(along, across); }
+
 }  // namespace test_support
