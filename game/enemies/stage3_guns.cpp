@@ -96,8 +96,10 @@ void gun_start(const GunShape& shape) {
     init_from(shape.entity.data(), shape.state.data(), GUN_STATE_WORDS);
     enemy_path_start();
     if (enemy_move_end_requested != 0) return;
-    entity().y = static_cast<std::int16_t>(entity().y + shape.start_y);
-    entity().x = static_cast<std::int16_t>(entity().x + shape.start_x);
+    // The start offset is added to the position as one long: a negative short half carries.
+    const CoordPair at = coord_pair_add(pair_of(entity()), coord_pair_offset(shape.start_y, shape.start_x));
+    entity().y = static_cast<std::int16_t>(coord_pair_y(at));
+    entity().x = static_cast<std::int16_t>(coord_pair_x(at));
 }
 
 void gun_destroyed(std::uint8_t hits) {
@@ -290,8 +292,7 @@ void stage3_gun_a() {
     } else {
         slot_byte_set(GUN_COLOUR, slot_byte(GUN_NORMAL));
     }
-    if (slot_byte(GUN_DESTROYED) == 0 &&
-        aim_from(entity().y + entity().sprite_dy, entity().x + entity().sprite_dx)) {
+    if (slot_byte(GUN_DESTROYED) == 0 && aim_from(coord_pair_add(pair_of(entity()), gun_pivot()))) {
         reg_set_w(reg_d0, slot_byte(GUN_BARREL));
         direction_turn_toward();
         slot_byte_set(GUN_BARREL, reg_b(reg_d0));

@@ -56,6 +56,9 @@ inline bool aim_from(int y, int x) {
     return cond_flag == 0;
 }
 
+// Aims from the point `at` (long half high); true with the direction in reg_d1.w.
+inline bool aim_from(CoordPair at) { return aim_from(coord_pair_y(at), coord_pair_x(at)); }
+
 // The entity start and the slot state of a kind: enemy_init_entities from `entities`, then
 // `words` words of `state` copied into the slot from +22.
 inline void init_from(const std::uint16_t* entities, const std::uint16_t* state, std::size_t words) {

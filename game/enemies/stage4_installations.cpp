@@ -15,6 +15,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/items.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/motion.hpp"
 #include "game/play/players.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
@@ -100,11 +101,15 @@ std::uint32_t code_at(const std::uint16_t* longs, std::size_t index) {
     return arcade_long_read(longs, 4 * index);
 }
 
+// The lift's position plus the tank's offset pair, one 32-bit sum: a negative short offset
+// carries into the long half.
 void tank_position(std::uint8_t* tank, const std::uint8_t* lift) {
     EnemyEntity& t = entity_at(tank);
     const EnemyEntity& l = *reinterpret_cast<const EnemyEntity*>(lift);
-    t.y = static_cast<std::int16_t>(l.y + static_cast<std::int16_t>(arcade_word_read(tank, T_OFFSET_Y)));
-    t.x = static_cast<std::int16_t>(l.x + static_cast<std::int16_t>(arcade_word_read(tank, T_OFFSET_X)));
+    const CoordPair at = coord_pair_add(pair(l.y, l.x), coord_pair_make(arcade_word_read(tank, T_OFFSET_Y),
+                                                                        arcade_word_read(tank, T_OFFSET_X)));
+    t.y = static_cast<std::int16_t>(coord_pair_y(at));
+    t.x = static_cast<std::int16_t>(coord_pair_x(at));
 }
 
 void tank_start(const TankType& type) {
@@ -211,7 +216,7 @@ bool in_fire_window(const EnemyEntity& t) {
 void tank_fire(std::uint8_t* tank, const TankType& type, std::uint8_t direction) {
     const EnemyEntity& t = entity_at(tank);
     const CoordOffset m = type.muzzles[((arcade_byte_read(tank, T_TURRET_DIR) + 1) >> 1) & 31];
-    reg_d2 = pair(static_cast<std::int16_t>(t.y + m.y), static_cast<std::int16_t>(t.x + m.x));
+    reg_d2 = coord_pair_add(pair(t.y, t.x), coord_pair_offset(m.y, m.x));
     reg_d1 = direction;
     reg_d0 = type.bullet_type;
     reg_d3 = 0x02000000;
@@ -590,8 +595,10 @@ void stage4_lift() {
                 const auto direction =
                     static_cast<std::uint8_t>(arcade_byte_read(slot, L_BASE_DIR) + (mirrored ? -sweep : sweep));
                 const CoordOffset o = g_direction64_offsets_2CC[((direction + 2) >> 2) & 63];
-                reg_d3 = pair(static_cast<std::int16_t>(o.y + 0x0600),
-                              static_cast<std::int16_t>(o.x + static_cast<std::int16_t>(arcade_word_read(slot, L_MUZZLE_X))));
+                // The table's offset plus (0x0600, +44) as one long; the fire routine then adds
+                // that offset to the position half by half.
+                const auto muzzle_x = static_cast<std::int16_t>(arcade_word_read(slot, L_MUZZLE_X));
+                reg_d3 = coord_pair_add(coord_pair_offset(o.y, o.x), coord_pair_offset(0x0600, muzzle_x));
                 reg_d2 = pair(l.y, l.x);
                 reg_d4 = link_of(e0);
                 reg_d0 = ivory_crown_active() ? 0xFFFE0013u : 0x00000013u;
@@ -719,7 +726,7 @@ void cannon_draw(std::uint8_t* e0, std::uint8_t* slot, bool body) {
     if (arcade_word_read(slot, H_MODE) == 2 && !destroyed(entity_at(e0)) && flash >= 0) {
         const EnemyEntity& b = entity_at(e0);
         reg_d2 = arcade_long_read(cannon_table_3(), static_cast<std::size_t>(flash) & 12);
-        reg_d1 = pair(static_cast<std::int16_t>(b.y - 0x4800), static_cast<std::int16_t>(b.x - 0x0E00));
+        reg_d1 = coord_pair_add(pair(b.y, b.x), coord_pair_offset(-0x4800, -0x0E00));
         reg_d3 = 0x2470;
         reg_d4 = 17;
         reg_a6 = e0;

@@ -269,14 +269,16 @@ void spider_turret_fire(const SpiderTurret& t) {
     }
     const std::uint32_t muzzle = byte(S_VARIANT) != 0 ? t.muzzle_mirrored : t.muzzle;
     std::uint8_t* const entity = reg_a6;
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(body().y + (muzzle >> 16)));
-    reg_set_w(reg_d1, static_cast<std::uint16_t>(body().x + muzzle));
+    // The aim point adds the muzzle half by half; the fan leaves from the one-long sum.
+    const CoordPair aim_from = coord_pair_add_halves(position_pair(), muzzle);
+    reg_set_w(reg_d0, coord_pair_y(aim_from));
+    reg_set_w(reg_d1, coord_pair_x(aim_from));
     aim256_at_player();
     reg_a6 = entity;
     if (cond_flag != 0) return;
     byte_set(S_AIM, reg_b(reg_d1));
     if (!count_down(S_FAN)) return;
-    const std::uint32_t from = position_pair() + muzzle;
+    const std::uint32_t from = coord_pair_add(position_pair(), muzzle);
     const int aim = byte(S_AIM);
     if (t.large) {
         fan256(from, 11, -1, aim - 9, 3, 7, bullet_fire256_2way);

@@ -275,7 +275,9 @@ void wing_gunner() {
 void wing_gunner_fire() {
     const std::uint32_t d0 = (static_cast<std::uint32_t>(slot_word(WG_SPEED_BASE) + 4) << 16) | 5;
     for (const CoordOffset& muzzle : wing_gunner_muzzles) {
-        if (!aim_from(entity().y + muzzle.y, entity().x + muzzle.x)) return;
+        // The aim point is the position plus the muzzle as one long; the bullet takes the muzzle
+        // half by half.
+        if (!aim_from(coord_pair_add(pair_of(entity()), coord_pair_offset(muzzle.y, muzzle.x)))) return;
         const std::uint8_t direction = reg_b(reg_d1);
         reg_d0 = d0;
         reg_d1 = direction;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage3_guns_test_cases {
 
@@ -106,12 +107,47 @@ TEST_F(Stage3Guns, TurningGunDestroyedKeepsItsBase) {
     EXPECT_TRUE(kill_scored);
     ASSERT_EQ(s.explosions.size(), 1u);
     EXPECT_EQ(s.explosions[0].kind, 0x84);
-    EXPECT_EQ(s.explosions[0].position, static_cast<std::uint32_t>(((e->y + e->sprite_dy) << 16) | (e->x + e->sprite_dx)));
+    EXPECT_EQ(s.explosions[0].position, test_support::plus(test_support::pair_of(e), e->sprite_dy, e->sprite_dx));
     EXPECT_EQ(live_wrecks(), 1);
     for (const auto& b : s.bullets) EXPECT_LT(b.frame, 120);
     // Scrolled off below -6144: removed.
     s.set(g_layer_b_shift, 0xF000u).run(40);
     EXPECT_NE(s.removal_frame(), 0);
+}
+
+// The turning guns add their offset pairs to the position as one long, so a negative short half
+// carries into the long half: the start offset of kinds 55 (-128, -640) and 58 (-1536, -1024) on
+// a gun placed at (0x5000, 0x1C00), and the pivot (0x0E00, -0x0240) of kind 56 that the barrel
+// aims from. The pivot row puts the player on the point a sum axis by axis would give,
+// (0x4E80 + 0x0E00, 0x1C00 - 0x0240): the gun aims from one unit further along the long axis, so
+// the player lies straight below it (direction 32) and the barrel, at 0, turns down one step in
+// each of its first two frames (63, 62); from the player's own point it would see no direction
+// and stay at 0.
+TEST_F(Stage3Guns, OffsetPairsAddAsOneLong) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t player_y, player_x;
+        std::uint32_t place;  // the gun's position after its start
+        int barrel;           // after two frames; -1: not looked at
+    };
+    const Case cases[] = {
+        {TURNING_GUN, 0x1000, 0x1C00, 0x4F811980, -1},  // 0x50001C00 + 0xFF80FD80
+        {58, 0x1000, 0x1C00, 0x4A011800, -1},           // 0x50001C00 + 0xFA00FC00
+        // 0x50001C00 + 0xFE800000; aims from 0x4E801C00 + 0x0E00FDC0 = 0x5C8119C0.
+        {56, 0x5C80, 0x19C0, 0x4E801C00, 62},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s, c.player_y, c.player_x);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(1);
+        EXPECT_EQ(test_support::pair_of(s.entity()), c.place);
+        s.run(1);
+        if (c.barrel >= 0) {
+            EXPECT_EQ(arcade_byte_read(s.slot(), 27), c.barrel);
+        }
+    }
 }
 
 // Above the stage's long-axis firing window the shot frames fire nothing and the burst does not

@@ -24,11 +24,13 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_installations_test_cases {
 
@@ -123,15 +125,21 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     EXPECT_EQ(lift.y, 0x5000 - 0x1440);
     EXPECT_EQ(lift.x, 0x3000 - 0x1D40);
     EXPECT_EQ(lift.flags & ENTITY_HITTABLE, 0);
-    constexpr std::int16_t offsets[5][2] = {{0x1000, -0x0680}, {0x0600, -0x0600}, {-0x0400, -0x0700},
-                                            {0x0B00, 0}, {-0x00C0, 0x0080}};
+    // Each tank stands at the lift's position plus its offset pair, added as one long: a negative
+    // short offset carries into the long half.
+    constexpr std::uint32_t places[5] = {
+        0x4BC10C40,  // 0x3BC012C0 + 0x1000F980 (0x1000, -0x0680)
+        0x41C10CC0,  // 0x3BC012C0 + 0x0600FA00 (0x0600, -0x0600)
+        0x37C10BC0,  // 0x3BC012C0 + 0xFC00F900 (-0x0400, -0x0700)
+        0x46C012C0,  // 0x3BC012C0 + 0x0B000000 (0x0B00, 0)
+        0x3B001340,  // 0x3BC012C0 + 0xFF400080 (-0x00C0, 0x0080)
+    };
     for (std::size_t i = 0; i < 5; ++i) {
         const EnemyEntity& body = *s.entity(TANK_BODIES[i]);
         SCOPED_TRACE(i);
         EXPECT_EQ(body.flags, 0xA200);
         EXPECT_EQ(body.hp, 56);
-        EXPECT_EQ(body.y, lift.y + offsets[i][0]);
-        EXPECT_EQ(body.x, lift.x + offsets[i][1]);
+        EXPECT_EQ(test_support::pair_of(&body), places[i]);
         EXPECT_EQ(body.colour & 0xFF, 10) << "the lifts' stage colours the tanks 10";
         EXPECT_EQ(arcade_byte_read(&body, ENTITY_OWN), 6) << "twice the lift's layer";
         EXPECT_EQ(s.entity(TANK_BODIES[i] + 1)->flags >> 8, 0x80);
@@ -329,44 +337,50 @@ TEST(MountedTank, TypeAFiresOnlyInsideItsWindow) {
     }
 }
 
-// Where a type-b tank's shot leaves: with nobody in play the turret stands at its start direction
-// T, and the shot (type 13) flies along the turret, (T + 2) AND 0x3C, from the tank's
-// position plus the muzzle of T and a further 0x0200 along the long axis.
+// Where a type-b tank's shot leaves: with nobody in play the turret stays where it stands, and the
+// shot (type 13) flies along it, (T + 2) AND 0x3C, from the tank's position plus the muzzle of T
+// as one long, then a further 0x0200 along the long axis (the fire routine's offset). The lift
+// stands at (0x3BC0, 0x12C0). At the start direction 16 the muzzle is (0x0100, 0x03C0); turned to
+// 48 it is (0x0100, -0x03C0), whose short half carries into the long half.
 TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
-    // The type-b muzzle offsets (long axis, short axis) by ((T + 1) >> 1) AND 31.
-    constexpr std::int16_t muzzle[32][2] = {
-        {0x0580, 0},       {0x0540, 0x00C0},  {0x04C0, 0x0180},  {0x04C0, 0x0200},  {0x0440, 0x0280},
-        {0x0380, 0x0300},  {0x02C0, 0x0340},  {0x0200, 0x0380},  {0x0100, 0x03C0},  {0, 0x0380},
-        {-0x0100, 0x0300}, {-0x0180, 0x02C0}, {-0x0240, 0x0240}, {-0x02C0, 0x01C0}, {-0x0300, 0x0140},
-        {-0x0340, 0x00C0}, {-0x0380, 0},      {-0x0340, -0x00C0}, {-0x0300, -0x0180}, {-0x02C0, -0x01C0},
-        {-0x0240, -0x0240}, {-0x0180, -0x02C0}, {-0x00C0, -0x0300}, {0, -0x0340},     {0x0100, -0x03C0},
-        {0x0200, -0x0380}, {0x02C0, -0x0340}, {0x0380, -0x0300}, {0x0440, -0x0280}, {0x04C0, -0x0200},
-        {0x0500, -0x0180}, {0x0540, -0x00C0}};
-    EnemyScenario s;
-    prepare(s);
-    g_player1[0] = 0;
-    s.place(LIFT, lift_path(s, 3, false)).run(1);
-    const EnemyBullet* shot = nullptr;
-    for (int f = 0; f < 250 && shot == nullptr; ++f) {
-        lift_holds_fire(s);
-        s.run(1);
-        for (const EnemyBullet& b : g_bullets.bullets)
-            if (b.y != 0xFFFF) shot = &b;
+    struct Case {
+        std::uint8_t turret;
+        std::array<std::uint32_t, 5> origins;  // by tank
+    };
+    const Case cases[] = {
+        {16,
+         {0x4EC11000,    // 0x4BC10C40 + 0x010003C0 = 0x4CC11000, + 0x0200 along
+          0x44C11080,    // 0x41C10CC0 + 0x010003C0 = 0x42C11080
+          0x3AC10F80,    // 0x37C10BC0 + 0x010003C0 = 0x38C10F80
+          0x49C01680,    // 0x46C012C0 + 0x010003C0 = 0x47C01680
+          0x3E001700}},  // 0x3B001340 + 0x010003C0 = 0x3C001700
+        {48,
+         {0x4EC20880,    // 0x4BC10C40 + 0x0100FC40 = 0x4CC20880, + 0x0200 along
+          0x44C20900,    // 0x41C10CC0 + 0x0100FC40 = 0x42C20900
+          0x3AC20800,    // 0x37C10BC0 + 0x0100FC40 = 0x38C20800
+          0x49C10F00,    // 0x46C012C0 + 0x0100FC40 = 0x47C10F00
+          0x3E010F80}},  // 0x3B001340 + 0x0100FC40 = 0x3C010F80
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.turret});
+        EnemyScenario s;
+        prepare(s);
+        g_player1[0] = 0;
+        s.place(LIFT, lift_path(s, 3, false)).record().run(1);
+        for (const std::size_t body : TANK_BODIES) arcade_byte_write(s.entity(body), 63, c.turret);
+        for (int f = 0; f < 250; ++f) {
+            lift_holds_fire(s);
+            s.run(1);
+        }
+        std::set<std::uint32_t> from;
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.type, 13);
+            EXPECT_EQ(b.direction, ((c.turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
+            from.insert(b.origin);
+        }
+        EXPECT_EQ(from, std::set<std::uint32_t>(c.origins.begin(), c.origins.end()))
+            << "every tank fired from its muzzle";
     }
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(shot->flags & BULLET_TYPE_MASK, 13);
-    int matches = 0;
-    for (const std::size_t body : TANK_BODIES) {
-        const EnemyEntity& tank = *s.entity(body);
-        const std::uint8_t turret = arcade_byte_read(&tank, 63);
-        const auto& m = muzzle[((turret + 1) >> 1) & 31];
-        if (shot->y != static_cast<std::uint16_t>(tank.y + m[0] + 0x0200) ||
-            shot->x != static_cast<std::uint16_t>(tank.x + m[1]))
-            continue;
-        ++matches;
-        EXPECT_EQ(shot->direction, ((turret + 2) & 0x3C) * 4) << "along the turret, in 256 steps";
-    }
-    EXPECT_EQ(matches, 1) << "the shot leaves one tank's muzzle";
 }
 
 TEST(MountedTank, TheSetUpAndFrameRoutinesKeepEveryRegister) {
@@ -763,6 +777,67 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     g_no_enemy_bullets = 0;
     EXPECT_EQ(s.removal_frame(), 3);
     EXPECT_EQ(explosions_live(), 0);
+}
+
+// ---- Offset pairs added as one long ----
+
+// The first shot of a lift's burst when its base direction is 192: the offset the fire routine
+// takes is the 0x2CC entry of direction 48, (0, -0x01DC), plus (0x0600, +44 = 0x0C00) as one long.
+std::uint32_t lift_shot_at_192() {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).record().run(1);
+    arcade_byte_write(s.slot(), 42, 0xC0);
+    for (int f = 0; f < 40; ++f) {
+        for (const std::size_t body : TANK_BODIES) arcade_byte_write(s.entity(body), 47, 0x60);  // tanks hold
+        s.run(1);
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.type, 0x13);
+            EXPECT_EQ(b.direction, 192);
+            return b.origin;
+        }
+    }
+    return 0;
+}
+
+// The heavy cannon's muzzle flash in the frame of its first shot, the body still at
+// (0x503F, 0x2400): the drawn pixel words (long high, short low).
+std::uint32_t cannon_flash_words() {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, s.path({0x50, 0x3F, 0x24, 0x00, 0x40, 0}));
+    for (int f = 0; f < 400; ++f) {
+        sprite_lists_reset();
+        s.run(1);
+        if (s.slot() == nullptr || arcade_word_read(s.slot(), 24) != 2) continue;
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer4))
+            if (d.code == 0x1DD5) return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+        return 0;
+    }
+    return 0;
+}
+
+// Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
+// the long half by one unit, which a sum axis by axis would not.
+TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
+    struct Case {
+        const char* what;
+        std::uint32_t (*observe)();
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        // The lift at (0x3BC0, 0x12C0): reg_d3 = 0x0000FE24 + 0x06000C00 = 0x06010A24, which the fire
+        // routine adds half by half: (0x3BC0 + 0x0601, 0x12C0 + 0x0A24).
+        {"lift shot", lift_shot_at_192, 0x41C11CE4},
+        // 0x503F2400 + 0xB800F200 (-0x4800, -0x0E00) = 0x08401600: pixel long 0x0840 >> 6 = 0x21,
+        // short 0x1600 >> 6 = 0x58.
+        {"cannon flash", cannon_flash_words, 0x80218058},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.observe(), c.expected);
+    }
 }
 
 struct PlayedRun {

@@ -33,7 +33,6 @@ using test_support::ScenarioBullet;
 using test_support::aim;
 using test_support::drawn_at;
 using test_support::fired_speed;
-using test_support::halves;
 using test_support::pair_of;
 using test_support::queued;
 
@@ -87,19 +86,19 @@ TEST_F(Stage5KindsShots, EachKindIsDrawnAtItsOffset) {
         std::int16_t line;
         bool layer5;
         std::uint16_t code;
-        int along, across;
+        std::uint32_t at;  // the drawn pair: the position and its offset as one 32-bit sum
         std::uint16_t size, palette;
     };
     const Case cases[] = {
-        {SMALL_TURRET, 208, false, 0x1F22, -0x3FF, -0x400, 0x420, 22},
-        {BEE_HATCH, 208, false, 0x1F2A, -0xFFF, -0x1000, 0x1080, 22},
-        {SMALL_SPIDER_TURRET, 631, false, 0x1F59, -0x9FF, -0xA00, 0xA50, 22},
-        {SMALL_SPIDER_TURRET, 513, false, 0x1F59, -0x9FF, -0xA00, 0xA50, 0x4016},
-        {LARGE_SPIDER_TURRET, 560, false, 0x1F43, -0x11FF, -0x1400, 0x12A0, 22},
-        {SMALL_HEAD, 617, false, 0x1F48, -0xFFF, -0xA00, 0x1050, 22},
-        {SMALL_HEAD, 499, false, 0x1F48, -0xFFF, -0xA00, 0x1050, 0x4016},
-        {LARGE_HEAD, 531, false, 0x1F32, -0x1DFF, -0x1600, 0x1EB0, 22},
-        {BEE_DRONE, 0, true, 0x18D2, 0x200 - 0x1000, -0xC00, 0x1060, 21},
+        {SMALL_TURRET, 208, false, 0x1F22, 0x4C011800, 0x420, 22},             // 0x50001C00 - 0x03FF0400
+        {BEE_HATCH, 208, false, 0x1F2A, 0x40010C00, 0x1080, 22},               // 0x50001C00 - 0x0FFF1000
+        {SMALL_SPIDER_TURRET, 631, false, 0x1F59, 0x46011200, 0xA50, 22},      // 0x50001C00 - 0x09FF0A00
+        {SMALL_SPIDER_TURRET, 513, false, 0x1F59, 0x46011200, 0xA50, 0x4016},  // the same
+        {LARGE_SPIDER_TURRET, 560, false, 0x1F43, 0x3E010800, 0x12A0, 22},     // 0x50001C00 - 0x11FF1400
+        {SMALL_HEAD, 617, false, 0x1F48, 0x40011200, 0x1050, 22},              // 0x50001C00 - 0x0FFF0A00
+        {SMALL_HEAD, 499, false, 0x1F48, 0x40011200, 0x1050, 0x4016},          // the same
+        {LARGE_HEAD, 531, false, 0x1F32, 0x32010600, 0x1EB0, 22},              // 0x50001C00 - 0x1DFF1600
+        {BEE_DRONE, 0, true, 0x18D2, 0x42011000, 0x1060, 21},                  // 0x52001C00 + 0xF000F400
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " line " << c.line);
@@ -116,7 +115,7 @@ TEST_F(Stage5KindsShots, EachKindIsDrawnAtItsOffset) {
         }
         watch(s);
         s.run(1);
-        const std::vector<Drawn> expected{drawn_at(halves(0x50001C00u, c.along, c.across), c.code, c.size, c.palette)};
+        const std::vector<Drawn> expected{drawn_at(c.at, c.code, c.size, c.palette)};
         EXPECT_EQ(c.layer5 ? layer5[1] : layer1[1], expected);
     }
 }
@@ -233,7 +232,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1] - frames[0], 17);
     const std::uint32_t at_first = body.at(frames[0]);
-    const int a = aim(halves(at_first, -0x600, 0), 0x3000, 0x3400);
+    const int a = aim(at_first - 0x06000000u, 0x3000, 0x3400);  // from (long - 0x600, short)
     for (std::size_t v = 0; v < 2; ++v) {
         const auto& volley = shots.at(frames[v]);
         std::vector<int> expected;

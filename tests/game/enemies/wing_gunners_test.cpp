@@ -182,11 +182,43 @@ TEST_F(WingGunners, WingGunnerVolleysLeaveItsMuzzlesAtTheirSpeeds) {
                 } else {
                     EXPECT_EQ(volley[i].type, 5);
                     EXPECT_EQ(volley[i].speed, test_support::fired_speed(c.words[v], 5)) << i;
-                    EXPECT_EQ(volley[i].direction, 4 * aim64(from, PLAYER_Y, PLAYER_X)) << i;
+                    // Aimed from the position plus the muzzle as one long.
+                    EXPECT_EQ(volley[i].direction, 4 * aim64(test_support::plus(at, muzzles[m].y, muzzles[m].x),
+                                                             PLAYER_Y, PLAYER_X))
+                        << i;
                 }
             }
         }
         g_loop = 0;
+    }
+}
+
+// An aimed volley aims from the gunner's position plus each muzzle as one long, so the muzzles with
+// a negative short half, (-1, -1152), (-897, -960) and (-1793, -576), aim from (0, -1152),
+// (-896, -960) and (-1792, -576) off the gunner at (0x5000, 0x1C00); the bullet then leaves from
+// the muzzle added half by half. With the player on that bullet's start, a sum axis by axis would
+// aim from the player's own point (no direction, 0); the game aims from one unit further along
+// the long axis and fires straight down (32, 128 in 256 steps).
+TEST_F(WingGunners, AimedVolleysAimFromTheMuzzleAsOneLong) {
+    struct Case {
+        std::size_t muzzle;
+        std::uint16_t player_y, player_x;  // the bullet's start: the gunner plus the muzzle half by half
+    };
+    const Case cases[] = {
+        {0, 0x4FFF, 0x1780},  // aim from 0x50001C00 + 0xFFFFFB80 = 0x50001780
+        {2, 0x4C7F, 0x1840},  // aim from 0x50001C00 + 0xFC7FFC40 = 0x4C801840
+        {4, 0x48FF, 0x19C0},  // aim from 0x50001C00 + 0xF8FFFDC0 = 0x490019C0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.muzzle);
+        fresh();
+        EnemyScenario s;
+        stage3(s, c.player_y, c.player_x);
+        s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 300).run(80);
+        const auto volley = on_frame(s.bullets, 80);
+        ASSERT_EQ(volley.size(), 6u);
+        EXPECT_EQ(volley[c.muzzle].origin, (static_cast<std::uint32_t>(c.player_y) << 16) | c.player_x);
+        EXPECT_EQ(volley[c.muzzle].direction, 128);
     }
 }
 

@@ -80,4 +80,9 @@ inline int distance_to(std::uint32_t from, int y, int x) {
     return a >= b ? a + b / 2 : b + a / 2;
 }
 
+// The position plus the offset pair (along, across) as the game adds it: one 32-bit sum, so a
+// carry out of the short half moves the long half (a negative short half carries whenever the
+// short position is at least its size).
+inline std::uint32_t plus(std::uint32_t p, int along, int across) { return p + constant(along, across); }
+
 }  // namespace test_support
