@@ -663,9 +663,9 @@ const std::uint16_t* cannon_target(std::uint8_t* slot) {
     return in_play(other) ? other : nullptr;
 }
 
-std::uint8_t direction256_from(std::int16_t y, std::int16_t x, const std::uint16_t* player) {
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(y));
-    reg_set_w(reg_d1, static_cast<std::uint16_t>(x));
+std::uint8_t direction256_from(CoordPair from, const std::uint16_t* player) {
+    reg_set_w(reg_d0, static_cast<std::uint16_t>(coord_pair_y(from)));
+    reg_set_w(reg_d1, static_cast<std::uint16_t>(coord_pair_x(from)));
     reg_set_w(reg_d2, player[1]);
     reg_set_w(reg_d3, player[2]);
     direction256_between();
@@ -682,8 +682,12 @@ void target_pick(std::size_t gun, std::int16_t side) {
     }
     enemy_switch_target_player();
     const EnemyEntity& body = entity_at(e0);
-    const std::uint8_t d = direction256_from(static_cast<std::int16_t>(body.y - 0x1F00),
-                                             static_cast<std::int16_t>(body.x + side), target);
+    // The aim point as one long: (long - 0x1F00, short - 0x1780) for the left gun,
+    // (long - 0x1F00, short + 0x1780) for the right one.
+    const CoordPair at = pair(body.y, body.x);
+    const CoordPair from = side < 0 ? coord_pair_sub(at, coord_pair_offset(0x1F00, -side))
+                                    : coord_pair_add(at, coord_pair_offset(-0x1F00, side));
+    const std::uint8_t d = direction256_from(from, target);
     arcade_byte_write(e0 + gun * ENTITY_BYTES, ENTITY_DIRECTION, d);
     reg_a6 = e0;
     reg_a5 = slot;
@@ -753,7 +757,7 @@ void cannon_shot(std::uint8_t* e0, std::uint8_t* slot) {
     const std::uint16_t* target = cannon_target(slot);
     if (target != nullptr) {
         const auto from_y = static_cast<std::int16_t>(b.y - MUZZLE_BACK);
-        const std::uint8_t a = direction256_from(from_y, b.x, target);
+        const std::uint8_t a = direction256_from(pair(from_y, b.x), target);
         reg_a6 = e0;
         reg_a5 = slot;
         const bool ivory = ivory_crown_active();

@@ -818,6 +818,28 @@ std::uint32_t cannon_flash_words() {
     return 0;
 }
 
+// A heavy cannon standing at (0x5000, short), player 1 at (player_y, player_x): the direction byte the
+// target pick gives gun 1 (the left, pick a) or gun 2 (the right, pick b).
+std::uint32_t cannon_gun_aim(std::size_t gun, std::uint16_t short_at, std::uint16_t player_y, std::uint16_t player_x) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, s.path({0x50, 0x00, static_cast<std::uint8_t>(short_at >> 8), static_cast<std::uint8_t>(short_at), 0x40, 0}))
+        .run(1);
+    EXPECT_EQ(s.entity(0)->y, 0x5000);
+    EXPECT_EQ(static_cast<std::uint16_t>(s.entity(0)->x), short_at);
+    s.player1(player_y, player_x);
+    reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
+    reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity(0));
+    if (gun == 1) heavy_cannon_target_pick_a();
+    else heavy_cannon_target_pick_b();
+    return arcade_byte_read(s.entity(gun), ENTITY_DIRECTION);
+}
+// The aim points lie 0x60 along and 0x0800 across from the player: 32 x 0x60 / (1.5 x 0x0800) is
+// exactly 1, ratio index 2, angle 2 off direction 64; one unit less along gives index 1, angle 1.
+std::uint32_t left_gun_aim() { return cannon_gun_aim(1, 0x1300, 0x315F, 0x0380); }
+std::uint32_t right_gun_aim() { return cannon_gun_aim(2, 0xEC80, 0x30A1, 0x0C00); }
+
 // Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
 // the long half by one unit, which a sum axis by axis would not.
 TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
@@ -833,6 +855,12 @@ TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
         // 0x503F2400 + 0xB800F200 (-0x4800, -0x0E00) = 0x08401600: pixel long 0x0840 >> 6 = 0x21,
         // short 0x1600 >> 6 = 0x58.
         {"cannon flash", cannon_flash_words, 0x80218058},
+        // The left gun aims from 0x50001300 - 0x1F001780 (long - 0x1F00, short - 0x1780) = 0x30FFFB80;
+        // the player at (0x315F, 0x0380) lies 0x60 above, 0x0800 right: 64 - 2.
+        {"left gun's aim", left_gun_aim, 0x3E},
+        // The right gun from 0x5000EC80 + 0xE1001780 (long - 0x1F00, short + 0x1780) = 0x31010400;
+        // the player at (0x30A1, 0x0C00) lies 0x60 below, 0x0800 right: 64 + 2.
+        {"right gun's aim", right_gun_aim, 0x42},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
