@@ -994,9 +994,13 @@ void stage4_heavy_cannon() {
         enemy_remove();
         return;
     }
+    // The guns at the body less (0x1400, 0x1400) and plus (-0x1400, +0x1400), each as one long.
+    const CoordPair at = pair(b.y, b.x);
+    const CoordPair gun_at[2] = {coord_pair_sub(at, coord_pair_offset(0x1400, 0x1400)),
+                                 coord_pair_add(at, coord_pair_offset(-0x1400, 0x1400))};
     for (int i = 0; i < 2; ++i) {
-        guns[i]->y = static_cast<std::int16_t>(b.y - 0x1400);
-        guns[i]->x = static_cast<std::int16_t>(b.x + (i == 0 ? -0x1400 : 0x1400));
+        guns[i]->y = static_cast<std::int16_t>(coord_pair_y(gun_at[i]));
+        guns[i]->x = static_cast<std::int16_t>(coord_pair_x(gun_at[i]));
     }
     if (destroyed(b)) {
         for (int i = 0; i < 2; ++i)

@@ -835,6 +835,21 @@ std::uint32_t cannon_gun_aim(std::size_t gun, std::uint16_t short_at, std::uint1
     else heavy_cannon_target_pick_b();
     return arcade_byte_read(s.entity(gun), ENTITY_DIRECTION);
 }
+// A heavy cannon standing at (0x5000, short) after its first frame: the place of gun 1 or 2.
+std::uint32_t cannon_gun_place(std::size_t gun, std::uint16_t short_at) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, s.path({0x50, 0x00, static_cast<std::uint8_t>(short_at >> 8), static_cast<std::uint8_t>(short_at), 0x40, 0}))
+        .run(1);
+    EXPECT_EQ(s.entity(0)->y, 0x5000);
+    EXPECT_EQ(static_cast<std::uint16_t>(s.entity(0)->x), short_at);
+    const EnemyEntity& g = *s.entity(gun);
+    return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(g.y)) << 16) | static_cast<std::uint16_t>(g.x);
+}
+std::uint32_t left_gun_place() { return cannon_gun_place(1, 0x1300); }
+std::uint32_t right_gun_place() { return cannon_gun_place(2, 0xEC80); }
+
 // The aim points lie 0x60 along and 0x0800 across from the player: 32 x 0x60 / (1.5 x 0x0800) is
 // exactly 1, ratio index 2, angle 2 off direction 64; one unit less along gives index 1, angle 1.
 std::uint32_t left_gun_aim() { return cannon_gun_aim(1, 0x1300, 0x315F, 0x0380); }
@@ -861,6 +876,10 @@ TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
         // The right gun from 0x5000EC80 + 0xE1001780 (long - 0x1F00, short + 0x1780) = 0x31010400;
         // the player at (0x30A1, 0x0C00) lies 0x60 below, 0x0800 right: 64 + 2.
         {"right gun's aim", right_gun_aim, 0x42},
+        // 0x50001300 - 0x14001400 (long - 0x1400, short - 0x1400) = 0x3BFFFF00.
+        {"left gun's place", left_gun_place, 0x3BFFFF00},
+        // 0x5000EC80 + 0xEC001400 (long - 0x1400, short + 0x1400) = 0x3C010080.
+        {"right gun's place", right_gun_place, 0x3C010080},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
