@@ -339,8 +339,9 @@ void stage4_wave_cannon() {
     }
     if (static_cast<std::int16_t>(word_at(slot, COVER)) <= 0x23FF) {
         reg_d2 = 0x00001DD4;
-        reg_d1 = pair(static_cast<std::int16_t>(body.y - 0x4800 - static_cast<std::int16_t>(word_at(slot, COVER))),
-                      static_cast<std::int16_t>(body.x - 0x0C00));
+        // (long - 0x4800 - +30, short - 0x0C00) as one long.
+        reg_d1 = coord_pair_sub(pair(body.y, body.x),
+                                coord_pair_offset(0x4800 + static_cast<std::int16_t>(word_at(slot, COVER)), 0x0C00));
         reg_d3 = 0x1860;
         reg_d4 = 20;
         reg_a6 = e0;

@@ -20,9 +20,11 @@
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace wave_cannon_test_cases {
 
@@ -293,6 +295,46 @@ TEST(TachyonParticle, APlacedParticleWithoutAnOwnerLeavesAtOnce) {
     s.place(PARTICLE, s.path({0x40, 0x00, 0x20, 0x00, 0x40, 0})).run(2);
     EXPECT_NE(s.removal_frame(), 0);
     EXPECT_LE(s.removal_frame(), 2);
+}
+
+// The cover of a wave cannon standing at (0x7C00, 0x0800), still waiting (mode 0), with its slide
+// +30 set: the drawn pixel words (long high, short low), or 0 when the cover is not drawn.
+std::uint32_t cover_words(std::uint16_t slide) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, s.path({0x7C, 0x00, 0x08, 0x00, 0x40, 0}), 0x81).run(1);
+    EXPECT_EQ(mode(s), 0);
+    EXPECT_EQ(s.entity(0)->y, 0x7C00);
+    EXPECT_EQ(s.entity(0)->x, 0x0800);
+    arcade_word_write(s.slot(), 30, slide);
+    sprite_lists_reset();
+    s.run(1);
+    for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer1))
+        if (d.code == 0x1DD4) return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+    return 0;
+}
+std::uint32_t cover_at_rest() { return cover_words(0); }
+std::uint32_t cover_slid() { return cover_words(0x0400); }
+
+// The cover is drawn at the position less (0x4800 + slide, 0x0C00) in one 32-bit subtraction: the
+// short half's borrow takes one unit off the long half, which a sum axis by axis would not.
+TEST(WaveCannonPairSums, TheCoverIsDrawnAtThePositionLessItsOffsetAsOneLong) {
+    struct Case {
+        const char* what;
+        std::uint32_t (*observe)();
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        // 0x7C000800 - 0x48000C00 = 0x33FFFC00: pixel long 0x33FF >> 6 = 0xCF, short 0xFC00 >> 6 = 0x3F0
+        // (10 bits).
+        {"cover at rest", cover_at_rest, 0x80CF83F0},
+        // 0x7C000800 - 0x4C000C00 (0x4800 + 0x0400) = 0x2FFFFC00: pixel long 0x2FFF >> 6 = 0xBF.
+        {"cover slid 0x0400", cover_slid, 0x80BF83F0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.observe(), c.expected);
+    }
 }
 
 }  // namespace wave_cannon_test_cases
