@@ -256,9 +256,11 @@ void rail_volley_shot(std::uint8_t* e0, std::uint8_t* slot) {
                 arcade_long_write(slot, R_STEPS, pc_arcade_address_encode(rail_turret_tables_3_2.data() + 4));
             fire = false;
         } else {
+            // The aim point (long + 0x0800, short + +44 - 0x0100) as one long.
+            const CoordPair from = coord_pair_add(pair(rail.y, rail.x), coord_pair_offset(0x0800, along - 0x0100));
             const auto from_y = static_cast<std::int16_t>(rail.y + 0x0800);
-            reg_set_w(reg_d0, static_cast<std::uint16_t>(from_y));
-            reg_set_w(reg_d1, static_cast<std::uint16_t>(rail.x + along - 0x0100));
+            reg_set_w(reg_d0, static_cast<std::uint16_t>(coord_pair_y(from)));
+            reg_set_w(reg_d1, static_cast<std::uint16_t>(coord_pair_x(from)));
             reg_set_w(reg_d2, player[1]);
             reg_set_w(reg_d3, player[2]);
             direction256_between();

@@ -239,6 +239,45 @@ TEST(RailTurret, AVolleyWhoseFirstShotFindsNobodyFollowsThePreviousDirection) {
     EXPECT_EQ(s.bullets[before].direction & 0xFF, static_cast<std::uint8_t>(previous - 12));
 }
 
+// The direction a rail turret standing at (0x5000, 0x1C00) keeps for its volley when it opens with
+// its turret at +44 = -0x0400 on the rail and player 1 at (0x57A1, 0x1F00).
+std::uint32_t rail_volley_aim() {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, rail_path(s)).record();
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 2); ++f) s.run(1);
+    EXPECT_EQ(rail_mode(s), 2);
+    EXPECT_EQ(s.entity(0)->y, 0x5000);
+    EXPECT_EQ(s.entity(0)->x, 0x1C00);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 31), arcade_byte_read(s.slot(), 30)) << "the volley's first shot to come";
+    arcade_word_write(s.slot(), 44, static_cast<std::uint16_t>(-0x0400));
+    s.player1(0x57A1, 0x1F00);
+    for (int f = 0; f < 40 && arcade_byte_read(s.slot(), 31) == arcade_byte_read(s.slot(), 30); ++f) s.run(1);
+    EXPECT_NE(arcade_byte_read(s.slot(), 31), arcade_byte_read(s.slot(), 30)) << "the first shot fired";
+    return arcade_byte_read(s.slot(), 41);
+}
+
+// Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
+// the long half by one unit, which a sum axis by axis would not.
+TEST(Stage4TurretsPairSums, OffsetPairsAddAsOneLong) {
+    struct Case {
+        const char* what;
+        std::uint32_t (*observe)();
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        // The volley aims from 0x50001C00 + 0x0800FB00 (long + 0x0800, short + -0x0400 - 0x0100) =
+        // 0x58011700; the player lies 0x60 below and 0x0800 right of it: 32 x 0x60 / (1.5 x 0x0800) is
+        // exactly 1, ratio index 2, angle 2: 64 + 2 (0x5F below, index 1, would give 65).
+        {"rail volley aim", rail_volley_aim, 0x42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.observe(), c.expected);
+    }
+}
+
 int live_pickups() {
     int n = 0;
     for (const ScorePickup& p : g_pickups) n += p.flags != 0 ? 1 : 0;
