@@ -472,7 +472,7 @@ TEST(Stage1BossPairSums, TheSideSpreadAimsFromEachSidesMuzzlePoint) {
         const std::vector<ShotRow> expected{{0, 4, (r.aim - 2) & 0xFF, -2, r.muzzle},
                                             {0, 4, r.aim, -2, r.muzzle},
                                             {0, 4, (r.aim + 2) & 0xFF, -2, r.muzzle}};
-        test_support::expect_rows(fired, expected);
+        test_support::expect_shots(fired, expected);
         EXPECT_EQ(test_support::pair_of(s.entity(r.side)), r.at) << "the side stood still";
         test_support::stage1_boss_bench_end();
     }
