@@ -421,6 +421,13 @@ namespace stage3_boss_attacks_test_cases {
 // steps apart, +8 for a bullet within 63 steps of straight up, each from the lid plus the 400 ring
 // offset of its turret's direction plus the pivot (0x1100, +-0x80) as one 32-bit sum; the left
 // ring turns +5 a volley and the right -5.
+// The 400 muzzles, one (long, short) pair for each of the 32 sprite directions.
+constexpr std::int16_t MUZZLES_400[32][2] = {
+    {1024, 0},    {1024, 128},  {960, 256},    {896, 384},   {768, 512},   {640, 640},   {512, 704},   {320, 768},
+    {128, 768},   {-64, 768},   {-256, 704},   {-384, 640},  {-512, 512},  {-640, 384},  {-704, 256},  {-768, 128},
+    {-768, 0},    {-768, -128}, {-704, -256},  {-640, -384}, {-512, -512}, {-384, -640}, {-256, -704}, {-64, -768},
+    {128, -768},  {320, -768},  {512, -704},   {640, -640},  {768, -512},  {896, -384},  {960, -256},  {1024, -128}};
+
 TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
     std::vector<std::uint32_t> lids[2];
     std::vector<std::uint16_t> turrets[2];  // before the bench, which may run its probes to its end
@@ -457,8 +464,8 @@ TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
         const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
         const bool up = x.direction <= 63 || x.direction >= 193;
         EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), up ? 6 : -2);
-        const CoordOffset ring = g_direction_offsets_400[(turrets[side][at] & 0x3E) / 2];
-        const std::uint32_t offset = packed(ring.y, ring.x) + (side == 0 ? 0x11000080u : 0x1100FF80u);
+        const auto& ring = MUZZLES_400[(turrets[side][at] & 0x3E) / 2];
+        const std::uint32_t offset = packed(ring[0], ring[1]) + (side == 0 ? 0x11000080u : 0x1100FF80u);
         const std::uint32_t lid = lids[side][at];
         EXPECT_EQ(x.origin, packed((lid >> 16) + (offset >> 16), (lid & 0xFFFF) + (offset & 0xFFFF))) << std::hex << x.origin;
     }
