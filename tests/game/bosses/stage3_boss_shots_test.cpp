@@ -19,7 +19,6 @@ namespace stage3_boss_shots_test_cases {
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
 using test_support::Stage3Bench;
-using test_support::aim;
 using test_support::fired_speed;
 using test_support::halves;
 using test_support::pair_of;
@@ -107,7 +106,7 @@ TEST(Stage3BossShots, MainGunBStreamsLeaveBelowTheBodyAimedAndQuickening) {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t muzzle = halves(from[i], -0x1E00, 0);
         EXPECT_EQ(stream[i].origin, muzzle) << i;
-        EXPECT_EQ(stream[i].direction, aim(muzzle, 0x1000, 0x1C00)) << i;
+        EXPECT_EQ(stream[i].direction, test_support::rule_aim256(muzzle, 0x1000, 0x1C00)) << i;
         EXPECT_EQ(stream[i].speed, fired_speed(-3 + 2 * static_cast<int>(i), 11, bonus[i])) << i;
     }
 }
