@@ -34,6 +34,7 @@
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage1_boss_test_cases {
 
@@ -794,7 +795,7 @@ TEST(Stage1BossDraws, TheBodyAndTheEntrancePartsLastRecordAreQueued) {
     };
     const SpriteEntry* body = find(SpriteCategory::layer3, 0x195E);
     ASSERT_NE(body, nullptr);
-    const std::uint32_t at = coord_pair_sprite_words(
+    const std::uint32_t at = test_support::sprite_words_at(
         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.s.entity(BODY)->y)) << 16 |
          static_cast<std::uint16_t>(b.s.entity(BODY)->x)) -
         0x19FF0C00u);
