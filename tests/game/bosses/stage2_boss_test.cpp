@@ -1013,7 +1013,7 @@ TEST(Stage2Boss, ThePartsFollowTheTorsoAndAreDrawnAtTheirOffsets) {
     const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
     for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
         drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
-    const auto words = [](std::uint32_t pair, std::uint32_t less) { return coord_pair_sprite_words(pair - less); };
+    const auto words = [](std::uint32_t pair, std::uint32_t less) { return test_support::sprite_words_at(pair - less); };
     const auto lower = at(1) - 0x300;  // the lower part's short axis lowered first (0x1C00-ish: no borrow)
     const struct {
         const char* name;
