@@ -33,6 +33,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
 #include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_boss_test_cases {
 
@@ -850,7 +851,7 @@ TEST(Stage4Boss, EachShownPartIsDrawnAtItsEntityLessItsPair) {
             if (e[i].size == p.size) seen.insert(static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short);
         if (seen.empty()) continue;  // a part hidden in this form
         ++found;
-        for (const std::uint32_t pos : p.positions) want.insert(coord_pair_sprite_words(pos));
+        for (const std::uint32_t pos : p.positions) want.insert(test_support::sprite_words_at(pos));
         EXPECT_EQ(seen, want);
     }
     EXPECT_EQ(found, 5) << "the core, spine, crossbar, spinners and aimed gun show in the first form";
