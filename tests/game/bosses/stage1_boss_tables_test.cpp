@@ -1316,10 +1316,8 @@ TEST(Stage1BossMoveTables, TheSidesFollowOnTheirOrbits) {
             const std::uint16_t orbit = rotor[2 * side], lift = rotor[2 * side + 1];
             std::uint32_t p = r.body.at(f - 4).at + r.sides.at(f - 1)[2 * side + 1];
             p += side == 0 ? 0x80u : static_cast<std::uint32_t>(-0x80);
-            reg_d1 = orbit & 0xFF;
-            reg_d0 = orbit >> 8;
-            velocity_from_dir256();
-            const auto along = static_cast<std::int16_t>(reg_d2), across = static_cast<std::int16_t>(reg_d3);
+            const auto [vy, vx] = test_support::rule_velocity256(orbit & 0xFF, orbit >> 8);
+            const auto along = static_cast<std::int16_t>(vy), across = static_cast<std::int16_t>(vx);
             const std::uint32_t expected = halves(p, 2 * along - 640 - static_cast<std::int16_t>(lift), 4 * across);
             ASSERT_EQ(r.sides.at(f)[2 * side], expected) << "frame " << f - s << " side " << side;
             turned += along != 0 ? 1 : 0;
