@@ -112,6 +112,24 @@ TEST(Stage4BossWeapons, TheAimedGunFiresNineteenBulletsEvery33Frames) {
     g_bullets_blocked = 0;
 }
 
+// The aimed gun written out: the gun put at (0x5000, 0x1C00), straight above player 1 at (0x1000,
+// 0x1C00), so D = 128 (straight down); the muzzle the 500 entry ((128 >> 2) + 1) >> 1 = 16,
+// (-1152, 0): 0x5000 - 0x480 = 0x4B80; type 11: at -4 the directions D, D + 3, D + 6, D + 9 and
+// D - 3, D - 6, D - 9; at -8 D +- 26 to D +- 66, 8 apart.
+TEST(Stage4BossWeapons, TheAimedGunWithThePlayerBelowFiresItsFanStraightDown) {
+    Bench b;
+    b.s.entity(S4_GUN)->y = 0x5000;
+    b.s.entity(S4_GUN)->x = 0x1C00;
+    const auto shots = b.run(3, 14);
+    ASSERT_EQ(shots.count(13), 1u) << "the first tick 13 frames on";
+    const std::uint32_t from = 0x4B801C00;
+    std::vector<ShotRow> expected;
+    for (const int d : {128, 131, 134, 137, 125, 122, 119}) expected.push_back({13, 11, d, -4, from});
+    for (const int d : {154, 162, 170, 178, 186, 194, 102, 94, 86, 78, 70, 62}) expected.push_back({13, 11, d, -8, from});
+    test_support::expect_shots(shots.at(13), expected, test_support::InFrame::any_order);
+    EXPECT_EQ(b.position(S4_GUN), 0x50001C00u) << "the gun stood still";
+}
+
 TEST(Stage4BossWeapons, AHatchEntryWithBothSidesLaunchesTwoMissilesSideOneFirst) {
     Bench b;
     arcade_word_write(&b.slot, 2, 0x0300);
