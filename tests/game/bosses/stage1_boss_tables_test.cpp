@@ -618,6 +618,30 @@ TEST(Stage1BossTables, TheGatlingBurstFiresARingAndAimedRowsFromItsMuzzle) {
     }
 }
 
+// The gatling's ring written out, cursor 0x4B: the first unsigned draw (entry 0x4C) is 156, so
+// the pairs run 156 and 160, 172 and 176, ... and the seventh, 252 and 256, wraps to 0. Each
+// bullet (type 11 at -7) leaves the straight gun's muzzle, the gatling plus (-1408, 0) as one long,
+// moved by its direction's 432 ring offset (the unit vector times 6) half by half:
+//   156: fold 28 (137, 75), third quarter: (-822, -450)
+//   160: fold 32 (125, 84), third quarter: (-750, -504)
+//   252: fold 4 (177, 11), fourth quarter: (1062, -66)
+//     0: fold 0 (179, 0): (1074, 0)
+TEST(Stage1BossTables, TheGatlingRingsFirstPairAndItsWrapPastAFullTurn) {
+    const AttackSetup setup{13, {13, 2}, 0, false, -1, 0x4B, 8};
+    const AttackRun r = run_attack(setup);
+    const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(-1408, 0);
+    const auto at = [&](int along, int across) { return test_support::halves(muzzle, along, across); };
+    const std::vector<ShotRow> expected{{1, 11, 156, -7, at(-822, -450)},
+                                        {1, 11, 160, -7, at(-750, -504)},
+                                        {1, 11, 252, -7, at(1062, -66)},
+                                        {1, 11, 0, -7, at(1074, 0)}};
+    std::vector<ShotRow> seen;
+    for (const ShotRow& x : r.shots)
+        if (x.type == 11 && (x.direction == 156 || x.direction == 160 || x.direction == 252 || x.direction == 0))
+            seen.push_back(x);
+    test_support::expect_shots(seen, expected);
+}
+
 // ---- 8: main guns burst: two shells 25 frames apart, the first from the side the draw picks,
 // then the other; each a request of kind 30 at that side's muzzle with its motion word and the
 // speed adjustment (-1, Ivory Crown -3, one more for the second shot); the second loop adds a
