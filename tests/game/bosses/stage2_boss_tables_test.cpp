@@ -213,6 +213,49 @@ TEST(Stage2BossTables, TheTorsoRapidFireWobblesItsFourVolleys) {
     check_all(each_row("rapid fire, sign -1", {1, {}, params(-1)}, torso_rapid_fire<-1>));
 }
 
+// The torso rapid fire written out, player 1 straight below the torso: the aim from the torso +
+// 0x800 along is 32. The held draws at CURSOR: the bit (entry 0x0C: 109 & 1 = 1) starts the wobble
+// step at +1, the signed draw (entry 0x0C) is 3; so the wobble runs 1, 0, 1, 0 and D = (33 x 4 + 3)
+// = 135, then 131, 135, 131, at steps 7, 13, 19, 25. Type 19 at 8: D, D + 12, D - 12, each from
+// the torso plus (0x0800, 0x0100) (sign +1) or 0x07FFFF00 (sign -1) and the 166 ring offset of
+// that bullet's D & 63 as one long, then half by half on the torso:
+//   135 & 63 = 7:  fold 28 (137, 75) x 2 = (274, 150) = 0x01120096
+//   147 & 63 = 19: fold 52 (51, 113) x 2, long negated = (-102, 226) = 0xFF9A00E2
+//   123 & 63 = 59: fold 20 (156, 56) x 2, short negated = (312, -112) = 0x0138FF90
+//   131 & 63 = 3:  fold 12 (170, 34) x 2 = (340, 68) = 0x01540044
+//   143 & 63 = 15: fold 60 (16, 118) x 2 = (32, 236) = 0x002000EC
+//   119 & 63 = 55: fold 36 (113, 91) x 2, short negated = (226, -182) = 0x00E2FF4A
+// A negative short half carries into the long: 0x08000100 + 0x0138FF90 = 0x09390090; with sign
+// -1 a positive one borrows: 0x07FFFF00 + 0x01120096 = 0x0911FF96.
+TEST(Stage2BossTables, TheTorsoRapidFireWrittenOutWithThePlayerBelow) {
+    const struct {
+        std::int16_t sign;
+        std::uint32_t offsets[2][3];  // D = 135 and D = 131: at D, D + 12, D - 12
+    } cases[] = {
+        {1, {{0x09120196, 0x079A01E2, 0x09390090}, {0x09540144, 0x082001EC, 0x08E3004A}}},
+        {-1, {{0x0911FF96, 0x0799FFE2, 0x0938FE90}, {0x0953FF44, 0x081FFFEC, 0x08E2FE4A}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sign " << c.sign);
+        const std::int16_t sign = c.sign;
+        AttackSetup setup{1, {0, false}, {}, true, -1, 100, TORSO};
+        setup.params = [sign](BossSlot* slot) {
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
+        };
+        const AttackRun r = run_attack(setup);
+        std::vector<ShotRow> expected;
+        for (int k = 0; k < 4; ++k) {
+            const int D = k % 2 == 0 ? 135 : 131;
+            const int turns[3] = {0, 12, -12};
+            for (int i = 0; i < 3; ++i)
+                expected.push_back({7 + 6 * k, 19, D + turns[i], 8, offset_from(r.at[TORSO], c.offsets[k % 2][i])});
+        }
+        EXPECT_TRUE(test_support::same_shots(r.shots, expected, test_support::InFrame::any_order));
+        EXPECT_EQ(r.ended, 25) << "the step the attack ends";
+    }
+}
+
 // The knee gun with 2 volleys: turret 2 (the first volley), then turret 3, each turning one step
 // a frame toward the player while its side is on. A shot on the eighteenth step (first countdown
 // 16) and every fifth after: D = its direction x 4 from the turret plus the 500 muzzle of
