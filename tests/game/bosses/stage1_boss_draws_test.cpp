@@ -27,6 +27,7 @@
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage1_boss_draws_cases {
 
@@ -71,25 +72,36 @@ std::uint16_t word(EnemyScenario& s, std::size_t entity, std::size_t w) {
 }
 std::uint32_t code_of(const ArcadeLong& l) { return arcade_long_get(l); }
 
-// One sprite call with the registers a part draw hands it.
-void put(Routine call, std::uint32_t at, std::uint32_t code, std::uint16_t attribute, std::uint16_t palette,
-         std::uint32_t zoom = 0) {
-    reg_d1 = at;
-    reg_d2 = code;
-    reg_d3 = attribute;
-    reg_d4 = palette;
-    reg_d6 = zoom;
-    call();
+// The queue entry a sprite call makes of the registers a part draw hands it, by the builders' rule:
+// the position words of the pair `at` (sprite_words_at); zoomed, each half first moved on its own
+// by (128 - the high byte of its zoom word) x m(the size in units of 8 pixels: the size word's
+// bits 3-8 across, (size >> 8) & 0x3E along), m(k) = k for 2 to 31 and 56, else 1, then shifted
+// down by 6, masked to 0x07FF03FF and the zoom words set in; then the code's two words, the size
+// and the palette.
+Entry entry_of(std::uint32_t at, std::uint32_t code, std::uint16_t size, std::uint16_t palette, bool zoomed = false,
+               std::uint32_t zoom = 0) {
+    std::uint32_t words = test_support::sprite_words_at(at);
+    if (zoomed) {
+        const auto m = [](int k) { return (k >= 2 && k <= 31) || k == 56 ? k : 1; };
+        const int across = (size & 0x1FF) >> 3, along = (size >> 8) & 0x3E;
+        const auto y = static_cast<std::uint16_t>((at >> 16) + (128 - static_cast<int>(zoom >> 24)) * m(along));
+        const auto x = static_cast<std::uint16_t>((at & 0xFFFF) + (128 - static_cast<int>((zoom >> 8) & 0xFF)) * m(across));
+        words = (static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<std::uint32_t>(y) << 16 | x) >> 6) &
+                 0x07FF03FFu) |
+                zoom;
+    }
+    return {static_cast<std::uint16_t>(words >> 16), static_cast<std::uint16_t>(words), static_cast<std::uint16_t>(code >> 16),
+            static_cast<std::uint16_t>(code), size, palette};
 }
 
 // The draw layer of a side by its orbit direction: layer 3 at 192, else by eighths of the turn.
-Routine side_layer(std::uint8_t orbit) {
-    if (orbit == 192) return sprite_draw_layer3_zoom_keep;
+SpriteCategory side_layer(std::uint8_t orbit) {
+    if (orbit == 192) return SpriteCategory::layer3;
     constexpr int layers[8] = {4, 4, 3, 2, 2, 2, 4, 4};
     switch (layers[orbit / 32]) {
-        case 2: return sprite_draw_layer2_zoom_keep;
-        case 3: return sprite_draw_layer3_zoom_keep;
-        default: return sprite_draw_layer4_zoom_keep;
+        case 2: return SpriteCategory::layer2;
+        case 3: return SpriteCategory::layer3;
+        default: return SpriteCategory::layer4;
     }
 }
 // The zoom pair of a standing side: 0xC000 at orbit eighth-step 0, 0x800 less a step down to
@@ -103,7 +115,12 @@ std::uint32_t rest_zoom(std::uint8_t orbit) {
 // The sprites the shown parts queue in this frame, from the boss's state as the frame left it.
 Queues expected(EnemyScenario& s, const std::set<int>& shown) {
     using stage1_boss::stage1_boss_gatling_sprites;
-    sprite_lists_reset();
+    Queues q;
+    for (const SpriteCategory c : LAYERS) q[static_cast<int>(c)];
+    const auto put = [&q](SpriteCategory layer, std::uint32_t at, std::uint32_t code, std::uint16_t size,
+                          std::uint16_t palette, bool zoomed = false, std::uint32_t zoom = 0) {
+        q[static_cast<int>(layer)].push_back(entry_of(at, code, size, palette, zoomed, zoom));
+    };
     const std::uint32_t body = test_support::pair_of(s.entity(BODY));
     for (const int part : {0, 1}) {
         if (shown.count(part) == 0) continue;
@@ -115,17 +132,17 @@ Queues expected(EnemyScenario& s, const std::set<int>& shown) {
         const std::uint32_t code = code_of(sprites[word(s, side, 5) / 4]);
         const std::uint32_t at = test_support::pair_of(s.entity(side)) - 0x13FF0C00u;
         const std::uint16_t palette = static_cast<std::uint8_t>(s.entity(side)->colour);
-        put(side_layer(orbit), at, code, 0x1460, palette, zoom);
-        if (part == 1 && orbit != 192) put(sprite_draw_layer3_zoom_keep, at, code, 0x1460, palette, zoom);
+        put(side_layer(orbit), at, code, 0x1460, palette, true, zoom);
+        if (part == 1 && orbit != 192) put(SpriteCategory::layer3, at, code, 0x1460, palette, true, zoom);
     }
-    if (shown.count(2) != 0) put(sprite_draw_layer3_keep, body - 0x19FF0C00u, 0x195E, 0x1A60, static_cast<std::uint8_t>(s.entity(BODY)->colour));
+    if (shown.count(2) != 0) put(SpriteCategory::layer3, body - 0x19FF0C00u, 0x195E, 0x1A60, static_cast<std::uint8_t>(s.entity(BODY)->colour));
     if (shown.count(3) != 0) {
         const int gun = static_cast<std::int16_t>(word(s, GATLING, 6));
-        put(sprite_draw_layer3_keep, test_support::pair_of(s.entity(GATLING)) - 0x09FF0800u,
+        put(SpriteCategory::layer3, test_support::pair_of(s.entity(GATLING)) - 0x09FF0800u,
             code_of(stage1_boss_gatling_sprites[static_cast<std::size_t>(gun + 7)][word(s, GATLING, 5) / 4]), 0x0A40,
             static_cast<std::uint8_t>(s.entity(GATLING)->colour));
     }
-    if (shown.count(4) != 0) put(sprite_draw_layer3_keep, body - 0x11FF0400u, code_of(stage1_boss::stage1_boss_core_sprite), 0x0420, 21);
+    if (shown.count(4) != 0) put(SpriteCategory::layer3, body - 0x11FF0400u, code_of(stage1_boss::stage1_boss_core_sprite), 0x0420, 21);
     if (shown.count(5) != 0) {
         const std::uint32_t base = body - 0x03FF0300u;
         const std::uint32_t at[4] = {body + 0x05C10100u, base + 0x09BFFC40u, base + 0x0F400600u, base + 0x0F3FF9C0u};
@@ -133,7 +150,7 @@ Queues expected(EnemyScenario& s, const std::set<int>& shown) {
         const std::uint8_t frames[4] = {static_cast<std::uint8_t>(w3 >> 8), static_cast<std::uint8_t>(w3),
                                         static_cast<std::uint8_t>(w4 >> 8), static_cast<std::uint8_t>(w4)};
         for (int i = 0; i < 4; ++i)
-            put(sprite_draw_layer3_keep, at[i], code_of(stage1_boss::stage1_boss_turret_sprites[(frames[i] & 0x3E) / 2]),
+            put(SpriteCategory::layer3, at[i], code_of(stage1_boss::stage1_boss_turret_sprites[(frames[i] & 0x3E) / 2]),
                 0x0418, 23);
     }
     if (shown.count(6) != 0) {
@@ -152,9 +169,8 @@ Queues expected(EnemyScenario& s, const std::set<int>& shown) {
             offset = test_support::constant(-0x2000, -0x1B00);
             attribute = 0x20D8;
         }
-        put(sprite_draw_layer5_keep, body - (index < 177 ? 0x09FFFE80u : 0x07FFFF80u) + offset, code, attribute, 19);
+        put(SpriteCategory::layer5, body - (index < 177 ? 0x09FFFE80u : 0x07FFFF80u) + offset, code, attribute, 19);
     }
-    Queues q = queues();
     return q;
 }
 
@@ -574,10 +590,9 @@ TEST(Stage1BossDrawTables, TheShellAndTheEntrancePiece) {
             if (seen.empty() && k == 0) continue;
             ++k;
             SCOPED_TRACE(k);
-            sprite_lists_reset();
-            put(sprite_draw_with_bullets, test_support::pair_of(s.entity()) - 0x05FF0300u,
-                0x1A4Bu + static_cast<std::uint32_t>((k / 2) % 16), 0x0618, 17);
-            EXPECT_EQ(seen, queue_of(SpriteCategory::bullets));
+            const std::vector<Entry> expected{entry_of(test_support::pair_of(s.entity()) - 0x05FF0300u,
+                                                       0x1A4Bu + static_cast<std::uint32_t>((k / 2) % 16), 0x0618, 17)};
+            EXPECT_EQ(seen, expected);
         }
         EXPECT_EQ(k, 31) << "drawn from its first frame to the one before its burst";
     }
@@ -590,11 +605,11 @@ TEST(Stage1BossDrawTables, TheShellAndTheEntrancePiece) {
             s.run(1);
             SCOPED_TRACE(k);
             const std::vector<Entry> seen = queue_of(SpriteCategory::layer1);
-            sprite_lists_reset();
             const std::uint32_t at = test_support::pair_of(s.entity());
-            put(sprite_draw_layer1, at, 0x1A3A, 0x1488, 19);
-            put(sprite_draw_layer1, at - 0x023FFF80u, 0x1A3Bu + static_cast<std::uint32_t>(k % 16), 0x1488, 19);
-            EXPECT_EQ(seen, queue_of(SpriteCategory::layer1));
+            const std::vector<Entry> expected{
+                entry_of(at, 0x1A3A, 0x1488, 19),
+                entry_of(at - 0x023FFF80u, 0x1A3Bu + static_cast<std::uint32_t>(k % 16), 0x1488, 19)};
+            EXPECT_EQ(seen, expected);
         }
     }
 }

@@ -84,19 +84,16 @@ struct Bench {
     const Seen& at(int frame) const { return seen.at(static_cast<std::size_t>(frame - 1)); }
 };
 
-// The 64-step velocity of (direction, speed) as (long, short).
+// The 64-step velocity of (direction, speed) as (long, short), by the velocity rule (the unit
+// vector times the speed, shifted down by 4, signed by the quarter).
 std::pair<std::int16_t, std::int16_t> velocity64(std::uint8_t direction, std::uint8_t speed) {
-    reg_d1 = direction & 63;
-    reg_d0 = speed;
-    velocity_from_direction();
-    return {static_cast<std::int16_t>(reg_d2), static_cast<std::int16_t>(reg_d3)};
+    const auto [y, x] = test_support::rule_velocity64(direction, speed);
+    return {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)};
 }
 // The 256-step velocity of (direction, speed) as (long, short).
 std::pair<std::int16_t, std::int16_t> velocity256(std::uint8_t direction, std::uint8_t speed) {
-    reg_d1 = direction;
-    reg_d0 = speed;
-    velocity_from_dir256();
-    return {static_cast<std::int16_t>(reg_d2), static_cast<std::int16_t>(reg_d3)};
+    const auto [y, x] = test_support::rule_velocity256(direction, speed);
+    return {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)};
 }
 
 // Where a side stands: the body position `from` plus its bobbing pair (one 32-bit sum, carries
@@ -119,7 +116,7 @@ int distance(int from_y, int from_x, int to_y, int to_x) {
     return test_support::distance_to(pair_of(static_cast<std::int16_t>(from_y), static_cast<std::int16_t>(from_x)), to_y, to_x);
 }
 std::uint8_t direction_to(std::int16_t from_y, std::int16_t from_x, std::uint16_t to_y, std::uint16_t to_x) {
-    return test_support::aim64(pair_of(from_y, from_x), to_y, to_x);
+    return static_cast<std::uint8_t>(test_support::rule_aim64(pair_of(from_y, from_x), to_y, to_x));
 }
 // The first frame of the run that shows movement `m` after frame `after`.
 int first_with(const Bench& b, int m, int after) {

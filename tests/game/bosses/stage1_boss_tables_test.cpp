@@ -53,7 +53,16 @@ struct AttackSetup {
     int frames = 120;
     std::int16_t gun = 0;  // the gatling's gun direction (-7 to 7, 0 straight)
     int beside = -1;       // an attack started on the same frame in the slot after (-1: none)
+    // Held still: the movement stopped and the body and sides put at HELD_BODY, HELD_RIGHT and
+    // HELD_LEFT, player 1 at (player_y, PLAYER_X).
+    bool held = false;
+    std::uint16_t player_y = PLAYER_Y;
 };
+
+// The held boss: the body at (0x5000, 0x1C00); the right side at (0x5800, 0x1AC0) and the left at
+// (0x5800, 0x1D40), so both muzzles stand at (0x5800 - 0x0940, 0x1C00) = 0x4EC01C00, straight
+// above player 1 at (0x1000, 0x1C00).
+constexpr std::uint32_t HELD_BODY = 0x50001C00, HELD_RIGHT = 0x58001AC0, HELD_LEFT = 0x58001D40;
 
 // What the run saw, frames counted from the one whose step ran the attack's start (0).
 struct AttackRun {
@@ -85,6 +94,14 @@ AttackRun run_attack(const AttackSetup& c) {
     boss_phase_stop_all();
     boss_attack_stop_all();
     s.run(2);
+    if (c.held) {
+        boss_movement_stop();
+        for (const auto& [e, at] : {std::pair{BODY, HELD_BODY}, {RIGHT, HELD_RIGHT}, {LEFT, HELD_LEFT}}) {
+            s.entity(e)->y = static_cast<std::int16_t>(at >> 16);
+            s.entity(e)->x = static_cast<std::int16_t>(at & 0xFFFF);
+        }
+        s.player1(c.player_y, PLAYER_X);
+    }
     s.rng(c.cursor);
     reinterpret_cast<std::uint16_t*>(s.entity(GATLING))[6] = static_cast<std::uint16_t>(c.gun);
     reg_set_w(reg_d0, c.attack);
@@ -114,7 +131,8 @@ AttackRun run_attack(const AttackSetup& c) {
 // A draw of rng_next at the cursor set, `n` draws on (1 the first), as a byte.
 std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(rng_values[(c.cursor + n) & 0xFF]); }
 std::uint8_t dir(int d) { return static_cast<std::uint8_t>(d); }
-std::uint8_t aim_from(std::uint32_t from) { return test_support::aim(from, PLAYER_Y, PLAYER_X); }
+// The 256-step aim from `from` at player 1, by the aiming rule (no call into the game).
+int aim_from(std::uint32_t from) { return test_support::rule_aim256(from, PLAYER_Y, PLAYER_X); }
 
 struct Expected {
     std::vector<ShotRow> shots;
@@ -243,12 +261,7 @@ TEST(Stage1BossTables, BodyPortsRage) {
 // reload + 1 frames, at the base less 4 (Ivory Crown 5) ----
 
 // One step of a 64-step direction toward a target.
-int turned(int d, int target) {
-    reg_d0 = static_cast<std::uint16_t>(d);
-    reg_d1 = static_cast<std::uint16_t>(target);
-    direction_turn_toward();
-    return static_cast<int>(reg_d0 & 63);
-}
+int turned(int d, int target) { return test_support::rule_turned64(d, target); }
 
 Expected turrets(const AttackSetup& c, const AttackRun& r) {
     const int reload = c.params[0], speed = static_cast<std::int16_t>(c.params[2]) + (c.ivory ? -5 : -4);
@@ -478,6 +491,75 @@ TEST(Stage1BossPairSums, TheSideSpreadAimsFromEachSidesMuzzlePoint) {
     }
 }
 
+// ---- The volleys written out: the boss held still (see HELD_BODY), every aim along an axis ----
+
+// The rows of the frames listed, from the run, for a table that writes out only those frames.
+std::vector<ShotRow> frames_of(const std::vector<ShotRow>& rows, std::initializer_list<int> frames) {
+    std::vector<ShotRow> out;
+    for (const ShotRow& r : rows)
+        if (std::find(frames.begin(), frames.end(), r.frame) != frames.end()) out.push_back(r);
+    return out;
+}
+
+TEST(Stage1BossTables, HeldStillTheVolleysLeaveTheirGunsAtTheAxisAims) {
+    struct Written {
+        const char* name;
+        AttackSetup setup;
+        std::initializer_list<int> frames;  // the frames written out
+        std::vector<ShotRow> rows;
+        int end;  // the frame the attack ends (-1: runs on)
+        std::size_t count;  // all bullets of the run
+    };
+    const auto minus2 = static_cast<std::uint16_t>(-2);
+    const Written cases[] = {
+        // Four volleys 9 frames apart, type 19 at 8 straight down (128) from the body plus
+        // (-5312, +-1024), (-5952, +-1024) half by half: 0x5000 - 0x14C0 = 0x3B40, 0x5000 - 0x1740 =
+        // 0x38C0; 0x1C00 + 0x400 = 0x2000, 0x1C00 - 0x400 = 0x1800.
+        {"11 front guns rage", {11, {}, 0, false, -1, 0x40, 120, 0, -1, true}, {0, 27},
+         {{0, 19, 128, 8, 0x3B402000}, {0, 19, 128, 8, 0x38C02000}, {0, 19, 128, 8, 0x3B401800}, {0, 19, 128, 8, 0x38C01800},
+          {27, 19, 128, 8, 0x3B402000}, {27, 19, 128, 8, 0x38C02000}, {27, 19, 128, 8, 0x3B401800}, {27, 19, 128, 8, 0x38C01800}},
+         27, 16},
+        // d = the aim from the body (128, the player below) + the first draw at cursor 0x40
+        // (entry 0x41: -3) = 125. Volley v at frame 17 + 2v, speed 4v, ports 2 and 3 at d + 2, d - 2
+        // from the body plus (-2688, -+576): 0x5000 - 0xA80 = 0x4580, 0x1C00 -+ 0x240 = 0x19C0,
+        // 0x1E40; ports 0 and 1 at d +- (8 + 7v) from the body plus (-1152, -+896): 0x4B80,
+        // 0x1880 and 0x1F80. The last (v 6, frame 29): speed 24, spread 50.
+        {"0 body ports rage", {0, {}, 0, false, -1, 0x40, 120, 0, -1, true}, {17, 29},
+         {{17, 3, 127, 0, 0x458019C0}, {17, 3, 123, 0, 0x45801E40}, {17, 3, 133, 0, 0x4B801880}, {17, 3, 117, 0, 0x4B801F80},
+          {29, 3, 127, 24, 0x458019C0}, {29, 3, 123, 24, 0x45801E40}, {29, 3, 175, 24, 0x4B801880}, {29, 3, 75, 24, 0x4B801F80}},
+         29, 28},
+        // Player 1 above the right muzzle (0x4EC01C00): the aim is 0 (straight up the long axis),
+        // so the fan's -20 wraps to 236. Frames 0, 5, ... 35, speed -2 + 4k (the last 26).
+        {"3 right beam, the player above", {3, {8, 1, minus2}, 0, false, -1, 0x40, 120, 0, -1, true, 0x6000}, {0, 35},
+         {{0, 7, 236, -2, 0x4EC01C00}, {0, 7, 0, -2, 0x4EC01C00}, {0, 7, 20, -2, 0x4EC01C00},
+          {35, 7, 236, 26, 0x4EC01C00}, {35, 7, 0, 26, 0x4EC01C00}, {35, 7, 20, 26, 0x4EC01C00}},
+         35, 24},
+        // The second loop's fan of seven, 10 apart from -30 (226) to +30, 4 faster: frame 0 at 2.
+        {"4 left beam, second loop, the player above", {4, {8, 1, minus2}, 1, false, -1, 0x40, 120, 0, -1, true, 0x6000}, {0},
+         {{0, 7, 226, 2, 0x4EC01C00}, {0, 7, 236, 2, 0x4EC01C00}, {0, 7, 246, 2, 0x4EC01C00}, {0, 7, 0, 2, 0x4EC01C00},
+          {0, 7, 10, 2, 0x4EC01C00}, {0, 7, 20, 2, 0x4EC01C00}, {0, 7, 30, 2, 0x4EC01C00}},
+         35, 56},
+        // Both muzzles above the player (128): 126, 128, 130 at -2, type 4, right then left; the
+        // second shot 12 frames after the first burst's wait (144 frames, then 76): frame 157.
+        {"14 side spread", {14, {}, 0, false, -1, 0x40, 160, 0, -1, true}, {0, 157},
+         {{0, 4, 126, -2, 0x4EC01C00}, {0, 4, 128, -2, 0x4EC01C00}, {0, 4, 130, -2, 0x4EC01C00},
+          {0, 4, 126, -2, 0x4EC01C00}, {0, 4, 128, -2, 0x4EC01C00}, {0, 4, 130, -2, 0x4EC01C00},
+          {157, 4, 126, -2, 0x4EC01C00}, {157, 4, 128, -2, 0x4EC01C00}, {157, 4, 130, -2, 0x4EC01C00},
+          {157, 4, 126, -2, 0x4EC01C00}, {157, 4, 128, -2, 0x4EC01C00}, {157, 4, 130, -2, 0x4EC01C00}},
+         -1, 12},
+    };
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttackRun r = run_attack(c.setup);
+        test_support::expect_shots(frames_of(r.shots, c.frames), c.rows);
+        EXPECT_EQ(r.shots.size(), c.count) << "all the bullets of the run";
+        EXPECT_EQ(r.end, c.end) << "the frame the attack ends";
+        EXPECT_EQ(r.part(0, BODY), HELD_BODY) << "the body held still";
+        EXPECT_EQ(r.part(c.setup.frames - 1, RIGHT), HELD_RIGHT) << "the right side held still";
+        EXPECT_EQ(r.part(c.setup.frames - 1, LEFT), HELD_LEFT) << "the left side held still";
+    }
+}
+
 // ---- 13: gatling burst (base speed, rows), all on the frame after its start, from the gatling's
 // muzzle for its gun direction (straight: 1408 along): a ring of 16 pairs from the draw r, each bullet off
 // the muzzle by its direction's ring offset; then the rows of three, aimed from the gatling, each
@@ -496,9 +578,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
     for (int step = 0; step < 16; ++step, ring += 16) {
         for (const int k : {0, 4}) {
             const std::uint8_t rd = dir(ring + k);
-            e.shots.push_back({1, 11, rd, -7, test_support::offset_from(muzzle, test_support::pair_of(
-                                                                                    g_direction64_offsets_432[rd / 4].y,
-                                                                                    g_direction64_offsets_432[rd / 4].x))});
+            e.shots.push_back({1, 11, rd, -7, test_support::offset_from(muzzle, test_support::rule_ring(rd / 4, 6))});
         }
     }
     int base = static_cast<std::int16_t>(c.params[0]), n = 2;
@@ -536,6 +616,30 @@ TEST(Stage1BossTables, TheGatlingBurstFiresARingAndAimedRowsFromItsMuzzle) {
         SCOPED_TRACE(gun);
         check({"by gun direction", {13, {13, 2}, 0, false, -1, ring_cursor(0x40), 8, gun}, gatling});
     }
+}
+
+// The gatling's ring written out, cursor 0x4B: the first unsigned draw (entry 0x4C) is 156, so
+// the pairs run 156 and 160, 172 and 176, ... and the seventh, 252 and 256, wraps to 0. Each
+// bullet (type 11 at -7) leaves the straight gun's muzzle, the gatling plus (-1408, 0) as one long,
+// moved by its direction's 432 ring offset (the unit vector times 6) half by half:
+//   156: fold 28 (137, 75), third quarter: (-822, -450)
+//   160: fold 32 (125, 84), third quarter: (-750, -504)
+//   252: fold 4 (177, 11), fourth quarter: (1062, -66)
+//     0: fold 0 (179, 0): (1074, 0)
+TEST(Stage1BossTables, TheGatlingRingsFirstPairAndItsWrapPastAFullTurn) {
+    const AttackSetup setup{13, {13, 2}, 0, false, -1, 0x4B, 8};
+    const AttackRun r = run_attack(setup);
+    const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(-1408, 0);
+    const auto at = [&](int along, int across) { return test_support::halves(muzzle, along, across); };
+    const std::vector<ShotRow> expected{{1, 11, 156, -7, at(-822, -450)},
+                                        {1, 11, 160, -7, at(-750, -504)},
+                                        {1, 11, 252, -7, at(1062, -66)},
+                                        {1, 11, 0, -7, at(1074, 0)}};
+    std::vector<ShotRow> seen;
+    for (const ShotRow& x : r.shots)
+        if (x.type == 11 && (x.direction == 156 || x.direction == 160 || x.direction == 252 || x.direction == 0))
+            seen.push_back(x);
+    test_support::expect_shots(seen, expected);
 }
 
 // ---- 8: main guns burst: two shells 25 frames apart, the first from the side the draw picks,
@@ -642,14 +746,14 @@ TEST(Stage1BossTables, TheShellBurstsIntoThreeRingsOfSixteen) {
         }
         EXPECT_EQ(seen_explosions, 1);
         const int d = rng_unsigned_values[(cursor + 1) & 0xFF] & 0x3F;
-        const CoordOffset* offsets[3] = {g_direction64_offsets_432, g_direction64_offsets_2CC, g_direction64_offsets_166};
+        const int times[3] = {6, 4, 2};  // the rings' offsets: the unit vector times 6, 4 and 2
         const int speeds[3] = {c.adjustment, c.adjustment - (c.ivory ? 4 : 5), c.adjustment - (c.ivory ? 7 : 10)};
         std::vector<ShotRow> expected;
         for (int ring = 0; ring < 3; ++ring) {
             for (int k = 0; k < 16; ++k) {
                 const int d64 = (d + 2 * ring + 4 * k) & 63;
                 expected.push_back({c.burst, static_cast<std::uint16_t>(3 + ring), 4 * d64, speeds[ring],
-                                    halves(at, offsets[ring][d64].y, offsets[ring][d64].x)});
+                                    test_support::offset_from(at, test_support::rule_ring(d64, times[ring]))});
             }
         }
         test_support::expect_shots(shots.rows(), expected);
@@ -987,7 +1091,7 @@ TEST(Stage1BossModeTables, TheGatlingModeTurnsTheGun) {
         int gun = r.gun.at(v).first, turned_frames = 0, held = 0;
         for (int f = v + 1; f < end; ++f) {
             if ((f - v) % 3 == 0 && f <= last_burst) {
-                const int toward = test_support::aim64(r.gun.at(f - 1).second, player_y, player_x);
+                const int toward = test_support::rule_aim64(r.gun.at(f - 1).second, player_y, player_x);
                 const int aim = std::clamp(toward, 25, 39);
                 held += aim != toward ? 1 : 0;
                 const int before = gun;
@@ -1078,13 +1182,11 @@ TEST(Stage1BossMoveTables, TheWaypointMovements) {
         std::vector<Body> expected{b};
         int picks = 1;
         for (std::size_t f = 1; f < seen.size(); ++f) {
-            b.direction = turned(b.direction, test_support::aim64(b.at, static_cast<std::uint16_t>(point[0]),
-                                                                  static_cast<std::uint16_t>(point[1])));
+            b.direction = turned(b.direction, test_support::rule_aim64(b.at, static_cast<std::uint16_t>(point[0]),
+                                                                       static_cast<std::uint16_t>(point[1])));
             b.speed += (b.speed < target) - (b.speed > target);
-            reg_d1 = static_cast<std::uint32_t>(b.direction);
-            reg_d0 = static_cast<std::uint32_t>(b.speed);
-            velocity_from_direction();
-            b.at = halves(b.at, static_cast<std::int16_t>(reg_d2), static_cast<std::int16_t>(reg_d3));
+            const auto [vy, vx] = test_support::rule_velocity64(b.direction, b.speed);
+            b.at = halves(b.at, vy, vx);
             expected.push_back(b);
             if (distance_to(b.at, point[0], point[1]) < 257) {
                 pick(point, target);
@@ -1238,10 +1340,8 @@ TEST(Stage1BossMoveTables, TheSidesFollowOnTheirOrbits) {
             const std::uint16_t orbit = rotor[2 * side], lift = rotor[2 * side + 1];
             std::uint32_t p = r.body.at(f - 4).at + r.sides.at(f - 1)[2 * side + 1];
             p += side == 0 ? 0x80u : static_cast<std::uint32_t>(-0x80);
-            reg_d1 = orbit & 0xFF;
-            reg_d0 = orbit >> 8;
-            velocity_from_dir256();
-            const auto along = static_cast<std::int16_t>(reg_d2), across = static_cast<std::int16_t>(reg_d3);
+            const auto [vy, vx] = test_support::rule_velocity256(orbit & 0xFF, orbit >> 8);
+            const auto along = static_cast<std::int16_t>(vy), across = static_cast<std::int16_t>(vx);
             const std::uint32_t expected = halves(p, 2 * along - 640 - static_cast<std::int16_t>(lift), 4 * across);
             ASSERT_EQ(r.sides.at(f)[2 * side], expected) << "frame " << f - s << " side " << side;
             turned += along != 0 ? 1 : 0;

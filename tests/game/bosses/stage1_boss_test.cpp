@@ -33,6 +33,8 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage1_boss_test_cases {
 
@@ -793,7 +795,7 @@ TEST(Stage1BossDraws, TheBodyAndTheEntrancePartsLastRecordAreQueued) {
     };
     const SpriteEntry* body = find(SpriteCategory::layer3, 0x195E);
     ASSERT_NE(body, nullptr);
-    const std::uint32_t at = coord_pair_sprite_words(
+    const std::uint32_t at = test_support::sprite_words_at(
         (static_cast<std::uint32_t>(static_cast<std::uint16_t>(b.s.entity(BODY)->y)) << 16 |
          static_cast<std::uint16_t>(b.s.entity(BODY)->x)) -
         0x19FF0C00u);
@@ -1176,15 +1178,9 @@ std::uint32_t at_offset(std::uint32_t at, int dy, int dx) {
            static_cast<std::uint16_t>((at & 0xFFFF) + dx);
 }
 
-struct Shot {
-    std::uint16_t type;
-    int speed;
-    std::uint8_t direction;
-    std::uint32_t from;  // the origin less the part's position, half by half
-};
-
-// The bullets of `attack`'s first firing frame, each origin taken relative to entity `part`.
-std::vector<Shot> first_shots(std::uint8_t attack, const std::vector<std::uint16_t>& params, std::size_t part) {
+// The bullets of `attack`'s first firing frame as rows (frame 0), each origin the bullet's origin
+// less entity `part`'s position, half by half.
+std::vector<test_support::ShotRow> first_shots(std::uint8_t attack, const std::vector<std::uint16_t>& params, std::size_t part) {
     std::vector<std::uint32_t> part_at;  // after each frame's pass; before the bench, which may run its probes
     std::vector<int> added;
     Bench b;
@@ -1199,13 +1195,12 @@ std::vector<Shot> first_shots(std::uint8_t attack, const std::vector<std::uint16
     b.start_attack_alone(attack, params);
     const std::size_t before = b.s.bullets.size();
     for (int f = 0; f < 200 && b.s.bullets.size() == before; ++f) b.s.run(1);
-    std::vector<Shot> shots;
+    std::vector<test_support::ShotRow> shots;
     for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
         const auto& x = b.s.bullets[k];
         const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
         const int bonus = added.at(added.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
-        shots.push_back({x.type, static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus),
-                         static_cast<std::uint8_t>(x.direction),
+        shots.push_back({0, x.type, x.direction & 0xFF, static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - bonus),
                          static_cast<std::uint32_t>(static_cast<std::uint16_t>((x.origin >> 16) - (at >> 16))) << 16 |
                              static_cast<std::uint16_t>((x.origin & 0xFFFF) - (at & 0xFFFF))});
     }
@@ -1247,11 +1242,11 @@ TEST(Stage1BossAttacks, BulletsLeaveFromTheirGunsAndMuzzles) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<Shot> shots = first_shots(c.attack, c.params, c.part);
+        const std::vector<test_support::ShotRow> shots = first_shots(c.attack, c.params, c.part);
         ASSERT_EQ(shots.size(), c.from.size());
         for (std::size_t i = 0; i < shots.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(shots[i].from, c.from[i]) << std::hex << shots[i].from << " " << c.from[i];
+            EXPECT_EQ(shots[i].origin, c.from[i]) << std::hex << shots[i].origin << " " << c.from[i];
             if (!c.directions.empty()) {
                 EXPECT_EQ(shots[i].direction, c.directions[i]);
             }

@@ -56,8 +56,8 @@ std::vector<Bullet> shots_of(std::uint8_t attack, bool second_loop, int t) {
     const int d = (t + 1) & 0x3E;
     const std::int16_t* m = MUZZLES[((t + 1) / 2) % 32];
     const std::uint32_t muzzle = constant(m[0], m[1]);
-    const CoordOffset out = g_direction64_offsets_2CC[d];
-    const std::uint32_t start = muzzle + constant(out.y, out.x);  // one 32-bit sum
+    // The 2CC ring offset of d: the unit vector times 4, added to the muzzle as one 32-bit sum.
+    const std::uint32_t start = muzzle + test_support::rule_ring(d, 4);
     std::vector<Bullet> v;
     const auto add = [&](int dir256, int speed, std::uint32_t from) {
         v.push_back({SHOT, dir256 & 255, static_cast<std::uint8_t>(fired_speed(speed, SHOT)), from});
@@ -116,8 +116,9 @@ constexpr SweepCase CASES[] = {
 };
 
 std::uint8_t aim(const Turret& t) {
-    return test_support::aim64(test_support::pair_of(static_cast<std::int16_t>(t.y), static_cast<std::int16_t>(t.x)),
-                               static_cast<std::uint16_t>(PLAYER_Y), static_cast<std::uint16_t>(PLAYER_X));
+    return static_cast<std::uint8_t>(
+        test_support::rule_aim64(test_support::pair_of(static_cast<std::int16_t>(t.y), static_cast<std::int16_t>(t.x)),
+                                 static_cast<std::uint16_t>(PLAYER_Y), static_cast<std::uint16_t>(PLAYER_X)));
 }
 
 // Each sweep turns its turrets to their targets (sweep a both to one even direction 32 + 2r,

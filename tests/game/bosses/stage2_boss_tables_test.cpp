@@ -29,8 +29,6 @@
 
 namespace stage2_boss_tables_cases {
 
-using test_support::aim256;
-using test_support::aim64;
 using test_support::constant;
 using test_support::Fire;
 using test_support::fire_shots;
@@ -61,6 +59,26 @@ std::vector<Row> rows(bool ivory_second_loop_only = false) {
 
 std::uint32_t offset_of(const CoordOffset& o) { return constant(o.y, o.x); }
 
+// The 64-step and 256-step aims from `from` at the bench's player, by the aiming rule (no call
+// into the game).
+int aim64(std::uint32_t from) {
+    return test_support::rule_aim64(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X);
+}
+int aim256(std::uint32_t from) {
+    return test_support::rule_aim256(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X);
+}
+// The ring offsets of a 64-step direction: the unit vector times 2 (the 166 ring) and 4 (2CC).
+std::uint32_t ring166(int d64) { return test_support::rule_ring(d64, 2); }
+std::uint32_t ring2cc(int d64) { return test_support::rule_ring(d64, 4); }
+// The 500 muzzles, one (long, short) pair for each of the 32 sprite directions.
+constexpr std::int16_t MUZZLES_500[32][2] = {
+    {1280, 0},     {1216, 192},   {1152, 384},   {1088, 512},   {960, 640},    {768, 768},    {512, 832},
+    {320, 896},    {64, 960},     {-192, 896},   {-384, 832},   {-640, 768},   {-832, 640},   {-960, 512},
+    {-1024, 384},  {-1088, 192},  {-1152, 0},    {-1088, -192}, {-1024, -384}, {-960, -512},  {-832, -640},
+    {-640, -768},  {-384, -832},  {-192, -896},  {64, -960},    {320, -896},   {512, -832},   {768, -768},
+    {960, -640},   {1088, -512},  {1152, -384},  {1216, -192}};
+std::uint32_t muzzle500(int index) { return constant(MUZZLES_500[index][0], MUZZLES_500[index][1]); }
+
 // ---- The attack runner: one attack started alone on the bench, and its table ----
 
 // How one attack is run: its index, the bench's loop and edition, the body's hit points (-1: as
@@ -73,6 +91,7 @@ struct AttackSetup {
     bool held_draws = true;
     std::int32_t hp = -1;
     int limit = 100;
+    int below = -1;  // player 1 put at the short half of this part (PLAYER_Y, straight below it); -1: left
 };
 
 constexpr std::size_t ATTACK_PARTS = 8;  // the torso, lower part, knee turrets, shoulder turrets, side guns
@@ -102,6 +121,7 @@ AttackRun run_attack(const AttackSetup& c) {
         r.at[e] = b.at(e);
         r.direction[e] = b.direction(e);
     }
+    if (c.below >= 0) b.s.player1(Stage2BossBench::PLAYER_Y, static_cast<std::uint16_t>(r.at[c.below]));
     r.shots = b.run_attack(c.attack, start, c.limit, r.ended);
     return r;
 }
@@ -166,7 +186,7 @@ Expected torso_rapid_fire(const AttackSetup& c, const AttackRun& run) {
         const int D = ((aimed + offset) * 4 + test_support::draw_signed(CURSOR, 1)) & 255;
         const auto shot = [&](int turn, Fire entry) {
             const int dir = (D + turn) & 255;
-            const std::uint32_t from = offset_from(torso, base + offset_of(g_direction64_offsets_166[dir & 63]));
+            const std::uint32_t from = offset_from(torso, base + ring166(dir & 63));
             fire_shots(e.shots, entry, true, r.loop != 0, at, 19, dir, speed, from);
         };
         for (const int turn : {0, 12, -12}) shot(turn, Fire::fixed);
@@ -193,6 +213,49 @@ TEST(Stage2BossTables, TheTorsoRapidFireWobblesItsFourVolleys) {
     check_all(each_row("rapid fire, sign -1", {1, {}, params(-1)}, torso_rapid_fire<-1>));
 }
 
+// The torso rapid fire written out, player 1 straight below the torso: the aim from the torso +
+// 0x800 along is 32. The held draws at CURSOR: the bit (entry 0x0C: 109 & 1 = 1) starts the wobble
+// step at +1, the signed draw (entry 0x0C) is 3; so the wobble runs 1, 0, 1, 0 and D = (33 x 4 + 3)
+// = 135, then 131, 135, 131, at steps 7, 13, 19, 25. Type 19 at 8: D, D + 12, D - 12, each from
+// the torso plus (0x0800, 0x0100) (sign +1) or 0x07FFFF00 (sign -1) and the 166 ring offset of
+// that bullet's D & 63 as one long, then half by half on the torso:
+//   135 & 63 = 7:  fold 28 (137, 75) x 2 = (274, 150) = 0x01120096
+//   147 & 63 = 19: fold 52 (51, 113) x 2, long negated = (-102, 226) = 0xFF9A00E2
+//   123 & 63 = 59: fold 20 (156, 56) x 2, short negated = (312, -112) = 0x0138FF90
+//   131 & 63 = 3:  fold 12 (170, 34) x 2 = (340, 68) = 0x01540044
+//   143 & 63 = 15: fold 60 (16, 118) x 2 = (32, 236) = 0x002000EC
+//   119 & 63 = 55: fold 36 (113, 91) x 2, short negated = (226, -182) = 0x00E2FF4A
+// A negative short half carries into the long: 0x08000100 + 0x0138FF90 = 0x09390090; with sign
+// -1 a positive one borrows: 0x07FFFF00 + 0x01120096 = 0x0911FF96.
+TEST(Stage2BossTables, TheTorsoRapidFireWrittenOutWithThePlayerBelow) {
+    const struct {
+        std::int16_t sign;
+        std::uint32_t offsets[2][3];  // D = 135 and D = 131: at D, D + 12, D - 12
+    } cases[] = {
+        {1, {{0x09120196, 0x079A01E2, 0x09390090}, {0x09540144, 0x082001EC, 0x08E3004A}}},
+        {-1, {{0x0911FF96, 0x0799FFE2, 0x0938FE90}, {0x0953FF44, 0x081FFFEC, 0x08E2FE4A}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sign " << c.sign);
+        const std::int16_t sign = c.sign;
+        AttackSetup setup{1, {0, false}, {}, true, -1, 100, TORSO};
+        setup.params = [sign](BossSlot* slot) {
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
+            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
+        };
+        const AttackRun r = run_attack(setup);
+        std::vector<ShotRow> expected;
+        for (int k = 0; k < 4; ++k) {
+            const int D = k % 2 == 0 ? 135 : 131;
+            const int turns[3] = {0, 12, -12};
+            for (int i = 0; i < 3; ++i)
+                expected.push_back({7 + 6 * k, 19, D + turns[i], 8, offset_from(r.at[TORSO], c.offsets[k % 2][i])});
+        }
+        EXPECT_TRUE(test_support::same_shots(r.shots, expected, test_support::InFrame::any_order));
+        EXPECT_EQ(r.ended, 25) << "the step the attack ends";
+    }
+}
+
 // The knee gun with 2 volleys: turret 2 (the first volley), then turret 3, each turning one step
 // a frame toward the player while its side is on. A shot on the eighteenth step (first countdown
 // 16) and every fifth after: D = its direction x 4 from the turret plus the 500 muzzle of
@@ -216,8 +279,7 @@ Expected knee_gun(const AttackSetup& c, const AttackRun& run) {
         }
         count = 4;
         const int D = dir[side] * 4;
-        const std::uint32_t start_offset = offset_of(g_direction_offsets_500[((dir[side] + 1) / 2) % 32]) +
-                                           offset_of(g_direction64_offsets_166[((D + 2) & 0xFC) / 4]);
+        const std::uint32_t start_offset = muzzle500(((dir[side] + 1) / 2) % 32) + ring166(((D + 2) & 0xFC) / 4);
         const std::uint32_t from = offset_from(turret[side], start_offset);
         const auto at = [&](int turn, int s) { fire_shots(e.shots, Fire::fixed, true, false, step, 7, D + turn, s, from); };
         at(0, speed);
@@ -331,7 +393,7 @@ Expected body_spread(const AttackSetup& c, const AttackRun& run) {
     Expected e{{}, 11};
     const int D = aim256(torso);
     const std::uint32_t from =
-        offset_from(torso, constant(0x0800, 0) + offset_of(g_direction64_offsets_2CC[((D + 2) & 0xFC) / 4]));
+        offset_from(torso, constant(0x0800, 0) + ring2cc(((D + 2) & 0xFC) / 4));
     int step = P.step, speed = r.ivory ? P.ivory_speed : P.speed;
     std::uint16_t type = static_cast<std::uint16_t>(P.type_1);
     for (const int at : {2, 11}) {
@@ -365,6 +427,56 @@ TEST(Stage2BossTables, TheBodySpreadFiresTwoFansAtTheAimTakenAtItsStart) {
         cases.push_back(c);
     }
     check_all(cases);
+}
+
+// ---- Written out: player 1 put straight below the part that aims (on its short half, at
+// PLAYER_Y), so the aim is straight down: 32 in 64 steps, 128 in 256 ----
+
+TEST(Stage2BossTables, WrittenOutWithThePlayerStraightBelowTheAimingPart) {
+    struct Written {
+        const char* name;
+        AttackSetup setup;
+        std::size_t part;                    // the part that aims; the origins are its pair plus `offset`
+        std::uint32_t offset;                // added half by half
+        std::vector<std::vector<int>> fans;  // each: step, type, speed, then the directions
+        std::initializer_list<int> steps;    // the steps written out
+        int end;
+    };
+    const Row first{0, false};
+    const Written cases[] = {
+        // The body spread: D = 128 from the torso; the origin the torso plus (0x0800, 0) and the
+        // 2CC ring offset of ((128 + 2) & 0xFC) / 4 = 32, (-179 x 4, 0) = (-716, 0): 0x0800 - 0x2CC =
+        // 0x0534 along. The first fan (step 2): type 4 at -5, 3 each side 2 apart; the second
+        // (step 11): type 5 at -5 + 10 = 5, 10 each side 4 apart, out to 128 +- 40.
+        {"body spread",
+         {14, first, [](BossSlot* slot) { spread_params<USUAL_SPREAD>(slot, false); }, false, -1, 100, TORSO},
+         TORSO, constant(0x0534, 0),
+         {{2, 4, -5, 128, 130, 126, 132, 124, 134, 122},
+          {11, 5, 5, 128, 132, 124, 136, 120, 140, 116, 144, 112, 148, 108, 152, 104, 156, 100, 160, 96, 164, 92, 168, 88}},
+         {2, 11}, 11},
+        // The knee gun: turret 2 holds 32 (D = 128); the origin the turret plus the 500 muzzle of
+        // (32 + 1) / 2 = 16, (-1152, 0), and the 166 ring of 32, (-179 x 2, 0) = (-358, 0): -1510
+        // (-0x05E6) along. Type 7 at -1: the first shot (step 18) at D and D +- 12, the next (step
+        // 23) at D and D +- 22.
+        {"knee gun, turret 2's first two shots",
+         {10, first, [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 2; }, true, -1, 200, TURRET_2},
+         TURRET_2, constant(-0x05E6, 0),
+         {{18, 7, -1, 128, 140, 116}, {23, 7, -1, 128, 150, 106}},
+         {18, 23}, 18 + 5 * 11},
+    };
+    for (const Written& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AttackRun r = run_attack(c.setup);
+        std::vector<ShotRow> expected, seen;
+        const std::uint32_t from = offset_from(r.at[c.part], c.offset);
+        for (const auto& fan : c.fans)
+            for (std::size_t i = 3; i < fan.size(); ++i)
+                expected.push_back({fan[0], static_cast<std::uint16_t>(fan[1]), fan[i], fan[2], from});
+        for (const ShotRow& x : r.shots)
+            if (std::find(c.steps.begin(), c.steps.end(), x.frame) != c.steps.end()) seen.push_back(x);
+        EXPECT_TRUE(test_support::same_shots(seen, expected, test_support::InFrame::any_order));
+        EXPECT_EQ(r.ended, c.end) << "the step the attack ends";
+    }
 }
 
 // The body rage, six steps: a shot every step and, at 12184 hit points or fewer, 3 faster and a
@@ -565,7 +677,7 @@ void record_motion(Stage2BossBench& b, std::map<int, Motion>& out) {
 
 // The 64-step direction and the distance from `from` to the pair (y, x).
 int direction_to(std::uint32_t from, int y, int x) {
-    return test_support::aim64(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x));
+    return test_support::rule_aim64(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x));
 }
 int distance(std::uint32_t from, int y, int x) { return test_support::distance_to(from, y, x); }
 
@@ -1223,7 +1335,7 @@ void sweep_shot(std::vector<ShotRow>& out, int attack, const Row& r, int step, s
     const int* m = SHOULDER_MUZZLES[((t + 1) / 2) % 32];
     const std::uint32_t muzzle = constant(m[0], m[1]);
     const bool loop2 = r.loop != 0;
-    const auto ring = [](int index) { return offset_of(g_direction64_offsets_2CC[index & 63]); };
+    const auto ring = [](int index) { return ring2cc(index & 63); };
     if (attack == 6) {
         struct Turn {
             int turn, speed;

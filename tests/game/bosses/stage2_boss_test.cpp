@@ -26,6 +26,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_boss_test_cases {
@@ -965,9 +966,9 @@ TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
             EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]);
             EXPECT_EQ(v[i].speed, 8);
             EXPECT_EQ(v[i].type, 19);
-            const CoordOffset ring = g_direction64_offsets_166[v[i].direction & 63];
             const std::uint32_t start = sign > 0 ? 0x08000100u : 0x07FFFF00u;
-            EXPECT_EQ(v[i].from, start + packed(ring.y, ring.x)) << std::hex << v[i].from;
+            // The 166 ring offset: the unit vector of D & 63 times 2.
+            EXPECT_EQ(v[i].from, start + test_support::rule_ring(v[i].direction & 63, 2)) << std::hex << v[i].from;
         }
     }
     {
@@ -1012,7 +1013,7 @@ TEST(Stage2Boss, ThePartsFollowTheTorsoAndAreDrawnAtTheirOffsets) {
     const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer2);
     for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer2) / SPRITE_ENTRY_BYTES; ++i)
         drawn.insert({e[i].size, static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short});
-    const auto words = [](std::uint32_t pair, std::uint32_t less) { return coord_pair_sprite_words(pair - less); };
+    const auto words = [](std::uint32_t pair, std::uint32_t less) { return test_support::sprite_words_at(pair - less); };
     const auto lower = at(1) - 0x300;  // the lower part's short axis lowered first (0x1C00-ish: no borrow)
     const struct {
         const char* name;
@@ -1077,8 +1078,8 @@ TEST(Stage2Boss, TheBodySpreadsFansLeaveTheTorsoWithTheirTypesSpeedsAndSteps) {
         EXPECT_EQ(d, centre) << "both fans around the direction taken at the start";
         std::multiset<int> turns, expected{0};
         for (int k = 1; k <= w.each_side; ++k) expected.insert({k * w.step, -k * w.step});
-        const CoordOffset ring = g_direction64_offsets_2CC[((d + 2) & 0xFC) / 4];
-        const std::uint32_t origin = halves_add(torso_at.at(frame), 0x08000000u + packed(ring.y, ring.x));
+        // The 2CC ring offset: the unit vector of ((d + 2) & 0xFC) / 4 times 4.
+        const std::uint32_t origin = halves_add(torso_at.at(frame), 0x08000000u + test_support::rule_ring(((d + 2) & 0xFC) / 4, 4));
         for (const auto& x : fan) {
             turns.insert(static_cast<std::int8_t>(x.direction - d));
             EXPECT_EQ(x.type, w.type);

@@ -18,6 +18,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage3_boss_attacks_test_cases {
 
@@ -307,14 +308,9 @@ std::uint32_t packed(int along, int across) {
     return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
 }
 
-struct Shot {
-    std::uint16_t type;
-    int speed, direction;
-    std::uint32_t from;  // the origin less the body's position, half by half
-};
-
-// Starts `attack` alone on a fighting boss and returns its first firing frame's bullets.
-std::vector<Shot> first_volley(std::uint8_t attack) {
+// Starts `attack` alone on a fighting boss and returns its first firing frame's bullets as rows
+// (frame 0), each origin the bullet's origin less the body's position, half by half.
+std::vector<test_support::ShotRow> first_volley(std::uint8_t attack) {
     std::vector<std::uint32_t> body_at;  // before the bench, which may run its probes to its end
     Stage3Bench b;
     b.s.add_pass_probe([&](EnemyScenario& s, int) {
@@ -332,13 +328,13 @@ std::vector<Shot> first_volley(std::uint8_t attack) {
     boss_attack_start();
     const std::size_t before = b.s.bullets.size();
     for (int f = 0; f < 300 && b.s.bullets.size() == before; ++f) b.s.run(1);
-    std::vector<Shot> out;
+    std::vector<test_support::ShotRow> out;
     for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
         const auto& x = b.s.bullets[k];
         const std::uint32_t at = body_at.at(body_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
         const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
-        out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
-                       x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+        out.push_back({0, x.type, x.direction, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
+                       packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
     }
     return out;
 }
@@ -361,7 +357,7 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
                         m3 = packed(-1216, 2176), m4 = packed(-2752, 2496), m5 = packed(-3840, 1600);
     {
         SCOPED_TRACE("six-gun");
-        const std::vector<Shot> v = first_volley(5);
+        const std::vector<test_support::ShotRow> v = first_volley(5);
         const std::vector<Expected> want = {{4, 12, 0, m0},   {3, 12, -19, m1}, {4, 12, -38, m2},
                                             {4, 12, 90, m3},  {3, 12, 109, m4}, {4, 12, -128, m5}};
         ASSERT_EQ(v.size(), want.size());
@@ -372,12 +368,12 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
             EXPECT_EQ(v[i].type, want[i].type);
             EXPECT_EQ(v[i].speed, want[i].speed);
             EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), want[i].direction);
-            EXPECT_EQ(v[i].from, want[i].from) << std::hex << v[i].from;
+            EXPECT_EQ(v[i].origin, want[i].from) << std::hex << v[i].origin;
         }
     }
     {
         SCOPED_TRACE("main gun");
-        const std::vector<Shot> v = first_volley(1);
+        const std::vector<test_support::ShotRow> v = first_volley(1);
         ASSERT_EQ(v.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
             SCOPED_TRACE(i);
@@ -385,12 +381,12 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
             EXPECT_EQ(v[i].direction, (v[0].direction + 64 * static_cast<int>(i)) & 0xFF);
             const bool up = v[i].direction <= 31 || v[i].direction >= 225;
             EXPECT_EQ(v[i].speed, up ? 5 : -3);
-            EXPECT_EQ(v[i].from, packed(-0x1E00, 0));
+            EXPECT_EQ(v[i].origin, packed(-0x1E00, 0));
         }
     }
     {
         SCOPED_TRACE("body six-gun");
-        const std::vector<Shot> v = first_volley(4);
+        const std::vector<test_support::ShotRow> v = first_volley(4);
         const std::uint32_t fan_l = packed(-0x200, -0x300), fan_r = packed(-0x200, 0x300);
         const std::uint32_t three_l = packed(-0x800, -0x300), three_r = packed(-0x800, 0x300);
         const std::vector<Expected> want = {
@@ -408,7 +404,7 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
             if (want[i].direction >= 0) {
                 EXPECT_EQ(v[i].direction, want[i].direction);
             }
-            EXPECT_EQ(v[i].from, want[i].from) << std::hex << v[i].from;
+            EXPECT_EQ(v[i].origin, want[i].from) << std::hex << v[i].origin;
         }
     }
 }
@@ -416,6 +412,13 @@ TEST(Stage3BossAttacks, EachFirstVolleyLeavesItsMuzzlesAtItsDirectionsAndSpeeds)
 }  // namespace stage3_boss_attacks_test_cases
 
 namespace stage3_boss_attacks_test_cases {
+
+// The 400 muzzles, one (long, short) pair for each of the 32 sprite directions.
+constexpr std::int16_t MUZZLES_400[32][2] = {
+    {1024, 0},    {1024, 128},  {960, 256},    {896, 384},   {768, 512},   {640, 640},   {512, 704},   {320, 768},
+    {128, 768},   {-64, 768},   {-256, 704},   {-384, 640},  {-512, 512},  {-640, 384},  {-704, 256},  {-768, 128},
+    {-768, 0},    {-768, -128}, {-704, -256},  {-640, -384}, {-512, -512}, {-384, -640}, {-256, -704}, {-64, -768},
+    {128, -768},  {320, -768},  {512, -704},   {640, -640},  {768, -512},  {896, -384},  {960, -256},  {1024, -128}};
 
 // Side turrets (fire 2), above 35839 hit points: from each lid a ring of three (-2, 4) bullets 85
 // steps apart, +8 for a bullet within 63 steps of straight up, each from the lid plus the 400 ring
@@ -457,8 +460,8 @@ TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
         const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
         const bool up = x.direction <= 63 || x.direction >= 193;
         EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), up ? 6 : -2);
-        const CoordOffset ring = g_direction_offsets_400[(turrets[side][at] & 0x3E) / 2];
-        const std::uint32_t offset = packed(ring.y, ring.x) + (side == 0 ? 0x11000080u : 0x1100FF80u);
+        const auto& ring = MUZZLES_400[(turrets[side][at] & 0x3E) / 2];
+        const std::uint32_t offset = packed(ring[0], ring[1]) + (side == 0 ? 0x11000080u : 0x1100FF80u);
         const std::uint32_t lid = lids[side][at];
         EXPECT_EQ(x.origin, packed((lid >> 16) + (offset >> 16), (lid & 0xFFFF) + (offset & 0xFFFF))) << std::hex << x.origin;
     }
@@ -477,15 +480,15 @@ namespace stage3_boss_attacks_test_cases {
 TEST(Stage3BossAttacks, MainGunBAndSideTurretsBFirstShots) {
     {
         SCOPED_TRACE("main gun b");
-        const std::vector<Shot> v = first_volley(6);
+        const std::vector<test_support::ShotRow> v = first_volley(6);
         ASSERT_EQ(v.size(), 1u);
         EXPECT_EQ(v[0].type, 11);
         EXPECT_EQ(v[0].speed, -3);
-        EXPECT_EQ(v[0].from, packed(-0x1E00, 0));
+        EXPECT_EQ(v[0].origin, packed(-0x1E00, 0));
     }
     {
         SCOPED_TRACE("side turrets b");
-        const std::vector<Shot> v = first_volley(7);
+        const std::vector<test_support::ShotRow> v = first_volley(7);
         ASSERT_EQ(v.size(), 17u);
         std::size_t n = 0;
         for (int i = 10; i >= 0; --i) {

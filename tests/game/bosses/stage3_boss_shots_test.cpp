@@ -13,13 +13,13 @@
 #include "game/play/player_support.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage3_boss_shots_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
 using test_support::Stage3Bench;
-using test_support::aim;
 using test_support::fired_speed;
 using test_support::halves;
 using test_support::pair_of;
@@ -107,9 +107,41 @@ TEST(Stage3BossShots, MainGunBStreamsLeaveBelowTheBodyAimedAndQuickening) {
     for (std::size_t i = 0; i < 4; ++i) {
         const std::uint32_t muzzle = halves(from[i], -0x1E00, 0);
         EXPECT_EQ(stream[i].origin, muzzle) << i;
-        EXPECT_EQ(stream[i].direction, aim(muzzle, 0x1000, 0x1C00)) << i;
+        EXPECT_EQ(stream[i].direction, test_support::rule_aim256(muzzle, 0x1000, 0x1C00)) << i;
         EXPECT_EQ(stream[i].speed, fired_speed(-3 + 2 * static_cast<int>(i), 11, bonus[i])) << i;
     }
+}
+
+// Main gun b written out: the boss held still (no mode, no movement) and player 1 put straight
+// below the muzzle, on the body's short half, so every shot heads straight down (128). The first
+// stream: four shots 5 frames apart (the interval reload 4), from the body less 0x1E00 along
+// (half by half), type 11 at the speed words -3, -1, 1 and 3 (2 faster each), the first once the
+// first delay of 48 has run out (frame 48, the frame after the start 0); the second stream of 9
+// from -3 again, its first 24 + 1 frames after the first stream's last (the pause run out).
+TEST(Stage3BossShots, MainGunBHeldStillFiresItsStreamsStraightDownAtThePlayerBelow) {
+    Stage3Bench b;
+    b.to_fight();
+    boss_phase_stop_all();
+    boss_attack_stop_all();
+    boss_movement_stop();
+    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+    b.s.run(2);
+    const std::uint32_t body = pair_of(b.s.entity(0));
+    b.s.player1(0x1000, static_cast<std::uint16_t>(body));
+    test_support::ShotRecorder shots(b.s);
+    shots.start_at(b.s.frame() + 1);
+    reg_d0 = 6;
+    boss_attack_start();
+    b.s.run(150);
+    const std::uint32_t muzzle = halves(body, -0x1E00, 0);
+    ASSERT_FALSE(shots.rows().empty());
+    const int first = 48;
+    std::vector<test_support::ShotRow> expected;
+    for (int k = 0; k < 4; ++k) expected.push_back({first + 5 * k, 11, 128, -3 + 2 * k, muzzle});
+    const int second = first + 15 + 24 + 1;  // 88
+    for (int k = 0; k < 9 && second + 5 * k < 150; ++k) expected.push_back({second + 5 * k, 11, 128, -3 + 2 * k, muzzle});
+    test_support::expect_shots(shots.rows(0, 149), expected);
+    EXPECT_EQ(pair_of(b.s.entity(0)), body) << "the body held still";
 }
 
 }  // namespace stage3_boss_shots_test_cases

@@ -22,6 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_boss_test_cases {
 
@@ -162,7 +163,7 @@ TEST(Stage3Boss, EachPartIsDrawnAtItsPosition) {
     const std::uint16_t sizes[9] = {0x14C0, 0x22A0, 0x1020, 0x1020, 0x1C48, 0x1C48, 0x0418, 0x0418, 0x0A60};
     for (std::size_t i = 0; i < 9; ++i) {
         SCOPED_TRACE(i);
-        const std::uint32_t words = coord_pair_sprite_words(want[i]);
+        const std::uint32_t words = test_support::sprite_words_at(want[i]);
         EXPECT_EQ(sprites[i].position_long, words >> 16);
         EXPECT_EQ(sprites[i].position_short, words & 0xFFFF);
         EXPECT_EQ(sprites[i].size, sizes[i]);

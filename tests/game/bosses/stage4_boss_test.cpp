@@ -32,10 +32,23 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
+#include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_boss_test_cases {
 
 using test_support::EnemyScenario;
+
+// The direction of each barrel angle.
+constexpr std::uint8_t BARREL_DIRECTIONS[24] = {0,   8,   20,  32,  40,  48,  52,  64,  72,  80,  98,  114,
+                                                128, 142, 158, 176, 184, 192, 204, 208, 216, 224, 236, 248};
+
+// The muzzle offset (long, short) of each barrel angle from the spinner's position.
+constexpr std::int16_t BARREL_MUZZLES[24][2] = {
+    {1856, 0},     {1856, 320},   {1792, 640},   {1536, 896},   {1280, 1088},  {960, 1216},
+    {512, 1280},   {128, 1216},   {-192, 1216},  {-512, 1024},  {-832, 704},   {-960, 320},
+    {-1024, 0},    {-1024, -448}, {-832, -832},  {-512, -1024}, {-192, -1216}, {128, -1216},
+    {512, -1280},  {512, -1344},  {896, -1216},  {1280, -1152}, {1600, -960},  {1792, -640}};
 
 struct Bench {
     EnemyScenario s;
@@ -88,9 +101,9 @@ struct Bench {
     }
     // Where a barrel's bullets start: the spinner's position plus the muzzle, axis by axis.
     std::uint32_t muzzle(std::size_t spinner, std::uint8_t angle) {
-        const Stage4Point m = D_0026EBF0[angle];
-        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e(spinner).y + m.y)) << 16 |
-               static_cast<std::uint16_t>(e(spinner).x + m.x);
+        const auto& m = BARREL_MUZZLES[angle];
+        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(e(spinner).y + m[0])) << 16 |
+               static_cast<std::uint16_t>(e(spinner).x + m[1]);
     }
 };
 
@@ -212,7 +225,7 @@ TEST(Stage4Boss, SpinnerVolleysComeFromThreeBarrelsThatWrapAt24) {
         const std::uint32_t origin = b.muzzle(S4_RIGHT_SPINNER, angle);
         SCOPED_TRACE(angle);
         ASSERT_EQ(by_origin.count(origin), 1u);
-        const std::uint8_t d = D_0026EC60[angle];
+        const std::uint8_t d = BARREL_DIRECTIONS[angle];
         EXPECT_EQ(by_origin[origin].count(d), 1u);
         EXPECT_EQ(by_origin[origin].count(static_cast<std::uint8_t>(d + 32 - 6)), 1u);
     }
@@ -838,7 +851,7 @@ TEST(Stage4Boss, EachShownPartIsDrawnAtItsEntityLessItsPair) {
             if (e[i].size == p.size) seen.insert(static_cast<std::uint32_t>(e[i].position_long) << 16 | e[i].position_short);
         if (seen.empty()) continue;  // a part hidden in this form
         ++found;
-        for (const std::uint32_t pos : p.positions) want.insert(coord_pair_sprite_words(pos));
+        for (const std::uint32_t pos : p.positions) want.insert(test_support::sprite_words_at(pos));
         EXPECT_EQ(seen, want);
     }
     EXPECT_EQ(found, 5) << "the core, spine, crossbar, spinners and aimed gun show in the first form";
@@ -922,7 +935,7 @@ TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
     }
     for (const std::uint8_t angle : {20, 4, 12}) {
         SCOPED_TRACE(angle);
-        const std::uint8_t d = D_0026EC60[angle];
+        const std::uint8_t d = BARREL_DIRECTIONS[angle];
         std::map<std::uint8_t, int> want;
         for (const int k : {0, 3, 6, -3, -6}) {
             want[static_cast<std::uint8_t>(d + k)] = 0;
@@ -936,10 +949,6 @@ TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
 }  // namespace stage4_boss_test_cases
 
 namespace stage4_boss_test_cases {
-
-// The direction of each barrel angle.
-constexpr std::uint8_t BARREL_DIRECTIONS[24] = {0,   8,   20,  32,  40,  48,  52,  64,  72,  80,  98,  114,
-                                                128, 142, 158, 176, 184, 192, 204, 208, 216, 224, 236, 248};
 
 int fired_speed_word(const EnemyBullet& bullet) {
     const int type = bullet.flags & BULLET_TYPE_MASK;
@@ -958,23 +967,16 @@ TEST(Stage4Boss, TheSweepsVolleysLeaveEachBarrelAtTheirDirectionsAndSpeeds) {
     BossSlot slot{};
     slot.word = 0x8001;
     arcade_word_write(&slot, 2, 3);
-    struct Shot {
-        std::uint32_t from;
-        int type, direction, speed;
-        bool operator<(const Shot& o) const {
-            return std::tie(from, type, direction, speed) < std::tie(o.from, o.type, o.direction, o.speed);
-        }
-        bool operator==(const Shot& o) const = default;
-    };
-    std::vector<std::vector<Shot>> volleys;
+    // Each volley's bullets as rows, the frame the volley's number.
+    std::vector<std::vector<test_support::ShotRow>> volleys;
     const auto record = [&] {
-        std::vector<Shot> v;
+        std::vector<test_support::ShotRow> v;
+        const int k = static_cast<int>(volleys.size());
         for (const EnemyBullet& bullet : g_bullets.bullets) {
             if (bullet.flags == 0) continue;
-            v.push_back({static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x, bullet.flags & BULLET_TYPE_MASK,
-                         bullet.direction, fired_speed_word(bullet)});
+            v.push_back({k, static_cast<std::uint16_t>(bullet.flags & BULLET_TYPE_MASK), bullet.direction & 0xFF,
+                         fired_speed_word(bullet), static_cast<std::uint32_t>(bullet.y) << 16 | bullet.x});
         }
-        std::sort(v.begin(), v.end());
         if (!v.empty()) volleys.push_back(v);
         bullets_clear();
     };
@@ -993,14 +995,14 @@ TEST(Stage4Boss, TheSweepsVolleysLeaveEachBarrelAtTheirDirectionsAndSpeeds) {
         SCOPED_TRACE(k);
         const auto s = static_cast<std::uint8_t>(2 + 5 * k);
         const int v = -4 + static_cast<int>(k / 9);
-        std::vector<Shot> want;
+        std::vector<test_support::ShotRow> want;
+        const int at = static_cast<int>(k);
         for (const std::uint8_t angle : {5, 13, 21}) {
             const std::uint8_t d = BARREL_DIRECTIONS[angle];
-            want.push_back({b.muzzle(S4_RIGHT_SPINNER, angle), 4, static_cast<std::uint8_t>(d - s), v});
-            want.push_back({b.muzzle(S4_RIGHT_SPINNER, angle), 9, static_cast<std::uint8_t>(d + s), v - 4});
+            want.push_back({at, 4, static_cast<std::uint8_t>(d - s), v, b.muzzle(S4_RIGHT_SPINNER, angle)});
+            want.push_back({at, 9, static_cast<std::uint8_t>(d + s), v - 4, b.muzzle(S4_RIGHT_SPINNER, angle)});
         }
-        std::sort(want.begin(), want.end());
-        EXPECT_EQ(volleys[k], want);
+        EXPECT_TRUE(test_support::same_shots(volleys[k], want, test_support::InFrame::any_order));
     }
 }
 

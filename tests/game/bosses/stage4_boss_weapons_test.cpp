@@ -16,16 +16,14 @@
 #include "game/play/player_support.hpp"
 #include "game/play/game_flow.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage4_boss_weapons_test_cases {
 
 using test_support::EnemyScenario;
 
-struct Shot {
-    std::uint8_t type, direction;
-    std::uint32_t origin;
-    std::int16_t speed;
-};
+using test_support::ShotRow;
 
 struct Bench {
     EnemyScenario s;
@@ -56,8 +54,8 @@ struct Bench {
     }
     // Runs fire routine `n` from its start for up to `frames` frames (frame 0 = the start) or
     // until it frees its slot; returns the shots of each frame and leaves the requests queued.
-    std::map<int, std::vector<Shot>> run(std::uint8_t n, int frames, int* ended = nullptr) {
-        std::map<int, std::vector<Shot>> shots;
+    std::map<int, std::vector<ShotRow>> run(std::uint8_t n, int frames, int* ended = nullptr) {
+        std::map<int, std::vector<ShotRow>> shots;
         slot.word = static_cast<std::uint16_t>(0x8000 | n);
         bullets_clear();
         g_spawn_request_end = 0;
@@ -66,17 +64,19 @@ struct Bench {
             stage4_boss_fire_routines.routines[2 * n + (f == 0 ? 0 : 1)]();
             for (EnemyBullet& bullet : g_bullets.bullets) {
                 if (bullet.flags == 0) continue;
-                shots[f].push_back({static_cast<std::uint8_t>(bullet.flags & 0x3F), static_cast<std::uint8_t>(bullet.direction),
+                const auto type = static_cast<std::uint16_t>(bullet.flags & 0x3F);
+                shots[f].push_back({f, type, bullet.direction & 0xFF,
+                                    static_cast<std::int8_t>(bullet.speed - test_support::type_speed_add(type) -
+                                                             g_bullet_speed_bonus - g_hyper_bullet_speed),
                                     static_cast<std::uint32_t>(static_cast<std::uint16_t>(bullet.y)) << 16 |
-                                        static_cast<std::uint16_t>(bullet.x),
-                                    static_cast<std::int16_t>(bullet.speed)});
+                                        static_cast<std::uint16_t>(bullet.x)});
             }
             bullets_clear();
             if (slot.word == 0 && ended != nullptr) *ended = f;
         }
         return shots;
     }
-    std::vector<int> frames_of(const std::map<int, std::vector<Shot>>& shots) {
+    std::vector<int> frames_of(const std::map<int, std::vector<ShotRow>>& shots) {
         std::vector<int> v;
         for (const auto& [f, list] : shots) v.push_back(f);
         return v;
@@ -101,7 +101,7 @@ TEST(Stage4BossWeapons, TheAimedGunFiresNineteenBulletsEvery33Frames) {
         ASSERT_EQ(list.size(), 19u) << f;
         std::set<std::uint8_t> types;
         std::multiset<std::uint8_t> directions;
-        for (const Shot& s : list) types.insert(s.type), directions.insert(s.direction);
+        for (const ShotRow& s : list) types.insert(s.type), directions.insert(s.direction);
         EXPECT_EQ(types, (std::set<std::uint8_t>{11}));
         const std::uint8_t d = list[0].direction;
         for (const int k : {3, 6, 9, -3, -6, -9, 26, 66, -26, -66})
@@ -110,6 +110,24 @@ TEST(Stage4BossWeapons, TheAimedGunFiresNineteenBulletsEvery33Frames) {
     g_bullets_blocked = 1;
     EXPECT_TRUE(b.run(3, 60).empty()) << "no shots while bullets are blocked";
     g_bullets_blocked = 0;
+}
+
+// The aimed gun written out: the gun put at (0x5000, 0x1C00), straight above player 1 at (0x1000,
+// 0x1C00), so D = 128 (straight down); the muzzle the 500 entry ((128 >> 2) + 1) >> 1 = 16,
+// (-1152, 0): 0x5000 - 0x480 = 0x4B80; type 11: at -4 the directions D, D + 3, D + 6, D + 9 and
+// D - 3, D - 6, D - 9; at -8 D +- 26 to D +- 66, 8 apart.
+TEST(Stage4BossWeapons, TheAimedGunWithThePlayerBelowFiresItsFanStraightDown) {
+    Bench b;
+    b.s.entity(S4_GUN)->y = 0x5000;
+    b.s.entity(S4_GUN)->x = 0x1C00;
+    const auto shots = b.run(3, 14);
+    ASSERT_EQ(shots.count(13), 1u) << "the first tick 13 frames on";
+    const std::uint32_t from = 0x4B801C00;
+    std::vector<ShotRow> expected;
+    for (const int d : {128, 131, 134, 137, 125, 122, 119}) expected.push_back({13, 11, d, -4, from});
+    for (const int d : {154, 162, 170, 178, 186, 194, 102, 94, 86, 78, 70, 62}) expected.push_back({13, 11, d, -8, from});
+    test_support::expect_shots(shots.at(13), expected, test_support::InFrame::any_order);
+    EXPECT_EQ(b.position(S4_GUN), 0x50001C00u) << "the gun stood still";
 }
 
 TEST(Stage4BossWeapons, AHatchEntryWithBothSidesLaunchesTwoMissilesSideOneFirst) {
@@ -144,7 +162,7 @@ TEST(Stage4BossWeapons, PodsFireThreeWaysInTheFirstLoopAndFourWaysInTheSecond) {
         const std::size_t per_pod = loop == 0 ? 3 : 4;
         ASSERT_EQ(first.size(), 2 * per_pod * (loop == 0 ? 1 : 1)) << "loop " << loop;
         std::map<std::uint32_t, std::set<std::uint8_t>> by_origin;
-        for (const Shot& s : first) {
+        for (const ShotRow& s : first) {
             EXPECT_EQ(s.type, 22);
             by_origin[s.origin].insert(s.direction);
         }
@@ -166,9 +184,9 @@ TEST(Stage4BossWeapons, TheCutterBaySidesKeepTheirOwnRhythm) {
     std::map<std::uint32_t, std::vector<int>> by_pod;
     for (const auto& [f, list] : shots) {
         EXPECT_EQ(list.size() % 4, 0u);
-        for (const Shot& s : list) EXPECT_EQ(s.type, 5);
+        for (const ShotRow& s : list) EXPECT_EQ(s.type, 5);
         std::set<std::uint32_t> origins;
-        for (const Shot& s : list) origins.insert(s.origin);
+        for (const ShotRow& s : list) origins.insert(s.origin);
         for (const std::uint32_t o : origins) by_pod[o].push_back(f);
     }
     const std::uint32_t right = b.position(S4_RIGHT_POD) + 0xF9400200, left = b.position(S4_LEFT_POD) + 0xF93FFE00;
@@ -186,7 +204,7 @@ TEST(Stage4BossWeapons, CutterBayBWidensWithItsCounterWhichStopsAt16) {
         ASSERT_GT(ended, 0);
         std::vector<std::size_t> sizes;
         for (const auto& [f, list] : shots) {
-            for (const Shot& s : list) EXPECT_EQ(s.type, 19);
+            for (const ShotRow& s : list) EXPECT_EQ(s.type, 19);
             sizes.push_back(list.size());
         }
         ASSERT_EQ(sizes.size(), 40u + 10u) << "four bursts of ten, then ten volleys";
@@ -264,7 +282,7 @@ TEST(Stage4BossWeapons, BothSidesAlternateFansAAndB) {
     EXPECT_EQ(shots.at(8).size(), 11u);
     EXPECT_EQ(shots.at(17).size(), 10u);
     std::set<std::uint8_t> a;
-    for (const Shot& s : shots.at(8)) {
+    for (const ShotRow& s : shots.at(8)) {
         a.insert(s.direction);
         EXPECT_EQ(s.type, 11);
     }
@@ -336,11 +354,6 @@ TEST(Stage4BossWeapons, EachFixedShotMemberFiresItsDirectionsInOrder) {
 
 namespace stage4_boss_weapons_test_cases {
 
-// The speed word a shot was fired with: its speed less its type's own add and the global bonuses.
-int fired_speed(const Shot& s) {
-    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * s.type + TYPE_SPEED_ADD]);
-    return static_cast<std::int8_t>(s.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
-}
 
 // The first volley of the aimed gun, the pods, the cutter bay and both sides: the speed words,
 // the directions and the muzzles (a packed offset is added to the part's position as one 32-bit
@@ -355,7 +368,7 @@ TEST(Stage4BossWeapons, EachFirstVolleysSpeedsDirectionsAndMuzzles) {
         ASSERT_EQ(list.size(), 19u);
         const std::uint8_t d = list[0].direction;
         std::map<int, int> speed_by_turn;
-        for (const Shot& s : list) speed_by_turn[static_cast<std::int8_t>(s.direction - d)] = fired_speed(s);
+        for (const ShotRow& s : list) speed_by_turn[static_cast<std::int8_t>(s.direction - d)] = s.speed;
         std::map<int, int> want;
         for (const int k : {0, 3, 6, 9, -3, -6, -9}) want[k] = -4;
         for (const int k : {26, 34, 42, 50, 58, 66}) want[k] = want[-k] = -8;
@@ -370,7 +383,7 @@ TEST(Stage4BossWeapons, EachFirstVolleysSpeedsDirectionsAndMuzzles) {
         ASSERT_EQ(list.size(), 6u);
         for (std::size_t i = 0; i < 6; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(fired_speed(list[i]), -4);
+            EXPECT_EQ(list[i].speed, -4);
             EXPECT_EQ(list[i].origin, i < 3 ? b.position(S4_RIGHT_POD) + 0xF94001C0u : b.position(S4_LEFT_POD) + 0xF93FFE40u);
         }
     }
@@ -380,8 +393,8 @@ TEST(Stage4BossWeapons, EachFirstVolleysSpeedsDirectionsAndMuzzles) {
         const auto shots = b.run(8, 6);
         ASSERT_EQ(shots.count(4), 1u);
         std::map<std::uint32_t, std::vector<int>> by_origin;
-        for (const Shot& s : shots.at(4)) {
-            EXPECT_EQ(fired_speed(s), 0);
+        for (const ShotRow& s : shots.at(4)) {
+            EXPECT_EQ(s.speed, 0);
             by_origin[s.origin].push_back(s.direction);
         }
         EXPECT_EQ(by_origin[b.position(S4_RIGHT_POD) + 0xF9400200u], (std::vector<int>{68, 76, 60, 52}));
@@ -394,8 +407,8 @@ TEST(Stage4BossWeapons, EachFirstVolleysSpeedsDirectionsAndMuzzles) {
         const auto shots = b.run(13, 12);
         ASSERT_EQ(shots.count(8), 1u);
         std::vector<int> directions;
-        for (const Shot& s : shots.at(8)) {
-            EXPECT_EQ(fired_speed(s), 8);
+        for (const ShotRow& s : shots.at(8)) {
+            EXPECT_EQ(s.speed, 8);
             EXPECT_EQ(s.origin, b.position(S4_CORE) + 0x08000000u);
             directions.push_back(s.direction);
         }

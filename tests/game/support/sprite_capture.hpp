@@ -27,6 +27,13 @@ inline Drawn drawn_at(std::uint32_t p, std::uint16_t code, std::uint16_t size, s
     return {static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int32_t>(p) >> 22) & 0x7FF)),
             static_cast<std::uint16_t>(0x8000 | ((p >> 6) & 0x3FF)), code, size, palette};
 }
+// The position words (long in the high half) of a sprite at the 1/64-pixel pair `p`, by the same
+// rule: the pair shifted down by 6 as one signed long, masked to 11 and 10 pixel bits, each half's
+// top bit set.
+inline std::uint32_t sprite_words_at(std::uint32_t p) {
+    const Drawn d = drawn_at(p, 0, 0, 0);
+    return static_cast<std::uint32_t>(d.at_long) << 16 | d.at_short;
+}
 // The sprites queued on `category`, in order.
 inline std::vector<Drawn> queued(SpriteCategory category) {
     std::vector<Drawn> out;
