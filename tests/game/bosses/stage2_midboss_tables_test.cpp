@@ -206,13 +206,6 @@ std::uint8_t turret(bool b, int frame) {
 // from there the spread off it, outward (A less, B more); the spread is the base (8, then 6) +
 // 2 x the passes left after this one.
 TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
-    // The turrets' muzzle offsets, one per 8 steps of their direction.
-    const int muzzle[32][2] = {{1024, 0},    {1024, 128},   {960, 256},    {896, 384},   {768, 512},    {640, 640},
-                               {512, 704},   {320, 768},    {128, 768},    {-64, 768},   {-256, 704},   {-384, 640},
-                               {-512, 512},  {-640, 384},   {-704, 256},   {-768, 128},  {-768, 0},     {-768, -128},
-                               {-704, -256}, {-640, -384},  {-512, -512},  {-384, -640}, {-256, -704},  {-64, -768},
-                               {128, -768},  {320, -768},   {512, -704},   {640, -640},  {768, -512},   {896, -384},
-                               {960, -256},  {1024, -128}};
     std::vector<ShotRow> expected;
     const struct {
         int first, passes, base;
@@ -223,8 +216,8 @@ TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
             const int frame = pincer.first + 3 * p;
             for (const bool b : {false, true}) {
                 const std::uint8_t t = turret(b, frame);
-                const int* o = muzzle[((t + 4) & 0xFF) >> 3];
-                const std::uint32_t from = offset_from(BODY, constant(o[0] + 0xAC0, o[1] + (b ? -0x780 : 0x780)));
+                const test_support::UnitPair& o = test_support::turret_muzzle_400(t);
+                const std::uint32_t from = offset_from(BODY, constant(o.along + 0xAC0, o.across + (b ? -0x780 : 0x780)));
                 expected.push_back({frame, 7, t, 24, from});
                 expected.push_back({frame, 7, (b ? t + spread : t - spread) & 0xFF, 24, from});
             }

@@ -51,4 +51,13 @@ inline std::uint32_t ring_entry(int times, int d) {
 // The entry of a 64-step ring table for a 64-step direction `d`.
 inline std::uint32_t ring_entry64(int times, int d) { return ring_entry(times, 4 * (d & 63)); }
 
+// The turrets' muzzle offsets (long, short) of 400 units, one per 8 steps of a 256-step direction
+// (entry ((d + 4) AND 0xFF) >> 3).
+inline constexpr UnitPair TURRET_MUZZLES_400[32] = {
+    {1024, 0},    {1024, 128},  {960, 256},   {896, 384},   {768, 512},   {640, 640},   {512, 704},   {320, 768},
+    {128, 768},   {-64, 768},   {-256, 704},  {-384, 640},  {-512, 512},  {-640, 384},  {-704, 256},  {-768, 128},
+    {-768, 0},    {-768, -128}, {-704, -256}, {-640, -384}, {-512, -512}, {-384, -640}, {-256, -704}, {-64, -768},
+    {128, -768},  {320, -768},  {512, -704},  {640, -640},  {768, -512},  {896, -384},  {960, -256},  {1024, -128}};
+inline const UnitPair& turret_muzzle_400(int d) { return TURRET_MUZZLES_400[((d + 4) & 0xFF) >> 3]; }
+
 }  // namespace test_support
