@@ -27,10 +27,12 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/frame_shots.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_midboss_shots_test_cases {
@@ -228,7 +230,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
                 EXPECT_EQ(volley[i].direction, d) << v << " " << i;
                 EXPECT_EQ(volley[i].speed, fired_speed(-1, 11));
                 EXPECT_EQ(volley[i].origin,
-                          muzzle(body.at(a_frames[v]), g_direction64_offsets_432[((centre + 2) >> 2) & 63]))
+                          test_support::offset_from(body.at(a_frames[v]), test_support::ring_entry(6, centre)))
                     << v << " " << i;
             }
         }
@@ -244,7 +246,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
         for (std::size_t i = 0; i < aimed.size(); ++i) {
             const int d = (a + steps[loop == 0 ? i : i / 2]) & 0xFF;
             EXPECT_EQ(aimed[i].direction, d) << i;
-            EXPECT_EQ(aimed[i].origin, muzzle(at, g_direction64_offsets_2CC[((d + 2) >> 2) & 63])) << i;
+            EXPECT_EQ(aimed[i].origin, test_support::offset_from(at, test_support::ring_entry(4, d))) << i;
             // The second loop doubles each aimed shot, the second 6 faster.
             EXPECT_EQ(aimed[i].speed, fired_speed(3 + (loop != 0 && i % 2 == 1 ? 6 : 0), 4)) << i;
         }
@@ -515,14 +517,6 @@ TEST_F(Stage5MidbossShots, Midboss4ArrivalStartsAtItsPlaceAndDrawsItsEntrance) {
 struct BeamCase {
     std::uint16_t loop, side;
 };
-struct Shot {
-    int direction, speed;
-    std::uint32_t origin;
-    bool operator<(const Shot& o) const {
-        return std::tie(direction, speed, origin) < std::tie(o.direction, o.speed, o.origin);
-    }
-    bool operator==(const Shot& o) const { return direction == o.direction && speed == o.speed && origin == o.origin; }
-};
 
 // A wave beam's spread, from the gunship's body: side 0 from base 37 in groups 3 apart, side 1
 // from 27 (24 in the first loop of the Ivory Crown edition) 3 apart the other way; in the second
@@ -560,20 +554,22 @@ TEST_F(Stage5MidbossShots, WaveBeamSpreadAndImages) {
         const int g = c.side == 0 ? 3 : -3;
         const int b = c.side == 0 ? 37 : (c.loop == 0 && ivory_crown_active() ? 24 : 27);
         const int bend = c.loop == 0 ? 0 : (c.side == 0 ? -1 : 1);
-        std::vector<Shot> expected;
+        std::vector<test_support::ShotRow> expected;
         const auto group = [&](int d, int top, int last) {
-            const std::uint32_t from = muzzle(p, g_direction64_offsets_432[d & 63]);
+            const std::uint32_t from = test_support::offset_from(p, test_support::ring_entry64(6, d));
             for (int k = 0, speed = top; speed >= last; ++k, speed -= 4)
-                expected.push_back({((d + k * bend) & 63) * 4, fired_speed(speed, 11), from});
+                expected.push_back({fire[0], 11, ((d + k * bend) & 63) * 4, speed, from});
         };
         if (c.loop != 0) group(b - g, 4, 0);
         for (int n = 0; n < 11; ++n) group(b + n * g, tops[n], lasts[n]);
         ASSERT_EQ(expected.size(), c.loop == 0 ? 45u : 47u);
-        std::vector<Shot> fired;
-        for (const auto& x : of_type(fire[0], 11)) fired.push_back({x.direction, x.speed, x.origin});
-        std::sort(expected.begin(), expected.end());
-        std::sort(fired.begin(), fired.end());
-        EXPECT_EQ(fired, expected);
+        std::vector<test_support::ShotRow> fired;
+        for (const auto& x : of_type(fire[0], 11))
+            fired.push_back(test_support::shot_row_of(x, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
+        {
+            SCOPED_TRACE("the wave beam's spread");
+            EXPECT_TRUE(test_support::same_shots(fired, expected, test_support::InFrame::any_order));
+        }
 
         const auto place_at = [&](int frame) {
             const std::uint32_t q = body.at(frame);
@@ -682,7 +678,7 @@ TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
             const int d = (46 + static_cast<int>(i)) & 63;
             EXPECT_EQ(bullets[i].direction, 4 * d) << i;
             EXPECT_EQ(bullets[i].speed, fired_speed(loop == 0 ? 1 : 5, 7));
-            EXPECT_EQ(bullets[i].origin, muzzle(body.at(ring[0]), g_direction64_offsets_2CC[d])) << i;
+            EXPECT_EQ(bullets[i].origin, test_support::offset_from(body.at(ring[0]), test_support::ring_entry64(4, d))) << i;
         }
     }
 }
