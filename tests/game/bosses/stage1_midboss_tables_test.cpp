@@ -20,11 +20,12 @@
 #include "game/play/random.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage1_midboss_tables_test_cases {
@@ -33,10 +34,11 @@ using test_support::constant;
 using test_support::Drawn;
 using test_support::drawn_at;
 using test_support::EnemyScenario;
-using test_support::fired_speed;
+using test_support::InFrame;
 using test_support::offset_from;
 using test_support::pair_of;
-using test_support::ScenarioBullet;
+using test_support::ring_entry;
+using test_support::ShotRow;
 
 constexpr std::uint8_t MIDBOSS = 13;
 constexpr int FRAMES = 700;
@@ -47,7 +49,7 @@ constexpr std::uint32_t BODY = 0x4A401C00;  // the path's start, 0xA40 further a
 constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
 
 struct Frame {
-    std::vector<ScenarioBullet> shots;
+    std::vector<ShotRow> shots;  // the bullets fired in the frame, their speed words less the frame's bonus
     std::uint32_t body = 0;
     std::array<std::uint32_t, STAGE1_MIDBOSS_ARMS> arms{};
     std::vector<Drawn> layer4;
@@ -71,7 +73,7 @@ const std::map<int, Frame>& tape() {
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
             for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(b);
+                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
             sc.bullets_empty();
             f.layer4 = test_support::queued(SpriteCategory::layer4);
             sprite_lists_reset();
@@ -106,13 +108,12 @@ int spin_sum(int f) {
 }
 std::uint8_t arm_angle(std::size_t k, int f) { return static_cast<std::uint8_t>(32 * k + spin_sum(f) / 16); }
 
-// The arm's point at `angle`: 0x200 ahead of the body, plus 3 and 4 times the 0x70 speed vector.
+// The arm's point at `angle`: 0x200 ahead of the body, plus 3 and 4 times the 0x70 speed vector
+// (each amplitude times 0x70 / 16 = 7).
 std::uint32_t arm_point(std::uint32_t body, std::uint8_t angle) {
-    reg_set_w(reg_d0, 0x70);
-    reg_set_w(reg_d1, angle);
-    velocity_from_dir256();
-    return pair_of(static_cast<std::int16_t>((body >> 16) + 0x200 + 3 * static_cast<std::int16_t>(reg_w(reg_d2))),
-                   static_cast<std::int16_t>((body & 0xFFFF) + 4 * static_cast<std::int16_t>(reg_w(reg_d3))));
+    const test_support::UnitPair v = test_support::velocity256(angle, 0x70);
+    return pair_of(static_cast<std::int16_t>((body >> 16) + 0x200 + 3 * v.along),
+                   static_cast<std::int16_t>((body & 0xFFFF) + 4 * v.across));
 }
 // Where an arm stands at angle a with the fraction n (below 16): its point moved n sixteenths of
 // the way to the next one.
@@ -123,14 +124,13 @@ std::uint32_t arm_at(std::uint32_t body, std::uint8_t a, int n) {
     return pair_of(static_cast<std::int16_t>((p >> 16) + dy * n), static_cast<std::int16_t>((p & 0xFFFF) + dx * n));
 }
 
-using Shot = test_support::FrameShot;
-using test_support::frame_shot;
-using test_support::frame_shot_of;
-std::vector<Shot> shots_of(const Frame& f, std::initializer_list<std::uint16_t> types) {
-    std::vector<Shot> out;
-    for (const auto& b : f.shots)
-        for (const std::uint16_t t : types)
-            if (b.type == t) out.push_back(frame_shot_of(b));
+// The rows of the bullets of `types` fired in frames `first` to `last`, in firing order.
+std::vector<ShotRow> shots_of(int first, int last, std::initializer_list<std::uint16_t> types) {
+    std::vector<ShotRow> out;
+    for (int f = first; f <= last; ++f)
+        for (const ShotRow& r : tape().at(f).shots)
+            for (const std::uint16_t t : types)
+                if (r.type == t) out.push_back(r);
     return out;
 }
 
@@ -166,25 +166,36 @@ TEST_F(Stage1MidbossTables, TheCoreCycleFiresEveryBulletOnItsFrame) {
                                             st.frame == HIT_FRAME ? 0x1F : 0x10));
     }
     const int aim = 128;
-    const auto ring = [](int along, int d) {
-        const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
-        return offset_from(BODY, constant(along, 0) + constant(o.y, o.x));
-    };
-    std::vector<Shot> singles, second;
-    for (int j = 0; j < 44; ++j) {
-        const int d = (aim - 86 + 4 * j) & 0xFF;
-        if ((j / 4) % 2 == 0) singles.push_back(frame_shot(3, 5, d, ring(0x1200, d)));
+    // The ring: six times the unit pair of the direction's 64-step entry, added to the muzzle as
+    // one long.
+    const auto ring = [](int along, int d) { return offset_from(BODY, constant(along, 0) + ring_entry(6, d)); };
+    std::vector<ShotRow> expected;
+    for (const int first : {108, 280}) {
+        for (int j = 0; j < 44; ++j) {
+            const int d = (aim - 86 + 4 * j) & 0xFF;
+            if ((j / 4) % 2 == 0) expected.push_back({first, 3, d, 5, ring(0x1200, d)});
+        }
+        for (int i = 0; i < 7; ++i) expected.push_back({first + 3, 3, aim - 12 + 4 * i, 3, offset_from(BODY, constant(0x2700, 0))});
+        for (int j = 0; j < 44; ++j) {
+            const int d = (aim - 86 + 4 * j) & 0xFF;
+            if ((j / 4) % 2 == 1) expected.push_back({first + 3, 4, d, 5, ring(0x2700, d)});
+        }
     }
-    for (int i = 0; i < 7; ++i) second.push_back(frame_shot(3, 3, aim - 12 + 4 * i, offset_from(BODY, constant(0x2700, 0))));
-    for (int j = 0; j < 44; ++j) {
-        const int d = (aim - 86 + 4 * j) & 0xFF;
-        if ((j / 4) % 2 == 1) second.push_back(frame_shot(4, 5, d, ring(0x2700, d)));
-    }
-    std::map<int, std::vector<Shot>> expected{{108, singles}, {111, second}, {280, singles}, {283, second}};
-    std::map<int, std::vector<Shot>> seen;
-    for (const auto& [frame, f] : tape())
-        if (frame <= 400 && !shots_of(f, {3, 4}).empty()) seen[frame] = shots_of(f, {3, 4});
-    EXPECT_EQ(seen, expected);
+    // The rows that show the rule, by hand. The first single: 42 = 128 - 86, entry 44 / 4 = 11,
+    // 6 x (83, 104) = (498, 624): long 0x4A40 + 0x1200 + 0x1F2 = 0x5E32, short 0x1C00 + 0x270.
+    // The last single: 42 + 4 x 43 = 214, entry 216 / 4 (fourth quarter, fold 40: (99, 98)),
+    // 6 x (99, -98) = (594, -588): long 0x4A40 + 0x1452 = 0x5E92, short 0x1C00 + 0xFDB4 wraps
+    // to 0x19B4. The burst's first: 128 - 12 from 0x4A40 + 0x2700. The first pair: 42 + 16 =
+    // 58, entry 60 / 4, 6 x (16, 118) = (0x60, 0x2C4) past (0x7140, 0x1C00). The pair straight
+    // below: 126, entry 128 / 4, (-1074, 0): long 0x7140 - 0x432 = 0x6D0E.
+    ASSERT_EQ(expected.size(), 2u * (24 + 7 + 20));
+    EXPECT_EQ(expected[0], (ShotRow{108, 3, 42, 5, 0x5E321E70}));
+    EXPECT_EQ(expected[23], (ShotRow{108, 3, 214, 5, 0x5E9219B4}));
+    EXPECT_EQ(expected[24], (ShotRow{111, 3, 116, 3, 0x71401C00}));
+    EXPECT_EQ(expected[31], (ShotRow{111, 4, 58, 5, 0x71A01EC4}));
+    EXPECT_EQ(expected[31 + 4 * 2 + 1], (ShotRow{111, 4, 126, 5, 0x6D0E1C00}));
+    SCOPED_TRACE("the core's volleys");
+    EXPECT_TRUE(test_support::same_shots(shots_of(1, 400, {3, 4}), expected));
 }
 
 // The arms' fire windows: the idle shots within 0x21..0xE0, the opened arms' volleys within
@@ -197,8 +208,7 @@ constexpr int IDLE_LAST = edition::ember ? 0xDF : 0xE0, OPEN_LAST = edition::emb
 // it keeps its shot. After the fifth, 32 frames of wait and a new burst. Each shot type 7 at
 // speed -2 along the arm's angle from the arm + (0x200, 0); the arms in order within a frame.
 TEST_F(Stage1MidbossTables, ClosedArmsFireTheirIdleBurstsInTurn) {
-    std::map<int, std::vector<Shot>> expected;
-    for (int f = 1; f < ARMS_OPEN_FRAME; ++f) expected[f];
+    std::map<int, std::vector<ShotRow>> by_frame;
     for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {
         int left = 0, wait = 16;
         for (int f = 1; f < ARMS_OPEN_FRAME; ++f) {
@@ -212,16 +222,17 @@ TEST_F(Stage1MidbossTables, ClosedArmsFireTheirIdleBurstsInTurn) {
             }
             const std::uint8_t a = arm_angle(k, f);
             if ((f & 3) != static_cast<int>((7 - k) & 3) || a < 0x21 || a > IDLE_LAST) continue;
-            expected[f].push_back(frame_shot(7, -2, a, offset_from(at(f).arms[k], constant(0x200, 0))));
+            by_frame[f].push_back({f, 7, a, -2, offset_from(at(f).arms[k], constant(0x200, 0))});
             --left;
         }
     }
     // Arm 0 starts at angle 0 and first fires once turned 33 steps; arm 2 is in the window from
     // the start; arm 6 leaves it after 33 steps.
-    EXPECT_EQ(expected.at(17).size(), 2u);
-    std::map<int, std::vector<Shot>> seen;
-    for (int f = 1; f < ARMS_OPEN_FRAME; ++f) seen[f] = shots_of(at(f), {7});
-    for (int f = 1; f < ARMS_OPEN_FRAME; ++f) EXPECT_EQ(seen[f], expected[f]) << "frame " << f;
+    EXPECT_EQ(by_frame.at(17).size(), 2u);
+    std::vector<ShotRow> expected;
+    for (const auto& [f, rows] : by_frame) expected.insert(expected.end(), rows.begin(), rows.end());
+    SCOPED_TRACE("the closed arms' idle bursts");
+    EXPECT_TRUE(test_support::same_shots(shots_of(1, ARMS_OPEN_FRAME - 1, {7}), expected));
 }
 
 // The spin: each arm turns with the summed speed, a whole step for every 16, and stands between
@@ -230,6 +241,16 @@ TEST_F(Stage1MidbossTables, ClosedArmsFireTheirIdleBurstsInTurn) {
 // while open the arms stand still (frames 443 to 641), and the next spin starts at 1 on the
 // frame after they have closed.
 TEST_F(Stage1MidbossTables, TheArmsTurnWithTheSpinAndStandStillWhileOpen) {
+    // The points by hand: angle 0, 7 x (179, 0) three times: long 0x4A40 + 0x200 + 0xEAF =
+    // 0x5AEF; angle 64, 7 x (0, 119) four times across: short 0x1C00 + 0xD04 = 0x2904; angle
+    // 128, the long half back: 0x4C40 - 0xEAF = 0x3D91; angle 224 (fold 32, the short half
+    // back): 0x4C40 + 21 x 125 = 0x5681, 0x1C00 - 28 x 84 = 0x12D0; angle 1 (fold 1, (179, 2)):
+    // short 0x1C00 + 56.
+    EXPECT_EQ(arm_point(BODY, 0), 0x5AEF1C00u);
+    EXPECT_EQ(arm_point(BODY, 64), 0x4C402904u);
+    EXPECT_EQ(arm_point(BODY, 128), 0x3D911C00u);
+    EXPECT_EQ(arm_point(BODY, 224), 0x568112D0u);
+    EXPECT_EQ(arm_point(BODY, 1), 0x5AEF1C38u);
     for (int f = 2; f < ARMS_OPEN_FRAME; ++f) {
         if (spin_sum(f) / 16 != spin_sum(f - 1) / 16 || spin_sum(f) % 16 == 0) continue;
         for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k)
@@ -288,18 +309,18 @@ TEST_F(Stage1MidbossTables, BeforeTheAttackLineTheNextSpinFollowsAtOnce) {
 // left (type 7, speed 2, from the arm + (0x200, 0)) when within their window, wait 31 frames and
 // shut a step every fourth frame (frames 617 to 641). No idle shot flies meanwhile.
 TEST_F(Stage1MidbossTables, OpenedArmsFireEightVolleysThenShut) {
-    std::map<int, std::vector<Shot>> expected;
-    for (int f = ARMS_OPEN_FRAME; f <= 641; ++f) expected[f];
+    std::vector<ShotRow> expected;
     for (int m = 0; m < 8; ++m)
         for (std::size_t k = 0; k < STAGE1_MIDBOSS_ARMS; ++k) {
             const std::uint8_t a = arm_angle(k, ARMS_OPEN_FRAME);
             if (a < 0x19 || a > OPEN_LAST) continue;
             const int f = 571 + 2 * m;
-            expected[f].push_back(frame_shot(7, 2, a + 4 * (8 - m), offset_from(at(f).arms[k], constant(0x200, 0))));
+            expected.push_back({f, 7, (a + 4 * (8 - m)) & 0xFF, 2, offset_from(at(f).arms[k], constant(0x200, 0))});
         }
-    std::map<int, std::vector<Shot>> seen;
-    for (int f = ARMS_OPEN_FRAME; f <= 641; ++f) seen[f] = shots_of(at(f), {7});
-    for (int f = ARMS_OPEN_FRAME; f <= 641; ++f) EXPECT_EQ(seen[f], expected[f]) << "frame " << f;
+    {
+        SCOPED_TRACE("the opened arms' volleys");
+        EXPECT_TRUE(test_support::same_shots(shots_of(ARMS_OPEN_FRAME, 641, {7}), expected));
+    }
     const struct {
         int frame, hatch;
     } hatches[] = {{530, 0}, {546, 0}, {547, 4}, {551, 8}, {570, 24}, {571, 28}, {616, 28}, {617, 24}, {640, 4}, {641, 0}};

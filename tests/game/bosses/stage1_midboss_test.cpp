@@ -32,12 +32,15 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage1_midboss_test_cases {
 
 using test_support::EnemyScenario;
+using test_support::ShotRow;
 
 constexpr std::uint8_t MIDBOSS = 13, CRATER = 28;
 constexpr int FRAMES_PER_LINE = 8;
@@ -516,6 +519,8 @@ TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
                              static_cast<std::uint16_t>(body->x);
         bullets_clear();
     });
+    test_support::ShotRecorder shots(s);
+    shots.start_at(0);
     std::vector<int> frames;  // frames with core bullets (types 3 and 4)
     for (int f = 0; f < 800 && frames.size() < 2; ++f) {
         s.run(1);
@@ -526,65 +531,32 @@ TEST_F(Stage1Midboss, TheCoreFiresTheFanSinglesThenTheAimedBurstAndThePairs) {
             }
     }
     ASSERT_EQ(frames.size(), 2u);
-    struct Shot {
-        std::uint16_t type;
-        int speed, direction;
-        std::uint32_t origin;
-    };
-    const auto volley = [&](int frame) {
-        std::vector<Shot> v;
-        for (const auto& b : s.bullets) {
-            if (b.frame != frame || (b.type != 3 && b.type != 4)) continue;
-            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * b.type + TYPE_SPEED_ADD]);
-            v.push_back({b.type, static_cast<std::int8_t>(b.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
-                         b.direction, b.origin});
-        }
-        return v;
-    };
-    // The bullet takes the body's pair plus the offset pair half by half.
-    const auto from = [](std::uint32_t body, int along, int across) {
-        return static_cast<std::uint32_t>(static_cast<std::uint16_t>((body >> 16) + along)) << 16 |
-               static_cast<std::uint16_t>((body & 0xFFFF) + across);
-    };
-    // (along, 0) plus the 432 ring offset of direction d.
+    // The aim: from the muzzle straight down the long axis at the player, whose short coordinate
+    // is the body's: 128.
+    const int aim = 128;
+    // The bullet takes the body's pair plus the offset pair half by half; the ring, six times the
+    // unit pair of the direction's 64-step entry, joins the muzzle as one long.
+    const auto from = [](std::uint32_t body, std::uint32_t offset) { return test_support::offset_from(body, offset); };
     const auto ring = [&](std::uint32_t body, int along, int d) {
-        const CoordOffset o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
-        return from(body, along + o.y, o.x);
+        return from(body, test_support::constant(along, 0) + test_support::ring_entry(6, d));
     };
-    const std::vector<Shot> singles = volley(frames[0]), second = volley(frames[1]);
-    ASSERT_EQ(second.size(), 7u + 20u);
-    const int aim = second[3].direction;
     const std::uint32_t body1 = body_at.at(frames[0]), body2 = body_at.at(frames[1]);
-    for (std::size_t i = 0; i < 7; ++i) {
-        SCOPED_TRACE(testing::Message() << "burst " << i);
-        EXPECT_EQ(second[i].type, 3);
-        EXPECT_EQ(second[i].speed, 3);
-        EXPECT_EQ(second[i].direction, (aim - 12 + 4 * static_cast<int>(i)) & 0xFF);
-        EXPECT_EQ(second[i].origin, from(body2, 0x2700, 0));
-    }
-    std::vector<int> pair_directions, single_directions;
-    for (int g = 0; g < 11; ++g)
-        for (int k = 0; k < 4; ++k) (g % 2 == 0 ? single_directions : pair_directions).push_back((aim - 86 + 16 * g + 4 * k) & 0xFF);
-    for (std::size_t i = 0; i < 20; ++i) {
-        SCOPED_TRACE(testing::Message() << "pair " << i);
-        const Shot& x = second[7 + i];
-        EXPECT_EQ(x.type, 4);
-        EXPECT_EQ(x.speed, 5);
-        EXPECT_EQ(x.direction, pair_directions[i]);
-        EXPECT_EQ(x.origin, ring(body2, 0x2700, pair_directions[i]));
-    }
-    // The singles: the same aim when the body and the player stood the same (the body follows the
-    // scroll, so the first direction is taken from the volley itself).
-    ASSERT_EQ(singles.size(), 24u);
-    const int first = singles[0].direction;
-    for (std::size_t i = 0; i < 24; ++i) {
-        SCOPED_TRACE(testing::Message() << "single " << i);
-        const int d = (first + single_directions[i] - single_directions[0]) & 0xFF;
-        EXPECT_EQ(singles[i].type, 3);
-        EXPECT_EQ(singles[i].speed, 5);
-        EXPECT_EQ(singles[i].direction, d);
-        EXPECT_EQ(singles[i].origin, ring(body1, 0x1200, d));
-    }
+    std::vector<ShotRow> expected;
+    for (int j = 0; j < 44; ++j)
+        if ((j / 4) % 2 == 0) expected.push_back({frames[0], 3, (aim - 86 + 4 * j) & 0xFF, 5, ring(body1, 0x1200, aim - 86 + 4 * j)});
+    for (int i = 0; i < 7; ++i) expected.push_back({frames[1], 3, aim - 12 + 4 * i, 3, from(body2, 0x27000000)});
+    for (int j = 0; j < 44; ++j)
+        if ((j / 4) % 2 == 1) expected.push_back({frames[1], 4, (aim - 86 + 4 * j) & 0xFF, 5, ring(body2, 0x2700, aim - 86 + 4 * j)});
+    // By hand, the first single: 42, entry 44 / 4, 6 x (83, 104) = (0x1F2, 0x270) past (0x1200, 0);
+    // the last pair: 42 + 4 x 39 = 198, entry 200 / 4 (fourth quarter, fold 56: (33, 116)),
+    // 6 x (33, -116) = (0xC6, -0x2B8) past (0x2700, 0) as one long.
+    EXPECT_EQ(expected.front().origin, from(body1, 0x13F20270));
+    EXPECT_EQ(expected.back().origin, from(body2, 0x27C6FD48));
+    std::vector<ShotRow> seen;
+    for (const ShotRow& r : shots.rows(frames[0], frames[1]))
+        if (r.type == 3 || r.type == 4) seen.push_back(r);
+    SCOPED_TRACE("the core's two volleys");
+    EXPECT_TRUE(test_support::same_shots(seen, expected));
 }
 
 }  // namespace stage1_midboss_test_cases

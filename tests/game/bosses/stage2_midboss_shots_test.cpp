@@ -22,6 +22,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -113,8 +114,8 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
             EXPECT_LE(turn < 0 ? -turn : turn, 56) << v << " " << i;
             EXPECT_EQ(volley[i].type, 19);
             EXPECT_EQ(volley[i].speed, fired_speed(-2, 19));
-            const CoordOffset& o = stage1_midboss_direction64_offsets_166[((volley[i].direction + 2) & 0xFC) / 4];
-            EXPECT_EQ(volley[i].origin, offset_from(p, constant(muzzles[i][0], muzzles[i][1]) + constant(o.y, o.x)))
+            EXPECT_EQ(volley[i].origin,
+                      offset_from(p, constant(muzzles[i][0], muzzles[i][1]) + test_support::ring_entry(2, volley[i].direction)))
                 << v << " " << i;
         }
     }
@@ -141,8 +142,8 @@ TEST_F(Stage2MidbossShots, PincerPassesCloseInOnTheTurretDirections) {
             int direction, across, turn;
         } turrets[2] = {{turret_a.at(f), 0x780, -spread}, {turret_b.at(f), -0x780, spread}};
         for (std::size_t t = 0; t < 2; ++t) {
-            const CoordOffset& o = g_direction_offsets_400[((turrets[t].direction + 4) & 0xFF) >> 3];
-            const std::uint32_t from = offset_from(p, constant(o.y, o.x) + constant(0xAC0, turrets[t].across));
+            const test_support::UnitPair& o = test_support::turret_muzzle_400(turrets[t].direction);
+            const std::uint32_t from = offset_from(p, constant(o.along, o.across) + constant(0xAC0, turrets[t].across));
             const ScenarioBullet& centre = pass[2 * t];
             const ScenarioBullet& side = pass[2 * t + 1];
             EXPECT_EQ(centre.direction, turrets[t].direction) << k << " " << t;
@@ -185,8 +186,7 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
             const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;
             EXPECT_EQ(threes[i].direction, d) << r << " " << i;
             EXPECT_EQ(threes[i].speed, fired_speed(e.speed, 3));
-            const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
-            EXPECT_EQ(threes[i].origin, offset_from(p, constant(e.along, e.across) + constant(o.y, o.x))) << r << " " << i;
+            EXPECT_EQ(threes[i].origin, offset_from(p, constant(e.along, e.across) + test_support::ring_entry(6, d))) << r << " " << i;
         }
         for (const auto& b : fours) EXPECT_EQ(b.speed, fired_speed(e.speed - 6, 4));
     }

@@ -26,11 +26,12 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_midboss_tables_test_cases {
@@ -40,11 +41,11 @@ using test_support::constant;
 using test_support::Drawn;
 using test_support::drawn_at;
 using test_support::EnemyScenario;
-using test_support::fired_speed;
 using test_support::halves;
 using test_support::offset_from;
 using test_support::pair_of;
-using test_support::ScenarioBullet;
+using test_support::ring_entry;
+using test_support::ShotRow;
 
 constexpr std::uint8_t GUNSHIP = 140;
 constexpr int FRAMES = 1250;
@@ -60,7 +61,7 @@ constexpr int HIGH_LAYER_FRAME = 201, HIT_FRAME = 60;
 constexpr std::int16_t HIT = 1234;
 
 struct Frame {
-    std::vector<ScenarioBullet> shots;
+    std::vector<ShotRow> shots;  // the bullets fired in the frame, their speed words less the frame's bonus
     std::uint32_t body = 0;
     std::vector<Drawn> layer1, layer4, layer5;
     std::int32_t reserve = 0;
@@ -82,7 +83,7 @@ const std::map<int, Frame>& tape() {
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
             for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(b);
+                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
             sc.bullets_empty();
             f.layer1 = test_support::queued(SpriteCategory::layer1);
             f.layer4 = test_support::queued(SpriteCategory::layer4);
@@ -106,14 +107,13 @@ const std::map<int, Frame>& tape() {
     return frames;
 }
 
-using Shot = test_support::FrameShot;
-using test_support::frame_shot;
-using test_support::frame_shot_of;
-// The shots of frames `from` to `to`, frame by frame (frames without any left out).
-std::map<int, std::vector<Shot>> shots_between(int from, int to) {
-    std::map<int, std::vector<Shot>> out;
-    for (int f = from; f <= to; ++f)
-        for (const auto& b : tape().at(f).shots) out[f].push_back(frame_shot_of(b));
+// The rows of the bullets of `types` fired in frames `first` to `last`, in firing order.
+std::vector<ShotRow> shots_of(int first, int last, std::initializer_list<std::uint16_t> types) {
+    std::vector<ShotRow> out;
+    for (int f = first; f <= last; ++f)
+        for (const ShotRow& r : tape().at(f).shots)
+            for (const std::uint16_t t : types)
+                if (r.type == t) out.push_back(r);
     return out;
 }
 
@@ -146,22 +146,26 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
     const int muzzles[12][2] = {{-0xA00, -0x500}, {-0xE00, 0x880},  {-0xC40, -0x500}, {-0x7C0, 0x880},
                                 {-0x1080, 0x500}, {-0xC40, 0x500},  {-0xB00, -0x880}, {-0x1080, -0x500},
                                 {-0xB00, 0x880},  {-0x7C0, -0x880}, {-0xE00, -0x880}, {-0xA00, 0x500}};
-    std::map<int, std::vector<Shot>> expected;
+    std::vector<ShotRow> expected;
     int draw = CURSOR;
     for (int v = 0; v < 20; ++v) {
         if (v == 10) draw += 2;  // the rings' two draws
-        auto& volley = expected[(v < 10 ? 159 : 725 - 170) + 17 * v];
+        const int frame = (v < 10 ? 159 : 725 - 170) + 17 * v;
         for (int i = 0; i < 12; ++i) {
             const int d = (128 + 8 * rng_values[++draw & 0xFF]) & 0xFF;
-            const CoordOffset& o = stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-            volley.push_back(frame_shot(19, -2, d, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + constant(o.y, o.x))));
+            expected.push_back({frame, 19, d, -2, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + ring_entry(2, d))});
         }
     }
-    std::map<int, std::vector<Shot>> seen;
-    for (const auto& [frame, list] : shots_between(1, FRAMES))
-        for (const Shot& x : list)
-            if (x.type == 19) seen[frame].push_back(x);
-    EXPECT_EQ(seen, expected);
+    // The first bullet by hand: draw 41 is 4, so 128 + 32 = 160, entry 160 / 4 (third quarter,
+    // fold 32: 2 x (125, 84)) = (-250, -168); with the muzzle as one long 0xF600FB00 +
+    // 0xFF06FF58 = 0xF507FA58 (the short half's carry takes the long half to 0xF507): long
+    // 0x4000 + 0xF507 = 0x3507, short 0x1C00 + 0xFA58 = 0x1658. The last of the first beam:
+    // draw 160 is -4, 128 - 32 = 96 (second quarter, fold 32: (250, 168), the long half back),
+    // muzzle (-0xA00, 0x500): 0xF6000500 + 0xFF0600A8 = 0xF50605A8: (0x3506, 0x21A8).
+    EXPECT_EQ(expected.front(), (ShotRow{159, 19, 160, -2, 0x35071658}));
+    EXPECT_EQ(expected[119], (ShotRow{159 + 17 * 9, 19, 96, -2, 0x350621A8}));
+    SCOPED_TRACE("the beam's volleys");
+    EXPECT_TRUE(test_support::same_shots(shots_of(1, FRAMES, {19}), expected));
 }
 
 // The turrets' directions frame by frame: each starts aimed from its own origin, (0xAC0,
@@ -204,27 +208,25 @@ std::uint8_t turret(bool b, int frame) {
 // from there the spread off it, outward (A less, B more); the spread is the base (8, then 6) +
 // 2 x the passes left after this one.
 TEST_F(Stage2MidbossTables, ThePincersCloseInPassByPass) {
-    std::map<int, std::vector<Shot>> expected;
+    std::vector<ShotRow> expected;
     const struct {
         int first, passes, base;
     } pincers[] = {{422, 18, 8}, {972, 24, 6}};
     for (const auto& pincer : pincers)
         for (int p = 0; p < pincer.passes; ++p) {
             const int spread = pincer.base + 2 * (pincer.passes - 1 - p);
-            auto& pass = expected[pincer.first + 3 * p];
+            const int frame = pincer.first + 3 * p;
             for (const bool b : {false, true}) {
-                const std::uint8_t t = turret(b, pincer.first + 3 * p);
-                const CoordOffset& o = g_direction_offsets_400[((t + 4) & 0xFF) >> 3];
-                const std::uint32_t from = offset_from(BODY, constant(o.y, o.x) + constant(0xAC0, b ? -0x780 : 0x780));
-                pass.push_back(frame_shot(7, 24, t, from));
-                pass.push_back(frame_shot(7, 24, b ? t + spread : t - spread, from));
+                const std::uint8_t t = turret(b, frame);
+                const test_support::UnitPair& o = test_support::turret_muzzle_400(t);
+                const std::uint32_t from =
+                    offset_from(BODY, constant(o.along, o.across) + constant(0xAC0, b ? -0x780 : 0x780));
+                expected.push_back({frame, 7, t, 24, from});
+                expected.push_back({frame, 7, (b ? t + spread : t - spread) & 0xFF, 24, from});
             }
         }
-    std::map<int, std::vector<Shot>> seen;
-    for (const auto& [frame, list] : shots_between(1, FRAMES))
-        for (const Shot& x : list)
-            if (x.type == 7) seen[frame].push_back(x);
-    EXPECT_EQ(seen, expected);
+    SCOPED_TRACE("the pincers");
+    EXPECT_TRUE(test_support::same_shots(shots_of(1, FRAMES, {7}), expected));
 }
 
 // The rings, 32 frames after a pincer's last pass, then every 25 frames, by volley index 12, 8,
@@ -241,23 +243,27 @@ TEST_F(Stage2MidbossTables, TheRingsFollowTheirTable) {
         int frame, index, speed_base, draw;
     } rings[] = {{506, 12, 16, CURSOR + 121}, {531, 8, 16, 0},  {556, 4, 16, CURSOR + 122}, {581, 0, 16, 0},
                  {1074, 12, 24, CURSOR + 243}, {1099, 8, 24, 0}, {1124, 4, 24, CURSOR + 244}, {1149, 0, 24, 0}};
-    std::map<int, std::vector<Shot>> expected;
+    std::vector<ShotRow> expected;
     for (const auto& r : rings) {
         const int row = r.index / 4, speed = (r.speed_base - r.index) / 2, n = 256 / steps[row];
         int d = r.draw != 0 ? rng_unsigned_values[r.draw & 0xFF] : 128;
-        auto& volley = expected[r.frame];
         for (int left = n - 1; left >= 0; --left, d = (d + steps[row]) & 0xFF) {
-            const CoordOffset& o = g_direction64_offsets_432[((d + 2) & 0xFC) / 4];
-            const std::uint32_t from = offset_from(BODY, constant(bases[row][0], bases[row][1]) + constant(o.y, o.x));
-            volley.push_back(frame_shot(3, speed, d, from));
-            if (left % 2 == 1) volley.push_back(frame_shot(4, speed - 6, d, from));
+            const std::uint32_t from = offset_from(BODY, constant(bases[row][0], bases[row][1]) + ring_entry(6, d));
+            expected.push_back({r.frame, 3, d, speed, from});
+            if (left % 2 == 1) expected.push_back({r.frame, 4, d, speed - 6, from});
         }
     }
-    std::map<int, std::vector<Shot>> seen;
-    for (const auto& [frame, list] : shots_between(1, FRAMES))
-        for (const Shot& x : list)
-            if (x.type == 3 || x.type == 4) seen[frame].push_back(x);
-    EXPECT_EQ(seen, expected);
+    // The first ring's first pair by hand: draw 161 of the byte table is 81, entry 80 / 4
+    // (second quarter, fold 48: 6 x (67, 110), the long half back) = (-402, 660); with the
+    // muzzle as one long 0xF6000280 + 0xFE6E0294 = 0xF46E0514: long 0x4000 + 0xF46E = 0x346E,
+    // short 0x1C00 + 0x514 = 0x2114; speed (16 - 12) / 2 = 2, the type-4 one 6 slower. The
+    // second ring's first: 128 straight below, entry 32, (-1074, 0) past (-0xA00, -0x280):
+    // 0xF600FD80 + 0xFBCE0000 = 0xF1CEFD80: (0x31CE, 0x1980), speed 4.
+    EXPECT_EQ(expected[0], (ShotRow{506, 3, 81, 2, 0x346E2114}));
+    EXPECT_EQ(expected[1], (ShotRow{506, 4, 81, -4, 0x346E2114}));
+    EXPECT_EQ(expected[16 + 8], (ShotRow{531, 3, 128, 4, 0x31CE1980}));
+    SCOPED_TRACE("the rings");
+    EXPECT_TRUE(test_support::same_shots(shots_of(1, FRAMES, {3, 4}), expected));
 }
 
 // Every part drawn, in order, in a frame of the beam's wait, a hit frame and a frame of the
@@ -281,7 +287,7 @@ TEST_F(Stage2MidbossTables, EveryPartIsDrawnInItsPlaceAndTheHitCounts) {
         const Frame& f = at(r.frame);
         const auto palette = [&](std::uint16_t normal) { return static_cast<std::uint16_t>(r.hit ? 31 : normal); };
         const auto turret_code = [](bool b) {
-            return static_cast<std::uint16_t>(arcade_long_get(g_direction_sprites_c[((turret(b, 1) + 4) & 0xFF) >> 3]));
+            return static_cast<std::uint16_t>(0x15A6 + (((turret(b, 1) + 4) & 0xFF) >> 3));
         };
         const std::vector<Drawn> parts{
             drawn_at(halves(BODY, -0x1200, -0xF00), 0x1B7E, 0x1278, palette(21)),

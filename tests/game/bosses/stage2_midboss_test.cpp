@@ -28,12 +28,15 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage2_midboss_test_cases {
 
 using test_support::EnemyScenario;
+using test_support::ShotRow;
 
 constexpr std::uint8_t GUNSHIP = 140;
 constexpr int ARMED_AT = 31;  // the path holds 30 frames, then sets the user byte
@@ -357,21 +360,16 @@ TEST_F(Stage2Midboss, EachVolleyLeavesItsMuzzlesWithItsTypesAndSpeeds) {
     const auto packed = [](int along, int across) {
         return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
     };
-    const auto of = [&](const CoordOffset& o) { return packed(o.y, o.x); };
     std::map<int, std::uint32_t> body_at;  // before the bench, which may run its probes to its end
     EnemyScenario s;
     place(s);
     s.add_pass_probe([&](EnemyScenario& sc, int frame) {
         if (const EnemyEntity* e = sc.removal_frame() == 0 ? sc.entity(0) : nullptr) body_at[frame] = packed(e->y, e->x);
     });
-    struct Shot {
-        std::uint16_t type;
-        int speed, direction;
-        std::uint32_t from;
-    };
-    // The bullets of the first frame that fires `type`, their origins less the gunship's position.
+    // The bullets of the first frame that fires `type` as rows, their origins less the gunship's
+    // position.
     const auto first = [&](std::uint16_t type) {
-        std::vector<Shot> v;
+        std::vector<ShotRow> v;
         for (int f = 0; f < 2000 && v.empty(); ++f) {
             const std::size_t before = s.bullets.size();
             s.run(1);
@@ -380,10 +378,9 @@ TEST_F(Stage2Midboss, EachVolleyLeavesItsMuzzlesWithItsTypesAndSpeeds) {
             if (!fired) continue;
             const std::uint32_t at = body_at.at(s.frame());
             for (std::size_t k = before; k < s.bullets.size(); ++k) {
-                const auto& x = s.bullets[k];
-                const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
-                v.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
-                             x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
+                ShotRow row = test_support::shot_row_of(s.bullets[k], 0, g_bullet_speed_bonus + g_hyper_bullet_speed);
+                row.origin = packed((row.origin >> 16) - (at >> 16), (row.origin & 0xFFFF) - (at & 0xFFFF));
+                v.push_back(row);
             }
         }
         return v;
@@ -394,55 +391,54 @@ TEST_F(Stage2Midboss, EachVolleyLeavesItsMuzzlesWithItsTypesAndSpeeds) {
                                            packed(-0x7C0, 0x880),   packed(-0x1080, 0x500), packed(-0xC40, 0x500),
                                            packed(-0xB00, -0x880),  packed(-0x1080, -0x500), packed(-0xB00, 0x880),
                                            packed(-0x7C0, -0x880),  packed(-0xE00, -0x880), packed(-0xA00, 0x500)};
-        const std::vector<Shot> v = first(19);
+        const std::vector<ShotRow> v = first(19);
         ASSERT_EQ(v.size(), 12u);
         for (std::size_t i = 0; i < 12; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(v[i].type, 19);
             EXPECT_EQ(v[i].speed, -2);
             EXPECT_EQ((v[i].direction - v[0].direction) % 8, 0) << "the aim plus 8 x a draw";
-            const std::uint32_t ring = of(stage1_midboss_direction64_offsets_166[((v[i].direction + 2) & 0xFC) / 4]);
-            EXPECT_EQ(v[i].from, muzzles[i] + ring) << std::hex << v[i].from;
+            EXPECT_EQ(v[i].origin, muzzles[i] + test_support::ring_entry(2, v[i].direction)) << std::hex << v[i].origin;
         }
     }
     {
         SCOPED_TRACE("pincer pass: type 7 at 24 along each turret, then the fast one 42 steps out");
-        const std::vector<Shot> v = first(7);
+        const std::vector<ShotRow> v = first(7);
         ASSERT_EQ(v.size(), 4u);
-        for (const Shot& x : v) {
+        for (const ShotRow& x : v) {
             EXPECT_EQ(x.type, 7);
             EXPECT_EQ(x.speed, 24);
         }
         EXPECT_EQ(static_cast<std::int8_t>(v[1].direction - v[0].direction), -42);
         EXPECT_EQ(static_cast<std::int8_t>(v[3].direction - v[2].direction), 42);
-        const CoordOffset oa = g_direction_offsets_400[((v[0].direction + 4) & 0xFF) >> 3];
-        const CoordOffset ob = g_direction_offsets_400[((v[2].direction + 4) & 0xFF) >> 3];
+        const test_support::UnitPair& oa = test_support::turret_muzzle_400(v[0].direction);
+        const test_support::UnitPair& ob = test_support::turret_muzzle_400(v[2].direction);
         // The muzzle and the turret's place on the body summed as one long.
-        EXPECT_EQ(v[0].from, packed(oa.y, oa.x) + packed(0xAC0, 0x780));
-        EXPECT_EQ(v[1].from, v[0].from);
-        EXPECT_EQ(v[2].from, packed(ob.y, ob.x) + packed(0xAC0, -0x780));
-        EXPECT_EQ(v[3].from, v[2].from);
+        EXPECT_EQ(v[0].origin, packed(oa.along, oa.across) + packed(0xAC0, 0x780));
+        EXPECT_EQ(v[1].origin, v[0].origin);
+        EXPECT_EQ(v[2].origin, packed(ob.along, ob.across) + packed(0xAC0, -0x780));
+        EXPECT_EQ(v[3].origin, v[2].origin);
     }
     {
         SCOPED_TRACE("ring volley 12: sixteen type 3 at (16 - 12) / 2 every 16 steps, eight type 4 six slower");
-        const std::vector<Shot> v = first(3);
+        const std::vector<ShotRow> v = first(3);
         ASSERT_EQ(v.size(), 16u + 8u);
         int d = v[0].direction, count_left = 15;
         std::size_t i = 0;
         while (i < v.size()) {
             SCOPED_TRACE(i);
-            const std::uint32_t from = packed(-0xA00, 0x280) + of(g_direction64_offsets_432[((d + 2) & 0xFC) / 4]);
+            const std::uint32_t from = packed(-0xA00, 0x280) + test_support::ring_entry(6, d);
             EXPECT_EQ(v[i].type, 3);
             EXPECT_EQ(v[i].speed, 2);
             EXPECT_EQ(v[i].direction, d & 0xFF);
-            EXPECT_EQ(v[i].from, from) << std::hex << v[i].from;
+            EXPECT_EQ(v[i].origin, from) << std::hex << v[i].origin;
             ++i;
             if (count_left % 2 == 1) {
                 ASSERT_LT(i, v.size());
                 EXPECT_EQ(v[i].type, 4);
                 EXPECT_EQ(v[i].speed, -4);
                 EXPECT_EQ(v[i].direction, d & 0xFF);
-                EXPECT_EQ(v[i].from, from);
+                EXPECT_EQ(v[i].origin, from);
                 ++i;
             }
             d += 16;

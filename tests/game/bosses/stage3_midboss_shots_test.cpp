@@ -20,6 +20,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -102,8 +103,7 @@ TEST_F(Stage3MidbossShots, TheUnitsFansAndShotsLeaveTheirGuns) {
                 const int d = 20 + 4 * static_cast<int>(k);
                 EXPECT_EQ(b.direction, 4 * d) << u << " " << k;
                 EXPECT_EQ(b.speed, fired_speed(-4, 4));
-                const CoordOffset& o = g_direction64_offsets_2CC[d];
-                const std::uint32_t offset = pair_of(o.y, o.x) + pair_of(unit.sprite_dy, unit.sprite_dx);
+                const std::uint32_t offset = test_support::ring_entry64(4, d) + pair_of(unit.sprite_dy, unit.sprite_dx);
                 EXPECT_EQ(b.origin, offset_from(p, offset)) << u << " " << k;
             }
         }
@@ -146,8 +146,7 @@ TEST_F(Stage3MidbossShots, TheBodysFansLeaveBelowIt) {
             const int direction = (d - 32 + 8 * static_cast<int>(k)) & 0xFF;
             EXPECT_EQ(bullets[k].direction, direction) << k;
             EXPECT_EQ(bullets[k].speed, fired_speed(7, 4));
-            const CoordOffset& o = g_direction64_offsets_432[((direction + 2) / 4) & 63];
-            EXPECT_EQ(bullets[k].origin, offset_from(p, pair_of(o.y, o.x) + 0xF6000000u)) << k;
+            EXPECT_EQ(bullets[k].origin, offset_from(p, test_support::ring_entry(6, direction) + 0xF6000000u)) << k;
         }
     }
 }

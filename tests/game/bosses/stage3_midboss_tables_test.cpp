@@ -27,11 +27,12 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_midboss_tables_test_cases {
@@ -41,10 +42,11 @@ using test_support::constant;
 using test_support::Drawn;
 using test_support::drawn_at;
 using test_support::EnemyScenario;
-using test_support::fired_speed;
 using test_support::offset_from;
 using test_support::pair_of;
-using test_support::ScenarioBullet;
+using test_support::ring_entry;
+using test_support::ring_entry64;
+using test_support::ShotRow;
 
 constexpr std::uint8_t MIDBOSS = 18, POD = 19;
 constexpr int FRAMES = 2000, PLAYER_IN = 1200, HIT_FRAME = 150;
@@ -56,7 +58,7 @@ constexpr std::uint16_t PLAYER_LONG = 0x1000, PLAYER_SHORT = 0x1C00;
 constexpr std::uint32_t UNIT1_OFFSET = 0xE8000200, UNIT2_OFFSET = 0xE7FFFE00;
 
 struct Frame {
-    std::vector<ScenarioBullet> shots;
+    std::vector<ShotRow> shots;  // the bullets fired in the frame, their speed words less the frame's bonus
     std::uint32_t body = 0, unit1 = 0, unit2 = 0;
     std::vector<Drawn> layer4;
     std::int32_t hit_points = 0;
@@ -82,12 +84,12 @@ std::map<int, Frame> record(bool ivory) {
         s.damage(HIT_FRAME, 0, HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
+            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
             for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(b);
+                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, f.speed_bonus));
             sc.bullets_empty();  // room for every fan: the bench keeps what was fired
             f.layer4 = test_support::queued(SpriteCategory::layer4);
             f.layer5 = test_support::queued(SpriteCategory::layer5);
-            f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
             for (const auto& r : sc.requests)
                 if (r.frame == frame && r.kind == POD) f.pods.push_back({pair_of(static_cast<std::int16_t>(r.state[0]), static_cast<std::int16_t>(r.state[1])), r.state[2]});
             if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
@@ -115,26 +117,22 @@ const std::map<int, Frame>& tape(bool ivory = false) {
     return crown;
 }
 
-using Shot = test_support::FrameShot;
-using test_support::frame_shot;
-using test_support::frame_shot_of;
-// The shots of `type` of every frame that fired some.
-std::map<int, std::vector<Shot>> shots_of(const std::map<int, Frame>& t, std::uint16_t type) {
-    std::map<int, std::vector<Shot>> out;
-    for (const auto& [frame, f] : t)
-        for (const auto& b : f.shots)
-            if (b.type == type) out[frame].push_back(frame_shot_of(b));
+// The rows of the bullets of `type` fired in frames `first` to `last` of a run, in firing order.
+std::vector<ShotRow> shots_of(const std::map<int, Frame>& t, std::uint16_t type, int first = 0, int last = 1 << 30) {
+    std::vector<ShotRow> out;
+    for (auto it = t.lower_bound(first); it != t.end() && it->first <= last; ++it)
+        for (const ShotRow& r : it->second.shots)
+            if (r.type == type) out.push_back(r);
     return out;
 }
 
-// Attack a's fan from a unit standing at `unit` (where it stood before this frame's move): seven
-// (-4, 4) bullets at the 64-step aim - 12 to aim + 12 by 4, each from the unit + the 2CC ring
-// offset of its direction + the unit's draw offset (one 32-bit sum).
-void fan7(std::vector<Shot>& out, std::uint32_t unit, std::uint32_t draw_offset, int aim64, int bonus) {
+// Attack a's fan in `frame` from a unit standing at `unit` (where it stood before this frame's
+// move): seven (-4, 4) bullets at the 64-step aim - 12 to aim + 12 by 4, each from the unit + the
+// ring offset of its direction (4 times its unit pair) + the unit's draw offset (one 32-bit sum).
+void fan7(std::vector<ShotRow>& out, int frame, std::uint32_t unit, std::uint32_t draw_offset, int aim64) {
     for (int i = -12; i <= 12; i += 4) {
         const int d = (aim64 + i) & 63;
-        const CoordOffset& o = g_direction64_offsets_2CC[d];
-        out.push_back(frame_shot(4, -4, 4 * d, offset_from(unit, constant(o.y, o.x) + draw_offset), bonus));
+        out.push_back({frame, 4, 4 * d, -4, offset_from(unit, ring_entry64(4, d) + draw_offset)});
     }
 }
 
@@ -165,23 +163,27 @@ TEST_F(Stage3MidbossTables, TheUnitsAttacksFireEveryVolleyOnItsFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
         const auto& t = tape(c.ivory);
-        std::map<int, std::vector<Shot>> fans, doubles;
+        std::vector<ShotRow> fans, doubles;
+        // The fan's ring offsets and draw offsets by hand: aim 32 - 12 = 20, 4 x 20 = 80 (second
+        // quarter, fold 48: 4 x (67, 110), the long half back) = (-268, 440) = 0xFEF401B8, past
+        // unit 1's draw offset as one long 0xE6F403B8; aim 32 + 12 = 44, 176 (third quarter, fold
+        // 48) = (-268, -440) = 0xFEF4FE48, past unit 2's 0xE7FFFE00: the short halves carry,
+        // 0xE6F4FC48.
+        EXPECT_EQ(ring_entry64(4, 20) + UNIT1_OFFSET, 0xE6F403B8u);
+        EXPECT_EQ(ring_entry64(4, 44) + UNIT2_OFFSET, 0xE6F4FC48u);
         for (const int f : c.a_frames) {
-            fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, 32, t.at(f).speed_bonus);
-            fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, 32, t.at(f).speed_bonus);
+            fan7(fans, f, t.at(f - 1).unit1, UNIT1_OFFSET, 32);
+            fan7(fans, f, t.at(f - 1).unit2, UNIT2_OFFSET, 32);
         }
         for (const int f : c.b_frames)
             for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
-                for (const int side : {-2, 2}) doubles[f].push_back(frame_shot(3, 8, 4 * 32 + side, offset_from(unit, offset), t.at(f).speed_bonus));
-        auto seen_fans = shots_of(t, 4), seen_doubles = shots_of(t, 3);
-        if (c.ivory) {  // the first attack a alone
-            seen_fans.erase(seen_fans.upper_bound(500), seen_fans.end());
-            seen_doubles.clear();
-        } else {
-            seen_fans.erase(seen_fans.lower_bound(PLAYER_IN), seen_fans.end());
+                for (const int side : {-2, 2}) doubles.push_back({f, 3, 4 * 32 + side, 8, offset_from(unit, offset)});
+        {
+            SCOPED_TRACE("attack a's fans");
+            EXPECT_TRUE(test_support::same_shots(shots_of(t, 4, 0, c.ivory ? 500 : PLAYER_IN - 1), fans));
         }
-        EXPECT_EQ(seen_fans, fans);
-        EXPECT_EQ(seen_doubles, doubles);
+        SCOPED_TRACE("attack b's doubles");
+        EXPECT_TRUE(test_support::same_shots(c.ivory ? std::vector<ShotRow>{} : shots_of(t, 3), doubles));
     }
 }
 
@@ -202,21 +204,17 @@ TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ivory ? "Ivory Crown" : "normal");
         const auto& t = tape(c.ivory);
-        std::map<int, std::vector<Shot>> expected;
+        std::vector<ShotRow> expected;
         for (int f = 1211; f < TIMER_OUT; f += c.every) {
             const std::uint32_t body = t.at(f).body;
             int d = aim(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
             for (int i = 0; i < c.count; ++i, d += 8) {
                 const int dir = d & 0xFF;
-                const CoordOffset& o = g_direction64_offsets_432[((dir + 2) / 4) & 63];
-                expected[f].push_back(frame_shot(4, c.speed, dir, offset_from(body, constant(o.y, o.x) + 0xF6000000u), t.at(f).speed_bonus));
+                expected.push_back({f, 4, dir, c.speed, offset_from(body, ring_entry(6, dir) + 0xF6000000u)});
             }
         }
-        auto seen = shots_of(t, 4);
-        seen.erase(seen.begin(), seen.lower_bound(PLAYER_IN));
-        seen.erase(seen.lower_bound(TIMER_OUT + 1), seen.end());
-        EXPECT_EQ(seen.size(), expected.size());
-        for (const auto& [frame, list] : expected) EXPECT_EQ(seen[frame], list) << "frame " << frame;
+        SCOPED_TRACE("the body's fans");
+        EXPECT_TRUE(test_support::same_shots(shots_of(t, 4, PLAYER_IN, TIMER_OUT), expected));
     }
 }
 
@@ -321,10 +319,10 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
         while (rng_values[(cursor + 1) & 0xFF] != c.draw) ++cursor;
         std::map<int, std::uint32_t> at;
         std::map<int, int> speed;
-        std::map<int, std::vector<Shot>> shots;
+        std::vector<ShotRow> shots;
         std::map<int, Drawn> drawn;
-        std::map<int, int> bonus;
         std::map<int, std::uint32_t> first_shot;  // where the first shot is, frame by frame
+        std::map<int, int> bonus;                  // the speed bonuses of each frame
         {
             test_support::MidbossTableBench bench{&g_enemy_signal_4, &g_enemy_signal_e};
             EnemyScenario& s = bench.s;
@@ -337,13 +335,13 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             arcade_byte_write(reg_a0, 27, 0);
             s.add_pass_probe([&](EnemyScenario& sc, int frame) {
                 for (const auto& b : sc.bullets)
-                    if (b.frame == frame) shots[frame].push_back(frame_shot_of(b));
+                    if (b.frame == frame) shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
+                bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
                 for (const EnemyBullet& b : g_bullets.bullets)
                     if (b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 22) {
                         first_shot[frame] = pair_of(b.y, b.x);
                         break;
                     }
-                bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
                 const auto layer5 = test_support::queued(SpriteCategory::layer5);
                 if (layer5.size() == 1) drawn[frame] = layer5.front();
                 const EnemyEntity* pod = nullptr;
@@ -359,42 +357,53 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             });
             s.run(POD_FRAMES);
         }
-        EnemyEntity probe{};
-        probe.y = c.along;
-        probe.x = c.across;
-        arcade_byte_write(&probe, ENTITY_DIRECTION, static_cast<std::uint8_t>(c.heading + 2 * c.draw));
+        // The pod's moves: its velocity at its heading and speed, each half added by itself.
+        const auto heading = static_cast<std::uint8_t>(c.heading + 2 * c.draw);
+        std::int16_t y = c.along, x = c.across;
         std::map<int, std::uint32_t> expected_at;
         std::map<int, int> expected_speed;
-        std::map<int, std::vector<Shot>> expected_shots;
+        std::vector<ShotRow> expected_shots;
         std::map<int, Drawn> expected_drawn;
         int v = 0;
         std::size_t fired = 0;
         for (int n = 1; n <= POD_FRAMES; ++n) {
-            arcade_byte_write(&probe, ENTITY_SPEED, static_cast<std::uint8_t>(v));
-            reg_a6 = reinterpret_cast<std::uint8_t*>(&probe);
-            entity_advance256();
+            const test_support::UnitPair step = test_support::velocity256(heading, v);
+            y = static_cast<std::int16_t>(y + step.along);
+            x = static_cast<std::int16_t>(x + step.across);
             if (n % 3 == 1 && (v < 4 || fired == 6)) ++v;
-            expected_at[n] = pair_of(&probe);
+            expected_at[n] = pair_of(y, x);
             expected_speed[n] = v;
             if (fired < c.firing.size() && c.firing[fired] == n) {
-                const int direction = aim(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2;
-                expected_shots[n].push_back(frame_shot(22, 0, direction, expected_at[n], bonus[n]));
+                const int direction = (aim(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2) & 0xFF;
+                expected_shots.push_back({n, 22, direction, 0, expected_at[n]});
                 ++fired;
             }
             const auto zoom = static_cast<std::uint16_t>(0x4000 + 0x800 * std::min(n / 2, 23));
             expected_drawn[n] = {zoom, zoom, static_cast<std::uint16_t>(0x1C8B + (n - 1) % 16), 0x0820, 10};
         }
+        // By hand: heading 128 - 12 = 116 (second quarter, fold 12: (170, 34)) at speed 1 is
+        // (-(170 >> 4), 34 >> 4) = (-10, 2) a frame, frames 2 to 4; heading 64 at speed 1 is
+        // (0, 119 >> 4) = (0, 7).
+        if (c.heading == 128) {
+            EXPECT_EQ(expected_at.at(1), 0x60001C00u);
+            EXPECT_EQ(expected_at.at(2), 0x5FF61C02u);
+            EXPECT_EQ(expected_at.at(4), 0x5FE21C06u);
+        } else {
+            EXPECT_EQ(expected_at.at(2), pair_of(c.along, 0x1007));
+        }
         EXPECT_EQ(at, expected_at);
         EXPECT_EQ(speed, expected_speed);
-        EXPECT_EQ(shots, expected_shots);
+        {
+            SCOPED_TRACE("the pod's shots");
+            EXPECT_TRUE(test_support::same_shots(shots, expected_shots));
+        }
         if (!c.firing.empty()) {
             // The first shot, released from the pod at once (no parent), flies on at the velocity
-            // of its direction and speed.
-            const Shot& first = expected_shots.at(c.firing[0]).front();
-            reg_set_w(reg_d0, static_cast<std::uint16_t>(first.speed));
-            reg_set_w(reg_d1, first.direction);
-            velocity_from_dir256();
-            const std::uint32_t step = pair_of(static_cast<std::int16_t>(reg_w(reg_d2)), static_cast<std::int16_t>(reg_w(reg_d3)));
+            // of its direction and the speed byte it was fired with.
+            const ShotRow& first = expected_shots.front();
+            const test_support::UnitPair v1 = test_support::velocity256(
+                first.direction, test_support::fired_speed(first.speed, 22, bonus.at(first.frame)));
+            const std::uint32_t step = pair_of(static_cast<std::int16_t>(v1.along), static_cast<std::int16_t>(v1.across));
             ASSERT_NE(step, 0u);
             for (int f = c.firing[0] + 3; f < c.firing[0] + 9; ++f) {
                 ASSERT_TRUE(first_shot.count(f) != 0 && first_shot.count(f + 1) != 0) << "frame " << f;
@@ -425,28 +434,38 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
     }
     EXPECT_EQ(expected[93], pair_of(23489, 0x1C00));
     const std::int16_t points[4][2] = {{0x6800, 0x2800}, {0x6400, 0x2200}, {0x6600, 0x1600}, {0x6200, 0x1000}};
-    EnemyEntity body{};
-    body.y = 23489;
-    body.x = 0x1C00;
-    arcade_byte_write(&body, ENTITY_SPEED, 8);
+    std::int16_t along = 23489, across = 0x1C00;
+    int heading = 0;
     std::size_t point = 0;
+    std::map<int, int> headings;
+    std::vector<int> point_taken;  // the frames that took the next point
     for (int f = 94; f <= TIMER_OUT; ++f) {
         if (f != 1202) {
-            reg_set_w(reg_d1, test_support::aim64(pair_of(body.y, body.x), static_cast<std::uint16_t>(points[point][0]),
-                                                  static_cast<std::uint16_t>(points[point][1])));
-            reg_set_w(reg_d0, arcade_byte_read(&body, ENTITY_DIRECTION));
-            direction_turn_toward();
-            arcade_byte_write(&body, ENTITY_DIRECTION, reg_b(reg_d0));
-            reg_a6 = reinterpret_cast<std::uint8_t*>(&body);
-            entity_velocity();
-            reg_set_w(reg_d2, static_cast<std::uint16_t>(points[point][0]));
-            reg_set_w(reg_d3, static_cast<std::uint16_t>(points[point][1]));
-            entity_distance_to();
-            if (reg_w(reg_d0) <= 256) point = (point + 1) & 3;
+            // One 64-step turn toward the point: up for a difference of 1..31, down for 32..63.
+            const int target = test_support::aim64(pair_of(along, across), static_cast<std::uint16_t>(points[point][0]),
+                                                   static_cast<std::uint16_t>(points[point][1]));
+            const int diff = (target - heading) & 63;
+            if (diff != 0) heading = (heading + ((diff & 32) == 0 ? 1 : -1)) & 63;
+            const test_support::UnitPair step = test_support::velocity64(heading, 8);
+            along = static_cast<std::int16_t>(along + step.along);
+            across = static_cast<std::int16_t>(across + step.across);
+            if (test_support::distance_to(pair_of(along, across), points[point][0], points[point][1]) <= 256) {
+                point = (point + 1) & 3;
+                point_taken.push_back(f);
+            }
         }
-        expected[f] = pair_of(&body);
+        headings[f] = heading;
+        expected[f] = pair_of(along, across);
     }
-    for (int f = 2; f <= TIMER_OUT; ++f) ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f;
+    // By hand: frame 94 turns from 0 toward the first point (up and to the right) to 1, fold 4
+    // (177, 11) at speed 8: (88, 5): (23489 + 88, 0x1C05) = 0x5C191C05; frame 95 to 2, fold 8
+    // (174, 22): (87, 11) on top: 0x5C701C10.
+    EXPECT_EQ(expected.at(94), 0x5C191C05u);
+    EXPECT_EQ(expected.at(95), 0x5C701C10u);
+    ASSERT_GE(point_taken.size(), 4u) << "the drift goes round its points";
+    for (int f = 2; f <= TIMER_OUT; ++f)
+        ASSERT_EQ(tape().at(f).body, expected[f]) << "frame " << f << ", heading " << headings[f] << ", point "
+                                                  << (std::upper_bound(point_taken.begin(), point_taken.end(), f - 1) - point_taken.begin()) % 4;
 }
 
 // A unit shot off (unit 1, frame 120): its ten blasts started in that frame where it stands:
@@ -532,11 +551,8 @@ TEST_F(Stage3MidbossTables, ItsDyingBlastsComeInTurn) {
 // it. With both units gone the panels stay open.
 TEST_F(Stage3MidbossTables, ItLeavesOnceTheTimerRunsOut) {
     const auto& t = tape();
-    EnemyEntity probe{};
-    arcade_byte_write(&probe, ENTITY_SPEED, 6);
-    reg_a6 = reinterpret_cast<std::uint8_t*>(&probe);
-    entity_velocity();
-    const std::uint32_t step = pair_of(&probe);
+    // Heading 0 at speed 6: (179 x 6) >> 4 = 67 = 0x43 along the long axis a frame.
+    const std::uint32_t step = 0x00430000;
     std::uint32_t at = t.at(TIMER_OUT).body;
     int released = 0, removed = 0;
     for (int f = TIMER_OUT + 1; f <= FRAMES && removed == 0; ++f) {
@@ -575,10 +591,10 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
             .record();
         s.add_pass_probe([&t](EnemyScenario& sc, int frame) {
             Frame& f = t[frame];
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(b);
-            sc.bullets_empty();
             f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            for (const auto& b : sc.bullets)
+                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, f.speed_bonus));
+            sc.bullets_empty();
             if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             f.unit1 = pair_of(sc.entity(1));
             f.unit2 = pair_of(sc.entity(2));
@@ -591,17 +607,21 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
     };
     const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
     EXPECT_NE(a1, a2) << "the units aim apart";
-    std::map<int, std::vector<Shot>> fans, doubles;
+    std::vector<ShotRow> fans, doubles;
     for (const int f : {245, 278, 311, 344, 377, 410}) {
-        fan7(fans[f], t.at(f - 1).unit1, UNIT1_OFFSET, a1, t.at(f).speed_bonus);
-        fan7(fans[f], t.at(f - 1).unit2, UNIT2_OFFSET, a2, t.at(f).speed_bonus);
+        fan7(fans, f, t.at(f - 1).unit1, UNIT1_OFFSET, a1);
+        fan7(fans, f, t.at(f - 1).unit2, UNIT2_OFFSET, a2);
     }
     for (const int f : {519, 548})
         for (const auto& [unit, offset] : {std::pair{t.at(f - 1).unit1, UNIT1_OFFSET}, std::pair{t.at(f - 1).unit2, UNIT2_OFFSET}})
             for (const int side : {-2, 2})
-                doubles[f].push_back(frame_shot(3, 8, 4 * aim64(unit, offset) + side, offset_from(unit, offset), t.at(f).speed_bonus));
-    EXPECT_EQ(shots_of(t, 4), fans);
-    EXPECT_EQ(shots_of(t, 3), doubles);
+                doubles.push_back({f, 3, (4 * aim64(unit, offset) + side) & 0xFF, 8, offset_from(unit, offset)});
+    {
+        SCOPED_TRACE("attack a's fans");
+        EXPECT_TRUE(test_support::same_shots(shots_of(t, 4), fans));
+    }
+    SCOPED_TRACE("attack b's doubles");
+    EXPECT_TRUE(test_support::same_shots(shots_of(t, 3), doubles));
 }
 
 }  // namespace stage3_midboss_tables_test_cases

@@ -31,6 +31,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 
@@ -573,11 +574,10 @@ TEST_F(Stage3Midboss, TheUnitsFansAndShotsLeaveTheirGunsAtTheirSpeeds) {
             SCOPED_TRACE(i);
             const EnemyEntity& unit = (i < 7 ? run->unit1 : run->unit2).at(f - 1);
             const int d = 20 + 4 * static_cast<int>(i % 7);
-            const CoordOffset ring = g_direction64_offsets_2CC[d];
             EXPECT_EQ(fan[i].direction, 4 * d);
             EXPECT_EQ(speed_of(fan[i]), -4);
             EXPECT_EQ(fan[i].origin, halves_add(packed(unit.y, unit.x),
-                                                packed(ring.y, ring.x) + packed(unit.sprite_dy, unit.sprite_dx)))
+                                                test_support::ring_entry64(4, d) + packed(unit.sprite_dy, unit.sprite_dx)))
                 << std::hex << fan[i].origin;
         }
     }

@@ -27,10 +27,12 @@
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/frame_shots.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage5_midboss_shots_test_cases {
@@ -228,7 +230,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
                 EXPECT_EQ(volley[i].direction, d) << v << " " << i;
                 EXPECT_EQ(volley[i].speed, fired_speed(-1, 11));
                 EXPECT_EQ(volley[i].origin,
-                          muzzle(body.at(a_frames[v]), g_direction64_offsets_432[((centre + 2) >> 2) & 63]))
+                          test_support::offset_from(body.at(a_frames[v]), test_support::ring_entry(6, centre)))
                     << v << " " << i;
             }
         }
@@ -244,7 +246,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
         for (std::size_t i = 0; i < aimed.size(); ++i) {
             const int d = (a + steps[loop == 0 ? i : i / 2]) & 0xFF;
             EXPECT_EQ(aimed[i].direction, d) << i;
-            EXPECT_EQ(aimed[i].origin, muzzle(at, g_direction64_offsets_2CC[((d + 2) >> 2) & 63])) << i;
+            EXPECT_EQ(aimed[i].origin, test_support::offset_from(at, test_support::ring_entry(4, d))) << i;
             // The second loop doubles each aimed shot, the second 6 faster.
             EXPECT_EQ(aimed[i].speed, fired_speed(3 + (loop != 0 && i % 2 == 1 ? 6 : 0), 4)) << i;
         }
@@ -350,128 +352,98 @@ TEST_F(Stage5MidbossShots, Midboss4ZigzagsToTheFarSideFromWhereItStands) {
     }
 }
 
-// After the first fan, frame by frame from where the gunship stands and its heading and speed
-// before the frame. The chase: until it first comes within 0x600 it re-aims every frame at the
-// point 0x1E00 beyond the player (who drifts across meanwhile), then keeps that point; its speed set at once from its distance d: 2 within 0x40, 4 within 0x80, then
-// 6 within 0x100 rising by 2 for every 0x80 to 48 within 0xB80, 50 beyond. Within 0x100 the zigzag
-// target is (its long, 0x3800 if its short is at most 0x1C00, else 0), speed 2. The zigzag:
-// 80 frames at speed 0; then heading straight for the target at a target speed of 1 within 0x40,
-// 2 within 0x80 and so on (1 to 11, 11, 12, 12 ... 17, 17 by 0x40) to 18 beyond 0x600; within 0x80
-// the target moves 0x100 along (0x5900 to 0x7EFF becoming 0x5A00) and the ship turns a step a frame
-// toward it at a target speed of 4; at speed 4 within 0x1000 the leg ends: the target moves 0x1C00
-// along, to the far side from the ship, and after the second leg to short 0x1C00, where it heads
-// straight at target speed 10, and within 0x1000 of it 2. The speed steps by one toward its
-// target on frames whose game frame AND 3 is 0. At speed 2 the next fan begins.
+// The chase and the zigzag as a timeline, from a chase started at (0x5000, 0x1C00) with player 1
+// straight below at long 0x2000 (0x2100 from the third frame), the game frame counted from 0 at
+// the start, so frame n runs with game frame n. The body moves after each frame's move step by
+// its direction and speed: 179 x speed >> 4 along the long axis at direction 128.
+// - The chase re-takes its point 0x1E00 beyond the player every frame until within 0x600 and
+//   sets its speed at once from the distance d (the long difference less a quarter): frame 1, d =
+//   0x1200 - 0x480 = 0xD80, beyond 0xB80: 50, a step of 559 = 0x22F; frame 3, the point now
+//   0x3F00: d = 0xCA2 - 0x328 = 0x97A, within 0x980: 40, a step of 0x1BF; frame 7 comes within
+//   0x600 (d = 0x6C9 - 0x1B2 = 0x517, speed 24, a step of 0x10C) and keeps its point: from frame
+//   8 the player stands off to the side at short 0x3000 and the direction stays 128.
+// - Frame 16 comes within 0x100 (d = 0x11F - 0x47 = 0xD8): speed 2 (d counts as 1), a step of
+//   22; the zigzag's point is (0x401F, 0x3800) (the body's long, the far side from short
+//   0x1C00), the beams begin and move 2 starts with its 80 frames at speed 0 (17 to 96).
+// - Frame 96 heads straight across (64) at target speed 18, one more on each game frame that is
+//   a multiple of 4: speed 1, (0, 119 >> 4 = 7) a frame.
+// - Within 0x80 of its point (frame 184, from (0x401D, 0x37B8): d = 0x48 + 1) it turns for the
+//   point 0x100 further along, (0x411F, 0x3800), a step a frame, at target speed 4; the leg ends
+//   at speed 4 within 0x1000 (frame 229): the point 0x1C00 further along, 0x5D1F, on the far side
+//   from short 0x42AF: 0.
+// - The second leg's turn (frame 384) takes its point to 0x5E1F, which is pulled to 0x5A00; its
+//   end (frame 429) heads for (0x7600, 0x1C00) at target speed 10, and within 0x1000 of it at 2:
+//   at speed 2 (frame 573) the fan starts again with move 0.
 TEST_F(Stage5MidbossShots, Midboss4ChasesAndZigzagsByItsRules) {
+    struct Row {
+        int frame;
+        std::uint16_t move, state;
+        std::uint8_t direction, speed;
+        std::uint32_t at;
+    };
+    std::map<int, Row> seen;
     EnemyScenario s;
     gunship(s);
-    // The chase ends near long 0x3E00, so the second leg's turn (0x5B00 + 0x100) is pulled to 0x5A00.
-    s.player1(0x2000, 0x1400);
-    struct Frame {
-        std::uint32_t at;
-        std::uint8_t direction, speed;
-        std::uint16_t move, game_frame, player_x;  // the player's short for the next frame
-    };
-    std::map<int, Frame> after;
-    // While it chases, the player drifts 0x20 a frame toward larger short coordinates.
-    s.add_probe([&](EnemyScenario& sc, int frame) {
-        if (sc.entity(0) == nullptr) return;
-        const std::uint16_t move = arcade_word_read(sc.entity(3), S5MB4_MOVE_TYPE);
-        if (move == 1) g_player1[2] = static_cast<std::uint16_t>(g_player1[2] + 0x20);
-        after[frame] = {pair_of(sc.entity(0)), sc.entity(0)->motion[0], sc.entity(0)->motion[1], move, g_game_frame,
-                        g_player1[2]};
+    s.run(1);
+    arcade_word_write(s.entity(3), S5MB4_MOVE_TYPE, 1);
+    arcade_word_write(s.entity(3), S5MB4_MOVE_STATE, 0);
+    arcade_word_write(s.entity(4), S5MB4_ATTACK_TYPE, 0xFFFF);
+    s.entity(0)->y = 0x5000;
+    s.entity(0)->x = 0x1C00;
+    s.player1(0x2000, 0x1C00);
+    g_game_frame = 0;
+    const int start = s.frame();
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        const int n = frame - start;
+        ASSERT_EQ(g_game_frame, static_cast<decltype(g_game_frame)>(n)) << "frame " << n;
+        const EnemyEntity* hull = sc.entity(0);
+        seen[n] = {n, arcade_word_read(sc.entity(3), S5MB4_MOVE_TYPE), arcade_word_read(sc.entity(3), S5MB4_MOVE_STATE),
+                   hull->motion[0], hull->motion[1], pair_of(hull)};
+        bullets_clear();
+        sprite_lists_reset();
     });
-    s.run(1100);
-    int f = 0;
-    for (const auto& [frame, x] : after)
-        if (x.move == 1) {
-            f = frame + 1;  // set by the fan's end; the chase steps from the next frame
-            break;
-        }
-    ASSERT_NE(f, 0);
-    const auto chase_speed = [](int d) { return d <= 0x40 ? 2 : d <= 0x80 ? 4 : d <= 0xB80 ? 6 + 2 * ((d - 0x81) / 0x80) : 50; };
-    const int zig[24] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17};
-    const auto zig_speed = [&zig](int d) { return d > 0x600 ? 18 : zig[(d + 0x3F) / 0x40 - 1 < 0 ? 0 : (d + 0x3F) / 0x40 - 1]; };
-    int state = 0, aimed_state = 0, delay = 0, legs = 0, target_speed = 0;
-    int ty = 0, tx = 0;
-    bool zigzag = false, fan = false;
-    int chase_y = 0, chase_x = 0, legs_run = 0;
-    bool pulled = false;
-    for (; !fan && after.count(f) != 0; ++f) {
-        SCOPED_TRACE(f);
-        const Frame& before = after.at(f - 1);
-        const Frame& now = after.at(f);
-        const std::uint32_t from = before.at;
-        int direction = before.direction, speed = before.speed;
-        if (!zigzag) {
-            if (aimed_state < 2) {
-                chase_y = 0x2000 + 0x1E00;
-                chase_x = before.player_x;
-            }
-            direction = aim(from, static_cast<std::uint16_t>(chase_y), static_cast<std::uint16_t>(chase_x));
-            int d = distance(from, chase_y, chase_x);
-            if (d <= 0x600) aimed_state = 2;
-            if (d <= 0x100) {
-                zigzag = true;
-                ty = static_cast<std::int16_t>(from >> 16);
-                tx = static_cast<std::int16_t>(from & 0xFFFF) <= 0x1C00 ? 0x3800 : 0;
-                delay = 80;
-                d = 1;
-            }
-            speed = chase_speed(d);
-        } else {
-            if (state == 0) {
-                speed = 0;
-                if (--delay == 0) {
-                    state = 1;
-                    legs = 2;
-                }
-            }
-            if (state == 1) {
-                direction = aim(from, static_cast<std::uint16_t>(ty), static_cast<std::uint16_t>(tx));
-                const int d = distance(from, ty, tx);
-                target_speed = zig_speed(d);
-                if (d <= 0x80) {
-                    state = 2;
-                    ty += 0x100;
-                    if (ty >= 0x5900 && ty <= 0x7EFF) {
-                        ty = 0x5A00;
-                        pulled = true;
-                    }
-                }
-            } else if (state == 2) {
-                const auto turn = static_cast<std::int8_t>(aim(from, static_cast<std::uint16_t>(ty), static_cast<std::uint16_t>(tx)) - direction);
-                direction = (direction + (turn > 0) - (turn < 0)) & 0xFF;
-                const int d = distance(from, ty, tx);
-                target_speed = 4;
-                if (speed == 4 && d <= 0x1000) {
-                    ++legs_run;
-                    state = 1;
-                    ty += 0x1C00;
-                    if (--legs != 0) {
-                        tx = static_cast<std::int16_t>(from & 0xFFFF) <= 0x1C00 ? 0x3800 : 0;
-                    } else {
-                        tx = 0x1C00;
-                        state = 3;
-                    }
-                }
-            }
-            if (state == 3) {
-                direction = aim(from, static_cast<std::uint16_t>(ty), 0x1C00);
-                target_speed = 10;
-                if (distance(from, ty, 0x1C00) <= 0x1000) {
-                    target_speed = 2;
-                    fan = speed == 2;
-                }
-            }
-            if (state != 0 && (now.game_frame & 3) == 0) speed += (target_speed > speed) - (target_speed < speed);
-        }
-        ASSERT_EQ(now.direction, direction) << "state " << state;
-        ASSERT_EQ(now.speed, speed) << "state " << state;
+    s.add_probe([&](EnemyScenario& sc, int frame) {
+        const int n = frame - start;
+        if (n == 2) sc.player1(0x2100, 0x1C00);
+        if (n == 7) sc.player1(0x2100, 0x3000);
+    });
+    s.run(580);
+    const Row timeline[] = {
+        {1, 1, 1, 128, 50, 0x4DD11C00},    // 0x5000 - 0x22F
+        {2, 1, 1, 128, 50, 0x4BA21C00},    // d = 0xFD1 - 0x3F4 = 0xBDD, still beyond 0xB80: 0x4DD1 - 0x22F
+        {3, 1, 1, 128, 40, 0x49E31C00},    // the point 0x3F00: 0x4BA2 - 0x1BF
+        {7, 1, 2, 128, 24, 0x44BD1C00},    // within 0x600: 0x45C9 - 0x10C
+        {8, 1, 2, 128, 20, 0x43DE1C00},    // the player aside, the point kept
+        {15, 1, 2, 128, 8, 0x401F1C00},
+        {16, 2, 0, 128, 2, 0x40091C00},    // within 0x100: 0x401F - 22
+        {17, 2, 0, 128, 0, 0x40091C00},
+        {95, 2, 0, 128, 0, 0x40091C00},
+        {96, 2, 1, 64, 1, 0x40091C07},     // across, speed 1 on game frame 96
+        {183, 2, 1, 63, 16, 0x401D37B8},
+        {184, 2, 2, 63, 15, 0x40203827},   // the turn, one slower on game frame 184
+        {228, 2, 2, 19, 4, 0x481E42A3},
+        {229, 2, 1, 18, 4, 0x484642AF},    // the first leg's end
+        {383, 2, 1, 201, 16, 0x5D120036},
+        {384, 2, 2, 199, 15, 0x5D2DFFC9},  // the second turn, its point pulled to 0x5A00
+        {428, 2, 2, 155, 4, 0x5864F46D},
+        {429, 2, 3, 45, 4, 0x5877F487},    // the last leg's end: for (0x7600, 0x1C00)
+        {572, 2, 3, 44, 2, 0x701D1464},
+        {573, 0, 0, 44, 2, 0x70271471},    // at speed 2 the fan: move 0
+    };
+    for (const Row& e : timeline) {
+        ASSERT_EQ(seen.count(e.frame), 1u) << "frame " << e.frame;
+        const Row& r = seen.at(e.frame);
+        EXPECT_EQ(r.move, e.move) << "frame " << e.frame << ": move";
+        EXPECT_EQ(r.state, e.state) << "frame " << e.frame << ": sub-state";
+        EXPECT_EQ(r.direction, e.direction) << "frame " << e.frame << ": direction";
+        EXPECT_EQ(r.speed, e.speed) << "frame " << e.frame << ": speed";
+        EXPECT_EQ(r.at, e.at) << std::hex << "frame " << std::dec << e.frame << ": at 0x" << std::hex << r.at << ", expected 0x"
+                              << e.at;
     }
-    EXPECT_TRUE(fan) << "the next fan";
-    EXPECT_EQ(legs_run, 2);
-    EXPECT_TRUE(pulled) << "a turn target pulled to 0x5A00";
+    // Between the rows the body holds its move: the chase's point is kept from frame 7 (the
+    // direction stays 128 while the player stands aside), and the zigzag waits at speed 0.
+    for (int n = 8; n <= 16; ++n) EXPECT_EQ(seen.at(n).direction, 128) << "frame " << n;
+    for (int n = 17; n <= 95; ++n) EXPECT_EQ(seen.at(n).speed, 0) << "frame " << n;
 }
 
 // The gunship's four sprites on layer 4, palette 18, with no recoil: the body 0x1E7F at
@@ -515,14 +487,6 @@ TEST_F(Stage5MidbossShots, Midboss4ArrivalStartsAtItsPlaceAndDrawsItsEntrance) {
 struct BeamCase {
     std::uint16_t loop, side;
 };
-struct Shot {
-    int direction, speed;
-    std::uint32_t origin;
-    bool operator<(const Shot& o) const {
-        return std::tie(direction, speed, origin) < std::tie(o.direction, o.speed, o.origin);
-    }
-    bool operator==(const Shot& o) const { return direction == o.direction && speed == o.speed && origin == o.origin; }
-};
 
 // A wave beam's spread, from the gunship's body: side 0 from base 37 in groups 3 apart, side 1
 // from 27 (24 in the first loop of the Ivory Crown edition) 3 apart the other way; in the second
@@ -560,20 +524,22 @@ TEST_F(Stage5MidbossShots, WaveBeamSpreadAndImages) {
         const int g = c.side == 0 ? 3 : -3;
         const int b = c.side == 0 ? 37 : (c.loop == 0 && ivory_crown_active() ? 24 : 27);
         const int bend = c.loop == 0 ? 0 : (c.side == 0 ? -1 : 1);
-        std::vector<Shot> expected;
+        std::vector<test_support::ShotRow> expected;
         const auto group = [&](int d, int top, int last) {
-            const std::uint32_t from = muzzle(p, g_direction64_offsets_432[d & 63]);
+            const std::uint32_t from = test_support::offset_from(p, test_support::ring_entry64(6, d));
             for (int k = 0, speed = top; speed >= last; ++k, speed -= 4)
-                expected.push_back({((d + k * bend) & 63) * 4, fired_speed(speed, 11), from});
+                expected.push_back({fire[0], 11, ((d + k * bend) & 63) * 4, speed, from});
         };
         if (c.loop != 0) group(b - g, 4, 0);
         for (int n = 0; n < 11; ++n) group(b + n * g, tops[n], lasts[n]);
         ASSERT_EQ(expected.size(), c.loop == 0 ? 45u : 47u);
-        std::vector<Shot> fired;
-        for (const auto& x : of_type(fire[0], 11)) fired.push_back({x.direction, x.speed, x.origin});
-        std::sort(expected.begin(), expected.end());
-        std::sort(fired.begin(), fired.end());
-        EXPECT_EQ(fired, expected);
+        std::vector<test_support::ShotRow> fired;
+        for (const auto& x : of_type(fire[0], 11))
+            fired.push_back(test_support::shot_row_of(x, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
+        {
+            SCOPED_TRACE("the wave beam's spread");
+            EXPECT_TRUE(test_support::same_shots(fired, expected, test_support::InFrame::any_order));
+        }
 
         const auto place_at = [&](int frame) {
             const std::uint32_t q = body.at(frame);
@@ -682,7 +648,7 @@ TEST_F(Stage5MidbossShots, Midboss5LaunchersAndRingLeaveFromTheirPlaces) {
             const int d = (46 + static_cast<int>(i)) & 63;
             EXPECT_EQ(bullets[i].direction, 4 * d) << i;
             EXPECT_EQ(bullets[i].speed, fired_speed(loop == 0 ? 1 : 5, 7));
-            EXPECT_EQ(bullets[i].origin, muzzle(body.at(ring[0]), g_direction64_offsets_2CC[d])) << i;
+            EXPECT_EQ(bullets[i].origin, test_support::offset_from(body.at(ring[0]), test_support::ring_entry64(4, d))) << i;
         }
     }
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The direction vectors a test works its expected places and muzzles out with, by its own
+// arithmetic from the quarter turn of unit amplitudes (179 along the long axis, 119 across at
+// the axes): the signed unit pair of a direction, a velocity from a direction and a speed (each
+// amplitude times the speed, shifted right by 4, then signed by the quarter), and the ring
+// offsets of the 64-step muzzle tables (the unit pair times 2, 4 or 6). Nothing here calls the
+// game's direction routines or reads its tables.
+
+#include <cstdint>
+
+namespace test_support {
+
+struct UnitPair {
+    int along, across;
+    bool operator==(const UnitPair&) const = default;
+};
+
+// The unit amplitudes of the first quarter turn, by 256-step direction 0..64.
+inline constexpr UnitPair QUARTER_TURN[65] = {
+    {179, 0},   {179, 2},   {179, 5},   {179, 8},   {177, 11},  {177, 14},  {176, 16},  {176, 19},  {174, 22},
+    {173, 26},  {173, 28},  {172, 31},  {170, 34},  {169, 37},  {167, 40},  {166, 42},  {165, 44},  {163, 47},
+    {160, 50},  {159, 53},  {156, 56},  {155, 58},  {152, 60},  {151, 63},  {148, 66},  {145, 68},  {142, 70},
+    {139, 72},  {137, 75},  {134, 77},  {131, 79},  {128, 82},  {125, 84},  {123, 85},  {118, 87},  {116, 89},
+    {113, 91},  {109, 93},  {106, 95},  {102, 97},  {99, 98},   {95, 100},  {90, 101},  {88, 103},  {83, 104},
+    {79, 106},  {75, 107},  {71, 109},  {67, 110},  {64, 111},  {60, 112},  {55, 112},  {51, 113},  {47, 114},
+    {43, 115},  {39, 115},  {33, 116},  {29, 117},  {25, 117},  {20, 118},  {16, 118},  {12, 119},  {8, 119},
+    {4, 119},   {0, 119}};
+
+// The amplitudes of 256-step direction `d` scaled by `times` and shifted right by `shift`, then
+// signed by its quarter: the second quarter turns the long half back, the third both, the
+// fourth the short half.
+inline UnitPair scaled256(int d, int times, int shift) {
+    d &= 0xFF;
+    const int quarter = d & 0xC0;
+    const int fold = quarter == 0x00 ? d : quarter == 0x40 ? 128 - d : quarter == 0x80 ? d - 128 : 256 - d;
+    UnitPair v{(QUARTER_TURN[fold].along * times) >> shift, (QUARTER_TURN[fold].across * times) >> shift};
+    if (quarter == 0x40 || quarter == 0x80) v.along = -v.along;
+    if (quarter == 0x80 || quarter == 0xC0) v.across = -v.across;
+    return v;
+}
+// The velocity of 256-step direction `d` at `speed`.
+inline UnitPair velocity256(int d, int speed) { return scaled256(d, speed, 4); }
+// The velocity of 64-step direction `d` at `speed`.
+inline UnitPair velocity64(int d, int speed) { return scaled256(4 * (d & 63), speed, 4); }
+// The entry of a 64-step ring table of `times` (2, 4 or 6 times the unit pair) that a 256-step
+// direction `d` takes, ((d + 2) AND 0xFC) / 4, as its one 32-bit pair (long word high).
+inline std::uint32_t ring_entry(int times, int d) {
+    const UnitPair v = scaled256((d + 2) & 0xFC, times, 0);
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v.along)) << 16 | static_cast<std::uint16_t>(v.across);
+}
+// The entry of a 64-step ring table for a 64-step direction `d`.
+inline std::uint32_t ring_entry64(int times, int d) { return ring_entry(times, 4 * (d & 63)); }
+
+// The turrets' muzzle offsets (long, short) of 400 units, one per 8 steps of a 256-step direction
+// (entry ((d + 4) AND 0xFF) >> 3).
+inline constexpr UnitPair TURRET_MUZZLES_400[32] = {
+    {1024, 0},    {1024, 128},  {960, 256},   {896, 384},   {768, 512},   {640, 640},   {512, 704},   {320, 768},
+    {128, 768},   {-64, 768},   {-256, 704},  {-384, 640},  {-512, 512},  {-640, 384},  {-704, 256},  {-768, 128},
+    {-768, 0},    {-768, -128}, {-704, -256}, {-640, -384}, {-512, -512}, {-384, -640}, {-256, -704}, {-64, -768},
+    {128, -768},  {320, -768},  {512, -704},  {640, -640},  {768, -512},  {896, -384},  {960, -256},  {1024, -128}};
+inline const UnitPair& turret_muzzle_400(int d) { return TURRET_MUZZLES_400[((d + 4) & 0xFF) >> 3]; }
+
+}  // namespace test_support
