@@ -14,6 +14,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/rank.hpp"
 #include "game/runtime/registers.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 
 namespace test_support {
 
@@ -90,40 +91,22 @@ inline std::uint32_t plus(std::uint32_t p, int along, int across) { return p + c
 // a test's expected rows may be generated with these (the direction's unit vectors, the ratio
 // angles and octant bases as the motion library lists them). ----
 
-// The unit vector (long, short amplitude) of each fold index 0..64 (a quarter turn in 256 steps).
-inline constexpr std::int16_t RULE_UNIT_VECTORS[65][2] = {
-    {179, 0},   {179, 2},   {179, 5},   {179, 8},   {177, 11},  {177, 14},  {176, 16},  {176, 19},  {174, 22},
-    {173, 26},  {173, 28},  {172, 31},  {170, 34},  {169, 37},  {167, 40},  {166, 42},  {165, 44},  {163, 47},
-    {160, 50},  {159, 53},  {156, 56},  {155, 58},  {152, 60},  {151, 63},  {148, 66},  {145, 68},  {142, 70},
-    {139, 72},  {137, 75},  {134, 77},  {131, 79},  {128, 82},  {125, 84},  {123, 85},  {118, 87},  {116, 89},
-    {113, 91},  {109, 93},  {106, 95},  {102, 97},  {99, 98},   {95, 100},  {90, 101},  {88, 103},  {83, 104},
-    {79, 106},  {75, 107},  {71, 109},  {67, 110},  {64, 111},  {60, 112},  {55, 112},  {51, 113},  {47, 114},
-    {43, 115},  {39, 115},  {33, 116},  {29, 117},  {25, 117},  {20, 118},  {16, 118},  {12, 119},  {8, 119},
-    {4, 119},   {0, 119}};
-
 // The signed (long, short) unit vector of a 256-step direction: folded into the first quarter,
 // then the long half negated in the second quarter, both in the third, the short in the fourth.
 inline std::pair<int, int> rule_unit(int d256) {
-    const int v = d256 & 0xFF, q = v & 0xC0;
-    const int fold = v <= 64 ? v : v <= 128 ? 128 - v : v <= 192 ? v - 128 : 256 - v;
-    int y = RULE_UNIT_VECTORS[fold][0], x = RULE_UNIT_VECTORS[fold][1];
-    if (q == 0x40 || q == 0x80) y = -y;
-    if (q == 0x80 || q == 0xC0) x = -x;
-    return {y, x};
+    const UnitPair v = scaled256(d256, 1, 0);
+    return {v.along, v.across};
 }
 // The ring offset of a 64-step direction `d64` at `times` the unit vector (6, 4 and 2: the three
 // 64-step ring tables), as the one pair a bullet takes its offset from (each half its own).
-inline std::uint32_t rule_ring(int d64, int times) {
-    const auto [y, x] = rule_unit(4 * (d64 & 63));
-    return pair_of(static_cast<std::int16_t>(y * times), static_cast<std::int16_t>(x * times));
-}
+inline std::uint32_t rule_ring(int d64, int times) { return ring_entry64(times, d64); }
 // The velocity (long, short) of a 256-step direction (or a 64-step one) at `speed`: each amplitude times the speed,
 // shifted down by 4, then signed by the quarter.
 inline std::pair<int, int> rule_velocity256(int d256, int speed) {
     const int v = d256 & 0xFF, q = v & 0xC0;
     const int fold = v <= 64 ? v : v <= 128 ? 128 - v : v <= 192 ? v - 128 : 256 - v;
     const auto s = static_cast<std::uint16_t>(speed);
-    int y = (RULE_UNIT_VECTORS[fold][0] * s) >> 4, x = (RULE_UNIT_VECTORS[fold][1] * s) >> 4;
+    int y = (QUARTER_TURN[fold].along * s) >> 4, x = (QUARTER_TURN[fold].across * s) >> 4;
     if (q == 0x40 || q == 0x80) y = -y;
     if (q == 0x80 || q == 0xC0) x = -x;
     return {y, x};
