@@ -109,12 +109,7 @@ const std::map<int, Frame>& tape() {
 
 // The rows of the bullets of `types` fired in frames `first` to `last`, in firing order.
 std::vector<ShotRow> shots_of(int first, int last, std::initializer_list<std::uint16_t> types) {
-    std::vector<ShotRow> out;
-    for (int f = first; f <= last; ++f)
-        for (const ShotRow& r : tape().at(f).shots)
-            for (const std::uint16_t t : types)
-                if (r.type == t) out.push_back(r);
-    return out;
+    return test_support::shots_of_types(tape(), first, last, types);
 }
 
 class Stage2MidbossTables : public testing::Test {

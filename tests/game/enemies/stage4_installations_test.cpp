@@ -818,16 +818,20 @@ std::uint32_t cannon_flash_words() {
     return 0;
 }
 
-// A heavy cannon standing at (0x5000, short), player 1 at (player_y, player_x): the direction byte the
-// target pick gives gun 1 (the left, pick a) or gun 2 (the right, pick b).
-std::uint32_t cannon_gun_aim(std::size_t gun, std::uint16_t short_at, std::uint16_t player_y, std::uint16_t player_x) {
-    EnemyScenario s;
+// A heavy cannon placed at (0x5000, short_at) and run for its first frame.
+void cannon_after_first_frame(EnemyScenario& s, std::uint16_t short_at) {
     prepare(s);
     cannon_links();
     s.place(CANNON, s.path({0x50, 0x00, static_cast<std::uint8_t>(short_at >> 8), static_cast<std::uint8_t>(short_at), 0x40, 0}))
         .run(1);
     EXPECT_EQ(s.entity(0)->y, 0x5000);
     EXPECT_EQ(static_cast<std::uint16_t>(s.entity(0)->x), short_at);
+}
+// A heavy cannon standing at (0x5000, short), player 1 at (player_y, player_x): the direction byte the
+// target pick gives gun 1 (the left, pick a) or gun 2 (the right, pick b).
+std::uint32_t cannon_gun_aim(std::size_t gun, std::uint16_t short_at, std::uint16_t player_y, std::uint16_t player_x) {
+    EnemyScenario s;
+    cannon_after_first_frame(s, short_at);
     s.player1(player_y, player_x);
     reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
     reg_a6 = reinterpret_cast<std::uint8_t*>(s.entity(0));
@@ -838,12 +842,7 @@ std::uint32_t cannon_gun_aim(std::size_t gun, std::uint16_t short_at, std::uint1
 // A heavy cannon standing at (0x5000, short) after its first frame: the place of gun 1 or 2.
 std::uint32_t cannon_gun_place(std::size_t gun, std::uint16_t short_at) {
     EnemyScenario s;
-    prepare(s);
-    cannon_links();
-    s.place(CANNON, s.path({0x50, 0x00, static_cast<std::uint8_t>(short_at >> 8), static_cast<std::uint8_t>(short_at), 0x40, 0}))
-        .run(1);
-    EXPECT_EQ(s.entity(0)->y, 0x5000);
-    EXPECT_EQ(static_cast<std::uint16_t>(s.entity(0)->x), short_at);
+    cannon_after_first_frame(s, short_at);
     const EnemyEntity& g = *s.entity(gun);
     return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(g.y)) << 16) | static_cast<std::uint16_t>(g.x);
 }

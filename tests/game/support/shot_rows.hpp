@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <compare>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -137,6 +138,18 @@ inline testing::AssertionResult same_shots(const std::vector<ShotRow>& seen, con
 inline void expect_shots(const std::vector<ShotRow>& seen, const std::vector<ShotRow>& expected,
                          InFrame order = InFrame::in_order) {
     EXPECT_TRUE(same_shots(seen, expected, order));
+}
+
+// The rows of the bullets of `types` that a recorded run (frame -> a record with `shots`) fired
+// in frames `first` to `last`, in firing order.
+template <typename Tape>
+std::vector<ShotRow> shots_of_types(const Tape& tape, int first, int last, std::initializer_list<std::uint16_t> types) {
+    std::vector<ShotRow> out;
+    for (int f = first; f <= last; ++f)
+        for (const ShotRow& r : tape.at(f).shots)
+            for (const std::uint16_t t : types)
+                if (r.type == t) out.push_back(r);
+    return out;
 }
 
 }  // namespace test_support
