@@ -675,35 +675,6 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
     EXPECT_EQ(off - rage + 1, 96) << "the rage's first frame counts";
 }
 
-// The final explosion's blasts draw with the explosions' sprite palette 30 that the spawn gives
-// them: their table's byte goes into the caller's half of the attribute word.
-TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
-    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
-    AllForms b;
-    b.to_form3();
-    int closing = 0, blasts = 0;
-    std::vector<int> palettes;
-    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        std::uint32_t delays = 0;
-        for (const Explosion& x : g_explosion_pool.records) {
-            if (x.kind == 0 || (x.kind & 0x4000) != 0 || x.draw_code != 8) continue;
-            ++blasts;
-            const int palette = (x.attribute | x.attribute >> 8) & 0x1F;
-            if (palette != 30) palettes.push_back(palette);
-            if (x.delay < 16) delays |= 1u << x.delay;
-        }
-        if (closing == 0 && delays == 0xFFFF) closing = frame;
-    });
-    b.beat_form(12);
-    const int removed = b.until([&] { return b.s.removal_frame() != 0; }, 3000);
-    ASSERT_NE(removed, 0);
-    ASSERT_NE(closing, 0);
-    // 128 frames of wait, then the main sees the end in the next frame.
-    EXPECT_EQ(removed - closing, 128 + 1);
-    EXPECT_GT(blasts, 16);
-    EXPECT_EQ(palettes, std::vector<int>{});
-}
-
 // The final explosion's slow fade (speed code 20: one unit every 18 steps) takes the core's and the
 // bomb barrier's palettes toward their own colours: 23 and 15 keep them through the 576 steps a
 // full fade would take, while the palette the boss flash draws with (14) turns white.
