@@ -3,6 +3,7 @@
 // run to its end (the rages, which never end, through a whole series), and every bullet it fired
 // compared with the table its rules give: frame, type, direction, speed and origin. One recorded
 // run per attack, edition and loop serves its table and its end frame.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -26,6 +27,7 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
@@ -37,7 +39,6 @@ namespace final_boss_tables_test_cases {
 using test_support::Draws;
 using test_support::EnemyScenario;
 using test_support::ShotRow;
-using test_support::fired_speed;
 using test_support::halves;
 
 constexpr std::uint16_t CURSOR = 0x0040;  // the random cursor the attack starts from
@@ -198,15 +199,17 @@ const AttackRun& run_attack(const AttackSetup& c) {
 }
 
 std::uint32_t pair(int along, int across) { return test_support::constant(along, across); }
-// The place `along`, `across` from `p` plus the 0x166 step of the 256-step direction `d`: the
-// offset and the step one long, which the fire entry adds to `p` each half by itself.
-std::uint32_t step_166(std::uint32_t p, int along, int across, int d) {
-    const CoordOffset& o = stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
+// The place `along`, `across` from `p` plus the step of the 256-step direction `d` in a 64-step
+// offset table of `units` unit vectors (2: the 0x166 ring, 4: 0x2CC, 6: 0x432): the offset and
+// the step one long, which the fire entry adds to `p` each half by itself.
+std::uint32_t step_in(int units, std::uint32_t p, int along, int across, int d) {
+    const auto [y, x] = test_support::rules::step(units, d);
+    return test_support::offset_from(p, pair(along, across) + pair(y, x));
 }
-std::uint8_t aim_from(std::uint32_t from) { return test_support::aim(from, PLAYER_LONG, PLAYER_SHORT); }
-std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long) {
-    return test_support::aim(from, player_long, PLAYER_SHORT);
+std::uint32_t step_166(std::uint32_t p, int along, int across, int d) { return step_in(2, p, along, across, d); }
+// The aim from `from` at the player, worked out from the aiming rule.
+std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long = PLAYER_LONG) {
+    return test_support::rules::aim(from, player_long, PLAYER_SHORT);
 }
 
 // The rows an attack's rules give, each with its speed word, and the frame the attack ends in.
@@ -220,10 +223,20 @@ struct Expected {
 
 // A case: a name that says the attack, loop and edition, how it is run and the table its rules
 // give for the run (the body's places and the escalation fields it started with).
+// A row worked out by hand: the frame, type, direction and speed word, and the offset (one long)
+// that the fire entry adds to the body's place in that frame each half by itself.
+struct Written {
+    int frame;
+    std::uint16_t type;
+    int direction, speed;
+    std::uint32_t offset;
+};
+
 struct Case {
     std::string name;
     AttackSetup setup;
     std::function<Expected(const AttackRun&)> table;
+    std::vector<Written> written = {};  // rows that show the rule: the first, a carry or a wrap, the last
 };
 
 // Every bullet of the run against the table, in any order within a frame (the pool decides),
@@ -235,6 +248,11 @@ void check(const Case& c) {
     const Expected t = c.table(run);
     EXPECT_EQ(run.ended, t.end) << "the attack ends with its last shot";
     EXPECT_TRUE(test_support::same_shots(run.shots, t.rows, test_support::InFrame::any_order));
+    for (const Written& w : c.written) {
+        const ShotRow row{w.frame, w.type, w.direction & 0xFF, w.speed, test_support::offset_from(run.at(w.frame), w.offset)};
+        EXPECT_TRUE(std::find(t.rows.begin(), t.rows.end(), row) != t.rows.end()) << "the table lacks the hand-worked row " << row;
+        EXPECT_TRUE(std::find(run.shots.begin(), run.shots.end(), row) != run.shots.end()) << "the attack did not fire the hand-worked row " << row;
+    }
 }
 
 // ---- Form 1 ----
@@ -470,8 +488,20 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
     constexpr std::uint16_t HORN_CURSOR = 0x0005;        // the horns' shifts 0, 2, 3 and 0
     const bool ember = edition::ember;
     std::vector<Case> cases = {
-        {"aimed arm guns, first loop", {0, {0}},
-         [](const AttackRun& r) { return arm_guns_aimed_table(r, false); }},
+        // Gun 1 in direction 40 at the scatter -3 (the draw at cursor 0x41): 160 - 3 = 157, and
+        // 157 + 24, 157 - 24, from its place (0x14C0, -0x0E80) plus the muzzle (-0x0900,
+        // -0x0640) as one long: 0x14C0F180 + 0xF700F9C0 = 0x0BC1EB40 (the short halves carry
+        // one into the long). The big fan with the third volley, frame 33 + 2 x 5: row 1's first
+        // shot 0x5C - 24 = 0x44 from (0x0DC0, -0x12C0) plus the 0x166 step of direction 68
+        // (fold 60: (16, 118), the long half negated, x 2) as one long: 0x0DC0ED40 + 0xFFE000EC
+        // = 0x0DA0EE2C; row 4's first 0xA4 - 24 = 0x8C (fold 12: (170, 34), both negated, x 2)
+        // from (0x0DC0, 0x12C0): 0x0DC012C0 + 0xFEACFFBC = 0x0C6D127C, the carry again. The
+        // seventh cycle's fan, 6 x 75 frames on, ends with row 6's last shot 0x80 + 24 = 0x98
+        // (fold 24: (148, 66), both negated, x 2) from (0x06C0, 0x06C0): 0x06C006C0 + 0xFED8FF7C
+        // = 0x0599063C.
+        {"aimed arm guns, first loop", {0, {0}}, [](const AttackRun& r) { return arm_guns_aimed_table(r, false); },
+         {{33, 7, 157, -5, 0x0BC1EB40}, {33, 7, 181, -5, 0x0BC1EB40}, {33, 7, 133, -5, 0x0BC1EB40},
+          {43, 5, 0x44, -9, 0x0DA0EE2C}, {43, 5, 0x8C, -9, 0x0C6D127C}, {493, 5, 0x98, -11, 0x0599063C}}},
         {"aimed arm guns, second loop", {0, {1}},
          [](const AttackRun& r) { return arm_guns_aimed_table(r, true); }},
         {"mouth, first loop", {1, {0}}, [](const AttackRun& r) { return mouth_table(r, false, 113, 4); }},
@@ -486,7 +516,14 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
          [](const AttackRun& r) { return arm_guns_fixed_table(r, true, NEAR); }},
         {"horns, second loop", {3, {1, false, 0, PLAYER_LONG, HORN_CURSOR}},
          [](const AttackRun& r) { return horn_table(r, true, 35, 30); }},
-        {"rage, first loop", {4, {0}, 1900}, [](const AttackRun& r) { return rage_table(r, false, false, 1900); }},
+        // The first step: fans of two from the sweep 0x40, 0x40 + 64, 0x40 - 128 and 0x40 - 64
+        // (wrapped to 192 and 0), 16 apart, each from (-0x0F40, 0) plus the 0x166 step of its
+        // direction as one long: 64 (fold 64: (0, 119) x 2): 0xF0C00000 + 0x000000EE; 0 ((179, 0)
+        // x 2): + 0x01660000; 192 (the short half negated): + 0x0000FF12; 208 (fold 48: (67, 110),
+        // the short half negated, x 2): + 0x0086FF24.
+        {"rage, first loop", {4, {0}, 1900}, [](const AttackRun& r) { return rage_table(r, false, false, 1900); },
+         {{33, 25, 64, -6, 0xF0C000EE}, {33, 25, 0, -6, 0xF2260000}, {33, 25, 192, -6, 0xF0C0FF12},
+          {33, 25, 208, -6, 0xF146FF24}}},
         {"rage, second loop", {4, {1}, 2700}, [](const AttackRun& r) { return rage_table(r, true, false, 2700); }},
         {"rage below the warning, first loop", {4, {0, false, 0x14000}, 1500},
          [](const AttackRun& r) { return rage_table(r, false, true, 1500); }},
@@ -525,13 +562,6 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
 
 
 // ---- Forms 2 and 3 ----
-
-// The place `along`, `across` from `p` plus the step of direction `d` in a 64-step offset table
-// (one long, added to `p` by the fire entry each half by itself).
-std::uint32_t step_in(const CoordOffset* table, std::uint32_t p, int along, int across, int d) {
-    const CoordOffset& o = table[((d + 2) & 0xFC) / 4];
-    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
-}
 
 // Form-2 mouth: 40 steps 7 frames apart after the delay of 32; on odd counters seven aimed shots
 // 18 apart, every step the 13-shot sweep 10 apart, both from the mouth's 0x166 ring; the sweep
@@ -724,7 +754,7 @@ Expected form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, boo
         } else {
             if (due(third, 4)) {
                 for (int k = 0; k < 4; ++k)
-                    t.shot(frame, 5, 11, b + 64 * k, step_in(g_direction64_offsets_432, p, -0x0200, 0, b + 64 * k));
+                    t.shot(frame, 5, 11, b + 64 * k, step_in(6, p, -0x0200, 0, b + 64 * k));
                 b = static_cast<std::uint8_t>(b + 3);
             }
             if (hold2 != 0 && (--hold2, hp > 0x1BFFF)) {
@@ -732,7 +762,7 @@ Expected form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, boo
             } else if (due(second, 3)) {
                 const std::uint16_t type = types[volley++ % 4];
                 for (int k = 0; k < 10; ++k)
-                    t.shot(frame, -6, type, c + 25 * k, step_in(g_direction64_offsets_2CC, p, -0x0200, 0, c + 25 * k));
+                    t.shot(frame, -6, type, c + 25 * k, step_in(4, p, -0x0200, 0, c + 25 * k));
                 c = static_cast<std::uint8_t>(c + turn);
             }
         }
@@ -759,8 +789,19 @@ TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
         {"stinger, player far below", {8, {1}}, [](const AttackRun& r) { return stinger_table(r, PLAYER_LONG); }},
         {"stinger, player near", {8, {1, false, 0, NEAR}}, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
         {"fans", {9, {1}}, [](const AttackRun& r) { return fans_table(r, false); }},
-        {"rings", {10, {1}}, [](const AttackRun& r) { return rings_table(r, false); }},
-        {"waves", {11, {1}}, [](const AttackRun& r) { return waves_table(r); }},
+        // The ring starts at the draw at cursor 0x41 (65); 12 shots 21 apart from (-0x0600, 0)
+        // plus the 0x166 step: 65 (fold 64: (0, 119) x 2): 0xFA000000 + 0x000000EE; the twelfth
+        // 65 + 231 = 296, wrapped to 40 ((99, 98) x 2): + 0x00C600C4. The 120th step, 119 x 6
+        // frames on, turned 119 x -2 to 83 (fold 44: (83, 104), the long half negated, x 2):
+        // 0xFA000000 + 0xFF5A00D0 = 0xF95A00D0.
+        {"rings", {10, {1}}, [](const AttackRun& r) { return rings_table(r, false); },
+         {{17, 28, 65, 6, 0xFA0000EE}, {17, 28, 40, 6, 0xFAC600C4}, {731, 28, 83, 6, 0xF95A00D0}}},
+        // From the core (-0x0600, 0): the first step (c = 179) 128 - 252 = -124, wrapped to 132,
+        // and 128 + 252 = 380, wrapped to 124, type 3 at 19; the last (c = 0, frame 17 + 135 x 2
+        // + 44 x 5 = 507) the ninth pair 128 -+ (73 + 176): 135 and 121, type 5 at 19 + 24.
+        {"waves", {11, {1}}, [](const AttackRun& r) { return waves_table(r); },
+         {{17, 3, 132, 19, 0xFA000000}, {17, 3, 124, 19, 0xFA000000}, {507, 5, 135, 43, 0xFA000000},
+          {507, 5, 121, 43, 0xFA000000}}},
         {"form-3 rage below its holds", {13, {1, false, 0x10000}, 720},
          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720); }},
         {"form-2 mouth raised", {5, raised({1})}, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
@@ -910,13 +951,8 @@ TEST(FinalBossTables, TheSingleFormExplosionLeavesWrecksOfCode12) {
 using test_support::Drawn;
 using test_support::drawn_at;
 
-// The long component of a sway of `amplitude` at the 256-step `phase`.
-std::int16_t sway(int amplitude, int phase) {
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(amplitude));
-    reg_set_w(reg_d1, static_cast<std::uint8_t>(phase));
-    velocity_from_dir256();
-    return static_cast<std::int16_t>(reg_d2 & 0xFFFF);
-}
+// The long component of a sway of `amplitude` at the 256-step `phase` (its velocity).
+std::int16_t sway(int amplitude, int phase) { return test_support::rules::velocity(amplitude, phase & 0xFF).first; }
 // The body's place with a long sway added and the anchor taken off the pair as a whole.
 std::uint32_t anchored(std::uint32_t body, int offset, std::uint32_t anchor) {
     return body + (static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset)) << 16) - anchor;
