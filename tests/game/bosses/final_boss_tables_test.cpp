@@ -506,8 +506,13 @@ TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
          [](const AttackRun& r) { return arm_guns_aimed_table(r, true); }},
         {"mouth, first loop", {1, {0}}, [](const AttackRun& r) { return mouth_table(r, false, 113, 4); }},
         {"mouth, second loop", {1, {1}}, [](const AttackRun& r) { return mouth_table(r, true, 33, 4); }},
+        // Gun 1 in direction 40 with the scatter -3: 0x70 - 3 at speed 3 and 0xC0 - 3 at 3 + 13,
+        // from its place plus the muzzle of 40 as one long, 0x0BC1EB40 (the carry into the long
+        // half); a step later (frame 33 + 5) it has turned to 41, whose muzzle (-0x0840, -0x06C0)
+        // gives 0x14C0F180 + 0xF7C0F940 = 0x0C81EAC0.
         {"fixed arm guns, first loop", {2, {0}},
-         [](const AttackRun& r) { return arm_guns_fixed_table(r, false, PLAYER_LONG); }},
+         [](const AttackRun& r) { return arm_guns_fixed_table(r, false, PLAYER_LONG); },
+         {{33, 19, 0x6D, 3, 0x0BC1EB40}, {33, 19, 0xBD, 16, 0x0BC1EB40}, {38, 19, 0x6D, 3, 0x0C81EAC0}}},
         {"fixed arm guns, second loop", {2, {1}},
          [](const AttackRun& r) { return arm_guns_fixed_table(r, true, PLAYER_LONG); }},
         {"fixed arm guns, player near, first loop", {2, {0, false, 0, NEAR}},
@@ -783,10 +788,25 @@ Expected form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, boo
 TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
     constexpr std::uint16_t NEAR = BODY_LONG - 0x1000;  // no lower than 0x2800 below the body
     std::vector<Case> cases = {
-        {"form-2 mouth", {5, {1}}, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
+        // The sweep starts at the masked draw at cursor 0x41 (5) + 96 = 101 and turns by +6 (the
+        // draw at 0x42, 13, has its top bit clear): its first shot 101 - 60 = 41 from (-0x0F40, 0)
+        // plus the 0x166 step (fold 40: (99, 98) x 2): 0xF0C00000 + 0x00C600C4. It passes 176 on
+        // the 14th step (frame 33 + 13 x 7: 179, its last shot 239, fold 16: (165, 44), the
+        // short half negated, x 2: + 0x014AFFA8) before it turns, passes 79 at 77 and turns
+        // again; the 40th step (frame 306) sweeps from 131: 71 (fold 56: (33, 116), the long half
+        // negated, x 2): + 0xFFBE00E8 = 0xF07E00E8.
+        {"form-2 mouth", {5, {1}}, [](const AttackRun& r) { return form2_mouth_table(r, false); },
+         {{33, 4, 41, 6, 0xF18600C4}, {124, 4, 239, 6, 0xF20AFFA8}, {306, 4, 71, 6, 0xF07E00E8}}},
         {"jet", {6, {1}}, [](const AttackRun& r) { return jet_table(r, false); }},
         {"form-2 horns", {7, {1}}, [](const AttackRun& r) { return form2_horn_table(r); }},
-        {"stinger, player far below", {8, {1}}, [](const AttackRun& r) { return stinger_table(r, PLAYER_LONG); }},
+        // The sweep starts at the masked draw 5 - 32 = -27 and turns by +3; its seven pairs from
+        // (-0x2800, 0) plus the 0x166 step of the first shot: the first -27 - 45 = -72, wrapped
+        // to 184 (fold 56: (33, 116), both negated, x 2): 0xD8000000 + 0xFFBEFF18 = 0xD7BEFF18,
+        // type 23 at 10 and type 24 at 184 + 128 = 56 at 8; the seventh -72 + 90 = 18 (fold 20:
+        // (156, 56) x 2): + 0x01380070, at 10 - 12 and 8 - 12.
+        {"stinger, player far below", {8, {1}}, [](const AttackRun& r) { return stinger_table(r, PLAYER_LONG); },
+         {{97, 23, 184, 10, 0xD7BEFF18}, {97, 24, 56, 8, 0xD7BEFF18}, {97, 23, 18, -2, 0xD9380070},
+          {97, 24, 146, -4, 0xD9380070}}},
         {"stinger, player near", {8, {1, false, 0, NEAR}}, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
         {"fans", {9, {1}}, [](const AttackRun& r) { return fans_table(r, false); }},
         // The ring starts at the draw at cursor 0x41 (65); 12 shots 21 apart from (-0x0600, 0)
