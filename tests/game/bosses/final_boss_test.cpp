@@ -951,12 +951,9 @@ TEST(FinalBoss, WithNobodyInPlayALethalHitLeavesTheForm512HitPoints) {
 // so that the draw picks it.
 TEST(FinalBoss, TheFormOneExplosionsRandomBlastsTakeEveryKindOfTheirTable) {
     constexpr int KINDS[8] = {13, 133, 9, 5, 132, 12, 10, 4};
-    std::uint16_t cursors[8];
-    for (std::uint16_t k = 0; k < 8; ++k) {
-        std::uint16_t c = 0;
-        while ((rng_unsigned_values[(c + 2) & 0xFF] & 7) != k) ++c;
-        cursors[k] = c;
-    }
+    // For each kind the first cursor whose second unsigned draw has those low three bits: the
+    // draws at 5 (192), 3 (233), 13 (66), 21 (115), 7 (124), 4 (37), 2 (118) and 6 (135).
+    constexpr std::uint16_t cursors[8] = {3, 1, 11, 19, 5, 2, 0, 4};
     Bench b;
     b.to_fight();
     std::vector<int> kinds;
