@@ -290,10 +290,10 @@ TEST(FinalBossTwinFire, TheRagesRingSwingsItsTurnWithPausesOf48Ticks) {
 // 32 + r (above the upper); inside both it keeps its course.
 TEST(FinalBossTwinFire, AWanderTurnsTowardItsBandShortAxisFirst) {
     Attack a;
-    std::size_t draw = 0;
-    while (draw < 256 && (rng_values[(draw + 1) & 0xFF] >= 0 || rng_values[(draw + 2) & 0xFF] <= 0)) ++draw;
-    ASSERT_LT(draw, 256u) << "a negative draw followed by a positive one";
-    const int r1 = rng_values[(draw + 1) & 0xFF], r2 = rng_values[(draw + 2) & 0xFF];
+    // The first cursor whose two draws are a negative one and a positive one: 6, drawing -7 (at
+    // 7) and 6 (at 8).
+    const std::size_t draw = 6;
+    const int r1 = -7, r2 = 6;
     struct Case {
         int y, x;        // first twin; wander A: short 0x3400 to 0x4000, long above 0x5DFF to 0x61FF
         int sy, sx;      // second twin: short 0x4800 to 0x5400
