@@ -263,7 +263,7 @@ TEST(FinalBossTwinScreen, EachWanderHasItsSpeedAndKeepsEachTwinInItsBand) {
         reg_a6 = reinterpret_cast<std::uint8_t*>(twins[0]);
         r();
     };
-    const int r[2] = {static_cast<std::int8_t>(rng_values[1]), static_cast<std::int8_t>(rng_values[2])};
+    const int r[2] = {4, 0};  // the signed draws at cursors 1 and 2
     for (const Wander& w : wanders) {
         SCOPED_TRACE(w.name);
         for (EnemyEntity* e : twins) arcade_byte_write(e, ENTITY_SPEED, 12);
