@@ -31,12 +31,12 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace final_boss_tables_test_cases {
 
-using test_support::Draws;
+using test_support::written::Draws;
 using test_support::EnemyScenario;
 using test_support::ShotRow;
 using test_support::halves;
