@@ -28,7 +28,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace final_boss_test_cases {
 
@@ -1057,7 +1057,7 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
         };
         for (const Edge& e : edges) {
             SCOPED_TRACE(testing::Message() << std::hex << "s " << e.s << ", l " << e.l);
-            test_support::Draws rng(CURSOR);
+            test_support::written::Draws rng(CURSOR);
             const int r = rng.next();
             const int wanted = e.base == NONE ? NONE : (e.base + r) & 63;
             // Eight steps off what it will want, so that the turn goes one step down.
@@ -1077,7 +1077,7 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
         // no turn left over from before, in its own step or the next.
         std::fill(std::begin(work), std::end(work), std::uint8_t{0xFF});
         place(s_mid, l_mid, KEPT_DIRECTION, KEPT_SPEED);
-        test_support::Draws rng(CURSOR);
+        test_support::written::Draws rng(CURSOR);
         const int drawn = w.direction == 'm' ? rng.masked() : w.direction == 'h' ? rng.next() >> 1 : KEPT_DIRECTION;
         w.start();
         EXPECT_EQ(arcade_byte_read(&body, ENTITY_SPEED), w.speed < 0 ? KEPT_SPEED : w.speed);
