@@ -33,6 +33,7 @@
 #include "game/runtime/video/fade.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/direction_rules.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -753,8 +754,9 @@ bool drawn_between(std::uint16_t from, std::uint16_t to, std::int16_t dir, std::
     const int draws = static_cast<std::uint8_t>(to - from);
     for (int i = 0; i + 2 <= draws; ++i) {
         const auto c = static_cast<std::uint8_t>(from + i);
-        const auto masked = static_cast<std::uint8_t>(rng_masked_values[(c + 1) & 0x7F] + add);
-        const int sign = (rng_unsigned_values[static_cast<std::uint8_t>(c + 2)] & 0x80) != 0 ? -n : n;
+        test_support::written::Draws rng(c);
+        const auto masked = static_cast<std::uint8_t>(rng.masked() + add);
+        const int sign = (rng.unsigned_byte() & 0x80) != 0 ? -n : n;
         if (masked == static_cast<std::uint8_t>(dir) && sign == step) return true;
     }
     return false;
