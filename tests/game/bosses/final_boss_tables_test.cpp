@@ -132,15 +132,13 @@ Setting raised(Setting set) {
     return set;
 }
 
-// A fired bullet as a row. The Ivory Crown types 36 to 38 are fired with the record of type 27,
-// so their speed word is their speed byte less type 27's speed add.
+// Every bullet type's record adds 20 to the speed word (the Ivory Crown types 36 to 38 are fired
+// with the record of type 27).
+constexpr int SPEED_ADD = 20;
+// A fired bullet as a row: its speed byte less the record's add and the speed bonuses `bonus` of
+// the enemy pass that fired it, as a signed byte.
 ShotRow row_of(const test_support::ScenarioBullet& b, int start, int bonus) {
-    if (b.type < 36) return test_support::shot_row_of(b, start, bonus);
-    test_support::ScenarioBullet as_27 = b;
-    as_27.type = 27;
-    ShotRow r = test_support::shot_row_of(as_27, start, bonus);
-    r.type = b.type;
-    return r;
+    return {b.frame - start, b.type, b.direction & 0xFF, static_cast<std::int8_t>(b.speed - SPEED_ADD - bonus), b.origin};
 }
 
 // The attack started alone on a fresh boss in the fight's first attack mode, run frame by frame
