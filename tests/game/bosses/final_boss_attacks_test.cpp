@@ -32,6 +32,8 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/direction_rules.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -400,12 +402,11 @@ TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) 
 
 // ---- Form 1: where the fixed arm guns, the horns and the rage fire from ----
 
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
+// The speed every bullet type's record adds to the speed word.
+constexpr int SPEED_ADD = 20;
 // The bullet speed a speed word gives a type.
-std::uint8_t fired_speed(int word, std::uint16_t type) {
-    return static_cast<std::uint8_t>(word + type_speed_add(type) + g_bullet_speed_bonus + g_hyper_bullet_speed);
+std::uint8_t fired_speed(int word, std::uint16_t) {
+    return static_cast<std::uint8_t>(word + SPEED_ADD + g_bullet_speed_bonus + g_hyper_bullet_speed);
 }
 // The body plus a shot's offset, each half by itself, as the fire entry adds it.
 std::uint32_t at(std::uint32_t body, int along, int across) {
@@ -422,10 +423,13 @@ std::uint32_t offset_long(int along, int across) {
 // The 0x166 step of a 256-step direction: the 64-step entry nearest to it, added to the offset
 // (along, across) as one long.
 std::uint32_t at_166(std::uint32_t body, int along, int across, int direction) {
-    const CoordOffset& o = stage1_midboss_direction64_offsets_166[((direction + 2) & 0xFC) / 4];
-    return at(body, offset_long(along, across) + offset_long(o.y, o.x));
+    const auto [y, x] = test_support::rules::step(2, direction);
+    return at(body, offset_long(along, across) + offset_long(y, x));
 }
-std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) { return test_support::aim(from, player[1], player[2]); }
+// The aim from `from` at the player, worked out from the aiming rule.
+std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) {
+    return test_support::rules::aim(from, player[1], player[2]);
+}
 
 // The bench's boss with the body's position after each frame's enemy pass, the pass that fires.
 struct PlacedAttack : AttackBench {
@@ -750,8 +754,9 @@ bool drawn_between(std::uint16_t from, std::uint16_t to, std::int16_t dir, std::
     const int draws = static_cast<std::uint8_t>(to - from);
     for (int i = 0; i + 2 <= draws; ++i) {
         const auto c = static_cast<std::uint8_t>(from + i);
-        const auto masked = static_cast<std::uint8_t>(rng_masked_values[(c + 1) & 0x7F] + add);
-        const int sign = (rng_unsigned_values[static_cast<std::uint8_t>(c + 2)] & 0x80) != 0 ? -n : n;
+        test_support::written::Draws rng(c);
+        const auto masked = static_cast<std::uint8_t>(rng.masked() + add);
+        const int sign = (rng.unsigned_byte() & 0x80) != 0 ? -n : n;
         if (masked == static_cast<std::uint8_t>(dir) && sign == step) return true;
     }
     return false;

@@ -16,6 +16,8 @@
 #include "game/enemies/effects.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace final_boss_modes_test_cases {
 
@@ -398,71 +400,63 @@ TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
     }
 }
 
-// The final explosion's first pass (play-mode's form 3 beaten): one blast every second frame,
-// the sixteen entries of its table in order (kinds 9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133,
-// 9, 12, 9, 133), each at the body with its entry's first-frame offset.
-TEST(FinalBossModes, TheFinalExplosionOpensWithItsSixteenBlastsTwoFramesApart) {
+// The final explosion (play-mode's form 3 beaten), every blast it makes in one run, with the body
+// held at (0x5000, 0x2000) and the random cursor at 6 before every frame. Counted from the frame
+// of the defeat:
+// - the first pass: the sixteen entries of its table in order, one every second frame from
+//   frame 1 (1, 3, ... 31), each at the body with its entry's kind and first-frame offset, no
+//   drift;
+// - the quickening run: from frame 32 the interval counter 32, the step counter 17 and the burst
+//   counter 32 count down each frame; each time the interval passes 0 the next entry, reloaded
+//   with the interval reload 16 that falls by one each 18th frame down to 2 (the speed bonus
+//   rising with it, 0 to 14), until the table wraps at the shortest interval. Each draws its speed
+//   byte r (rng_next) and its direction (rng_next_unsigned), after a burst's eleven draws when one
+//   comes in the same frame (its direction and place, then one for each of its eight
+//   explosions): entries 7 (-7) and 8 (49), or after a burst entries 18 (-4) and 19 (162). Its
+//   speed is (r >> 2) + (bonus >> 1) + 2 (arithmetic shifts): bonus / 2 without a burst, bonus / 2
+//   + 1 with one;
+// - after the boss flash, the sixteen entries in one frame with delays 0 to 15, each with r +
+//   bonus 14 + 4 as a byte: r from entries 7, 9, ... 37 (-7, -1, 1, -6, -2, 2, 4, 4, 0, -7, -5, 3,
+//   6, -1, 5, -6), speeds 11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12, and
+//   directions from entries 8, 10, ... 38.
+// Every blast: draw priority 8, one debris piece (debris word 0) with parameter 0, the caller's
+// attribute byte 0 from its entry (so it draws with the explosions' sprite palette 30 the spawn
+// gives it), not on the ground. A burst's records stand away from the body and are left out here.
+// The boss goes 128 frames after the delayed blasts, the main seeing the end in the next frame.
+TEST(FinalBossModes, TheFinalExplosionOpensWithItsTableThenQuickensAndClosesWithSixteenDelayedBlasts) {
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
-    Timeline t(1);
-    ASSERT_TRUE(t.to_form_three(15));
-    struct Blast {
-        int frame, kind;
-        std::uint32_t offset;
-    };
-    std::vector<Blast> blasts;
-    t.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        for (const Explosion& x : g_explosion_pool.records)
-            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay == 0)
-                blasts.push_back({frame, x.kind & 0xFF, arcade_long_get(x.start_offset)});
-    });
-    t.beat(12);
-    const int defeat = t.s.frame();
-    t.s.run(40);
-    ASSERT_GE(blasts.size(), 16u);
-    const int kinds[16] = {9, 133, 12, 133, 9, 12, 9, 133, 9, 133, 12, 133, 9, 12, 9, 133};
-    const std::int16_t offsets[16][2] = {
-        {0, 0},         {-0x1800, 0x0A00}, {-0x1000, -0x0600}, {-0x2400, -0x0200}, {-0x0400, 0x0800}, {0x0800, -0x0A00},
-        {-0x0800, -0x0C00}, {-0x1C00, 0x0C00}, {0, 0},          {-0x1800, -0x0A00}, {-0x1000, 0x0600}, {-0x2400, 0x0200},
-        {-0x0400, -0x0800}, {0x0800, 0x0A00}, {-0x0800, 0x0C00}, {-0x1C00, -0x0C00},
-    };
-    EXPECT_LE(blasts[0].frame - defeat, 2);
-    for (std::size_t i = 0; i < 16; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(blasts[i].kind, kinds[i]);
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset >> 16), offsets[i][0]);
-        EXPECT_EQ(static_cast<std::int16_t>(blasts[i].offset & 0xFFFF), offsets[i][1]);
-        if (i > 0) {
-            EXPECT_EQ(blasts[i].frame - blasts[i - 1].frame, 2);
-        }
-    }
-}
-
-// The final explosion's blasts with their draws set: the cursor stands at 6 before every frame.
-// Each blast of the quickening run draws its speed byte r (rng_next) and its direction
-// (rng_next_unsigned), after a burst's eleven draws when one comes in the same frame (its
-// direction and place, then one for each of its eight explosions): entries 7 (-7) and 8 (49), or
-// after a burst entries 18 (-4) and 19 (162). Its speed is (r >> 2) + (bonus >> 1) + 2 (arithmetic
-// shifts), so bonus / 2 without a burst and bonus / 2 + 1 with one. The run starts 31 frames
-// after the first blast (the sixteenth came 30 after it) with the interval 32, the burst 32 and the
-// step 17 counting down each frame, the interval reload 16 and the bonus 0; each 18th frame the
-// reload falls by one and the bonus rises (down to 2, up to 14); a burst every 33rd frame. The
-// sixteen last blasts come in one frame with delays 0 to 15, each with r + bonus 14 + 4 as a byte:
-// with r from entries 7, 9, ... 37 (-7, -1, 1, -6, -2, 2, 4, 4, 0, -7, -5, 3, 6, -1, 5, -6), speeds
-// 11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12, and directions from entries 8,
-// 10, ... 38. Every blast throws one debris piece (debris word 0) with parameter 0, at draw
-// priority 8, at the body.
-TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections) {
-    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
+    using test_support::BlastRow;
     const auto& table = final_boss_test::FINAL_BLASTS;
-    struct Blast {
-        int frame, entry, speed, direction;
-        bool operator==(const Blast& o) const {
-            return frame == o.frame && entry == o.entry && speed == o.speed && direction == o.direction;
-        }
+    constexpr std::uint32_t BODY = 0x50002000;
+    const auto blast = [&](int frame, int entry, int delay, int speed, int direction) {
+        const auto& e = table[entry];
+        return BlastRow{frame,
+                        static_cast<std::uint16_t>(e.kind),
+                        BODY,
+                        static_cast<std::uint16_t>(delay),
+                        test_support::pair_of(static_cast<std::int16_t>(e.along), static_cast<std::int16_t>(e.across)),
+                        static_cast<std::uint8_t>(direction),
+                        static_cast<std::uint8_t>(speed),
+                        0,
+                        8,
+                        0,
+                        0,
+                        0};
     };
-    std::vector<Blast> expected;
+    // The rows written out: the first pass's first and last, the quickening run's first (with the
+    // first burst), its second and its last (the wrap at interval 2, bonus 14).
+    const BlastRow written[] = {
+        {1, 9, BODY, 0, 0x00000000, 0, 0, 0, 8, 0, 0, 0},
+        {31, 133, BODY, 0, 0xE400F400, 0, 0, 0, 8, 0, 0, 0},      // (-0x1C00, -0x0C00)
+        {64, 9, BODY, 0, 0x00000000, 162, 1, 0, 8, 0, 0, 0},      // bonus 1: 0 + 1 for the burst
+        {80, 133, BODY, 0, 0xE8000A00, 49, 1, 0, 8, 0, 0, 0},     // (-0x1800, +0x0A00), bonus 2
+        {297, 133, BODY, 0, 0xE400F400, 49, 7, 0, 8, 0, 0, 0},    // the sixteenth entry, bonus 14
+    };
+    // The rows the counters give.
+    std::vector<BlastRow> expected;
+    for (int i = 0; i < 16; ++i) expected.push_back(blast(1 + 2 * i, i, 0, 0, 0));
     int burst = 32, count = 17, interval = 32, reload = 16, bonus = 0, entry = 0;
-    for (int n = 31;; ++n) {
+    for (int frame = 32;; ++frame) {
         bool burst_now = false;
         if (burst == 0) {
             burst = 32;
@@ -484,80 +478,65 @@ TEST(FinalBossModes, TheFinalExplosionsBlastsFlyAtTheirDrawnSpeedsAndDirections)
             continue;
         }
         interval = reload;
-        expected.push_back({n, entry, bonus / 2 + (burst_now ? 1 : 0), burst_now ? 162 : 49});
+        expected.push_back(blast(frame, entry, 0, bonus / 2 + (burst_now ? 1 : 0), burst_now ? 162 : 49));
         entry = (entry + 1) % 16;
         if (entry == 0 && reload == 2) break;
     }
     ASSERT_EQ(bonus, 14);
+    for (const BlastRow& w : written)
+        EXPECT_TRUE(std::find(expected.begin(), expected.end(), w) != expected.end()) << "the counters give " << w;
     const int last_speeds[16] = {11, 17, 19, 12, 16, 20, 22, 22, 18, 11, 13, 21, 24, 17, 23, 12};
     const int last_directions[16] = {49, 225, 109, 137, 0, 96, 102, 149, 230, 138, 94, 12, 242, 52, 3, 55};
 
     Timeline t(1);
     ASSERT_TRUE(t.to_form_three(15));
-    const auto pair_of = [](std::int16_t y, std::int16_t x) {
-        return static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16 | static_cast<std::uint16_t>(x);
-    };
-    std::uint32_t body = 0;
-    std::map<int, std::vector<Explosion>> made;
     t.s.add_probe([&](EnemyScenario& sc, int) {
         rng_cursor = 6;
         explosions_clear();
-        body = pair_of(sc.entity(0)->y, sc.entity(0)->x);
+        sc.entity(0)->y = 0x5000;
+        sc.entity(0)->x = 0x2000;
     });
-    std::map<int, std::uint32_t> body_at;
+    std::map<int, std::vector<BlastRow>> made;  // each frame's new records at draw priority 8
+    int bursts = 0;
+    std::vector<int> palettes;  // any sprite palette but 30 a record draws with
     t.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        for (const Explosion& x : g_explosion_pool.records)
-            if (x.kind != 0 && x.draw_code == 8) made[frame].push_back(x);
-        body_at[frame] = body;
+        for (const Explosion& x : g_explosion_pool.records) {
+            if (x.kind == 0 || x.draw_code != 8) continue;
+            const int palette = (x.attribute | x.attribute >> 8) & 0x1F;
+            if (palette != 30) palettes.push_back(palette);
+            const BlastRow r = test_support::blast_row_of(x, frame);
+            if (r.at == BODY) made[frame].push_back(r);
+            else ++bursts;
+        }
     });
     t.beat(12);
-    t.s.run(expected.back().frame + 200);
-    // The first blast of the table opens the explosion; a blast of the quickening run is the last
-    // record of its frame (a burst's records come first).
-    int first = 0;
-    for (const auto& [frame, records] : made)
-        if (first == 0 && !records.empty()) first = frame;
-    ASSERT_NE(first, 0);
-    std::vector<Blast> seen;
-    for (const Blast& b : expected) {
-        const auto found = made.find(first + b.frame);
-        if (found == made.end()) {
-            ADD_FAILURE() << "no blast at frame " << b.frame;
-            continue;
-        }
-        const Explosion& x = found->second.back();
-        const auto& want = table[b.entry];
-        const bool matches = (x.kind & 0xFF) == want.kind &&
-                           arcade_long_get(x.start_offset) == pair_of(static_cast<std::int16_t>(want.along),
-                                                                      static_cast<std::int16_t>(want.across));
-        EXPECT_EQ(pair_of(x.y, x.x), body_at.at(found->first)) << "frame " << b.frame;
-        EXPECT_EQ(x.debris, 0);
-        EXPECT_EQ(x.debris_variant, 0);
-        seen.push_back({b.frame, matches ? b.entry : -1, arcade_byte_read(&x, 27), arcade_byte_read(&x, 26)});
-    }
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i)
-        EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << ": frame " << seen[i].frame << " entry "
-                                            << seen[i].entry << " speed " << seen[i].speed << " direction "
-                                            << seen[i].direction;
-    // The closing frame: sixteen records with delays 0 to 15.
+    ASSERT_TRUE(Timeline::mode_on(5)) << "the final explosion";
+    const int defeat = t.s.frame();
+    // Up to the frame of the sixteen delayed blasts.
     int closing = 0;
-    for (const auto& [frame, records] : made)
-        if (frame > first + expected.back().frame && records.size() == 16 && records[15].delay == 15) closing = frame;
-    ASSERT_NE(closing, 0);
-    const auto& last = made.at(closing);
-    for (std::size_t n = 0; n < 16; ++n) {
-        SCOPED_TRACE(n);
-        const Explosion& x = last[n];
-        EXPECT_EQ(x.kind & 0xFF, table[n].kind);
-        EXPECT_EQ(arcade_long_get(x.start_offset), pair_of(static_cast<std::int16_t>(table[n].along),
-                                                           static_cast<std::int16_t>(table[n].across)));
-        EXPECT_EQ(x.delay, n);
-        EXPECT_EQ(arcade_byte_read(&x, 27), last_speeds[n]);
-        EXPECT_EQ(arcade_byte_read(&x, 26), last_directions[n]);
-        EXPECT_EQ(x.debris, 0);
-        EXPECT_EQ(x.debris_variant, 0);
+    for (int i = 0; i < expected.back().frame + 300 && closing == 0; ++i) {
+        t.s.run(1);
+        const auto found = made.find(t.s.frame());
+        if (found != made.end() && found->second.size() == 16) closing = found->first;
     }
+    ASSERT_NE(closing, 0) << "the sixteen delayed blasts";
+    EXPECT_GT(closing - defeat, expected.back().frame) << "the delayed blasts come after the quickening run";
+    EXPECT_GT(bursts, 0) << "the bursts came, away from the body";
+    std::vector<BlastRow> seen, last;
+    for (auto& [frame, rows] : made)
+        for (BlastRow r : rows) {
+            r.frame = frame - defeat;
+            (frame == closing ? last : seen).push_back(r);
+        }
+    EXPECT_TRUE(test_support::same_blasts(seen, expected)) << "the first pass and the quickening run";
+    for (const BlastRow& w : written)
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), w) != seen.end()) << "seen: " << w;
+    std::vector<BlastRow> closing_rows;
+    for (int n = 0; n < 16; ++n) closing_rows.push_back(blast(closing - defeat, n, n, last_speeds[n], last_directions[n]));
+    EXPECT_TRUE(test_support::same_blasts(last, closing_rows)) << "the sixteen delayed blasts";
+    EXPECT_EQ(palettes, std::vector<int>{}) << "every record draws with palette 30";
+    ASSERT_TRUE(t.until([&] { return t.s.removal_frame() != 0; }, 200)) << "the boss removed";
+    EXPECT_EQ(t.s.removal_frame() - closing, 128 + 1) << "the wait of 128 after the delayed blasts";
 }
 
 }  // namespace final_boss_modes_test_cases

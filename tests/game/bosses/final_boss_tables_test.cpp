@@ -3,9 +3,11 @@
 // run to its end (the rages, which never end, through a whole series), and every bullet it fired
 // compared with the table its rules give: frame, type, direction, speed and origin. One recorded
 // run per attack, edition and loop serves its table and its end frame.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -25,17 +27,18 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace final_boss_tables_test_cases {
 
-using test_support::Draws;
+using test_support::written::Draws;
 using test_support::EnemyScenario;
-using test_support::TableShot;
-using test_support::fired_speed;
+using test_support::ShotRow;
 using test_support::halves;
 
 constexpr std::uint16_t CURSOR = 0x0040;  // the random cursor the attack starts from
@@ -88,10 +91,21 @@ void write_field(EnemyEntity* e, const EscalationField& f) {
     }
 }
 
-// One attack's recorded run: the bullets counted from the start frame, the body's place after
-// each frame's enemy pass (the pass that fires), and the frame the attack ended in (0: it ran on).
+// ---- The attack runner: one attack started alone on a fresh boss, and its table ----
+
+// How one attack is run: its index, the bench's setting and at most how many frames it runs (a
+// rage, which never ends, is run that long and its table covers the same frames).
+struct AttackSetup {
+    std::uint8_t attack;
+    Setting set;
+    int limit = 4000;
+};
+
+// One attack's recorded run: the bullets as rows counted from the start frame, the body's place
+// after each frame's enemy pass (the pass that fires), and the frame the attack ended in (0: it
+// ran on).
 struct AttackRun {
-    std::vector<TableShot> shots;
+    std::vector<ShotRow> shots;
     std::map<int, std::uint32_t> body;
     int ended = 0;
     std::uint16_t cursor = CURSOR;
@@ -118,15 +132,31 @@ Setting raised(Setting set) {
     return set;
 }
 
-const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
+// Every bullet type's record adds 20 to the speed word (the Ivory Crown types 36 to 38 are fired
+// with the record of type 27).
+constexpr int SPEED_ADD = 20;
+// A fired bullet as a row: its speed byte less the record's add and the speed bonuses `bonus` of
+// the enemy pass that fired it, as a signed byte.
+ShotRow row_of(const test_support::ScenarioBullet& b, int start, int bonus) {
+    return {b.frame - start, b.type, b.direction & 0xFF, static_cast<std::int8_t>(b.speed - SPEED_ADD - bonus), b.origin};
+}
+
+// The attack started alone on a fresh boss in the fight's first attack mode, run frame by frame
+// until it ends or `limit` frames have passed. One run per attack and setting serves every test.
+const AttackRun& run_attack(const AttackSetup& c) {
     static std::map<std::tuple<int, std::uint16_t, bool, std::int32_t, std::uint16_t, std::uint16_t, std::uint16_t, bool>, AttackRun>
         runs;
-    const auto key = std::tuple_cat(std::tuple(int{attack}), set.key());
+    const Setting& set = c.set;
+    const auto key = std::tuple_cat(std::tuple(int{c.attack}), set.key());
     if (const auto found = runs.find(key); found != runs.end()) return found->second;
     AttackRun& run = runs[key];
     final_boss_test::FinalBossBench b(set.loop, 0, set.ivory, false);
     EnemyScenario& s = b.s;
-    s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
+    std::map<int, int> bonus;  // the speed bonuses of each frame's enemy pass
+    s.add_pass_probe([&bonus](EnemyScenario&, int frame) {
+        bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
+        bullets_clear();
+    });
     for (int i = 0; i < 800 && !b.mode_running(6); ++i) s.run(1);
     if (!b.mode_running(6)) return run;
     boss_phase_stop_all();
@@ -144,7 +174,7 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
     run.escalated = set.escalated;
     if (set.escalated)
         for (const EscalationField& f : RAISED) write_field(s.entity(static_cast<std::size_t>(f.entity)), f);
-    reg_set_w(reg_d0, attack);
+    reg_set_w(reg_d0, c.attack);
     boss_attack_start();
     s.bullets.clear();
     rng_cursor = run.cursor = set.cursor;
@@ -152,14 +182,14 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
     s.add_pass_probe([&run, start](EnemyScenario& sc, int frame) {
         run.body[frame - start] = test_support::pair_of(sc.entity(0));
     });
-    for (int i = 0; i < limit; ++i) {
+    for (int i = 0; i < c.limit; ++i) {
         s.run(1);
-        if (!b.attack_running(attack)) {
+        if (!b.attack_running(c.attack)) {
             run.ended = s.frame() - start;
             break;
         }
     }
-    run.shots = test_support::table_of(s.bullets, start);
+    for (const test_support::ScenarioBullet& x : s.bullets) run.shots.push_back(row_of(x, start, bonus[x.frame]));
     run.escalation[0] = *s.entity(9);
     run.escalation[1] = *s.entity(14);
     run.escalation[2] = *s.entity(15);
@@ -167,28 +197,61 @@ const AttackRun& recorded(std::uint8_t attack, const Setting& set, int limit) {
 }
 
 std::uint32_t pair(int along, int across) { return test_support::constant(along, across); }
-// The place `along`, `across` from `p` plus the 0x166 step of the 256-step direction `d`: the
-// offset and the step one long, which the fire entry adds to `p` each half by itself.
-std::uint32_t step_166(std::uint32_t p, int along, int across, int d) {
-    const CoordOffset& o = stage1_midboss_direction64_offsets_166[((d + 2) & 0xFC) / 4];
-    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
+// The place `along`, `across` from `p` plus the step of the 256-step direction `d` in a 64-step
+// offset table of `units` unit vectors (2: the 0x166 ring, 4: 0x2CC, 6: 0x432): the offset and
+// the step one long, which the fire entry adds to `p` each half by itself.
+std::uint32_t step_in(int units, std::uint32_t p, int along, int across, int d) {
+    const auto [y, x] = test_support::rules::step(units, d);
+    return test_support::offset_from(p, pair(along, across) + pair(y, x));
 }
-std::uint8_t aim_from(std::uint32_t from) { return test_support::aim(from, PLAYER_LONG, PLAYER_SHORT); }
-std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long) {
-    return test_support::aim(from, player_long, PLAYER_SHORT);
+std::uint32_t step_166(std::uint32_t p, int along, int across, int d) { return step_in(2, p, along, across, d); }
+// The aim from `from` at the player, worked out from the aiming rule.
+std::uint8_t aim_from(std::uint32_t from, std::uint16_t player_long = PLAYER_LONG) {
+    return test_support::rules::aim(from, player_long, PLAYER_SHORT);
 }
 
-// The rows a table builds, each shot with its speed word turned into the type's speed byte.
-struct Table {
-    std::vector<TableShot> rows;
+// The rows an attack's rules give, each with its speed word, and the frame the attack ends in.
+struct Expected {
+    std::vector<ShotRow> rows;
     int end = 0;  // the frame of the last shot, the attack's end (0: it runs on)
-    // `record`: the type whose record gives the speed add (the Ivory Crown types 36 to 38 take
-    // type 27's).
-    void shot(int frame, int speed_word, std::uint16_t type, int direction, std::uint32_t from, int record = -1) {
-        const auto by = static_cast<std::uint16_t>(record < 0 ? type : record);
-        rows.push_back({frame, type, static_cast<std::uint8_t>(direction), fired_speed(speed_word, by), from});
+    void shot(int frame, int speed_word, std::uint16_t type, int direction, std::uint32_t from) {
+        rows.push_back({frame, type, direction & 0xFF, static_cast<std::int8_t>(speed_word), from});
     }
 };
+
+// A case: a name that says the attack, loop and edition, how it is run and the table its rules
+// give for the run (the body's places and the escalation fields it started with).
+// A row worked out by hand: the frame, type, direction and speed word, and the offset (one long)
+// that the fire entry adds to the body's place in that frame each half by itself.
+struct Written {
+    int frame;
+    std::uint16_t type;
+    int direction, speed;
+    std::uint32_t offset;
+};
+
+struct Case {
+    std::string name;
+    AttackSetup setup;
+    std::function<Expected(const AttackRun&)> table;
+    std::vector<Written> written = {};  // rows that show the rule: the first, a carry or a wrap, the last
+};
+
+// Every bullet of the run against the table, in any order within a frame (the pool decides),
+// each differing field named with its frame; and the frame the attack ended in.
+void check(const Case& c) {
+    SCOPED_TRACE(c.name);
+    const AttackRun& run = run_attack(c.setup);
+    ASSERT_FALSE(run.body.empty()) << "the boss reached its fight";
+    const Expected t = c.table(run);
+    EXPECT_EQ(run.ended, t.end) << "the attack ends with its last shot";
+    EXPECT_TRUE(test_support::same_shots(run.shots, t.rows, test_support::InFrame::any_order));
+    for (const Written& w : c.written) {
+        const ShotRow row{w.frame, w.type, w.direction & 0xFF, w.speed, test_support::offset_from(run.at(w.frame), w.offset)};
+        EXPECT_TRUE(std::find(t.rows.begin(), t.rows.end(), row) != t.rows.end()) << "the table lacks the hand-worked row " << row;
+        EXPECT_TRUE(std::find(run.shots.begin(), run.shots.end(), row) != run.shots.end()) << "the attack did not fire the hand-worked row " << row;
+    }
+}
 
 // ---- Form 1 ----
 
@@ -202,7 +265,7 @@ std::uint32_t gun_muzzle(std::uint32_t p, int g, int d) {
 
 // Aimed arm guns: volleys of each gun's own direction plus its scatter byte, then the big fan of
 // six rows; the cycle's volleys 5 (second loop 6) frames apart, the cycles 65 apart.
-Table arm_guns_aimed_table(const AttackRun& run, bool second) {
+Expected arm_guns_aimed_table(const AttackRun& run, bool second) {
     struct Row {
         int speed, type, direction, along, across;
     };
@@ -212,7 +275,7 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
     const Row second_rows[6] = {{2, 4, 0x78, 0x0DC0, -0x12C0}, {-5, 4, 0x7C, 0x0940, -0x0D00},
                                 {-12, 4, 0x80, 0x06C0, -0x06C0}, {2, 4, 0x88, 0x0DC0, 0x12C0},
                                 {-5, 4, 0x84, 0x0940, 0x0D00},   {-12, 4, 0x80, 0x06C0, 0x06C0}};
-    Table t;
+    Expected t;
     Draws rng(run.cursor);
     int scatter[6];
     for (int& s : scatter) s = rng.next();
@@ -252,8 +315,8 @@ Table arm_guns_aimed_table(const AttackRun& run, bool second) {
 // Mouth: from the step counter 139 down to 0, a step every 4 frames after the delay; the aimed
 // cluster (first loop, counters that are multiples of 16) or shot (second loop, odd counters),
 // and the two sweeps.
-Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart) {
-    Table t;
+Expected mouth_table(const AttackRun& run, bool second, int first_frame, int apart) {
+    Expected t;
     Draws rng(run.cursor);
     int step1 = second ? 5 : 6, step2 = -step1;
     if ((rng.unsigned_byte() & 0x80) != 0) {
@@ -308,9 +371,9 @@ Table mouth_table(const AttackRun& run, bool second, int first_frame, int apart)
 // Fixed arm guns: each step every gun's two shots at its fixed directions plus its scatter byte,
 // the aimed part on the steps the counter's bit picks, then the guns turn; cycles of 10 steps
 // (12 in the second loop) and then 9 + the drawn jitter, 9 frames apart.
-Table arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t player_long) {
+Expected arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t player_long) {
     const int fixed[6][2] = {{0x70, 0xC0}, {0x7C, 0xB8}, {0x98, 0xB0}, {0x90, 0x40}, {0x84, 0x48}, {0x68, 0x50}};
-    Table t;
+    Expected t;
     Draws rng(run.cursor);
     int scatter[6];
     for (int& s : scatter) s = rng.next();
@@ -353,13 +416,13 @@ Table arm_guns_fixed_table(const AttackRun& run, bool second, std::uint16_t play
 // Horns: four volleys of 30, 45, 60 and 60 shot frames, one a frame, the horn speed one up each
 // frame and each volley starting one above the last; the table index runs 48, 36, ... across
 // the volleys, the bend's shift drawn at each volley's first shot.
-Table horn_table(const AttackRun& run, bool second, int first_frame, int pause) {
+Expected horn_table(const AttackRun& run, bool second, int first_frame, int pause) {
     struct Row {
         int along, across, bend;
     };
     const Row rows[5] = {{0x0DC0, -0x12C0, 16}, {0x0B40, -0x1000, 8}, {0x0940, -0x0D00, 0},
                          {0x0800, -0x09C0, -8}, {0x06C0, -0x06C0, -16}};
-    Table t;
+    Expected t;
     Draws rng(run.cursor);
     int frame = first_frame, index = 48, start_speed = (second ? -2 : -1) + run.esc(9, 15, 'w');
     const int volleys = 4 + run.esc(14, 11, 'h');
@@ -391,8 +454,8 @@ Table horn_table(const AttackRun& run, bool second, int first_frame, int pause) 
 // the warning), the sweep turning by 1 (2, 4 below the warning) a step; after a volley the pause
 // of 64, the step negated and the speed 2 up; after a series the step reload 2 down and the
 // volley 20 steps longer. Up to the third series' first step.
-Table rage_table(const AttackRun& run, bool second, bool low, int frames) {
-    Table t;
+Expected rage_table(const AttackRun& run, bool second, bool low, int frames) {
+    Expected t;
     int reload = 11, count = second ? 99 : 69, speed = second ? -8 : -6, sweep = 0x40, step = 1;
     const int volleys = second ? 2 : 1, faster = low ? (second ? 4 : 2) : 1, cut = low ? (second ? 4 : 2) : 0;
     int frame = 33;
@@ -418,98 +481,96 @@ Table rage_table(const AttackRun& run, bool second, bool low, int frames) {
     return t;
 }
 
-struct Form1Case {
-    const char* name;
-    std::uint8_t attack;
-    Setting set;
-    int frames;  // 0: run to the attack's end; else the frames a rage (which never ends) is run
-    std::function<Table(const AttackRun&)> table;
-};
-
 TEST(FinalBossTables, EveryBulletOfEachFormOneAttackInItsCycle) {
     constexpr std::uint16_t NEAR = BODY_LONG - 0x0400;  // no lower than 0x0A00 below the body
     constexpr std::uint16_t HORN_CURSOR = 0x0005;        // the horns' shifts 0, 2, 3 and 0
     const bool ember = edition::ember;
-    std::vector<Form1Case> cases = {
-        {"aimed arm guns, first loop", 0, {0}, 0,
-         [](const AttackRun& r) { return arm_guns_aimed_table(r, false); }},
-        {"aimed arm guns, second loop", 0, {1}, 0,
+    std::vector<Case> cases = {
+        // Gun 1 in direction 40 at the scatter -3 (the draw at cursor 0x41): 160 - 3 = 157, and
+        // 157 + 24, 157 - 24, from its place (0x14C0, -0x0E80) plus the muzzle (-0x0900,
+        // -0x0640) as one long: 0x14C0F180 + 0xF700F9C0 = 0x0BC1EB40 (the short halves carry
+        // one into the long). The big fan with the third volley, frame 33 + 2 x 5: row 1's first
+        // shot 0x5C - 24 = 0x44 from (0x0DC0, -0x12C0) plus the 0x166 step of direction 68
+        // (fold 60: (16, 118), the long half negated, x 2) as one long: 0x0DC0ED40 + 0xFFE000EC
+        // = 0x0DA0EE2C; row 4's first 0xA4 - 24 = 0x8C (fold 12: (170, 34), both negated, x 2)
+        // from (0x0DC0, 0x12C0): 0x0DC012C0 + 0xFEACFFBC = 0x0C6D127C, the carry again. The
+        // seventh cycle's fan, 6 x 75 frames on, ends with row 6's last shot 0x80 + 24 = 0x98
+        // (fold 24: (148, 66), both negated, x 2) from (0x06C0, 0x06C0): 0x06C006C0 + 0xFED8FF7C
+        // = 0x0599063C.
+        {"aimed arm guns, first loop", {0, {0}}, [](const AttackRun& r) { return arm_guns_aimed_table(r, false); },
+         {{33, 7, 157, -5, 0x0BC1EB40}, {33, 7, 181, -5, 0x0BC1EB40}, {33, 7, 133, -5, 0x0BC1EB40},
+          {43, 5, 0x44, -9, 0x0DA0EE2C}, {43, 5, 0x8C, -9, 0x0C6D127C}, {493, 5, 0x98, -11, 0x0599063C}}},
+        {"aimed arm guns, second loop", {0, {1}},
          [](const AttackRun& r) { return arm_guns_aimed_table(r, true); }},
-        {"mouth, first loop", 1, {0}, 0, [](const AttackRun& r) { return mouth_table(r, false, 113, 4); }},
-        {"mouth, second loop", 1, {1}, 0, [](const AttackRun& r) { return mouth_table(r, true, 33, 4); }},
-        {"fixed arm guns, first loop", 2, {0}, 0,
-         [](const AttackRun& r) { return arm_guns_fixed_table(r, false, PLAYER_LONG); }},
-        {"fixed arm guns, second loop", 2, {1}, 0,
+        {"mouth, first loop", {1, {0}}, [](const AttackRun& r) { return mouth_table(r, false, 113, 4); }},
+        {"mouth, second loop", {1, {1}}, [](const AttackRun& r) { return mouth_table(r, true, 33, 4); }},
+        // Gun 1 in direction 40 with the scatter -3: 0x70 - 3 at speed 3 and 0xC0 - 3 at 3 + 13,
+        // from its place plus the muzzle of 40 as one long, 0x0BC1EB40 (the carry into the long
+        // half); a step later (frame 33 + 5) it has turned to 41, whose muzzle (-0x0840, -0x06C0)
+        // gives 0x14C0F180 + 0xF7C0F940 = 0x0C81EAC0.
+        {"fixed arm guns, first loop", {2, {0}},
+         [](const AttackRun& r) { return arm_guns_fixed_table(r, false, PLAYER_LONG); },
+         {{33, 19, 0x6D, 3, 0x0BC1EB40}, {33, 19, 0xBD, 16, 0x0BC1EB40}, {38, 19, 0x6D, 3, 0x0C81EAC0}}},
+        {"fixed arm guns, second loop", {2, {1}},
          [](const AttackRun& r) { return arm_guns_fixed_table(r, true, PLAYER_LONG); }},
-        {"fixed arm guns, player near, first loop", 2, {0, false, 0, NEAR}, 0,
+        {"fixed arm guns, player near, first loop", {2, {0, false, 0, NEAR}},
          [](const AttackRun& r) { return arm_guns_fixed_table(r, false, NEAR); }},
-        {"fixed arm guns, player near, second loop", 2, {1, false, 0, NEAR}, 0,
+        {"fixed arm guns, player near, second loop", {2, {1, false, 0, NEAR}},
          [](const AttackRun& r) { return arm_guns_fixed_table(r, true, NEAR); }},
-        {"horns, second loop", 3, {1, false, 0, PLAYER_LONG, HORN_CURSOR}, 0,
+        {"horns, second loop", {3, {1, false, 0, PLAYER_LONG, HORN_CURSOR}},
          [](const AttackRun& r) { return horn_table(r, true, 35, 30); }},
-        {"rage, first loop", 4, {0}, 1900, [](const AttackRun& r) { return rage_table(r, false, false, 1900); }},
-        {"rage, second loop", 4, {1}, 2700, [](const AttackRun& r) { return rage_table(r, true, false, 2700); }},
-        {"rage below the warning, first loop", 4, {0, false, 0x14000}, 1500,
+        // The first step: fans of two from the sweep 0x40, 0x40 + 64, 0x40 - 128 and 0x40 - 64
+        // (wrapped to 192 and 0), 16 apart, each from (-0x0F40, 0) plus the 0x166 step of its
+        // direction as one long: 64 (fold 64: (0, 119) x 2): 0xF0C00000 + 0x000000EE; 0 ((179, 0)
+        // x 2): + 0x01660000; 192 (the short half negated): + 0x0000FF12; 208 (fold 48: (67, 110),
+        // the short half negated, x 2): + 0x0086FF24.
+        {"rage, first loop", {4, {0}, 1900}, [](const AttackRun& r) { return rage_table(r, false, false, 1900); },
+         {{33, 25, 64, -6, 0xF0C000EE}, {33, 25, 0, -6, 0xF2260000}, {33, 25, 192, -6, 0xF0C0FF12},
+          {33, 25, 208, -6, 0xF146FF24}}},
+        {"rage, second loop", {4, {1}, 2700}, [](const AttackRun& r) { return rage_table(r, true, false, 2700); }},
+        {"rage below the warning, first loop", {4, {0, false, 0x14000}, 1500},
          [](const AttackRun& r) { return rage_table(r, false, true, 1500); }},
-        {"rage below the warning, second loop", 4, {1, false, 0x14000}, 1500,
+        {"rage below the warning, second loop", {4, {1, false, 0x14000}, 1500},
          [](const AttackRun& r) { return rage_table(r, true, true, 1500); }},
     };
     // The same attacks on a boss whose attacks have run before: their escalation fields raised.
     for (const std::uint16_t loop : {0, 1}) {
         const bool second = loop != 0;
-        cases.push_back({second ? "aimed arm guns raised, second loop" : "aimed arm guns raised, first loop", 0,
-                         raised({loop}), 0, [second](const AttackRun& r) { return arm_guns_aimed_table(r, second); }});
-        cases.push_back({second ? "mouth raised, second loop" : "mouth raised, first loop", 1, raised({loop}), 0,
+        cases.push_back({second ? "aimed arm guns raised, second loop" : "aimed arm guns raised, first loop", {0, raised({loop})}, [second](const AttackRun& r) { return arm_guns_aimed_table(r, second); }});
+        cases.push_back({second ? "mouth raised, second loop" : "mouth raised, first loop", {1, raised({loop})},
                          [second](const AttackRun& r) { return mouth_table(r, second, second ? 33 : 113, 4); }});
-        cases.push_back({second ? "fixed arm guns raised, second loop" : "fixed arm guns raised, first loop", 2,
-                         raised({loop}), 0,
+        cases.push_back({second ? "fixed arm guns raised, second loop" : "fixed arm guns raised, first loop", {2, raised({loop})},
                          [second](const AttackRun& r) { return arm_guns_fixed_table(r, second, PLAYER_LONG); }});
     }
-    cases.push_back({"horns raised, second loop", 3, raised({1, false, 0, PLAYER_LONG, HORN_CURSOR}), 0,
+    cases.push_back({"horns raised, second loop", {3, raised({1, false, 0, PLAYER_LONG, HORN_CURSOR})},
                      [](const AttackRun& r) { return horn_table(r, true, 35, 30); }});
     if (!ember) {
         // The Ivory Crown first-loop mouth steps every 8 - rank / 4 frames (rank sixteenths 0 and
         // 9: every 8 and 6); its rage's warning is 0xEB33, so 0xF000 still fires at full interval.
-        cases.push_back({"mouth, first loop, Ivory Crown, rank 0", 1, {0, true}, 0,
+        cases.push_back({"mouth, first loop, Ivory Crown, rank 0", {1, {0, true}},
                          [](const AttackRun& r) { return mouth_table(r, false, 113, 8); }});
-        cases.push_back({"mouth, first loop, Ivory Crown, rank 9", 1, {0, true, 0, PLAYER_LONG, CURSOR, 9}, 0,
+        cases.push_back({"mouth, first loop, Ivory Crown, rank 9", {1, {0, true, 0, PLAYER_LONG, CURSOR, 9}},
                          [](const AttackRun& r) { return mouth_table(r, false, 113, 6); }});
-        cases.push_back({"rage at 0xF000, first loop, Ivory Crown", 4, {0, true, 0xF000}, 1500,
+        cases.push_back({"rage at 0xF000, first loop, Ivory Crown", {4, {0, true, 0xF000}, 1500},
                          [](const AttackRun& r) { return rage_table(r, false, false, 1500); }});
-        cases.push_back({"rage below the warning, first loop, Ivory Crown", 4, {0, true, 0xE000}, 1500,
+        cases.push_back({"rage below the warning, first loop, Ivory Crown", {4, {0, true, 0xE000}, 1500},
                          [](const AttackRun& r) { return rage_table(r, false, true, 1500); }});
     }
     // The first loop's horn keeps the timing of this edition's horn (ember-mode's differs).
     if (!ember)
-        cases.push_back({"horns, first loop", 3, {0, false, 0, PLAYER_LONG, HORN_CURSOR}, 0,
+        cases.push_back({"horns, first loop", {3, {0, false, 0, PLAYER_LONG, HORN_CURSOR}},
                          [](const AttackRun& r) { return horn_table(r, false, 35, 36); }});
-    for (const Form1Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AttackRun& run = recorded(c.attack, c.set, c.frames != 0 ? c.frames : 4000);
-        ASSERT_FALSE(run.body.empty()) << "the boss reached its fight";
-        const Table t = c.table(run);
-        EXPECT_EQ(run.ended, t.end) << "the attack ends with its last shot";
-        std::vector<TableShot> fired = run.shots;
-        if (c.frames != 0) std::erase_if(fired, [&](const TableShot& s) { return s.frame > c.frames; });
-        EXPECT_TRUE(test_support::same_table(t.rows, fired));
-    }
+    for (const Case& c : cases) check(c);
 }
 
 
 // ---- Forms 2 and 3 ----
 
-// The place `along`, `across` from `p` plus the step of direction `d` in a 64-step offset table
-// (one long, added to `p` by the fire entry each half by itself).
-std::uint32_t step_in(const CoordOffset* table, std::uint32_t p, int along, int across, int d) {
-    const CoordOffset& o = table[((d + 2) & 0xFC) / 4];
-    return test_support::offset_from(p, pair(along, across) + pair(o.y, o.x));
-}
-
 // Form-2 mouth: 40 steps 7 frames apart after the delay of 32; on odd counters seven aimed shots
 // 18 apart, every step the 13-shot sweep 10 apart, both from the mouth's 0x166 ring; the sweep
 // turns by 6 and bounces off 176 and 79.
-Table form2_mouth_table(const AttackRun& run, bool ivory) {
-    Table t;
+Expected form2_mouth_table(const AttackRun& run, bool ivory) {
+    Expected t;
     Draws rng(run.cursor);
     int s = static_cast<std::uint8_t>(rng.masked() + 96);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -6 : 6;
@@ -529,11 +590,11 @@ Table form2_mouth_table(const AttackRun& run, bool ivory) {
 
 // Jet: 60 steps 4 frames apart (Ivory Crown 3); ten shots in four layers from the nozzles in the
 // order 20, 16, ..., 0, at the aim from the body turned by a masked draw - 32.
-Table jet_table(const AttackRun& run, bool ivory) {
+Expected jet_table(const AttackRun& run, bool ivory) {
     const int nozzles[6][2] = {{0x0080, -0x09C0}, {-0x04C0, -0x09C0}, {-0x09C0, -0x09C0},
                                {-0x0100, 0x0940}, {-0x0580, 0x0940}, {-0x0A40, 0x0940}};
     const int layer[4] = {0, ivory ? 5 : 4, ivory ? 10 : 8, ivory ? 14 : 12};
-    Table t;
+    Expected t;
     Draws rng(run.cursor);
     int index = 20;
     for (int n = 59 + run.esc(15, 3, 'h'), frame = 33; n >= 0; --n, frame += ivory ? 3 : 4) {
@@ -552,11 +613,11 @@ Table jet_table(const AttackRun& run, bool ivory) {
 
 // Form-2 horns: volleys of 30, 45 and 60 steps 2 frames apart with lists 2, 1 and 0, 49 frames
 // between volleys; each step both horns' two shots, the position 64, 48, ... running on.
-Table form2_horn_table(const AttackRun& run) {
+Expected form2_horn_table(const AttackRun& run) {
     const int along[5] = {0x0DC0, 0x0B40, 0x0940, 0x0800, 0x06C0};
     const int across[5] = {0x12C0, 0x1000, 0x0D00, 0x09C0, 0x06C0};
     const int bends[3][2] = {{16, 8}, {14, 7}, {12, 6}};  // (outer, inner) of lists 0 to 2
-    Table t;
+    Expected t;
     int frame = 97, position = 64, speed = 5 + run.esc(15, 6, 'w'), extra = 2;
     for (int list = 2; list >= 0; --list) {
         const int o = bends[list][0], i = bends[list][1];
@@ -584,8 +645,8 @@ Table form2_horn_table(const AttackRun& run) {
 // Stinger: 80 steps 6 frames apart after the delay of 96; the aimed triplet while the player is
 // no lower than 0x2800 below the body, and the double sweep of seven pairs turning by 3 and
 // bouncing beyond 48.
-Table stinger_table(const AttackRun& run, std::uint16_t player_long) {
-    Table t;
+Expected stinger_table(const AttackRun& run, std::uint16_t player_long) {
+    Expected t;
     Draws rng(run.cursor);
     int s = static_cast<std::int8_t>(rng.masked() - 32);
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -3 : 3;
@@ -613,8 +674,8 @@ Table stinger_table(const AttackRun& run, std::uint16_t player_long) {
 // Form-3 fans: 70 steps 4 frames apart after the delay of 16; 16 shots 5 apart about the aim
 // swung by s (added on odd counters, taken off on even ones), s bouncing beyond 16 (Ivory Crown
 // 32).
-Table fans_table(const AttackRun& run, bool ivory) {
-    Table t;
+Expected fans_table(const AttackRun& run, bool ivory) {
+    Expected t;
     Draws rng(run.cursor);
     int s = 32;
     int step = (rng.unsigned_byte() & 0x80) != 0 ? -1 : 1;
@@ -633,8 +694,8 @@ Table fans_table(const AttackRun& run, bool ivory) {
 
 // Rings: 120 steps 6 frames apart (Ivory Crown 7) after the delay of 16; 12 shots 21 apart from
 // the core's 0x166 ring, the ring turning by -2 (a fresh boss's first ring attack).
-Table rings_table(const AttackRun& run, bool ivory) {
-    Table t;
+Expected rings_table(const AttackRun& run, bool ivory) {
+    Expected t;
     Draws rng(run.cursor);
     int r = rng.unsigned_byte();
     for (int n = 119 + run.esc(15, 8, 'l'), frame = 17; n >= 0; --n, frame += ivory ? 7 : 6) {
@@ -648,9 +709,9 @@ Table rings_table(const AttackRun& run, bool ivory) {
 
 // Waves: 180 steps after the delay of 16, 2 frames apart and 5 after every fourth; two waves of
 // nine from the core turning -22 and +22 from 128 -+ (c + 73), speeds 19 + 3k.
-Table waves_table(const AttackRun& run) {
+Expected waves_table(const AttackRun& run) {
     const int type_step[9] = {0, 1, 2, 3, 2, 1, 0, 1, 2};
-    Table t;
+    Expected t;
     int frame = 17;
     for (int c = 179, step = 1; c >= 0; --c, ++step) {
         const std::uint32_t from = halves(run.at(frame), -0x0600, 0);
@@ -670,12 +731,12 @@ Table waves_table(const AttackRun& run) {
 // every 5 frames from its 65th counted frame, the second every 4 from its 33rd, turned by t;
 // the swing every 9th counted frame: a pause of 49 ticks, then t up to +6, then the parameter
 // down to -5, then the pause again.
-Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool ivory = false) {
+Expected form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool ivory = false) {
     // The second volley's types in turn: 27 alone, or the Ivory Crown's 27, 37, 27, 36.
     const std::uint16_t types[4] = {27, static_cast<std::uint16_t>(ivory ? 37 : 27), 27,
                                     static_cast<std::uint16_t>(ivory ? 36 : 27)};
     int volley = 0;
-    Table t;
+    Expected t;
     Draws rng(run.cursor);
     int a = rng.unsigned_byte(), c = rng.unsigned_byte(), b = rng.unsigned_byte();
     int first = 1, third = 64, second = 32, hold1 = 256, hold2 = 256;
@@ -696,7 +757,7 @@ Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool i
         } else {
             if (due(third, 4)) {
                 for (int k = 0; k < 4; ++k)
-                    t.shot(frame, 5, 11, b + 64 * k, step_in(g_direction64_offsets_432, p, -0x0200, 0, b + 64 * k));
+                    t.shot(frame, 5, 11, b + 64 * k, step_in(6, p, -0x0200, 0, b + 64 * k));
                 b = static_cast<std::uint8_t>(b + 3);
             }
             if (hold2 != 0 && (--hold2, hp > 0x1BFFF)) {
@@ -704,7 +765,7 @@ Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool i
             } else if (due(second, 3)) {
                 const std::uint16_t type = types[volley++ % 4];
                 for (int k = 0; k < 10; ++k)
-                    t.shot(frame, -6, type, c + 25 * k, step_in(g_direction64_offsets_2CC, p, -0x0200, 0, c + 25 * k), 27);
+                    t.shot(frame, -6, type, c + 25 * k, step_in(4, p, -0x0200, 0, c + 25 * k));
                 c = static_cast<std::uint8_t>(c + turn);
             }
         }
@@ -722,56 +783,67 @@ Table form3_rage_table(const AttackRun& run, std::int32_t hp, int frames, bool i
     return t;
 }
 
-struct Form23Case {
-    const char* name;
-    std::uint8_t attack;
-    Setting set;
-    int frames;
-    std::function<Table(const AttackRun&)> table;
-};
-
 TEST(FinalBossTables, EveryBulletOfEachFormTwoAndThreeAttackInItsCycle) {
     constexpr std::uint16_t NEAR = BODY_LONG - 0x1000;  // no lower than 0x2800 below the body
-    std::vector<Form23Case> cases = {
-        {"form-2 mouth", 5, {1}, 0, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
-        {"jet", 6, {1}, 0, [](const AttackRun& r) { return jet_table(r, false); }},
-        {"form-2 horns", 7, {1}, 0, [](const AttackRun& r) { return form2_horn_table(r); }},
-        {"stinger, player far below", 8, {1}, 0, [](const AttackRun& r) { return stinger_table(r, PLAYER_LONG); }},
-        {"stinger, player near", 8, {1, false, 0, NEAR}, 0, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
-        {"fans", 9, {1}, 0, [](const AttackRun& r) { return fans_table(r, false); }},
-        {"rings", 10, {1}, 0, [](const AttackRun& r) { return rings_table(r, false); }},
-        {"waves", 11, {1}, 0, [](const AttackRun& r) { return waves_table(r); }},
-        {"form-3 rage below its holds", 13, {1, false, 0x10000}, 720,
+    std::vector<Case> cases = {
+        // The sweep starts at the masked draw at cursor 0x41 (5) + 96 = 101 and turns by +6 (the
+        // draw at 0x42, 13, has its top bit clear): its first shot 101 - 60 = 41 from (-0x0F40, 0)
+        // plus the 0x166 step (fold 40: (99, 98) x 2): 0xF0C00000 + 0x00C600C4. It passes 176 on
+        // the 14th step (frame 33 + 13 x 7: 179, its last shot 239, fold 16: (165, 44), the
+        // short half negated, x 2: + 0x014AFFA8) before it turns, passes 79 at 77 and turns
+        // again; the 40th step (frame 306) sweeps from 131: 71 (fold 56: (33, 116), the long half
+        // negated, x 2): + 0xFFBE00E8 = 0xF07E00E8.
+        {"form-2 mouth", {5, {1}}, [](const AttackRun& r) { return form2_mouth_table(r, false); },
+         {{33, 4, 41, 6, 0xF18600C4}, {124, 4, 239, 6, 0xF20AFFA8}, {306, 4, 71, 6, 0xF07E00E8}}},
+        {"jet", {6, {1}}, [](const AttackRun& r) { return jet_table(r, false); }},
+        {"form-2 horns", {7, {1}}, [](const AttackRun& r) { return form2_horn_table(r); }},
+        // The sweep starts at the masked draw 5 - 32 = -27 and turns by +3; its seven pairs from
+        // (-0x2800, 0) plus the 0x166 step of the first shot: the first -27 - 45 = -72, wrapped
+        // to 184 (fold 56: (33, 116), both negated, x 2): 0xD8000000 + 0xFFBEFF18 = 0xD7BEFF18,
+        // type 23 at 10 and type 24 at 184 + 128 = 56 at 8; the seventh -72 + 90 = 18 (fold 20:
+        // (156, 56) x 2): + 0x01380070, at 10 - 12 and 8 - 12.
+        {"stinger, player far below", {8, {1}}, [](const AttackRun& r) { return stinger_table(r, PLAYER_LONG); },
+         {{97, 23, 184, 10, 0xD7BEFF18}, {97, 24, 56, 8, 0xD7BEFF18}, {97, 23, 18, -2, 0xD9380070},
+          {97, 24, 146, -4, 0xD9380070}}},
+        {"stinger, player near", {8, {1, false, 0, NEAR}}, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
+        {"fans", {9, {1}}, [](const AttackRun& r) { return fans_table(r, false); }},
+        // The ring starts at the draw at cursor 0x41 (65); 12 shots 21 apart from (-0x0600, 0)
+        // plus the 0x166 step: 65 (fold 64: (0, 119) x 2): 0xFA000000 + 0x000000EE; the twelfth
+        // 65 + 231 = 296, wrapped to 40 ((99, 98) x 2): + 0x00C600C4. The 120th step, 119 x 6
+        // frames on, turned 119 x -2 to 83 (fold 44: (83, 104), the long half negated, x 2):
+        // 0xFA000000 + 0xFF5A00D0 = 0xF95A00D0.
+        {"rings", {10, {1}}, [](const AttackRun& r) { return rings_table(r, false); },
+         {{17, 28, 65, 6, 0xFA0000EE}, {17, 28, 40, 6, 0xFAC600C4}, {731, 28, 83, 6, 0xF95A00D0}}},
+        // From the core (-0x0600, 0): the first step (c = 179) 128 - 252 = -124, wrapped to 132,
+        // and 128 + 252 = 380, wrapped to 124, type 3 at 19; the last (c = 0, frame 17 + 135 x 2
+        // + 44 x 5 = 507) the ninth pair 128 -+ (73 + 176): 135 and 121, type 5 at 19 + 24.
+        {"waves", {11, {1}}, [](const AttackRun& r) { return waves_table(r); },
+         {{17, 3, 132, 19, 0xFA000000}, {17, 3, 124, 19, 0xFA000000}, {507, 5, 135, 43, 0xFA000000},
+          {507, 5, 121, 43, 0xFA000000}}},
+        {"form-3 rage below its holds", {13, {1, false, 0x10000}, 720},
          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720); }},
-        {"form-2 mouth raised", 5, raised({1}), 0, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
-        {"jet raised", 6, raised({1}), 0, [](const AttackRun& r) { return jet_table(r, false); }},
-        {"form-2 horns raised", 7, raised({1}), 0, [](const AttackRun& r) { return form2_horn_table(r); }},
-        {"stinger raised", 8, raised({1, false, 0, NEAR}), 0, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
-        {"fans raised", 9, raised({1}), 0, [](const AttackRun& r) { return fans_table(r, false); }},
-        {"rings raised", 10, raised({1}), 0, [](const AttackRun& r) { return rings_table(r, false); }},
-        {"form-3 rage above its holds", 13, {1, false, 0x20000}, 720,
+        {"form-2 mouth raised", {5, raised({1})}, [](const AttackRun& r) { return form2_mouth_table(r, false); }},
+        {"jet raised", {6, raised({1})}, [](const AttackRun& r) { return jet_table(r, false); }},
+        {"form-2 horns raised", {7, raised({1})}, [](const AttackRun& r) { return form2_horn_table(r); }},
+        {"stinger raised", {8, raised({1, false, 0, NEAR})}, [](const AttackRun& r) { return stinger_table(r, NEAR); }},
+        {"fans raised", {9, raised({1})}, [](const AttackRun& r) { return fans_table(r, false); }},
+        {"rings raised", {10, raised({1})}, [](const AttackRun& r) { return rings_table(r, false); }},
+        {"form-3 rage above its holds", {13, {1, false, 0x20000}, 720},
          [](const AttackRun& r) { return form3_rage_table(r, 0x20000, 720); }},
     };
     if (!edition::ember) {
-        cases.push_back({"form-2 mouth, Ivory Crown", 5, {1, true}, 0, [](const AttackRun& r) { return form2_mouth_table(r, true); }});
-        cases.push_back({"jet, Ivory Crown", 6, {1, true}, 0, [](const AttackRun& r) { return jet_table(r, true); }});
-        cases.push_back({"fans, Ivory Crown", 9, {1, true}, 0, [](const AttackRun& r) { return fans_table(r, true); }});
-        cases.push_back({"rings, Ivory Crown", 10, {1, true}, 0, [](const AttackRun& r) { return rings_table(r, true); }});
-        cases.push_back({"form-3 rage, Ivory Crown", 13, {1, true, 0x10000}, 720,
+        cases.push_back({"form-2 mouth, Ivory Crown", {5, {1, true}}, [](const AttackRun& r) { return form2_mouth_table(r, true); }});
+        cases.push_back({"jet, Ivory Crown", {6, {1, true}}, [](const AttackRun& r) { return jet_table(r, true); }});
+        cases.push_back({"fans, Ivory Crown", {9, {1, true}}, [](const AttackRun& r) { return fans_table(r, true); }});
+        cases.push_back({"rings, Ivory Crown", {10, {1, true}}, [](const AttackRun& r) { return rings_table(r, true); }});
+        cases.push_back({"form-3 rage, Ivory Crown", {13, {1, true, 0x10000}, 720},
                          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720, true); }});
         // After other attacks have raised their fields (the horn speed beside the type index
         // among them), the types still turn from 27.
-        cases.push_back({"form-3 rage, Ivory Crown, raised", 13, raised({1, true, 0x10000}), 720,
+        cases.push_back({"form-3 rage, Ivory Crown, raised", {13, raised({1, true, 0x10000}), 720},
                          [](const AttackRun& r) { return form3_rage_table(r, 0x10000, 720, true); }});
     }
-    for (const Form23Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const AttackRun& run = recorded(c.attack, c.set, c.frames != 0 ? c.frames : 4000);
-        ASSERT_FALSE(run.body.empty()) << "the boss reached its fight";
-        const Table t = c.table(run);
-        EXPECT_EQ(run.ended, t.end) << "the attack ends with its last shot";
-        EXPECT_TRUE(test_support::same_table(t.rows, run.shots));
-    }
+    for (const Case& c : cases) check(c);
 }
 
 
@@ -785,13 +857,13 @@ TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
         char part;
         int value;
     };
-    struct Case {
+    struct Ending {
         const char* name;
         std::uint8_t attack;
         Setting set;
         std::vector<Field> fields;
     };
-    std::vector<Case> cases = {
+    std::vector<Ending> cases = {
         {"aimed arm guns, first loop", 0, {0}, {{14, 3, 'h', 2}, {14, 4, 'l', 8}, {14, 4, 'h', 1}, {14, 5, 'w', 1}, {14, 12, 'w', 2}}},
         {"aimed arm guns, second loop", 0, {1}, {{14, 3, 'h', 2}, {14, 4, 'l', 8}, {14, 4, 'h', 1}, {14, 5, 'w', 1}, {14, 12, 'w', 1}}},
         {"mouth, first loop", 1, {0}, {{14, 6, 'h', 20}, {14, 7, 'w', 1}, {14, 8, 'w', 1}}},
@@ -807,9 +879,9 @@ TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
     };
     // The Ivory Crown horns keep their pause cut in entity 15 word 3's low byte.
     if (!edition::ember) cases.push_back({"form-2 horns, Ivory Crown", 7, {1, true}, {{15, 3, 'l', 8}, {15, 5, 'h', 0}, {15, 6, 'w', 2}}});
-    for (const Case& c : cases) {
+    for (const Ending& c : cases) {
         SCOPED_TRACE(c.name);
-        const AttackRun& run = recorded(c.attack, c.set, 4000);
+        const AttackRun& run = run_attack({c.attack, c.set});
         ASSERT_NE(run.ended, 0) << "the attack ended";
         for (const Field& f : c.fields) {
             const EnemyEntity& e = run.escalation[f.entity == 9 ? 0 : f.entity - 13];
@@ -819,78 +891,6 @@ TEST(FinalBossTables, EachAttackRaisesItsEscalationFieldsAtItsEnd) {
             EXPECT_EQ(v, f.value) << "entity " << f.entity << " word " << f.word << " " << f.part;
         }
     }
-}
-
-// ---- The final explosion ----
-
-// Play-mode's form 3 beaten: the final explosion's blasts from its table, frame by frame until
-// the boss flash: one every second frame through the sixteen entries, then one every 17 frames,
-// the interval one shorter every 18 frames down to 3, the table running on until it wraps at
-// the shortest interval. Each blast: kind and first-frame offset of its entry, at the body.
-TEST(FinalBossTables, TheFinalExplosionsBlastsQuickenByTheirTable) {
-    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
-    const auto& table = final_boss_test::FINAL_BLASTS;
-    struct Blast {
-        int frame, kind;
-        std::uint32_t offset;
-        bool operator==(const Blast& o) const { return frame == o.frame && kind == o.kind && offset == o.offset; }
-    };
-    // The table's blasts, counted from the frame the mode starts.
-    std::vector<Blast> expected;
-    int frame = 1;
-    for (const auto& e : table) {
-        expected.push_back({frame, e.kind, pair(e.along, e.across)});
-        frame += 2;
-    }
-    frame -= 1;  // step 1 from the frame after the sixteenth
-    int reload = 16, interval = 32, count = 17, index = 0;
-    for (;; ++frame) {
-        if (count == 0) {
-            count = 17;
-            if (reload != 2) --reload;
-        } else {
-            --count;
-        }
-        if (interval != 0) {
-            --interval;
-            continue;
-        }
-        interval = reload;
-        const auto& e = table[index];
-        expected.push_back({frame, e.kind, pair(e.along, e.across)});
-        index = (index + 1) % 16;
-        if (index == 0 && reload == 2) break;
-    }
-    final_boss_test::FinalBossBench b(1, 0, false, false);
-    EnemyScenario& s = b.s;
-    ASSERT_TRUE(b.run_until([&] { return b.mode_running(6); }));
-    b.set_hp(10);
-    s.damage(s.frame() + 1, 0, 100);
-    ASSERT_TRUE(b.run_until([&] { return b.mode_running(10); }));
-    b.set_hp(10);
-    s.damage(s.frame() + 1, 10, 100);
-    ASSERT_TRUE(b.run_until([&] { return b.mode_running(15); }));
-    std::vector<Blast> blasts;
-    s.add_pass_probe([&](EnemyScenario&, int f) {
-        for (const Explosion& x : g_explosion_pool.records)
-            if (x.kind != 0 && (x.kind & 0x4000) == 0 && x.draw_code == 8 && x.delay == 0 && (x.kind & 0xFF) != 0)
-                blasts.push_back({f, x.kind & 0xFF, arcade_long_get(x.start_offset)});
-    });
-    b.set_hp(10);
-    s.damage(s.frame() + 1, 12, 100);
-    s.run(1);
-    ASSERT_TRUE(b.mode_running(5)) << "the final explosion";
-    const int start = s.frame();
-    s.run(expected.back().frame + 2);
-    std::vector<Blast> seen;
-    for (const Blast& x : blasts) {
-        const bool from_table = std::any_of(std::begin(table), std::end(table), [&](const auto& e) {
-            return e.kind == x.kind && pair(e.along, e.across) == x.offset;
-        });
-        if (from_table) seen.push_back({x.frame - start, x.kind, x.offset});
-    }
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i << " at " << seen[i].frame << ", expected " << expected[i].frame;
 }
 
 // Form 2's ascent, frame by frame from the change to form 2: the body waits 64 frames at speed 0,
@@ -969,13 +969,8 @@ TEST(FinalBossTables, TheSingleFormExplosionLeavesWrecksOfCode12) {
 using test_support::Drawn;
 using test_support::drawn_at;
 
-// The long component of a sway of `amplitude` at the 256-step `phase`.
-std::int16_t sway(int amplitude, int phase) {
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(amplitude));
-    reg_set_w(reg_d1, static_cast<std::uint8_t>(phase));
-    velocity_from_dir256();
-    return static_cast<std::int16_t>(reg_d2 & 0xFFFF);
-}
+// The long component of a sway of `amplitude` at the 256-step `phase` (its velocity).
+std::int16_t sway(int amplitude, int phase) { return test_support::rules::velocity(amplitude, phase & 0xFF).first; }
 // The body's place with a long sway added and the anchor taken off the pair as a whole.
 std::uint32_t anchored(std::uint32_t body, int offset, std::uint32_t anchor) {
     return body + (static_cast<std::uint32_t>(static_cast<std::uint16_t>(offset)) << 16) - anchor;
@@ -1181,7 +1176,7 @@ TEST(FinalBossTables, EachFormDrawsEveryPartAtItsPlaceCodeAndPalette) {
 // The bar: its units are the hit points over the unit, 224 when it is set up, and a hit of
 // three units and a bit takes four off (whole units only).
 TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
-    struct Case {
+    struct Bar {
         const char* name;
         std::uint16_t loop;
         bool ivory, single_loop;
@@ -1189,14 +1184,14 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         std::uint32_t unit;
         std::size_t hit_entity;
     };
-    std::vector<Case> cases{{"single form", 0, false, false, 0x69000, 1920, 0}};
+    std::vector<Bar> cases{{"single form", 0, false, false, 0x69000, 1920, 0}};
     if (!edition::ember) {
         cases.push_back({"single form, Ivory Crown", 0, true, false, 0x62000, 1792, 0});
         cases.push_back({"form 3", 1, false, false, 0x4D000, 1408, 12});
         cases.push_back({"form 3, Ivory Crown", 1, true, false, 0x46000, 1280, 12});
     }
     // Each case in its own call, so that a failed assertion ends that case alone.
-    const auto check = [](const Case& c) {
+    const auto check = [](const Bar& c) {
         SCOPED_TRACE(c.name);
         final_boss_test::FinalBossBench b(c.loop, 0, c.ivory, c.single_loop);
         EnemyScenario& s = b.s;
@@ -1224,7 +1219,7 @@ TEST(FinalBossTables, TheHitPointBarStartsAt224UnitsAndFallsByWholeUnits) {
         s.run(2);
         EXPECT_EQ(b.hp(), 0) << "alive at 0";
     };
-    for (const Case& c : cases) check(c);
+    for (const Bar& c : cases) check(c);
 }
 
 

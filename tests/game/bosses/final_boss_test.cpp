@@ -28,7 +28,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
-#include "tests/game/support/shot_table.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace final_boss_test_cases {
 
@@ -675,35 +675,6 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
     EXPECT_EQ(off - rage + 1, 96) << "the rage's first frame counts";
 }
 
-// The final explosion's blasts draw with the explosions' sprite palette 30 that the spawn gives
-// them: their table's byte goes into the caller's half of the attribute word.
-TEST(FinalBoss, TheFinalExplosionEndsWithSixteenBlastsInOneFrame) {
-    if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins (final_boss_twin_test.cpp)";
-    AllForms b;
-    b.to_form3();
-    int closing = 0, blasts = 0;
-    std::vector<int> palettes;
-    b.s.add_pass_probe([&](EnemyScenario&, int frame) {
-        std::uint32_t delays = 0;
-        for (const Explosion& x : g_explosion_pool.records) {
-            if (x.kind == 0 || (x.kind & 0x4000) != 0 || x.draw_code != 8) continue;
-            ++blasts;
-            const int palette = (x.attribute | x.attribute >> 8) & 0x1F;
-            if (palette != 30) palettes.push_back(palette);
-            if (x.delay < 16) delays |= 1u << x.delay;
-        }
-        if (closing == 0 && delays == 0xFFFF) closing = frame;
-    });
-    b.beat_form(12);
-    const int removed = b.until([&] { return b.s.removal_frame() != 0; }, 3000);
-    ASSERT_NE(removed, 0);
-    ASSERT_NE(closing, 0);
-    // 128 frames of wait, then the main sees the end in the next frame.
-    EXPECT_EQ(removed - closing, 128 + 1);
-    EXPECT_GT(blasts, 16);
-    EXPECT_EQ(palettes, std::vector<int>{});
-}
-
 // The final explosion's slow fade (speed code 20: one unit every 18 steps) takes the core's and the
 // bomb barrier's palettes toward their own colours: 23 and 15 keep them through the 576 steps a
 // full fade would take, while the palette the boss flash draws with (14) turns white.
@@ -980,12 +951,9 @@ TEST(FinalBoss, WithNobodyInPlayALethalHitLeavesTheForm512HitPoints) {
 // so that the draw picks it.
 TEST(FinalBoss, TheFormOneExplosionsRandomBlastsTakeEveryKindOfTheirTable) {
     constexpr int KINDS[8] = {13, 133, 9, 5, 132, 12, 10, 4};
-    std::uint16_t cursors[8];
-    for (std::uint16_t k = 0; k < 8; ++k) {
-        std::uint16_t c = 0;
-        while ((rng_unsigned_values[(c + 2) & 0xFF] & 7) != k) ++c;
-        cursors[k] = c;
-    }
+    // For each kind the first cursor whose second unsigned draw has those low three bits: the
+    // draws at 5 (192), 3 (233), 13 (66), 21 (115), 7 (124), 4 (37), 2 (118) and 6 (135).
+    constexpr std::uint16_t cursors[8] = {3, 1, 11, 19, 5, 2, 0, 4};
     Bench b;
     b.to_fight();
     std::vector<int> kinds;
@@ -1089,7 +1057,7 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
         };
         for (const Edge& e : edges) {
             SCOPED_TRACE(testing::Message() << std::hex << "s " << e.s << ", l " << e.l);
-            test_support::Draws rng(CURSOR);
+            test_support::written::Draws rng(CURSOR);
             const int r = rng.next();
             const int wanted = e.base == NONE ? NONE : (e.base + r) & 63;
             // Eight steps off what it will want, so that the turn goes one step down.
@@ -1109,7 +1077,7 @@ TEST(FinalBoss, EachWanderSteersBackIntoItsOwnBox) {
         // no turn left over from before, in its own step or the next.
         std::fill(std::begin(work), std::end(work), std::uint8_t{0xFF});
         place(s_mid, l_mid, KEPT_DIRECTION, KEPT_SPEED);
-        test_support::Draws rng(CURSOR);
+        test_support::written::Draws rng(CURSOR);
         const int drawn = w.direction == 'm' ? rng.masked() : w.direction == 'h' ? rng.next() >> 1 : KEPT_DIRECTION;
         w.start();
         EXPECT_EQ(arcade_byte_read(&body, ENTITY_SPEED), w.speed < 0 ? KEPT_SPEED : w.speed);

@@ -18,6 +18,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/rank.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/direction_rules.hpp"
 
 #if EMBER_EDITION
 namespace final_boss_test {
@@ -34,9 +35,12 @@ inline std::uint32_t at(int y, int x) {
 inline std::uint32_t off(std::uint32_t origin, int dy, int dx) {
     return at(static_cast<std::int16_t>(origin >> 16) + dy, static_cast<std::int16_t>(origin) + dx);
 }
-// The direction-64 offset pair for a 256-step direction: one pair per four steps, rounded.
-inline CoordOffset step_offset(const CoordOffset* table, int direction) {
-    return table[((static_cast<std::uint8_t>(direction) + 2) & 0xFC) / 4];
+// The direction-64 offset pair for a 256-step direction, one pair per four steps, rounded:
+// `units` times the unit vector (2: the 0x166 table, 4: 0x2CC, 6: 0x432), worked out from the
+// written-out unit vectors.
+inline CoordOffset step_offset(int units, int direction) {
+    const auto [y, x] = test_support::rules::step(units, static_cast<std::uint8_t>(direction));
+    return {y, x};
 }
 // A kept bullet's fired speed word, signed.
 inline int speed_of(const test_support::ScenarioBullet& b) { return static_cast<std::int16_t>(b.speed); }

@@ -74,7 +74,7 @@ TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed
             SCOPED_TRACE(k);
             EXPECT_EQ(v[k].type, 0x1C);
             EXPECT_EQ(turn(v[0].direction, v[k].direction), static_cast<std::int8_t>(21 * k));
-            const CoordOffset o = step_offset(g_direction64_offsets_166, v[k].direction);
+            const CoordOffset o = step_offset(2, v[k].direction);
             EXPECT_EQ(v[k].origin, off(origin, o.y - 0x600, o.x));
             if (r.speed < 0) r.speed = speed_of(v[k]);
             EXPECT_EQ(speed_of(v[k]), r.speed);
@@ -184,7 +184,7 @@ TEST(FinalBossTwinFire, TheStingerSpreadsSevenPairsAroundItsSweepAngle) {
             EXPECT_EQ(speed_of(b_shot), 8 - 2 * k);
             EXPECT_EQ(a_shot.type, 0x17);
             EXPECT_EQ(b_shot.type, 0x18);
-            const CoordOffset o = step_offset(g_direction64_offsets_166, d);
+            const CoordOffset o = step_offset(2, d);
             EXPECT_EQ(a_shot.origin, off(origin, o.y, o.x));
             EXPECT_EQ(b_shot.origin, a_shot.origin);
         }
@@ -232,7 +232,7 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
         ASSERT_EQ(v.size(), 4u);
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(static_cast<std::uint8_t>(v[k].direction - v[0].direction), 64 * k);
-            const CoordOffset o = step_offset(g_direction64_offsets_166, v[k].direction);
+            const CoordOffset o = step_offset(2, v[k].direction);
             EXPECT_EQ(v[k].origin, off(origin, o.y - 0x200, o.x));
         }
         // The ring: ten 25 apart from the 2CC offsets.
@@ -242,7 +242,7 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
         ASSERT_EQ(r.size(), 10u);
         for (std::size_t k = 0; k < 10; ++k) {
             EXPECT_EQ(static_cast<std::uint8_t>(r[k].direction - r[0].direction), 25 * k);
-            const CoordOffset o = step_offset(g_direction64_offsets_2CC, r[k].direction);
+            const CoordOffset o = step_offset(4, r[k].direction);
             EXPECT_EQ(r[k].origin, off(origin, o.y - 0x200, o.x));
         }
     }
@@ -290,10 +290,10 @@ TEST(FinalBossTwinFire, TheRagesRingSwingsItsTurnWithPausesOf48Ticks) {
 // 32 + r (above the upper); inside both it keeps its course.
 TEST(FinalBossTwinFire, AWanderTurnsTowardItsBandShortAxisFirst) {
     Attack a;
-    std::size_t draw = 0;
-    while (draw < 256 && (rng_values[(draw + 1) & 0xFF] >= 0 || rng_values[(draw + 2) & 0xFF] <= 0)) ++draw;
-    ASSERT_LT(draw, 256u) << "a negative draw followed by a positive one";
-    const int r1 = rng_values[(draw + 1) & 0xFF], r2 = rng_values[(draw + 2) & 0xFF];
+    // The first cursor whose two draws are a negative one and a positive one: 6, drawing -7 (at
+    // 7) and 6 (at 8).
+    const std::size_t draw = 6;
+    const int r1 = -7, r2 = 6;
     struct Case {
         int y, x;        // first twin; wander A: short 0x3400 to 0x4000, long above 0x5DFF to 0x61FF
         int sy, sx;      // second twin: short 0x4800 to 0x5400

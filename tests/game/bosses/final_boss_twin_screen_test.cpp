@@ -185,13 +185,13 @@ TEST(FinalBossTwinScreen, TheRagesThreeVolleysLeaveOnTimeAndTurnTheirOwnWay) {
         std::uint16_t type;
         std::size_t count;
         int spacing;
-        const CoordOffset* offsets;
+        int units;  // the offset table: 2 (0x166), 4 (0x2CC) or 6 (0x432) unit vectors
         int first, period;
     };
     const Volley kinds[3] = {
-        {10, 11, 4, 64, g_direction64_offsets_166, 0, 5},
-        {5, 11, 4, 64, g_direction64_offsets_432, 63, 5},
-        {-6, 0x1B, 10, 25, g_direction64_offsets_2CC, 31, 4},
+        {10, 11, 4, 64, 2, 0, 5},
+        {5, 11, 4, 64, 6, 63, 5},
+        {-6, 0x1B, 10, 25, 4, 31, 4},
     };
     ASSERT_FALSE(t.volleys.empty());
     const int f0 = t.volleys.begin()->first;
@@ -213,7 +213,7 @@ TEST(FinalBossTwinScreen, TheRagesThreeVolleysLeaveOnTimeAndTurnTheirOwnWay) {
             ASSERT_EQ(shots.size(), v.count);
             for (std::size_t i = 0; i < shots.size(); ++i) {
                 EXPECT_EQ(turn(shots[0].direction, shots[i].direction), static_cast<std::int8_t>(v.spacing * i));
-                const CoordOffset o = step_offset(v.offsets, shots[i].direction);
+                const CoordOffset o = step_offset(v.units, shots[i].direction);
                 EXPECT_EQ(shots[i].origin, off(origin, o.y - 0x200, o.x));
             }
             if (n == 0) continue;
@@ -263,7 +263,7 @@ TEST(FinalBossTwinScreen, EachWanderHasItsSpeedAndKeepsEachTwinInItsBand) {
         reg_a6 = reinterpret_cast<std::uint8_t*>(twins[0]);
         r();
     };
-    const int r[2] = {static_cast<std::int8_t>(rng_values[1]), static_cast<std::int8_t>(rng_values[2])};
+    const int r[2] = {4, 0};  // the signed draws at cursors 1 and 2
     for (const Wander& w : wanders) {
         SCOPED_TRACE(w.name);
         for (EnemyEntity* e : twins) arcade_byte_write(e, ENTITY_SPEED, 12);
