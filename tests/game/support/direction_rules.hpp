@@ -2,7 +2,7 @@
 // Directions, unit steps and velocities worked out by a test from the program's rules and its
 // written-out tables (the unit vector of each fold index, the 256-step ratio angles and octant
 // bases), never read from the game's own tables or routines: the aim from a point at a target in
-// 256 steps, the step of a 64-step offset table (2, 4 or 6 units in a direction rounded to 64
+// 256 and in 64 steps, the step of a 64-step offset table (2, 4 or 6 units in a direction rounded to 64
 // steps) and a velocity in 256 steps.
 
 #include <cstdint>
@@ -21,6 +21,13 @@ inline constexpr std::uint8_t UNIT_VECTORS[65][2] = {
     {43, 115},  {39, 115},  {33, 116},  {29, 117},  {25, 117},  {20, 118},  {16, 118},  {12, 119},  {8, 119},
     {4, 119},   {0, 119},
 };
+// The 512-step angle of each ratio index 0..128 (128 x smaller / larger), for the 64-step aim.
+inline constexpr std::uint8_t RATIO_ANGLES_512[129] = {
+    0,  1,  1,  2,  2,  3,  4,  5,  6,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 16,
+    16, 17, 18, 18, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 25, 26, 26, 27, 27, 28, 28, 29, 30, 31, 31, 32,
+    32, 33, 33, 34, 34, 35, 35, 36, 36, 37, 37, 38, 38, 39, 39, 40, 40, 41, 42, 42, 43, 43, 44, 44, 44, 45,
+    45, 45, 46, 46, 46, 47, 47, 48, 48, 49, 49, 50, 50, 51, 51, 52, 52, 53, 53, 54, 54, 54, 55, 55, 55, 56,
+    56, 56, 57, 57, 57, 58, 58, 58, 59, 59, 59, 60, 60, 60, 61, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64};
 // The 256-step angle of each ratio index 0..64 (64 x smaller / larger).
 inline constexpr std::uint8_t RATIO_ANGLES_256[65] = {
     0,  1,  2,  2,  3,  4,  4,  5,  6,  6,  7,  7,  8,  9,  9,  10, 10, 11, 11, 12, 13, 13,
@@ -80,6 +87,27 @@ inline std::uint8_t aim(std::uint16_t from_y, std::uint16_t from_x, std::uint16_
 }
 inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
     return aim(static_cast<std::uint16_t>(from >> 16), static_cast<std::uint16_t>(from & 0xFFFF), y, x);
+}
+
+// The 64-step direction from the pair `from` to (y, x): the same octants, the ratio rounded to a
+// half of 1/64 and its 512-step angle from the octant's base (twice the 256-step one), rounded to
+// 64 steps.
+inline std::uint8_t aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
+    const auto fy = static_cast<std::uint16_t>((from >> 16) + 0x1800), fx = static_cast<std::uint16_t>(from + 0x1800);
+    const auto ty = static_cast<std::uint16_t>(y + 0x1800), tx = static_cast<std::uint16_t>(x + 0x1800);
+    const bool x_greater = tx > fx, y_greater = ty > fy;
+    const int dx = x_greater ? tx - fx : fx - tx, dy = y_greater ? ty - fy : fy - ty;
+    const int wide = static_cast<std::uint16_t>(dx + (dx >> 1));
+    const int pair = x_greater ? (y_greater ? 2 : 0) : (y_greater ? 6 : 4);
+    const bool first = wide >= dy;
+    const int octant = pair + (first ? 0 : 1);
+    const int smaller = first ? dy : wide, larger = first ? wide : dy;
+    if (larger == 0) return 0;
+    const int q = 64 * smaller / larger, r = 64 * smaller % larger;
+    const int angle = RATIO_ANGLES_512[2 * q + (2 * r > larger ? 1 : 0)];
+    const int base = 2 * OCTANT_BASES_256[octant];
+    const bool add = octant == 0 || octant == 3 || octant == 5 || octant == 6;
+    return static_cast<std::uint8_t>(((add ? base + angle + 4 : base - angle + 4) >> 3) & 63);
 }
 
 }  // namespace test_support::rules

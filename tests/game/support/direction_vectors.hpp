@@ -8,23 +8,14 @@
 
 #include <cstdint>
 
+#include "tests/game/support/direction_rules.hpp"
+
 namespace test_support {
 
 struct UnitPair {
     int along, across;
     bool operator==(const UnitPair&) const = default;
 };
-
-// The unit amplitudes of the first quarter turn, by 256-step direction 0..64.
-inline constexpr UnitPair QUARTER_TURN[65] = {
-    {179, 0},   {179, 2},   {179, 5},   {179, 8},   {177, 11},  {177, 14},  {176, 16},  {176, 19},  {174, 22},
-    {173, 26},  {173, 28},  {172, 31},  {170, 34},  {169, 37},  {167, 40},  {166, 42},  {165, 44},  {163, 47},
-    {160, 50},  {159, 53},  {156, 56},  {155, 58},  {152, 60},  {151, 63},  {148, 66},  {145, 68},  {142, 70},
-    {139, 72},  {137, 75},  {134, 77},  {131, 79},  {128, 82},  {125, 84},  {123, 85},  {118, 87},  {116, 89},
-    {113, 91},  {109, 93},  {106, 95},  {102, 97},  {99, 98},   {95, 100},  {90, 101},  {88, 103},  {83, 104},
-    {79, 106},  {75, 107},  {71, 109},  {67, 110},  {64, 111},  {60, 112},  {55, 112},  {51, 113},  {47, 114},
-    {43, 115},  {39, 115},  {33, 116},  {29, 117},  {25, 117},  {20, 118},  {16, 118},  {12, 119},  {8, 119},
-    {4, 119},   {0, 119}};
 
 // The amplitudes of 256-step direction `d` scaled by `times` and shifted right by `shift`, then
 // signed by its quarter: the second quarter turns the long half back, the third both, the
@@ -33,7 +24,7 @@ inline UnitPair scaled256(int d, int times, int shift) {
     d &= 0xFF;
     const int quarter = d & 0xC0;
     const int fold = quarter == 0x00 ? d : quarter == 0x40 ? 128 - d : quarter == 0x80 ? d - 128 : 256 - d;
-    UnitPair v{(QUARTER_TURN[fold].along * times) >> shift, (QUARTER_TURN[fold].across * times) >> shift};
+    UnitPair v{(rules::UNIT_VECTORS[fold][0] * times) >> shift, (rules::UNIT_VECTORS[fold][1] * times) >> shift};
     if (quarter == 0x40 || quarter == 0x80) v.along = -v.along;
     if (quarter == 0x80 || quarter == 0xC0) v.across = -v.across;
     return v;

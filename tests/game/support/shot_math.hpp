@@ -106,7 +106,7 @@ inline std::pair<int, int> rule_velocity256(int d256, int speed) {
     const int v = d256 & 0xFF, q = v & 0xC0;
     const int fold = v <= 64 ? v : v <= 128 ? 128 - v : v <= 192 ? v - 128 : 256 - v;
     const auto s = static_cast<std::uint16_t>(speed);
-    int y = (QUARTER_TURN[fold].along * s) >> 4, x = (QUARTER_TURN[fold].across * s) >> 4;
+    int y = (rules::UNIT_VECTORS[fold][0] * s) >> 4, x = (rules::UNIT_VECTORS[fold][1] * s) >> 4;
     if (q == 0x40 || q == 0x80) y = -y;
     if (q == 0x80 || q == 0xC0) x = -x;
     return {y, x};
@@ -120,49 +120,8 @@ inline int rule_turned64(int d, int target) {
     return ((diff & 0x20) == 0 ? d + 1 : d - 1) & 63;
 }
 
-// The aim from the pair `from` to (y, x) worked out by the motion library's rule: the octant from
-// the signs (both sides biased by 0x1800), 1.5 |dx| against |dy|, the ratio looked up, the
-// octant's base added or subtracted. `steps` 64 or 256.
-inline int rule_aim(std::uint32_t from, std::uint16_t y, std::uint16_t x, int steps) {
-    static constexpr std::uint8_t ratio64[129] = {
-        0,  1,  1,  2,  2,  3,  4,  5,  6,  7,  8,  8,  9,  9,  10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 16,
-        16, 17, 18, 18, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 25, 26, 26, 27, 27, 28, 28, 29, 30, 31, 31, 32,
-        32, 33, 33, 34, 34, 35, 35, 36, 36, 37, 37, 38, 38, 39, 39, 40, 40, 41, 42, 42, 43, 43, 44, 44, 44, 45,
-        45, 45, 46, 46, 46, 47, 47, 48, 48, 49, 49, 50, 50, 51, 51, 52, 52, 53, 53, 54, 54, 54, 55, 55, 55, 56,
-        56, 56, 57, 57, 57, 58, 58, 58, 59, 59, 59, 60, 60, 60, 61, 61, 61, 62, 62, 62, 63, 63, 63, 64, 64};
-    static constexpr std::uint8_t ratio256[65] = {0,  1,  2,  2,  3,  4,  4,  5,  6,  6,  7,  7,  8,  9,  9,  10, 10,
-                                                  11, 11, 12, 13, 13, 14, 14, 15, 16, 16, 17, 17, 18, 18, 19, 19, 20,
-                                                  20, 21, 22, 22, 22, 23, 23, 23, 24, 24, 25, 25, 26, 26, 27, 27, 27,
-                                                  28, 28, 28, 29, 29, 30, 30, 30, 30, 31, 31, 31, 32, 32};
-    static constexpr int bases64[8] = {128, 256, 128, 0, 384, 256, 384, 0};
-    static constexpr int bases256[8] = {64, 128, 64, 0, 192, 128, 192, 0};
-    static constexpr bool adds[8] = {true, false, false, true, false, true, true, false};
-    const auto fy = static_cast<std::uint16_t>((from >> 16) + 0x1800), fx = static_cast<std::uint16_t>(from + 0x1800);
-    const auto ty = static_cast<std::uint16_t>(y + 0x1800), tx = static_cast<std::uint16_t>(x + 0x1800);
-    const bool x_greater = tx > fx, y_greater = ty > fy;
-    const int dx = x_greater ? tx - fx : fx - tx, dy = y_greater ? ty - fy : fy - ty;
-    const int dx15 = static_cast<std::uint16_t>(dx + (dx >> 1));
-    int octant = x_greater ? (y_greater ? 2 : 0) : (y_greater ? 6 : 4);
-    int smaller = dy, larger = dx15;
-    if (dx15 < dy) {
-        ++octant;
-        smaller = dx15;
-        larger = dy;
-    }
-    if (larger == 0) return 0;
-    int angle;
-    if (steps == 64) {
-        const int q = 64 * smaller / larger, r = 64 * smaller % larger;
-        angle = ratio64[2 * q + (2 * r > larger ? 1 : 0)];
-        const int b = bases64[octant];
-        return ((adds[octant] ? angle + b + 4 : b - angle + 4) >> 3) & 63;
-    }
-    const int q = 32 * smaller / larger, r = 32 * smaller % larger;
-    angle = ratio256[2 * q + (r > (larger >> 1) ? 1 : 0)];
-    const int b = bases256[octant];
-    return (adds[octant] ? b + angle : b - angle) & 255;
-}
-inline int rule_aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return rule_aim(from, y, x, 64); }
-inline int rule_aim256(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return rule_aim(from, y, x, 256); }
+// The aims from the pair `from` to (y, x) worked out by the motion library's rule.
+inline int rule_aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return rules::aim64(from, y, x); }
+inline int rule_aim256(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return rules::aim(from, y, x); }
 
 }  // namespace test_support
