@@ -19,6 +19,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/snapshot/snapshot.hpp"
+#include "game/runtime/task.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_snapshot.hpp"
 #include "game/saves/replay_snapshot_local.hpp"
@@ -182,7 +183,23 @@ TEST_F(LevelLinks, ALostShipsStatesLoad) {
     player_join();
     ASSERT_EQ(g_p1_ship_type, 0);
     EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), shot_link(3, 4));
-    EXPECT_TRUE(loads(saved())) << "the continue taken with another ship";
+    const Bytes rechosen = saved();
+    EXPECT_TRUE(loads(rechosen)) << "the continue taken with another ship";
+    // The same state with the queued start of player 1's task keeping the record and the links,
+    // as the second loop's start does: the new ship would keep links of another row.
+    Bytes keeping = rechosen;
+    std::size_t queued = 0;
+    const std::size_t requests = SNAPSHOT_TASK_OFFSET + TASK_STATE_START_REQUESTS;
+    const std::size_t used = keeping[SNAPSHOT_TASK_OFFSET + TASK_STATE_START_USED] |
+                             keeping[SNAPSHOT_TASK_OFFSET + TASK_STATE_START_USED + 1] << 8;
+    for (std::size_t at = requests; at < requests + used; at += TASK_SLOT_BYTES) {
+        if ((keeping[at] | keeping[at + 1] << 8) != (TASK_TYPE_BUSY | 2)) continue;
+        keeping[at + 7] = 1;
+        ++queued;
+    }
+    ASSERT_EQ(queued, 1u) << "player 1's task waits for its first call";
+    EXPECT_FALSE(loads(keeping)) << "a start keeping the record";
+    ASSERT_TRUE(loads(rechosen));
     frame();
     ASSERT_TRUE(player1_flags(PLAYER_IN_PLAY));
     EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), shot_link(0, 0));
