@@ -398,6 +398,9 @@ bool level_links_fit(const std::uint8_t* snapshot, std::size_t side, const Repla
         rows[row_count++] = player_ship_index_of(choice.ship_type, choice.power_style) / 2;
     const std::size_t at = LEVEL_LINKS + 8 * side;
     const std::uint32_t shot = arcade_long_read(snapshot, at), laser = arcade_long_read(snapshot, at + 4);
+    // A side whose record has no power style has not launched since the game's clear, which left
+    // its links 0; a join would spawn its first ship keeping any other links.
+    if (arcade_word_read(record, pr::power_style) == 0 && (shot != 0 || laser != 0)) return false;
     const std::size_t shot_row = level_row(shot, player_shot_levels), laser_row = level_row(laser, player_laser_levels);
     if ((shot != 0 && shot_row == no_row) || (laser != 0 && laser_row == no_row)) return false;
     if (shot != 0 && laser != 0 && shot_row != laser_row) return false;

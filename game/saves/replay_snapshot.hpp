@@ -100,7 +100,8 @@ struct ReplaySideChoice {
 // the links afresh (a cleared record of a side that has not missed or is not past its first ship,
 // with no start that keeps the record on its way). Links that no ship moves (a side that does not
 // play, a side at its continue) still lie in one row of their tables. Both links of a side lie in
-// one row. True: ok.
+// one row, and a side whose record has no power style (it has not launched since the game's clear)
+// holds links 0. True: ok.
 bool replay_snapshot_level_links_check(const std::uint8_t* snapshot, const ReplaySideChoice choices[2]);
 // replay_snapshot_play_check of a replay part's working-form snapshot with its image's header:
 // the sides the header plays (doll word not the absent mark) run. Besides, each side must be as a

@@ -208,7 +208,8 @@ TEST_F(LevelLinks, ALostShipsStatesLoad) {
 // Damage to a side's links that F2 and the replay check refuse: links naming another ship's row,
 // the fifth word of another ship's row, one word past the row (the next row's first word, or past
 // the tables after the last row), the two links in two rows, and a waiting side's links in the row
-// of its cleared record (ship type 0) rather than its choice's. Each undamaged state loads.
+// of its cleared record (ship type 0) rather than its choice's; and links of a side that never
+// launched. Each undamaged state loads.
 TEST_F(LevelLinks, LinksOutsideTheirShipsRowAreRefused) {
     const struct {
         const char* what;
@@ -225,6 +226,14 @@ TEST_F(LevelLinks, LinksOutsideTheirShipsRowAreRefused) {
          laser_link(2, 4)},
         {"type 2 style 4 waiting, one word past its row", 2, 4, true, shot_link(3, 5), laser_link(3, 5)},
     };
+    // Player 2 never launched: its links are 0 until its first ship sets them, which a join would
+    // spawn keeping any others.
+    start_game(0, 2);
+    frames(10);
+    const Bytes one_player = saved();
+    Bytes player2_links = one_player;
+    links_set(player2_links, 1, shot_link(1, 2), laser_link(1, 2));
+    EXPECT_FALSE(loads(player2_links)) << "player 2 never launched, with links";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         start_game(c.type, c.style);
@@ -248,7 +257,7 @@ TEST_F(LevelLinks, LinksOutsideTheirShipsRowAreRefused) {
 // The replay part's check holds the same rule, the header's ship type and doll as the side's
 // choice: a part recorded from a ship at power 4 plays; the same part with the damages above, its
 // checksum right, does not; nor does a header whose ship type is another than the ship's in play
-// (the next ship would spawn as that one with these links).
+// (the next ship would spawn as that one with these links), nor links of the side it does not play.
 TEST_F(LevelLinks, AReplayPartsLinksMustLieInItsShipsRow) {
     start_game(2, 4);
     frames(10);
@@ -283,6 +292,10 @@ TEST_F(LevelLinks, AReplayPartsLinksMustLieInItsShipsRow) {
         {"the laser link in another row", links_to(shot_link(3, 2), laser_link(0, 2))},
         {"the shot link in the laser table", links_to(laser_link(3, 2), laser_link(3, 2))},
         {"header ship type 0", [](std::uint8_t* image) { replay_image_word_set(image, rh::p1_ship_type, 0); }},
+        {"player 2, which the part does not play, with links", [](std::uint8_t* image) {
+             arcade_long_write(image + REPLAY_IMAGE_SNAPSHOT, LEVEL_LINKS + 8, shot_link(1, 0));
+             arcade_long_write(image + REPLAY_IMAGE_SNAPSHOT, LEVEL_LINKS + 12, laser_link(1, 0));
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
