@@ -196,9 +196,13 @@ std::uint8_t start_capacity_of(const std::uint8_t* record) {
 std::uint8_t* player_maximum_record(int side) { return side_state(side).maximum(); }
 
 std::size_t player_ship_index(const std::uint8_t* record) {
+    return player_ship_index_of(word(record, pr::ship_type), word(record, pr::power_style));
+}
+
+std::size_t player_ship_index_of(std::uint16_t ship_type, std::uint16_t power_style) {
     // A style outside 2, 4, 6 (a stored record) counts as the nearest row.
-    const std::size_t style = std::clamp<std::size_t>(word(record, pr::power_style), 2, 6) & ~std::size_t{1};
-    const std::size_t type = word(record, pr::ship_type) == 0 ? 0 : 2;
+    const std::size_t style = std::clamp<std::size_t>(power_style, 2, 6) & ~std::size_t{1};
+    const std::size_t type = ship_type == 0 ? 0 : 2;
     return type + 2 * style - 4;
 }
 

@@ -187,6 +187,8 @@ void weapon_level_data_set(std::uint8_t* record);
 // Ship index of a record: ship type + 2 x power style - 4, the byte offset of its row in the
 // per-ship word tables (0 to 10).
 std::size_t player_ship_index(const std::uint8_t* record);
+// The same for a ship type and power style (a side's choice, which its next ship spawns as).
+std::size_t player_ship_index_of(std::uint16_t ship_type, std::uint16_t power_style);
 // The style's starting bomb capacity (3, 2, 1 for styles 2, 4, 6).
 std::uint8_t player_start_capacity(std::uint16_t power_style);
 

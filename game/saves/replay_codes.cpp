@@ -354,15 +354,59 @@ constexpr std::uint16_t power_last = 8;
 
 bool power_valid(std::uint16_t power) { return power <= power_last && power % 2 == 0; }
 
-// The ship rules: what the update of a ship reads through its record.
-bool ship_fits(const std::uint8_t* snapshot, std::size_t side) {
+// The ship rules: what the update of a ship reads through its record. Its volleys and its
+// options' read their level through the level links; with links_loaded_first nothing reaches the
+// ship's fire button before the links are loaded, and only a volley under way fires.
+bool ship_fits(const std::uint8_t* snapshot, std::size_t side, bool links_loaded_first) {
     const std::uint8_t* record = snapshot + player_records[side];
     const std::uint16_t style = arcade_word_read(record, pr::power_style);
     if (arcade_word_read(record, pr::ship_type) > ship_type_last || (style != 2 && style != 4 && style != 6) ||
         !power_valid(arcade_word_read(record, pr::shot_power)) || !power_valid(arcade_word_read(record, pr::laser_power)))
         return false;
     const std::size_t links = LEVEL_LINKS + 8 * side;
-    return arcade_long_read(snapshot, links) != 0 && arcade_long_read(snapshot, links + 4) != 0;
+    if (arcade_long_read(snapshot, links) != 0 && arcade_long_read(snapshot, links + 4) != 0) return true;
+    return links_loaded_first && arcade_byte_read(record, pr::volley_steps) == 0 &&
+           arcade_byte_read(record, pr::option_volley_steps) == 0;
+}
+
+// The level links: the row (0 to 5) of the level tables that a link names a word of, or none.
+constexpr std::size_t no_row = 6;
+std::size_t level_row(std::uint32_t link, const std::uint16_t (&tables)[6][5]) {
+    const std::uint32_t offset = link - pc_arcade_address_encode(tables);
+    if (offset >= sizeof tables || offset % 2 != 0) return no_row;
+    return offset / sizeof tables[0];
+}
+
+// A side's links against the ships that move them (replay_snapshot_level_links_check).
+bool level_links_fit(const std::uint8_t* snapshot, std::size_t side, const ReplaySideChoice& choice) {
+    const std::uint8_t* record = snapshot + player_records[side];
+    std::size_t rows[2];
+    std::size_t row_count = 0;
+    const bool ship = (arcade_word_read(record, pr::flags) & (PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG)) != 0;
+    if (ship)
+        rows[row_count++] = player_ship_index_of(arcade_word_read(record, pr::ship_type),
+                                                 arcade_word_read(record, pr::power_style)) / 2;
+    // The next spawn keeps the links after a loss that left the side past its first ship, and when
+    // its task keeps the record (the player slot's first start of the second loop).
+    const std::uint8_t* slot = snapshot + PLAYER_SLOTS + side * PLAYER_SLOT_RECORD_BYTES;
+    const bool keeps = (arcade_word_read(snapshot, MISSED + 2 * side) != 0 &&
+                        arcade_word_read(snapshot, PAST_FIRST_SHIP + 2 * side) != 0) ||
+                       choice.keeps_record ||
+                       (arcade_word_read(slot, offsetof(PlayerSlot, step)) == PLAYER_SLOT_FIRST_START &&
+                        arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) != 0);
+    if (choice.ship_type != REPLAY_SIDE_ABSENT && (ship || keeps))
+        rows[row_count++] = player_ship_index_of(choice.ship_type, choice.power_style) / 2;
+    const std::size_t at = LEVEL_LINKS + 8 * side;
+    const std::uint32_t shot = arcade_long_read(snapshot, at), laser = arcade_long_read(snapshot, at + 4);
+    // A side whose record has no power style has not launched since the game's clear, which left
+    // its links 0; a join would spawn its first ship keeping any other links.
+    if (arcade_word_read(record, pr::power_style) == 0 && (shot != 0 || laser != 0)) return false;
+    const std::size_t shot_row = level_row(shot, player_shot_levels), laser_row = level_row(laser, player_laser_levels);
+    if ((shot != 0 && shot_row == no_row) || (laser != 0 && laser_row == no_row)) return false;
+    if (shot != 0 && laser != 0 && shot_row != laser_row) return false;
+    for (std::size_t i = 0; i < row_count; ++i)
+        if ((shot != 0 && shot_row != rows[i]) || (laser != 0 && laser_row != rows[i])) return false;
+    return true;
 }
 
 bool option_set_fits(const std::uint8_t* options) {
@@ -440,8 +484,10 @@ Side side_of(const std::uint8_t* snapshot, std::size_t side, bool runs) {
 // its continue with the task the playback started), and the record of an active option set (the
 // set takes its style's template and the ship's power from it) hold the ship rules; the laser parts
 // of a side in play or running hold theirs.
-bool side_fits(const std::uint8_t* snapshot, std::size_t side, const Side& s) {
-    if ((s.in_play() || (!s.destroyed() && (s.runs || s.options_active))) && !ship_fits(snapshot, side)) return false;
+bool side_fits(const std::uint8_t* snapshot, std::size_t side, const Side& s, bool links_loaded_first) {
+    if ((s.in_play() || (!s.destroyed() && (s.runs || s.options_active))) &&
+        !ship_fits(snapshot, side, links_loaded_first))
+        return false;
     if (!s.in_play() && !s.runs) return true;
     const std::size_t parts = side == 0 ? LASER_PARTS_P1 : LASER_PARTS_P2;
     for (std::size_t i = 0; i < LASER_PART_RECORDS; ++i)
@@ -470,10 +516,11 @@ bool part_side_fits(const std::uint8_t* snapshot, std::size_t side, const Side& 
     return step != PLAYER_SLOT_NEXT_SHIP || (!ship && s.names_task());
 }
 
-bool play_state_fits(const std::uint8_t* snapshot, const bool runs[2], const std::uint16_t* part_dolls) {
+bool play_state_fits(const std::uint8_t* snapshot, const bool runs[2], const std::uint16_t* part_dolls,
+                     bool links_loaded_first) {
     for (std::size_t side = 0; side < 2; ++side) {
         const Side s = side_of(snapshot, side, runs[side]);
-        if (!side_fits(snapshot, side, s)) return false;
+        if (!side_fits(snapshot, side, s, links_loaded_first)) return false;
         if (part_dolls != nullptr && !part_side_fits(snapshot, side, s, part_dolls[side])) return false;
     }
     if (!option_set_fits(snapshot + OPTIONS_P1) || !option_set_fits(snapshot + OPTIONS_P2)) return false;
@@ -485,18 +532,23 @@ bool play_state_fits(const std::uint8_t* snapshot, const bool runs[2], const std
 
 // The sides a replay part plays, from its header: the playback starts the player task of each
 // side whose doll word is not the absent mark, and that task has run its first call by the time
-// the part's snapshot is loaded.
+// the part's snapshot is loaded. The header's ship type and doll are the side's choice, which the
+// playback hands to the game as the ship select does (the absent mark: the side does not play).
 struct PartSides {
     bool runs[2];
     std::uint16_t dolls[2];
+    ReplaySideChoice choices[2];
 };
 PartSides part_sides(const std::uint8_t* header) {
     PartSides sides{};
     const std::size_t doll_words[2] = {rh::p1_doll, rh::p2_doll};
+    const std::size_t ship_words[2] = {rh::p1_ship_type, rh::p2_ship_type};
     for (std::size_t side = 0; side < 2; ++side) {
         const std::uint16_t doll = replay_image_word(header, doll_words[side]);
         sides.runs[side] = doll != REPLAY_SIDE_ABSENT;
         sides.dolls[side] = sides.runs[side] ? doll : 0;
+        sides.choices[side] = {sides.runs[side] ? replay_image_word(header, ship_words[side]) : REPLAY_SIDE_ABSENT, doll,
+                               false};
     }
     return sides;
 }
@@ -561,7 +613,7 @@ void replay_text_pointers_decode(std::uint8_t* start_state) { decode_area(start_
 namespace {
 
 bool file_snapshot_fits(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage, const bool runs[2],
-                        const std::uint16_t* part_dolls) {
+                        const std::uint16_t* part_dolls, const ReplaySideChoice* choices) {
     if (arcade_word_read(snapshot, REPLAY_SNAPSHOT_LOOP) != round ||
         arcade_word_read(snapshot, REPLAY_SNAPSHOT_STAGE) != stage)
         return false;
@@ -570,7 +622,8 @@ bool file_snapshot_fits(const std::uint8_t* snapshot, std::uint16_t round, std::
     std::array<std::uint8_t, REPLAY_SNAPSHOT_BYTES> scratch;
     std::memcpy(scratch.data(), snapshot, scratch.size());
     replay_snapshot_pointers_decode(scratch.data());
-    return working_snapshot_fits(scratch.data()) && play_state_fits(scratch.data(), runs, part_dolls);
+    return working_snapshot_fits(scratch.data()) && play_state_fits(scratch.data(), runs, part_dolls, false) &&
+           (choices == nullptr || replay_snapshot_level_links_check(scratch.data(), choices));
 }
 
 constexpr bool no_side_runs[2] = {false, false};
@@ -578,26 +631,31 @@ constexpr bool no_side_runs[2] = {false, false};
 }  // namespace
 
 bool replay_snapshot_check(const std::uint8_t* snapshot, std::uint16_t round, std::uint16_t stage) {
-    return file_snapshot_fits(snapshot, round, stage, no_side_runs, nullptr);
+    return file_snapshot_fits(snapshot, round, stage, no_side_runs, nullptr, nullptr);
 }
 
 bool replay_part_snapshot_check(const std::uint8_t* snapshot, const std::uint8_t* header) {
     const PartSides sides = part_sides(header);
     return file_snapshot_fits(snapshot, replay_image_word(header, rh::round), replay_image_word(header, rh::stage),
-                              sides.runs, sides.dolls);
+                              sides.runs, sides.dolls, sides.choices);
 }
 
 bool replay_snapshot_links_check(const std::uint8_t* snapshot) {
     return check_working_area(snapshot, snapshot_sites) && working_snapshot_fits(snapshot);
 }
 
-bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2]) {
-    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, runs, nullptr);
+bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2], bool links_loaded_first) {
+    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, runs, nullptr, links_loaded_first);
+}
+
+bool replay_snapshot_level_links_check(const std::uint8_t* snapshot, const ReplaySideChoice choices[2]) {
+    return level_links_fit(snapshot, 0, choices[0]) && level_links_fit(snapshot, 1, choices[1]);
 }
 
 bool replay_part_play_check(const std::uint8_t* snapshot, const std::uint8_t* header) {
     const PartSides sides = part_sides(header);
-    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, sides.runs, sides.dolls);
+    return replay_snapshot_links_check(snapshot) && play_state_fits(snapshot, sides.runs, sides.dolls, false) &&
+           replay_snapshot_level_links_check(snapshot, sides.choices);
 }
 
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count) {

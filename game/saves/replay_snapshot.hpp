@@ -73,14 +73,36 @@ bool replay_part_snapshot_check(const std::uint8_t* snapshot, const std::uint8_t
 bool replay_snapshot_links_check(const std::uint8_t* snapshot);
 // The links check and what play follows from the snapshot it starts from. runs[side]: the frame
 // step runs that side's player task as a ship (the task has had its first call), so its update
-// follows the record whatever the record's flags say. Held to the ship rules (the two level links,
-// a power style of 2, 4 or 6, shot and laser power 0 to 8 (even), a ship type up to 7): each ship
-// in play, each running side's record that is not a destroyed ship, and the record of each active
-// option set. Also checked: the four links of an active option set that has been set up; the frame
-// list and flight and impact entries of every live shot; the frame lists of the laser parts of a
-// side in play or running and of the bomb parts that are out, each by its kind; and a text layer
-// whose cells can all be drawn. The check of a snapshot that play starts from (the quick state's).
-bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2]);
+// follows the record whatever the record's flags say. Held to the ship rules (the two level links
+// not 0, a power style of 2, 4 or 6, shot and laser power 0 to 8 (even), a ship type up to 7):
+// each ship in play, each running side's record that is not a destroyed ship, and the record of
+// each active option set. Also checked: the four links of an active option set that has been set
+// up; the frame list and flight and impact entries of every live shot; the frame lists of the
+// laser parts of a side in play or running and of the bomb parts that are out, each by its kind;
+// and a text layer whose cells can all be drawn. The check of a snapshot that play starts from
+// (the quick state's). links_loaded_first: a playback loads its part's snapshot, and the level
+// links with it, before any input reaches the ships (it waits for its part's start): a ship
+// whose level links are 0 then passes when no volley of its own or of its options is under way,
+// as the second loop's first stage leaves it in its playback's first frames.
+bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2], bool links_loaded_first);
+// A side's choice of ship, which its next ship spawns as: ship type (255: the side does not play)
+// and power style; keeps_record: a start of the side's player task that keeps the record and the
+// level links (the second loop's) is on its way.
+struct ReplaySideChoice {
+    std::uint16_t ship_type, power_style;
+    bool keeps_record;
+};
+// The level links of a working-form snapshot against the ships that follow them. A power item
+// moves a side's two links on word by word until they name the last word of the shot and laser
+// level tables of the ship's row, so each link that is not 0 must lie in that row (its first to
+// its fifth word) for every ship that will move it before the links are set again: the ship of a
+// record in play or destroyed, and the ship the side's choice spawns next, unless that spawn sets
+// the links afresh (a cleared record of a side that has not missed or is not past its first ship,
+// with no start that keeps the record on its way). Links that no ship moves (a side that does not
+// play, a side at its continue) still lie in one row of their tables. Both links of a side lie in
+// one row, and a side whose record has no power style (it has not launched since the game's clear)
+// holds links 0. True: ok.
+bool replay_snapshot_level_links_check(const std::uint8_t* snapshot, const ReplaySideChoice choices[2]);
 // replay_snapshot_play_check of a replay part's working-form snapshot with its image's header:
 // the sides the header plays (doll word not the absent mark) run. Besides, each side must be as a
 // recording's start leaves it: both player slots set up for their side (task type 2 or 3) with no
@@ -89,7 +111,9 @@ bool replay_snapshot_play_check(const std::uint8_t* snapshot, const bool runs[2]
 // ship lost after its explosion (its slot asking for the next ship, or naming no task while the
 // side is at its continue or out); a side it does not play with power style 0, no ship, no task
 // named and no active option set. Anything else (a record that disagrees with the task that runs
-// it) is refused.
+// it) is refused. The level links pass replay_snapshot_level_links_check with the header's ship
+// types and dolls as the sides' choices (the playback hands them to the game as the ship select
+// does).
 bool replay_part_play_check(const std::uint8_t* snapshot, const std::uint8_t* header);
 // The same for `count` file-form pickup records and a file-form start state.
 bool replay_pickup_pointers_check(const std::uint8_t* records, std::size_t count);

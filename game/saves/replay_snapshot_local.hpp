@@ -24,6 +24,8 @@ inline constexpr std::size_t LASER_PART_RECORDS = 32, LASER_PART_RECORD_BYTES = 
 inline constexpr std::uint16_t BOMB_PARTS = 0x27A2;
 inline constexpr std::size_t BOMB_PART_RECORDS = 45, BOMB_PART_RECORD_BYTES = 48;
 inline constexpr std::uint16_t LEVEL_LINKS = REPLAY_SNAPSHOT_LEVEL_LINKS;
+// Player 1's missed and past-first-ship words, each followed by player 2's.
+inline constexpr std::uint16_t MISSED = 0x3164, PAST_FIRST_SHIP = 0x3168;
 inline constexpr std::uint16_t LASER_BOMB_HIT_ENTITY = 0x318C;
 inline constexpr std::uint16_t PLAYER_SLOTS = 0x321E;
 inline constexpr std::size_t PLAYER_SLOT_RECORD_BYTES = 36;

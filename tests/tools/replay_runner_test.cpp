@@ -2,7 +2,8 @@
 // and played back from it; the gameplay state and the input byte agree at every position, also
 // across a quick save and load in the middle of the playback. Likewise a second loop's first
 // stage with its run start state, paused and quick-saved and loaded in the middle of both the
-// recording and the playback. Both editions.
+// recording and the playback, and in the playback's first frames before the part starts. Both
+// editions.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -151,7 +152,11 @@ constexpr char second_loop_record_script[] =
     "720 0 0080\n"
     "740 0 0000\n";
 // Its playback begins at about frame 180, when the opening's scroll has reached the recorded line.
+// Before that (100, 110) the ship is in play with the level links the playback's clear left 0,
+// which the part's snapshot sets: a quick save and load there as well.
 constexpr char second_loop_play_script[] =
+    "100 key F1\n"
+    "110 key F2\n"
     "300 key F1\n"
     "330 key F2\n"
     "400 0 0800\n"
@@ -244,6 +249,8 @@ TEST(ReplayRunner, ASecondLoopPartPlaysBackWithItsStartStateThroughPausesAndQuic
             EXPECT_NE(run->out.find(run == &runs.recorded ? "quick-state 560 F2 ok" : "quick-state 330 F2 ok"),
                       std::string::npos);
         }
+        EXPECT_NE(runs.played.out.find("quick-state 100 F1 ok"), std::string::npos);
+        EXPECT_NE(runs.played.out.find("quick-state 110 F2 ok"), std::string::npos) << "before the part's start";
         // After each quick load the positions since the save come again, alike.
         EXPECT_GT(record.repeated, 20u);
         EXPECT_GT(playback.repeated, 20u);
@@ -263,8 +270,8 @@ TEST(ReplayRunner, ASecondLoopPartPlaysBackWithItsStartStateThroughPausesAndQuic
 
 // A replay file damaged at the level of a side's record, its snapshot checksum made right again,
 // as a player might be sent one: the side a part plays with its record zeroed (player 1's part,
-// player 2's part), or with the two records swapped, is refused by --play-replay in both editions
-// with no playback started; the undamaged parts play.
+// player 2's part), with the two records swapped, or with the level links of another ship's row,
+// is refused by --play-replay in both editions with no playback started; the undamaged parts play.
 namespace damage {
 
 constexpr std::size_t snapshot = 0x400, snapshot_bytes = 21812, running_sum_last = 21810, checksum_bytes = 21808;
@@ -294,6 +301,25 @@ void records_swapped(std::uint8_t* s) {
     std::swap_ranges(s + records[0], s + records[0] + record_bytes, s + records[1]);
 }
 void unchanged(std::uint8_t*) {}
+
+// A side's two level links (file form: block codes, 0x99 0x81 after the value) naming the first
+// words of row `row` of the level tables, whose shot levels are code block 2 x row and laser levels
+// block 2 x row + 1 (1024 per block).
+constexpr std::size_t level_links = 0x301C;
+void links_in_row(std::uint8_t* s, std::size_t side, int row) {
+    for (int table = 0; table < 2; ++table) {
+        std::uint8_t* at = s + level_links + 8 * side + 4 * table;
+        const int code = 1024 * (2 * row + table);
+        at[0] = static_cast<std::uint8_t>(code);
+        at[1] = static_cast<std::uint8_t>(code >> 8);
+        at[2] = 0x99;
+        at[3] = 0x81;
+    }
+}
+// Player 1's part plays ship type 0 with style 2 (row 0): the links of type 2 with style 2.
+void player1_links_of_another_ship(std::uint8_t* s) { links_in_row(s, 0, 1); }
+// Player 2's part plays ship type 2 with style 4 (row 3): the links of type 0 with style 4.
+void player2_links_of_another_ship(std::uint8_t* s) { links_in_row(s, 1, 2); }
 
 }  // namespace damage
 
@@ -329,9 +355,11 @@ TEST(ReplayRunner, APartWhoseRecordDisagreesWithItsPlayerTaskIsRefused) {
         {"p1", "undamaged", damage::unchanged, true},
         {"p1", "player-1-zeroed", damage::player1_zeroed, false},
         {"p1", "records-swapped", damage::records_swapped, false},
+        {"p1", "links-of-another-ship", damage::player1_links_of_another_ship, false},
         {"p2", "undamaged", damage::unchanged, true},
         {"p2", "player-2-zeroed", damage::player2_zeroed, false},
         {"p2", "records-swapped", damage::records_swapped, false},
+        {"p2", "links-of-another-ship", damage::player2_links_of_another_ship, false},
     };
     std::vector<std::vector<std::string>> plays;
     std::vector<std::string> names;

@@ -98,14 +98,16 @@ static_assert(sizeof g_spare_entities == SNAPSHOT_COMBAT_SPAWN_REQUESTS - SNAPSH
 static_assert(sizeof g_spawn_requests == SNAPSHOT_COMBAT_SPAWN_REQUEST_SPARE - SNAPSHOT_COMBAT_SPAWN_REQUESTS);
 static_assert(SNAPSHOT_COMBAT_ENEMY_CURSOR + sizeof g_stage_enemy_cursor == SNAPSHOT_COMBAT_BULLETS);
 
-// The player tasks of a task block that the next frames run as ships: a busy slot or a queued
-// start request of type 2 (player 1's) or 3 (player 2's) whose first-call mark (bit 0 of byte +2,
-// the byte the player task reads) is set, so that the task runs the update on its record, and
-// whose id no queued stop request names (the stops are served before the next run).
+// The player tasks of a task block that the next frames run: a busy slot or a queued start
+// request of type 2 (player 1's) or 3 (player 2's) whose id no queued stop request names (the
+// stops are served before the next run). runs: the task's first-call mark (bit 0 of byte +2, the
+// byte the player task reads) is set, so that the task runs the update on its record as a ship.
+// keeps: the task has still to make its first call, which spawns the ship, and keeps the record
+// and the level links (byte +7 set: the second loop's start).
 constexpr std::uint16_t PLAYER1_TASK_TYPE = 2, PLAYER2_TASK_TYPE = 3;
-constexpr std::size_t PLAYER_TASK_STARTED_BYTE = 2, TASK_ID_BYTE = 0x4C;
-void player_tasks_running(std::span<const std::uint8_t, TASK_STATE_BYTES> tasks, bool runs[2]) {
-    runs[0] = runs[1] = false;
+constexpr std::size_t PLAYER_TASK_STARTED_BYTE = 2, PLAYER_TASK_KEEP_BYTE = 7, TASK_ID_BYTE = 0x4C;
+void player_tasks_running(std::span<const std::uint8_t, TASK_STATE_BYTES> tasks, bool runs[2], bool keeps[2]) {
+    runs[0] = runs[1] = keeps[0] = keeps[1] = false;
     ByteReader in{tasks.data(), tasks.size()};
     const auto queued = [&](std::size_t used) {
         return std::min<std::size_t>(in.seek(used).u16le() / TASK_SLOT_BYTES, TASK_SLOT_COUNT);
@@ -119,9 +121,14 @@ void player_tasks_running(std::span<const std::uint8_t, TASK_STATE_BYTES> tasks,
     };
     const auto look = [&](std::size_t at) {
         const std::uint16_t type = in.seek(at).u16le();
-        if ((type & TASK_TYPE_BUSY) == 0 || (tasks[at + PLAYER_TASK_STARTED_BYTE] & 1) == 0 || stopping(at)) return;
-        if ((type & 0xFF) == PLAYER1_TASK_TYPE) runs[0] = true;
-        if ((type & 0xFF) == PLAYER2_TASK_TYPE) runs[1] = true;
+        const std::size_t side = (type & 0xFF) == PLAYER1_TASK_TYPE ? 0 : 1;
+        if ((type & TASK_TYPE_BUSY) == 0 || ((type & 0xFF) != PLAYER1_TASK_TYPE && (type & 0xFF) != PLAYER2_TASK_TYPE) ||
+            stopping(at))
+            return;
+        if (tasks[at + PLAYER_TASK_STARTED_BYTE] & 1)
+            runs[side] = true;
+        else if (tasks[at + PLAYER_TASK_KEEP_BYTE] != 0)
+            keeps[side] = true;
     };
     for (std::size_t i = 0; i < TASK_SLOT_COUNT; ++i) look(TASK_STATE_ACTIVE + i * TASK_SLOT_BYTES);
     for (std::size_t i = 0; i < started; ++i) look(TASK_STATE_START_REQUESTS + i * TASK_SLOT_BYTES);
@@ -176,17 +183,19 @@ void pc_player_state_capture(std::uint8_t* block) {
     w.seek(SNAPSHOT_RNG_CURSOR).u16le(rng_cursor);
 }
 
-bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks) {
+bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks,
+                           bool playback_waits) {
     ByteReader r{block, SNAPSHOT_PLAYER_BYTES};
     const std::uint32_t boss_hp_link = r.seek(SNAPSHOT_BOSS_HP_LINK).u32le();
     const std::uint32_t base_ranks_link = r.seek(SNAPSHOT_BASE_RANKS_LINK).u32le();
-    bool runs[2];
-    player_tasks_running(tasks, runs);
+    bool runs[2], keeps[2];
+    player_tasks_running(tasks, runs, keeps);
     return boss_hp_link <= pc_arcade_image_size && pc_stage_base_ranks_link_check(base_ranks_link) &&
-           replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET, runs);
+           replay_snapshot_play_check(block + SNAPSHOT_PLAYER_OFFSET, runs, playback_waits);
 }
 
-bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions) {
+bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions,
+                                   std::span<const std::uint8_t, TASK_STATE_BYTES> tasks) {
     const IncomingRegions incoming(regions);
     const std::uint8_t* snapshot = block + SNAPSHOT_PLAYER_OFFSET;
     constexpr std::size_t fields = pr::fields_end;  // what the replay snapshot holds of a record
@@ -202,7 +211,13 @@ bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t
         if (std::memcmp(incoming.bytes_of(links[i], sizeof(ArcadeLong)), snapshot + at, sizeof(ArcadeLong)) != 0)
             return false;
     }
-    return true;
+    // The links against the ships that follow them, the sides' choices among them.
+    bool runs[2], keeps[2];
+    player_tasks_running(tasks, runs, keeps);
+    const ReplaySideChoice choices[2] = {
+        {incoming.value(g_p1_ship_type), incoming.value(g_p1_power_style), keeps[0]},
+        {incoming.value(g_p2_ship_type), incoming.value(g_p2_power_style), keeps[1]}};
+    return replay_snapshot_level_links_check(snapshot, choices);
 }
 
 void pc_player_state_apply(const std::uint8_t* block) {
@@ -234,6 +249,13 @@ void pc_replay_frame_capture(std::uint8_t* block) {
     state.seek(SNAPSHOT_REPLAY_STATE);
     for (const std::uint8_t* value : replay_state_values) state.u8(*value);
     replay_words_write(state);
+}
+
+bool pc_replay_playback_waits(const std::uint8_t* block) {
+    ByteReader state{block, SNAPSHOT_REPLAY_BYTES};
+    const std::uint8_t mode = state.seek(SNAPSHOT_REPLAY_STATE).u8();
+    const std::uint8_t buffer_state = state.skip(1).u8();
+    return mode == 2 && buffer_state == 0;
 }
 
 bool pc_replay_frame_check(const std::uint8_t* block) {
@@ -293,10 +315,11 @@ bool pc_snapshot_fixed_check(const std::uint8_t* fixed, std::size_t size) {
     const std::span<const std::uint8_t, TASK_STATE_BYTES> tasks(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES);
     return ByteReader{fixed, size}.seek(SNAPSHOT_REGIONS_OFFSET + regions).u32le() == 0 &&
            pc_combat_check(fixed + SNAPSHOT_COMBAT_OFFSET) && pc_tasks_check(tasks) &&
-           pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks) &&
+           pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks,
+                                 pc_replay_playback_waits(fixed + SNAPSHOT_REPLAY_OFFSET)) &&
            pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET) &&
            pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, regions) &&
-           pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET) &&
+           pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET, tasks) &&
            pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET) &&
            pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET);
 }

@@ -111,16 +111,25 @@ bool pc_enemies_combat_check(const std::uint8_t* block);
 void pc_player_state_capture(std::uint8_t* block);
 // The player block with the task block of the same state: the sides whose player tasks the state
 // runs as ships (a task of type 2 or 3, in the table or queued, past its first call) are held to
-// what their update follows (replay_snapshot_play_check).
-bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks);
+// what their update follows (replay_snapshot_play_check). playback_waits: the state's replay block
+// is a playback waiting for its part's start (pc_replay_playback_waits), which loads the part's
+// snapshot, with the level links, before any input reaches the ships.
+bool pc_player_state_check(const std::uint8_t* block, std::span<const std::uint8_t, TASK_STATE_BYTES> tasks,
+                           bool playback_waits);
 // The player block with the frame regions of the same state (the section at
 // SNAPSHOT_REGIONS_OFFSET, which pc_frame_regions_check accepted): both hold the ships' records
 // and the four level links, and the regions are installed after the block, so they must hold the
 // same record fields (the bytes before SNAPSHOT_PLAYER_RECORD_TAIL_FROM) and the same links as
 // the block, whose check judges what the ships' update and their shots follow from them. Every
-// state the game saves has them equal.
-bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions);
+// state the game saves has them equal. The links must also fit the ships that move them, each
+// side's choice of ship (the regions' ship type and power style) among them, with the task block
+// telling which side's next start keeps its record (replay_snapshot_level_links_check).
+bool pc_player_state_regions_check(const std::uint8_t* block, const std::uint8_t* regions,
+                                   std::span<const std::uint8_t, TASK_STATE_BYTES> tasks);
 void pc_player_state_apply(const std::uint8_t* block);
 void pc_replay_frame_capture(std::uint8_t* block);
 bool pc_replay_frame_check(const std::uint8_t* block);
+// Whether a replay block is a playback waiting for its part's start (mode 2, its input not yet
+// running): the part's snapshot is loaded before any input reaches the ships.
+bool pc_replay_playback_waits(const std::uint8_t* block);
 void pc_replay_frame_apply(const std::uint8_t* block);

@@ -299,13 +299,16 @@ const char* refusal_of(const std::uint8_t* fixed, FuzzBytes store) {
         return "refused by the task block";
     }
     const std::span<const std::uint8_t, TASK_STATE_BYTES> tasks(fixed + SNAPSHOT_TASK_OFFSET, TASK_STATE_BYTES);
-    if (!pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks)) return "refused by the player block";
+    if (!pc_player_state_check(fixed + SNAPSHOT_PLAYER_OFFSET, tasks,
+                               pc_replay_playback_waits(fixed + SNAPSHOT_REPLAY_OFFSET))) {
+        return "refused by the player block";
+    }
     if (!pc_replay_frame_check(fixed + SNAPSHOT_REPLAY_OFFSET)) return "refused by the replay block";
     if (!pc_frame_regions_check(fixed + SNAPSHOT_REGIONS_OFFSET, fixed_size - SNAPSHOT_FIXED_BYTES)) {
         return "refused by the frame regions";
     }
-    if (!pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET)) {
-        return "refused by the frame regions' ships disagreeing with the player block";
+    if (!pc_player_state_regions_check(fixed + SNAPSHOT_PLAYER_OFFSET, fixed + SNAPSHOT_REGIONS_OFFSET, tasks)) {
+        return "refused by the frame regions' ships or level links disagreeing with the player block";
     }
     if (!pc_snapshot_music_check(fixed + SNAPSHOT_MUSIC_OFFSET)) return "refused by the music block";
     if (!pc_snapshot_effects_check(fixed + SNAPSHOT_EFFECTS_OFFSET)) return "refused by the effects block";

@@ -227,6 +227,28 @@ Bytes link_cleared(std::size_t field) {
     return edits({0, 3, at & 0xFF, at >> 8, 0, 0, 0, 0});
 }
 
+// The edit that puts the code `code` of kind 0x80 + kind into the link field at snapshot offset
+// `field`.
+Bytes link_coded(std::size_t field, std::uint16_t code, int kind) {
+    const auto at = static_cast<int>(std::find(links().begin(), links().end(), field) - links().begin());
+    return {4, static_cast<std::uint8_t>(at & 0xFF), static_cast<std::uint8_t>(at >> 8),
+            static_cast<std::uint8_t>(code & 0xFF), static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(kind)};
+}
+
+// A part of edits: the recorded part (0), then each edit in turn.
+Bytes part_edits(std::initializer_list<Bytes> each) {
+    Bytes input{0};
+    for (const Bytes& e : each) input.insert(input.end(), e.begin(), e.end());
+    return input;
+}
+
+// The level tables' blocks of the code list: the shot levels of row r are block 2r, its laser
+// levels block 2r + 1, a block's code 1024 x block + byte offset (kind 1: a block code).
+constexpr std::uint16_t shot_levels_code(int row, int word) { return static_cast<std::uint16_t>(2048 * row + 2 * word); }
+constexpr std::uint16_t laser_levels_code(int row, int word) {
+    return static_cast<std::uint16_t>(2048 * row + 1024 + 2 * word);
+}
+
 }  // namespace
 
 void fuzz_setup() {
@@ -242,6 +264,15 @@ void fuzz_write_seeds(FuzzSeeds& seeds) {
     seeds.add("shot-level-link-0", link_cleared(LEVEL_LINKS));
     seeds.add("laser-level-link-0", link_cleared(LEVEL_LINKS + 4));
     seeds.add("option-set-link-0", link_cleared(OPTIONS_P1 + 70));
+    // Level links outside the row of the recorded ship (type 0, style 2: row 0), which the power
+    // items would move on past the tables: the next row's first word (one word past the row), the
+    // fifth words of the last row (type 2, style 6), and the shot link in the laser table.
+    seeds.add("shot-level-link-other-ship", part_edits({link_coded(LEVEL_LINKS, shot_levels_code(1, 0), 1)}));
+    seeds.add("laser-level-link-other-ship", part_edits({link_coded(LEVEL_LINKS + 4, laser_levels_code(1, 0), 1)}));
+    seeds.add("level-links-fifth-words-of-another-ship",
+              part_edits({link_coded(LEVEL_LINKS, shot_levels_code(5, 4), 1),
+                          link_coded(LEVEL_LINKS + 4, laser_levels_code(5, 4), 1)}));
+    seeds.add("shot-level-link-in-the-laser-table", part_edits({link_coded(LEVEL_LINKS, laser_levels_code(0, 0), 1)}));
     seeds.add("power-style-0", edits({0, 1, 1, 0, 90, 0, 0}));
     seeds.add("live-free-shot", edits({0, 2, 3, 5}));
     seeds.add("text-cell-palette", edits({0, 5, 100, 0, 0x3E, 0, 0, 0}));

@@ -9,6 +9,7 @@
 #include "game/edition/edition.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/menu_pages.hpp"
+#include "game/menus/settings.hpp"
 #include "game/menus/sim_pages.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/runtime/input.hpp"

@@ -257,7 +257,7 @@ TEST_F(Rank, QuickStateKeepsTheBaseRankRow) {
         pc_player_state_capture(block.data());
         EXPECT_NE(link_in_block(), 0u);
         g_stage_base_ranks = nullptr;
-        ASSERT_TRUE(pc_player_state_check(block.data(), no_tasks));
+        ASSERT_TRUE(pc_player_state_check(block.data(), no_tasks, false));
         pc_player_state_apply(block.data());
         EXPECT_EQ(g_stage_base_ranks, row);
     }
@@ -266,7 +266,7 @@ TEST_F(Rank, QuickStateKeepsTheBaseRankRow) {
     pc_player_state_capture(block.data());
     EXPECT_EQ(link_in_block(), 0u);
     g_stage_base_ranks = &g_stage_base_ranks_hard;
-    ASSERT_TRUE(pc_player_state_check(block.data(), no_tasks));
+    ASSERT_TRUE(pc_player_state_check(block.data(), no_tasks, false));
     pc_player_state_apply(block.data());
     EXPECT_EQ(g_stage_base_ranks, nullptr);
     g_play_time = 3 * kFrames256;
@@ -284,7 +284,7 @@ TEST_F(Rank, QuickStateKeepsTheBaseRankRow) {
         SCOPED_TRACE(testing::Message() << std::hex << link);
         for (int i = 0; i < 4; ++i)
             block[SNAPSHOT_BASE_RANKS_LINK + i] = static_cast<std::uint8_t>(link >> (8 * i));
-        EXPECT_FALSE(pc_player_state_check(block.data(), no_tasks));
+        EXPECT_FALSE(pc_player_state_check(block.data(), no_tasks, false));
     }
 }
 

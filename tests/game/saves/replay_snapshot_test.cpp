@@ -553,9 +553,9 @@ TEST_F(ReplaySnapshot, QuickStatePlayerBlockHoldsTheSnapshotAndChecksItsLinks) {
     pc_player_state_capture(block.data());
     EXPECT_EQ(Snapshot(block.begin(), block.begin() + REPLAY_SNAPSHOT_BYTES), snapshot_of_globals());
     EXPECT_EQ(std::memcmp(block.data() + SNAPSHOT_OPTIONS1_TAIL, reinterpret_cast<std::uint8_t*>(g_p1_options) + 0x64, 12), 0);
-    EXPECT_TRUE(pc_player_state_check(block.data(), running_tasks()));
+    EXPECT_TRUE(pc_player_state_check(block.data(), running_tasks(), false));
     arcade_long_write(block.data(), SHOTS + 30, pc_arcade_address_encode(&g_rank));
-    EXPECT_FALSE(pc_player_state_check(block.data(), running_tasks()));
+    EXPECT_FALSE(pc_player_state_check(block.data(), running_tasks(), false));
 }
 
 // What play would follow from a snapshot it starts from: one change each, in a running game's
@@ -634,7 +634,7 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
     };
     std::vector<std::uint8_t> block(SNAPSHOT_PLAYER_BYTES);
     pc_player_state_capture(block.data());
-    ASSERT_TRUE(pc_player_state_check(block.data(), running_tasks()));
+    ASSERT_TRUE(pc_player_state_check(block.data(), running_tasks(), false));
     ASSERT_TRUE(replay_file_image_check(file_of(running, REPLAY_HEADER_VERSION).data()));
     EXPECT_FALSE(replay_file_image_check(file_of(running, edition::ember ? 203 : 110).data()))
         << "the other edition's replay";
@@ -644,7 +644,7 @@ TEST_F(ReplaySnapshot, DamageThatPlayWouldFollowRefusesTheQuickStateAndTheReplay
         c.change(damaged);
         std::vector<std::uint8_t> damaged_block = block;
         std::memcpy(damaged_block.data() + SNAPSHOT_PLAYER_OFFSET, damaged.data(), damaged.size());
-        EXPECT_FALSE(pc_player_state_check(damaged_block.data(), running_tasks()));
+        EXPECT_FALSE(pc_player_state_check(damaged_block.data(), running_tasks(), false));
         const std::vector<std::uint8_t> file = file_of(damaged, REPLAY_HEADER_VERSION);
         EXPECT_EQ(replay_image_stored_checksum(file.data()), [&] {
             Snapshot encoded(file.begin() + REPLAY_IMAGE_SNAPSHOT, file.begin() + REPLAY_IMAGE_SNAPSHOT + REPLAY_SNAPSHOT_BYTES);
@@ -754,7 +754,7 @@ TEST_F(ReplaySnapshot, AReplayPartsSidesMustBeAsARecordingLeavesThem) {
         c.change(s);
         EXPECT_EQ(replay_file_image_check(player1_part_file(s, c.header).data()), c.played);
         if (c.played) {
-            EXPECT_TRUE(replay_snapshot_play_check(s.data(), p1_runs));
+            EXPECT_TRUE(replay_snapshot_play_check(s.data(), p1_runs, false));
         }
     }
 }

@@ -25,8 +25,9 @@ inline void replay_part_of_player1(std::uint8_t* snapshot, std::uint16_t style) 
         arcade_word_write(slot, offsetof(PlayerSlot, side), side);
     }
     arcade_word_write(snapshot + PLAYER1_RECORD, pr::power_style, style);
-    arcade_long_write(snapshot, LEVEL_LINKS, pc_arcade_address_encode(&player_shot_levels[0]));
-    arcade_long_write(snapshot, LEVEL_LINKS + 4, pc_arcade_address_encode(&player_laser_levels[0]));
+    const std::size_t row = player_ship_index_of(0, style) / 2;  // ship type 0
+    arcade_long_write(snapshot, LEVEL_LINKS, pc_arcade_address_encode(&player_shot_levels[row]));
+    arcade_long_write(snapshot, LEVEL_LINKS + 4, pc_arcade_address_encode(&player_laser_levels[row]));
 }
 
 }  // namespace test_support
