@@ -390,6 +390,26 @@ TEST_F(MenuExit, APracticeRunKeepsTheContinuesAndTheTitleReturnsOnTen) {
     g_fade_state = 0;
 }
 
+// After a game with a password the after-game step holds on the password notice until circle
+// closes it; without one it goes on to the autosave in the next frame.
+TEST_F(MenuExit, TheAfterGameStepWaitsForThePasswordNoticeBeforeTheAutosave) {
+    for (const std::uint8_t entry : {std::uint8_t{0}, RANKING_NO_ENTRY}) {
+        SCOPED_TRACE(int{entry});
+        g_ranking_entry_index = entry;
+        g_attract_step = ATTRACT_STEP_AUTOSAVE;
+        arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 0);
+        attract_step_autosave();
+        ASSERT_EQ(arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE), 1);
+        for (int frame = 0; frame < 30 && arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE) == 1; ++frame) {
+            attract_step_autosave();
+        }
+        EXPECT_EQ(arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE), entry == RANKING_NO_ENTRY ? 2 : 1);
+    }
+    g_ranking_entry_index = RANKING_NO_ENTRY;
+    g_menu_notice_step = 0;
+    g_menu_ranking_state_a = 0;
+}
+
 TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
     pc_arcade_address_init();
     g_credit_display_last = 3;
