@@ -336,16 +336,26 @@ TEST_F(Select, CoinPromptOfASideThatDoesNotPlayCountsTheMissingCoins) {
         for (int c = column; c < column + 14; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
         return text;
     };
-    g_setting_coin_mode = 10;
-    g_setting_chute_type = 0;
-    g_credit_display_last_coins = g_p2_credits = 0;
-    g_credit_display_last = 1;  // one coin of three
-    start(1);
-    EXPECT_EQ(line(9, 14), " INSERT       ");
-    EXPECT_EQ(line(9, 13), " 2 MORE COIN  ");
-    g_credit_display_last = 0;
-    GameStart::frame();
-    EXPECT_EQ(line(9, 13), " 3 COINS      ");
+    // Player 2's prompt at column 9 of rows 14 and 13, player 1's at column 5 of rows 40 and 39.
+    struct Case {
+        std::uint8_t mask;
+        int column, row;
+    };
+    for (const Case c : {Case{1, 9, 14}, Case{2, 5, 40}}) {
+        SCOPED_TRACE(int{c.mask});
+        GameStart fresh;
+        SetUp();
+        g_setting_coin_mode = 10;
+        g_setting_chute_type = 0;
+        g_credit_display_last_coins = g_p2_credits = 0;
+        g_credit_display_last = 1;  // one coin of three
+        start(c.mask);
+        EXPECT_EQ(line(c.column, c.row), " INSERT       ");
+        EXPECT_EQ(line(c.column, c.row - 1), " 2 MORE COIN  ");
+        g_credit_display_last = 0;
+        GameStart::frame();
+        EXPECT_EQ(line(c.column, c.row - 1), " 3 COINS      ");
+    }
 }
 
 #if !EMBER_EDITION
