@@ -203,6 +203,93 @@ std::string text_at(int column, int row, int length) {
     return text;
 }
 
+// The panels on their own: which panel a close changes, the wide countdown's title block (20 x 4
+// cells, a frame every fourth frame through the 17 frames and back to the first), and the erase
+// of the wide countdown (row 50 at both columns, row 51 left).
+TEST(ContinuePanels, ACloseChangesTheRightPanel) {
+    struct Case {
+        std::uint16_t before0, before1, side, after0, after1;
+    };
+    const Case cases[] = {
+        {3, 0, 1, 4, 0},  // player 2 closes while the wide countdown shows: it is erased
+        {1, 1, 1, 1, 2},  // player 2's own small panel, player 1's left alone
+        {1, 1, 0, 2, 1},
+        {3, 0, 0, 4, 0},  // player 1's own panel at a step other than 1
+        {0, 0, 1, 0, 0},  // nothing shown: nothing changes
+        {0, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before0 << " " << c.before1 << " side " << c.side);
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        g_continue_panels[0].step = c.before0;
+        g_continue_panels[1].step = c.before1;
+        g_continue_panels[0].started = g_continue_panels[1].started = 1;
+        reg_set_w(reg_d1, c.side);
+        continue_panel_close();
+        EXPECT_EQ(g_continue_panels[0].step, c.after0);
+        EXPECT_EQ(g_continue_panels[1].step, c.after1);
+        ContinuePanel& changed = g_continue_panels[c.after0 != c.before0 ? 0 : 1];
+        if (c.after0 != c.before0 || c.after1 != c.before1) {
+            EXPECT_EQ(changed.started, 0);
+            EXPECT_EQ(changed.side, c.side);
+        }
+    }
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+}
+
+TEST(ContinuePanels, TheWideTitleShowsItsSeventeenFramesOneEveryFourthFrame) {
+    GameStart game;
+    // The title frames' cell values: tile code in the high half, attribute 0x1A.
+    constexpr std::uint32_t title[17] = {0x0F8F001A, 0x102F001A, 0x107F001A, 0x10CF001A, 0x111F001A, 0x116F001A,
+                                         0x11BF001A, 0x120F001A, 0x125F001A, 0x12AF001A, 0x12FF001A, 0x134F001A,
+                                         0x139F001A, 0x13EF001A, 0x143F001A, 0x148F001A, 0x14DF001A};
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+    g_continue_panels[0].step = 3;
+    for (int frame = 0; frame < 80; ++frame) {
+        SCOPED_TRACE(frame);
+        deferred_text_reset();
+        continue_panels_update();
+        std::size_t count = 0;
+        while (count < DEFERRED_TEXT_CAPACITY && g_deferred_text.entries[count].cell != DEFERRED_TEXT_END) ++count;
+        if (frame % 4 == 0) {
+            // The title block first (4 rows of 20 cells from the frame's first cell), then the
+            // digit's 4 x 8 cells.
+            ASSERT_EQ(count, 80u + 32u);
+            EXPECT_EQ(g_deferred_text.entries[0].value, title[(frame / 4) % 17]);
+        } else {
+            EXPECT_EQ(count, 32u);
+        }
+    }
+    deferred_text_reset();
+    g_continue_panels[0] = ContinuePanel{};
+}
+
+TEST(ContinuePanels, TheWideEraseBlanksRow50AtBothColumns) {
+    GameStart game;
+    const auto write = [](int column, int row) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>("XXXXXXXXXXXXXX"));
+        reg_d0 = static_cast<std::uint32_t>(column);
+        reg_d1 = static_cast<std::uint32_t>(row);
+        reg_d2 = 0;
+        text_layer_print();
+    };
+    for (const int column : {1, 15}) {
+        write(column, 50);
+        write(column, 51);
+    }
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+    g_continue_panels[0].step = 4;
+    continue_panels_update();
+    EXPECT_EQ(g_continue_panels[0].step, 0);
+    for (const int column : {1, 15}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(text_at(column, 50, 14), std::string(14, ' '));
+        EXPECT_EQ(text_at(column, 51, 14), "XXXXXXXXXXXXXX");
+    }
+    deferred_text_reset();
+}
+
+
 // The second edition's continue panels show each side's remaining joins on row 50: the small
 // panel its own side's, the wide one both; the count is one hexadecimal digit. The first edition
 // leaves row 50 blank.
