@@ -2,6 +2,7 @@
 // long it holds, the title's sprites and glyph lines, the logo sprite, and the splash's hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -180,6 +182,25 @@ TEST(TitleSprites, TheTitlePiecesAndGlyphLinesStandAtTheirPlaces) {
     EXPECT_EQ(logo[0].size, 0x1870);
     EXPECT_EQ(logo[0].attribute, 0);
     sprite_lists_reset();
+}
+
+// The timed notice and the static title load their colours at once: the panel's into background
+// palette 0, the three sprite palettes 0, 1 and 2 from their own tables.
+TEST(TitlePalettes, TheTimedNoticeAndTheStaticTitleLoadTheirPalettesAtOnce) {
+    pc_arcade_address_init();
+    for (void (*const routine)() : {settings_notice_update_timed, settings_notice_draw_static}) {
+        settings_notice_begin();
+        std::fill_n(g_palette_bank_a, 32, ArcadeColor{0x7C1F});
+        std::fill_n(g_palette_bank_b, 3 * 32, ArcadeColor{0x7C1F});
+        routine();
+        EXPECT_EQ(std::memcmp(g_palette_bank_a, settings_notice_bank_a_palette.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[0], settings_notice_fade_palettes_at_4.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[32], settings_notice_fade_palettes_at_11.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[64], settings_notice_fade_palettes_at_18.data(), 64), 0);
+    }
+    sprite_lists_reset();
+    layers_clear_all();
+    layers_reset();
 }
 
 // The splash picture shows from its first frame; it holds 240 frames counted from the frame in
