@@ -190,6 +190,12 @@ TEST_F(NameEntry, PlayerOneAloneSeesItsScoreLabelsNameAndCursorInPlace) {
             if (d == want) return true;
         return false;
     };
+    // The board backdrop of the fade owner: 5210 on layer 1, 5207 on layer 3, 5254 and 5204 on 4.
+    const std::vector<Drawn> layer1 = queued(SpriteCategory::layer1);
+    EXPECT_TRUE(has(layer1, {5210, 0x12B0, 4, px(0x1801), px(0x0600)})) << "board";
+    EXPECT_TRUE(has(layer3, {5207, 0x38E0, 2, px(0x0001), px(0x0000)}));
+    EXPECT_TRUE(has(layer4, {5254, 0x38E0, 3, px(0x0001), px(0x0000)}));
+    EXPECT_TRUE(has(layer4, {5204, 0x06B0, 4, px(0x5C81), px(0x0640)}));
     EXPECT_TRUE(has(layer4, {5205, 0x0A58, 0x43, px(0x4481), px(0x2080)})) << "cover of player 2's half";
     EXPECT_TRUE(has(layer4, {5206, 0x0458, 0x43, px(0x3E01), px(0x2000)}));
     EXPECT_TRUE(has(layer3, {5196, 0x0228, 5, px(0x5200), px(0x0C00)})) << "player label";
@@ -197,6 +203,41 @@ TEST_F(NameEntry, PlayerOneAloneSeesItsScoreLabelsNameAndCursorInPlace) {
     EXPECT_TRUE(has(layer4, {5211, 0x0418, 4, px(0x4840), px(0x0380)})) << "A under the cursor, first position";
     // Cell 0 at (13568, 2624) plus (0xFA00, 0xFC00) as one 32-bit value: the short half carries.
     EXPECT_TRUE(has(layer3, {5271 + 12 / 4, 0x0620, 5, px(0x2F01), px(0x0640)})) << "cursor highlight";
+
+    // With nothing entered the two positions after the cursor's letter roll, zoomed as below: the
+    // second shows the letter 13 on from the first (code + 52, or - 56 past 107).
+    const auto zoomed_letters = [] {
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (short-axis word, letter index)
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::layer4);
+        for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i) {
+            if (entries[i].position_long == 0x4125 && entries[i].code_low >= 5211 && entries[i].code_low <= 5238) {
+                found.emplace_back(entries[i].position_short, static_cast<std::uint16_t>(entries[i].code_low - 5211));
+            }
+        }
+        return found;
+    };
+    const auto rolling = zoomed_letters();
+    ASSERT_EQ(rolling.size(), 2u) << "positions 1 and 2 only";
+    EXPECT_EQ(rolling[0].first, 0x4029);  // (0x0380 + 0x600 + 0xC0) >> 6, zoom bits 0x4000
+    EXPECT_EQ(rolling[1].first, 0x4041);  // (0x0380 + 0xC00 + 0xC0) >> 6
+    EXPECT_EQ(rolling[1].second, rolling[0].second <= 13 ? rolling[0].second + 13 : rolling[0].second - 14);
+
+    // An entered letter is drawn at half size (zoom 0x40004000), moved by (128 - 0x40) times the
+    // size's multipliers to keep its centre: 64 x 4 = 0x100 along, 64 x 3 = 0xC0 across. Its
+    // entry words: (0x4840 + 0x100) >> 6 = 0x125 and (0x0380 + 0xC0) >> 6 = 0x11, each with the
+    // zoom bits 0x4000; the letter under the cursor moves on to the second position, unzoomed.
+    frame(A);
+    sprite_lists_reset();
+    frame();
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+    int entered = 0;
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i) {
+        if (e[i].code_low != 5211) continue;
+        if (e[i].position_long == 0x4125 && e[i].position_short == 0x4011) ++entered;
+    }
+    EXPECT_EQ(entered, 1) << "the entered A";
+    EXPECT_TRUE(has(queued(SpriteCategory::layer4), {5211, 0x0418, 4, px(0x4840), px(0x0380 + 0x0600)}))
+        << "A under the cursor, second position";
 }
 
 TEST_F(NameEntry, TheWindowLasts1800FramesAfterTheLeadIn) {
@@ -227,6 +268,15 @@ TEST_F(NameEntry, TheLeverMovesInItsFourthFrameOrDiagonallyWithinThree) {
     frame();
     frame(RIGHT);  // too late: down has moved already in this frame
     EXPECT_EQ(cell(), 14);
+    frame(UP);
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(cell(), 14);
+    frame();
+    EXPECT_EQ(cell(), 7) << "up alone moves a row up in the fourth frame";
+    frame(UP | RIGHT);
+    EXPECT_EQ(cell(), 1) << "up-right at once";
 }
 
 TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
@@ -307,6 +357,28 @@ TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLas
     frame();
     EXPECT_EQ(name_entry_task(), nullptr);
     EXPECT_EQ(GameStart::count_of_type(TASK_ATTRACT), 1);
+}
+
+// The begin places each side in play into the ranking and lets that side enter: player 2 alone
+// with the best score takes row 0, enters its name there, and player 1 shows nothing.
+TEST_F(NameEntry, APlacedPlayerTwoEntersTheNameOfItsOwnRow) {
+    arcade_word_write(g_player2, pr::flags, PLAYER_IN_PLAY);
+    g_p2_score = 0x99999999;
+    g_p2_score_billions = 0;
+    g_name_entry_player = 0;
+    reg_set_w(reg_d0, TASK_NAME_ENTRY);
+    task_start();
+    GameStart::frame();  // the begin
+    EXPECT_EQ(g_name_entry_player, 2);
+    ASSERT_NE(name_entry_task(), nullptr);
+    EXPECT_EQ(arcade_byte_read(name_entry_task(), 4), 2);
+    EXPECT_EQ(g_ranking_names[0][0], NAME_MARKER_P2);
+    for (int i = 0; i < 47; ++i) GameStart::frame();
+    frame(0, START);  // no letter: the default name
+    EXPECT_EQ(name_of(0), "KVX");
+    EXPECT_EQ(name_entry_state.sides[0].frame_counter, 0) << "player 1 never starts";
+    arcade_word_write(g_player2, pr::flags, 0);
+    g_p2_score = 0;
 }
 
 TEST_F(NameEntry, ASideWithoutAMarkedEntryDropsOut) {
