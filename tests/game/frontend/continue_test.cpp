@@ -11,6 +11,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/random.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -20,6 +21,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
@@ -428,6 +430,15 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     for (std::uint32_t code : codes) alternates += code == 0x11CD ? 1 : 0;
     EXPECT_LE(alternates, 2);
     ASSERT_EQ(codes.size(), 167u);
+    // Each cycle: entries 0 to 6 of its table, then entry 7 (0x11CF in both tables) at its end.
+    for (int i = 0; i < 159; ++i) {
+        const int at = i % 8;
+        if (at == 5) {
+            EXPECT_TRUE(codes[i] == 0x11CC || codes[i] == 0x11CD) << i;
+        } else {
+            EXPECT_EQ(codes[i], 0x11C7u + at + (at > 5 ? 1 : 0)) << i;
+        }
+    }
     for (int i = 0; i < 8; ++i) EXPECT_EQ(codes[160 + i - 1], 0x11D0u + i) << i;
     int wait = 0;
     while (GameStart::count_of_type(12) == 0 && wait < 100) {
@@ -437,6 +448,57 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     EXPECT_EQ(wait, 33);  // the final wait, then the start request served
     EXPECT_EQ(task_of_type(TASK_GAME_OVER), nullptr);
     EXPECT_EQ(g_player_slots[0].step, PLAYER_SLOT_END_GAME);
+}
+
+// The alternate sixth frame shows in at most two cycles: from a place in the random table where
+// three or more of the 19 cycle draws fall below 8, exactly two cycles show it, once each.
+TEST_F(GameOver, TheAlternateFrameShowsInExactlyTwoCyclesWhenThreeDrawsAllowIt) {
+    std::uint16_t start = 0;
+    for (; start < 128; ++start) {
+        int small = 0;
+        for (int draw = 1; draw <= 19; ++draw) small += rng_masked_values[(start + draw) & 0x7F] < 8 ? 1 : 0;
+        if (small >= 3) break;
+    }
+    ASSERT_LT(start, 128);
+    GameStart::frame();  // phase 0
+    std::uint8_t* t = task_of_type(TASK_GAME_OVER);
+    ASSERT_NE(t, nullptr);
+    rng_cursor = start;
+    int alternates = 0;
+    for (int frames = 0; arcade_byte_read(t, 3) == 1 && frames < 500; ++frames) {
+        GameStart::frame();
+        const std::uint32_t code = arcade_long_read(t, 12);
+        alternates += code == 0x11CD ? 1 : 0;
+        // Both tables share every entry but the sixth.
+        const int at = frames % 8;
+        if (frames < 159 && at != 5) {
+            EXPECT_EQ(code, 0x11C7u + at + (at > 5 ? 1 : 0)) << frames;
+        }
+    }
+    EXPECT_EQ(alternates, 2);
+}
+
+// A game over after a continue, of a run that may be saved: the save offer opens after the
+// animation and holds the screen; the name entry does not start while it runs.
+TEST_F(GameOver, AfterAContinueARunThatMayBeSavedGetsTheSaveOffer) {
+    g_game_over_after_continue = 1;
+    g_setting_replay_save = 1;
+    g_setting_start_round = 0;
+    g_two_player_seen = 1;
+    g_p1_score_digits = g_p2_score_digits = 0;
+    g_replay_mode = 1;
+    g_simulation_active = 0;
+    g_game_mode = 0;
+    ASSERT_EQ(replay_save_wanted_check(), 1);
+    for (int i = 0; i < 167 + 60; ++i) GameStart::frame();
+    EXPECT_EQ(g_replay_save_prompt_active, 1);
+    EXPECT_EQ(GameStart::count_of_type(12), 0) << "no name entry while the offer runs";
+    EXPECT_NE(task_of_type(TASK_GAME_OVER), nullptr);
+    g_replay_save_prompt_active = 0;
+    g_replay_save_prompt_step = 0;
+    g_setting_replay_save = 0;
+    g_replay_mode = 0;
+    g_two_player_seen = 0;
 }
 
 // The GAME OVER sprite's palette 2 fades in from black to its colours, the neutral green ramp:
