@@ -34,6 +34,7 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
@@ -216,6 +217,20 @@ TEST_F(Ending, SecondLoopCheckJudgesPlayerTwoWhenPlayerOneIsOut) {
     g_p2_score_digits = 2;
     ending_second_loop_check();
     EXPECT_EQ(cond_flag, 0) << "player 2 has continued";
+}
+
+// The check ends a running hyper of either player, whatever the outcome; an idle one stays idle.
+TEST_F(Ending, TheSecondLoopCheckEndsARunningHyperOfEitherPlayer) {
+    side(0, {true, 2, 0, 0});
+    side(1, {true, 4, 0, 0});
+    for (int running = 0; running < 2; ++running) {
+        SCOPED_TRACE(running == 0 ? "player 1's" : "player 2's");
+        g_p1_hyper_active = running == 0 ? 1 : 0;
+        g_p2_hyper_active = running == 1 ? 1 : 0;
+        ending_second_loop_check();
+        EXPECT_EQ(g_p1_hyper_active, 0);
+        EXPECT_EQ(g_p2_hyper_active, 0);
+    }
 }
 
 // ---- The scripts' data ----
@@ -451,7 +466,17 @@ TEST_F(Ending, OnePlayerOfStyleFourPlaysTheCommonPartThenItsOwnEnding) {
     side(0, no_offer(4));
     side(1, {false});
     g_bee_value_step = 8;
+    // The ending's music (track 11) starts once, on the common part's first frame.
+    const DiscFileEntry kept_track = g_bgm_files[10];
+    g_bgm_files[10] = {0x1234, 700};
+    SoundCommandRecorder recorder;
+    recorder.install();
     const std::vector<Played> played = play_to_the_end();
+    int music_starts = 0;
+    for (const SoundCommand& c : recorder.take()) music_starts += (c.code & ~1) == 0x160 && c.a == 0x1234 ? 1 : 0;
+    SoundCommandRecorder::uninstall();
+    g_bgm_files[10] = kept_track;
+    EXPECT_EQ(music_starts, 1);
     const std::vector<Played> expected = {
         {0, 10}, {0, 26}, {0, 30}, {0, 43}, {0, 16},                  // common part, scene 3 of style 4
         {2, 38}, {2, 34}, {2, 22}, {2, 43}, {2, 58}, {2, 40}, {2, 12},  // style 4's own ending
@@ -655,7 +680,9 @@ TEST_F(Ending, TheOfferDrawsItsCursorMirrorAndCountdownInPlace) {
 TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
     side(0, no_offer(4));
     side(1, {false});
+    g_replay_file_finalized = 1;
     frame();  // begin
+    EXPECT_EQ(g_replay_file_finalized, 0) << "the begin closes the pause for the ending";
     std::vector<std::uint16_t> fourth;
     for (int i = 0; i < 6; ++i) {
         g_ending_picture = 3;
@@ -674,6 +701,26 @@ TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
     }
     EXPECT_EQ(fourth, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1}));
     g_ending_picture = 0;
+}
+
+// Each placed glyph is queued on layer 1 at its place with attribute word 0x0410, fourth word 0.
+TEST_F(Ending, TheGlyphsAreDrawnAtTheirPlacesWithTheirWords) {
+    ending_text_lines_clear();
+    reg_d0 = ENDING_GLYPH_CODE_BASE + 7;
+    reg_d1 = 0x3C000800;
+    reg_d2 = 0;
+    ending_text_lines_place();
+    sprite_lists_reset();
+    ending_text_lines_draw();
+    const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer1));
+    ASSERT_EQ(g_sprite_layer1_used, sizeof(SpriteEntry));
+    EXPECT_EQ(e[0].code_low, 4267 + 7);
+    EXPECT_EQ(e[0].position_long & 0x7FF, 0x3C00 >> 6);
+    EXPECT_EQ(e[0].position_short & 0x3FF, 0x0800 >> 6);
+    EXPECT_EQ(e[0].size, 0x0410);
+    EXPECT_EQ(e[0].attribute, 0);
+    ending_text_lines_clear();
+    sprite_lists_reset();
 }
 #else
 TEST_F(Ending, TheSecondEditionPlaysTheSpeechSceneForEachPlayerThenTheStaffRoll) {
