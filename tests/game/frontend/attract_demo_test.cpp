@@ -31,6 +31,7 @@
 #include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/card/memory_card.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -225,6 +226,22 @@ TEST_F(AttractDemo, TheCaptionStepsThroughItsFourFramesEveryOtherFrame) {
     }
     const std::vector<std::uint16_t> seen(offsets.begin(), offsets.end());
     for (std::uint16_t v : {0, 4, 8, 12}) EXPECT_NE(std::find(seen.begin(), seen.end(), v), seen.end()) << v;
+}
+
+// One caption frame is one deferred block of 28 x 6 cells: 168 writes, the frame's first cell in
+// the first and the tile codes running on by one.
+TEST(DemoCaption, OneFrameIsABlockOf28By6Cells) {
+    pc_arcade_address_init();
+    deferred_text_reset();
+    g_attract_picture_frame = 8;
+    attract_picture_draw();
+    std::size_t count = 0;
+    while (count < DEFERRED_TEXT_CAPACITY && g_deferred_text.entries[count].cell != DEFERRED_TEXT_END) ++count;
+    EXPECT_EQ(count, 168u);
+    EXPECT_EQ(g_deferred_text.entries[0].value, 0x09170018u);  // frame 2: tile 0x0917, attribute 0x18
+    EXPECT_EQ(g_deferred_text.entries[167].value, 0x09170018u + (167u << 16));
+    deferred_text_reset();
+    g_attract_picture_frame = 0;
 }
 
 TEST_F(AttractDemo, ACoinDuringTheDemoEndsItWithTheCoinSoundAndTheSettingsBack) {
