@@ -266,6 +266,30 @@ TEST(ContinuePanels, TheWideTitleShowsItsSeventeenFramesOneEveryFourthFrame) {
     g_continue_panels[0] = ContinuePanel{};
 }
 
+// The wide digit block shows digit n's three frames in turn, a frame a frame once its divider
+// (1 at the start, reload 0) has run out: frames 0, 0, 1, 2, 0, ... of tile codes 0x0BCF + 0x60 n
+// + 0, 4 and 8, attribute 0x1A.
+TEST(ContinuePanels, TheWideDigitCyclesItsThreeFrames) {
+    GameStart game;
+    for (const std::uint8_t digit : {std::uint8_t{0}, std::uint8_t{7}}) {
+        SCOPED_TRACE(int{digit});
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        g_continue_panels[0].step = 3;
+        arcade_byte_write(&g_continue_panels[0], CONTINUE_PANEL_DIGIT, digit);
+        for (int frame = 0; frame < 6; ++frame) {
+            deferred_text_reset();
+            continue_panels_update();
+            // After the title block (80 cells on frames 0 and 4) the digit block's first cell.
+            const std::size_t first = frame % 4 == 0 ? 80 : 0;
+            const auto shown = static_cast<std::uint32_t>(frame == 0 ? 0 : (frame - 1) % 3);
+            const std::uint32_t code = 0x0BCFu + 0x60u * digit + 4u * shown;
+            EXPECT_EQ(g_deferred_text.entries[first].value, code << 16 | 0x1A) << frame;
+        }
+    }
+    deferred_text_reset();
+    g_continue_panels[0] = ContinuePanel{};
+}
+
 TEST(ContinuePanels, TheWideEraseBlanksRow50AtBothColumns) {
     GameStart game;
     const auto write = [](int column, int row) {
