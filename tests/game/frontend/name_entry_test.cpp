@@ -115,6 +115,12 @@ TEST_F(NameEntry, StoresTheNameOrKvxByTheRulesOfEachEnding) {
     const NameCase cases[] = {
         {"START before anything", {START}, false, "KVX"},
         {"AAA is refused", {A, A, A}, false, "KVX"},
+        // D (cell 3), I (cell 8), E (cell 4): on the list of refused names.
+        {"DIE is refused", {RIGHT, RIGHT, RIGHT, A, DOWN | LEFT, LEFT, A, UP | RIGHT, RIGHT, RIGHT, A}, false, "KVX"},
+        {"DIG is kept",
+         {RIGHT, RIGHT, RIGHT, A, DOWN | LEFT, LEFT, A, UP | RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, A},
+         false,
+         "DIG"},
         {"end cell with nothing", join(to_end, {A}), false, "KVX"},
         {"end cell after one A", join({A}, join(to_end, {C})), false, "KVX"},
         {"end cell after two A's", join({A, A}, join(to_end, {A})), false, "KVX"},
@@ -279,6 +285,35 @@ TEST_F(NameEntry, TheLeverMovesInItsFourthFrameOrDiagonallyWithinThree) {
     EXPECT_EQ(cell(), 1) << "up-right at once";
 }
 
+// The cursor's highlight stands on each cell's place: rows 13568, 11712, 9728, 7808 and columns
+// 2624, 4096, 5632, 7040, 8704, 10176, 11648, plus (0xFA00, 0xFC00) as one 32-bit sum (the short
+// half carries: long - 0x5FF, short - 0x400).
+TEST_F(NameEntry, TheCursorHighlightStandsOnEachCellsPlace) {
+    constexpr int rows[] = {13568, 11712, 9728, 7808};
+    constexpr int columns[] = {2624, 4096, 5632, 7040, 8704, 10176, 11648};
+    const auto highlight_at = [](int row, int column) {
+        sprite_lists_reset();
+        frame();
+        int found = 0;
+        for (const Drawn& d : queued(SpriteCategory::layer3)) {
+            const bool highlight = d.code >= 5271 && d.code <= 5274;
+            if (highlight && d.long_px == px(row - 0x5FF) && d.short_px == px(column - 0x400)) ++found;
+        }
+        return found;
+    };
+    start(1);
+    for (int c = 1; c < 7; ++c) {
+        press(RIGHT);
+        ASSERT_EQ(cell(), c);
+        EXPECT_EQ(highlight_at(rows[0], columns[c]), 1) << "column " << c;
+    }
+    for (int r = 1; r < 4; ++r) {
+        press(DOWN);
+        ASSERT_EQ(cell(), 7 * r + 6);
+        EXPECT_EQ(highlight_at(rows[r], columns[6]), 1) << "row " << r;
+    }
+}
+
 TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
     SoundCommandRecorder recorder;
     recorder.install();
@@ -331,6 +366,22 @@ TEST_F(NameEntry, ItsFourPalettesFadeInFromBlackToVisibleColours) {
         EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), neutral_palette(p), 2)) << p;
     }
     for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
+}
+
+// The closing fade takes all four palettes, 2 to 5, to black.
+TEST_F(NameEntry, TheClosingFadeTakesItsFourPalettesToBlack) {
+    using test_support::sprite_bank_palette;
+    fades_reset();
+    start(1);
+    frame(START);
+    ASSERT_NE(name_entry_state.sides[0].end_countdown, 0);
+    for (int i = 0; i < 200 && name_entry_state.sides[0].end_countdown != 47; ++i) frame();
+    ASSERT_EQ(name_entry_state.sides[0].end_countdown, 47) << "the fade-out has started";
+    for (int tick = 0; tick < 64; ++tick) fades_update();
+    for (unsigned p = 2; p <= 5; ++p) {
+        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the end " << p;
+    }
+    fades_reset();
 }
 
 TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLast) {
