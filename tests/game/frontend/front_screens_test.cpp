@@ -603,6 +603,7 @@ TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
     ASSERT_EQ(g_ranking_screen_state, 1);
     for (int i = 0; i < 100; ++i) step();
     ranking_screen_time_reset();  // the preload ends
+    std::fill_n(g_palette_bank_a, 2 * PALETTE_COLORS, 0x7FFF);
     int counted = 0;
     while (g_ranking_screen_state == 1 && counted < 1000) {
         step();
@@ -613,6 +614,9 @@ TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
     while (step() != 0 && fading < 100) ++fading;
     EXPECT_GT(fading, 0) << "it fades to black before it finishes";
     EXPECT_LT(fading, 100);
+    // The fade takes background palette 0 to black with the sprite palettes; palette 1 stays.
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(g_palette_bank_a[i], 0) << i;
+    EXPECT_EQ(g_palette_bank_a[PALETTE_COLORS + 30], 0x7FFF);
     fades_reset();
     sprite_lists_reset();
 }
