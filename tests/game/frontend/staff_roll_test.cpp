@@ -50,6 +50,16 @@ TEST_F(StaffRollScript, BeginFreesTheSlotsAndSetsTheSpeed) {
     EXPECT_EQ(g_credits_roll[credits_roll::speed], 32);
 }
 
+// Each character 0x20 to 0x7F has its sprite in both fonts: the small font's code + 96, the
+// large font's code + 192.
+TEST_F(StaffRollScript, EachCharacterHasItsSpriteInBothFonts) {
+    for (std::uint32_t c = 0x20; c < 0x80; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(g_credits_small_font[c - 0x20], c + 96);
+        EXPECT_EQ(g_credits_large_font[c - 0x20], c + 192);
+    }
+}
+
 TEST_F(StaffRollScript, TheScriptLinksItsTexts) {
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 6)), "<STAFF>");
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 28 + 6)), "SPECIAL ASSIST");
