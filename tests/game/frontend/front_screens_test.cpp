@@ -322,6 +322,13 @@ TEST(ScreenClears, TheWholeDisplayClearTouchesNoPaletteBank) {
     g_text_layer[0] = 1;
     text_and_bg_layers_clear();
     EXPECT_EQ(g_text_layer[0] + g_bg_layer[0], 0u);
+    // Both scroll resets put the background back at 0 on both axes.
+    for (void (*reset)() : {bg_scroll_reset, scroll_state_reset}) {
+        g_bg_scroll_x = g_bg_scroll_y = 9;
+        reset();
+        EXPECT_EQ(g_bg_scroll_x, 0);
+        EXPECT_EQ(g_bg_scroll_y, 0);
+    }
 }
 
 class StartButtons : public testing::Test {
