@@ -244,6 +244,31 @@ TEST(DemoCaption, OneFrameIsABlockOf28By6Cells) {
     g_attract_picture_frame = 0;
 }
 
+// The scripted demos' ships and the openings of their button scripts, and the caption's colours.
+TEST(DemoCaption, TheScriptedDemosShipsScriptsAndTheCaptionsColours) {
+    struct Demo {
+        std::uint16_t ship_code, power_style, power_level;
+        std::uint32_t pairs;
+        std::uint8_t opening[8];
+    };
+    const Demo demos[3] = {
+        {2, 2, 0, 306, {76, 0x00, 24, 0x01, 46, 0x05, 1, 0x15}},
+        {0, 4, 4, 295, {106, 0x00, 18, 0x01, 37, 0x09, 43, 0x08}},
+        {2, 6, 8, 314, {65, 0x00, 9, 0x01, 19, 0x05, 32, 0x04}},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(demo_ships[i].ship_code, demos[i].ship_code);
+        EXPECT_EQ(demo_ships[i].power_style, demos[i].power_style);
+        EXPECT_EQ(demo_ships[i].power_level, demos[i].power_level);
+        EXPECT_EQ(demo_ships[i].pairs, demos[i].pairs);
+        EXPECT_EQ(std::memcmp(demo_ships[i].script, demos[i].opening, 8), 0);
+    }
+    const ArcadeColor caption[16] = {0x00AD, 0x00F1, 0x0136, 0x013C, 0x019D, 0x09DB, 0x01DE, 0x061E,
+                                     0x067E, 0x0EBE, 0x0EDE, 0x0B1F, 0x133F, 0x137F, 0x1FBF, 0x0000};
+    EXPECT_EQ(std::memcmp(attract_picture_palette, caption, sizeof caption), 0);
+}
+
 TEST_F(AttractDemo, ACoinDuringTheDemoEndsItWithTheCoinSoundAndTheSettingsBack) {
     ASSERT_NO_FATAL_FAILURE(boot_with_demo_replays());
     menu_game_option_adjust_buffer[1] = 3;
