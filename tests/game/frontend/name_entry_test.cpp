@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -546,6 +547,49 @@ TEST(Password, ADecoderRecoversTheNinetySixBitsAndTheInputs) {
         EXPECT_EQ(d.in.mode2, in.mode2);
         EXPECT_EQ(d.in.variant, in.variant);
     }
+}
+
+// The 20th letter holds the last bit of the block and four bits drawn from rand, one call each,
+// the first drawn the highest.
+TEST(Password, TheLastLettersFourLowBitsAreDrawnFromRand) {
+    const PasswordInputs in{0x12345678, 9, {40, 84, 92}, 0x9999, 5, 1, 6, 6, 9, 1, 3};
+    std::uint8_t bytes[PASSWORD_BYTES];
+    password_block_make(in, bytes);
+    for (const unsigned seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        unsigned drawn = 0;
+        for (int b = 0; b < 4; ++b) drawn = drawn << 1 | static_cast<unsigned>(std::rand() & 1);
+        std::srand(seed);
+        std::uint8_t letters[PASSWORD_LETTERS];
+        ASSERT_EQ(password_bits_unpack(bytes, letters), 1);
+        int index = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (password_bits_unpack_table[i] == letters[19]) index = i;
+        }
+        EXPECT_EQ(index, static_cast<int>((bytes[11] & 1u) << 4 | drawn));
+    }
+}
+
+// The variant is the low two bits of the start time's seconds, 0 counting as 1.
+TEST(Password, TheVariantComesFromTheSecondsOfTheStartTime) {
+    GameStart game;
+    rankings_set_defaults();
+    g_game_mode = 0;
+    const std::pair<std::uint8_t, unsigned> cases[] = {{56, 1}, {57, 1}, {58, 2}, {59, 3}};
+    for (const auto& [seconds, variant] : cases) {
+        SCOPED_TRACE(int{seconds});
+        g_session_date[4] = seconds;
+        g_ranking_entry_index = P1_ROW;
+        testing::internal::CaptureStdout();
+        password_make();
+        testing::internal::GetCapturedStdout();
+        std::uint8_t letters[PASSWORD_LETTERS];
+        std::memcpy(letters, g_ember_crown_ranking_texts[P1_ROW], PASSWORD_LETTERS);
+        EXPECT_EQ(decode(letters).in.variant, variant);
+    }
+    g_ranking_entry_index = RANKING_NO_ENTRY;
+    rankings_set_defaults();
 }
 
 TEST(Password, TheVariantRotatesTheDataBytesButNotTheControlAndCheckBytes) {
