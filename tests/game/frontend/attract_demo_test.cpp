@@ -31,6 +31,7 @@
 #include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "platform/card/memory_card.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/frame/vblank.hpp"
@@ -225,6 +226,47 @@ TEST_F(AttractDemo, TheCaptionStepsThroughItsFourFramesEveryOtherFrame) {
     }
     const std::vector<std::uint16_t> seen(offsets.begin(), offsets.end());
     for (std::uint16_t v : {0, 4, 8, 12}) EXPECT_NE(std::find(seen.begin(), seen.end(), v), seen.end()) << v;
+}
+
+// One caption frame is one deferred block of 28 x 6 cells: 168 writes, the frame's first cell in
+// the first and the tile codes running on by one.
+TEST(DemoCaption, OneFrameIsABlockOf28By6Cells) {
+    pc_arcade_address_init();
+    deferred_text_reset();
+    g_attract_picture_frame = 8;
+    attract_picture_draw();
+    std::size_t count = 0;
+    while (count < DEFERRED_TEXT_CAPACITY && g_deferred_text.entries[count].cell != DEFERRED_TEXT_END) ++count;
+    EXPECT_EQ(count, 168u);
+    EXPECT_EQ(g_deferred_text.entries[0].value, 0x09170018u);  // frame 2: tile 0x0917, attribute 0x18
+    EXPECT_EQ(g_deferred_text.entries[167].value, 0x09170018u + (167u << 16));
+    deferred_text_reset();
+    g_attract_picture_frame = 0;
+}
+
+// The scripted demos' ships and the openings of their button scripts, and the caption's colours.
+TEST(DemoCaption, TheScriptedDemosShipsScriptsAndTheCaptionsColours) {
+    struct Demo {
+        std::uint16_t ship_code, power_style, power_level;
+        std::uint32_t pairs;
+        std::uint8_t opening[8];
+    };
+    const Demo demos[3] = {
+        {2, 2, 0, 306, {76, 0x00, 24, 0x01, 46, 0x05, 1, 0x15}},
+        {0, 4, 4, 295, {106, 0x00, 18, 0x01, 37, 0x09, 43, 0x08}},
+        {2, 6, 8, 314, {65, 0x00, 9, 0x01, 19, 0x05, 32, 0x04}},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(demo_ships[i].ship_code, demos[i].ship_code);
+        EXPECT_EQ(demo_ships[i].power_style, demos[i].power_style);
+        EXPECT_EQ(demo_ships[i].power_level, demos[i].power_level);
+        EXPECT_EQ(demo_ships[i].pairs, demos[i].pairs);
+        EXPECT_EQ(std::memcmp(demo_ships[i].script, demos[i].opening, 8), 0);
+    }
+    const ArcadeColor caption[16] = {0x00AD, 0x00F1, 0x0136, 0x013C, 0x019D, 0x09DB, 0x01DE, 0x061E,
+                                     0x067E, 0x0EBE, 0x0EDE, 0x0B1F, 0x133F, 0x137F, 0x1FBF, 0x0000};
+    EXPECT_EQ(std::memcmp(attract_picture_palette, caption, sizeof caption), 0);
 }
 
 TEST_F(AttractDemo, ACoinDuringTheDemoEndsItWithTheCoinSoundAndTheSettingsBack) {

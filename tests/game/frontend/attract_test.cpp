@@ -21,9 +21,11 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/frontend/continue.hpp"
 #include "game/frontend/ranking_screen.hpp"
+#include "game/frontend/screen_clears.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/menus/menu.hpp"
 #include "game/menus/settings.hpp"
+#include "game/menus/simulation.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/main.hpp"
@@ -261,6 +263,116 @@ TEST_F(Attract, ACoinModeTitleBlinksTheMissingCoins) {
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE) << "a coin-mode title never times out";
 }
 #endif
+
+// The prompt by coin mode and counts: the shared lines at column 0 of rows 19, 18 and 17, with
+// separate chutes each side's two lines at rows 10 and 9 (player 1 at column 0, player 2 at 14),
+// a price or missing count as one digit cell inside its line.
+TEST(StartPrompts, EachCoinModeAndCountPrintsItsLinesAndDigitAtTheirCells) {
+    const auto cells = [](int column, int row, int width) {
+        std::string text;
+        for (int c = column; c < column + width; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    struct Case {
+        std::uint8_t chute, mode, p1_coins, p1_credits, p2_coins, p2_credits;
+        const char* rows[3];  // shared: rows 19, 18, 17; separate: player 1's rows 10, 9, then player 2's at 10
+        const char* p2_row_9;
+    };
+    const std::string blank28(28, ' ');
+    const Case cases[] = {
+        {0, 17, 2, 0, 0, 0, {"    PRESS 1P OR 2P START    ", nullptr, nullptr}, nullptr},
+        {0, 17, 1, 0, 0, 0, {"     INSERT 1 MORE COIN     ", nullptr, nullptr}, nullptr},
+        {0, 17, 0, 0, 0, 0,
+         {"       INSERT 2 COINS       ", "      CONTINUE REQUIRES     ", "         ONLY 1 COIN        "},
+         nullptr},
+        {2, 12, 0, 0, 0, 0, {"       INSERT 5 COINS       ", nullptr, nullptr}, nullptr},  // the price in column 14
+        {2, 12, 3, 0, 0, 0, {"     INSERT 2 MORE COINS    ", nullptr, nullptr}, nullptr},  // 5 - 3 in column 12
+        {2, 12, 4, 0, 0, 0, {"     INSERT 1 MORE COIN     ", nullptr, nullptr}, nullptr},
+        {2, 3, 0, 0, 0, 0, {"         INSERT COIN        ", nullptr, nullptr}, nullptr},
+        {2, 3, 0, 1, 0, 0, {"    PRESS 1P OR 2P START    ", nullptr, nullptr}, nullptr},
+        // Separate chutes: the price replaces the "2" at side column + 3, the missing count goes
+        // to side column + 2.
+        {1, 12, 0, 0, 3, 0, {"   INSERT     ", "   5 COINS    ", "  INSERT      "}, "  2 MORE COINS"},
+        {1, 12, 4, 0, 0, 1, {"  INSERT      ", "  1 MORE COIN ", "   PRESS      "}, "   2P START   "},
+        {1, 17, 1, 0, 0, 0, {"  INSERT      ", "  1 MORE COIN ", "   INSERT     "}, "   2 COINS    "},
+        {1, 17, 2, 0, 2, 0, {"   PRESS      ", "   1P START   ", "   PRESS      "}, "   2P START   "},
+        {1, 3, 0, 0, 0, 0, {"  INSERT COIN ", "              ", "  INSERT COIN "}, "              "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chute " << int{c.chute} << ", mode " << int{c.mode} << ", coins "
+                                        << int{c.p1_coins} << "/" << int{c.p2_coins});
+        g_setting_chute_type = c.chute;
+        g_setting_coin_mode = c.mode;
+        g_coins_per_credit = 5;  // the ratio of a boot in mode 12
+        g_stage_load_state = 0;
+        g_credit_display_last = c.p1_coins;
+        g_credit_display_last_coins = c.p1_credits;
+        g_coin_counts = c.p2_coins;
+        g_p2_credits = c.p2_credits;
+        text_layer_clear();
+        attract_prompt_draw();
+        if (c.chute != 1) {
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(cells(0, 19 - i, 28), c.rows[i] != nullptr ? std::string(c.rows[i]) : blank28) << 19 - i;
+            }
+        } else {
+            EXPECT_EQ(cells(0, 10, 14), c.rows[0]);
+            EXPECT_EQ(cells(0, 9, 14), c.rows[1]);
+            EXPECT_EQ(cells(14, 10, 14), c.rows[2]);
+            EXPECT_EQ(cells(14, 9, 14), c.p2_row_9);
+        }
+    }
+    g_setting_chute_type = 2;
+    g_setting_coin_mode = COIN_MODE_FREE_PLAY;
+    g_coins_per_credit = 0;
+    g_credit_display_last = g_credit_display_last_coins = g_coin_counts = g_p2_credits = 0;
+    text_layer_clear();
+}
+
+// The simulation run's start fills the replay header from the simulation options: the ship and
+// doll through their tables ({0, 2}, {2, 4, 6}) on the side of the menu's pad, the stage index as
+// round and stage, the two levels through {0, 2, 4, 6, 8}, every same-named option as it is.
+TEST(GameStartHeader, EveryFieldComesFromItsSimulationOption) {
+    struct Field {
+        std::size_t option;
+        int value;
+        std::size_t header;
+        std::uint16_t expected;
+    };
+    const Field same_name[] = {
+        {sim::difficulty, 3, rh::difficulty, 3},       {sim::max_bomb, 3, rh::max_bomb, 3},
+        {sim::stock_bomb, 5, rh::stock_bomb, 5},       {sim::start_point, 1, rh::start_point, 1},
+        {sim::miss_rule, 1, rh::miss_rule, 1},         {sim::hyper_stock, 4, rh::hyper_stock, 4},
+        {sim::hyper_gauge, 321, rh::hyper_gauge, 321}, {sim::rank, 200, rh::rank, 200},
+        {sim::rank_set, 1, rh::rank_set, 1},           {sim::ship_stock, 7, rh::ship_stock, 7},
+        {sim::extend, 2, rh::extend, 2},               {sim::hyper_rule, 1, rh::hyper_rule, 1},
+        {sim::hyper_time, 55, rh::hyper_time, 55},     {sim::maxi_level, 2, rh::maxi_level, 2},
+        {sim::maxi_bomb_count, 9, rh::maxi_bomb_count, 9}, {sim::hyper_count, 13, rh::hyper_count, 13},
+        {sim::power_up_item, 8, rh::power_up_item, 8},
+        {sim::laser_level, 3, rh::laser_level, 6},     {sim::shot_level, 4, rh::shot_level, 8},
+        {sim::stage_index, 7, rh::round, 1},           {sim::stage_index, 7, rh::stage, 2},  // 7 = 1 x 5 + 2
+    };
+    for (std::uint8_t pad = 0; pad < 2; ++pad) {
+        SCOPED_TRACE(int{pad});
+        g_menu_pad = pad;
+        g_replay_mode = 0;
+        for (const Field& f : same_name) sim_option_set(f.option, f.value);
+        sim_option_set(sim::ship_type, 1);
+        sim_option_set(sim::doll, 2);
+        replay_header_clear();
+        g_replay_header[rh::no_enemy_bullets / 2] = 1;
+        attract_step_game_start();
+        for (const Field& f : same_name) EXPECT_EQ(replay_header_word(f.header), f.expected) << f.header;
+        EXPECT_EQ(replay_header_word(rh::no_enemy_bullets), 0);
+        EXPECT_EQ(replay_header_word(pad == 0 ? rh::p1_ship_type : rh::p2_ship_type), 2);
+        EXPECT_EQ(replay_header_word(pad == 0 ? rh::p1_doll : rh::p2_doll), 6);
+        EXPECT_EQ(replay_header_word(pad == 0 ? rh::p2_ship_type : rh::p1_ship_type), REPLAY_SIDE_ABSENT);
+        EXPECT_EQ(replay_header_word(pad == 0 ? rh::p2_doll : rh::p1_doll), REPLAY_SIDE_ABSENT);
+        task_reset_all();
+    }
+    g_menu_pad = 0;
+    replay_header_clear();
+}
 
 // The logo fades its sprite palette 0 and the panel's background palette 0 in from black, the
 // title its three sprite palettes and the panel, a unit a tick (the logo a tick a frame, the title

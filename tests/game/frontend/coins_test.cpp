@@ -4,6 +4,7 @@
 #include "game/frontend/coins.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "game/runtime/video/stage_assets.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/support/register_image.hpp"
 
 namespace coins_test_cases {
 
@@ -166,6 +168,67 @@ TEST_F(Coins, FiveCoinsMakeOneCreditInModeTwelveAsTheStatusCellsShow) {
     std::string line;
     for (int column = 7; column <= 20; ++column) line += cell(column);
     EXPECT_EQ(line, "CREDITS:1(0/5)");
+    for (int column = 7; column <= 20; ++column) {
+        EXPECT_EQ(g_text_layer[column * 64 + 3] & 0xFFFF, 0u) << "attribute 0, column " << column;
+    }
+    // The digit cell's printer keeps every register for the printing that follows it.
+    reg_d0 = 5;
+    reg_d1 = 7;
+    reg_d2 = 0;
+    reg_d3 = 0x1234;
+    reg_d4 = 9;
+    const auto before = test_support::RegisterImage::capture();
+    text_layer_put_hex_digit();
+    EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), std::vector<std::string>{});
+    EXPECT_EQ(cell(5), '\0') << "row 7, not row 3";
+    EXPECT_EQ(static_cast<char>(g_text_layer[5 * 64 + 7] >> 16), '9');
+}
+#endif
+
+#if !EMBER_EDITION
+// The status line of each kind and chute type: its texts at their columns of rows 3 and 4, the
+// counts as single digit cells inside them. Player 1 (or the shared account) holds 1 credit and 2
+// coins, player 2 3 credits and 4 coins; coin mode 12 needs 5 coins a credit.
+TEST_F(Coins, EachStatusLinePrintsItsTextsAndCountsAtTheirColumns) {
+    struct Text {
+        int column, row;
+        const char* text;
+    };
+    struct Case {
+        std::uint8_t mode, chute;
+        std::vector<Text> texts;
+    };
+    const Case cases[] = {
+        {COIN_MODE_FREE_PLAY, 2, {{10, 3, "FREE PLAY"}}},
+        {COIN_MODE_FREE_PLAY, 1, {{3, 3, "FREE PLAY"}, {17, 3, "FREE PLAY"}}},
+        {COIN_MODE_COINS, 2, {{11, 3, "COINS:6"}}},  // 2 + 4 coins
+        {COIN_MODE_COINS, 1, {{4, 3, "COINS:2"}, {18, 3, "COINS:4"}}},
+        {12, 2, {{7, 3, "CREDITS:1(6/5)"}}},
+        {12, 1, {{3, 4, "CREDITS"}, {3, 3, " 1(2/5)"}, {17, 4, "CREDITS"}, {17, 3, " 3(4/5)"}}},
+        {0, 2, {{10, 3, "CREDITS:1"}}},
+        {0, 1, {{3, 3, "CREDITS:1"}, {17, 3, "CREDITS:3"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int{c.mode} << ", chute " << int{c.chute});
+        g_setting_coin_mode = c.mode;
+        g_setting_chute_type = c.chute;
+        g_credit_display_last_coins = 1;
+        g_credit_display_last = 2;
+        g_p2_credits = 3;
+        g_coin_counts = 4;
+        std::memset(g_text_layer, 0, sizeof g_text_layer);
+        credit_status_draw();
+        std::string rows[2], expected[2];
+        for (int r = 0; r < 2; ++r) {
+            for (int column = 0; column < 28; ++column) {
+                rows[r] += static_cast<char>(g_text_layer[column * 64 + 3 + r] >> 16);
+            }
+            expected[r] = std::string(28, '\0');
+        }
+        for (const Text& t : c.texts) expected[t.row - 3].replace(t.column, std::strlen(t.text), t.text);
+        EXPECT_EQ(rows[0], expected[0]);
+        EXPECT_EQ(rows[1], expected[1]);
+    }
 }
 #endif
 

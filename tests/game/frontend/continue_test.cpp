@@ -11,6 +11,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/random.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -20,6 +21,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/cd_io.hpp"
 #include "game/saves/replay.hpp"
+#include "game/saves/replay_slots.hpp"
 #include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
@@ -203,6 +205,117 @@ std::string text_at(int column, int row, int length) {
     return text;
 }
 
+// The panels on their own: which panel a close changes, the wide countdown's title block (20 x 4
+// cells, a frame every fourth frame through the 17 frames and back to the first), and the erase
+// of the wide countdown (row 50 at both columns, row 51 left).
+TEST(ContinuePanels, ACloseChangesTheRightPanel) {
+    struct Case {
+        std::uint16_t before0, before1, side, after0, after1;
+    };
+    const Case cases[] = {
+        {3, 0, 1, 4, 0},  // player 2 closes while the wide countdown shows: it is erased
+        {1, 1, 1, 1, 2},  // player 2's own small panel, player 1's left alone
+        {1, 1, 0, 2, 1},
+        {3, 0, 0, 4, 0},  // player 1's own panel at a step other than 1
+        {0, 0, 1, 0, 0},  // nothing shown: nothing changes
+        {0, 1, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before0 << " " << c.before1 << " side " << c.side);
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        g_continue_panels[0].step = c.before0;
+        g_continue_panels[1].step = c.before1;
+        g_continue_panels[0].started = g_continue_panels[1].started = 1;
+        reg_set_w(reg_d1, c.side);
+        continue_panel_close();
+        EXPECT_EQ(g_continue_panels[0].step, c.after0);
+        EXPECT_EQ(g_continue_panels[1].step, c.after1);
+        ContinuePanel& changed = g_continue_panels[c.after0 != c.before0 ? 0 : 1];
+        if (c.after0 != c.before0 || c.after1 != c.before1) {
+            EXPECT_EQ(changed.started, 0);
+            EXPECT_EQ(changed.side, c.side);
+        }
+    }
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+}
+
+TEST(ContinuePanels, TheWideTitleShowsItsSeventeenFramesOneEveryFourthFrame) {
+    GameStart game;
+    // The title frames' cell values: tile code in the high half, attribute 0x1A.
+    constexpr std::uint32_t title[17] = {0x0F8F001A, 0x102F001A, 0x107F001A, 0x10CF001A, 0x111F001A, 0x116F001A,
+                                         0x11BF001A, 0x120F001A, 0x125F001A, 0x12AF001A, 0x12FF001A, 0x134F001A,
+                                         0x139F001A, 0x13EF001A, 0x143F001A, 0x148F001A, 0x14DF001A};
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+    g_continue_panels[0].step = 3;
+    for (int frame = 0; frame < 80; ++frame) {
+        SCOPED_TRACE(frame);
+        deferred_text_reset();
+        continue_panels_update();
+        std::size_t count = 0;
+        while (count < DEFERRED_TEXT_CAPACITY && g_deferred_text.entries[count].cell != DEFERRED_TEXT_END) ++count;
+        if (frame % 4 == 0) {
+            // The title block first (4 rows of 20 cells from the frame's first cell), then the
+            // digit's 4 x 8 cells.
+            ASSERT_EQ(count, 80u + 32u);
+            EXPECT_EQ(g_deferred_text.entries[0].value, title[(frame / 4) % 17]);
+        } else {
+            EXPECT_EQ(count, 32u);
+        }
+    }
+    deferred_text_reset();
+    g_continue_panels[0] = ContinuePanel{};
+}
+
+// The wide digit block shows digit n's three frames in turn, a frame a frame once its divider
+// (1 at the start, reload 0) has run out: frames 0, 0, 1, 2, 0, ... of tile codes 0x0BCF + 0x60 n
+// + 0, 4 and 8, attribute 0x1A.
+TEST(ContinuePanels, TheWideDigitCyclesItsThreeFrames) {
+    GameStart game;
+    for (const std::uint8_t digit : {std::uint8_t{0}, std::uint8_t{7}}) {
+        SCOPED_TRACE(int{digit});
+        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+        g_continue_panels[0].step = 3;
+        arcade_byte_write(&g_continue_panels[0], CONTINUE_PANEL_DIGIT, digit);
+        for (int frame = 0; frame < 6; ++frame) {
+            deferred_text_reset();
+            continue_panels_update();
+            // After the title block (80 cells on frames 0 and 4) the digit block's first cell.
+            const std::size_t first = frame % 4 == 0 ? 80 : 0;
+            const auto shown = static_cast<std::uint32_t>(frame == 0 ? 0 : (frame - 1) % 3);
+            const std::uint32_t code = 0x0BCFu + 0x60u * digit + 4u * shown;
+            EXPECT_EQ(g_deferred_text.entries[first].value, code << 16 | 0x1A) << frame;
+        }
+    }
+    deferred_text_reset();
+    g_continue_panels[0] = ContinuePanel{};
+}
+
+TEST(ContinuePanels, TheWideEraseBlanksRow50AtBothColumns) {
+    GameStart game;
+    const auto write = [](int column, int row) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>("XXXXXXXXXXXXXX"));
+        reg_d0 = static_cast<std::uint32_t>(column);
+        reg_d1 = static_cast<std::uint32_t>(row);
+        reg_d2 = 0;
+        text_layer_print();
+    };
+    for (const int column : {1, 15}) {
+        write(column, 50);
+        write(column, 51);
+    }
+    g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
+    g_continue_panels[0].step = 4;
+    continue_panels_update();
+    EXPECT_EQ(g_continue_panels[0].step, 0);
+    for (const int column : {1, 15}) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(text_at(column, 50, 14), std::string(14, ' '));
+        EXPECT_EQ(text_at(column, 51, 14), "XXXXXXXXXXXXXX");
+    }
+    deferred_text_reset();
+}
+
+
 // The second edition's continue panels show each side's remaining joins on row 50: the small
 // panel its own side's, the wide one both; the count is one hexadecimal digit. The first edition
 // leaves row 50 blank.
@@ -341,6 +454,15 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     for (std::uint32_t code : codes) alternates += code == 0x11CD ? 1 : 0;
     EXPECT_LE(alternates, 2);
     ASSERT_EQ(codes.size(), 167u);
+    // Each cycle: entries 0 to 6 of its table, then entry 7 (0x11CF in both tables) at its end.
+    for (int i = 0; i < 159; ++i) {
+        const int at = i % 8;
+        if (at == 5) {
+            EXPECT_TRUE(codes[i] == 0x11CC || codes[i] == 0x11CD) << i;
+        } else {
+            EXPECT_EQ(codes[i], 0x11C7u + at + (at > 5 ? 1 : 0)) << i;
+        }
+    }
     for (int i = 0; i < 8; ++i) EXPECT_EQ(codes[160 + i - 1], 0x11D0u + i) << i;
     int wait = 0;
     while (GameStart::count_of_type(12) == 0 && wait < 100) {
@@ -350,6 +472,57 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
     EXPECT_EQ(wait, 33);  // the final wait, then the start request served
     EXPECT_EQ(task_of_type(TASK_GAME_OVER), nullptr);
     EXPECT_EQ(g_player_slots[0].step, PLAYER_SLOT_END_GAME);
+}
+
+// The alternate sixth frame shows in at most two cycles: from a place in the random table where
+// three or more of the 19 cycle draws fall below 8, exactly two cycles show it, once each.
+TEST_F(GameOver, TheAlternateFrameShowsInExactlyTwoCyclesWhenThreeDrawsAllowIt) {
+    std::uint16_t start = 0;
+    for (; start < 128; ++start) {
+        int small = 0;
+        for (int draw = 1; draw <= 19; ++draw) small += rng_masked_values[(start + draw) & 0x7F] < 8 ? 1 : 0;
+        if (small >= 3) break;
+    }
+    ASSERT_LT(start, 128);
+    GameStart::frame();  // phase 0
+    std::uint8_t* t = task_of_type(TASK_GAME_OVER);
+    ASSERT_NE(t, nullptr);
+    rng_cursor = start;
+    int alternates = 0;
+    for (int frames = 0; arcade_byte_read(t, 3) == 1 && frames < 500; ++frames) {
+        GameStart::frame();
+        const std::uint32_t code = arcade_long_read(t, 12);
+        alternates += code == 0x11CD ? 1 : 0;
+        // Both tables share every entry but the sixth.
+        const int at = frames % 8;
+        if (frames < 159 && at != 5) {
+            EXPECT_EQ(code, 0x11C7u + at + (at > 5 ? 1 : 0)) << frames;
+        }
+    }
+    EXPECT_EQ(alternates, 2);
+}
+
+// A game over after a continue, of a run that may be saved: the save offer opens after the
+// animation and holds the screen; the name entry does not start while it runs.
+TEST_F(GameOver, AfterAContinueARunThatMayBeSavedGetsTheSaveOffer) {
+    g_game_over_after_continue = 1;
+    g_setting_replay_save = 1;
+    g_setting_start_round = 0;
+    g_two_player_seen = 1;
+    g_p1_score_digits = g_p2_score_digits = 0;
+    g_replay_mode = 1;
+    g_simulation_active = 0;
+    g_game_mode = 0;
+    ASSERT_EQ(replay_save_wanted_check(), 1);
+    for (int i = 0; i < 167 + 60; ++i) GameStart::frame();
+    EXPECT_EQ(g_replay_save_prompt_active, 1);
+    EXPECT_EQ(GameStart::count_of_type(12), 0) << "no name entry while the offer runs";
+    EXPECT_NE(task_of_type(TASK_GAME_OVER), nullptr);
+    g_replay_save_prompt_active = 0;
+    g_replay_save_prompt_step = 0;
+    g_setting_replay_save = 0;
+    g_replay_mode = 0;
+    g_two_player_seen = 0;
 }
 
 // The GAME OVER sprite's palette 2 fades in from black to its colours, the neutral green ramp:

@@ -4,6 +4,7 @@
 #include "game/frontend/ending.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
@@ -218,6 +220,20 @@ TEST_F(Ending, SecondLoopCheckJudgesPlayerTwoWhenPlayerOneIsOut) {
     EXPECT_EQ(cond_flag, 0) << "player 2 has continued";
 }
 
+// The check ends a running hyper of either player, whatever the outcome; an idle one stays idle.
+TEST_F(Ending, TheSecondLoopCheckEndsARunningHyperOfEitherPlayer) {
+    side(0, {true, 2, 0, 0});
+    side(1, {true, 4, 0, 0});
+    for (int running = 0; running < 2; ++running) {
+        SCOPED_TRACE(running == 0 ? "player 1's" : "player 2's");
+        g_p1_hyper_active = running == 0 ? 1 : 0;
+        g_p2_hyper_active = running == 1 ? 1 : 0;
+        ending_second_loop_check();
+        EXPECT_EQ(g_p1_hyper_active, 0);
+        EXPECT_EQ(g_p2_hyper_active, 0);
+    }
+}
+
 // ---- The scripts' data ----
 
 // Every script of every list ends inside its words and names only fades, pictures and fade groups
@@ -265,6 +281,141 @@ TEST(EndingScripts, NameOnlyFadesAndPicturesThatExist) {
         scripts_per_list.push_back(scripts);
     }
     EXPECT_EQ(scripts_per_list, (std::vector<int>{5, 5, 5, 9, 7, 6, 1}));
+}
+
+// A script's events as text: P pacing, @ line position (long axis, and the short axis when it is
+// not 0x0200), g a run of glyphs, W wait, F text fade, I picture and group. With `layout` only
+// the lines and their glyph counts.
+std::string script_events(const std::uint16_t* script, bool layout = false) {
+    std::string out;
+    char item[32];
+    int glyphs = 0;
+    const auto put = [&](const char* text) {
+        if (glyphs > 0 && !layout) {
+            out += "g" + std::to_string(glyphs) + " ";
+            glyphs = 0;
+        }
+        out += text;
+    };
+    for (std::size_t at = 0; at < ENDING_SCRIPT_WORDS;) {
+        const std::uint16_t w = script[at];
+        if (w < ENDING_PACE) {
+            ++glyphs;
+            ++at;
+            continue;
+        }
+        if (w == ENDING_PACE) {
+            std::snprintf(item, sizeof item, "P%04X ", script[at + 1]);
+            if (!layout) put(item);
+            at += 2;
+        } else if (w == ENDING_AT) {
+            if (layout && glyphs > 0) {
+                out += "g" + std::to_string(glyphs) + " ";
+                glyphs = 0;
+            }
+            if (script[at + 2] == 0x0200) {
+                std::snprintf(item, sizeof item, "@%04X ", script[at + 1]);
+            } else {
+                std::snprintf(item, sizeof item, "@%04X,%04X ", script[at + 1], script[at + 2]);
+            }
+            put(item);
+            at += 3;
+        } else if (w == ENDING_WAIT) {
+            std::snprintf(item, sizeof item, "W%d ", script[at + 1]);
+            put(item);
+            at += 2;
+        } else if (w == ENDING_FADE) {
+            std::snprintf(item, sizeof item, "F%d ", script[at + 1]);
+            put(item);
+            at += 2;
+        } else if (w == ENDING_PICTURE) {
+            std::snprintf(item, sizeof item, "I%d,%d ", script[at + 1], script[at + 2]);
+            put(item);
+            at += 3;
+        } else {
+            if (layout && glyphs > 0) {
+                out += "g" + std::to_string(glyphs) + " ";
+                glyphs = 0;
+            }
+            put("end");
+            break;
+        }
+    }
+    return out;
+}
+
+// The fades to black, as fade scripts (ranges, then per range: area 0 for sprite palettes, the
+// palette's byte offset, the last colour 31, the speed): the text's five of sprite palette 0 at
+// speeds 0 to 4, the picture's nine of sprite palettes 1 and 2 at speeds 0 to 8, and the offer's
+// of sprite palettes 0 and 3 at speed 4.
+TEST(EndingScripts, TheFadesToBlackTakeTheirPalettesWholeAtTheirSpeeds) {
+    for (std::uint16_t k = 0; k < 5; ++k) {
+        EXPECT_EQ(ending_common[k], (EndingBlackFade1{1, 0, 0, 31, k})) << k;
+    }
+    for (std::uint16_t g = 0; g < 9; ++g) {
+        EXPECT_EQ(picture_change_update_table[g], (EndingBlackFade2{2, 0, 64, 31, g, 0, 128, 31, g})) << g;
+    }
+    EXPECT_EQ(ending_mode_doll_a_table, (EndingBlackFade2{2, 0, 0, 31, 4, 0, 3 * 64, 31, 4}));
+}
+
+// Every script's lines, glyph counts, pacing, waits, fades and pictures; the offer's lines and
+// glyph counts.
+TEST(EndingScripts, EachScriptHasItsLinesPacingWaitsFadesAndPictures) {
+    const std::string common_1 = "P3000 @3C00,0800 g10 W96 F0 end";
+    const std::string common_2 = "P0000 @4800 g5 @4000 g9 @3800 g12 W192 F0 end";
+    const std::string common_4 = "P0000 @4800 g13 @4000 g13 @3800 g11 @3000 g6 W256 F0 end";
+    const std::string common_5 = "P0000 @4800 g8 @4000 g5 P0808 g3 W128 F4 end";
+    const std::string common_3[3] = {"P0000 @4800 g11 @4000 g12 @3800 g8 W192 F0 end",
+                                     "P0000 @4800 g10 @4000 g12 @3800 g8 W192 F0 end",
+                                     "P0000 @4800 g9 @4000 g12 @3800 g8 W192 F0 end"};
+    const std::vector<std::vector<std::string>> lists = {
+        {common_1, common_2, common_3[0], common_4, common_5},
+        {common_1, common_2, common_3[1], common_4, common_5},
+        {common_1, common_2, common_3[2], common_4, common_5},
+        {
+            "I1,3 P2000 @3000 g10 @2800 g8 @2000 g8 W192 F0 end",
+            "P0000 @3000 g12 @2800 g8 @2000 g7 W192 F0 end",
+            "P0404 @3000 g13 @2800 g13 @2000 g8 W96 F0 end",
+            "P0000 @3000 g9 @2800 g11 @2000 g13 W192 I2,4 F0 end",
+            "P0000 @3000 g9 W96 F0 end",
+            "P0000 @3000 g11 @2800 g12 W96 F0 end",
+            "P0000 @3000 g9 W96 F0 end",
+            "P0000 @3000 g11 @2800 g9 @2000 g6 @1800 P0202 g12 W192 I0,3 F3 end",
+            "P0404 @4000,0800 g8 @3800,0800 g7 P1010 g3 W96 F4 end",
+        },
+        {
+            "I3,3 P2000 @3000 g11 @2800 g11 @2000 g10 @1800 g6 W256 F0 end",
+            "P0000 @3000 g12 @2800 g11 @2000 g11 W192 F0 end",
+            "P0404 @3000 g11 @2800 g11 W96 F0 end",
+            "P0000 @3000 g7 @2800 g13 @2000 g10 @1800 g13 W256 I0,3 F3 end",
+            "P0808 @5000 g6 P2002 @4800 g13 @4000 g7 @3800 g9 P4002 @2800 g10 @2000 g13 W256 F0 end",
+            "I4,4 P2000 @3000 g12 @2800 g6 @2000 g12 @1800 g10 W256 F0 end",
+            "I0,7 P0404 @3000 g9 P1818 g3 W96 F4 end",
+        },
+        {
+            "I5,3 P2000 @3000 g12 @2800 g5 @2000 g11 W192 F0 end",
+            "P0000 @3000 g9 @2800 g12 @2000 g13 W192 F0 end",
+            "P0404 @3000 g13 W96 I0,3 F3 end",
+            "P0000 @5000 g8 @4800 g10 @4000 g9 P4002 @3000 g5 W128 F0 end",
+            "I6,4 P1000 @3000 g8 @2800 g6 P0808 g3 W96 F0 end",
+            "P0005 @3000 g5 @2800 g10 @2000 g5 @1800 g4 I0,6 g6 P1010 g3 W96 F4 end",
+        },
+    };
+    const EndingScriptList* tables[] = {&ending_common_lists[0], &ending_common_lists[1], &ending_common_lists[2],
+                                        &ending_doll_b, &ending_doll_c, &ending_mode_second_loop_message_table};
+    for (std::size_t l = 0; l < std::size(tables); ++l) {
+        for (std::size_t i = 0; i < lists[l].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "list " << l << ", script " << i + 1);
+            ASSERT_NE((*tables[l])[i], nullptr);
+            EXPECT_EQ(script_events((*tables[l])[i]), lists[l][i]);
+        }
+    }
+    EXPECT_EQ(script_events(ending_mode_doll_a_table_4[0], true),
+              "@5000,0600 g6 @4800,0600 g4 @4000,0600 g5 @3800,0600 g7 @3000,0600 g11 @2000,0600 g12 "
+              "@1000,0C00 g2 @1000,2600 g3 end");
+    const std::uint16_t* offer = ending_mode_doll_a_table_4[0];
+    EXPECT_EQ(offer[0], ENDING_PACE);
+    EXPECT_EQ(offer[1], 0x4004);
 }
 
 #if !EMBER_EDITION
@@ -451,7 +602,17 @@ TEST_F(Ending, OnePlayerOfStyleFourPlaysTheCommonPartThenItsOwnEnding) {
     side(0, no_offer(4));
     side(1, {false});
     g_bee_value_step = 8;
+    // The ending's music (track 11) starts once, on the common part's first frame.
+    const DiscFileEntry kept_track = g_bgm_files[10];
+    g_bgm_files[10] = {0x1234, 700};
+    SoundCommandRecorder recorder;
+    recorder.install();
     const std::vector<Played> played = play_to_the_end();
+    int music_starts = 0;
+    for (const SoundCommand& c : recorder.take()) music_starts += (c.code & ~1) == 0x160 && c.a == 0x1234 ? 1 : 0;
+    SoundCommandRecorder::uninstall();
+    g_bgm_files[10] = kept_track;
+    EXPECT_EQ(music_starts, 1);
     const std::vector<Played> expected = {
         {0, 10}, {0, 26}, {0, 30}, {0, 43}, {0, 16},                  // common part, scene 3 of style 4
         {2, 38}, {2, 34}, {2, 22}, {2, 43}, {2, 58}, {2, 40}, {2, 12},  // style 4's own ending
@@ -655,7 +816,9 @@ TEST_F(Ending, TheOfferDrawsItsCursorMirrorAndCountdownInPlace) {
 TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
     side(0, no_offer(4));
     side(1, {false});
+    g_replay_file_finalized = 1;
     frame();  // begin
+    EXPECT_EQ(g_replay_file_finalized, 0) << "the begin closes the pause for the ending";
     std::vector<std::uint16_t> fourth;
     for (int i = 0; i < 6; ++i) {
         g_ending_picture = 3;
@@ -674,6 +837,26 @@ TEST_F(Ending, ThePictureIsDrawnAtItsPlaceAndBlinksEveryTwoFrames) {
     }
     EXPECT_EQ(fourth, (std::vector<std::uint16_t>{1, 1, 2, 2, 1, 1}));
     g_ending_picture = 0;
+}
+
+// Each placed glyph is queued on layer 1 at its place with attribute word 0x0410, fourth word 0.
+TEST_F(Ending, TheGlyphsAreDrawnAtTheirPlacesWithTheirWords) {
+    ending_text_lines_clear();
+    reg_d0 = ENDING_GLYPH_CODE_BASE + 7;
+    reg_d1 = 0x3C000800;
+    reg_d2 = 0;
+    ending_text_lines_place();
+    sprite_lists_reset();
+    ending_text_lines_draw();
+    const auto* e = reinterpret_cast<const SpriteEntry*>(g_sprite_queues + sprite_queue_offset(SpriteCategory::layer1));
+    ASSERT_EQ(g_sprite_layer1_used, sizeof(SpriteEntry));
+    EXPECT_EQ(e[0].code_low, 4267 + 7);
+    EXPECT_EQ(e[0].position_long & 0x7FF, 0x3C00 >> 6);
+    EXPECT_EQ(e[0].position_short & 0x3FF, 0x0800 >> 6);
+    EXPECT_EQ(e[0].size, 0x0410);
+    EXPECT_EQ(e[0].attribute, 0);
+    ending_text_lines_clear();
+    sprite_lists_reset();
 }
 #else
 TEST_F(Ending, TheSecondEditionPlaysTheSpeechSceneForEachPlayerThenTheStaffRoll) {

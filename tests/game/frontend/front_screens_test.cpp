@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/edition/edition.hpp"
@@ -114,6 +116,8 @@ TEST_F(RankingDraw, LoopAndStageColumnByCase) {
         {1, 5, {{5310, at, px(0x2400), 0x0218, 5}}},
         {1, 3, {{5438, at, px(0x2400), 0x0208, 5}, {5446, at, px(0x2600), 0x0208, 5}, {5440, at, px(0x2800), 0x0208, 5}}},
         {0x0101, 0x0105, {{5310, at, px(0x2400), 0x0218, 5}}},  // the low bytes decide
+        {1, 8,
+         {{5438, at, px(0x2400), 0x0208, 5}, {5446, at, px(0x2600), 0x0208, 5}, {5445, at, px(0x2800), 0x0208, 5}}},
         {1, 9, {{5438, at, px(0x2400), 0x0208, 5}, {5446, at, px(0x2600), 0x0208, 5}}},  // no digit 9
         {12, 0, {{5446, at, px(0x2600), 0x0208, 5}, {5437, at, px(0x2800), 0x0208, 5}}},  // loop off the table
     };
@@ -152,6 +156,8 @@ TEST_F(RankingDraw, ScoresHitsAndContinuesDigitByDigit) {
             if (s.long_px != row_px(0x53C0, 1)) continue;
             drawn.push_back(s.code - 5409);
             EXPECT_EQ(s.short_px, expected_short);
+            EXPECT_EQ(s.attribute, 0x0208);
+            EXPECT_EQ(s.fourth, 5);
             expected_short -= px(0x200);
         }
         EXPECT_EQ(drawn, c.digits);
@@ -195,6 +201,55 @@ TEST_F(RankingDraw, ShipAndStyleLookupsStayInTheirTables) {
     }
 }
 
+// Every element of the best row at its place with its two words (attribute word, fourth word),
+// in the attract layout with the blinking piece on; row 0 takes the top letter and digit tables.
+TEST_F(RankingDraw, TheBestRowsElementsStandAtTheirPlacesWithTheirWords) {
+    g_frame_mod2 = 1;
+    g_ranking_ship_types[0] = 2;
+    g_ranking_power_styles[0] = 4;
+    g_ranking_loops[0] = 0;
+    g_ranking_stages[0] = 3;
+    g_ranking_hits[0] = 0x0005;
+    g_ranking_names[0][0] = 0;  // A
+    g_ranking_names[0][1] = 4;  // B
+    g_ranking_names[0][2] = 8;  // C
+    g_ranking_scores[0] = 0x00000007;
+    g_ranking_score_tops[0] = 0;
+    g_ranking_continues[0] = 2;
+    const std::vector<Sprite> drawn = draw();
+    const Sprite expected[] = {
+        {5208, 0, 0, 0x38E0, 7},                             // backdrop
+        {5434, px(0x5F00), px(0x0400), 0x08C0, 6},           // title piece
+        {5447, px(0x6300), px(0x0800), 0x04A0, 5},           // blinking piece
+        {5435, px(0x05C0), 0, 0x2EE0, 6},                    // title
+        {5429, px(0x5380), px(0x04C0), 0x0610, 5},           // rank label of row 0
+        {5308, px(0x5300), px(0x0A80), 0x0418, 1},           // ship code 2
+        {5323, px(0x4F00), px(0x09C0), 0x0220, 8},           // power style 4
+        {5448, px(0x4FC0), px(0x1800), 0x0228, 5},           // column label A
+        {5440, px(0x4FC0), px(0x2600), 0x0208, 5},           // stage 3 alone (loop 0)
+        {5321, px(0x57C0), px(0x2BC0), 0x0220, 8},           // column label B
+        {5316, px(0x5480), px(0x31C0), 0x0208, 8},           // hits 5
+        {5381, px(0x57C0), px(0x1680), 0x0410, 5},           // A B C
+        {5382, px(0x57C0), px(0x1A80), 0x0410, 5},
+        {5383, px(0x57C0), px(0x1E80), 0x0410, 5},
+        {5426, px(0x53C0), px(0x2580), 0x0208, 5},           // score 7
+        {5421, px(0x53C0), px(0x2780), 0x0208, 5},           // continues 2
+    };
+    for (const Sprite& want : expected) {
+        SCOPED_TRACE(want.code);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), want), 1);
+    }
+    // The other ship records, row 3: code 0 {5306, 0}, 4 {5307, 0}, 6 {5309, 1}, each 0x0418.
+    for (const auto& [ship, code, fourth] :
+         {std::tuple{0, 5306u, 0}, std::tuple{4, 5307u, 0}, std::tuple{6, 5309u, 1}}) {
+        g_ranking_ship_types[3] = static_cast<std::uint16_t>(ship);
+        const std::vector<Sprite> row3 = draw();
+        const Sprite want{code, row_px(0x5300, 3), px(0x0A80), 0x0418, static_cast<std::uint16_t>(fourth)};
+        EXPECT_EQ(std::count(row3.begin(), row3.end(), want), 1) << ship;
+    }
+    g_frame_mod2 = 0;
+}
+
 TEST_F(RankingDraw, ALetterCodeAboveTheBlankIsRepairedWithTheLettersAfterIt) {
     g_ranking_names[2][0] = 8;
     g_ranking_names[2][1] = 116;
@@ -208,6 +263,16 @@ TEST_F(RankingDraw, ALetterCodeAboveTheBlankIsRepairedWithTheLettersAfterIt) {
     EXPECT_EQ(g_ranking_names[2][0], 8u);
     EXPECT_EQ(g_ranking_names[2][1], NAME_CODE_LAST_LETTER);
     EXPECT_EQ(g_ranking_names[2][2], NAME_CODE_LAST_LETTER);
+
+    // The end cell's code (108, letter index 27) draws nothing at its place.
+    g_ranking_names[4][0] = 108;
+    g_ranking_names[4][1] = 0;
+    g_ranking_names[4][2] = 108;
+    std::vector<Sprite> row4;
+    for (const Sprite& s : draw()) {
+        if (s.long_px == row_px(0x57C0, 4) && s.short_px >= px(0x1680) && s.short_px <= px(0x1E80)) row4.push_back(s);
+    }
+    EXPECT_EQ(row4, (std::vector<Sprite>{{5353, row_px(0x57C0, 4), px(0x1A80), 0x0410, 5}}));
 }
 
 TEST_F(RankingDraw, TheMenuLayoutShiftsAllButTheBackdropAndDropsTheAttractPieces) {
@@ -257,6 +322,13 @@ TEST(ScreenClears, TheWholeDisplayClearTouchesNoPaletteBank) {
     g_text_layer[0] = 1;
     text_and_bg_layers_clear();
     EXPECT_EQ(g_text_layer[0] + g_bg_layer[0], 0u);
+    // Both scroll resets put the background back at 0 on both axes.
+    for (void (*reset)() : {bg_scroll_reset, scroll_state_reset}) {
+        g_bg_scroll_x = g_bg_scroll_y = 9;
+        reset();
+        EXPECT_EQ(g_bg_scroll_x, 0);
+        EXPECT_EQ(g_bg_scroll_y, 0);
+    }
 }
 
 class StartButtons : public testing::Test {
@@ -390,6 +462,26 @@ TEST_F(MenuExit, APracticeRunKeepsTheContinuesAndTheTitleReturnsOnTen) {
     g_fade_state = 0;
 }
 
+// After a game with a password the after-game step holds on the password notice until circle
+// closes it; without one it goes on to the autosave in the next frame.
+TEST_F(MenuExit, TheAfterGameStepWaitsForThePasswordNoticeBeforeTheAutosave) {
+    for (const std::uint8_t entry : {std::uint8_t{0}, RANKING_NO_ENTRY}) {
+        SCOPED_TRACE(int{entry});
+        g_ranking_entry_index = entry;
+        g_attract_step = ATTRACT_STEP_AUTOSAVE;
+        arcade_byte_write(&slot, ATTRACT_SUB_PHASE_BYTE, 0);
+        attract_step_autosave();
+        ASSERT_EQ(arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE), 1);
+        for (int frame = 0; frame < 30 && arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE) == 1; ++frame) {
+            attract_step_autosave();
+        }
+        EXPECT_EQ(arcade_byte_read(&slot, ATTRACT_SUB_PHASE_BYTE), entry == RANKING_NO_ENTRY ? 2 : 1);
+    }
+    g_ranking_entry_index = RANKING_NO_ENTRY;
+    g_menu_notice_step = 0;
+    g_menu_ranking_state_a = 0;
+}
+
 TEST(GameScreenTeardown, ClearsCreditsKeepsCoinsAndStopsEveryTask) {
     pc_arcade_address_init();
     g_credit_display_last = 3;
@@ -518,6 +610,7 @@ TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
     ASSERT_EQ(g_ranking_screen_state, 1);
     for (int i = 0; i < 100; ++i) step();
     ranking_screen_time_reset();  // the preload ends
+    std::fill_n(g_palette_bank_a, 2 * PALETTE_COLORS, 0x7FFF);
     int counted = 0;
     while (g_ranking_screen_state == 1 && counted < 1000) {
         step();
@@ -528,6 +621,9 @@ TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
     while (step() != 0 && fading < 100) ++fading;
     EXPECT_GT(fading, 0) << "it fades to black before it finishes";
     EXPECT_LT(fading, 100);
+    // The fade takes background palette 0 to black with the sprite palettes; palette 1 stays.
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(g_palette_bank_a[i], 0) << i;
+    EXPECT_EQ(g_palette_bank_a[PALETTE_COLORS + 30], 0x7FFF);
     fades_reset();
     sprite_lists_reset();
 }

@@ -180,10 +180,29 @@ TEST_F(Join, TheTimersStandDuringAStageClear) {
     EXPECT_EQ(arcade_word_read(join_task(), 18), timer - 1);
 }
 
+// No join without continues left, in the normal edition's second loop, with the start-round
+// option or in a simulation run: START keeps the side on its prompt step.
 TEST_F(Join, NoContinuesLeftMeansNoJoin) {
-    g_p2_continue_count = 0;
+    struct Case {
+        const char* what;
+        void (*set)();
+        void (*reset)();
+    };
+    const Case cases[] = {
+        {"no continues left", [] { g_p2_continue_count = 0; }, [] { g_p2_continue_count = 9; }},
+        {"second loop", [] { g_loop = 1; }, [] { g_loop = 0; }},
+        {"start round", [] { g_setting_start_round = 1; }, [] { g_setting_start_round = 0; }},
+        {"simulation run", [] { g_simulation_active = 1; }, [] { g_simulation_active = 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        hold_start();
+        EXPECT_EQ(step(), 0);
+        c.reset();
+    }
     hold_start();
-    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(step(), 1) << "and with none of them the side joins";
 }
 
 // The second edition counts a side's joins: each accepted join spends one, and a side with none
@@ -265,12 +284,56 @@ TEST_F(Join, ThePanelStandsAtPlayer2sPlaceWithItsCursorOnTheChoice) {
     EXPECT_EQ(drawn[2].code_low, 0x1557) << "the doll player 1 plays";
 }
 
+// Player 1 joining a game of player 2: its panel at (0x5BC0, 0x0000) with player 1's labels and
+// cursor frames 0x1549 to 0x154C (bits 1-2 of the game frame), and the ship it takes sets player
+// 1's ship palette set to its cursor, player 2's left as it was.
+TEST_F(Join, PlayerOneJoinsAtItsOwnPlaceWithItsOwnCursorAndShipColours) {
+    GameStart fresh;
+    g_p1_continue_count = 9;
+    fresh.begin();
+    GameStart::apply(255, 255, 0, 4);  // player 2 on ship 0, doll 1
+    GameStart::frame();
+    const std::int32_t p2_set = g_p2_ship_palette_set;
+    g_input_p1_held = START;
+    GameStart::frame();
+    g_input_p1_held = 0;
+    std::uint8_t* task = join_task();
+    ASSERT_NE(task, nullptr);
+    ASSERT_EQ(arcade_byte_read(task, 6), 0) << "player 1's task";
+    ASSERT_EQ(step(), 1);
+    for (int i = 0; i < 4; ++i) {
+        sprite_lists_reset();
+        GameStart::frame();
+        const std::vector<SpriteEntry> drawn = panel_sprites();
+        ASSERT_EQ(drawn.size(), 4u);
+        const std::uint8_t ship = arcade_byte_read(task, 15);
+        EXPECT_EQ(drawn[0].code_low, 0x1552);
+        EXPECT_EQ(drawn[0].position_short & 0x3FF, 0);
+        EXPECT_EQ(drawn[0].attribute, 0) << "palette word 0";
+        EXPECT_EQ(drawn[1].code_low, 0x1553);
+        EXPECT_EQ(drawn[1].position_short & 0x3FF, 0x0100 >> 6);
+        EXPECT_EQ(drawn[2].code_low, 0x1554);
+        EXPECT_EQ(drawn[2].position_short & 0x3FF, 0x0700 >> 6);
+        EXPECT_EQ(drawn[3].code_low, 0x1549 + ((g_game_frame >> 1) & 3));
+        EXPECT_EQ(drawn[3].position_long & 0x7FF, 0x5BC0 >> 6);
+        EXPECT_EQ(drawn[3].position_short & 0x3FF, (0x0600 * ship) >> 6);
+    }
+    const std::uint8_t ship = arcade_byte_read(task, 15);
+    g_input_p1_pressed = 0x10;
+    GameStart::frame();
+    g_input_p1_pressed = 0;
+    ASSERT_EQ(step(), 2);
+    EXPECT_EQ(g_p1_ship_palette_set, ship);
+    EXPECT_EQ(g_p2_ship_palette_set, p2_set);
+}
+
 // The prompt at player 2's place, column 14, rows 55 and 54: it stays up while the side chooses.
 TEST_F(Join, ThePromptShowsAtColumn14AndStaysWhileTheSideChooses) {
     const std::string blank(14, ' ');
     GameStart::frame();
     EXPECT_EQ(prompt_row(55), "  FREE PLAY   ");
     EXPECT_EQ(prompt_row(54), blank);
+    for (int c = 14; c < 28; ++c) EXPECT_EQ(g_text_layer[c * 64 + 55] & 0xFFFF, 0u) << "attribute 0, column " << c;
     hold_start();
     ASSERT_EQ(step(), 1);
     std::memset(g_text_layer, 0, sizeof g_text_layer);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -115,6 +116,12 @@ TEST_F(NameEntry, StoresTheNameOrKvxByTheRulesOfEachEnding) {
     const NameCase cases[] = {
         {"START before anything", {START}, false, "KVX"},
         {"AAA is refused", {A, A, A}, false, "KVX"},
+        // D (cell 3), I (cell 8), E (cell 4): on the list of refused names.
+        {"DIE is refused", {RIGHT, RIGHT, RIGHT, A, DOWN | LEFT, LEFT, A, UP | RIGHT, RIGHT, RIGHT, A}, false, "KVX"},
+        {"DIG is kept",
+         {RIGHT, RIGHT, RIGHT, A, DOWN | LEFT, LEFT, A, UP | RIGHT, RIGHT, RIGHT, RIGHT, RIGHT, A},
+         false,
+         "DIG"},
         {"end cell with nothing", join(to_end, {A}), false, "KVX"},
         {"end cell after one A", join({A}, join(to_end, {C})), false, "KVX"},
         {"end cell after two A's", join({A, A}, join(to_end, {A})), false, "KVX"},
@@ -190,6 +197,12 @@ TEST_F(NameEntry, PlayerOneAloneSeesItsScoreLabelsNameAndCursorInPlace) {
             if (d == want) return true;
         return false;
     };
+    // The board backdrop of the fade owner: 5210 on layer 1, 5207 on layer 3, 5254 and 5204 on 4.
+    const std::vector<Drawn> layer1 = queued(SpriteCategory::layer1);
+    EXPECT_TRUE(has(layer1, {5210, 0x12B0, 4, px(0x1801), px(0x0600)})) << "board";
+    EXPECT_TRUE(has(layer3, {5207, 0x38E0, 2, px(0x0001), px(0x0000)}));
+    EXPECT_TRUE(has(layer4, {5254, 0x38E0, 3, px(0x0001), px(0x0000)}));
+    EXPECT_TRUE(has(layer4, {5204, 0x06B0, 4, px(0x5C81), px(0x0640)}));
     EXPECT_TRUE(has(layer4, {5205, 0x0A58, 0x43, px(0x4481), px(0x2080)})) << "cover of player 2's half";
     EXPECT_TRUE(has(layer4, {5206, 0x0458, 0x43, px(0x3E01), px(0x2000)}));
     EXPECT_TRUE(has(layer3, {5196, 0x0228, 5, px(0x5200), px(0x0C00)})) << "player label";
@@ -197,6 +210,41 @@ TEST_F(NameEntry, PlayerOneAloneSeesItsScoreLabelsNameAndCursorInPlace) {
     EXPECT_TRUE(has(layer4, {5211, 0x0418, 4, px(0x4840), px(0x0380)})) << "A under the cursor, first position";
     // Cell 0 at (13568, 2624) plus (0xFA00, 0xFC00) as one 32-bit value: the short half carries.
     EXPECT_TRUE(has(layer3, {5271 + 12 / 4, 0x0620, 5, px(0x2F01), px(0x0640)})) << "cursor highlight";
+
+    // With nothing entered the two positions after the cursor's letter roll, zoomed as below: the
+    // second shows the letter 13 on from the first (code + 52, or - 56 past 107).
+    const auto zoomed_letters = [] {
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> found;  // (short-axis word, letter index)
+        const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::layer4);
+        for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i) {
+            if (entries[i].position_long == 0x4125 && entries[i].code_low >= 5211 && entries[i].code_low <= 5238) {
+                found.emplace_back(entries[i].position_short, static_cast<std::uint16_t>(entries[i].code_low - 5211));
+            }
+        }
+        return found;
+    };
+    const auto rolling = zoomed_letters();
+    ASSERT_EQ(rolling.size(), 2u) << "positions 1 and 2 only";
+    EXPECT_EQ(rolling[0].first, 0x4029);  // (0x0380 + 0x600 + 0xC0) >> 6, zoom bits 0x4000
+    EXPECT_EQ(rolling[1].first, 0x4041);  // (0x0380 + 0xC00 + 0xC0) >> 6
+    EXPECT_EQ(rolling[1].second, rolling[0].second <= 13 ? rolling[0].second + 13 : rolling[0].second - 14);
+
+    // An entered letter is drawn at half size (zoom 0x40004000), moved by (128 - 0x40) times the
+    // size's multipliers to keep its centre: 64 x 4 = 0x100 along, 64 x 3 = 0xC0 across. Its
+    // entry words: (0x4840 + 0x100) >> 6 = 0x125 and (0x0380 + 0xC0) >> 6 = 0x11, each with the
+    // zoom bits 0x4000; the letter under the cursor moves on to the second position, unzoomed.
+    frame(A);
+    sprite_lists_reset();
+    frame();
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+    int entered = 0;
+    for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::layer4) / SPRITE_ENTRY_BYTES; ++i) {
+        if (e[i].code_low != 5211) continue;
+        if (e[i].position_long == 0x4125 && e[i].position_short == 0x4011) ++entered;
+    }
+    EXPECT_EQ(entered, 1) << "the entered A";
+    EXPECT_TRUE(has(queued(SpriteCategory::layer4), {5211, 0x0418, 4, px(0x4840), px(0x0380 + 0x0600)}))
+        << "A under the cursor, second position";
 }
 
 TEST_F(NameEntry, TheWindowLasts1800FramesAfterTheLeadIn) {
@@ -227,6 +275,44 @@ TEST_F(NameEntry, TheLeverMovesInItsFourthFrameOrDiagonallyWithinThree) {
     frame();
     frame(RIGHT);  // too late: down has moved already in this frame
     EXPECT_EQ(cell(), 14);
+    frame(UP);
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(cell(), 14);
+    frame();
+    EXPECT_EQ(cell(), 7) << "up alone moves a row up in the fourth frame";
+    frame(UP | RIGHT);
+    EXPECT_EQ(cell(), 1) << "up-right at once";
+}
+
+// The cursor's highlight stands on each cell's place: rows 13568, 11712, 9728, 7808 and columns
+// 2624, 4096, 5632, 7040, 8704, 10176, 11648, plus (0xFA00, 0xFC00) as one 32-bit sum (the short
+// half carries: long - 0x5FF, short - 0x400).
+TEST_F(NameEntry, TheCursorHighlightStandsOnEachCellsPlace) {
+    constexpr int rows[] = {13568, 11712, 9728, 7808};
+    constexpr int columns[] = {2624, 4096, 5632, 7040, 8704, 10176, 11648};
+    const auto highlight_at = [](int row, int column) {
+        sprite_lists_reset();
+        frame();
+        int found = 0;
+        for (const Drawn& d : queued(SpriteCategory::layer3)) {
+            const bool highlight = d.code >= 5271 && d.code <= 5274;
+            if (highlight && d.long_px == px(row - 0x5FF) && d.short_px == px(column - 0x400)) ++found;
+        }
+        return found;
+    };
+    start(1);
+    for (int c = 1; c < 7; ++c) {
+        press(RIGHT);
+        ASSERT_EQ(cell(), c);
+        EXPECT_EQ(highlight_at(rows[0], columns[c]), 1) << "column " << c;
+    }
+    for (int r = 1; r < 4; ++r) {
+        press(DOWN);
+        ASSERT_EQ(cell(), 7 * r + 6);
+        EXPECT_EQ(highlight_at(rows[r], columns[6]), 1) << "row " << r;
+    }
 }
 
 TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
@@ -283,6 +369,22 @@ TEST_F(NameEntry, ItsFourPalettesFadeInFromBlackToVisibleColours) {
     for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
 }
 
+// The closing fade takes all four palettes, 2 to 5, to black.
+TEST_F(NameEntry, TheClosingFadeTakesItsFourPalettesToBlack) {
+    using test_support::sprite_bank_palette;
+    fades_reset();
+    start(1);
+    frame(START);
+    ASSERT_NE(name_entry_state.sides[0].end_countdown, 0);
+    for (int i = 0; i < 200 && name_entry_state.sides[0].end_countdown != 47; ++i) frame();
+    ASSERT_EQ(name_entry_state.sides[0].end_countdown, 47) << "the fade-out has started";
+    for (int tick = 0; tick < 64; ++tick) fades_update();
+    for (unsigned p = 2; p <= 5; ++p) {
+        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the end " << p;
+    }
+    fades_reset();
+}
+
 TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLast) {
     start(3);
     EXPECT_EQ(cell(0), 0);
@@ -307,6 +409,28 @@ TEST_F(NameEntry, BothSidesEnterAndTheScreenClosesHundredTwelveFramesAfterTheLas
     frame();
     EXPECT_EQ(name_entry_task(), nullptr);
     EXPECT_EQ(GameStart::count_of_type(TASK_ATTRACT), 1);
+}
+
+// The begin places each side in play into the ranking and lets that side enter: player 2 alone
+// with the best score takes row 0, enters its name there, and player 1 shows nothing.
+TEST_F(NameEntry, APlacedPlayerTwoEntersTheNameOfItsOwnRow) {
+    arcade_word_write(g_player2, pr::flags, PLAYER_IN_PLAY);
+    g_p2_score = 0x99999999;
+    g_p2_score_billions = 0;
+    g_name_entry_player = 0;
+    reg_set_w(reg_d0, TASK_NAME_ENTRY);
+    task_start();
+    GameStart::frame();  // the begin
+    EXPECT_EQ(g_name_entry_player, 2);
+    ASSERT_NE(name_entry_task(), nullptr);
+    EXPECT_EQ(arcade_byte_read(name_entry_task(), 4), 2);
+    EXPECT_EQ(g_ranking_names[0][0], NAME_MARKER_P2);
+    for (int i = 0; i < 47; ++i) GameStart::frame();
+    frame(0, START);  // no letter: the default name
+    EXPECT_EQ(name_of(0), "KVX");
+    EXPECT_EQ(name_entry_state.sides[0].frame_counter, 0) << "player 1 never starts";
+    arcade_word_write(g_player2, pr::flags, 0);
+    g_p2_score = 0;
 }
 
 TEST_F(NameEntry, ASideWithoutAMarkedEntryDropsOut) {
@@ -423,6 +547,49 @@ TEST(Password, ADecoderRecoversTheNinetySixBitsAndTheInputs) {
         EXPECT_EQ(d.in.mode2, in.mode2);
         EXPECT_EQ(d.in.variant, in.variant);
     }
+}
+
+// The 20th letter holds the last bit of the block and four bits drawn from rand, one call each,
+// the first drawn the highest.
+TEST(Password, TheLastLettersFourLowBitsAreDrawnFromRand) {
+    const PasswordInputs in{0x12345678, 9, {40, 84, 92}, 0x9999, 5, 1, 6, 6, 9, 1, 3};
+    std::uint8_t bytes[PASSWORD_BYTES];
+    password_block_make(in, bytes);
+    for (const unsigned seed : {1u, 7u, 12345u}) {
+        SCOPED_TRACE(seed);
+        std::srand(seed);
+        unsigned drawn = 0;
+        for (int b = 0; b < 4; ++b) drawn = drawn << 1 | static_cast<unsigned>(std::rand() & 1);
+        std::srand(seed);
+        std::uint8_t letters[PASSWORD_LETTERS];
+        ASSERT_EQ(password_bits_unpack(bytes, letters), 1);
+        int index = -1;
+        for (int i = 0; i < 32; ++i) {
+            if (password_bits_unpack_table[i] == letters[19]) index = i;
+        }
+        EXPECT_EQ(index, static_cast<int>((bytes[11] & 1u) << 4 | drawn));
+    }
+}
+
+// The variant is the low two bits of the start time's seconds, 0 counting as 1.
+TEST(Password, TheVariantComesFromTheSecondsOfTheStartTime) {
+    GameStart game;
+    rankings_set_defaults();
+    g_game_mode = 0;
+    const std::pair<std::uint8_t, unsigned> cases[] = {{56, 1}, {57, 1}, {58, 2}, {59, 3}};
+    for (const auto& [seconds, variant] : cases) {
+        SCOPED_TRACE(int{seconds});
+        g_session_date[4] = seconds;
+        g_ranking_entry_index = P1_ROW;
+        testing::internal::CaptureStdout();
+        password_make();
+        testing::internal::GetCapturedStdout();
+        std::uint8_t letters[PASSWORD_LETTERS];
+        std::memcpy(letters, g_ember_crown_ranking_texts[P1_ROW], PASSWORD_LETTERS);
+        EXPECT_EQ(decode(letters).in.variant, variant);
+    }
+    g_ranking_entry_index = RANKING_NO_ENTRY;
+    rankings_set_defaults();
 }
 
 TEST(Password, TheVariantRotatesTheDataBytesButNotTheControlAndCheckBytes) {

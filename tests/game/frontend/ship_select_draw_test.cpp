@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "game/frontend/select_screen_data.hpp"
@@ -65,6 +66,11 @@ int count_of(const std::vector<Drawn>& drawn, std::uint32_t code, int palette = 
     }));
 }
 
+int count_of_size(const std::vector<Drawn>& drawn, std::uint32_t code, std::uint16_t size) {
+    return static_cast<int>(
+        std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.code == code && d.size == size; }));
+}
+
 struct SelectDraw : ::testing::Test {
     GameStart game;
 
@@ -110,6 +116,13 @@ TEST_F(SelectDraw, TheShipChoiceDrawsBannersFramePlateCursorAndTheOtherHalf) {
     const std::vector<Drawn> drawn = odd_frame();
     for (std::uint32_t code : {2766u, 2767u, 2779u, 2780u, 2768u, 2769u, 2770u, 2771u}) {
         EXPECT_EQ(count_of(drawn, code), 1) << code;
+    }
+    // The banner pieces' attribute and priority words: the outer pair 3192 and 19, the inner 5712
+    // and 20.
+    for (const auto& [code, size, palette] : {std::tuple{2766u, 3192, 19}, std::tuple{2767u, 3192, 19},
+                                              std::tuple{2779u, 5712, 20}, std::tuple{2780u, 5712, 20}}) {
+        EXPECT_EQ(count_of_size(drawn, code, size), 1) << code;
+        EXPECT_EQ(count_of(drawn, code, palette), 1) << code;
     }
     EXPECT_EQ(count_of(drawn, 2764), 2);  // the frame and its mirror
     EXPECT_EQ(count_of(drawn, 0x0ADD, 6), 1) << "player 1's plate of ship 0";
@@ -157,6 +170,13 @@ TEST_F(SelectDraw, TwoSidesDrawTheSharedPiecesOnceAndTheDollChoiceItsPlates) {
     ASSERT_EQ(state(0), 4);
     EXPECT_EQ(word(0, 0x04), 0);
     EXPECT_EQ(count_of(drawn, 0x0AF5, 24), 1) << "player 1's plate of doll 0";
+    // Doll 0's picture and, on odd frames, its name: attribute 6864, priority 28 both.
+    EXPECT_EQ(std::count_if(drawn.begin(), drawn.end(),
+                            [](const Drawn& d) {
+                                return d.code == select_screen_art.doll_pictures[0][0] && d.size == 6864 &&
+                                       d.palette == 28;
+                            }),
+              2);
     EXPECT_EQ(count_of(drawn, 2718), 1) << "the doll choice's cursor";
     EXPECT_EQ(count_of(drawn, 2717), 1) << "player 2 still chooses its ship";
 }
@@ -186,6 +206,45 @@ TEST_F(SelectDraw, TheLaunchDrawsTheShipWhereThePlayerStartsAndTheDollObject) {
     // Player 1's plates of the dolls leave with the launch; the banners are gone from frame 170.
     EXPECT_EQ(count_of(drawn, 2766), 0);
 }
+
+// The ship lands in launch frame 181 (0x1AC0 less 38 a frame): the landing shakes it 64 units
+// along the short axis for the next two frames. From launch frame 240 the zoomed banners speed
+// away by the step table (32, 0, 32, 0, 64, twelve 0s, 64, six 0s, ...), their short-axis word by
+// half of each step, each until it passes 0x37FF or 0x1BFF.
+TEST_F(SelectDraw, TheLandingShakesTheShipAndTheZoomedBannersSpeedAwayByTheirSteps) {
+    start(1);
+    frame(SHOT_A);
+    frame(SHOT_A);
+    ASSERT_EQ(state(0), 7);
+    ASSERT_EQ(word(0, 0x32), 1);
+    struct At {
+        int launch_frame;
+        std::uint16_t drawn_short, banner_long, banner_short;
+    };
+    const At cases[] = {
+        {180, 5312 - 8, 0, 0},       // 0x1AC0 - 179 * 38 = 8 units of descent left
+        {181, 5312, 0, 0},           // landed
+        {182, 5312 - 64, 0, 0},      // shaken
+        {183, 5312 - 64, 0, 0},
+        {184, 5312, 0, 0},           // the shake's last count
+        {276, 5312, 320, 160},       // 37 steps: 32 + 32 + 64 x 4
+        {300, 5312, 832, 416},       // 61 steps: ... + 64 x 8
+        {330, 5312, 2880, 1440},     // 91 steps
+        {361, 5312, 7552, 3776},     // 122 steps: the whole table
+        {380, 5312, 12416, 6208},    // and 19 more of 256
+    };
+    std::size_t next = 0;
+    for (int i = 0; i < 400 && next < std::size(cases); ++i) {
+        frame();
+        if (word(0, 0x32) != cases[next].launch_frame) continue;
+        SCOPED_TRACE(cases[next].launch_frame);
+        EXPECT_EQ(word(0, 0x58), cases[next].drawn_short) << "the ship's short axis as drawn";
+        EXPECT_EQ(word(0, 0x4E), cases[next].banner_long);
+        EXPECT_EQ(word(0, 0x50), cases[next].banner_short);
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(cases));
+}
 #endif
 
 // The doll object's body stands at its position less (0x0BFF, 0x1C00), taken as one long: a
@@ -208,8 +267,42 @@ TEST_F(SelectDraw, TheDollObjectsBodyStandsAtItsPositionLessAPairAsOneLong) {
     std::memset(obj, 0, SELECT_DOLL_OBJECT_SIZE);
 }
 
-TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses) {
+// The doll picture shows frame set 0 until the plate has arrived; from the first frame with the
+// plate in place a 180-frame timer runs, and each time it ends the next set shows (4, 8, 0, ...).
+TEST_F(SelectDraw, TheDollPictureChangesItsFrameSetEvery180FramesOnceThePlateHasArrived) {
     start(1);
+    frame(SHOT_A);
+    frame();
+    ASSERT_EQ(state(0), 4);
+    int arrived_frames = 0;
+    std::vector<std::pair<int, std::uint16_t>> changes;  // (frames with the plate in place, set)
+    std::uint16_t set = word(0, 0x5C);
+    ASSERT_EQ(set, 0);
+    for (int i = 0; i < 400; ++i) {
+        const std::vector<Drawn> drawn = frame();
+        if (word(0, 0x2C) != 0) ++arrived_frames;
+        if (word(0, 0x5C) != set) {
+            set = word(0, 0x5C);
+            changes.emplace_back(arrived_frames, set);
+        }
+        // The picture of the set, the set of 4 animated by game frame (a step every 4 frames).
+        const unsigned frame_index = set + (set == 4 ? (g_game_frame >> 2) & 3 : 0);
+        EXPECT_GE(count_of_size(drawn, select_screen_art.doll_pictures[0][frame_index], 6864), 1) << i;
+    }
+    ASSERT_GT(arrived_frames, 360);
+    const std::vector<std::pair<int, std::uint16_t>> expected = {{180, 4}, {360, 8}};
+    EXPECT_EQ(changes, expected);
+}
+
+TEST_F(SelectDraw, ThePalettesAreLoadedAndTheStartSpritesPulseUntilJoiningCloses) {
+    // The task's set-up and the ship choice's begin load these sprite palettes from the screen's
+    // tables: palettes left from before show nowhere.
+    const std::uint16_t loaded[] = {2, 24, 25, 27, 26, 28, 18, 19, 20, 16, 21, 22, 23, 17, 29, 30, 12, 13, 14, 15};
+    for (const std::uint16_t n : loaded) std::fill_n(&g_palette_bank_b[n * 32], 32, ArcadeColor{0x7C1F});
+    start(1);
+    for (const std::uint16_t n : loaded) {
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[n * 32], select_screen_art.palette.data(), 64), 0) << n;
+    }
     EXPECT_EQ(std::memcmp(&g_palette_bank_b[18 * 32], select_screen_art.palette.data(), 64), 0);
     EXPECT_EQ(std::memcmp(g_select_pulse_base_palette, select_screen_art.palette.data(), 64), 0);
     std::vector<std::uint16_t> seen;

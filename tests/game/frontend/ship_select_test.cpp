@@ -336,16 +336,58 @@ TEST_F(Select, CoinPromptOfASideThatDoesNotPlayCountsTheMissingCoins) {
         for (int c = column; c < column + 14; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
         return text;
     };
-    g_setting_coin_mode = 10;
-    g_setting_chute_type = 0;
-    g_credit_display_last_coins = g_p2_credits = 0;
-    g_credit_display_last = 1;  // one coin of three
-    start(1);
-    EXPECT_EQ(line(9, 14), " INSERT       ");
-    EXPECT_EQ(line(9, 13), " 2 MORE COIN  ");
-    g_credit_display_last = 0;
-    GameStart::frame();
-    EXPECT_EQ(line(9, 13), " 3 COINS      ");
+    // Player 2's prompt at column 9 of rows 14 and 13, player 1's at column 5 of rows 40 and 39.
+    struct Case {
+        std::uint8_t mask;
+        int column, row;
+    };
+    for (const Case c : {Case{1, 9, 14}, Case{2, 5, 40}}) {
+        SCOPED_TRACE(int{c.mask});
+        GameStart fresh;
+        SetUp();
+        g_setting_coin_mode = 10;
+        g_setting_chute_type = 0;
+        g_credit_display_last_coins = g_p2_credits = 0;
+        g_credit_display_last = 1;  // one coin of three
+        start(c.mask);
+        EXPECT_EQ(line(c.column, c.row), " INSERT       ");
+        EXPECT_EQ(line(c.column, c.row - 1), " 2 MORE COIN  ");
+        g_credit_display_last = 0;
+        GameStart::frame();
+        EXPECT_EQ(line(c.column, c.row - 1), " 3 COINS      ");
+    }
+}
+
+// The ship confirm blanks 14 cells at column 8 of the side's text row, (0x5000 / 512) + 8 = 48
+// for player 1 and (0x1C00 / 512) + 8 = 22 for player 2; the row below stays.
+TEST_F(Select, TheShipConfirmBlanksItsSidesTextRow) {
+    const auto line = [](int column, int row) {
+        std::string text;
+        for (int c = column; c < column + 14; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    const auto write = [](int row) {
+        reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<char*>("XXXXXXXXXXXXXX"));
+        reg_d0 = 8;
+        reg_d1 = static_cast<std::uint32_t>(row);
+        reg_d2 = 0;
+        text_layer_print();
+    };
+    struct Case {
+        std::uint8_t mask;
+        int row;
+    };
+    for (const Case c : {Case{1, 48}, Case{2, 22}}) {
+        SCOPED_TRACE(c.row);
+        GameStart fresh;
+        SetUp();
+        start(c.mask);
+        write(c.row);
+        write(c.row - 1);
+        press(c.mask == 1 ? SHOT_A : 0, c.mask == 2 ? SHOT_A : 0);
+        EXPECT_EQ(line(8, c.row), std::string(14, ' '));
+        EXPECT_EQ(line(8, c.row - 1), "XXXXXXXXXXXXXX");
+    }
 }
 
 #if !EMBER_EDITION

@@ -50,6 +50,16 @@ TEST_F(StaffRollScript, BeginFreesTheSlotsAndSetsTheSpeed) {
     EXPECT_EQ(g_credits_roll[credits_roll::speed], 32);
 }
 
+// Each character 0x20 to 0x7F has its sprite in both fonts: the small font's code + 96, the
+// large font's code + 192.
+TEST_F(StaffRollScript, EachCharacterHasItsSpriteInBothFonts) {
+    for (std::uint32_t c = 0x20; c < 0x80; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(g_credits_small_font[c - 0x20], c + 96);
+        EXPECT_EQ(g_credits_large_font[c - 0x20], c + 192);
+    }
+}
+
 TEST_F(StaffRollScript, TheScriptLinksItsTexts) {
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 6)), "<STAFF>");
     EXPECT_EQ(text_of(arcade_long_read(g_credits_script.data(), 10 * 28 + 6)), "SPECIAL ASSIST");
@@ -116,6 +126,23 @@ TEST_F(StaffRollUpdate, TheFirstLineComesInUpdate17AndMovesAtOnce) {
         EXPECT_EQ(drawn[i].position_short & 0x3FF, (0x0E00 + 0x0400 * i) >> 6);
         EXPECT_EQ(drawn[i].size, 0x0210);
         EXPECT_EQ(drawn[i].attribute, 2);
+    }
+    // The first title, "PRODUCER", 129 updates later: the small font from short axis 0x0C00, a
+    // character every 0x0200.
+    for (int i = 0; i < 129; ++i) update();
+    std::vector<SpriteEntry> title;
+    for (const SpriteEntry& e : layer1()) {
+        if (e.code_low >= 128 && e.code_low <= 223) title.push_back(e);
+    }
+    const std::string producer = "PRODUCER";
+    ASSERT_EQ(title.size(), producer.size());
+    for (std::size_t i = 0; i < producer.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(title[i].code_low, producer[i] + 96) << "the small font";
+        EXPECT_EQ(title[i].position_long & 0x7FF, 0x7E0);
+        EXPECT_EQ(title[i].position_short & 0x3FF, (0x0C00 + 0x0200 * i) >> 6);
+        EXPECT_EQ(title[i].size, 0x0208);
+        EXPECT_EQ(title[i].attribute, 2);
     }
 }
 
@@ -193,8 +220,20 @@ TEST_F(StaffRollUpdate, IvoryCrownRollIsSlowerAndNamesItsOwnStaff) {
     EXPECT_EQ(std::vector<std::uint16_t>({delay(43), delay(44), delay(45), delay(46)}),
               std::vector<std::uint16_t>({448, 64, 64, 512}));
     EXPECT_EQ(arcade_word_read(s, 470), CREDITS_SCRIPT_END);
-    EXPECT_EQ(s[5 * 31 + 1], 0x0100);
-    EXPECT_NE(s[5 * 31 + 2], 0) << "the small font";
+    // The edition's block, entries 31 to 42: delay, short axis, small font (font word not 0).
+    struct Block {
+        std::uint16_t delay, short_axis;
+        bool small;
+    };
+    const Block block[] = {{448, 0x0100, true}, {256, 0x0C00, true}, {64, 0x0E00, true}, {256, 0x0C00, true},
+                           {64, 0x0E00, true},  {256, 0x0C00, true}, {64, 0x0E00, true}, {256, 0x0C00, true},
+                           {64, 0x0E00, true},  {40, 0x0E00, true},  {40, 0x0E00, true}, {448, 0x0200, false}};
+    for (std::size_t i = 0; i < std::size(block); ++i) {
+        SCOPED_TRACE(31 + i);
+        EXPECT_EQ(delay(31 + i), block[i].delay);
+        EXPECT_EQ(s[5 * (31 + i) + 1], block[i].short_axis);
+        EXPECT_EQ(s[5 * (31 + i) + 2] != 0, block[i].small);
+    }
     EXPECT_EQ(text_of(arcade_long_read(s, 10 * 31 + 6)), "   < IVORY CROWN STAFF >    ");
     EXPECT_EQ(text_of(arcade_long_read(s, 10 * 38 + 6)), "SPECIAL ASSIST");
     EXPECT_EQ(text_of(arcade_long_read(s, 10 * 42 + 6)), std::string(14, ' '));

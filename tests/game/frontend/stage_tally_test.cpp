@@ -78,8 +78,13 @@ struct StageTally : ::testing::Test {
 
 TEST_F(StageTally, TheFrameDrawsPanelsPiecesAndTheSidesInPlay) {
     arcade_word_write(record, 0x08, 0x0400);   // player 1's first piece 16 px along
+    arcade_word_write(record, 0x0A, 0x0600);   // its second 24 px
+    arcade_word_write(record, 0x0C, 0x0700);   // player 2's first piece 28 px
     arcade_word_write(record, 0x0E, 0x0800);   // player 2's second piece 32 px along
-    arcade_word_write(record, 0x50, 0x0200);   // the frame's third piece 8 px along
+    arcade_word_write(record, 0x4C, 0x0100);   // the frame's four pieces 4, 12, 8 and 20 px along
+    arcade_word_write(record, 0x4E, 0x0300);
+    arcade_word_write(record, 0x50, 0x0200);
+    arcade_word_write(record, 0x52, 0x0500);
     const auto before = test_support::RegisterImage::capture();
     tally_frame_animate();
     EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), std::vector<std::string>{})
@@ -101,13 +106,13 @@ TEST_F(StageTally, TheFrameDrawsPanelsPiecesAndTheSidesInPlay) {
     // Layer 3: each side's two pieces (player 2's mirrored), then the frame's four.
     ASSERT_EQ(layer3.size(), 8u);
     EXPECT_EQ(layer3[0], (Drawn{5296, 4320, 21, px(0x4D00 - 0x0FFF), 16}));
-    EXPECT_EQ(layer3[1], (Drawn{5295, 4320, 21, px(0x4D00 - 0x0FFF), 0}));
-    EXPECT_EQ(layer3[2], (Drawn{5296, 4320, 0x6015, px(0x2D00 - 0x0FFF), 0}));
+    EXPECT_EQ(layer3[1], (Drawn{5295, 4320, 21, px(0x4D00 - 0x0FFF), 24}));
+    EXPECT_EQ(layer3[2], (Drawn{5296, 4320, 0x6015, px(0x2D00 - 0x0FFF), 28}));
     EXPECT_EQ(layer3[3], (Drawn{5295, 4320, 0x6015, px(0x2D00 - 0x0FFF), 32}));
-    EXPECT_EQ(layer3[4], (Drawn{5299, 1680, 21, px(0x0E00 - 0x0DFF), 0}));
-    EXPECT_EQ(layer3[5], (Drawn{5300, 1680, 21, px(0x0E00 - 0x0DFF), 0}));
+    EXPECT_EQ(layer3[4], (Drawn{5299, 1680, 21, px(0x0E00 - 0x0DFF), 4}));
+    EXPECT_EQ(layer3[5], (Drawn{5300, 1680, 21, px(0x0E00 - 0x0DFF), 12}));
     EXPECT_EQ(layer3[6], (Drawn{5291, 2208, 20, px(0x0E00 - 0x0DFF), 8}));
-    EXPECT_EQ(layer3[7], (Drawn{5292, 2208, 20, px(0x0E00 - 0x0DFF), 0}));
+    EXPECT_EQ(layer3[7], (Drawn{5292, 2208, 20, px(0x0E00 - 0x0DFF), 20}));
 
     // Both sides in play: player 2's plate, label and pair at its own fixed places.
     sides(true, true);
@@ -204,6 +209,17 @@ TEST_F(StageTally, EachSideShowsItsFourCountsFromTheUnitsOutward) {
     sprite_lists_reset();
     tally_players_draw();
     EXPECT_EQ(queued(SpriteCategory::layer1).size(), 12u);
+
+    // The digits not drawn above: 0x0986 shows 6, 8 and 9, each a code of the table's ten.
+    sides(true, false);
+    arcade_word_write(record, 0x18, 0x0986);
+    sprite_lists_reset();
+    tally_players_draw();
+    const std::vector<Drawn> more = queued(SpriteCategory::layer1);
+    ASSERT_GE(more.size(), 3u);
+    EXPECT_EQ(more[0].code, digit(6));
+    EXPECT_EQ(more[1].code, digit(8));
+    EXPECT_EQ(more[2].code, digit(9));
 }
 
 // The panels, the frame and the counts stand at offset pairs from the record's positions, each

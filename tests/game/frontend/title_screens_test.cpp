@@ -2,6 +2,7 @@
 // long it holds, the title's sprites and glyph lines, the logo sprite, and the splash's hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,11 +10,16 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/attract.hpp"
+#if !EMBER_EDITION
+#include "game/frontend/ivory_crown_front.hpp"
+#endif
 #include "game/frontend/splash.hpp"
 #include "game/frontend/title_screens.hpp"
+#include "game/menus/settings.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 
@@ -181,6 +187,68 @@ TEST(TitleSprites, TheTitlePiecesAndGlyphLinesStandAtTheirPlaces) {
     EXPECT_EQ(logo[0].attribute, 0);
     sprite_lists_reset();
 }
+
+// The timed notice and the static title load their colours at once: the panel's into background
+// palette 0, the three sprite palettes 0, 1 and 2 from their own tables.
+TEST(TitlePalettes, TheTimedNoticeAndTheStaticTitleLoadTheirPalettesAtOnce) {
+    pc_arcade_address_init();
+    for (void (*const routine)() : {settings_notice_update_timed, settings_notice_draw_static}) {
+        settings_notice_begin();
+        std::fill_n(g_palette_bank_a, 32, ArcadeColor{0x7C1F});
+        std::fill_n(g_palette_bank_b, 3 * 32, ArcadeColor{0x7C1F});
+        routine();
+        EXPECT_EQ(std::memcmp(g_palette_bank_a, settings_notice_bank_a_palette.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[0], settings_notice_fade_palettes_at_4.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[32], settings_notice_fade_palettes_at_11.data(), 64), 0);
+        EXPECT_EQ(std::memcmp(&g_palette_bank_b[64], settings_notice_fade_palettes_at_18.data(), 64), 0);
+    }
+    sprite_lists_reset();
+    layers_clear_all();
+    layers_reset();
+}
+
+#if !EMBER_EDITION
+// The Ivory Crown edition's title set-up: its three extend pairs replace the first three (rows 16
+// and 15 of its notice), NO EXTEND stays; its lettering and emblem colours replace three palettes.
+TEST(TitlePalettes, TheIvoryCrownTitleTakesItsExtendLinesAndColours) {
+    pc_arcade_address_init();
+    NoticeLine kept_texts[4][2];
+    std::memcpy(kept_texts, settings_notice_extend_texts, sizeof kept_texts);
+    const auto kept_4 = settings_notice_fade_palettes_at_4, kept_11 = settings_notice_fade_palettes_at_11,
+               kept_a = settings_notice_bank_a_palette;
+    ivory_crown_title_init();
+    g_ivory_crown_active = 1;
+    const auto line = [](int row) {
+        std::string text;
+        for (int c = 0; c < 28; ++c) text += static_cast<char>(g_text_layer[c * 64 + row] >> 16);
+        return text;
+    };
+    const char* const expected[4][2] = {
+        {"       1ST 20000000PTS      ", "       2ND 50000000PTS      "},
+        {"      1ST  60000000PTS      ", "      2ND 120000000PTS      "},
+        {"       1ST  7000000PTS      ", "       2ND 18000000PTS      "},
+        {"          NO EXTEND         ", "                            "},
+    };
+    for (std::uint8_t extend = 0; extend < 4; ++extend) {
+        SCOPED_TRACE(int{extend});
+        g_setting_extend = extend;
+        settings_notice_begin();
+        EXPECT_EQ(line(16), expected[extend][0]);
+        EXPECT_EQ(line(15), expected[extend][1]);
+    }
+    EXPECT_TRUE(std::equal(lettering.begin(), lettering.begin() + 32, settings_notice_fade_palettes_at_4.begin()));
+    EXPECT_TRUE(std::equal(lettering.begin() + 32, lettering.end(), settings_notice_bank_a_palette.begin()));
+    EXPECT_EQ(settings_notice_fade_palettes_at_11, emblem);
+    std::memcpy(settings_notice_extend_texts, kept_texts, sizeof kept_texts);
+    settings_notice_fade_palettes_at_4 = kept_4;
+    settings_notice_fade_palettes_at_11 = kept_11;
+    settings_notice_bank_a_palette = kept_a;
+    g_ivory_crown_active = 0;
+    g_setting_extend = 0;
+    layers_clear_all();
+    layers_reset();
+}
+#endif
 
 // The splash picture shows from its first frame; it holds 240 frames counted from the frame in
 // which the fade-in has ended, then fades out and is taken down when that fade is over.

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "game/frontend/attract.hpp"
 #include "game/menus/settings.hpp"
+#include "game/runtime/task.hpp"
 #include "game/saves/save_block.hpp"
 #include "tests/game/saves/card_fixture.hpp"
 
@@ -178,6 +180,37 @@ TEST_F(CardLoad, StartUpCheckFlagsWithoutAQuestion) {
     ASSERT_GT(until_done(startup), 0);
     EXPECT_EQ(g_mc_startup_flags, 0x10);
     for (const Frame& f : trace) EXPECT_FALSE(f.has("はい"));
+}
+
+// The boot's card step runs the automatic load, with its title and messages, only when the check
+// found room for the game data (0x04); an unformatted card (0x10) goes straight on to the caution.
+TEST_F(CardLoad, TheBootStepShowsTheAutomaticLoadOnlyAfterACheckWithRoom) {
+    for (const bool formatted : {false, true}) {
+        SCOPED_TRACE(formatted ? "formatted card with the game directory" : "unformatted card");
+        trace.clear();
+        g_mc_operation_done = 0;
+        if (formatted) {
+            fs::remove_all(card().string() + ".unformatted");
+            fs::create_directories(game_dir());
+        } else {
+            fs::create_directories(card().string() + ".unformatted");
+        }
+        TaskSlot slot{};
+        g_attract_step = ATTRACT_STEP_CARD_LOAD;
+        const auto step = [&] {
+            reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+            attract_step_card_load();
+        };
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 600 && g_attract_step == ATTRACT_STEP_CARD_LOAD; ++i) frame(step);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_NE(g_attract_step, ATTRACT_STEP_CARD_LOAD);
+        EXPECT_NE(out.find(formatted ? "-----[4]---\n" : "-----[16]---\n"), std::string::npos) << out;
+        const std::vector<std::string> title = runs_at(348);
+        EXPECT_EQ(!title.empty() && title.front().rfind(" 　　オートロード　　 ￥", 0) == 0, formatted);
+        EXPECT_EQ(runs_at(208).empty(), !formatted) << "the load's no-data message";
+    }
+    g_attract_step = 0;
 }
 
 TEST_F(CardLoad, StartUpWithoutACardAsksAndNoChecksAgainFromTheStart) {
