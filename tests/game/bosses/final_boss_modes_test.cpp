@@ -400,6 +400,17 @@ TEST(FinalBossModes, TheFormExplosionsRandomBlastsStandWhereTheirDrawsPutThem) {
     }
 }
 
+// Before every frame of the final explosion: the body held at (0x5000, 0x2000), the random
+// cursor set to `cursor` and the explosions of the frame before cleared.
+void hold_for_final_explosion(Timeline& t, std::uint16_t cursor) {
+    t.s.add_probe([cursor](EnemyScenario& sc, int) {
+        rng_cursor = cursor;
+        explosions_clear();
+        sc.entity(0)->y = 0x5000;
+        sc.entity(0)->x = 0x2000;
+    });
+}
+
 // The final explosion (play-mode's form 3 beaten), every blast it makes in one run, with the body
 // held at (0x5000, 0x2000) and the random cursor at 6 before every frame. Counted from the frame
 // of the defeat:
@@ -490,12 +501,7 @@ TEST(FinalBossModes, TheFinalExplosionOpensWithItsTableThenQuickensAndClosesWith
 
     Timeline t(1);
     ASSERT_TRUE(t.to_form_three(15));
-    t.s.add_probe([&](EnemyScenario& sc, int) {
-        rng_cursor = 6;
-        explosions_clear();
-        sc.entity(0)->y = 0x5000;
-        sc.entity(0)->x = 0x2000;
-    });
+    hold_for_final_explosion(t, 6);
     std::map<int, std::vector<BlastRow>> made;  // each frame's new records at draw priority 8
     int bursts = 0;
     std::vector<int> palettes;  // any sprite palette but 30 a record draws with
@@ -600,12 +606,7 @@ TEST(FinalBossPairSums, TheFinalExplosionsBurstsStandAtTheBodyPlusTheirOffsetAsO
     if (edition::ember) GTEST_SKIP() << "ember-mode's form 3 is the twins";
     Timeline t(1);
     ASSERT_TRUE(t.to_form_three(15));
-    t.s.add_probe([&](EnemyScenario& sc, int) {
-        rng_cursor = 3;
-        explosions_clear();
-        sc.entity(0)->y = 0x5000;
-        sc.entity(0)->x = 0x2000;
-    });
+    hold_for_final_explosion(t, 3);
     std::vector<std::uint32_t> bursts;
     t.s.add_pass_probe([&](EnemyScenario&, int) {
         for (const Explosion& x : g_explosion_pool.records)
