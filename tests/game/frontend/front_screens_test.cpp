@@ -34,6 +34,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/runtime/video/gfx_upload.hpp"
 #include "game/saves/clock.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/saves/replay.hpp"
@@ -322,6 +323,10 @@ TEST(ScreenClears, TheWholeDisplayClearTouchesNoPaletteBank) {
     g_text_layer[0] = 1;
     text_and_bg_layers_clear();
     EXPECT_EQ(g_text_layer[0] + g_bg_layer[0], 0u);
+    // The default text palette goes into text palette 0.
+    std::fill_n(fade_areas_4, TEXT_PALETTE_COLORS, ArcadeColor{0x7C1F});
+    text_layer_default_palette();
+    EXPECT_EQ(std::memcmp(fade_areas_4, g_default_text_palette.data(), TEXT_PALETTE_COLORS * sizeof(ArcadeColor)), 0);
     // Both scroll resets put the background back at 0 on both axes.
     for (void (*reset)() : {bg_scroll_reset, scroll_state_reset}) {
         g_bg_scroll_x = g_bg_scroll_y = 9;

@@ -6,13 +6,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
+#include "game/frontend/continue.hpp"
 #include "game/frontend/select_screen_data.hpp"
 #include "game/frontend/select_screens.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/play/maximum.hpp"
 #include "game/play/side_panel.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
@@ -325,6 +328,39 @@ TEST_F(Join, PlayerOneJoinsAtItsOwnPlaceWithItsOwnCursorAndShipColours) {
     ASSERT_EQ(step(), 2);
     EXPECT_EQ(g_p1_ship_palette_set, ship);
     EXPECT_EQ(g_p2_ship_palette_set, p2_set);
+}
+
+// The task's begin draws its own side's bomb row empty, the row player 1's or player 2's own
+// drawer writes, and not the other side's.
+TEST_F(Join, ItsBeginDrawsItsOwnSidesBombRowEmpty) {
+    const auto written = [] {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> out;
+        for (const DeferredTextEntry& e : g_deferred_text.entries) {
+            if (e.cell == DEFERRED_TEXT_END) break;
+            out.emplace_back(e.cell, e.value);
+        }
+        return out;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> rows[2];
+    for (int side = 0; side < 2; ++side) {
+        deferred_text_reset();
+        (side == 0 ? p1_bomb_stock_draw_empty : p2_bomb_stock_draw_empty)();
+        rows[side] = written();
+    }
+    ASSERT_NE(rows[0], rows[1]);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        TaskSlot slot{};
+        arcade_byte_write(&slot, 6, static_cast<std::uint8_t>(side));
+        deferred_text_reset();
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+        join_select_task();
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> begun = written();
+        ASSERT_GE(begun.size(), rows[side].size());
+        begun.resize(rows[side].size());
+        EXPECT_EQ(begun, rows[side]);
+    }
+    deferred_text_reset();
 }
 
 // The prompt at player 2's place, column 14, rows 55 and 54: it stays up while the side chooses.
