@@ -33,13 +33,13 @@ namespace stage2_midboss_shots_test_cases {
 using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
 using test_support::constant;
 using test_support::drawn_at;
 using test_support::fired_speed;
 using test_support::offset_from;
 using test_support::pair_of;
 using test_support::queued;
+using test_support::rule_aim256;
 
 constexpr std::uint8_t GUNSHIP = 140;
 // Slot state word k at byte 22 + 2k: the mode (word 1), the turret directions (words 11 and 14).
@@ -104,7 +104,7 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
                                 {-0xB00, 0x880},   {-0x7C0, -0x880}, {-0xE00, -0x880}, {-0xA00, 0x500}};
     for (std::size_t v = 0; v < 3; ++v) {
         const std::uint32_t p = body.at(volleys[v]);
-        const int d = aim(p - constant(0x800, 0), 0x1000, 0x1C00);
+        const int d = rule_aim256(p - constant(0x800, 0), 0x1000, 0x1C00);
         EXPECT_EQ(d, 128) << "straight below";
         const auto& volley = shots.at(volleys[v]);
         ASSERT_EQ(volley.size(), 12u);
@@ -180,7 +180,7 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
         ASSERT_EQ(threes.size(), static_cast<std::size_t>(e.count)) << r;
         EXPECT_EQ(fours.size(), static_cast<std::size_t>(e.count / 2)) << r;
         if (e.aimed) {
-            EXPECT_EQ(threes[0].direction, aim(p - constant(0x6C0, 0), 0x1000, 0x1C00));
+            EXPECT_EQ(threes[0].direction, rule_aim256(p - constant(0x6C0, 0), 0x1000, 0x1C00));
         }
         for (std::size_t i = 0; i < threes.size(); ++i) {
             const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;

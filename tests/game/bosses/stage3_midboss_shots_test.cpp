@@ -29,10 +29,10 @@ namespace stage3_midboss_shots_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
 using test_support::fired_speed;
 using test_support::offset_from;
 using test_support::pair_of;
+using test_support::rule_aim256;
 
 constexpr std::uint8_t MIDBOSS = 18;
 
@@ -141,7 +141,7 @@ TEST_F(Stage3MidbossShots, TheBodysFansLeaveBelowIt) {
         const std::uint32_t p = pair_of(body.y, body.x);
         const auto bullets = of_type(f, 4);
         ASSERT_EQ(bullets.size(), 9u);
-        const int d = aim(p, 0x1000, 0x1C00);
+        const int d = rule_aim256(p, 0x1000, 0x1C00);
         for (std::size_t k = 0; k < 9; ++k) {
             const int direction = (d - 32 + 8 * static_cast<int>(k)) & 0xFF;
             EXPECT_EQ(bullets[k].direction, direction) << k;

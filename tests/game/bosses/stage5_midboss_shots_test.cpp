@@ -40,13 +40,13 @@ namespace stage5_midboss_shots_test_cases {
 using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
 using test_support::drawn_at;
 using test_support::fired_speed;
 using test_support::halves;
 using test_support::muzzle;
 using test_support::pair_of;
 using test_support::queued;
+using test_support::rule_aim256;
 
 class Stage5MidbossShots : public testing::Test, protected test_support::FrameShots {
 protected:
@@ -239,7 +239,7 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
         EXPECT_EQ(b_frames[0], a_frames[0]) << "both volleys on the fan's second frame";
         const auto aimed = of_type(b_frames[0], 4);
         const std::uint32_t at = body.at(b_frames[0]);
-        const int a = aim(at, 0x1000, 0x1C00);
+        const int a = rule_aim256(at, 0x1000, 0x1C00);
         EXPECT_NEAR(a, 128, 2) << "the player is straight below";
         const int steps[5] = {0, 6, 12, -6, -12};
         ASSERT_EQ(aimed.size(), loop == 0 ? 5u : 10u);
@@ -287,7 +287,7 @@ TEST_F(Stage5MidbossShots, Midboss4MovesBetweenItsPointsFromTheDrawnOne) {
             ASSERT_EQ(after.count(f), 1u);
             const auto& [where, ship] = after.at(f);
             const int y = points[point][0], x = points[point][1];
-            EXPECT_EQ(ship.motion[0], aim(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)));
+            EXPECT_EQ(ship.motion[0], rule_aim256(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)));
             const int d = distance(from, y, x);
             const int target = d <= 0x1C0 ? 1 : d <= 0x3C0 ? 2 : d <= 0x500 ? 3 : d <= 0x600 ? 4 : 5;
             speed += (target > speed) - (target < speed);
@@ -762,7 +762,7 @@ TEST_F(Stage5MidbossShots, DronePairsStraddleItsAimAndKnockItBack) {
             ASSERT_EQ(pair.size(), 2u);
             EXPECT_EQ((pair[0].direction - pair[1].direction) & 0xFF, 8) << "d + 1, then d - 1";
             const int heading = ((pair[0].direction / 4 - 1) & 63);
-            EXPECT_NEAR(heading, aim(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
+            EXPECT_NEAR(heading, rule_aim256(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
             for (const auto& b : pair) EXPECT_EQ(b.speed, fired_speed(loop == 0 ? 8 : 12, 7));
             EXPECT_EQ(pair[0].origin, pair[1].origin);
             EXPECT_NEAR(static_cast<std::int16_t>(pair[0].origin >> 16), static_cast<std::int16_t>(before.at(frames[i]) >> 16),
