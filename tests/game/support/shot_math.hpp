@@ -4,12 +4,12 @@
 // 256 steps, by the aiming rule) from a muzzle at a point and the distance between two points:
 // the one set of direction and distance helpers of the boss and mid-boss tests.
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "game/enemies/enemies.hpp"
-#include "game/play/bullets_local.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/rank.hpp"
@@ -17,10 +17,14 @@
 
 namespace test_support {
 
+// The speed add of each bullet type's record, 0 to 36: 20 in every record, but for the all-zero
+// records of types 14 and 15.
+inline constexpr std::array<int, 37> TYPE_SPEED_ADDS = {
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 0,  0,  20, 20, 20,
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,
+};
 // The speed-word add of bullet type `type`.
-inline int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
+inline int type_speed_add(std::uint16_t type) { return TYPE_SPEED_ADDS.at(type); }
 // The speed byte a speed word gives a bullet of `type` under the speed bonus `bonus`.
 inline std::uint16_t fired_speed(int word, std::uint16_t type, int bonus) {
     return static_cast<std::uint8_t>(word + type_speed_add(type) + bonus);
