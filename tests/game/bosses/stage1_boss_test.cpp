@@ -33,6 +33,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -44,6 +45,7 @@ using test_support::ScenarioBullet;
 using test_support::ScenarioExplosion;
 using test_support::ScenarioPosition;
 using test_support::ScenarioRequest;
+using test_support::type_speed_add;
 
 constexpr std::uint8_t BOSS_KIND = 14;
 constexpr std::size_t BODY = 0, RIGHT = 1, LEFT = 3, GATLING = 5;
@@ -440,10 +442,6 @@ TEST(Stage1Boss, ItsRoutineTablesAreWhole) {
 namespace stage1_boss_test_cases {
 
 // ---- The first volley of every attack the boss uses ----
-
-int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
 
 struct Volley {
     std::size_t count = 0;

@@ -860,7 +860,7 @@ TEST(Stage2Boss, SweepBShotsGoSlowerBackwards) {
             if (b.s.bullets[k].type == 7) shots.push_back(b.s.bullets[k]);
     }
     ASSERT_EQ(shots.size(), 10u);
-    const auto speed_add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 7 + TYPE_SPEED_ADD]);
+    const auto speed_add = test_support::type_speed_add(7);
     const int turns[5] = {0, 6, 12, -6, -12};
     for (std::size_t i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
@@ -911,7 +911,7 @@ std::vector<Fired> first_fired(std::uint8_t attack, std::int16_t word0, std::int
     for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
         const auto& x = b.s.bullets[k];
         const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
-        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        const int add = test_support::type_speed_add(x.type);
         out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
                        x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
     }
@@ -1083,7 +1083,7 @@ TEST(Stage2Boss, TheBodySpreadsFansLeaveTheTorsoWithTheirTypesSpeedsAndSteps) {
         for (const auto& x : fan) {
             turns.insert(static_cast<std::int8_t>(x.direction - d));
             EXPECT_EQ(x.type, w.type);
-            const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+            const int add = test_support::type_speed_add(x.type);
             EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), w.speed);
             EXPECT_EQ(x.origin, origin) << std::hex << x.origin;
         }

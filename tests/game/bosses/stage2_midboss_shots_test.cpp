@@ -26,6 +26,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_midboss_shots_test_cases {
@@ -33,13 +34,15 @@ namespace stage2_midboss_shots_test_cases {
 using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
+using test_support::ShotRow;
 using test_support::constant;
 using test_support::drawn_at;
 using test_support::fired_speed;
 using test_support::offset_from;
 using test_support::pair_of;
 using test_support::queued;
+using test_support::rule_aim256;
+using test_support::same_shots;
 
 constexpr std::uint8_t GUNSHIP = 140;
 // Slot state word k at byte 22 + 2k: the mode (word 1), the turret directions (words 11 and 14).
@@ -64,6 +67,7 @@ protected:
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
             for (const auto& b : sc.bullets)
                 if (b.frame == frame) shots[frame].push_back(b);
+            bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             bullets_clear();
             layer1[frame] = queued(SpriteCategory::layer1);
             sprite_lists_reset();
@@ -83,7 +87,10 @@ protected:
         }
         return out;
     }
+    // The rows of the bullets fired on `frame`, their speed words under that frame's speed bonuses.
+    std::vector<ShotRow> rows_of(int frame) const { return test_support::shot_rows_of(shots.at(frame), bonus.at(frame)); }
     std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, int> bonus;
     std::map<int, std::uint32_t> body;
     std::map<int, std::uint16_t> mode;
     std::map<int, std::uint8_t> turret_a, turret_b;
@@ -104,7 +111,7 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
                                 {-0xB00, 0x880},   {-0x7C0, -0x880}, {-0xE00, -0x880}, {-0xA00, 0x500}};
     for (std::size_t v = 0; v < 3; ++v) {
         const std::uint32_t p = body.at(volleys[v]);
-        const int d = aim(p - constant(0x800, 0), 0x1000, 0x1C00);
+        const int d = rule_aim256(p - constant(0x800, 0), 0x1000, 0x1C00);
         EXPECT_EQ(d, 128) << "straight below";
         const auto& volley = shots.at(volleys[v]);
         ASSERT_EQ(volley.size(), 12u);
@@ -134,26 +141,19 @@ TEST_F(Stage2MidbossShots, PincerPassesCloseInOnTheTurretDirections) {
     ASSERT_GE(passes.size(), 18u);
     for (std::size_t k = 0; k < 3; ++k) {
         const int f = passes[k];
-        const auto& pass = shots.at(f);
-        ASSERT_EQ(pass.size(), 4u) << k;
         const std::uint32_t p = body.at(f);
         const int spread = 42 - 2 * static_cast<int>(k);
         const struct {
             int direction, across, turn;
         } turrets[2] = {{turret_a.at(f), 0x780, -spread}, {turret_b.at(f), -0x780, spread}};
-        for (std::size_t t = 0; t < 2; ++t) {
-            const test_support::UnitPair& o = test_support::turret_muzzle_400(turrets[t].direction);
-            const std::uint32_t from = offset_from(p, constant(o.along, o.across) + constant(0xAC0, turrets[t].across));
-            const ScenarioBullet& centre = pass[2 * t];
-            const ScenarioBullet& side = pass[2 * t + 1];
-            EXPECT_EQ(centre.direction, turrets[t].direction) << k << " " << t;
-            EXPECT_EQ(side.direction, (turrets[t].direction + turrets[t].turn) & 0xFF) << k << " " << t;
-            for (const ScenarioBullet* b : {&centre, &side}) {
-                EXPECT_EQ(b->type, 7);
-                EXPECT_EQ(b->speed, fired_speed(24, 7));
-                EXPECT_EQ(b->origin, from) << k << " " << t;
-            }
+        std::vector<ShotRow> expected;
+        for (const auto& t : turrets) {
+            const test_support::UnitPair& o = test_support::turret_muzzle_400(t.direction);
+            const std::uint32_t from = offset_from(p, constant(o.along, o.across) + constant(0xAC0, t.across));
+            expected.push_back({f, 7, t.direction, 24, from});
+            expected.push_back({f, 7, (t.direction + t.turn) & 0xFF, 24, from});
         }
+        EXPECT_TRUE(same_shots(rows_of(f), expected)) << "pincer pass " << k;
     }
 }
 
@@ -180,7 +180,7 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
         ASSERT_EQ(threes.size(), static_cast<std::size_t>(e.count)) << r;
         EXPECT_EQ(fours.size(), static_cast<std::size_t>(e.count / 2)) << r;
         if (e.aimed) {
-            EXPECT_EQ(threes[0].direction, aim(p - constant(0x6C0, 0), 0x1000, 0x1C00));
+            EXPECT_EQ(threes[0].direction, rule_aim256(p - constant(0x6C0, 0), 0x1000, 0x1C00));
         }
         for (std::size_t i = 0; i < threes.size(); ++i) {
             const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;
@@ -233,6 +233,7 @@ struct PairSumRun {
     std::vector<Drawn> layer1;
     std::vector<ScenarioBullet> shots;
     std::vector<std::uint8_t> turret_a, turret_b;  // frame by frame
+    int bonus = 0;                                 // the last pass's speed bonuses
 };
 PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
                         const std::function<void(EnemyScenario&)>& after_first = {}) {
@@ -248,6 +249,7 @@ PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
         s.player1_out();
     s.player2_out().record();
     s.add_pass_probe([&out](EnemyScenario& sc, int) {
+        out.bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
         out.layer1 = queued(SpriteCategory::layer1);
         sprite_lists_reset();
         if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
@@ -339,17 +341,11 @@ TEST_F(Stage2MidbossShots, PairSumsCarryIntoThePincersStartOffsets) {
             arcade_word_write(s.slot(), TURRET_A, r.direction);
             arcade_word_write(s.slot(), TURRET_B, r.direction);
         });
-        ASSERT_EQ(run.shots.size(), 4u);
-        const struct {
-            int direction;
-            std::uint32_t from;
-        } expected[4] = {{r.direction, r.from_a}, {r.direction - 42, r.from_a}, {r.direction, r.from_b}, {r.direction + 42, r.from_b}};
-        for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(run.shots[i].type, 7) << i;
-            EXPECT_EQ(run.shots[i].speed, fired_speed(24, 7)) << i;
-            EXPECT_EQ(run.shots[i].direction, expected[i].direction & 0xFF) << i;
-            EXPECT_EQ(run.shots[i].origin, expected[i].from) << i << std::hex << " " << run.shots[i].origin;
-        }
+        const std::vector<ShotRow> expected = {{2, 7, r.direction, 24, r.from_a},
+                                               {2, 7, (r.direction - 42) & 0xFF, 24, r.from_a},
+                                               {2, 7, r.direction, 24, r.from_b},
+                                               {2, 7, (r.direction + 42) & 0xFF, 24, r.from_b}};
+        EXPECT_TRUE(same_shots(test_support::shot_rows_of(run.shots, run.bonus), expected)) << "the pincer pass";
     }
 }
 

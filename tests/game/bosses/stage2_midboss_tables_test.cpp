@@ -36,7 +36,6 @@
 
 namespace stage2_midboss_tables_test_cases {
 
-using test_support::aim;
 using test_support::constant;
 using test_support::Drawn;
 using test_support::drawn_at;
@@ -45,6 +44,7 @@ using test_support::halves;
 using test_support::offset_from;
 using test_support::pair_of;
 using test_support::ring_entry;
+using test_support::rule_aim256;
 using test_support::ShotRow;
 
 constexpr std::uint8_t GUNSHIP = 140;
@@ -169,7 +169,7 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
 // A on odd frames and B on even ones, turning toward the player the short way (a half turn
 // downward) by 1 step, or by 4 while a pincer runs (after its first pass up to its last).
 std::uint8_t turret_aim(bool b, int frame) {
-    return aim(BODY + constant(0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, player_short(frame));
+    return rule_aim256(BODY + constant(0xAC0, b ? -0x780 : 0x780), PLAYER_LONG, player_short(frame));
 }
 bool in_pincer(int frame) { return (frame > 422 && frame <= 473) || (frame > 972 && frame <= 1041); }
 std::uint8_t turret(bool b, int frame) {

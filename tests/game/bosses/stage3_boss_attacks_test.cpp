@@ -18,6 +18,7 @@
 #include "game/play/player_support.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 
 namespace stage3_boss_attacks_test_cases {
@@ -332,7 +333,7 @@ std::vector<test_support::ShotRow> first_volley(std::uint8_t attack) {
     for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
         const auto& x = b.s.bullets[k];
         const std::uint32_t at = body_at.at(body_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
-        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        const int add = test_support::type_speed_add(x.type);
         out.push_back({0, x.type, x.direction, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
                        packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
     }
@@ -457,7 +458,7 @@ TEST(Stage3BossAttacks, TheSideTurretRingsLeaveTheTurretMuzzles) {
         const auto& x = v[i];
         EXPECT_EQ(x.type, 4);
         EXPECT_EQ(static_cast<std::uint8_t>(x.direction - v[side * 3].direction), 85 * (i % 3));
-        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+        const int add = test_support::type_speed_add(4);
         const bool up = x.direction <= 63 || x.direction >= 193;
         EXPECT_EQ(static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed), up ? 6 : -2);
         const auto& ring = MUZZLES_400[(turrets[side][at] & 0x3E) / 2];

@@ -24,15 +24,17 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 
 namespace stage3_midboss_shots_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
-using test_support::fired_speed;
+using test_support::ShotRow;
 using test_support::offset_from;
 using test_support::pair_of;
+using test_support::rule_aim256;
+using test_support::same_shots;
 
 constexpr std::uint8_t MIDBOSS = 18;
 
@@ -50,6 +52,7 @@ protected:
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
             for (const auto& b : sc.bullets)
                 if (b.frame == frame) shots[frame].push_back(b);
+            bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             mode[frame] = arcade_word_read(sc.slot(), S3MB_MODE);
             for (std::size_t e = 0; e < 3; ++e) parts[frame][e] = *sc.entity(e);
@@ -75,7 +78,13 @@ protected:
             if (b.type == type) out.push_back(b);
         return out;
     }
+    // The rows of the bullets of `type` fired on `frame`, their speed words under that frame's
+    // speed bonuses.
+    std::vector<ShotRow> rows_of(int frame, std::uint16_t type) const {
+        return test_support::shot_rows_of(of_type(frame, type), bonus.at(frame));
+    }
     std::map<int, std::vector<ScenarioBullet>> shots;
+    std::map<int, int> bonus;
     std::map<int, std::uint16_t> mode;
     std::map<int, std::array<EnemyEntity, 3>> parts;
 };
@@ -93,36 +102,28 @@ TEST_F(Stage3MidbossShots, TheUnitsFansAndShotsLeaveTheirGuns) {
     const auto fans = firing(1, 4);
     ASSERT_FALSE(fans.empty());
     for (const int f : {fans.front(), fans.back()}) {
-        const auto bullets = of_type(f, 4);
-        ASSERT_EQ(bullets.size(), 14u) << f;
+        std::vector<ShotRow> expected;
         for (std::size_t u = 0; u < 2; ++u) {
             const EnemyEntity& unit = parts.at(f - 1)[1 + u];  // the units move after the attack step
             const std::uint32_t p = pair_of(unit.y, unit.x);
-            for (std::size_t k = 0; k < 7; ++k) {
-                const ScenarioBullet& b = bullets[7 * u + k];
-                const int d = 20 + 4 * static_cast<int>(k);
-                EXPECT_EQ(b.direction, 4 * d) << u << " " << k;
-                EXPECT_EQ(b.speed, fired_speed(-4, 4));
+            for (int d = 20; d <= 44; d += 4) {
                 const std::uint32_t offset = test_support::ring_entry64(4, d) + pair_of(unit.sprite_dy, unit.sprite_dx);
-                EXPECT_EQ(b.origin, offset_from(p, offset)) << u << " " << k;
+                expected.push_back({f, 4, 4 * d, -4, offset_from(p, offset)});
             }
         }
+        EXPECT_TRUE(same_shots(rows_of(f, 4), expected)) << "attack a's fans, frame " << f;
     }
     const auto aimed = firing(2, 3);
     ASSERT_FALSE(aimed.empty());
     for (const int f : {aimed.front(), aimed.back()}) {
-        const auto bullets = of_type(f, 3);
-        ASSERT_EQ(bullets.size(), 4u) << f;
+        std::vector<ShotRow> expected;
         for (std::size_t u = 0; u < 2; ++u) {
             const EnemyEntity& unit = parts.at(f - 1)[1 + u];
             const std::uint32_t from = offset_from(pair_of(unit.y, unit.x), pair_of(unit.sprite_dy, unit.sprite_dx));
-            EXPECT_EQ(bullets[2 * u].direction, 126);
-            EXPECT_EQ(bullets[2 * u + 1].direction, 130);
-            for (std::size_t k = 0; k < 2; ++k) {
-                EXPECT_EQ(bullets[2 * u + k].speed, fired_speed(8, 3));
-                EXPECT_EQ(bullets[2 * u + k].origin, from) << u << " " << k;
-            }
+            expected.push_back({f, 3, 126, 8, from});
+            expected.push_back({f, 3, 130, 8, from});
         }
+        EXPECT_TRUE(same_shots(rows_of(f, 3), expected)) << "attack b's shots, frame " << f;
     }
 }
 
@@ -139,15 +140,13 @@ TEST_F(Stage3MidbossShots, TheBodysFansLeaveBelowIt) {
     for (const int f : {fans[0], fans[1]}) {
         const EnemyEntity& body = parts.at(f)[0];
         const std::uint32_t p = pair_of(body.y, body.x);
-        const auto bullets = of_type(f, 4);
-        ASSERT_EQ(bullets.size(), 9u);
-        const int d = aim(p, 0x1000, 0x1C00);
-        for (std::size_t k = 0; k < 9; ++k) {
-            const int direction = (d - 32 + 8 * static_cast<int>(k)) & 0xFF;
-            EXPECT_EQ(bullets[k].direction, direction) << k;
-            EXPECT_EQ(bullets[k].speed, fired_speed(7, 4));
-            EXPECT_EQ(bullets[k].origin, offset_from(p, test_support::ring_entry(6, direction) + 0xF6000000u)) << k;
+        const int d = rule_aim256(p, 0x1000, 0x1C00);
+        std::vector<ShotRow> expected;
+        for (int k = 0; k < 9; ++k) {
+            const int direction = (d - 32 + 8 * k) & 0xFF;
+            expected.push_back({f, 4, direction, 7, offset_from(p, test_support::ring_entry(6, direction) + 0xF6000000u)});
         }
+        EXPECT_TRUE(same_shots(rows_of(f, 4), expected)) << "the body's fans, frame " << f;
     }
 }
 

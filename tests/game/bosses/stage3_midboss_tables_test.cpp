@@ -37,7 +37,6 @@
 
 namespace stage3_midboss_tables_test_cases {
 
-using test_support::aim;
 using test_support::constant;
 using test_support::Drawn;
 using test_support::drawn_at;
@@ -46,6 +45,7 @@ using test_support::offset_from;
 using test_support::pair_of;
 using test_support::ring_entry;
 using test_support::ring_entry64;
+using test_support::rule_aim256;
 using test_support::ShotRow;
 
 constexpr std::uint8_t MIDBOSS = 18, POD = 19;
@@ -207,7 +207,7 @@ TEST_F(Stage3MidbossTables, TheBodysFansFollowOnceTheUnitsAreGone) {
         std::vector<ShotRow> expected;
         for (int f = 1211; f < TIMER_OUT; f += c.every) {
             const std::uint32_t body = t.at(f).body;
-            int d = aim(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
+            int d = rule_aim256(body, PLAYER_LONG, PLAYER_SHORT) - c.spread;
             for (int i = 0; i < c.count; ++i, d += 8) {
                 const int dir = d & 0xFF;
                 expected.push_back({f, 4, dir, c.speed, offset_from(body, ring_entry(6, dir) + 0xF6000000u)});
@@ -374,7 +374,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             expected_at[n] = pair_of(y, x);
             expected_speed[n] = v;
             if (fired < c.firing.size() && c.firing[fired] == n) {
-                const int direction = (aim(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2) & 0xFF;
+                const int direction = (rule_aim256(expected_at[n], PLAYER_LONG, PLAYER_SHORT) + c.draw / 2) & 0xFF;
                 expected_shots.push_back({n, 22, direction, 0, expected_at[n]});
                 ++fired;
             }
@@ -442,8 +442,8 @@ TEST_F(Stage3MidbossTables, TheBodyEntersThenDriftsBetweenItsFourPoints) {
     for (int f = 94; f <= TIMER_OUT; ++f) {
         if (f != 1202) {
             // One 64-step turn toward the point: up for a difference of 1..31, down for 32..63.
-            const int target = test_support::aim64(pair_of(along, across), static_cast<std::uint16_t>(points[point][0]),
-                                                   static_cast<std::uint16_t>(points[point][1]));
+            const int target = test_support::rule_aim64(pair_of(along, across), static_cast<std::uint16_t>(points[point][0]),
+                                                        static_cast<std::uint16_t>(points[point][1]));
             const int diff = (target - heading) & 63;
             if (diff != 0) heading = (heading + ((diff & 32) == 0 ? 1 : -1)) & 63;
             const test_support::UnitPair step = test_support::velocity64(heading, 8);
@@ -603,7 +603,7 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
         // the draw position: one 32-bit sum
-        return int{test_support::aim64(unit + offset, SIDE_LONG, SIDE_SHORT)};
+        return int{test_support::rule_aim64(unit + offset, SIDE_LONG, SIDE_SHORT)};
     };
     const int a1 = aim64(t.at(227).unit1, UNIT1_OFFSET), a2 = aim64(t.at(227).unit2, UNIT2_OFFSET);
     EXPECT_NE(a1, a2) << "the units aim apart";

@@ -34,6 +34,7 @@
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage3_midboss_test_cases {
 
@@ -551,7 +552,7 @@ TEST_F(Stage3Midboss, TheUnitsFansAndShotsLeaveTheirGunsAtTheirSpeeds) {
                static_cast<std::uint16_t>((at & 0xFFFF) + (offset & 0xFFFF));
     };
     const auto speed_of = [](const test_support::ScenarioBullet& x) {
-        const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+        const int add = test_support::type_speed_add(x.type);
         return static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
     };
     EnemyScenario s;

@@ -21,6 +21,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage4_boss_cutter_test_cases {
 
@@ -446,7 +447,7 @@ TEST(Stage4BossMissile, BrakesForItsSpeedThenTurnsOnceAndSpeedsUpTo36) {
 
 // The speed word a bullet was fired with: its speed less its type's addition and the bonuses.
 int speed_word(const test_support::ScenarioBullet& x) {
-    const auto add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * x.type + TYPE_SPEED_ADD]);
+    const auto add = test_support::type_speed_add(x.type);
     return static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
 }
 

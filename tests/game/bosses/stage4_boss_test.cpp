@@ -32,6 +32,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -926,7 +927,7 @@ TEST(Stage4Boss, SpinnerVolleyWaysAndTheirSpeeds) {
     reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
     stage4_boss_fire_right_spinner_start();
     std::map<std::uint32_t, std::map<std::uint8_t, int>> by_origin;  // origin -> direction -> speed word
-    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * 4 + TYPE_SPEED_ADD]);
+    const int add = test_support::type_speed_add(4);
     for (const EnemyBullet& bullet : g_bullets.bullets) {
         if (bullet.flags == 0) continue;
         EXPECT_EQ(bullet.flags & BULLET_TYPE_MASK, 4);
@@ -952,7 +953,7 @@ namespace stage4_boss_test_cases {
 
 int fired_speed_word(const EnemyBullet& bullet) {
     const int type = bullet.flags & BULLET_TYPE_MASK;
-    const int add = static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
+    const int add = test_support::type_speed_add(type);
     return static_cast<std::int8_t>(bullet.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed);
 }
 

@@ -40,13 +40,15 @@ namespace stage5_midboss_shots_test_cases {
 using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
+using test_support::ShotRow;
 using test_support::drawn_at;
 using test_support::fired_speed;
 using test_support::halves;
 using test_support::muzzle;
 using test_support::pair_of;
 using test_support::queued;
+using test_support::rule_aim256;
+using test_support::same_shots;
 
 class Stage5MidbossShots : public testing::Test, protected test_support::FrameShots {
 protected:
@@ -220,36 +222,34 @@ TEST_F(Stage5MidbossShots, Midboss4FanVolleysLeaveFromTheirMuzzles) {
         ASSERT_GE(a_frames.size(), 2u);
         EXPECT_EQ(a_frames[1] - a_frames[0], 37);
         for (std::size_t v = 0; v < 2; ++v) {
-            const auto volley = of_type(a_frames[v], 11);
+            const int f = a_frames[v];
             const int base = v == 0 ? 7 : 21;
-            ASSERT_EQ(volley.size(), loop == 0 ? 23u : 46u);
-            for (std::size_t i = 0; i < volley.size(); ++i) {
-                const int k = static_cast<int>(loop == 0 ? i : i / 2);
+            std::vector<ShotRow> expected;
+            for (int k = 0; k < 23; ++k) {
                 const int centre = (base + 11 * k) & 0xFF;
-                const int d = loop == 0 ? centre : (centre + (i % 2 == 0 ? -8 : 8)) & 0xFF;
-                EXPECT_EQ(volley[i].direction, d) << v << " " << i;
-                EXPECT_EQ(volley[i].speed, fired_speed(-1, 11));
-                EXPECT_EQ(volley[i].origin,
-                          test_support::offset_from(body.at(a_frames[v]), test_support::ring_entry(6, centre)))
-                    << v << " " << i;
+                const std::uint32_t from = test_support::offset_from(body.at(f), test_support::ring_entry(6, centre));
+                if (loop == 0) expected.push_back({f, 11, centre, -1, from});
+                else
+                    for (const int side : {-8, 8}) expected.push_back({f, 11, (centre + side) & 0xFF, -1, from});
             }
+            EXPECT_TRUE(same_shots(rows_of(f, 11), expected)) << "volley A " << v;
         }
         const auto b_frames = frames_with(4);
         ASSERT_FALSE(b_frames.empty());
         EXPECT_EQ(b_frames[0], a_frames[0]) << "both volleys on the fan's second frame";
-        const auto aimed = of_type(b_frames[0], 4);
-        const std::uint32_t at = body.at(b_frames[0]);
-        const int a = aim(at, 0x1000, 0x1C00);
+        const int f = b_frames[0];
+        const std::uint32_t at = body.at(f);
+        const int a = rule_aim256(at, 0x1000, 0x1C00);
         EXPECT_NEAR(a, 128, 2) << "the player is straight below";
-        const int steps[5] = {0, 6, 12, -6, -12};
-        ASSERT_EQ(aimed.size(), loop == 0 ? 5u : 10u);
-        for (std::size_t i = 0; i < aimed.size(); ++i) {
-            const int d = (a + steps[loop == 0 ? i : i / 2]) & 0xFF;
-            EXPECT_EQ(aimed[i].direction, d) << i;
-            EXPECT_EQ(aimed[i].origin, test_support::offset_from(at, test_support::ring_entry(4, d))) << i;
+        std::vector<ShotRow> expected;
+        for (const int step : {0, 6, 12, -6, -12}) {
+            const int d = (a + step) & 0xFF;
+            const std::uint32_t from = test_support::offset_from(at, test_support::ring_entry(4, d));
+            expected.push_back({f, 4, d, 3, from});
             // The second loop doubles each aimed shot, the second 6 faster.
-            EXPECT_EQ(aimed[i].speed, fired_speed(3 + (loop != 0 && i % 2 == 1 ? 6 : 0), 4)) << i;
+            if (loop != 0) expected.push_back({f, 4, d, 9, from});
         }
+        EXPECT_TRUE(same_shots(rows_of(f, 4), expected)) << "volley B";
     }
 }
 
@@ -287,7 +287,7 @@ TEST_F(Stage5MidbossShots, Midboss4MovesBetweenItsPointsFromTheDrawnOne) {
             ASSERT_EQ(after.count(f), 1u);
             const auto& [where, ship] = after.at(f);
             const int y = points[point][0], x = points[point][1];
-            EXPECT_EQ(ship.motion[0], aim(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)));
+            EXPECT_EQ(ship.motion[0], rule_aim256(from, static_cast<std::uint16_t>(y), static_cast<std::uint16_t>(x)));
             const int d = distance(from, y, x);
             const int target = d <= 0x1C0 ? 1 : d <= 0x3C0 ? 2 : d <= 0x500 ? 3 : d <= 0x600 ? 4 : 5;
             speed += (target > speed) - (target < speed);
@@ -762,7 +762,7 @@ TEST_F(Stage5MidbossShots, DronePairsStraddleItsAimAndKnockItBack) {
             ASSERT_EQ(pair.size(), 2u);
             EXPECT_EQ((pair[0].direction - pair[1].direction) & 0xFF, 8) << "d + 1, then d - 1";
             const int heading = ((pair[0].direction / 4 - 1) & 63);
-            EXPECT_NEAR(heading, aim(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
+            EXPECT_NEAR(heading, rule_aim256(pair[0].origin, 0x1000, 0x1C00) / 4.0, 1.0) << "aimed at the player";
             for (const auto& b : pair) EXPECT_EQ(b.speed, fired_speed(loop == 0 ? 8 : 12, 7));
             EXPECT_EQ(pair[0].origin, pair[1].origin);
             EXPECT_NEAR(static_cast<std::int16_t>(pair[0].origin >> 16), static_cast<std::int16_t>(before.at(frames[i]) >> 16),

@@ -22,6 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace stage5_enemy_test_cases {
@@ -90,12 +91,7 @@ TEST_F(Stage5Enemies, TheSmallTurretWaitsOpensAndFiresAimedVolleys) {
     std::vector<std::uint16_t> frame_word;
     s.add_probe([&](EnemyScenario& sc, int) { frame_word.push_back(sc.slot() ? arcade_word_read(sc.slot(), T_FRAME) : 0); });
     s.run(120);
-    reg_set_w(reg_d0, Y);
-    reg_set_w(reg_d1, 0x1C00);
-    reg_set_w(reg_d2, PLAYER_Y);
-    reg_set_w(reg_d3, PLAYER_X);
-    direction_between();
-    const std::uint8_t exact = reg_b(reg_d1);
+    const std::uint8_t exact = test_support::rules::aim64(std::uint32_t{Y} << 16 | 0x1C00, PLAYER_Y, PLAYER_X);
     ASSERT_NE(exact % 4, 0) << "a player whose direction needs rounding";
     EXPECT_EQ(frame_word[34], 0);   // frame 35
     EXPECT_EQ(frame_word[35], 4);   // frame 36

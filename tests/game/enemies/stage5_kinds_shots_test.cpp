@@ -30,11 +30,11 @@ namespace stage5_kinds_shots_test_cases {
 using test_support::Drawn;
 using test_support::EnemyScenario;
 using test_support::ScenarioBullet;
-using test_support::aim;
 using test_support::drawn_at;
 using test_support::fired_speed;
 using test_support::pair_of;
 using test_support::queued;
+using test_support::rule_aim256;
 
 constexpr std::uint8_t SMALL_TURRET = 69, BEE_HATCH = 70, SMALL_SPIDER_TURRET = 72, SMALL_HEAD = 73,
                        LARGE_SPIDER_TURRET = 74, LARGE_HEAD = 75, BEE_DRONE = 85;
@@ -147,7 +147,7 @@ TEST_F(Stage5KindsShots, SpiderTurretFansLeaveTheirMuzzlePointsAroundTheAim) {
         const auto frames = firing_frames();
         ASSERT_GE(frames.size(), 2u);
         EXPECT_EQ(frames[1] - frames[0], 25) << "the fan countdown reloaded with 24";
-        const int a = aim(c.muzzle, 0x1000, 0x1C00);
+        const int a = rule_aim256(c.muzzle, 0x1000, 0x1C00);
         for (const int f : frames) {
             const auto& fan = shots.at(f);
             ASSERT_EQ(fan.size(), static_cast<std::size_t>(c.shots)) << f;
@@ -232,7 +232,7 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
     ASSERT_GE(frames.size(), 2u);
     EXPECT_EQ(frames[1] - frames[0], 17);
     const std::uint32_t at_first = body.at(frames[0]);
-    const int a = aim(at_first - 0x06000000u, 0x3000, 0x3400);  // from (long - 0x600, short)
+    const int a = rule_aim256(at_first - 0x06000000u, 0x3000, 0x3400);  // from (long - 0x600, short)
     for (std::size_t v = 0; v < 2; ++v) {
         const auto& volley = shots.at(frames[v]);
         std::vector<int> expected;

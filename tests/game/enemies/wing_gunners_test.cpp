@@ -107,15 +107,8 @@ TEST_F(WingGunners, LateLinesAndNoTarget) {
     }
 }
 
-// The 64-step direction from the pair `from` to (y, x), as an aim at a player takes it.
-int aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction_between();
-    return reg_d1 & 63;
-}
+// The 64-step direction from the pair `from` to (y, x), by the aiming rule.
+int aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return test_support::rule_aim64(from, y, x); }
 
 // Each volley of an opening, nine frames apart from frame 80, from the six muzzles (-1, -1152),
 // (0, 1152), (-897, -960), (-896, 960), (-1793, -576), (-1792, 576) off the gunner, in that order.

@@ -1,27 +1,30 @@
 #pragma once
 // The sums a shot test works its expected values out with: the speed byte a speed word gives a
 // bullet, a 1/64-pixel pair moved half by half (as a bullet takes its muzzle), the aims (64 and
-// 256 steps) from a muzzle at a point and the distance between two points: the one set of
-// direction and distance helpers of the boss and mid-boss tests.
+// 256 steps, by the aiming rule) from a muzzle at a point and the distance between two points:
+// the one set of direction and distance helpers of the boss and mid-boss tests.
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "game/enemies/enemies.hpp"
-#include "game/play/bullets_local.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/rank.hpp"
-#include "game/runtime/registers.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 
 namespace test_support {
 
+// The speed add of each bullet type's record, 0 to 36: 20 in every record, but for the all-zero
+// records of types 14 and 15.
+inline constexpr std::array<int, 37> TYPE_SPEED_ADDS = {
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 0,  0,  20, 20, 20,
+    20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20, 20,
+};
 // The speed-word add of bullet type `type`.
-inline int type_speed_add(std::uint16_t type) {
-    return static_cast<std::int16_t>(bullet_type_record_words[1 + BULLET_TYPE_WORDS * type + TYPE_SPEED_ADD]);
-}
+inline int type_speed_add(std::uint16_t type) { return TYPE_SPEED_ADDS.at(type); }
 // The speed byte a speed word gives a bullet of `type` under the speed bonus `bonus`.
 inline std::uint16_t fired_speed(int word, std::uint16_t type, int bonus) {
     return static_cast<std::uint8_t>(word + type_speed_add(type) + bonus);
@@ -53,25 +56,6 @@ inline std::uint32_t offset_from(std::uint32_t p, std::uint32_t offset) {
 // The position plus a table muzzle.
 inline std::uint32_t muzzle(std::uint32_t p, const CoordOffset& o) { return halves(p, o.y, o.x); }
 
-// The 256-step direction from the pair `from` to (y, x), as the game's aim takes it.
-inline std::uint8_t aim(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction256_between();
-    return static_cast<std::uint8_t>(reg_d1);
-}
-inline std::uint8_t aim256(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return aim(from, y, x); }
-// The 64-step direction from the pair `from` to (y, x), as the game's aim takes it.
-inline std::uint8_t aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) {
-    reg_d0 = from >> 16;
-    reg_d1 = from & 0xFFFF;
-    reg_d2 = y;
-    reg_d3 = x;
-    direction_between();
-    return static_cast<std::uint8_t>(reg_d1 & 63);
-}
 // The distance the game measures from the pair `from` to (y, x), worked out from its rule: with
 // A = |long difference| - |long difference| / 4 and B = |short difference| (shifts rounding
 // down), the larger plus half the smaller.

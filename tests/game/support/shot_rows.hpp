@@ -41,6 +41,14 @@ inline ShotRow shot_row_of(const ScenarioBullet& b, int start, int bonus) {
             b.origin};
 }
 
+// The rows of `bullets`, fired in one enemy pass under its speed bonuses `bonus`, each at the
+// frame it was fired on.
+inline std::vector<ShotRow> shot_rows_of(const std::vector<ScenarioBullet>& bullets, int bonus) {
+    std::vector<ShotRow> out;
+    for (const ScenarioBullet& b : bullets) out.push_back(shot_row_of(b, 0, bonus));
+    return out;
+}
+
 // Keeps the bullets a scenario fires as rows, with frames counted from `start` (the bench frame
 // that counts as 0) and the speed bonuses of each frame's enemy pass. The pool is emptied after
 // every frame, so an attack may fire more than it holds.

@@ -163,8 +163,5 @@ struct Stage2BossBench {
     }
 };
 
-// The 64-step and 256-step aims from `from` at the bench's player.
-inline int aim64(std::uint32_t from) { return aim64(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
-inline int aim256(std::uint32_t from) { return aim(from, Stage2BossBench::PLAYER_Y, Stage2BossBench::PLAYER_X); }
 
 }  // namespace test_support
