@@ -24,6 +24,7 @@
 #include "game/runtime/main.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/text/text.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/video/wallpaper.hpp"
@@ -452,6 +453,26 @@ TEST_F(Pause, QuitWithYesEndsAnArcadeGameIntoTheAttractSequence) {
     EXPECT_EQ(g_pause_confirm_cursor, 0) << "YES";
     press(0, pad_button_right);
     EXPECT_EQ(g_pause_confirm_cursor, 1) << "NO";
+    // The answers' first glyph boxes as the last frame queued them (the flush empties the queue's
+    // count, not its entries): the others at their places in palette 0, 20 x 16; the chosen NO in
+    // palette 4, grown by 4 and moved back by 2 on both axes.
+    struct Glyph {
+        const char* what;
+        int x, y, palette, w, h;
+    };
+    const Glyph glyphs[] = {
+        {"YES", 18, 52, 0, 20, 16}, {"slash", 18, 102, 0, 20, 16}, {"NO", 16, 125, 4, 24, 20}};
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.what);
+        const TextQueueEntry* found = nullptr;
+        for (const TextQueueEntry& e : g_text_queue) {
+            if (e.x == g.x && e.y == g.y && e.alpha == 128) found = &e;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->palette, g.palette);
+        EXPECT_EQ(found->w, g.w);
+        EXPECT_EQ(found->h, g.h);
+    }
     press(0, pad_button_left);
     g_attract_step = 0;
     pc_pad_script(0, pad_button_circle);
