@@ -405,7 +405,6 @@ TEST_F(MenuPages, TheTextLayoutDrawsItsControlGlyphs) {
 TEST_F(MenuPages, SimulationModeStartsAPracticeRunOnTheChosenStage) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(2, [] { return g_menu_page == 7 && g_menu_simulation.step == 2; }));
-    EXPECT_EQ(g_menu_alpha, 128) << "the help text at full once the rows have arrived";
     EXPECT_EQ(g_menu_cursor, 1);
     EXPECT_EQ(shown(396, 8), "SIMULATION MODE");
     EXPECT_EQ(shown(332, 8), "STAGE SELECT");
@@ -414,19 +413,6 @@ TEST_F(MenuPages, SimulationModeStartsAPracticeRunOnTheChosenStage) {
     ASSERT_TRUE(run_until([] { return g_menu_page == 10 && g_menu_stage_select.step == 3; }));
     frames(20);
     EXPECT_EQ(shown(356, 8), "1-1 START");
-    // EXIT and back: page 7 shows its own six rows alone, its help fading in from 64 to full
-    // again, and the stage select's rows do not come back.
-    press(0, pad_button_cross);
-    ASSERT_EQ(g_menu_page, 7);
-    ASSERT_TRUE(run_until([] { return g_menu_simulation.step == 2; }));
-    frames(16);
-    EXPECT_EQ(g_menu_alpha, 128);
-    EXPECT_EQ(shown(332, 8), "STAGE SELECT");
-    EXPECT_EQ(shown(140, 8), "") << "no 2-5 START";
-    EXPECT_EQ(shown(116, 8), "") << "no EXIT of the stage select";
-    press(0, pad_button_circle);
-    ASSERT_TRUE(run_until([] { return g_menu_page == 10 && g_menu_stage_select.step == 3; }));
-    frames(20);
     press_times(0, pad_button_down, 6);
     ASSERT_EQ(g_menu_cursor, 7);
     replay_header_clear();

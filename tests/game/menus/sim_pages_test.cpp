@@ -126,6 +126,11 @@ protected:
         menu_sim_rules_draw();
         menu_sim_param_draw();
     }
+    // The help text's alpha after n frames of its fade.
+    static int help_alpha_after(int n) {
+        for (int i = 0; i < n; ++i) menu_help_draw();
+        return g_menu_alpha;
+    }
     // The sound commands one menu sound sends.
     std::vector<SoundCommand> sound_of(void (*sfx)()) {
         const std::vector<SoundCommand> before = recorder.take();
@@ -256,7 +261,8 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     frames(3);
     EXPECT_EQ(g_menu_stage_select.step, 3);
     EXPECT_EQ(g_menu_cursor, 6);
-    // EXIT forgets the stage and goes back to page 7 on STAGE SELECT; the stage select's rows go.
+    // EXIT forgets the stage and goes back to page 7 on STAGE SELECT; the stage select's rows go,
+    // the help text fades in from 64 by 4 a frame.
     press(cross);
     EXPECT_EQ(option(sim::stage_index), 0);
     EXPECT_EQ(g_menu_page, 7);
@@ -264,6 +270,8 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     EXPECT_EQ(label_at(row_x[10], 8), "") << "no 2-5 START";
     frames(2);
     EXPECT_EQ(g_menu_cursor, 2);
+    EXPECT_EQ(help_alpha_after(15), 124);
+    EXPECT_EQ(help_alpha_after(1), 128);
     press_times(down, 0);
     press(circle);
     frames(3);
@@ -272,6 +280,7 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
 
 TEST_F(SimPages, CrossOnPageSevenReturnsToTheMainPage) {
     ASSERT_NO_FATAL_FAILURE(open_simulation());
+    EXPECT_EQ(help_alpha_after(16), 128) << "the help text fades in from 64 once the rows have arrived";
     for (int f = 0; f < 32; ++f) draw();  // the rows' fade-in, 4 a frame to 128
     press(down);
     press(cross);
