@@ -251,7 +251,10 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     task_reset_all();
 
     // After the run the menu comes back on the stage select, through the autosave check, on the
-    // stage just played.
+    // stage just played; with autosave on and nothing changed since the last save there is
+    // nothing to write.
+    g_setting_autosave = 1;
+    save_snapshot_take();
     testing::internal::CaptureStdout();
     menu_reset_keep_sim_rules();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "restore com setting\n");
