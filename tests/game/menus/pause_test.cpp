@@ -35,6 +35,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace pause_test_cases {
 
@@ -316,6 +317,28 @@ TEST_F(Pause, TheScreenAdjustKeepsItsPairInRangeAndStoresItOnlyWithCircle) {
     EXPECT_EQ(g_paused, PAUSE_MENU);
     EXPECT_EQ(g_display_offset_x, 2);
     EXPECT_EQ(g_display_offset_y, -8);
+}
+
+// The pause on SDL's software renderer, whose pixels the test reads back.
+class PausePicture : public Pause {
+protected:
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+};
+
+// The screen adjust's grid lines are grey 128 (the vertical lines crossing a row of the picture).
+TEST_F(PausePicture, TheScreenAdjustGridIsDrawnInGrey128) {
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    for (int i = 0; i < 4; ++i) press(0, pad_button_down);
+    press(0, pad_button_circle);
+    ASSERT_EQ(g_paused, PAUSE_SCREEN_ADJUST);
+    frame();
+    const std::vector<Rgba> row = canvas.read(0, 288, 768, 1);
+    const auto grey = [&](std::uint8_t v) {
+        return std::count(row.begin(), row.end(), Rgba{v, v, v, 255});
+    };
+    EXPECT_GE(grey(128), 20) << "ten lines or more, two pixels wide";
+    EXPECT_EQ(grey(127), 0);
 }
 
 // A recording is held while paused (buffer state 3) and runs again when the pause closes; a quick
