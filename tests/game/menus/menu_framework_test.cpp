@@ -73,7 +73,10 @@ TEST_F(MenuFramework, ASlideShowsTheRowOneStepBehindAndArrivesInItsSixtiethFrame
 }
 
 TEST_F(MenuFramework, APlacedPageArrivesOnlyAfterItsTimerAndAPageWithoutRowsAtOnce) {
+    for (MenuItem& item : g_menu_items[14]) item = MenuItem{};
     menu_items_place(14);
+    EXPECT_EQ(g_menu_items[14][0].x, 396) << "the title row is placed too";
+    EXPECT_EQ(g_menu_items[14][0].visible, 1);
     EXPECT_EQ(g_menu_items[14][3].x, 308);
     EXPECT_EQ(g_menu_items[14][3].depth, 114);
     EXPECT_EQ(g_menu_items[14][3].visible, 1);

@@ -147,6 +147,12 @@ TEST_F(MenuPages, TitleStartArcadeAndGameStartReachTheShipSelectWithTheStartMask
 
 TEST_F(MenuPages, CrossOnTheMainPageFadesBackToTheTitle) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
+    // A visit to SYSTEM OPTION first: its rows stay placed after it faded out.
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    press(0, pad_button_cross);  // EXIT
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+    frames(40);
+    EXPECT_EQ(shown(380, 8), "");
     press(1, pad_button_cross);
     EXPECT_EQ(g_menu_cursor, 9);
     EXPECT_EQ(g_menu_main_cursor, 9);
@@ -155,6 +161,16 @@ TEST_F(MenuPages, CrossOnTheMainPageFadesBackToTheTitle) {
     EXPECT_EQ(g_attract_step, ATTRACT_STEP_TITLE);
     EXPECT_EQ(g_attract_title_return, 1);
     EXPECT_EQ(g_menu_exit_code, 0);
+    // START opens the menu again on the main page alone: the system option page does not fade in.
+    ASSERT_TRUE(run_until([] { return g_stage_load_state == 0; }));
+    frames(4);
+    press(0, pad_button_start);
+    ASSERT_EQ(g_attract_step, ATTRACT_STEP_MENU);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+    frames(40);
+    EXPECT_EQ(shown(356, 8), "ARCADE MODE");
+    EXPECT_EQ(shown(380, 8), "") << "no LEVER SET";
+    EXPECT_EQ(shown(92, 8), "") << "no EXIT of page 15";
 }
 
 TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
@@ -203,7 +219,20 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
 TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
-    EXPECT_EQ(shown(380, 8), "LEVER SET");
+    // Every row on the page's own places: the title at x 420, the rows from 380 down 24 apart; all
+    // at y 8.
+    struct Row {
+        int x;
+        const char* label;
+    };
+    const Row rows[] = {
+        {420, "SYSTEM OPTION"},        {380, "LEVER SET"},         {356, "MONITOR MODE"},
+        {332, "MONITOR TYPE"},         {308, "WALL PAPER"},        {284, "MAP DISPLAY"},
+        {260, "BGM SELECT"},           {236, "SCREEN ADJUST"},     {212, "    BUTTON CONFIG "},
+        {188, " 1P-SHOT      2P-SHOT"}, {164, " 1P-BOMBER    2P-BOMBER"}, {140, " 1P-RAPID     2P-RAPID"},
+        {116, "DEFAULT"},              {92, "EXIT"},
+    };
+    for (const Row& r : rows) EXPECT_EQ(label_at(r.x, 8), r.label) << "row at x " << r.x;
     EXPECT_EQ(shown(380, 112), "YOKO");
     press(0, pad_button_down);
     press(0, pad_button_right);

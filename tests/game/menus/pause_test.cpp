@@ -24,6 +24,7 @@
 #include "game/runtime/main.hpp"
 #include "game/runtime/system.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/text/text.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/runtime/video/wallpaper.hpp"
@@ -34,6 +35,7 @@
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace pause_test_cases {
 
@@ -317,6 +319,28 @@ TEST_F(Pause, TheScreenAdjustKeepsItsPairInRangeAndStoresItOnlyWithCircle) {
     EXPECT_EQ(g_display_offset_y, -8);
 }
 
+// The pause on SDL's software renderer, whose pixels the test reads back.
+class PausePicture : public Pause {
+protected:
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+};
+
+// The screen adjust's grid lines are grey 128 (the vertical lines crossing a row of the picture).
+TEST_F(PausePicture, TheScreenAdjustGridIsDrawnInGrey128) {
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(open_pause());
+    for (int i = 0; i < 4; ++i) press(0, pad_button_down);
+    press(0, pad_button_circle);
+    ASSERT_EQ(g_paused, PAUSE_SCREEN_ADJUST);
+    frame();
+    const std::vector<Rgba> row = canvas.read(0, 288, 768, 1);
+    const auto grey = [&](std::uint8_t v) {
+        return std::count(row.begin(), row.end(), Rgba{v, v, v, 255});
+    };
+    EXPECT_GE(grey(128), 20) << "ten lines or more, two pixels wide";
+    EXPECT_EQ(grey(127), 0);
+}
+
 // A recording is held while paused (buffer state 3) and runs again when the pause closes; a quick
 // state saved in the pause loads and brings the pause back.
 TEST_F(Pause, AQuickStateSavedWhilePausedLoads) {
@@ -452,6 +476,26 @@ TEST_F(Pause, QuitWithYesEndsAnArcadeGameIntoTheAttractSequence) {
     EXPECT_EQ(g_pause_confirm_cursor, 0) << "YES";
     press(0, pad_button_right);
     EXPECT_EQ(g_pause_confirm_cursor, 1) << "NO";
+    // The answers' first glyph boxes as the last frame queued them (the flush empties the queue's
+    // count, not its entries): the others at their places in palette 0, 20 x 16; the chosen NO in
+    // palette 4, grown by 4 and moved back by 2 on both axes.
+    struct Glyph {
+        const char* what;
+        int x, y, palette, w, h;
+    };
+    const Glyph glyphs[] = {
+        {"YES", 18, 52, 0, 20, 16}, {"slash", 18, 102, 0, 20, 16}, {"NO", 16, 125, 4, 24, 20}};
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.what);
+        const TextQueueEntry* found = nullptr;
+        for (const TextQueueEntry& e : g_text_queue) {
+            if (e.x == g.x && e.y == g.y && e.alpha == 128) found = &e;
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->palette, g.palette);
+        EXPECT_EQ(found->w, g.w);
+        EXPECT_EQ(found->h, g.h);
+    }
     press(0, pad_button_left);
     g_attract_step = 0;
     pc_pad_script(0, pad_button_circle);

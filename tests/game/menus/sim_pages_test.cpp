@@ -126,6 +126,11 @@ protected:
         menu_sim_rules_draw();
         menu_sim_param_draw();
     }
+    // The help text's alpha after n frames of its fade.
+    static int help_alpha_after(int n) {
+        for (int i = 0; i < n; ++i) menu_help_draw();
+        return g_menu_alpha;
+    }
     // The sound commands one menu sound sends.
     std::vector<SoundCommand> sound_of(void (*sfx)()) {
         const std::vector<SoundCommand> before = recorder.take();
@@ -246,7 +251,10 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     task_reset_all();
 
     // After the run the menu comes back on the stage select, through the autosave check, on the
-    // stage just played.
+    // stage just played; with autosave on and nothing changed since the last save there is
+    // nothing to write.
+    g_setting_autosave = 1;
+    save_snapshot_take();
     testing::internal::CaptureStdout();
     menu_reset_keep_sim_rules();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), edition::ember ? "" : "restore com setting\n");
@@ -256,12 +264,17 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
     frames(3);
     EXPECT_EQ(g_menu_stage_select.step, 3);
     EXPECT_EQ(g_menu_cursor, 6);
-    // EXIT forgets the stage and goes back to page 7 on STAGE SELECT.
+    // EXIT forgets the stage and goes back to page 7 on STAGE SELECT; the stage select's rows go,
+    // the help text fades in from 64 by 4 a frame.
     press(cross);
     EXPECT_EQ(option(sim::stage_index), 0);
     EXPECT_EQ(g_menu_page, 7);
+    draw();
+    EXPECT_EQ(label_at(row_x[10], 8), "") << "no 2-5 START";
     frames(2);
     EXPECT_EQ(g_menu_cursor, 2);
+    EXPECT_EQ(help_alpha_after(15), 124);
+    EXPECT_EQ(help_alpha_after(1), 128);
     press_times(down, 0);
     press(circle);
     frames(3);
@@ -270,12 +283,20 @@ TEST_F(SimPages, TwoOneStartsRoundOneStageZeroAndTheNextVisitRemembersIt) {
 
 TEST_F(SimPages, CrossOnPageSevenReturnsToTheMainPage) {
     ASSERT_NO_FATAL_FAILURE(open_simulation());
+    EXPECT_EQ(help_alpha_after(16), 128) << "the help text fades in from 64 once the rows have arrived";
+    for (int f = 0; f < 32; ++f) draw();  // the rows' fade-in, 4 a frame to 128
     press(down);
     press(cross);
     EXPECT_EQ(g_menu_cursor, static_cast<int>(g_menu_page_item_counts[7]) - 1);
     EXPECT_EQ(g_menu_page, 0);
     EXPECT_EQ(g_menu_main_step, 3);
-    EXPECT_EQ(g_menu_simulation.fade, 2) << "its rows fade out";
+    // Its rows fade out, 4 a frame from 128, and stay away.
+    for (int f = 0; f < 31; ++f) draw();
+    EXPECT_EQ(g_menu_simulation.alpha, 4);
+    EXPECT_EQ(label_at(row_x[1], 8), "SETTING");
+    for (int f = 0; f < 10; ++f) draw();
+    EXPECT_EQ(g_menu_simulation.alpha, 0);
+    EXPECT_EQ(label_at(row_x[1], 8), "");
 }
 
 #if !EMBER_EDITION
@@ -634,6 +655,10 @@ TEST_F(SimPages, ASettingLoadTakesPlayerTwosSideAndChecksEveryWord) {
 TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     ASSERT_NO_FATAL_FAILURE(open_simulation());
     ASSERT_NO_FATAL_FAILURE(choose_on_simulation(1));
+    // Page 8 shows its rows in place at once.
+    draw();
+    EXPECT_EQ(label_at(row_x[1], 8), "PLAYER     SETTING");
+    EXPECT_EQ(label_at(row_x[5], 8), "EXIT");
     press_times(down, 3);
     press(circle);
     EXPECT_EQ(g_menu_page, 20);
@@ -667,21 +692,32 @@ TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
 // mode 2 (the second edition's always does), whose frames drop the playback mode; the menu's
 // practice run starts the practice run.
 TEST_F(SimPages, AReplayChosenOnTheListStartsItsPlaybackAfterAGameMode2Menu) {
-    for (const bool chosen : {true, false}) {
-        SCOPED_TRACE(chosen ? "replay chosen" : "practice run");
+    struct Case {
+        const char* name;
+        bool chosen, menu_again, playback;
+    };
+    const Case cases[] = {
+        {"replay chosen", true, false, true},
+        {"practice run", false, false, false},
+        // The menu opened again after a playback starts its practice run as such.
+        {"practice run in a later menu", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         task_reset_all();
         g_game_mode = 2;
-        g_menu_replay_chosen = chosen ? 1 : 0;
-        g_replay_mode = chosen ? 2 : 0;
+        g_menu_replay_chosen = c.chosen ? 1 : 0;
+        if (c.menu_again) menu_reset();
+        g_replay_mode = c.playback ? 2 : 0;
         replay_begin_pending();  // the end of a menu frame
         EXPECT_EQ(g_replay_mode, 0);
         attract_step_game_start();
         EXPECT_EQ(g_game_mode, 0);
-        EXPECT_EQ(g_replay_mode, chosen ? 2 : 0);
+        EXPECT_EQ(g_replay_mode, c.playback ? 2 : 0);
         ASSERT_EQ(g_task_start_requests_used, 80u);
         EXPECT_EQ(start_requests[0].type & 0xFF, 20) << "the replay task";
         EXPECT_EQ(arcade_byte_read(&start_requests[0], 5),
-                  chosen ? REPLAY_SCREEN_PLAYBACK_START : REPLAY_SCREEN_RUN_START);
+                  c.playback ? REPLAY_SCREEN_PLAYBACK_START : REPLAY_SCREEN_RUN_START);
     }
     g_menu_replay_chosen = 0;
     g_replay_buffer_state = 0;
