@@ -1044,6 +1044,34 @@ TEST_F(EmberOptionPages, TheEditionOptionPageChangesItsTwoValues) {
     menu_ember_option_adjust_buffer[2] = 0;
 }
 
+// Page 23's help box fades in from 64 by 4 a frame while the rows slide in, reaching 128 in the
+// 16th frame; once the rows are in place it starts again from 64 and the cursor bar fades in
+// with it, both full 16 frames on. The value arrows are at full intensity, like the labels.
+TEST_F(EmberOptionPages, TheEditionOptionPageFadesItsHelpAndBarIn) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    g_menu_main_fade_state = 2;
+    g_menu_box_alpha = g_menu_box_fade_state = 0;
+    ember_D_00290CA8 = 0;
+    g_menu_page = 23;
+    frames(16);
+    EXPECT_EQ(ember_D_00290CA8, 1) << "still sliding";
+    EXPECT_EQ(g_menu_alpha, 128) << "the help has faded in during the slide";
+    ASSERT_TRUE(run_until([] { return ember_D_00290CA8 == 2; }));
+    EXPECT_EQ(g_menu_alpha, 68);
+    EXPECT_EQ(g_menu_box_alpha, 4);
+    frames(15);
+    EXPECT_EQ(g_menu_alpha, 128);
+    EXPECT_EQ(g_menu_box_alpha, 64);
+    const auto brightness_at = [](int x, int y) {
+        for (int i = 0; i < g_glyph_queue_count; ++i) {
+            if (g_glyph_queue[i].x == x && g_glyph_queue[i].y == y) return int{g_glyph_queue[i].brightness};
+        }
+        return -1;
+    };
+    EXPECT_EQ(brightness_at(356, 104), 128) << "< of TYPE-A";
+    EXPECT_EQ(brightness_at(356, 112 + 8 * 6), 128) << "> of TYPE-A";
+}
+
 // Cancel on any row goes to EXIT and leaves with music and effects stopped; the text fades out
 // over 32 frames while the main page returns. The values stay through leaving, coming back and a
 // menu reset; DEFAULT on the system option page sets both to 0.
