@@ -645,6 +645,30 @@ TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
     g_menu_cursor = 0;
 }
 
+// The password panel's fade, 4 a frame each way: open in 32 frames (state 3), closed in 32.
+TEST_F(MenuPages, ThePasswordPanelFadesByFourAFrame) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    struct Case {
+        std::int32_t state, alpha;
+        int frames;
+        std::int32_t want_alpha, want_state;
+    };
+    constexpr Case cases[] = {{1, 0, 1, 4, 1}, {1, 0, 31, 124, 1}, {1, 0, 32, 128, 3}, {3, 128, 5, 128, 3},
+                              {2, 128, 1, 124, 2}, {2, 128, 31, 4, 2}, {2, 128, 32, 0, 0}};
+    g_menu_cursor = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << c.frames << " frames");
+        g_menu_ranking_state_a = c.state;
+        g_menu_notice_alpha = c.alpha;
+        for (int i = 0; i < c.frames; ++i) menu_notice_draw();
+        EXPECT_EQ(g_menu_notice_alpha, c.want_alpha);
+        EXPECT_EQ(g_menu_ranking_state_a, c.want_state);
+    }
+    g_menu_ranking_state_a = 0;
+    g_menu_notice_alpha = 0;
+    g_menu_cursor = 0;
+}
+
 #if EMBER_EDITION
 
 // A console clock that fails its first `failures` reads.
