@@ -1,4 +1,5 @@
 #include "game/edition/edition.hpp"
+#include "game/game.hpp"
 
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,22 @@ TEST(Edition, IvoryCrownFollowsTheRunFlag) {
     EXPECT_TRUE(ivory_crown_active());
     g_ivory_crown_active = 0;
     EXPECT_FALSE(ivory_crown_active());
+}
+
+// The run's mode index picks the edition: only 4 is the Ivory Crown, whatever the flag held before.
+TEST(Edition, OnlyModeIndexFourStartsTheIvoryCrown) {
+    struct Case {
+        int mode_index;
+        std::uint32_t before, after;
+    };
+    constexpr Case cases[] = {{1, 1, 0}, {2, 1, 0}, {3, 1, 0}, {4, 0, 1}, {4, 1, 1}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode_index);
+        g_ivory_crown_active = c.before;
+        game_select_edition(c.mode_index);
+        EXPECT_EQ(g_ivory_crown_active, c.after);
+    }
+    g_ivory_crown_active = 0;
 }
 
 #endif

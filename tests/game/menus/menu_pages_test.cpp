@@ -27,6 +27,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/text/text.hpp"
+#include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_local.hpp"
 #include "game/saves/replay.hpp"
@@ -38,6 +39,7 @@
 #include "platform/frame/vblank.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/menus/label_queue.hpp"
+#include "tests/support/gif_recorder.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/support/disc_boot.hpp"
@@ -555,6 +557,147 @@ TEST_F(MenuPages, TheHelpBoxFadeInTakesThePanelAlongOnlyInPlayMode) {
     EXPECT_EQ(g_menu_left_panel_alpha, edition::ember ? 64 : 128) << "no fade runs on";
 }
 
+// The launch page's help: the question at column 54 and the warning at column 310, both from the
+// top, each line 20 to the left of the one before. The text queue is emptied by the flush, but
+// the entries it held stay where they were written.
+TEST_F(MenuPages, TheLaunchPageHelpPutsTheWarningInColumn310) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    g_menu_page = 21;
+    g_menu_launch_kind = 1;
+    g_menu_box_alpha = 0;
+    std::memset(g_text_queue, 0, sizeof g_text_queue);
+#if EMBER_EDITION
+    const char* warning = menu_help_draw_table_3[1];
+#else
+    const char* warning = g_menu_launch_warning[1];
+#endif
+    g_menu_fade_state = 0;
+    g_menu_alpha = MENU_ALPHA_FULL;
+    reg_a0 = nullptr;
+    menu_help_draw();
+    EXPECT_EQ(reinterpret_cast<const char*>(reg_a0), warning + std::strlen(warning))
+        << "the warning is the last text laid out";
+    // "　　　　　注意": the sixth character, 注, 5 x 16 below the top.
+    const auto at = [](int x, int y) {
+        return std::any_of(std::begin(g_text_queue), std::end(g_text_queue),
+                           [&](const TextQueueEntry& e) { return e.x == x && e.y == y; });
+    };
+    EXPECT_TRUE(at(310, 8 + 5 * 16)) << "注 of the warning";
+    EXPECT_TRUE(at(290, 8)) << "the warning's second line";
+    EXPECT_FALSE(at(311, 8 + 5 * 16));
+    g_menu_page = 0;
+}
+
+// The yes/no line of the launch page, menu_help_item_draw(12, 4): x 14; "はい" from y 52, "／" at
+// 102, "いいえ" from 127, 16 apart; the chosen word instead in palette 4, grown by g = 4 to
+// 24 x 20 and moved up and left by g / 2.
+TEST_F(MenuPages, TheYesNoLineGrowsTheChosenWord) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    struct Glyph {
+        int x, y, palette, w, h;
+    };
+    struct Case {
+        int cursor;
+        std::vector<Glyph> glyphs;  // in queue order
+    };
+    const Case cases[] = {
+        {1, {{14, 102, 0, 20, 16}, {14, 127, 0, 20, 16}, {14, 143, 0, 20, 16}, {14, 159, 0, 20, 16},
+             {12, 50, 4, 24, 20}, {12, 70, 4, 24, 20}}},
+        {0, {{14, 52, 0, 20, 16}, {14, 68, 0, 20, 16}, {14, 102, 0, 20, 16},
+             {12, 125, 4, 24, 20}, {12, 145, 4, 24, 20}, {12, 165, 4, 24, 20}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        g_menu_launch_cursor = static_cast<std::uint8_t>(c.cursor);
+        g_pause_item_shrink = 4;
+        text_queue_clear();
+        menu_help_item_draw(12, 4);
+        ASSERT_EQ(g_text_queue_count, static_cast<int>(c.glyphs.size()));
+        for (std::size_t i = 0; i < c.glyphs.size(); ++i) {
+            SCOPED_TRACE(i);
+            const TextQueueEntry& e = g_text_queue[i];
+            const Glyph& g = c.glyphs[i];
+            EXPECT_EQ(e.x, g.x);
+            EXPECT_EQ(e.y, g.y);
+            EXPECT_EQ(e.palette, g.palette);
+            EXPECT_EQ(e.w, g.w);
+            EXPECT_EQ(e.h, g.h);
+            EXPECT_EQ(e.alpha, 128);
+        }
+    }
+    text_queue_clear();
+    g_menu_launch_cursor = 0;
+    g_pause_item_shrink = 0;
+}
+
+// The ranking entry's box, read back from the packet buffer it was built in: fade 1 brings it to
+// 32 in 8 frames, a red 72 x 224 box from the top of the screen, 8 before the entry's x (entry 1
+// at 311); fade 2 takes it down again and at 0 nothing more is sent.
+TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    const auto send = [] {
+        std::memset(g_gif_buf, 0, 256);
+        menu_box_draw();
+        const bool sent = std::any_of(g_gif_buf, g_gif_buf + 256, [](std::uint8_t b) { return b != 0; });
+        GifRecorder gif;
+        if (sent) EXPECT_TRUE(gif.decode(g_gif_buf + 16, 12 * 16));
+        return std::pair{sent, gif.vertices()};
+    };
+    g_menu_cursor = 1;
+    g_menu_box_alpha = 0;
+    g_menu_box_fade_state = 1;
+    for (int i = 0; i < 7; ++i) send();
+    const auto [sent, corners] = send();
+    EXPECT_EQ(g_menu_box_alpha, 32);
+    EXPECT_EQ(g_menu_box_fade_state, 0);
+    ASSERT_TRUE(sent);
+    ASSERT_EQ(corners.size(), 4u);
+    const auto gs_x = [](int x) { return static_cast<std::uint32_t>((x + 1792) * 16 + 8); };
+    const auto gs_y = [](int y) { return static_cast<std::uint32_t>((y + 1936) * 16 + 8); };
+    const std::uint32_t want[4][2] = {{gs_x(303), gs_y(0)}, {gs_x(303), gs_y(224)}, {gs_x(375), gs_y(0)},
+                                      {gs_x(375), gs_y(224)}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(corners[i].x, want[i][0]);
+        EXPECT_EQ(corners[i].y, want[i][1]);
+        EXPECT_EQ(corners[i].a, 32);
+        EXPECT_EQ(corners[i].r, 180);
+        EXPECT_EQ(corners[i].g, 1);
+        EXPECT_EQ(corners[i].b, 1);
+    }
+    g_menu_box_fade_state = 2;
+    for (int i = 0; i < 7; ++i) EXPECT_TRUE(send().first);
+    EXPECT_EQ(g_menu_box_alpha, 4);
+    EXPECT_FALSE(send().first) << "faded out";
+    EXPECT_EQ(g_menu_box_alpha, 0);
+    EXPECT_FALSE(send().first) << "and nothing on the next frame either";
+    g_menu_cursor = 0;
+}
+
+// The password panel's fade, 4 a frame each way: open in 32 frames (state 3), closed in 32.
+TEST_F(MenuPages, ThePasswordPanelFadesByFourAFrame) {
+    ASSERT_NO_FATAL_FAILURE(boot());
+    struct Case {
+        std::int32_t state, alpha;
+        int frames;
+        std::int32_t want_alpha, want_state;
+    };
+    constexpr Case cases[] = {{1, 0, 1, 4, 1}, {1, 0, 31, 124, 1}, {1, 0, 32, 128, 3}, {3, 128, 5, 128, 3},
+                              {2, 128, 1, 124, 2}, {2, 128, 31, 4, 2}, {2, 128, 32, 0, 0}};
+    g_menu_cursor = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state << ", " << c.frames << " frames");
+        g_menu_ranking_state_a = c.state;
+        g_menu_notice_alpha = c.alpha;
+        for (int i = 0; i < c.frames; ++i) menu_notice_draw();
+        EXPECT_EQ(g_menu_notice_alpha, c.want_alpha);
+        EXPECT_EQ(g_menu_ranking_state_a, c.want_state);
+    }
+    g_menu_ranking_state_a = 0;
+    g_menu_notice_alpha = 0;
+    g_menu_cursor = 0;
+}
+
 #if EMBER_EDITION
 
 // A console clock that fails its first `failures` reads.
@@ -952,6 +1095,34 @@ TEST_F(EmberOptionPages, TheEditionOptionPageChangesItsTwoValues) {
     EXPECT_EQ(ember_D_00290CA8, 2);
     EXPECT_EQ(menu_ember_option_adjust_buffer[2], 1);
     menu_ember_option_adjust_buffer[2] = 0;
+}
+
+// Page 23's help box fades in from 64 by 4 a frame while the rows slide in, reaching 128 in the
+// 16th frame; once the rows are in place it starts again from 64 and the cursor bar fades in
+// with it, both full 16 frames on. The value arrows are at full intensity, like the labels.
+TEST_F(EmberOptionPages, TheEditionOptionPageFadesItsHelpAndBarIn) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    g_menu_main_fade_state = 2;
+    g_menu_box_alpha = g_menu_box_fade_state = 0;
+    ember_D_00290CA8 = 0;
+    g_menu_page = 23;
+    frames(16);
+    EXPECT_EQ(ember_D_00290CA8, 1) << "still sliding";
+    EXPECT_EQ(g_menu_alpha, 128) << "the help has faded in during the slide";
+    ASSERT_TRUE(run_until([] { return ember_D_00290CA8 == 2; }));
+    EXPECT_EQ(g_menu_alpha, 68);
+    EXPECT_EQ(g_menu_box_alpha, 4);
+    frames(15);
+    EXPECT_EQ(g_menu_alpha, 128);
+    EXPECT_EQ(g_menu_box_alpha, 64);
+    const auto brightness_at = [](int x, int y) {
+        for (int i = 0; i < g_glyph_queue_count; ++i) {
+            if (g_glyph_queue[i].x == x && g_glyph_queue[i].y == y) return int{g_glyph_queue[i].brightness};
+        }
+        return -1;
+    };
+    EXPECT_EQ(brightness_at(356, 104), 128) << "< of TYPE-A";
+    EXPECT_EQ(brightness_at(356, 112 + 8 * 6), 128) << "> of TYPE-A";
 }
 
 // Cancel on any row goes to EXIT and leaves with music and effects stopped; the text fades out

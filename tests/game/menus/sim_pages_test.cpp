@@ -607,6 +607,41 @@ TEST_F(SimPages, TheParameterPageMovesWithEitherPadButChangesOnlyWithTheMenuPad)
     EXPECT_EQ(g_menu_cursor, 3);
 }
 
+// Each value row runs over its own number of values: right on the last value comes back to the
+// first, left on the first goes to the last; RANK, a fast row, stops at 255 instead.
+TEST_F(SimPages, TheValueRowsTurnOverAtTheirCounts) {
+    struct Case {
+        int setting_row, page, row;
+        std::size_t field;
+        int start;
+        PadButtons button;
+        int want;
+    };
+    const Case cases[] = {
+        {1, 17, 2, sim::ship_type, 0, right, 1},      {1, 17, 2, sim::ship_type, 1, right, 0},
+        {1, 17, 2, sim::ship_type, 0, left, 1},       {2, 18, 2, sim::miss_rule, 1, right, 0},
+        {2, 18, 2, sim::miss_rule, 0, left, 1},       {2, 18, 3, sim::rank, 254, right, 255},
+        {2, 18, 3, sim::rank, 255, right, 255},       {3, 19, 4, sim::laser_level, 4, right, 0},
+        {3, 19, 4, sim::laser_level, 0, left, 4},     {3, 19, 5, sim::shot_level, 4, right, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << " row " << c.row << " from " << c.start);
+        menu_reset();
+        sim_rules_set_defaults();
+        ASSERT_NO_FATAL_FAILURE(open_setting_page(c.setting_row, c.page));
+        press_times(down, c.row - 1);
+        ASSERT_EQ(g_menu_cursor, c.row);
+        sim_option_set(sim::rank_set, 1);
+        sim_option_set(c.field, c.start);
+        if (c.field == sim::rank) {
+            hold_fast(c.button, 1);
+        } else {
+            press(c.button);
+        }
+        EXPECT_EQ(option(c.field), c.want);
+    }
+}
+
 // ---- Setting load ----
 
 void header_set(std::size_t field, std::uint16_t value) { arcade_word_write(pc_replay, field, value); }
