@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -283,14 +284,21 @@ TEST_F(PracticeRanking, LeftAndRightWrapOverTheTenStagesWithTheTick) {
 }
 
 TEST_F(PracticeRanking, CrossLeavesForTheSimulationPageAndCircleDoesNothing) {
+    // Entered with the cursor bar of the page before still showing.
+    g_menu_box_fade_state = 1;
+    g_menu_box_alpha = 40;
     ASSERT_NO_FATAL_FAILURE(page_open());
     page_frame(0, circle);
     page_frame(0x1000 | 0x4000, 0);  // up and down
     EXPECT_EQ(g_menu_practice_ranking.step, 2);
     EXPECT_EQ(g_menu_page, MENU_PAGE_PRACTICE_RANKING);
     EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(g_menu_box_fade_state, 0) << "no cursor bar on this page";
+    EXPECT_EQ(g_menu_box_alpha, 0);
     g_menu_simulation.step = 2;
     page_frame(0, cross);
+    EXPECT_EQ(g_menu_box_fade_state, 0) << "no cursor bar fades in under the leaving page";
+    EXPECT_EQ(g_menu_box_alpha, 0);
     EXPECT_EQ(sounds, std::vector<std::string>{"confirm"});
     EXPECT_EQ(g_menu_page, MENU_PAGE_SIMULATION);
     EXPECT_EQ(g_menu_simulation.step, 0);
@@ -350,6 +358,8 @@ TEST_F(PracticeRanking, TheNoticeShowsTheStageDifficultyAndScoresOfTheHeader) {
     menu_ranking_scores_format_state = 600;
     ASSERT_NO_FATAL_FAILURE(notice_open());
     notice_frame();
+    EXPECT_EQ(label_at(row_x(0), 8), "PRACTICE STAGE RANKING");
+    EXPECT_EQ(alpha_at(row_x(0), 8), 128);
     EXPECT_EQ(label_at(row_x(1), 8), "STAGE ");
     EXPECT_EQ(label_at(row_x(1), 8 + 56), "2-3");
     EXPECT_EQ(label_at(row_x(1), 8 + 120), "VERY HARD");
@@ -371,6 +381,60 @@ TEST_F(PracticeRanking, TheNoticeShowsTheStageDifficultyAndScoresOfTheHeader) {
     EXPECT_EQ(label_at(row_x(1), 8 + 56), "");
     EXPECT_EQ(label_at(row_x(1), 8 + 120), "");
     EXPECT_EQ(label_at(row_x(3), 8 + 56), "         0");
+}
+
+TEST_F(PracticeRanking, TheNoticeTextAndBarsFadeFourAFrame) {
+    // The text from the notice's first frame: 4 a frame up to 128 in its 32nd.
+    const std::pair<int, int> text_in[] = {{1, 4}, {2, 8}, {16, 64}, {31, 124}, {32, 128}, {33, 128}};
+    int frame = 0;
+    for (const auto& [at, alpha] : text_in) {
+        SCOPED_TRACE(at);
+        while (frame < at) {
+            ASSERT_EQ(notice_frame(), 0);
+            ++frame;
+        }
+        // The rows are still sliding in: at their current places.
+        EXPECT_EQ(alpha_at(g_menu_items[MENU_NOTICE_BLOCK][0].x, 8), alpha);
+        EXPECT_EQ(alpha_at(g_menu_items[MENU_NOTICE_BLOCK][3].x, 8 + 56), alpha);
+    }
+    // The bars from the frame the rows arrive: 4 a frame up to 64 in its 16th.
+    for (int i = 0; i < 100 && g_result_notice_step != 2; ++i) ASSERT_EQ(notice_frame(), 0);
+    ASSERT_EQ(g_result_notice_step, 2);
+    const std::pair<int, int> bars_in[] = {{1, 4}, {2, 8}, {15, 60}, {16, 64}, {17, 64}};
+    frame = 1;
+    for (const auto& [at, alpha] : bars_in) {
+        SCOPED_TRACE(at);
+        while (frame < at) {
+            notice_frame();
+            ++frame;
+        }
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[0].alpha, alpha);
+        EXPECT_EQ(boxes[1].alpha, alpha);
+    }
+    // From the frame of the button: the bars 4 a frame down and gone in the 16th, the text 4 a
+    // frame down from 128 and gone in the 32nd.
+    struct Out {
+        int frame, bars, text;
+    };
+    const Out out[] = {{1, 60, 124}, {2, 56, 120}, {15, 4, 68}, {16, 0, 64}, {31, 0, 4}, {32, 0, -1}};
+    notice_frame(circle);
+    frame = 1;
+    for (const Out& o : out) {
+        SCOPED_TRACE(o.frame);
+        while (frame < o.frame) {
+            notice_frame();
+            ++frame;
+        }
+        if (o.bars == 0) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 2u);
+            EXPECT_EQ(boxes[0].alpha, o.bars);
+            EXPECT_EQ(boxes[1].alpha, o.bars);
+        }
+        EXPECT_EQ(alpha_at(row_x(0), 8), o.text);
+    }
 }
 
 TEST_F(PracticeRanking, CircleOrCrossClosesTheNoticeAndItsLastFadeFrameHandsOver) {
