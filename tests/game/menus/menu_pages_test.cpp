@@ -675,7 +675,7 @@ TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
     g_menu_cursor = 0;
 }
 
-class MenuPicture : public MenuPages {
+class MenuPagesPicture : public MenuPages {
 protected:
     SoftwareCanvas canvas{768, 576, CanvasBinding::game};
 };
@@ -686,7 +686,7 @@ protected:
 // 1.29 a unit from row 576) and its y into columns (2 a unit from column 162): the box lies on
 // rows 190 to 272; rows 252 to 261 by columns 220 to 239 show the wallpaper between the frame's
 // tiles and the letters, row 170 lies just past the box and the frame.
-TEST_F(MenuPicture, ThePasswordPanelDarkensItsBoxInBlue) {
+TEST_F(MenuPagesPicture, ThePasswordPanelDarkensItsBoxInBlue) {
     ASSERT_TRUE(canvas.ready()) << SDL_GetError();
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
