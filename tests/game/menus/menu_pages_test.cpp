@@ -44,6 +44,7 @@
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/support/disc_boot.hpp"
 #include "tests/support/temp_folder.hpp"
+#include "tests/support/video_fixture.hpp"
 #include "tools/iso/iso_writer.hpp"
 #include "tools/test_disc/test_disc.hpp"
 
@@ -671,6 +672,39 @@ TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
     EXPECT_FALSE(send().first) << "faded out";
     EXPECT_EQ(g_menu_box_alpha, 0);
     EXPECT_FALSE(send().first) << "and nothing on the next frame either";
+    g_menu_cursor = 0;
+}
+
+class MenuPagesPicture : public MenuPages {
+protected:
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+};
+
+// The password panel's dark blue box (236, 8, 64 by 208, colour 1, 1, 64 at alpha 128 capped
+// to 96) on the ranking page: each channel becomes d + ((s - d) * 96 >> 7) of the picture under
+// it, and nothing past it changes. The picture turns the game's x into rows going up (about
+// 1.29 a unit from row 576) and its y into columns (2 a unit from column 162): the box lies on
+// rows 190 to 272; rows 252 to 261 by columns 220 to 239 show the wallpaper between the frame's
+// tiles and the letters, row 170 lies just past the box and the frame.
+TEST_F(MenuPagesPicture, ThePasswordPanelDarkensItsBoxInBlue) {
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
+    press(0, pad_button_down);
+    const auto inside = [&] { return canvas.read(220, 252, 20, 10); };
+    const std::vector<Rgba> under = inside();
+    const Rgba past = canvas.pixel(230, 170);
+    press(0, pad_button_circle);
+    frames(32);
+    ASSERT_EQ(g_menu_notice_alpha, 128);
+    // The wallpaper there is (184, 64, 184): red 184 + (-183 * 96 >> 7) = 184 - 138 = 46, green
+    // 64 + (-63 * 96 >> 7) = 64 - 48 = 16, blue 184 + (-120 * 96 >> 7) = 184 - 90 = 94.
+    ASSERT_EQ(std::count(under.begin(), under.end(), Rgba{184, 64, 184, 255}), 200);
+    const std::vector<Rgba> boxed = inside();
+    EXPECT_EQ(std::count(boxed.begin(), boxed.end(), Rgba{46, 16, 94, 255}), 200);
+    EXPECT_EQ(canvas.pixel(230, 170), past);
+    press(0, pad_button_circle);
+    frames(32);
     g_menu_cursor = 0;
 }
 
