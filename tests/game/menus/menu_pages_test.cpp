@@ -672,6 +672,17 @@ TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
     EXPECT_FALSE(send().first) << "faded out";
     EXPECT_EQ(g_menu_box_alpha, 0);
     EXPECT_FALSE(send().first) << "and nothing on the next frame either";
+    // The first entry (x 382) has its box too, from 374 to 446; no entry (cursor -1) has none.
+    g_menu_cursor = 0;
+    g_menu_box_alpha = 32;
+    g_menu_box_fade_state = 0;
+    const auto [first_sent, first] = send();
+    ASSERT_TRUE(first_sent);
+    ASSERT_EQ(first.size(), 4u);
+    EXPECT_EQ(first[0].x, gs_x(374));
+    EXPECT_EQ(first[2].x, gs_x(446));
+    g_menu_cursor = -1;
+    EXPECT_FALSE(send().first) << "no entry";
     g_menu_cursor = 0;
 }
 
