@@ -341,6 +341,36 @@ TEST_F(PausePicture, TheScreenAdjustGridIsDrawnInGrey128) {
     EXPECT_EQ(grey(127), 0);
 }
 
+// The dimming box, alpha 96 of 128 in colour 1: a pixel of the red picture at the top left,
+// (184, 80, 64) in the frame Start was pressed, keeps 32/128 of each channel and gains 96/128 of 1
+// (184 - 183 x 3/4 = 46.75, 80 - 79 x 3/4 = 20.75, 64 - 63 x 3/4 = 16.75, the fractions dropped)
+// in every frame of the pause. The help box, colour (1, 1, 64), over black below its text: blue
+// 64 x a / 128 with a the menu alpha (4 a frame) capped at 64, so 32 from the 16th frame on.
+TEST_F(PausePicture, TheDimmingAndTheHelpBoxBlendAtTheirAlphas) {
+    ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+    const auto dimmed = [&] { return canvas.read(200, 60, 1, 1)[0]; };
+    const auto help_blue = [&] { return int{canvas.read(500, 535, 1, 1)[0].b}; };
+    pc_pad_script(0, pad_button_start);
+    frame();
+    pc_pad_script(0, 0);
+    ASSERT_EQ(g_paused, PAUSE_REQUESTED);
+    ASSERT_EQ(dimmed(), (Rgba{184, 80, 64, 255})) << "the picture under the pause";
+    ASSERT_EQ(help_blue(), 0);
+    struct Case {
+        int frame, menu_alpha, blue;
+    };
+    const Case cases[] = {{1, 4, 2}, {2, 8, 4}, {16, 64, 32}, {17, 68, 32}, {18, 72, 32}, {32, 128, 32}};
+    int at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        frames(c.frame - at);
+        at = c.frame;
+        ASSERT_EQ(g_menu_alpha, c.menu_alpha);
+        EXPECT_EQ(help_blue(), c.blue);
+        EXPECT_EQ(dimmed(), (Rgba{46, 20, 16, 255}));
+    }
+}
+
 // A recording is held while paused (buffer state 3) and runs again when the pause closes; a quick
 // state saved in the pause loads and brings the pause back.
 TEST_F(Pause, AQuickStateSavedWhilePausedLoads) {
