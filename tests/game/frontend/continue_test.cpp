@@ -409,6 +409,18 @@ TEST_F(Continue, IvoryCrownSecondLoopOffersTheContinueExceptOnTheLastStage) {
 
 // ---- GAME OVER ----
 
+// A recorded one-player run with the replay-save setting on, no continue, no start round, not
+// a practice or simulation game: a run whose replay may be saved.
+void make_run_saveable() {
+    g_setting_replay_save = 1;
+    g_setting_start_round = 0;
+    g_two_player_seen = 1;
+    g_p1_score_digits = g_p2_score_digits = 0;
+    g_replay_mode = 1;
+    g_simulation_active = 0;
+    g_game_mode = 0;
+}
+
 struct GameOver : ::testing::Test {
     GameStart game;
     SoundCommandRecorder recorder;
@@ -506,13 +518,7 @@ TEST_F(GameOver, TheAlternateFrameShowsInExactlyTwoCyclesWhenThreeDrawsAllowIt) 
 // animation and holds the screen; the name entry does not start while it runs.
 TEST_F(GameOver, AfterAContinueARunThatMayBeSavedGetsTheSaveOffer) {
     g_game_over_after_continue = 1;
-    g_setting_replay_save = 1;
-    g_setting_start_round = 0;
-    g_two_player_seen = 1;
-    g_p1_score_digits = g_p2_score_digits = 0;
-    g_replay_mode = 1;
-    g_simulation_active = 0;
-    g_game_mode = 0;
+    make_run_saveable();
     ASSERT_EQ(replay_save_wanted_check(), 1);
     for (int i = 0; i < 167 + 60; ++i) GameStart::frame();
     EXPECT_EQ(g_replay_save_prompt_active, 1);
@@ -619,13 +625,7 @@ TEST(ReplaySaveWanted, OnlyARecordedOnePlayerRunWithoutContinueOrStartRound) {
     };
     for (const WantedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        g_setting_replay_save = 1;
-        g_setting_start_round = 0;
-        g_two_player_seen = 1;
-        g_p1_score_digits = g_p2_score_digits = 0;
-        g_replay_mode = 1;
-        g_simulation_active = 0;
-        g_game_mode = 0;
+        make_run_saveable();
         c.change();
         EXPECT_EQ(replay_save_wanted_check(), c.wanted);
     }
