@@ -34,6 +34,8 @@
 #include "tests/game/menus/label_queue.hpp"
 #include "tests/game/menus/menu_tables_keeper.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/support/game_video.hpp"
+#include "tests/support/video_fixture.hpp"
 
 namespace sim_pages_test_cases {
 
@@ -876,6 +878,131 @@ TEST(SimRunStart, TheHeadersStartRulesReachTheSpawnsRuleWords) {
     g_pad_input_locked = 0;
     enemies_resume();
     replay_header_clear();
+}
+
+// ---- The rule gauges, as drawn ----
+
+// The gauge drawn into the game's 512 x 256 render target on SDL's software renderer and read back:
+// a box (x, y, w, h) lights w by h pixels, the first at (x + 1, y + 17) of the target.
+class SimPagesGauge : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(canvas.ready()) << SDL_GetError();
+        game_video_start(0);
+        render_target_begin(&g_render_target, g_gif_buf);
+    }
+    void TearDown() override { EXPECT_TRUE(pc_gs_ok()) << SDL_GetError(); }
+    // The pixel of game point (x, y).
+    Rgba at(int x, int y) const { return canvas.pixel(x + 1, y + 17); }
+    // Game rows y - 2 to y + 73 by game columns x - 10 to x + 9, one letter a pixel: '.' black,
+    // 'g' the background grey (20, 20, 20), 'W' / 'w' the frame (200 / 64 grey), 'B' / 'b' blue
+    // (0, 0, 200 / 64), 'R' / 'r' red (200 / 64, 0, 0), '?' anything else.
+    std::vector<std::string> picture(int x, int y) const {
+        struct Letter {
+            Rgba colour;
+            char letter;
+        };
+        constexpr Letter letters[] = {{{0, 0, 0, 255}, '.'},     {{20, 20, 20, 255}, 'g'}, {{200, 200, 200, 255}, 'W'},
+                                      {{64, 64, 64, 255}, 'w'},  {{0, 0, 200, 255}, 'B'},  {{0, 0, 64, 255}, 'b'},
+                                      {{200, 0, 0, 255}, 'R'},   {{64, 0, 0, 255}, 'r'}};
+        const std::vector<Rgba> pixels = canvas.read(x - 10 + 1, y - 2 + 17, 20, 76);
+        std::vector<std::string> rows(76, std::string(20, '?'));
+        for (std::size_t i = 0; i < pixels.size() && i < 20 * 76; ++i) {
+            for (const Letter& l : letters) {
+                if (pixels[i] == l.colour) rows[i / 20][i % 20] = l.letter;
+            }
+        }
+        return rows;
+    }
+    SoftwareCanvas canvas{768, 576, CanvasBinding::game};
+};
+
+// The gauges at full alpha, row bands of the picture above (rows relative to the gauge's y; rows in
+// no band are black). A 16 x 64 grey box from (x - 8, y); the bar from (x - 6, y + 2), 14 wide and
+// v x 60 / full + 1 long, blue, red when full; on HYPER GAGE a red box over the whole hundreds (13,
+// 25, ... long) and division lines at y + 14, 26, 38, 50; the frame's lines and its 2-wide sides
+// from y + 1 to y + 62 at x - 8 and x + 6, drawn last, so that the bar shows 12 wide.
+TEST_F(SimPagesGauge, BarHundredsAndFrameSitWhereTheValueSays) {
+    struct Band {
+        int first, last;
+        const char* row;
+    };
+    struct Case {
+        const char* name;
+        int value_index;
+        std::size_t field;
+        int value, intensity;
+        std::vector<Band> bands;
+    };
+    constexpr const char* top = "..gWWWWWWWWWWWWWWg..";
+    constexpr const char* line = "..WWWWWWWWWWWWWWWW..";
+    constexpr const char* empty = "..WWggggggggggggWW..";
+    const Case cases[] = {
+        // 50 x 60 / 100 = 30: a blue bar of 31 rows.
+        {"HYPER TIME 50", 6, sim::hyper_time, 50, 128,
+         {{0, 0, top}, {1, 1, line}, {2, 32, "..WWBBBBBBBBBBBBWW.."}, {33, 61, empty}, {62, 62, line}, {63, 63, top}}},
+        // 100 x 60 / 500 = 12: 13 rows of bar, all under the red hundred.
+        {"HYPER GAGE 100", 8, sim::hyper_gauge, 100, 128,
+         {{0, 0, top},
+          {1, 1, line},
+          {2, 13, "..WWRRRRRRRRRRRRWW.."},
+          {14, 14, line},
+          {15, 25, empty},
+          {26, 26, line},
+          {27, 37, empty},
+          {38, 38, line},
+          {39, 49, empty},
+          {50, 50, line},
+          {51, 61, empty},
+          {62, 62, line},
+          {63, 63, top}}},
+        // Dim: 250 x 60 / 500 = 30, 31 rows of bar, the first 25 red (two hundreds).
+        {"HYPER GAGE 250 dim", 8, sim::hyper_gauge, 250, 64,
+         {{0, 0, "..gwwwwwwwwwwwwwwg.."},
+          {1, 1, "..wwwwwwwwwwwwwwww.."},
+          {2, 13, "..wwrrrrrrrrrrrrww.."},
+          {14, 14, "..wwwwwwwwwwwwwwww.."},
+          {15, 25, "..wwrrrrrrrrrrrrww.."},
+          {26, 26, "..wwwwwwwwwwwwwwww.."},
+          {27, 32, "..wwbbbbbbbbbbbbww.."},
+          {33, 37, "..wwggggggggggggww.."},
+          {38, 38, "..wwwwwwwwwwwwwwww.."},
+          {39, 49, "..wwggggggggggggww.."},
+          {50, 50, "..wwwwwwwwwwwwwwww.."},
+          {51, 61, "..wwggggggggggggww.."},
+          {62, 62, "..wwwwwwwwwwwwwwww.."},
+          {63, 63, "..gwwwwwwwwwwwwwwg.."}}},
+        // Full: 61 rows of red bar, the last under the frame's line.
+        {"RANK 255", 2, sim::rank, 255, 128,
+         {{0, 0, top}, {1, 1, line}, {2, 61, "..WWRRRRRRRRRRRRWW.."}, {62, 62, line}, {63, 63, top}}},
+    };
+    constexpr int x = 100, y = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        render_target_begin(&g_render_target, g_gif_buf);
+        sim_option_set(c.field, c.value);
+        menu_sim_rule_gauge_draw(x, y, 128, c.intensity, c.value_index);
+        const std::vector<std::string> got = picture(x, y);
+        for (int r = -2; r <= 73; ++r) {
+            std::string want(20, '.');
+            for (const Band& b : c.bands) {
+                if (r >= b.first && r <= b.last) want = b.row;
+            }
+            EXPECT_EQ(got[static_cast<std::size_t>(r + 2)], want) << "row y + " << r;
+        }
+    }
+}
+
+// At 500 the hundreds box is as long as the full bar (61 rows), so the last bar row, under the
+// frame's bottom line, takes both reds. Seen while the page fades in: at alpha 64 each box moves a
+// channel by (s - d) x 64 >> 7, so that row's red goes 0, 10 (grey), 105 (bar), 152 (hundreds),
+// 176 (line); one red fewer would leave it at 152.
+TEST_F(SimPagesGauge, AtFiveHundredTheHundredsCoverTheWholeBar) {
+    constexpr int x = 100, y = 40;
+    sim_option_set(sim::hyper_gauge, 500);
+    menu_sim_rule_gauge_draw(x, y, 64, 128, 8);
+    EXPECT_EQ(at(x - 4, y + 61).r, 152) << "last row above the line";
+    EXPECT_EQ(at(x - 4, y + 62).r, 176) << "the row under the line";
 }
 
 }  // namespace sim_pages_test_cases
