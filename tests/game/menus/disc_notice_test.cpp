@@ -117,14 +117,14 @@ TEST_F(DiscNotice, FullScreenNoticeFadesInShowsItsDotsAndFadesOut) {
     EXPECT_EQ(queued.back().alpha, 128);
 
     // Frame 17 is the first shown one, at frame 1 of the cycle: a dot from its frames 30, 60 and
-    // 90, none again from its frame 120 (the next cycle's 0, frame 136).
+    // 90, none again from its frame 120 (the next cycle's 0, frame 136), and the same again.
     struct Dots {
         int frame;  // since the begin, as drawn
         std::size_t dots;
     };
     int drawn = 16;
     for (const Dots d : {Dots{17, 0}, Dots{45, 0}, Dots{46, 1}, Dots{75, 1}, Dots{76, 2}, Dots{105, 2}, Dots{106, 3},
-                         Dots{135, 3}, Dots{136, 0}}) {
+                         Dots{135, 3}, Dots{136, 0}, Dots{165, 0}, Dots{166, 1}, Dots{255, 3}, Dots{256, 0}}) {
         SCOPED_TRACE(d.frame);
         for (; drawn < d.frame; ++drawn) frame();
         ASSERT_EQ(queued.size(), 1 + d.dots);
