@@ -469,6 +469,43 @@ TEST_F(TestMode, GameConfigurationShowsShipStocksExtendsAndWraps) {
     EXPECT_EQ(g_test_screen, TEST_SCREEN_MENU);
 }
 
+// Both settings screens: the title, the help on rows 8 and 7, the item labels at column 4 and
+// the cursor at column 3 of its item's row, down from the first item through EXIT and round to
+// the first again.
+TEST_F(TestMode, ConfigurationScreensPlaceTheirLabelsAndTheCursorOnEachRow) {
+    struct Screen {
+        int item;  // on the menu
+        int title_column;
+        std::string title;
+        std::string labels[5];
+    };
+    const Screen screens[] = {
+        {6, 5, "SYSTEM CONFIGURATION", {"1. COIN MODE", "2. CONTINUE", "3. DEMO SOUND", "4. CHUTE TYPE", "5. EXIT"}},
+        {7, 6, "GAME CONFIGURATION",
+         {"1. DIFFICULTY", "2. EXTEND", "3. SHIP STOCK", "4. RAPID FIRE (SHOT C)", "5. EXIT"}},
+    };
+    constexpr int rows[5] = {44, 38, 32, 26, 20};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.title);
+        open(s.item);
+        EXPECT_EQ(text_at(s.title_column, 50, static_cast<int>(s.title.size())), s.title);
+        EXPECT_EQ(text_at(1, 8, 23), "SELECT  = 1P UP or DOWN");
+        EXPECT_EQ(text_at(1, 7, 26), "SETTING = 1P LEFT or RIGHT");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(text_at(4, rows[i], static_cast<int>(s.labels[i].size())), s.labels[i]);
+        }
+        for (int step = 0; step <= 5; ++step) {
+            SCOPED_TRACE(testing::Message() << step << " down");
+            EXPECT_EQ(g_test_cursor, step % 5);
+            for (const int row : rows) EXPECT_EQ(char_at(3, row) == '>', row == rows[step % 5]) << "row " << row;
+            if (step < 5) press(DOWN);
+        }
+        press(UP);
+        press(SHOT1);
+        ASSERT_EQ(g_test_screen, TEST_SCREEN_MENU);
+    }
+}
+
 TEST_F(TestMode, OutputPulsesWaitInFreePlayAndAreGivenOutOtherwise) {
     open(2);
     EXPECT_EQ(text_at(3, 38, 23), "COIN COUNTER (1P SHOT2)");
