@@ -116,13 +116,17 @@ TEST_F(DiscNotice, FullScreenNoticeFadesInShowsItsDotsAndFadesOut) {
     EXPECT_EQ(g_disc_notice_step, 2);
     EXPECT_EQ(queued.back().alpha, 128);
 
+    // Frame 17 is the first shown one, at frame 1 of the cycle: a dot from its frames 30, 60 and
+    // 90, none again from its frame 120 (the next cycle's 0, frame 136), and the same again.
     struct Dots {
-        int frame;  // of the cycle, as drawn
+        int frame;  // since the begin, as drawn
         std::size_t dots;
     };
-    for (const Dots d : {Dots{1, 0}, Dots{29, 0}, Dots{30, 1}, Dots{60, 2}, Dots{90, 3}, Dots{119, 3}, Dots{0, 0}}) {
+    int drawn = 16;
+    for (const Dots d : {Dots{17, 0}, Dots{45, 0}, Dots{46, 1}, Dots{75, 1}, Dots{76, 2}, Dots{105, 2}, Dots{106, 3},
+                         Dots{135, 3}, Dots{136, 0}, Dots{165, 0}, Dots{166, 1}, Dots{255, 3}, Dots{256, 0}}) {
         SCOPED_TRACE(d.frame);
-        do frame(); while (disc_notice_draw_state_2 != d.frame);
+        for (; drawn < d.frame; ++drawn) frame();
         ASSERT_EQ(queued.size(), 1 + d.dots);
         for (std::size_t k = 0; k < d.dots; ++k) {
             EXPECT_EQ(queued[1 + k], text(".", 32, 104 + 88 + 8 * static_cast<int>(k), 128));

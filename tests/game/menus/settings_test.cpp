@@ -250,6 +250,23 @@ TEST_F(Settings, ALeverChangeLeavesMonitorModeZeroAndTheNewLeverNextFrame) {
     EXPECT_EQ(g_pad_tate_rotate, 0);
 }
 
+// The reset puts the monitor mode back to 0 before the display page's defaults look at it, so a
+// reset from another monitor mode (as the test mode's DEFAULT screen makes one) asks for no display
+// reset: the screen mode is 3 again, but the next frame does not set the display up anew.
+TEST_F(Settings, AResetFromAnotherMonitorModeAsksForNoDisplayReset) {
+    for (const std::uint8_t monitor_mode : {1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << "monitor mode " << int{monitor_mode});
+        g_setting_screen_variant = monitor_mode;
+        screen_setting_apply();
+        ASSERT_NE(g_screen_mode, 3);
+        g_display_reset_pending = 0;
+        settings_reset();
+        EXPECT_EQ(g_setting_screen_variant, 0);
+        EXPECT_EQ(g_screen_mode, 3);
+        EXPECT_EQ(g_display_reset_pending, 0);
+    }
+}
+
 // The restore after a demo or replay takes back difficulty, ship stock, extend, loop count and
 // start round, and nothing else.
 TEST_F(Settings, TheRestoreTakesBackOnlyTheGameAndDebugPageValues) {

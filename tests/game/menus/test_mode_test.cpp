@@ -141,9 +141,14 @@ protected:
 
 TEST_F(TestMode, MenuShowsTheItemsCursorAndHelpAndWrapsBothWays) {
     EXPECT_EQ(text_at(10, 50, 9), "TEST MENU");
-    EXPECT_EQ(text_at(7, 42, 11), " 1. INPUT  ");
-    EXPECT_EQ(text_at(7, 34, 19), " 5. DOT CROSS HATCH");
-    EXPECT_EQ(text_at(7, 24, 9), "10. EXIT ");
+    // At column 7 from row 42 down to row 24 in steps of 2.
+    const std::string items[] = {
+        " 1. INPUT  ", " 2. OUTPUT ", " 3. SOUND   ", " 4. COLOR  ",       " 5. DOT CROSS HATCH",
+        " 6. SYSTEM ", " 7. GAME   ", " 8. MEMORY CHECK ", " 9. DEFAULT", "10. EXIT ",
+    };
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(text_at(7, 42 - 2 * i, static_cast<int>(items[i].size())), items[i]);
+    }
     EXPECT_EQ(attribute_at(8, 42), 2) << "the current item highlighted";
     EXPECT_EQ(attribute_at(8, 40), 0);
     EXPECT_EQ(char_at(5, 42), '>');
@@ -176,8 +181,19 @@ TEST_F(TestMode, MenuShowsTheItemsCursorAndHelpAndWrapsBothWays) {
 TEST_F(TestMode, InputScreenMarksTheLeverAroundItsCentreForBothPlayers) {
     open(1);
     EXPECT_EQ(text_at(10, 50, 11), "INPUT TEST ");
-    EXPECT_EQ(text_at(4, 30, 20), "LEVER    ---     ---");
     EXPECT_EQ(text_at(3, 8, 24), "EXIT = 1P START & SHOT1 ");
+    struct Label {
+        int row;
+        const char* text;  // at column 4
+    };
+    constexpr Label labels[] = {
+        {44, "SERVICE    -  "},       {42, "TEST       -  "},       {38, "          1P      2P"},
+        {36, "COIN       -       -"}, {34, "START      -       -"}, {30, "LEVER    ---     ---"},
+        {29, "         - -     - -"}, {28, "         ---     ---"}, {24, "SHOT     ---     ---"},
+    };
+    for (const Label& l : labels) {
+        EXPECT_EQ(text_at(4, l.row, static_cast<int>(std::strlen(l.text))), l.text) << "row " << l.row;
+    }
     struct Case {
         const char* name;
         std::uint16_t buttons;
@@ -187,11 +203,18 @@ TEST_F(TestMode, InputScreenMarksTheLeverAroundItsCentreForBothPlayers) {
         {"up", UP, 0, 30},           {"down", DOWN, 0, 28},         {"left", LEFT, -1, 29},
         {"right", RIGHT, 1, 29},     {"up-left", UP | LEFT, -1, 30}, {"up-right", UP | RIGHT, 1, 30},
         {"down-left", DOWN | LEFT, -1, 28}, {"down-right", DOWN | RIGHT, 1, 28},
+        // Up with down, alone or with left, marks left of the middle row; each other combination
+        // of three or four directions, and left with right, the lever's first cell.
+        {"up with down", UP | DOWN, -2, 29}, {"up, down and left", UP | DOWN | LEFT, -2, 29},
+        {"up, down and right", UP | DOWN | RIGHT, -1, 30}, {"left with right", LEFT | RIGHT, -1, 30},
+        {"up, left and right", UP | LEFT | RIGHT, -1, 30}, {"down, left and right", DOWN | LEFT | RIGHT, -1, 30},
+        {"all four", UP | DOWN | LEFT | RIGHT, -1, 30},
     };
     for (int port = 0; port < 2; ++port) {
         const int centre = port == 0 ? 14 : 22;
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "port " << port << " " << c.name);
+            const char label = char_at(centre + c.column_offset, c.row);
             pc_pad_script(port, c.buttons);
             frame();
             EXPECT_EQ(char_at(centre + c.column_offset, c.row), '/');
@@ -204,7 +227,7 @@ TEST_F(TestMode, InputScreenMarksTheLeverAroundItsCentreForBothPlayers) {
             EXPECT_EQ(marks, 1);
             pc_pad_script(port, 0);
             frame();
-            EXPECT_EQ(char_at(centre + c.column_offset, c.row), '-') << "the next frame's labels erase it";
+            EXPECT_EQ(char_at(centre + c.column_offset, c.row), label) << "the next frame's labels erase it";
         }
     }
     EXPECT_EQ(g_test_screen, TEST_SCREEN_INPUT);
@@ -239,7 +262,19 @@ TEST_F(TestMode, InputScreenMarksShotsStartAndCoinSwitches) {
 
 TEST_F(TestMode, SoundCodeStaysWithinItsRangeAndRequestsItsRoutine) {
     open(3);
-    EXPECT_EQ(text_at(4, 42, 14), "SOUND CODE No.");
+    EXPECT_EQ(text_at(9, 50, 10), "SOUND TEST");
+    struct Label {
+        int row;
+        const char* text;  // at column 4
+    };
+    constexpr Label labels[] = {
+        {42, "SOUND CODE No."},       {34, "CODE +01h = 1P UP"},   {32, "CODE -01h = 1P DOWN"},
+        {30, "CODE +10h = 1P RIGHT"}, {28, "CODE -10h = 1P LEFT"}, {26, "REQUEST   = 1P SHOT1"},
+        {24, "STOP      = 1P SHOT2"},
+    };
+    for (const Label& l : labels) {
+        EXPECT_EQ(text_at(4, l.row, static_cast<int>(std::strlen(l.text))), l.text) << "row " << l.row;
+    }
     EXPECT_EQ(text_at(19, 42, 4), "0000");
     struct Case {
         std::uint8_t from;
@@ -469,6 +504,43 @@ TEST_F(TestMode, GameConfigurationShowsShipStocksExtendsAndWraps) {
     EXPECT_EQ(g_test_screen, TEST_SCREEN_MENU);
 }
 
+// Both settings screens: the title, the help on rows 8 and 7, the item labels at column 4 and
+// the cursor at column 3 of its item's row, down from the first item through EXIT and round to
+// the first again.
+TEST_F(TestMode, ConfigurationScreensPlaceTheirLabelsAndTheCursorOnEachRow) {
+    struct Screen {
+        int item;  // on the menu
+        int title_column;
+        std::string title;
+        std::string labels[5];
+    };
+    const Screen screens[] = {
+        {6, 5, "SYSTEM CONFIGURATION", {"1. COIN MODE", "2. CONTINUE", "3. DEMO SOUND", "4. CHUTE TYPE", "5. EXIT"}},
+        {7, 6, "GAME CONFIGURATION",
+         {"1. DIFFICULTY", "2. EXTEND", "3. SHIP STOCK", "4. RAPID FIRE (SHOT C)", "5. EXIT"}},
+    };
+    constexpr int rows[5] = {44, 38, 32, 26, 20};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.title);
+        open(s.item);
+        EXPECT_EQ(text_at(s.title_column, 50, static_cast<int>(s.title.size())), s.title);
+        EXPECT_EQ(text_at(1, 8, 23), "SELECT  = 1P UP or DOWN");
+        EXPECT_EQ(text_at(1, 7, 26), "SETTING = 1P LEFT or RIGHT");
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(text_at(4, rows[i], static_cast<int>(s.labels[i].size())), s.labels[i]);
+        }
+        for (int step = 0; step <= 5; ++step) {
+            SCOPED_TRACE(testing::Message() << step << " down");
+            EXPECT_EQ(g_test_cursor, step % 5);
+            for (const int row : rows) EXPECT_EQ(char_at(3, row) == '>', row == rows[step % 5]) << "row " << row;
+            if (step < 5) press(DOWN);
+        }
+        press(UP);
+        press(SHOT1);
+        ASSERT_EQ(g_test_screen, TEST_SCREEN_MENU);
+    }
+}
+
 TEST_F(TestMode, OutputPulsesWaitInFreePlayAndAreGivenOutOtherwise) {
     open(2);
     EXPECT_EQ(text_at(3, 38, 23), "COIN COUNTER (1P SHOT2)");
@@ -486,6 +558,7 @@ TEST_F(TestMode, OutputPulsesWaitInFreePlayAndAreGivenOutOtherwise) {
 
 TEST_F(TestMode, ColourBarsAndCrossHatchQueueTheirSprites) {
     open(4);
+    EXPECT_EQ(text_at(9, 50, 10), "COLOR TEST");
     EXPECT_EQ(text_at(6, 44, 16), "0123456789ABCDEF");
     EXPECT_EQ(g_palette_bank_b[0], 31) << "red ramp";
     EXPECT_EQ(g_palette_bank_b[PALETTE_COLORS + 1], 29 << 5) << "green ramp";

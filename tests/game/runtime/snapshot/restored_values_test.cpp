@@ -117,6 +117,7 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
         const void* global;
         std::vector<std::uint8_t> bytes;  // little-endian
         std::size_t within = 0;           // byte offset inside the global
+        bool tate_lever = false;          // the lever setting at TATE (1) as well
     };
     const Case cases[] = {
         {"menu pad 2", &g_menu_pad, {2}},
@@ -129,6 +130,7 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
         {"meter state 3", &g_coin_meter_state, {3}},
         {"lever 2", &g_setting_screen_mode, {2}},
         {"monitor mode 4", &g_setting_screen_variant, {4}},
+        {"TATE lever, monitor mode 2", &g_setting_screen_variant, {2}, 0, true},
         {"display page lever 2", &menu_system_option_adjust_buffer, {2}, SYSTEM_ROW_LEVER},
         {"ranking entry 5", &g_ranking_entry_index, {5}},
         {"insert buffer name outside the rows", &p2_rank_entry_insert_buffer, {0, 0, 1, 0},
@@ -137,6 +139,7 @@ TEST_F(RestoredValues, SettingsThatSelectOutsideTheirTablesAreRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = good;
+        if (c.tate_lever) bytes[payload_offset_of(&g_setting_screen_mode)] = 1;
         std::memcpy(bytes.data() + payload_offset_of(c.global) + c.within, c.bytes.data(), c.bytes.size());
         write_state(bytes);
         EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
