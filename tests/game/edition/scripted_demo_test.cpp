@@ -355,6 +355,23 @@ TEST_F(ScriptedDemo, ThreeDemosInTurnThenTheFirstAgain) {
     EXPECT_EQ(next, (std::vector<std::uint16_t>{1, 2, 0, 1}));
 }
 
+// Each script opens with its pause and its first three moves: (hold, input) pairs.
+TEST(ScriptedDemoScripts, EachScriptOpensWithItsPauseAndFirstMoves) {
+    struct Case {
+        const DemoScript* script;
+        std::uint8_t opening[8];
+    };
+    const Case cases[] = {
+        {&D_00274040, {1, 0x00, 93, 0x05, 8, 0x04, 19, 0x06}},
+        {&D_00274840, {165, 0x00, 16, 0x08, 3, 0x18, 6, 0x08}},
+        {&D_00275040, {144, 0x00, 5, 0x10, 7, 0x00, 2, 0x10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(std::vector<int>(c.script->begin(), c.script->begin() + 8), std::vector<int>(c.opening, c.opening + 8));
+    }
+}
+
 // A demo record without a script (record 3) plays with the pads as they are: the scripted input
 // never starts.
 TEST_F(ScriptedDemo, ARecordWithoutAScriptLeavesThePadsAlone) {

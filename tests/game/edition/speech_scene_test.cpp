@@ -114,6 +114,8 @@ TEST(SpeechScriptEnd, ElementsThatWouldReachPastTheEndEndTheScript) {
         {"z", 1},     // an unknown last byte steps to the end, not past it
         {"zzz", 2},   // the second one is the last byte
         {"zz", 1},    // two bytes: one step to the end
+        // Elements that end exactly at the end still run, and the next step ends the script.
+        {"w0000", 1}, {"b2614", 1}, {"i0008", 1}, {"p1601", 1}, {"f0000", 1}, {"c01", 1},
     };
     for (const EndCase& c : cases) {
         std::uint8_t buffer[32];

@@ -689,6 +689,44 @@ TEST_F(SimPages, ASettingLoadTakesPlayerTwosSideAndChecksEveryWord) {
     EXPECT_EQ(option(sim::difficulty), 1);
 }
 
+// Each checked header word at the last value its row keeps and one past it (the fallback or the
+// cap); the doll words 2 and 4 are the two dolls the row names.
+TEST_F(SimPages, ASettingLoadKeepsEachWordUpToItsLimitAndNotOnePast) {
+    const struct {
+        std::size_t header, field;
+        int last_kept, past;
+    } cases[] = {
+        {rh::difficulty, sim::difficulty, 3, 1},       {rh::ship_stock, sim::ship_stock, 20, 20},
+        {rh::extend, sim::extend, 3, 0},               {rh::max_bomb, sim::max_bomb, 6, 6},
+        {rh::stock_bomb, sim::stock_bomb, 8, 8},       {rh::start_point, sim::start_point, 1, 0},
+        {rh::miss_rule, sim::miss_rule, 1, 0},         {rh::rank_set, sim::rank_set, 1, 0},
+        {rh::hyper_rule, sim::hyper_rule, 1, 0},       {rh::rank, sim::rank, 255, 0},
+        {rh::hyper_stock, sim::hyper_stock, 5, 0},     {rh::hyper_gauge, sim::hyper_gauge, 500, 0},
+        {rh::hyper_time, sim::hyper_time, 100, 0},     {rh::maxi_level, sim::maxi_level, 2, 0},
+        {rh::maxi_bomb_count, sim::maxi_bomb_count, 9, 0}, {rh::hyper_count, sim::hyper_count, 15, 0},
+        {rh::power_up_item, sim::power_up_item, 10, 0},
+    };
+    for (const auto& c : cases) {
+        for (const int past : {0, 1}) {
+            std::memset(pc_replay, 0, REPLAY_HEADER_BYTES);
+            header_set(c.header, static_cast<std::uint16_t>(c.last_kept + past));
+            menu_settings_load_apply();
+            EXPECT_EQ(option(c.field), past ? c.past : c.last_kept) << std::hex << "header word 0x" << c.header
+                                                                    << (past ? " one past" : " at its limit");
+        }
+    }
+    const struct {
+        std::uint16_t doll;
+        int row;
+    } dolls[] = {{2, 0}, {4, 1}, {3, 2}, {0, 2}};
+    for (const auto& d : dolls) {
+        std::memset(pc_replay, 0, REPLAY_HEADER_BYTES);
+        header_set(rh::p1_doll, d.doll);
+        menu_settings_load_apply();
+        EXPECT_EQ(option(sim::doll), d.row) << "doll word " << d.doll;
+    }
+}
+
 TEST_F(SimPages, TheSettingPagesReturnToTheRowTheyWereOpenedFrom) {
     ASSERT_NO_FATAL_FAILURE(open_simulation());
     ASSERT_NO_FATAL_FAILURE(choose_on_simulation(1));
