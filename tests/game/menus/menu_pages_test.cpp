@@ -30,6 +30,7 @@
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_local.hpp"
+#include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/bosses/boss_state.hpp"
@@ -128,12 +129,19 @@ TEST_F(MenuPages, TitleStartArcadeAndGameStartReachTheShipSelectWithTheStartMask
     EXPECT_EQ(shown(356, 8), "GAME START");
     EXPECT_EQ(shown(284, 8), "REPLAY SAVE");
     EXPECT_EQ(shown(284, 128), "OFF");
+    ASSERT_EQ(g_menu_box_alpha, 64) << "the cursor bar in full";
     testing::internal::CaptureStdout();
     pc_pad_script(0, pad_button_circle);
     frame();
     pc_pad_script(0, 0);
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_ARCADE);
     EXPECT_EQ(g_menu_task_phase, 2);
+    // The cursor bar fades out with the screen, 4 a frame from 64: gone in the 16th frame.
+    EXPECT_EQ(g_menu_box_alpha, 60);
+    frames(14);
+    EXPECT_EQ(g_menu_box_alpha, 4);
+    frame();
+    EXPECT_EQ(g_menu_box_alpha, 0);
     // The step after the menu starts the ship select, whose task is not part of this build: the
     // run stops in the frame that chose it.
     const bool reached = run_until([] { return g_attract_step != ATTRACT_STEP_MENU; });
@@ -323,9 +331,27 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     EXPECT_EQ(g_menu_alpha_b, 0);
 }
 
-// SAVE and LOAD run their card operation and come back to the save/load page on its row; AUTO
-// SAVE takes effect at once; EXIT returns to the main page.
+// The card texts drawn at x 248 (the card screens' message column), in UTF-8.
+std::vector<std::string> card_messages;
+void card_message_seen(const char* text, int x) {
+    if (x != 248) return;
+    char* converted = SDL_iconv_string("UTF-8", "SHIFT-JIS", text, std::strlen(text) + 1);
+    card_messages.emplace_back(converted != nullptr ? converted : "");
+    SDL_free(converted);
+}
+bool card_message_shown(const std::string& text) {
+    return std::find(card_messages.begin(), card_messages.end(), text) != card_messages.end();
+}
+
+// SAVE and LOAD run their card operation on the game file, whose question they show, and come
+// back to the save/load page on its row; AUTO SAVE takes effect at once; EXIT returns to the main
+// page.
 TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
+    card_messages.clear();
+    mc_text_observer_install(card_message_seen);
+    struct ObserverOff {
+        ~ObserverOff() { mc_text_observer_install(nullptr); }
+    } observer_off;
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
     EXPECT_EQ(shown(356, 8), "LOAD");
@@ -333,6 +359,8 @@ TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     EXPECT_EQ(g_menu_page, 6);
     // The card load asks first; circle on the answer it offers, "いいえ", ends it unloaded.
     ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_LOAD_ASK && g_mc_step == 1; }));
+    EXPECT_TRUE(card_message_shown("ゲームデータを／メモリーカード（PS2）／からロードしますか？￥"))
+        << testing::PrintToString(card_messages);
     press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
     EXPECT_EQ(g_mc_load_succeeded, 0);
@@ -342,6 +370,8 @@ TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     press(0, pad_button_circle);
     EXPECT_EQ(g_menu_page, 5);
     ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_SAVE_ASK && g_mc_step == 1; }));
+    EXPECT_TRUE(card_message_shown("ゲームデータを、／メモリーカード（PS2）に／セーブしますか？￥"))
+        << testing::PrintToString(card_messages);
     press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
     EXPECT_EQ(g_mc_save_succeeded, 0u);
