@@ -299,6 +299,25 @@ TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     frame();
     EXPECT_EQ(shown(308, 8), "HIT DISP T");
     EXPECT_EQ(shown(308, 112), "ON");
+    // Each row follows its own bit alone: START ROUND 0x01, HIT DISP 0x02, HIT DISP T 0x04,
+    // ROUND SET 0x08 (rows at x 356, 332, 308, 284); a locked row shows no value.
+    struct Mask {
+        std::uint16_t bits;
+        bool unlocked[4];
+    };
+    const char* const labels[4] = {"START ROUND", "HIT DISP", "HIT DISP T", "ROUND SET"};
+    for (const Mask& m : {Mask{0xF7, {true, true, true, false}}, Mask{0x08, {false, false, false, true}},
+                          Mask{0x01, {true, false, false, false}}, Mask{0x02, {false, true, false, false}}}) {
+        SCOPED_TRACE(m.bits);
+        g_unlocked_options = m.bits;
+        frame();
+        for (int r = 0; r < 4; ++r) {
+            const int x = 356 - 24 * r;
+            EXPECT_EQ(shown(x, 8), m.unlocked[r] ? labels[r] : "?????????") << labels[r];
+            EXPECT_EQ(shown(x, 112).empty(), !m.unlocked[r]) << labels[r];
+        }
+    }
+    g_unlocked_options = 0xFF;
 }
 
 // The panel shows the entry under the cursor, also while the last game placed no entry (the
