@@ -277,6 +277,47 @@ TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode
     EXPECT_EQ(g_menu_page, 15);
 }
 
+// Rows 3 to 6 of the system option page step through their value names and wrap both ways,
+// with either lever: MONITOR TYPE two, WALL PAPER six, MAP DISPLAY two, BGM SELECT two. Each walk
+// starts at the boot default (4:3, OFF, ON, ORIGINAL), goes right one step more than the count,
+// then left as many steps back to it.
+TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    struct Walk {
+        int row, x, count;
+        std::vector<std::string> names;  // at the start, after each right, then after each left
+    };
+    const Walk walks[] = {
+        {3, 332, 2, {"4:3", "16:9", "4:3", "16:9", "4:3", "16:9", "4:3"}},
+        {4, 308, 6, {"OFF", "1", "2", "3", "4", "5", "OFF", "1", "OFF", "5", "4", "3", "2", "1", "OFF"}},
+        {5, 284, 2, {"ON", "OFF", "ON", "OFF", "ON", "OFF", "ON"}},
+        {6, 260, 2, {"ORIGINAL", "ARRANGE", "ORIGINAL", "ARRANGE", "ORIGINAL", "ARRANGE", "ORIGINAL"}},
+    };
+    for (const char* lever : {"YOKO", "TATE"}) {
+        SCOPED_TRACE(lever);
+        press_times(0, pad_button_up, g_menu_cursor - 1);
+        ASSERT_EQ(g_menu_cursor, 1);
+        if (shown(380, 112) != lever) press(0, pad_button_right);
+        ASSERT_EQ(shown(380, 112), lever);
+        for (const Walk& w : walks) {
+            SCOPED_TRACE(w.row);
+            press_times(0, pad_button_down, w.row - g_menu_cursor);
+            ASSERT_EQ(g_menu_cursor, w.row);
+            std::vector<std::string> seen{shown(w.x, 112)};
+            for (const std::uint16_t button : {pad_button_right, pad_button_left}) {
+                for (int i = 0; i <= w.count; ++i) {
+                    press(0, button);
+                    seen.push_back(shown(w.x, 112));
+                }
+            }
+            EXPECT_EQ(seen, w.names);
+        }
+    }
+    menu_system_option_defaults();
+    menu_system_option_commit();
+}
+
 TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     g_unlocked_options = 0xFB;
