@@ -34,6 +34,7 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/bosses/boss_state.hpp"
+#include "game/runtime/text/glyph_cache.hpp"
 #include "game/runtime/text/glyph_queue.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
@@ -313,6 +314,50 @@ TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
             }
             EXPECT_EQ(seen, w.names);
         }
+    }
+    menu_system_option_defaults();
+    menu_system_option_commit();
+}
+
+// The button rows show each player's button as its icon, player 1's at (x - 22, 92), player 2's
+// at (x - 22, 196), with SHOT, BOMBER and RAPID at x 188, 164 and 140: L2 8833, R2 8835, L1 8832,
+// R1 8834, triangle 8830, circle 8828, cross 8829, square 8831. A button that RAPID holds, given
+// to SHOT, leaves RAPID with SHOT's old one.
+TEST_F(MenuPages, TheButtonRowsShowTheirIconsAndExchangeWithRapidToo) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    press_times(0, pad_button_down, 7);
+    ASSERT_EQ(g_menu_cursor, 9);
+    // The glyph of the text queue's entry at (x, y), read back from the cache cell it samples.
+    const auto icon_at = [](int x, int y) {
+        text_queue_clear();
+        menu_system_option_draw();
+        for (int i = 0; i < g_text_queue_count; ++i) {
+            const TextQueueEntry& e = g_text_queue[i];
+            if (e.x != x || e.y != y) continue;
+            for (int c = 0; c < GLYPH_CACHE_CELLS; ++c) {
+                const GlyphCacheCell& cell = glyph_cache_cell(c);
+                if (cell.u == e.u && cell.v == e.v) return int{cell.key};
+            }
+        }
+        return -1;
+    };
+    press(0, pad_button_circle);
+    EXPECT_EQ(icon_at(166, 92), 8828) << "SHOT on circle";
+    EXPECT_EQ(icon_at(142, 92), 8829) << "BOMBER keeps cross";
+    EXPECT_EQ(icon_at(118, 92), 8831) << "RAPID takes SHOT's old square";
+    EXPECT_EQ(icon_at(166, 196), 8831) << "player 2's SHOT stays on square";
+    struct Button {
+        std::uint16_t pad;
+        int icon;
+    };
+    for (const Button b : {Button{pad_button_l2, 8833}, Button{pad_button_r2, 8835}, Button{pad_button_l1, 8832},
+                           Button{pad_button_r1, 8834}, Button{pad_button_triangle, 8830},
+                           Button{pad_button_circle, 8828}, Button{pad_button_cross, 8829},
+                           Button{pad_button_square, 8831}}) {
+        SCOPED_TRACE(b.icon);
+        press(1, b.pad);
+        EXPECT_EQ(icon_at(166, 196), b.icon);
     }
     menu_system_option_defaults();
     menu_system_option_commit();
