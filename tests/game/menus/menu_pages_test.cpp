@@ -335,6 +335,9 @@ TEST_F(MenuPages, TheButtonRowsShowTheirIconsAndExchangeWithRapidToo) {
         for (int i = 0; i < g_text_queue_count; ++i) {
             const TextQueueEntry& e = g_text_queue[i];
             if (e.x != x || e.y != y) continue;
+            EXPECT_EQ(e.w, 32) << "a 32 x 32 icon";
+            EXPECT_EQ(e.h, 32);
+            EXPECT_EQ(e.palette, 20);
             for (int c = 0; c < GLYPH_CACHE_CELLS; ++c) {
                 const GlyphCacheCell& cell = glyph_cache_cell(c);
                 if (cell.u == e.u && cell.v == e.v) return int{cell.key};
@@ -413,8 +416,12 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     // The second edition's panel shows the stored (second) ranking set's passwords.
     std::memcpy((edition::ember ? g_stored_ranking_texts : g_ember_crown_ranking_texts)[1], "ABCDEFGHIJKLMNOPQRST", 20);
     g_ranking_entry_index = RANKING_NO_ENTRY;
-    ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
-    EXPECT_GT(g_menu_alpha_b, 0);
+    press_times(0, pad_button_down, row_ranking - g_menu_cursor);
+    press(0, pad_button_circle);  // the choice, then the page's first frame
+    EXPECT_EQ(g_menu_alpha_b, 4) << "the ranking fades in from 0, 4 a frame";
+    ASSERT_TRUE(run_until([] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
+    frames(40);
+    EXPECT_EQ(g_menu_alpha_b, 128);
     press(0, pad_button_down);
     ASSERT_EQ(g_menu_cursor, 1);
     press(0, pad_button_circle);
@@ -764,6 +771,43 @@ TEST_F(MenuPages, TheYesNoLineGrowsTheChosenWord) {
     text_queue_clear();
     g_menu_launch_cursor = 0;
     g_pause_item_shrink = 0;
+}
+
+// The launch question opens, and each move of its answer starts, with the growth counter at 0:
+// the chosen word grows by 2 a frame to 24 x 20 and stays so, 2 up and left of its place (x 14;
+// "はい" from y 52, "いいえ" from y 127, 16 apart).
+TEST_F(MenuPages, TheLaunchAnswerGrowsFromNothingOnOpeningAndOnEachMove) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+#if EMBER_EDITION
+    press(0, pad_button_cross);
+#else
+    press_times(0, pad_button_down, 5 - g_menu_cursor);  // GALLERY
+    press(0, pad_button_circle);
+#endif
+    ASSERT_TRUE(run_until([] { return g_menu_page == 21 && g_menu_launch_step == 2; }));
+    struct Answer {
+        std::uint16_t press;  // 0: the question as it opened
+        int cursor, first_y, glyphs;
+    };
+    for (const Answer& a : {Answer{0, 0, 125, 3}, Answer{pad_button_left, 1, 50, 2}, Answer{pad_button_right, 0, 125, 3}}) {
+        SCOPED_TRACE(a.cursor);
+        if (a.press != 0) press(0, a.press);
+        frames(10);
+        ASSERT_EQ(g_menu_launch_cursor, a.cursor);
+        text_queue_clear();
+        menu_help_item_draw(12, 4);
+        ASSERT_EQ(g_text_queue_count, 6);
+        for (int i = 0; i < a.glyphs; ++i) {
+            SCOPED_TRACE(i);
+            const TextQueueEntry& e = g_text_queue[6 - a.glyphs + i];
+            EXPECT_EQ(e.x, 12);
+            EXPECT_EQ(e.y, a.first_y + 20 * i);
+            EXPECT_EQ(e.w, 24);
+            EXPECT_EQ(e.h, 20);
+            EXPECT_EQ(e.palette, 4);
+        }
+    }
+    text_queue_clear();
 }
 
 // The ranking entry's box, read back from the packet buffer it was built in: fade 1 brings it to
