@@ -83,8 +83,10 @@ protected:
     }
     // Boots and opens the menu (play-mode: from the title with START; the second edition, which
     // shows no title, at the attract sequence's menu step): the main page takes input.
-    void open_menu() {
+    // `settings` runs after the boot, before the menu opens.
+    void open_menu(void (*settings)() = nullptr) {
         ASSERT_NO_FATAL_FAILURE(boot());
+        if (settings != nullptr) settings();
         task_reset_all();
 #if EMBER_EDITION
         reg_set_w(reg_d0, ATTRACT_STEP_MENU);
@@ -441,6 +443,15 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     press(0, pad_button_cross);
     EXPECT_EQ(g_menu_page, 0);
     EXPECT_EQ(g_menu_alpha_b, 0);
+}
+
+// The pages open on the settings in force when the menu opened, not on their defaults.
+TEST_F(MenuPages, ThePagesOpenOnTheSettingsInForce) {
+    ASSERT_NO_FATAL_FAILURE(open_menu([] { g_setting_autosave = 1; }));
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
+    EXPECT_EQ(shown(308, 8), "AUTO SAVE");
+    EXPECT_EQ(shown(308, 112), "ON");
+    g_setting_autosave = 0;
 }
 
 // The card texts drawn at x 248 (the card screens' message column), in UTF-8.
