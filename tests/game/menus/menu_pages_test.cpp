@@ -209,8 +209,11 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_right);
     EXPECT_EQ(shown(332, 96), "3");
     EXPECT_EQ(g_setting_ship_stock, 0);
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_extend, 1) << "EXTEND takes effect at once";
     // Turning VIBRATION on from pad 2 rumbles pad 2.
-    press_times(0, pad_button_down, 2);
+    press(0, pad_button_down);
     pc_pad_script(1, pad_button_left);
     frame();
     pc_pad_script(1, 0);
@@ -222,6 +225,7 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_down);
     press(0, pad_button_circle);
     EXPECT_EQ(g_setting_difficulty, 1);
+    EXPECT_EQ(g_setting_extend, 0);
     EXPECT_EQ(g_pad_vib_enabled, 0);
     press(0, pad_button_cross);
     EXPECT_EQ(g_menu_page, 14);
@@ -445,13 +449,32 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     EXPECT_EQ(g_menu_alpha_b, 0);
 }
 
-// The pages open on the settings in force when the menu opened, not on their defaults.
+// The pages open on the settings in force when the menu opened, not on their defaults: each
+// debug value 1 (START ROUND "2", HIT DISP "ON", HIT DISP T "OFF", ROUND SET "1" at x 356 to 284),
+// AUTO SAVE on.
 TEST_F(MenuPages, ThePagesOpenOnTheSettingsInForce) {
-    ASSERT_NO_FATAL_FAILURE(open_menu([] { g_setting_autosave = 1; }));
+    ASSERT_NO_FATAL_FAILURE(open_menu([] {
+        g_setting_autosave = 1;
+        g_setting_start_round = g_setting_hitbox_display = g_setting_hitbox_bullets_shown = 1;
+        g_setting_loop_count = 1;
+    }));
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
     EXPECT_EQ(shown(308, 8), "AUTO SAVE");
     EXPECT_EQ(shown(308, 112), "ON");
+    press_times(0, pad_button_down, 2);
+    press(0, pad_button_right);  // AUTO SAVE off, so that no autosave runs on the way back
+    ASSERT_EQ(g_setting_autosave, 0);
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+    g_menu_cursor = row_debug_option;  // the row beyond the count, which only a program sets
+    press(0, pad_button_circle);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 3 && g_menu_debug_option_step == 2; }));
+    frames(40);
+    const char* const debug_values[4] = {"2", "ON", "OFF", "1"};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(shown(356 - 24 * r, 112), debug_values[r]) << "row " << r + 1;
     g_setting_autosave = 0;
+    g_setting_start_round = g_setting_hitbox_display = g_setting_hitbox_bullets_shown = 0;
+    g_setting_loop_count = 0;
 }
 
 // The card texts drawn at x 248 (the card screens' message column), in UTF-8.
