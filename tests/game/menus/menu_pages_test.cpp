@@ -209,6 +209,7 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_right);
     EXPECT_EQ(shown(332, 96), "3");
     EXPECT_EQ(g_setting_ship_stock, 0);
+    press(0, pad_button_left);  // "2" again, for DEFAULT to put back
     press(0, pad_button_down);
     press(0, pad_button_right);
     EXPECT_EQ(g_setting_extend, 1) << "EXTEND takes effect at once";
@@ -225,6 +226,8 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_down);
     press(0, pad_button_circle);
     EXPECT_EQ(g_setting_difficulty, 1);
+    EXPECT_EQ(g_setting_ship_stock, 0);
+    EXPECT_EQ(shown(332, 96), "3");
     EXPECT_EQ(g_setting_extend, 0);
     EXPECT_EQ(g_pad_vib_enabled, 0);
     press(0, pad_button_cross);
