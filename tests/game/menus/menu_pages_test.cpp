@@ -290,7 +290,7 @@ TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode
 // Rows 3 to 6 of the system option page step through their value names and wrap both ways,
 // with either lever: MONITOR TYPE two, WALL PAPER six, MAP DISPLAY two, BGM SELECT two. Each walk
 // starts at the boot default (4:3, OFF, ON, ORIGINAL), goes right one step more than the count,
-// then left as many steps back to it.
+// then left as many steps back to it. DEFAULT then puts every value row back.
 TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
@@ -324,6 +324,18 @@ TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
             EXPECT_EQ(seen, w.names);
         }
     }
+    // DEFAULT after a change on every value row: YOKO, YOKO ANTI, 4:3, OFF, ON, ORIGINAL.
+    press_times(0, pad_button_up, g_menu_cursor - 1);
+    for (int row = 2; row <= 6; ++row) {
+        press(0, pad_button_down);
+        ASSERT_EQ(g_menu_cursor, row);
+        press(0, pad_button_right);
+    }
+    for (int i = 0; i < 6 && g_menu_cursor != 12; ++i) press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 12);
+    press(0, pad_button_circle);
+    const char* const defaults[6] = {"YOKO", "YOKO ANTI", "4:3", "OFF", "ON", "ORIGINAL"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(shown(380 - 24 * r, 112), defaults[r]) << "row " << r + 1;
     menu_system_option_defaults();
     menu_system_option_commit();
 }
