@@ -336,6 +336,18 @@ TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
     press(0, pad_button_circle);
     const char* const defaults[6] = {"YOKO", "YOKO ANTI", "4:3", "OFF", "ON", "ORIGINAL"};
     for (int r = 0; r < 6; ++r) EXPECT_EQ(shown(380 - 24 * r, 112), defaults[r]) << "row " << r + 1;
+    // With the lever kept, DEFAULT from the monitor mode YOKO (screen mode 2) rebuilds the display
+    // in YOKO ANTI's screen mode 3.
+    for (int i = 0; i < 12 && g_menu_cursor != 2; ++i) press(0, pad_button_up);
+    ASSERT_EQ(g_menu_cursor, 2);
+    press(0, pad_button_right);
+    ASSERT_EQ(shown(356, 112), "YOKO");
+    EXPECT_EQ(g_screen_mode, 2);
+    for (int i = 0; i < 12 && g_menu_cursor != 12; ++i) press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 12);
+    press(0, pad_button_circle);
+    EXPECT_EQ(shown(356, 112), "YOKO ANTI");
+    EXPECT_EQ(g_screen_mode, 3);
     menu_system_option_defaults();
     menu_system_option_commit();
 }
