@@ -379,8 +379,9 @@ TEST(MenuTexts, TheIvoryCrownEditionRewordsTheMainPageAndTheGalleryQuestion) {
     for (std::size_t r = 0; r < MENU_MAIN_TEXTS; ++r) EXPECT_STREQ(g_menu_main_items[r], main_items[r]) << r;
     EXPECT_EQ(g_menu_page_item_counts[7], 5);
     EXPECT_STREQ(g_menu_simulation_items[4], "EXIT");
-    EXPECT_STREQ(g_menu_extend_names[2], "1ST 60000000PTS");
-    EXPECT_STREQ(g_menu_extend_names[6], "NO EXTEND");
+    const char* const extend_names[] = {"1ST 20000000PTS", "2ND 50000000PTS", "1ST 60000000PTS", "2ND120000000PTS",
+                                        "1ST  7000000PTS", "2ND 18000000PTS", "NO EXTEND"};
+    for (std::size_t i = 0; i < 7; ++i) EXPECT_STREQ(g_menu_extend_names[i], extend_names[i]) << i;
     check_texts({
         {"main help 1", g_menu_main_help[1], "ゲームを開始します。￥"},
         {"main help 2", g_menu_main_help[2], "シミュレーションモードで／遊びます。￥"},

@@ -30,9 +30,11 @@
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/stage_assets.hpp"
 #include "game/saves/card_local.hpp"
+#include "game/saves/card_screens.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/save_block.hpp"
 #include "game/bosses/boss_state.hpp"
+#include "game/runtime/text/glyph_cache.hpp"
 #include "game/runtime/text/glyph_queue.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
@@ -81,8 +83,10 @@ protected:
     }
     // Boots and opens the menu (play-mode: from the title with START; the second edition, which
     // shows no title, at the attract sequence's menu step): the main page takes input.
-    void open_menu() {
+    // `settings` runs after the boot, before the menu opens.
+    void open_menu(void (*settings)() = nullptr) {
         ASSERT_NO_FATAL_FAILURE(boot());
+        if (settings != nullptr) settings();
         task_reset_all();
 #if EMBER_EDITION
         reg_set_w(reg_d0, ATTRACT_STEP_MENU);
@@ -128,12 +132,19 @@ TEST_F(MenuPages, TitleStartArcadeAndGameStartReachTheShipSelectWithTheStartMask
     EXPECT_EQ(shown(356, 8), "GAME START");
     EXPECT_EQ(shown(284, 8), "REPLAY SAVE");
     EXPECT_EQ(shown(284, 128), "OFF");
+    ASSERT_EQ(g_menu_box_alpha, 64) << "the cursor bar in full";
     testing::internal::CaptureStdout();
     pc_pad_script(0, pad_button_circle);
     frame();
     pc_pad_script(0, 0);
     EXPECT_EQ(g_menu_exit_code, MENU_EXIT_ARCADE);
     EXPECT_EQ(g_menu_task_phase, 2);
+    // The cursor bar fades out with the screen, 4 a frame from 64: gone in the 16th frame.
+    EXPECT_EQ(g_menu_box_alpha, 60);
+    frames(14);
+    EXPECT_EQ(g_menu_box_alpha, 4);
+    frame();
+    EXPECT_EQ(g_menu_box_alpha, 0);
     // The step after the menu starts the ship select, whose task is not part of this build: the
     // run stops in the frame that chose it.
     const bool reached = run_until([] { return g_attract_step != ATTRACT_STEP_MENU; });
@@ -198,8 +209,12 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_right);
     EXPECT_EQ(shown(332, 96), "3");
     EXPECT_EQ(g_setting_ship_stock, 0);
+    press(0, pad_button_left);  // "2" again, for DEFAULT to put back
+    press(0, pad_button_down);
+    press(0, pad_button_right);
+    EXPECT_EQ(g_setting_extend, 1) << "EXTEND takes effect at once";
     // Turning VIBRATION on from pad 2 rumbles pad 2.
-    press_times(0, pad_button_down, 2);
+    press(0, pad_button_down);
     pc_pad_script(1, pad_button_left);
     frame();
     pc_pad_script(1, 0);
@@ -211,6 +226,9 @@ TEST_F(MenuPages, TheGameOptionValuesWrapAndTakeEffectAtOnce) {
     press(0, pad_button_down);
     press(0, pad_button_circle);
     EXPECT_EQ(g_setting_difficulty, 1);
+    EXPECT_EQ(g_setting_ship_stock, 0);
+    EXPECT_EQ(shown(332, 96), "3");
+    EXPECT_EQ(g_setting_extend, 0);
     EXPECT_EQ(g_pad_vib_enabled, 0);
     press(0, pad_button_cross);
     EXPECT_EQ(g_menu_page, 14);
@@ -269,6 +287,118 @@ TEST_F(MenuPages, TheSystemOptionPageSwapsButtonsAndTheLeverResetsTheMonitorMode
     EXPECT_EQ(g_menu_page, 15);
 }
 
+// Rows 3 to 6 of the system option page step through their value names and wrap both ways,
+// with either lever: MONITOR TYPE two, WALL PAPER six, MAP DISPLAY two, BGM SELECT two. Each walk
+// starts at the boot default (4:3, OFF, ON, ORIGINAL), goes right one step more than the count,
+// then left as many steps back to it. DEFAULT then puts every value row back.
+TEST_F(MenuPages, TheSystemOptionValuesStepThroughTheirNamesAndWrap) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    struct Walk {
+        int row, x, count;
+        std::vector<std::string> names;  // at the start, after each right, then after each left
+    };
+    const Walk walks[] = {
+        {3, 332, 2, {"4:3", "16:9", "4:3", "16:9", "4:3", "16:9", "4:3"}},
+        {4, 308, 6, {"OFF", "1", "2", "3", "4", "5", "OFF", "1", "OFF", "5", "4", "3", "2", "1", "OFF"}},
+        {5, 284, 2, {"ON", "OFF", "ON", "OFF", "ON", "OFF", "ON"}},
+        {6, 260, 2, {"ORIGINAL", "ARRANGE", "ORIGINAL", "ARRANGE", "ORIGINAL", "ARRANGE", "ORIGINAL"}},
+    };
+    for (const char* lever : {"YOKO", "TATE"}) {
+        SCOPED_TRACE(lever);
+        press_times(0, pad_button_up, g_menu_cursor - 1);
+        ASSERT_EQ(g_menu_cursor, 1);
+        if (shown(380, 112) != lever) press(0, pad_button_right);
+        ASSERT_EQ(shown(380, 112), lever);
+        for (const Walk& w : walks) {
+            SCOPED_TRACE(w.row);
+            press_times(0, pad_button_down, w.row - g_menu_cursor);
+            ASSERT_EQ(g_menu_cursor, w.row);
+            std::vector<std::string> seen{shown(w.x, 112)};
+            for (const std::uint16_t button : {pad_button_right, pad_button_left}) {
+                for (int i = 0; i <= w.count; ++i) {
+                    press(0, button);
+                    seen.push_back(shown(w.x, 112));
+                }
+            }
+            EXPECT_EQ(seen, w.names);
+        }
+    }
+    // DEFAULT after a change on every value row: YOKO, YOKO ANTI, 4:3, OFF, ON, ORIGINAL.
+    press_times(0, pad_button_up, g_menu_cursor - 1);
+    for (int row = 2; row <= 6; ++row) {
+        press(0, pad_button_down);
+        ASSERT_EQ(g_menu_cursor, row);
+        press(0, pad_button_right);
+    }
+    for (int i = 0; i < 6 && g_menu_cursor != 12; ++i) press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 12);
+    press(0, pad_button_circle);
+    const char* const defaults[6] = {"YOKO", "YOKO ANTI", "4:3", "OFF", "ON", "ORIGINAL"};
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(shown(380 - 24 * r, 112), defaults[r]) << "row " << r + 1;
+    // With the lever kept, DEFAULT from the monitor mode YOKO (screen mode 2) rebuilds the display
+    // in YOKO ANTI's screen mode 3.
+    for (int i = 0; i < 12 && g_menu_cursor != 2; ++i) press(0, pad_button_up);
+    ASSERT_EQ(g_menu_cursor, 2);
+    press(0, pad_button_right);
+    ASSERT_EQ(shown(356, 112), "YOKO");
+    EXPECT_EQ(g_screen_mode, 2);
+    for (int i = 0; i < 12 && g_menu_cursor != 12; ++i) press(0, pad_button_down);
+    ASSERT_EQ(g_menu_cursor, 12);
+    press(0, pad_button_circle);
+    EXPECT_EQ(shown(356, 112), "YOKO ANTI");
+    EXPECT_EQ(g_screen_mode, 3);
+    menu_system_option_defaults();
+    menu_system_option_commit();
+}
+
+// The button rows show each player's button as its icon, player 1's at (x - 22, 92), player 2's
+// at (x - 22, 196), with SHOT, BOMBER and RAPID at x 188, 164 and 140: L2 8833, R2 8835, L1 8832,
+// R1 8834, triangle 8830, circle 8828, cross 8829, square 8831. A button that RAPID holds, given
+// to SHOT, leaves RAPID with SHOT's old one.
+TEST_F(MenuPages, TheButtonRowsShowTheirIconsAndExchangeWithRapidToo) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_system_option, [] { return g_menu_page == 15 && g_menu_system_option_step == 2; }));
+    press_times(0, pad_button_down, 7);
+    ASSERT_EQ(g_menu_cursor, 9);
+    // The glyph of the text queue's entry at (x, y), read back from the cache cell it samples.
+    const auto icon_at = [](int x, int y) {
+        text_queue_clear();
+        menu_system_option_draw();
+        for (int i = 0; i < g_text_queue_count; ++i) {
+            const TextQueueEntry& e = g_text_queue[i];
+            if (e.x != x || e.y != y) continue;
+            EXPECT_EQ(e.w, 32) << "a 32 x 32 icon";
+            EXPECT_EQ(e.h, 32);
+            EXPECT_EQ(e.palette, 20);
+            for (int c = 0; c < GLYPH_CACHE_CELLS; ++c) {
+                const GlyphCacheCell& cell = glyph_cache_cell(c);
+                if (cell.u == e.u && cell.v == e.v) return int{cell.key};
+            }
+        }
+        return -1;
+    };
+    press(0, pad_button_circle);
+    EXPECT_EQ(icon_at(166, 92), 8828) << "SHOT on circle";
+    EXPECT_EQ(icon_at(142, 92), 8829) << "BOMBER keeps cross";
+    EXPECT_EQ(icon_at(118, 92), 8831) << "RAPID takes SHOT's old square";
+    EXPECT_EQ(icon_at(166, 196), 8831) << "player 2's SHOT stays on square";
+    struct Button {
+        std::uint16_t pad;
+        int icon;
+    };
+    for (const Button b : {Button{pad_button_l2, 8833}, Button{pad_button_r2, 8835}, Button{pad_button_l1, 8832},
+                           Button{pad_button_r1, 8834}, Button{pad_button_triangle, 8830},
+                           Button{pad_button_circle, 8828}, Button{pad_button_cross, 8829},
+                           Button{pad_button_square, 8831}}) {
+        SCOPED_TRACE(b.icon);
+        press(1, b.pad);
+        EXPECT_EQ(icon_at(166, 196), b.icon);
+    }
+    menu_system_option_defaults();
+    menu_system_option_commit();
+}
+
 TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     ASSERT_NO_FATAL_FAILURE(open_menu());
     g_unlocked_options = 0xFB;
@@ -291,6 +421,25 @@ TEST_F(MenuPages, ALockedDebugRowShowsQuestionMarksAndKeepsItsValue) {
     frame();
     EXPECT_EQ(shown(308, 8), "HIT DISP T");
     EXPECT_EQ(shown(308, 112), "ON");
+    // Each row follows its own bit alone: START ROUND 0x01, HIT DISP 0x02, HIT DISP T 0x04,
+    // ROUND SET 0x08 (rows at x 356, 332, 308, 284); a locked row shows no value.
+    struct Mask {
+        std::uint16_t bits;
+        bool unlocked[4];
+    };
+    const char* const labels[4] = {"START ROUND", "HIT DISP", "HIT DISP T", "ROUND SET"};
+    for (const Mask& m : {Mask{0xF7, {true, true, true, false}}, Mask{0x08, {false, false, false, true}},
+                          Mask{0x01, {true, false, false, false}}, Mask{0x02, {false, true, false, false}}}) {
+        SCOPED_TRACE(m.bits);
+        g_unlocked_options = m.bits;
+        frame();
+        for (int r = 0; r < 4; ++r) {
+            const int x = 356 - 24 * r;
+            EXPECT_EQ(shown(x, 8), m.unlocked[r] ? labels[r] : "?????????") << labels[r];
+            EXPECT_EQ(shown(x, 112).empty(), !m.unlocked[r]) << labels[r];
+        }
+    }
+    g_unlocked_options = 0xFF;
 }
 
 // The panel shows the entry under the cursor, also while the last game placed no entry (the
@@ -300,8 +449,12 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     // The second edition's panel shows the stored (second) ranking set's passwords.
     std::memcpy((edition::ember ? g_stored_ranking_texts : g_ember_crown_ranking_texts)[1], "ABCDEFGHIJKLMNOPQRST", 20);
     g_ranking_entry_index = RANKING_NO_ENTRY;
-    ASSERT_NO_FATAL_FAILURE(open_from_main(row_ranking, [] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
-    EXPECT_GT(g_menu_alpha_b, 0);
+    press_times(0, pad_button_down, row_ranking - g_menu_cursor);
+    press(0, pad_button_circle);  // the choice, then the page's first frame
+    EXPECT_EQ(g_menu_alpha_b, 4) << "the ranking fades in from 0, 4 a frame";
+    ASSERT_TRUE(run_until([] { return g_menu_page == 24 && g_menu_ranking_step == 2; }));
+    frames(40);
+    EXPECT_EQ(g_menu_alpha_b, 128);
     press(0, pad_button_down);
     ASSERT_EQ(g_menu_cursor, 1);
     press(0, pad_button_circle);
@@ -323,9 +476,55 @@ TEST_F(MenuPages, TheRankingPageOpensThePasswordPanelOnTheChosenEntry) {
     EXPECT_EQ(g_menu_alpha_b, 0);
 }
 
-// SAVE and LOAD run their card operation and come back to the save/load page on its row; AUTO
-// SAVE takes effect at once; EXIT returns to the main page.
+// The pages open on the settings in force when the menu opened, not on their defaults: each
+// debug value 1 (START ROUND "2", HIT DISP "ON", HIT DISP T "OFF", ROUND SET "1" at x 356 to 284),
+// AUTO SAVE on.
+TEST_F(MenuPages, ThePagesOpenOnTheSettingsInForce) {
+    ASSERT_NO_FATAL_FAILURE(open_menu([] {
+        g_setting_autosave = 1;
+        g_setting_start_round = g_setting_hitbox_display = g_setting_hitbox_bullets_shown = 1;
+        g_setting_loop_count = 1;
+    }));
+    ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
+    EXPECT_EQ(shown(308, 8), "AUTO SAVE");
+    EXPECT_EQ(shown(308, 112), "ON");
+    press_times(0, pad_button_down, 2);
+    press(0, pad_button_right);  // AUTO SAVE off, so that no autosave runs on the way back
+    ASSERT_EQ(g_setting_autosave, 0);
+    press(0, pad_button_cross);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 0 && g_menu_main_step == 2; }));
+    g_menu_cursor = row_debug_option;  // the row beyond the count, which only a program sets
+    press(0, pad_button_circle);
+    ASSERT_TRUE(run_until([] { return g_menu_page == 3 && g_menu_debug_option_step == 2; }));
+    frames(40);
+    const char* const debug_values[4] = {"2", "ON", "OFF", "1"};
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(shown(356 - 24 * r, 112), debug_values[r]) << "row " << r + 1;
+    g_setting_autosave = 0;
+    g_setting_start_round = g_setting_hitbox_display = g_setting_hitbox_bullets_shown = 0;
+    g_setting_loop_count = 0;
+}
+
+// The card texts drawn at x 248 (the card screens' message column), in UTF-8.
+std::vector<std::string> card_messages;
+void card_message_seen(const char* text, int x) {
+    if (x != 248) return;
+    char* converted = SDL_iconv_string("UTF-8", "SHIFT-JIS", text, std::strlen(text) + 1);
+    card_messages.emplace_back(converted != nullptr ? converted : "");
+    SDL_free(converted);
+}
+bool card_message_shown(const std::string& text) {
+    return std::find(card_messages.begin(), card_messages.end(), text) != card_messages.end();
+}
+
+// SAVE and LOAD run their card operation on the game file, whose question they show, and come
+// back to the save/load page on its row; AUTO SAVE takes effect at once; EXIT returns to the main
+// page.
 TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
+    card_messages.clear();
+    mc_text_observer_install(card_message_seen);
+    struct ObserverOff {
+        ~ObserverOff() { mc_text_observer_install(nullptr); }
+    } observer_off;
     ASSERT_NO_FATAL_FAILURE(open_menu());
     ASSERT_NO_FATAL_FAILURE(open_from_main(row_save_load, [] { return g_menu_page == 2 && g_menu_save_load_step == 2; }));
     EXPECT_EQ(shown(356, 8), "LOAD");
@@ -333,6 +532,8 @@ TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     EXPECT_EQ(g_menu_page, 6);
     // The card load asks first; circle on the answer it offers, "いいえ", ends it unloaded.
     ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_LOAD_ASK && g_mc_step == 1; }));
+    EXPECT_TRUE(card_message_shown("ゲームデータを／メモリーカード（PS2）／からロードしますか？￥"))
+        << testing::PrintToString(card_messages);
     press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
     EXPECT_EQ(g_mc_load_succeeded, 0);
@@ -342,6 +543,8 @@ TEST_F(MenuPages, TheCardPagesReturnToTheSaveLoadPage) {
     press(0, pad_button_circle);
     EXPECT_EQ(g_menu_page, 5);
     ASSERT_TRUE(run_until([] { return g_mc_task == MC_TASK_SAVE_ASK && g_mc_step == 1; }));
+    EXPECT_TRUE(card_message_shown("ゲームデータを、／メモリーカード（PS2）に／セーブしますか？￥"))
+        << testing::PrintToString(card_messages);
     press(0, pad_button_circle);
     ASSERT_TRUE(run_until([] { return g_menu_page == 2; }));
     EXPECT_EQ(g_mc_save_succeeded, 0u);
@@ -629,6 +832,43 @@ TEST_F(MenuPages, TheYesNoLineGrowsTheChosenWord) {
     text_queue_clear();
     g_menu_launch_cursor = 0;
     g_pause_item_shrink = 0;
+}
+
+// The launch question opens, and each move of its answer starts, with the growth counter at 0:
+// the chosen word grows by 2 a frame to 24 x 20 and stays so, 2 up and left of its place (x 14;
+// "はい" from y 52, "いいえ" from y 127, 16 apart).
+TEST_F(MenuPages, TheLaunchAnswerGrowsFromNothingOnOpeningAndOnEachMove) {
+    ASSERT_NO_FATAL_FAILURE(open_menu());
+#if EMBER_EDITION
+    press(0, pad_button_cross);
+#else
+    press_times(0, pad_button_down, 5 - g_menu_cursor);  // GALLERY
+    press(0, pad_button_circle);
+#endif
+    ASSERT_TRUE(run_until([] { return g_menu_page == 21 && g_menu_launch_step == 2; }));
+    struct Answer {
+        std::uint16_t press;  // 0: the question as it opened
+        int cursor, first_y, glyphs;
+    };
+    for (const Answer& a : {Answer{0, 0, 125, 3}, Answer{pad_button_left, 1, 50, 2}, Answer{pad_button_right, 0, 125, 3}}) {
+        SCOPED_TRACE(a.cursor);
+        if (a.press != 0) press(0, a.press);
+        frames(10);
+        ASSERT_EQ(g_menu_launch_cursor, a.cursor);
+        text_queue_clear();
+        menu_help_item_draw(12, 4);
+        ASSERT_EQ(g_text_queue_count, 6);
+        for (int i = 0; i < a.glyphs; ++i) {
+            SCOPED_TRACE(i);
+            const TextQueueEntry& e = g_text_queue[6 - a.glyphs + i];
+            EXPECT_EQ(e.x, 12);
+            EXPECT_EQ(e.y, a.first_y + 20 * i);
+            EXPECT_EQ(e.w, 24);
+            EXPECT_EQ(e.h, 20);
+            EXPECT_EQ(e.palette, 4);
+        }
+    }
+    text_queue_clear();
 }
 
 // The ranking entry's box, read back from the packet buffer it was built in: fade 1 brings it to

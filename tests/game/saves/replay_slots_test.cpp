@@ -744,7 +744,13 @@ TEST_F(ReplayPages, SuperReplayLoadsADiscReplayAndClosesTheMenuForItsPlayback) {
     g_replay_mode = 1;
     g_menu_page = 22;
     g_menu_file_select.step = 0;
+    g_menu_box_alpha = 64;  // the simulation page's cursor bar
+    g_menu_box_fade_state = 1;
     page_frame();
+    EXPECT_EQ(g_menu_alpha, 64) << "the help box starts its fade-in from 64";
+    EXPECT_EQ(g_menu_fade_state, 1);
+    EXPECT_EQ(g_menu_box_alpha, 0) << "no cursor bar over the list";
+    EXPECT_EQ(g_menu_box_fade_state, 0) << "nor one fading in";
     EXPECT_EQ(g_replay_mode, 0) << "the list's opening clears the replay mode";
     EXPECT_EQ(g_replay_slots_from_disc, 1);
     EXPECT_EQ(g_replay_slots_pad, 1);
@@ -752,6 +758,7 @@ TEST_F(ReplayPages, SuperReplayLoadsADiscReplayAndClosesTheMenuForItsPlayback) {
     for (int i = 0; i < 10 && g_replay_slots_state != REPLAY_SLOTS_SELECTING; ++i) page_frame();
     ASSERT_EQ(g_replay_slots_state, REPLAY_SLOTS_SELECTING);
     EXPECT_EQ(g_menu_file_select.step, 2);
+    EXPECT_EQ(g_menu_alpha, 64) << "and again from 64 once the list takes the cursor";
     page_frame(0, down);
     ASSERT_EQ(g_replay_slots_cursor, 1);
     testing::internal::CaptureStdout();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/menus/menu_values.hpp"
 #include "game/menus/settings.hpp"
 #include "game/runtime/video/gfx.hpp"
 #include "game/runtime/video/packed_image.hpp"
@@ -272,6 +273,27 @@ TEST_F(Wallpaper, PicturesThatDoNotFitAreRefused) {
         EXPECT_EQ(probe_.images().at(0x16C0).last_w, 8u) << "nothing uploaded";
         EXPECT_EQ(g_clut_upload_cbp, 0x1234u);
     }
+}
+
+// The menu's wallpapers 0 to 4 are sprite pictures 5301 to 5305; 5 (none) uploads nothing.
+TEST_F(Wallpaper, TheMenuWallpapersArePictures5301To5305) {
+    images_.assign(5306, SpriteImage{0, 8, 4});
+    for (int k = 0; k < 5; ++k) {
+        const std::size_t at = 1000 + 32 * static_cast<std::size_t>(k);
+        images_[static_cast<std::size_t>(5301 + k)] = {static_cast<std::uint32_t>(at), 8, 4};
+        for (std::size_t i = 0; i < 32; ++i) pixels_[at + i] = static_cast<std::uint8_t>(10 + k);
+    }
+    g_sprite_images = images_.data();
+    g_sprite_image_count = images_.size();
+    for (unsigned n = 0; n < 5; ++n) {
+        SCOPED_TRACE(n);
+        menu_wallpaper_load(n);
+        EXPECT_EQ(probe_.images().at(0x16C0).index_at(16 + 7, 16 + 3), static_cast<int>(10 + n));
+    }
+    g_clut_upload_cbp = 0x1234;
+    menu_wallpaper_load(5);
+    EXPECT_EQ(probe_.images().at(0x16C0).index_at(16 + 7, 16 + 3), 14) << "nothing uploaded";
+    EXPECT_EQ(g_clut_upload_cbp, 0x1234u);
 }
 
 TEST_F(Wallpaper, DrawsTwoTurnedBandsOfTheDisplayShape) {
