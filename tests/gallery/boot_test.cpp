@@ -10,6 +10,7 @@
 #include "gallery/gallery_local.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/gs/gs.hpp"
+#include "tests/gallery/gallery_fixture.hpp"
 #include "tests/support/temp_folder.hpp"
 #include "tests/support/video_fixture.hpp"
 #include "tools/iso/iso_writer.hpp"
@@ -101,9 +102,10 @@ TEST_F(GalleryBoot, BuildsTheItemTablesAndTheFontTextures) {
     EXPECT_EQ(w.item_count, 33);
     EXPECT_EQ(w.help_shown, 1);
     for (int k = 0; k < 33; ++k) EXPECT_EQ(w.item_state[k], k == 17 ? 0 : 2) << k;
-    EXPECT_EQ(w.item_map[0], 12);
-    EXPECT_EQ(w.item_map[17], 16);
-    EXPECT_EQ(w.item_map[32], 3);
+    // Item k shows picture item_map[k]: the grid's order of pictures.
+    const int order[33] = {12, 13, 14, 17, 18, 24, 30, 29, 28, 27, 26, 25, 8, 7, 6, 4, 5,
+                           16, 15, 11, 10, 33, 32, 31, 19, 20, 21, 22, 23, 2, 0, 1, 3};
+    for (int k = 0; k < 33; ++k) EXPECT_EQ(w.item_map[k], order[k]) << "item " << k;
     EXPECT_EQ(g_archive_toc[0], 38u);
     EXPECT_EQ(g_data_files[data_file_font].size, 2'989'272u);
     EXPECT_EQ(g_cd_io_error, 0);
@@ -113,6 +115,40 @@ TEST_F(GalleryBoot, BuildsTheItemTablesAndTheFontTextures) {
     gallery_end_frames();
     EXPECT_EQ(g_gallery, nullptr);
     EXPECT_EQ(g_vram_load_buf, nullptr);
+}
+
+// The interface sprites cut from the interface picture: where each is taken from and where it lands
+// on the 640 x 448 canvas. The picture's own origin here is (10, 20).
+class GalleryUiSprites : public GalleryWorkArea {};
+
+TEST_F(GalleryUiSprites, CutFromTheInterfacePictureAndPlaced) {
+    struct Case {
+        int u, v, w, h, x1, y1, x2, y2;
+        bool page_arrow;
+    };
+    const Case cases[6] = {
+        {0, 0, 374, 107, 128, -27, 502, 80, false},   {0, 109, 512, 235, 0, 72, 640, 307, false},
+        {1, 347, 491, 94, 14, 317, 627, 411, false},  {99, 450, 95, 23, 218, 40, 411, 63, false},
+        {216, 450, 36, 32, 172, 21, 208, 53, true},   {270, 450, 36, 32, 424, 21, 459, 53, true},
+    };
+    work().ui_textures[1].u = 10;
+    work().ui_textures[1].v = 20;
+    work().ui_load_step = 30;
+    ASSERT_EQ(gallery_load_ui_assets(), 1);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const Case& c = cases[i];
+        const UiSprite& s = work().ui_sprites[i];
+        EXPECT_EQ(s.texture.u, 10 + c.u);
+        EXPECT_EQ(s.texture.v, 20 + c.v);
+        EXPECT_EQ(s.texture.width, c.w);
+        EXPECT_EQ(s.texture.height, c.h);
+        EXPECT_EQ(s.x1, c.x1);
+        EXPECT_EQ(s.y1, c.y1);
+        EXPECT_EQ(s.x2, c.x2);
+        EXPECT_EQ(s.y2, c.y2);
+        EXPECT_EQ(s.page_arrow != 0, c.page_arrow);
+    }
 }
 
 }  // namespace
