@@ -1,7 +1,9 @@
 // Gallery boot: the archive's table of contents, the files it needs and what it builds.
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL3/SDL.h>
@@ -148,6 +150,23 @@ TEST_F(GalleryUiSprites, CutFromTheInterfacePictureAndPlaced) {
         EXPECT_EQ(s.x2, c.x2);
         EXPECT_EQ(s.y2, c.y2);
         EXPECT_EQ(s.page_arrow != 0, c.page_arrow);
+    }
+}
+
+// The loading screen starts with an opaque black box over the whole 640 x 448 canvas, whatever
+// was drawn there before.
+TEST_F(GalleryBoot, TheLoadingScreenBlacksOutTheCanvas) {
+    start(2'989'272);
+    ASSERT_EQ(gallery_boot(), 1) << SDL_GetError();
+    SDL_Renderer* r = canvas_->renderer();
+    SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+    SDL_RenderClear(r);
+    g_frame_count = 0;  // no dots
+    g_gallery->step = 6;
+    gallery_state_loading();
+    for (const auto& [x, y] : {std::pair{0, 0}, {639, 0}, {0, 447}, {639, 447}, {320, 224}, {320, 0}, {0, 224}}) {
+        const ::Rgba p = canvas_->pixel(x, y);
+        EXPECT_EQ((std::array<int, 3>{p.r, p.g, p.b}), (std::array<int, 3>{0, 0, 0})) << x << ", " << y;
     }
 }
 
