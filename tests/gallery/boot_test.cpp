@@ -72,10 +72,14 @@ protected:
         canvas_.reset();
     }
     // Builds the disc with the font cut to font_size bytes, mounts it and binds the drawing.
-    void start(std::size_t font_size) {
+    // ascii_fill, when given, fills the ASCII font picture with one byte (every character cell solid).
+    void start(std::size_t font_size, int ascii_fill = -1) {
         iso::Image image = test_disc::build_test_disc();
         for (iso::File& file : image.files) {
             if (file.path == "DATA/FONT.GF;1") file.data.resize(font_size);
+            if (file.path == "DATA/QMRC3_02.DAT;1" && ascii_fill >= 0) {
+                file.data.assign(262'144, static_cast<std::uint8_t>(ascii_fill));
+            }
         }
         const std::string path = folder_.file("gallery.iso");
         ASSERT_TRUE(iso::save_file(path, iso::build_image(image)));
@@ -168,6 +172,33 @@ TEST_F(GalleryBoot, TheLoadingScreenBlacksOutTheCanvas) {
         const ::Rgba p = canvas_->pixel(x, y);
         EXPECT_EQ((std::array<int, 3>{p.r, p.g, p.b}), (std::array<int, 3>{0, 0, 0})) << x << ", " << y;
     }
+}
+
+// "NOW LOADING" is followed by (frame / 32) mod 4 dots, 16 pixels apart from x 560 at y 416, while
+// the frame count has bit 5 or bit 6 set. With every character cell solid, a dot is a lit 16 x 16
+// cell; the 640 x 448 canvas fills the 768 x 576 window.
+TEST_F(GalleryBoot, TheLoadingDotsFollowTheFrameCount) {
+    start(2'989'272, 0x11);
+    ASSERT_EQ(gallery_boot(), 1) << SDL_GetError();
+    struct Case {
+        std::uint32_t frame;
+        int dots;
+    };
+    const Case cases[] = {{31, 0}, {32, 1}, {64, 2}, {96, 3}, {128, 0}, {160, 1}, {224, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        g_frame_count = c.frame;
+        g_gallery->step = 6;
+        gallery_init_frame_gs();  // the frame's register set-up
+        gallery_state_loading();
+        for (int i = 0; i < 4; ++i) {
+            const ::Rgba p = canvas_->pixel((568 + 16 * i) * 768 / 640, 424 * 576 / 448);
+            EXPECT_EQ(p.r + p.g + p.b != 0, i < c.dots) << "dot " << i;
+        }
+    }
+    // The last letter, "G", ends at x 560 (its cell lit), where the first dot starts.
+    const ::Rgba g = canvas_->pixel(552 * 768 / 640, 424 * 576 / 448);
+    EXPECT_NE(g.r + g.g + g.b, 0);
 }
 
 }  // namespace
