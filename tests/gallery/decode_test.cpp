@@ -108,6 +108,15 @@ TEST_F(GalleryLzss, EdgesOfTheStream) {
         {"length past the output", stream_of(16, {{false, 1, 0}, {true, 1, 16}}), 0},
         {"output size 15", stream_of(15, {{false, 1, 0}, {true, 1, 14}}), 0},
         {"output size 1052673", stream_of(1'052'673, {{false, 1, 0}, {true, 1, 14}}), 0},
+        // The reference's second byte lies one past the stream size (the bytes are there, read
+        // from the disc): the stream ends inside the reference.
+        {"a reference cut by the stream size",
+         [] {
+             std::vector<std::uint8_t> s = stream_of(16, {{false, 1, 0}, {true, 1, 15}});
+             put32(s, 4, static_cast<std::uint32_t>(s.size() - 1));
+             return s;
+         }(),
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

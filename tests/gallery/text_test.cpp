@@ -1,5 +1,6 @@
 // The Shift-JIS text queue: where a text ends, glyphs outside the font, the upload limit of one
 // text and a full queue.
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include "game/runtime/text/glyph_cache.hpp"
 #include "gallery/gallery_local.hpp"
+#include "platform/gs/gs_texture_local.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
 
 namespace {
@@ -82,6 +84,77 @@ TEST_F(GalleryText, AFullQueueKeepsTheLayout) {
     sprite_flush_quads();
     EXPECT_EQ(g_sprite_queue_count, 0);
     EXPECT_TRUE(pc_gs_ok()) << SDL_GetError();
+}
+
+// The palettes the boot uploads: the glyphs' colours as the player sees them. Entries are read
+// back from graphics memory (32-bit R, G, B, A or 16-bit words), in upload order.
+TEST_F(GalleryText, TheBootPalettesHoldTheirColours) {
+    using Rgba = std::array<int, 4>;
+    auto rgba = [](int cbp, int i) {
+        const GsImageSlot& slot = pc_gs_image_slot(static_cast<std::uint32_t>(cbp));
+        const std::uint8_t* p = slot.pixels + 4 * ((i / 8) * slot.width + i % 8);
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    auto word = [](int cbp, int i) {
+        const GsImageSlot& slot = pc_gs_image_slot(static_cast<std::uint32_t>(cbp));
+        const std::uint8_t* p = slot.pixels + 2 * ((i / 8) * slot.width + i % 8);
+        return p[0] | p[1] << 8;
+    };
+    struct Case {
+        const char* name;
+        int cbp;
+        std::vector<Rgba> entries;  // from entry 0
+        int first = 0;
+    };
+    const Case cases[] = {
+        {"palette 0", 14312,
+         {{0, 0, 0, 0}, {0, 0, 0, 25}, {0, 0, 0, 51}, {0, 0, 0, 76}, {0, 0, 0, 102}, {51, 51, 51, 51},
+          {51, 51, 51, 76}, {51, 51, 51, 102}, {51, 51, 51, 128}, {102, 102, 102, 128}, {102, 102, 102, 128},
+          {102, 102, 102, 128}, {153, 153, 153, 128}, {153, 153, 153, 128}, {204, 204, 204, 128},
+          {255, 255, 255, 128}}},
+        // (0, 224, 96) times 2, 3, 3, 3, 4, 4, 5, 6 sixths on the fixed dark edge.
+        {"palette 2", 14314,
+         {{0, 0, 0, 0}, {0, 0, 0, 25}, {0, 0, 0, 51}, {0, 0, 0, 76}, {0, 0, 0, 102}, {32, 32, 32, 51},
+          {48, 48, 48, 76}, {48, 48, 48, 102}, {0, 74, 32, 128}, {0, 112, 48, 128}, {0, 112, 48, 128},
+          {0, 112, 48, 128}, {0, 149, 64, 128}, {0, 149, 64, 128}, {0, 186, 80, 128}, {0, 224, 96, 128}}},
+        {"palette 6, full colour", 14318, {{255, 144, 176, 128}}, 15},
+        // (255, 144, 176) glowing at 0, 4, 4, 4, 4, 5, 6, 6 sixths around a grey-white body.
+        {"palette 14", 14326,
+         {{0, 0, 0, 0}, {170, 96, 117, 64}, {170, 96, 117, 80}, {170, 96, 117, 96}, {170, 96, 117, 112},
+          {212, 120, 146, 128}, {255, 144, 176, 128}, {255, 144, 176, 128}, {170, 170, 170, 128},
+          {170, 170, 170, 128}, {170, 170, 170, 128}, {170, 170, 170, 128}, {170, 170, 170, 128},
+          {170, 170, 170, 128}, {212, 212, 212, 128}, {255, 255, 255, 128}}},
+        {"text palette 20", 14330,
+         {{0, 0, 0, 0}, {48, 48, 50, 128}, {56, 56, 64, 128}, {104, 104, 104, 128}, {136, 248, 224, 128},
+          {0, 104, 88, 128}, {0, 72, 72, 128}, {224, 128, 184, 128}, {216, 48, 104, 128}, {144, 48, 48, 128},
+          {176, 168, 224, 128}, {112, 104, 200, 128}, {248, 176, 240, 128}, {200, 96, 176, 128},
+          {96, 96, 104, 128}, {255, 255, 255, 128}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(pc_gs_image_slot(static_cast<std::uint32_t>(c.cbp)).pixels, nullptr);
+        for (std::size_t i = 0; i < c.entries.size(); ++i) {
+            EXPECT_EQ(rgba(c.cbp, c.first + static_cast<int>(i)), c.entries[i]) << "entry " << c.first + i;
+        }
+    }
+    struct Words {
+        const char* name;
+        int cbp;
+        std::array<int, 16> entries;
+    };
+    const Words words[] = {
+        {"the glyph sprites' 16-bit palette", 14386,
+         {0x0000, 0x910A, 0xC2D9, 0xD39F, 0x8485, 0x8CC8, 0xBED9, 0xCF5D, 0xBAB8, 0xAE34, 0xB276, 0xA1D1, 0xA5F2,
+          0xC71B, 0x994D, 0xFFFF}},
+        {"the ASCII font's 16-bit palette", 14384,
+         {0x94CA, 0x950D, 0x9110, 0x8913, 0x8516, 0x8119, 0x813C, 0x815F, 0x89DF, 0x8E5F, 0x92DF, 0x973F, 0xAF5F,
+          0xC77F, 0xDB9F, 0x8000}},
+    };
+    for (const Words& c : words) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(pc_gs_image_slot(static_cast<std::uint32_t>(c.cbp)).pixels, nullptr);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(word(c.cbp, i), c.entries[i]) << "entry " << i;
+    }
 }
 
 }  // namespace
