@@ -1,5 +1,6 @@
 // Gallery input: the stick dead zone, the grid cursor's repeat timing, page turning, the item
 // that cannot be opened, and stepping through pictures in the viewer.
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -100,6 +101,41 @@ TEST_F(GalleryGrid, PagesWrapAroundTheItems) {
         EXPECT_EQ(work().step, 29);
         EXPECT_EQ(work().first_item, c.new_first);
         EXPECT_EQ(work().cursor.position, c.new_position);
+    }
+}
+
+// A page turn slides the thumbnails (drawn at 56 + offset + 144 x column) away from 56: one pixel
+// on its first frame, then a pixel a frame faster on each of 31 frames, 528 pixels in all, before
+// the new page is built.
+TEST_F(GalleryGrid, APageTurnSlidesTheThumbnails528PixelsIn31Frames) {
+    struct Case {
+        const char* name;
+        std::uint32_t button;
+        std::vector<int> first_offsets;  // after the turn's first four frames
+        int last_offset;
+    };
+    const Case cases[] = {
+        {"R1 slides left", pad_button_r1, {55, 53, 50, 46}, 56 - 528},
+        {"L1 slides right", pad_button_l1, {57, 59, 62, 66}, 56 + 528},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_rest(6, 1);
+        work().page_offset = 56;
+        set_pad(c.button, c.button);
+        ASSERT_EQ(gallery_state_grid(), 1);
+        set_pad(0, 0);
+        std::vector<int> offsets;
+        int frames = 0;
+        while (work().step != 3 && frames < 100) {
+            gallery_state_grid();
+            offsets.push_back(work().page_offset);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 32) << "the turn's first frame and 31 of sliding";
+        offsets.resize(std::max<std::size_t>(offsets.size(), 4));
+        EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 4), c.first_offsets);
+        EXPECT_EQ(offsets.back(), c.last_offset);
     }
 }
 
