@@ -1,5 +1,5 @@
 // Gallery input: the stick dead zone, the grid cursor's repeat timing, page turning, the item
-// that cannot be opened, and stepping through pictures in the viewer.
+// that cannot be opened, stepping through pictures in the viewer and both pad ports.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -282,6 +282,44 @@ TEST_F(GalleryStick, DeadZoneOf63AndTheFurtherStickWins) {
         EXPECT_EQ(g_pads[pad_merged].pressed & (pad_button_left | pad_button_right), 0u)
             << "a stick never presses a direction newly";
     }
+}
+
+// Two gamepads take ports 0 and 1: a button held on either reaches the gallery's merged pad.
+TEST(GalleryPads, EitherPortReachesTheMergedPad) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
+    {
+        VirtualPad first(VirtualPad::Options{.name = "gallery pad 1"});
+        VirtualPad second(VirtualPad::Options{.name = "gallery pad 2"});
+        ASSERT_TRUE(first.attached() && second.attached()) << SDL_GetError();
+        pc_pad_open_connected();
+        pad_init_system();
+        struct Case {
+            int port;
+            SDL_GamepadButton button;
+            std::uint32_t bit;
+        };
+        const Case cases[] = {{0, SDL_GAMEPAD_BUTTON_DPAD_UP, pad_button_up},
+                              {1, SDL_GAMEPAD_BUTTON_SOUTH, pad_button_cross}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.port);
+            VirtualPad& pad = c.port == 0 ? first : second;
+            pad.set_button(c.button, true);
+            SDL_UpdateJoysticks();
+            for (int frame = 0; frame < 4; ++frame) {  // the connection steps, then a read
+                pc_pad_capture();
+                pad_update();
+            }
+            EXPECT_EQ(g_pads[c.port].held, c.bit);
+            EXPECT_EQ(g_pads[pad_merged].held, c.bit);
+            pad.set_button(c.button, false);
+            SDL_UpdateJoysticks();
+            pc_pad_capture();
+            pad_update();
+            EXPECT_EQ(g_pads[pad_merged].held, 0u);
+        }
+        pc_pad_shutdown();
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
 }
 
 }  // namespace
