@@ -1,0 +1,49 @@
+// The gallery's frame: the screen fades that darken the whole canvas.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include "gallery/gallery_local.hpp"
+#include "tests/gallery/gallery_fixture.hpp"
+
+namespace {
+
+using namespace gallery;
+
+// A white canvas after one frame of a mode that draws nothing else (the grid at a step that does
+// nothing, no background): with t = min(8 x step frames, 255), fade kind 0 darkens by 255 - t,
+// kinds above 8 by t, kinds 1 to 8 not at all.
+class GalleryFrame : public GalleryWorkArea {};
+
+TEST_F(GalleryFrame, TheScreenFadeDarkensTheCanvasByTheFrameCount) {
+    bind_renderer();
+    struct Case {
+        int kind, frames;
+        int grey;  // what is left of the white
+    };
+    const Case cases[] = {
+        {0, 0, 0},    {0, 1, 8},    {0, 16, 128}, {0, 31, 248}, {0, 32, 255}, {0, 40, 255},
+        {9, 1, 247},  {9, 16, 127}, {9, 31, 7},   {9, 32, 0},   {9, 40, 0},
+        {1, 16, 255}, {2, 0, 255},  {8, 16, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", frame " << c.frames);
+        SDL_SetRenderDrawColor(canvas_->renderer(), 255, 255, 255, 255);
+        SDL_RenderClear(canvas_->renderer());
+        work().mode = mode_grid;
+        work().step = 200;
+        work().background_shown = 0;
+        work().fade_kind = static_cast<std::int16_t>(c.kind);
+        work().step_frames = c.frames;
+        gallery_init_frame_gs();
+        gallery_tick_and_render();
+        ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+        for (const auto& [x, y] : {std::pair{0, 0}, {767, 575}, {384, 288}}) {
+            const ::Rgba p = canvas_->pixel(x, y);
+            EXPECT_NEAR(p.r, c.grey, 1) << x << ", " << y;
+            EXPECT_NEAR(p.g, c.grey, 1);
+            EXPECT_NEAR(p.b, c.grey, 1);
+        }
+    }
+}
+
+}  // namespace
