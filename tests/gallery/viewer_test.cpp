@@ -1,4 +1,4 @@
-// The viewer's fit arithmetic and scrolling.
+// The viewer's fit arithmetic, zoom and scrolling.
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
@@ -65,6 +65,39 @@ TEST_F(GalleryViewerFit, ZoomGoesFromFittedToFullSizeInSixteenFrames) {
     EXPECT_EQ(full.x, 320 - 512);
     EXPECT_EQ(full.w, 1024);
     EXPECT_EQ(full.h, 448);
+}
+
+// A 1280 x 960 picture (fit scale 1911) scrolled to (-100, -60) zooms about the scrolled centre:
+// at counter u (v = 16 - u) zooming in the scale is (4096 v + 1911 u) / 16 and the offset the
+// scroll x v / 16; zooming out (4096 u + 1911 v) / 16 and scroll x u / 16; x = 320 + offset x -
+// (w x scale >> 13), y = 224 + offset y - (h x scale >> 13), size (w x scale >> 12, h x scale >> 12).
+TEST_F(GalleryViewerFit, TheZoomMovesAboutTheScrolledCentre) {
+    struct Case {
+        bool in;
+        int counter;
+        ViewerPlacement at;
+    };
+    const Case cases[] = {
+        {true, 12, {-88, -78, 767, 575}},     // scale 2457, offset (-25, -15)
+        {false, 12, {-309, -236, 1109, 831}},  // scale 3549, offset (-75, -45)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in ? "in" : "out");
+        GalleryTexture texture{0, 0, 1280, 960, 0};
+        ViewerImage record{};
+        viewer_init_image(&record, &texture, nullptr);
+        ASSERT_EQ(record.fit_scale, 1911);
+        record.scroll_x = -100;
+        record.scroll_y = -60;
+        record.enable[enable_full_size] = c.in ? 1 : 0;
+        record.anim_mode = anim_zoom;
+        record.anim_counter = c.counter;
+        const ViewerPlacement at = viewer_placement(record);
+        EXPECT_EQ(at.x, c.at.x);
+        EXPECT_EQ(at.y, c.at.y);
+        EXPECT_EQ(at.w, c.at.w);
+        EXPECT_EQ(at.h, c.at.h);
+    }
 }
 
 TEST_F(GalleryViewerFit, OnlyAnAxisThatOverflowsScrolls) {
