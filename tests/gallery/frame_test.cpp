@@ -1,4 +1,7 @@
-// The gallery's frame: the screen fades that darken the whole canvas.
+// The gallery's frame: the screen fades that darken the whole canvas, the fade-in's length and a
+// failure inside a frame.
+#include <string>
+
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -44,6 +47,40 @@ TEST_F(GalleryFrame, TheScreenFadeDarkensTheCanvasByTheFrameCount) {
             EXPECT_NEAR(p.b, c.grey, 1);
         }
     }
+}
+
+// The fade-in after loading: its first frame sets frame counter 1 (the canvas darkened by 247),
+// and the counter's reaching 32 on the 32nd frame hands over to the grid, with no screen fade.
+TEST_F(GalleryFrame, TheFadeInLasts32Frames) {
+    GalleryWork& w = work();
+    w.mode = mode_fade_in;
+    w.step = 0;
+    w.step_frames = 1;  // as the loading screen's last frame leaves it
+    gallery_state_fade_in();
+    EXPECT_EQ(w.step_frames, 1);
+    EXPECT_EQ(w.fade_kind, 0);
+    int frames = 1;
+    while (w.mode == mode_fade_in && frames < 100) {
+        gallery_state_fade_in();
+        ++frames;
+    }
+    EXPECT_EQ(frames, 32);
+    EXPECT_EQ(w.mode, mode_grid);
+    EXPECT_EQ(w.step, 0);
+    EXPECT_EQ(w.fade_kind, 1) << "the grid is not darkened";
+}
+
+// A drawing failure inside a frame ends the run as a failure: here the background names a block
+// of graphics memory that holds no image.
+TEST_F(GalleryFrame, ADrawingFailureEndsTheRun) {
+    bind_renderer();
+    work().mode = mode_grid;
+    work().step = 200;
+    work().background_shown = 1;
+    work().ui_textures[0].tex0 = gs_tex0_value({100, 8, gs_psm_t8, 9, 9, 1, 0, 200, gs_psm_ct32, 0, 0, 1});
+    SDL_ClearError();
+    EXPECT_EQ(gallery_run_frame(), -1);
+    EXPECT_NE(std::string(SDL_GetError()).find("Gallery: drawing failed"), std::string::npos) << SDL_GetError();
 }
 
 }  // namespace
