@@ -1,11 +1,12 @@
-// The gallery's frame: the screen fades that darken the whole canvas, the fade-in's length and a
-// failure inside a frame.
+// The gallery's frame: the screen fades that darken the whole canvas, the fade-in's length, a
+// failure inside a frame and the frame that leaves.
 #include <string>
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
+#include "platform/frame/mode.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
 
 namespace {
@@ -81,6 +82,22 @@ TEST_F(GalleryFrame, ADrawingFailureEndsTheRun) {
     SDL_ClearError();
     EXPECT_EQ(gallery_run_frame(), -1);
     EXPECT_NE(std::string(SDL_GetError()).find("Gallery: drawing failed"), std::string::npos) << SDL_GetError();
+}
+
+// The exit fade's last frame (counter 32, the canvas black) sets the exit flag, and that same
+// frame asks for play-mode and ends the run: no further frame is shown.
+TEST_F(GalleryFrame, LeavingEndsOnTheExitFadesLastFrame) {
+    bind_renderer();
+    work().mode = mode_exit;
+    work().step = 1;
+    work().step_frames = 31;
+    game_take_mode_request();
+    EXPECT_EQ(gallery_run_frame(), 1);
+    EXPECT_EQ(work().step_frames, 32);
+    EXPECT_EQ(game_take_mode_request(), 0) << "nothing asked yet";
+    EXPECT_EQ(gallery_run_frame(), 0);
+    EXPECT_EQ(work().exit_flag, 1);
+    EXPECT_EQ(game_take_mode_request(), 1);
 }
 
 }  // namespace
