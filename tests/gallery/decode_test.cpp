@@ -396,4 +396,48 @@ TEST_F(GalleryEntryDecode, TexturesInGraphicsMemoryEqualTheSourceBmp) {
     }
 }
 
+// The background (entry 1, 512 x 448, four quadrants) is stretched over the whole 640 x 448
+// canvas: its texel column 256 falls on canvas x 320, its row 224 on canvas y 224. Each probe is
+// a window pixel whose centre lies less than half a canvas pixel from a boundary (1.2 window
+// pixels a canvas pixel across, 9/7 down); under bilinear filtering it is a blend of the two
+// quadrants that is nearer to the one its centre lies in.
+TEST_F(GalleryEntryDecode, TheBackgroundSpansTheCanvas) {
+    bind_renderer();
+    const std::vector<std::uint8_t> bmp = test_disc::gallery_bmp(1);
+    std::memcpy(work().picture_area, bmp.data(), bmp.size());
+    work().decoded_size = static_cast<std::uint32_t>(bmp.size());
+    work().sub_state = 0;
+    int calls = 0;
+    while (bmp_upload_texture(&work().ui_textures[0], tbp_interface_1, cbp_interface_1, work().picture_area, 0, 0) != 1) {
+        ASSERT_EQ(work().error_flag, 0);
+        ASSERT_LT(++calls, 40);
+    }
+    gallery_init_frame_gs();
+    gallery_draw_background(128);
+    ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+    struct Case {
+        int x, y;  // window pixel
+        int quadrant;
+    };
+    const Case cases[] = {
+        {383, 100, 0}, {384, 100, 1},  // canvas x 319.6 and 320.4
+        {383, 500, 2}, {384, 500, 3},
+        {0, 0, 0},     {767, 0, 1},     {0, 575, 2}, {767, 575, 3},
+        {100, 287, 0}, {100, 288, 2},  // canvas y 223.6 and 224.4
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const Rgba p = canvas_->pixel(c.x, c.y);
+        int nearest = -1;
+        int best = 1 << 30;
+        for (int q = 0; q < 4; ++q) {
+            const auto colour = test_disc::gallery_quadrant_color(1, q);
+            const int d = (p.r - colour[0]) * (p.r - colour[0]) + (p.g - colour[1]) * (p.g - colour[1]) +
+                          (p.b - colour[2]) * (p.b - colour[2]);
+            if (d < best) best = d, nearest = q;
+        }
+        EXPECT_EQ(nearest, c.quadrant) << int{p.r} << ", " << int{p.g} << ", " << int{p.b};
+    }
+}
+
 }  // namespace

@@ -141,6 +141,15 @@ bool screen_shows_fade(Player& p, const std::vector<Probe>& probes) {
     return true;
 }
 
+// A screen that never came: the failure is kept and the window closed, so that the run ends now
+// and the test reports it instead of waiting for its guard.
+void give_up(Player& p, const char* name) {
+    p.failure = std::string("timed out waiting for ") + name + ": " + p.last_seen;
+    SDL_Event event{};
+    event.type = SDL_EVENT_QUIT;
+    SDL_PushEvent(&event);
+}
+
 void next_step(Player& p) {
     std::fprintf(stderr, "gallery player: %s done at frame %d\n", p.script[p.step].name, p.frames);
     ++p.step;
@@ -159,14 +168,14 @@ void play(void* userdata) {
         if (screen_shows(p, s.probes)) {
             next_step(p);
         } else if (f > wait_limit) {
-            p.failure = std::string("timed out waiting for ") + s.name + ": " + p.last_seen;
+            give_up(p, s.name);
         }
         break;
     case Step::wait_for_fade:
         if (screen_shows_fade(p, s.probes)) {
             next_step(p);
         } else if (f > wait_limit) {
-            p.failure = std::string("timed out waiting for ") + s.name + ": " + p.last_seen;
+            give_up(p, s.name);
         }
         break;
     case Step::settle:

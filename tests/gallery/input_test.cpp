@@ -1,15 +1,23 @@
 // Gallery input: the stick dead zone, the grid cursor's repeat timing, page turning, the item
-// that cannot be opened, and stepping through pictures in the viewer.
+// that cannot be opened, stepping through pictures in the viewer, both pad ports, disc reads and
+// the interface sounds.
+#include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include "gallery/gallery_local.hpp"
+#include "platform/disc/cdvd.hpp"
 #include "platform/pad/pad.hpp"
+#include "platform/sound/sfx.hpp"
 #include "tests/gallery/gallery_fixture.hpp"
+#include "tests/support/temp_folder.hpp"
 #include "tests/support/virtual_pads.hpp"
+#include "tools/iso/iso_writer.hpp"
+#include "tools/test_disc/test_disc.hpp"
 
 namespace {
 
@@ -100,6 +108,41 @@ TEST_F(GalleryGrid, PagesWrapAroundTheItems) {
         EXPECT_EQ(work().step, 29);
         EXPECT_EQ(work().first_item, c.new_first);
         EXPECT_EQ(work().cursor.position, c.new_position);
+    }
+}
+
+// A page turn slides the thumbnails (drawn at 56 + offset + 144 x column) away from 56: one pixel
+// on its first frame, then a pixel a frame faster on each of 31 frames, 528 pixels in all, before
+// the new page is built.
+TEST_F(GalleryGrid, APageTurnSlidesTheThumbnails528PixelsIn31Frames) {
+    struct Case {
+        const char* name;
+        std::uint32_t button;
+        std::vector<int> first_offsets;  // after the turn's first four frames
+        int last_offset;
+    };
+    const Case cases[] = {
+        {"R1 slides left", pad_button_r1, {55, 53, 50, 46}, 56 - 528},
+        {"L1 slides right", pad_button_l1, {57, 59, 62, 66}, 56 + 528},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        at_rest(6, 1);
+        work().page_offset = 56;
+        set_pad(c.button, c.button);
+        ASSERT_EQ(gallery_state_grid(), 1);
+        set_pad(0, 0);
+        std::vector<int> offsets;
+        int frames = 0;
+        while (work().step != 3 && frames < 100) {
+            gallery_state_grid();
+            offsets.push_back(work().page_offset);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 32) << "the turn's first frame and 31 of sliding";
+        offsets.resize(std::max<std::size_t>(offsets.size(), 4));
+        EXPECT_EQ(std::vector<int>(offsets.begin(), offsets.begin() + 4), c.first_offsets);
+        EXPECT_EQ(offsets.back(), c.last_offset);
     }
 }
 
@@ -246,6 +289,119 @@ TEST_F(GalleryStick, DeadZoneOf63AndTheFurtherStickWins) {
         EXPECT_EQ(g_pads[pad_merged].pressed & (pad_button_left | pad_button_right), 0u)
             << "a stick never presses a direction newly";
     }
+}
+
+// Two gamepads take ports 0 and 1: a button held on either reaches the gallery's merged pad.
+TEST(GalleryPads, EitherPortReachesTheMergedPad) {
+    ASSERT_TRUE(SDL_InitSubSystem(SDL_INIT_GAMEPAD)) << SDL_GetError();
+    {
+        VirtualPad first(VirtualPad::Options{.name = "gallery pad 1"});
+        VirtualPad second(VirtualPad::Options{.name = "gallery pad 2"});
+        ASSERT_TRUE(first.attached() && second.attached()) << SDL_GetError();
+        pc_pad_open_connected();
+        pad_init_system();
+        struct Case {
+            int port;
+            SDL_GamepadButton button;
+            std::uint32_t bit;
+        };
+        const Case cases[] = {{0, SDL_GAMEPAD_BUTTON_DPAD_UP, pad_button_up},
+                              {1, SDL_GAMEPAD_BUTTON_SOUTH, pad_button_cross}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.port);
+            VirtualPad& pad = c.port == 0 ? first : second;
+            pad.set_button(c.button, true);
+            SDL_UpdateJoysticks();
+            for (int frame = 0; frame < 4; ++frame) {  // the connection steps, then a read
+                pc_pad_capture();
+                pad_update();
+            }
+            EXPECT_EQ(g_pads[c.port].held, c.bit);
+            EXPECT_EQ(g_pads[pad_merged].held, c.bit);
+            pad.set_button(c.button, false);
+            SDL_UpdateJoysticks();
+            pc_pad_capture();
+            pad_update();
+            EXPECT_EQ(g_pads[pad_merged].held, 0u);
+        }
+        pc_pad_shutdown();
+    }
+    SDL_QuitSubSystem(SDL_INIT_GAMEPAD);
+}
+
+// The test disc mounted, with one more file of 2049 bytes: a sector and one byte.
+class GalleryDisc : public GalleryWorkArea {
+protected:
+    void SetUp() override {
+        GalleryWorkArea::SetUp();
+        iso::Image image = test_disc::build_test_disc();
+        std::vector<std::uint8_t> odd(2049, 0x11);
+        odd[2048] = 0xA5;
+        image.files.push_back(iso::File{"DATA/ODD.BIN;1", odd});
+        path_ = folder_.file("gallery.iso");
+        ASSERT_TRUE(iso::save_file(path_, iso::build_image(image)));
+        ASSERT_TRUE(pc_cdvd_mount(path_.c_str())) << SDL_GetError();
+    }
+    void TearDown() override {
+        pc_cdvd_unmount();
+        GalleryWorkArea::TearDown();
+    }
+    // Runs an asynchronous read to its end (or to a failure), one step a frame.
+    void read(std::int32_t size, std::uint32_t sector) {
+        cd_start_async();
+        for (int frame = 0; frame < 1000 && g_cd_async_busy && !g_cd_io_error; ++frame) {
+            cd_read_async(work().entry_buffer, size, sector);
+            SDL_Delay(1);
+        }
+    }
+    TempFolder folder_;
+    std::string path_;
+};
+
+// A read takes whole sectors: 2049 bytes are two, so the last byte arrives too. A read the disc
+// cannot serve fails the run instead of waiting for ever.
+TEST_F(GalleryDisc, AReadTakesItsLastSectorAndAFailedReadEndsTheRun) {
+    CdFile file{};
+    ASSERT_EQ(sceCdSearchFile(&file, "cdrom0:\\DATA\\ODD.BIN;1"), 1);
+    read(2049, file.lsn);
+    ASSERT_EQ(g_cd_io_error, 0);
+    EXPECT_EQ(g_cd_async_busy, 0);
+    EXPECT_EQ(work().entry_buffer[2047], 0x11);
+    EXPECT_EQ(work().entry_buffer[2048], 0xA5);
+    read(2048, 0x00FFFFFF);  // far past the end of the image
+    EXPECT_EQ(g_cd_io_error, 1);
+    EXPECT_EQ(gallery_run_frame(), -1);
+}
+
+// The three interface sounds: the effect each plays and its volume, 30 below the stored one.
+TEST_F(GalleryDisc, TheInterfaceSounds) {
+    ASSERT_TRUE(pc_sfx_load(path_.c_str())) << SDL_GetError();
+    struct Case {
+        const char* name;
+        void (*play)();
+        std::uint32_t effect, volume;
+    };
+    const Case cases[] = {
+        {"cursor", sound_play_cursor_se, 54, 118},
+        {"page", sound_play_page_se, 19, 98},
+        {"confirm", sound_play_confirm_se, 34, 225},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pc_sfx_stop_all();
+        c.play();
+        EffectSnapshot snapshot{};
+        ASSERT_TRUE(pc_sfx_capture(&snapshot));
+        int voices = 0;
+        for (const EffectVoiceRecord& v : snapshot.voices) {
+            if (v.sound == 0) continue;
+            ++voices;
+            EXPECT_EQ(v.sound, c.effect + 1);
+            EXPECT_EQ(v.volume, c.volume);
+        }
+        EXPECT_EQ(voices, 1);
+    }
+    pc_sfx_shutdown();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The Shift-JIS text queue: where a text ends, glyphs outside the font, the upload limit of one
 // text and a full queue.
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,65 @@ TEST_F(GalleryText, AFullQueueKeepsTheLayout) {
     sprite_flush_quads();
     EXPECT_EQ(g_sprite_queue_count, 0);
     EXPECT_TRUE(pc_gs_ok()) << SDL_GetError();
+}
+
+// The exit question's answers on a font whose every glyph is solid (index 15 everywhere): a word
+// shows its palette's last colour, 64 pixels right of its x. "はい" / "いいえ" at x 320, y 368,
+// spread 64: the plain word at palette 0 (white) and size 24, the chosen one at palette 4
+// ((255, 224, 64)) growing from 26 to 28 and moved up and left by half its growth, "／" at x 232,
+// palette 0, size 24. The canvas's x is 1.2 window pixels: a word starting at canvas x lights
+// window pixel x x 1.2 (rounded down), never the one before it.
+TEST_F(GalleryText, TheExitQuestionsAnswersWhereAndInWhichColour) {
+    std::fill(font_.begin(), font_.end(), std::uint8_t{0xFF});
+    SDL_Renderer* renderer = canvas_->renderer();
+    const int row = static_cast<int>(380.5 * 576 / 448);  // inside every word's lines
+    auto window = [&](int wx) {
+        const ::Rgba p = canvas_->pixel(wx, row);
+        return std::array<int, 3>{p.r, p.g, p.b};
+    };
+    auto near = [](const std::array<int, 3>& c, std::array<int, 3> want) {
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(c[i] - want[i]) > 4) return false;
+        }
+        return true;
+    };
+    const std::array<int, 3> black{0, 0, 0};
+    const std::array<int, 3> white{255, 255, 255};
+    const std::array<int, 3> yellow{255, 224, 64};
+    struct Word {
+        int x;       // where it starts on the canvas
+        int inside;  // a canvas x inside it
+        std::array<int, 3> colour;
+    };
+    struct Case {
+        const char* name;
+        int choice;
+        std::vector<Word> words;  // はい, ／, いいえ
+        std::vector<int> gaps;    // canvas x where nothing is drawn
+    };
+    const Case cases[] = {
+        // The question opens on "no": はい 220-268, ／ 296-320, いいえ 346-430 (lifted 2, size 28).
+        {"no chosen", 1, {{220, 232, white}, {296, 308, white}, {346, 360, yellow}}, {210, 282, 325, 440}},
+        // Then "yes": はい 219-271 (lifted 1, size 26), いいえ 348-420 at size 24.
+        {"yes chosen", 0, {{219, 232, yellow}, {296, 308, white}, {348, 360, white}}, {210, 282, 325, 430}},
+    };
+    viewer_draw_yes_no_dialog(-1, 0, 0, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        viewer_draw_yes_no_dialog(c.choice, 320, 368, 64);
+        ASSERT_TRUE(pc_gs_ok()) << SDL_GetError();
+        for (const Word& w : c.words) {
+            SCOPED_TRACE(w.x);
+            const int first = w.x * 6 / 5;
+            EXPECT_TRUE(near(window(first - 1), black));
+            EXPECT_FALSE(near(window(first), black));
+            const std::array<int, 3> seen = window(w.inside * 6 / 5);
+            EXPECT_TRUE(near(seen, w.colour)) << seen[0] << ", " << seen[1] << ", " << seen[2];
+        }
+        for (int x : c.gaps) EXPECT_TRUE(near(window(x * 6 / 5), black)) << "x " << x;
+    }
 }
 
 // The palettes the boot uploads: the glyphs' colours as the player sees them. Entries are read
