@@ -1348,6 +1348,32 @@ TEST_F(Players, TheStageClearExtraShip) {
     g_p1_continued = 0;
 }
 
+// A laser bomb's recoil (type 0 ship): from the frame after the bomb each frame takes the value of
+// recoil index 46, 44, ... 2 from the ship sprite's long-axis offset and keeps it as the flame's
+// drop: 0 four times, 256 twice, -64 three times, -32 five times, -24 four times, -16 three times
+// and -8 twice, which brings the sprite from -1536 down 512 and back to -1536.
+TEST_F(Players, ALaserBombsRecoilPushesTheShipsSpriteDownAndBack) {
+    start_p1();
+    g_scroll_line = 10;
+    arcade_byte_write(p1(), pr::laser_firing, 1);  // the laser fires: the bomb is a laser bomb
+    frame(BOMB);
+    ASSERT_TRUE(w(pr::flags) & PLAYER_RECOIL);
+    ASSERT_EQ(sw(pr::offset_long), -1536);
+    std::vector<std::int16_t> offsets, drops;
+    for (int i = 0; i < 24; ++i) {
+        frame();
+        offsets.push_back(sw(pr::offset_long));
+        drops.push_back(sw(pr::last_recoil));
+    }
+    const std::vector<std::int16_t> expected_drops = {0,   0,   0,   0,   256, 256, -64, -64, -64, -32, -32, -32,
+                                                      -32, -32, -24, -24, -24, -24, -16, -16, -16, -8,  -8,  -8};
+    const std::vector<std::int16_t> expected_offsets = {
+        -1536, -1536, -1536, -1536, -1792, -2048, -1984, -1920, -1856, -1824, -1792, -1760,
+        -1728, -1696, -1672, -1648, -1624, -1600, -1584, -1568, -1552, -1544, -1536, -1536};
+    EXPECT_EQ(drops, expected_drops) << "the last frame (index 0) takes nothing and keeps the last drop";
+    EXPECT_EQ(offsets, expected_offsets);
+}
+
 }  // namespace players_test_cases
 
 namespace players_test_cases {
