@@ -1374,6 +1374,26 @@ TEST_F(Players, ALaserBombsRecoilPushesTheShipsSpriteDownAndBack) {
     EXPECT_EQ(offsets, expected_offsets);
 }
 
+// A spread bomb restarts the invincibility shield at frame 60: from the bomb's frame on, the
+// shield drawn on odd frames runs 2570, 2571, 2572, 2573 (2585 - frame / 4, the frame 4 less at
+// each drawing), whatever frame the spawn's shield had reached.
+TEST_F(Players, ASpreadBombRestartsTheShieldAtItsFirstFrame) {
+    start_p1();
+    g_scroll_line = 10;
+    arcade_word_write(p1(), pr::shield_frame, 20);
+    std::vector<std::uint16_t> shields;
+    for (int i = 0; i < 8; ++i) {
+        frame(i == 0 ? BOMB : 0);
+        if (i == 0) {
+            ASSERT_TRUE(w(pr::flags) & PLAYER_BOMBER);
+        }
+        ASSERT_FALSE(w(pr::flags) & PLAYER_RECOIL);
+        for (const std::uint16_t code : codes_in(SpriteCategory::players))
+            if (code >= 2570 && code <= 2585) shields.push_back(code);
+    }
+    EXPECT_EQ(shields, (std::vector<std::uint16_t>{2570, 2571, 2572, 2573}));
+}
+
 }  // namespace players_test_cases
 
 namespace players_test_cases {
