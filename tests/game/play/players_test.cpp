@@ -20,6 +20,7 @@
 #include "game/play/rank.hpp"
 #include "game/play/maximum.hpp"
 #include "game/play/player_draw.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/motion.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
@@ -1392,6 +1393,29 @@ TEST_F(Players, ASpreadBombRestartsTheShieldAtItsFirstFrame) {
             if (code >= 2570 && code <= 2585) shields.push_back(code);
     }
     EXPECT_EQ(shields, (std::vector<std::uint16_t>{2570, 2571, 2572, 2573}));
+}
+
+// The shot button's volley (type 0, style 2, power 0: base 2, interval 3): a press fires a step at
+// once and the two others every third frame while no new press comes; a press on the frame after
+// a step waits one frame for its first step, then again every third frame. A step shows as a new
+// shot in the first shot's slots 14 to 18.
+TEST_F(Players, AShotPressFiresAtOnceButOneRightAfterAStepWaitsAFrame) {
+    start_p1(0, 2);
+    const ArcadeInputWord held[] = {SHOT, SHOT, SHOT, 0, SHOT, SHOT, SHOT, SHOT, SHOT, SHOT, 0, 0};
+    auto live = [] {
+        int n = 0;
+        for (std::size_t i = 14; i <= 18; ++i)
+            if (arcade_word_read(reinterpret_cast<const std::uint8_t*>(D_0029E390) + i * PLAYER_SHOT_BYTES, 0) != 0) ++n;
+        return n;
+    };
+    std::vector<int> steps;
+    int before = live();
+    for (int i = 0; i < static_cast<int>(std::size(held)); ++i) {
+        frame(held[i]);
+        if (live() > before) steps.push_back(i);
+        before = live();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 3, 5, 8}));
 }
 
 }  // namespace players_test_cases
