@@ -266,9 +266,14 @@ TEST_F(Players, ALossPlays38ExplosionFramesWaits32AndHandsTheSideOver) {
     arcade_word_write(p1(), pr::shot_power, 6);
     arcade_word_write(p1(), pr::laser_power, 4);
     const std::int16_t lives = g_p1_lives;
+    g_p1_maximum_level = 8;  // a MAXIMUM at its last level: the loss takes it back to the first
+    g_p1_maximum_anim_delay = g_p1_maximum_anim_delay_reset = 0;
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
     frame();
     ASSERT_EQ(w(pr::flags) & (PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG), PLAYER_DESTROYED_FLAG);
+    EXPECT_EQ(g_p1_maximum_level, 0);
+    EXPECT_EQ(g_p1_maximum_anim_delay, 8);
+    EXPECT_EQ(g_p1_maximum_anim_delay_reset, 8);
     EXPECT_EQ(g_p1_missed, 1);
     EXPECT_EQ(g_p1_past_first_ship, 1);
     EXPECT_EQ(g_p1_stage_misses, 2);
