@@ -19,6 +19,7 @@
 #include "game/play/items.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/maximum.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/play/player_draw.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/motion.hpp"
@@ -34,6 +35,7 @@
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "module/quick_state.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
@@ -1353,6 +1355,40 @@ TEST_F(Players, TheStageClearExtraShip) {
     g_loop = 0;
     g_p1_continued = 0;
 }
+
+#if !EMBER_EDITION
+// The extend sound of a stage-clear extra ship plays only before any bomb panel has been drawn in
+// the run and only while the stage number (from 0) is at most 3; the ship is given either way.
+TEST_F(Players, TheStageClearExtraShipSoundsOnlyBeforeTheBombPanelAndUpToStage3) {
+    struct Case {
+        std::uint16_t stage;
+        std::uint8_t panel_seen;
+        bool sound;
+    };
+    SoundCommandRecorder recorder;
+    recorder.install();
+    sfx_extend();
+    const std::vector<SoundCommand> extend = recorder.take();
+    ASSERT_FALSE(extend.empty());
+    const std::uint16_t stage = g_stage;
+    for (const Case c : {Case{0, 0, true}, Case{3, 0, true}, Case{4, 0, false}, Case{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " panel seen " << int{c.panel_seen});
+        g_game_mode = 2;  // the simulation game always gives the ship
+        g_stage = c.stage;
+        g_bomb_panel_seen = c.panel_seen;
+        g_p1_lives = 2;
+        p1_stage_clear_reward();
+        EXPECT_EQ(g_p1_lives, 3);
+        const std::vector<SoundCommand> sent = recorder.take();
+        EXPECT_EQ(std::search(sent.begin(), sent.end(), extend.begin(), extend.end()) != sent.end(), c.sound);
+    }
+    SoundCommandRecorder::uninstall();
+    g_game_mode = 0;
+    g_stage = stage;
+    g_bomb_panel_seen = 0;
+}
+
+#endif
 
 // A laser bomb's recoil (type 0 ship): from the frame after the bomb each frame takes the value of
 // recoil index 46, 44, ... 2 from the ship sprite's long-axis offset and keeps it as the flame's
