@@ -1388,6 +1388,37 @@ TEST_F(Players, TheStageClearExtraShipSoundsOnlyBeforeTheBombPanelAndUpToStage3)
     g_bomb_panel_seen = 0;
 }
 
+// A practice first ship at the stage-select choice 5 with the HYPER rule off and hyper stock to
+// take (two items) starts with hyper time 0 and the stage start timer at 120, the hold that the
+// hyper's end turns into 10 frames; with no stock, or at another choice, the timer stays 0.
+TEST_F(Players, APracticeStartAtChoice5WithHyperStockHoldsTheStageStartTimerAt120) {
+    struct Case {
+        std::uint8_t choice;
+        std::uint16_t stock, timer;
+    };
+    for (const Case c : {Case{5, 2, 120}, Case{5, 0, 0}, Case{1, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "choice " << int{c.choice} << " stock " << c.stock);
+        g_replay_header[REPLAY_HEADER_SIM_HYPER_STOCK / 2] = c.stock;
+        D_0028E2B0 = 0;
+        g_simulation_active = 1;
+        start_game(0, 2, NOT_PLAYING, NOT_PLAYING);
+        g_stage_select_choice = c.choice;
+        g_p1_stage_start_timer = 0;
+        g_p1_hyper_time = 77;
+        for (int i = 0; i < 8 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+        g_simulation_active = 0;
+        EXPECT_EQ(g_p1_hyper_items, c.stock);
+        EXPECT_EQ(g_p1_stage_start_timer, c.timer);
+        if (c.timer != 0) {
+            EXPECT_EQ(g_p1_hyper_time, 0);
+        }
+    }
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+    g_stage_select_choice = 0;
+    g_p1_stage_start_timer = 0;
+    g_p1_hyper_items = 0;
+}
 #endif
 
 // A laser bomb's recoil (type 0 ship): from the frame after the bomb each frame takes the value of
