@@ -175,6 +175,39 @@ TEST_F(PlayerShots, SearchRangesFollowTheLevelAndBothSides) {
     EXPECT_EQ(sw(25, 0), 0);
 }
 
+// How many shots a ship keeps in flight follows its row of the shot level table by power (0, 2,
+// 4, 6, 8): volleys into a pool whose shots never leave fill, for level n, n + 1 records in each
+// of slots 14 on and 21 on (type 0, styles 2 and 6), n + 3 records from slot 9 (style 4), and
+// n + 1 pairs from slot 14 (type 2, styles 2 and 6: the pair searches skip at most 2n + 1).
+TEST_F(PlayerShots, EachShipKeepsAsManyShotsAsItsLevelAtEachPower) {
+    struct Row {
+        std::uint16_t type, style;
+        std::uint16_t levels[5];
+    };
+    const Row rows[] = {
+        {0, 2, {4, 4, 5, 6, 6}}, {2, 2, {4, 4, 5, 5, 6}}, {0, 4, {3, 4, 5, 6, 6}},
+        {2, 4, {3, 4, 4, 5, 6}}, {0, 6, {4, 4, 5, 6, 6}}, {2, 6, {4, 4, 5, 5, 6}},
+    };
+    for (const Row& row : rows) {
+        for (std::uint16_t power = 0; power <= 8; power += 2) {
+            const std::size_t n = row.levels[power / 2];
+            SCOPED_TRACE(testing::Message() << "type " << row.type << " style " << row.style << " power " << power);
+            ship(row.type, row.style, power);
+            for (int i = 0; i < 12; ++i) volley();
+            std::vector<std::size_t> expected;
+            if (row.style == 4) {
+                for (std::size_t i = 9; i <= 11 + n; ++i) expected.push_back(i);
+            } else if (row.type == 0) {
+                for (std::size_t i = 14; i <= 14 + n; ++i) expected.push_back(i);
+                for (std::size_t i = 21; i <= 21 + n; ++i) expected.push_back(i);
+            } else {
+                for (std::size_t i = 14; i <= 15 + 2 * n; ++i) expected.push_back(i);
+            }
+            EXPECT_EQ(live_slots(), expected);
+        }
+    }
+}
+
 TEST_F(PlayerShots, AFullRangeEndsTheVolleyUnlessAtPower8) {
     for (std::uint16_t power : {0, 8}) {
         SCOPED_TRACE(power);
