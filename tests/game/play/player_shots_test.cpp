@@ -435,6 +435,51 @@ TEST_F(ShotKinds, EachKindHasItsMuzzleFramesThenLaunchesAndFlies) {
     }
 }
 
+// Where a flying shot leaves the field, kind by kind. Along: kinds 0, 4 and 5 live up to 0x7FFF
+// (0x8000 is negative as a signed word), kinds 1, 2, 6 and 7 up to 0x77FF, kind 3 up to 0x73FF.
+// Across: a shot lives while its position plus the kind's bias is at most the limit, as an
+// unsigned word, so past either edge it goes: kinds 0 and 2 bias 0x400, limit 0x4000; 1: 0x800,
+// 0x4800; 3: 0x600, 0x4400; 4 and 5: 0xC00, 0x5000; 6 and 7: 0xA00, 0x4C00. A removed shot is not
+// drawn; a kept one is.
+TEST_F(ShotKinds, EachKindLeavesTheFieldAtItsOwnEdges) {
+    struct Edges {
+        unsigned kind;
+        std::uint16_t long_last, bias, limit;
+    };
+    const Edges edges[] = {
+        {0, 0x7FFF, 0x400, 0x4000}, {1, 0x77FF, 0x800, 0x4800}, {2, 0x77FF, 0x400, 0x4000},
+        {3, 0x73FF, 0x600, 0x4400}, {4, 0x7FFF, 0xC00, 0x5000}, {5, 0x7FFF, 0xC00, 0x5000},
+        {6, 0x77FF, 0xA00, 0x4C00}, {7, 0x77FF, 0xA00, 0x4C00},
+    };
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (const Edges& e : edges) {
+        struct Place {
+            const char* name;
+            std::uint16_t along, across;
+            bool kept;
+        };
+        const Place places[] = {
+            {"at the top", e.long_last, 0x2000, true},
+            {"past the top", static_cast<std::uint16_t>(e.long_last + 1), 0x2000, false},
+            {"at the right", 0x4000, static_cast<std::uint16_t>(e.limit - e.bias), true},
+            {"past the right", 0x4000, static_cast<std::uint16_t>(e.limit - e.bias + 1), false},
+            {"at the left", 0x4000, static_cast<std::uint16_t>(0x10000 - e.bias), true},
+            {"past the left", 0x4000, static_cast<std::uint16_t>(0xFFFF - e.bias), false},
+        };
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "kind " << e.kind << " " << p.name);
+            make(KindCase{e.kind, 0, p.along, p.across, 0, 0, true, 0});
+            arcade_word_write(slot(0), ps::flags, static_cast<std::uint16_t>(0x8000 | SHOT_LAUNCHED | e.kind));
+            arcade_word_write(slot(0), ps::velocity_long, 0);
+            arcade_word_write(slot(0), ps::velocity_short, 0);
+            update();
+            EXPECT_EQ(sw(0, 0) != 0, p.kept);
+            EXPECT_EQ(shot_codes().size(), p.kept ? 1u : 0u);
+        }
+    }
+}
+
 TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
     ship(0, 2, 0);
     g_side_scroll_step = 0;
