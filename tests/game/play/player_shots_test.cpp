@@ -165,14 +165,17 @@ TEST_F(PlayerShots, SearchRangesFollowTheLevelAndBothSides) {
     volley();
     EXPECT_NE(sw(18, 0) & 0x8000, 0);
     EXPECT_NE(sw(25, 0) & 0x8000, 0);
-    // Both sides: at most 3, so slots 14-17 and 21-24 only, even in a hyper.
-    ship(0, 2, 8, true);
-    arcade_word_write(rec1(), pr::flags, static_cast<std::uint16_t>(rw(pr::flags) | PLAYER_HYPER));
-    occupy(14, 17);
-    occupy(21, 24);
-    volley();
-    EXPECT_EQ(sw(18, 0), 0);
-    EXPECT_EQ(sw(25, 0), 0);
+    // Both sides: at most 3, so slots 14-17 and 21-24 only, at level 4 (power 0) as in a hyper.
+    for (const bool hyper : {false, true}) {
+        SCOPED_TRACE(hyper ? "hyper" : "level 4");
+        ship(0, 2, hyper ? 8 : 0, true);
+        if (hyper) arcade_word_write(rec1(), pr::flags, static_cast<std::uint16_t>(rw(pr::flags) | PLAYER_HYPER));
+        occupy(14, 17);
+        occupy(21, 24);
+        volley();
+        EXPECT_EQ(sw(18, 0), 0);
+        EXPECT_EQ(sw(25, 0), 0);
+    }
 }
 
 // How many shots a ship keeps in flight follows its row of the shot level table by power (0, 2,
