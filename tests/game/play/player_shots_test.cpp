@@ -597,39 +597,67 @@ namespace player_shots_test_cases {
 // Where each ship's shot leaves and where it heads, for every style, hyper state and shot power:
 // the template's start offset from the ship (long axis, short axis), its speed and its direction.
 // Type 0 pairs are mirror images (slot 14 on the minus side heading 255 or 254, slot 21 on the
-// plus side heading 1 or 2); style 4 and type 2 style 4 fire one shot from slot 9.
+// plus side heading 1 or 2); style 4 and type 2 style 4 fire one shot from slot 9. With it what
+// the shot carries: its damage, its hit box (far edge, length, right edge, half width), its table
+// offset into the flight and impact tables, and the muzzle sprite's offsets and size: out of a
+// hyper (-1024, -512, 0x0410), (-1536, -768, 0x0618), (-1536, -1024, 0x0620), stepping at powers 2
+// and 6 (styles 2 and 6) or 4 and 8 (style 4); in a hyper (-2560, -1280, 0x0A28).
 TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
+    struct Box {
+        std::uint16_t far, length, right, half;
+    };
+    const Box pair[5] = {{1280, 2560, 384, 384}, {1472, 2944, 640, 640}, {1920, 3840, 704, 704},
+                         {2304, 4608, 768, 768}, {3712, 6144, 1024, 1024}};
+    const Box pair_style4[5] = {{896, 1792, 384, 384}, pair[0], pair[1], pair[2], pair[3]};
+    const Box third[5] = {{1024, 2048, 1152, 1152}, {1280, 2560, 1408, 1408}, {1536, 3072, 1536, 1536},
+                          {1792, 3584, 1792, 1792}, {2304, 4608, 2048, 2048}};
+    const Box third_style4[5] = {{512, 1024, 640, 640}, third[0], third[1], third[2], third[3]};
+    const Box h{3584, 7168, 1664, 1664};
+    const Box hyper[5] = {h, h, h, h, h};
     struct Case {
         std::uint16_t type, style;
         bool hyper;
         std::size_t slot;
         std::int16_t along[5], across[5];  // by power 0, 2, 4, 6, 8
         std::uint8_t speed[5], direction[5];
+        std::int16_t damage[5];
+        const Box* boxes;
+        std::uint16_t table[5];
     };
     const Case cases[] = {
         // Type 0, lists 1 and 2 (the list-1 shot; its mirror is checked below).
         {0, 2, false, 14, {960, 960, 960, 960, 960}, {-320, -384, -448, -576, -640}, {80, 88, 96, 104, 128},
-         {255, 255, 255, 255, 254}},
+         {255, 255, 255, 255, 254}, {47, 50, 52, 57, 60}, pair, {0, 8, 16, 24, 32}},
         {0, 2, true, 14, {1984, 1984, 1984, 1984, 1984}, {-896, -896, -896, -896, -896}, {232, 232, 232, 232, 232},
-         {254, 254, 254, 254, 254}},
-        {0, 4, false, 9, {1216, 1216, 1216, 1216, 1216}, {0, 0, 0, 0, 0}, {64, 72, 80, 88, 112}, {0, 0, 0, 0, 0}},
-        {0, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {232, 232, 232, 232, 232}, {0, 0, 0, 0, 0}},
+         {254, 254, 254, 254, 254}, {53, 56, 58, 63, 66}, hyper, {32, 32, 32, 32, 32}},
+        {0, 4, false, 9, {1216, 1216, 1216, 1216, 1216}, {0, 0, 0, 0, 0}, {64, 72, 80, 88, 112}, {0, 0, 0, 0, 0},
+         {59, 62, 64, 69, 72}, pair_style4, {40, 44, 48, 52, 56}},
+        {0, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {232, 232, 232, 232, 232}, {0, 0, 0, 0, 0},
+         {65, 68, 70, 75, 78}, hyper, {56, 56, 56, 56, 56}},
         {0, 6, false, 14, {960, 960, 960, 960, 960}, {-384, -448, -512, -704, -704}, {86, 94, 102, 110, 134},
-         {255, 255, 255, 255, 254}},
+         {255, 255, 255, 255, 254}, {51, 54, 56, 61, 64}, pair, {60, 68, 76, 84, 92}},
         {0, 6, true, 14, {1984, 1984, 1984, 1984, 1984}, {-1024, -1024, -1024, -1024, -1024},
-         {232, 232, 232, 232, 232}, {254, 254, 254, 254, 254}},
+         {232, 232, 232, 232, 232}, {254, 254, 254, 254, 254}, {57, 60, 62, 67, 70}, hyper, {92, 92, 92, 92, 92}},
         // Type 2, list 3: the entry's first template goes into the second free record (slot 15).
         {2, 2, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {64, 72, 80, 88, 112},
-         {254, 254, 253, 253, 252}},
+         {254, 254, 253, 253, 252}, {45, 48, 51, 54, 57}, third, {0, 8, 16, 24, 32}},
         {2, 2, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
-         {252, 252, 252, 252, 252}},
-        {2, 4, false, 9, {1024, 1024, 1280, 1280, 1408}, {0, 0, 0, 0, 0}, {60, 68, 76, 84, 108}, {0, 0, 0, 0, 0}},
-        {2, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {216, 216, 216, 216, 216}, {0, 0, 0, 0, 0}},
+         {252, 252, 252, 252, 252}, {51, 54, 57, 60, 63}, hyper, {32, 32, 32, 32, 32}},
+        {2, 4, false, 9, {1024, 1024, 1280, 1280, 1408}, {0, 0, 0, 0, 0}, {60, 68, 76, 84, 108}, {0, 0, 0, 0, 0},
+         {57, 60, 63, 66, 69}, third_style4, {40, 44, 48, 52, 56}},
+        {2, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {216, 216, 216, 216, 216}, {0, 0, 0, 0, 0},
+         {63, 66, 69, 72, 75}, hyper, {56, 56, 56, 56, 56}},
         {2, 6, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {68, 76, 84, 92, 116},
-         {255, 255, 254, 254, 253}},
+         {255, 255, 254, 254, 253}, {49, 52, 55, 58, 61}, third, {60, 68, 76, 84, 92}},
         {2, 6, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
-         {253, 253, 253, 253, 253}},
+         {253, 253, 253, 253, 253}, {55, 58, 61, 64, 67}, hyper, {92, 92, 92, 92, 92}},
     };
+    struct Muzzle {
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Muzzle muzzles[3] = {{-1024, -512, 0x0410}, {-1536, -768, 0x0618}, {-1536, -1024, 0x0620}};
+    const Muzzle hyper_muzzle{-2560, -1280, 0x0A28};
     for (const Case& c : cases) {
         for (std::size_t p = 0; p < 5; ++p) {
             const auto power = static_cast<std::uint16_t>(2 * p);
@@ -644,6 +672,18 @@ TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
             EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::pos_short) - across), c.across[p]);
             EXPECT_EQ(sw(c.slot, ps::direction) >> 8, c.speed[p]);
             EXPECT_EQ(sw(c.slot, ps::direction) & 0xFF, c.direction[p]);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::damage)), c.damage[p]);
+            const Box& box = c.boxes[p];
+            EXPECT_EQ(sw(c.slot, ps::box), box.far);
+            EXPECT_EQ(sw(c.slot, ps::box + 2), box.length);
+            EXPECT_EQ(sw(c.slot, ps::box + 4), box.right);
+            EXPECT_EQ(sw(c.slot, ps::box + 6), box.half);
+            EXPECT_EQ(sw(c.slot, ps::table), c.table[p]);
+            const std::size_t step = c.style == 4 ? p / 2 : (p + 1) / 2;
+            const Muzzle& m = c.hyper ? hyper_muzzle : muzzles[step];
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::offset_long)), m.along);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::offset_short)), m.across);
+            EXPECT_EQ(sw(c.slot, ps::size), m.size);
             if (c.type == 0 && c.style != 4) {
                 // The list-2 mirror: the same speed, the other side, the mirrored direction.
                 ASSERT_NE(sw(21, ps::flags), 0);
@@ -651,6 +691,8 @@ TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
                 EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::pos_short) - across), -c.across[p]);
                 EXPECT_EQ(sw(21, ps::direction) >> 8, c.speed[p]);
                 EXPECT_EQ(sw(21, ps::direction) & 0xFF, (256 - c.direction[p]) & 0xFF);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::damage)), c.damage[p]);
+                EXPECT_EQ(sw(21, ps::table), c.table[p] + 4) << "the next entry";
             }
         }
     }
