@@ -516,6 +516,75 @@ TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
     }
 }
 
+// At its launch a shot takes the sprite offsets (long, short) and size word of its kind's flight
+// record for its style set (2, 4 or 6, by table offset: set 2 at 8 x power index, set 4 at 40 + 4 x
+// power index, set 6 at 60 + 8 x power index); kinds 0, 1, 4 and 5 also move along by the
+// record's adjustment. Values by power 0, 2, 4, 6, 8.
+TEST_F(ShotKinds, AtItsLaunchEachShotTakesItsFlightRecord) {
+    struct Flight {
+        std::int16_t along, across;
+        std::uint16_t size;
+        std::int16_t adjust;
+    };
+    using Set = Flight[5];
+    const Set k0_26 = {{-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0},
+                       {-2560, -768, 0x0A18, 512}, {-4096, -768, 0x1018, 1024}};
+    const Set k0_4 = {{-1024, -256, 0x0408, 0}, {-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0},
+                      {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 512}};
+    const Set k1_26 = {{-1024, -1024, 0x0420, 0}, {-1024, -1280, 0x0428, 0}, {-1536, -1280, 0x0628, 0},
+                       {-1536, -1536, 0x0630, 0}, {-2048, -1792, 0x0838, 0}};
+    const Set k1_4 = {{-512, -768, 0x0218, 0}, {-1024, -1024, 0x0420, 0}, {-1024, -1280, 0x0428, 0},
+                      {-1536, -1280, 0x0628, 0}, {-1536, -1536, 0x0630, 512}};
+    const Set k45_26 = {{-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0},
+                        {-3072, -1024, 0x0C20, 512}, {-4096, -1024, 0x1020, 1024}};
+    const Set k45_4 = {{-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0},
+                       {-3072, -1024, 0x0C20, 0}, {-4096, -1024, 0x1020, 512}};
+    const Set k2_26 = {{-1024, -256, 0x0408, 0}, {-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0},
+                       {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0}};
+    const Set k2_4 = {{-1024, -256, 0x0408, 0}, {-1536, -512, 0x0610, 0}, {-1536, -512, 0x0610, 0},
+                      {-1536, -768, 0x0618, 0}, {-2560, -1024, 0x0A20, 0}};
+    const Set k3_2 = {{-512, -512, 0x0210, 0}, {-1024, -768, 0x0418, 0}, {-1024, -1024, 0x0420, 0},
+                      {-1536, -1280, 0x0628, 0}, {-2048, -1792, 0x0838, 0}};
+    const Set k3_4 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                      {-1536, -768, 0x0618, 0}, {-2048, -1024, 0x0820, 0}};
+    const Set k3_6 = {{-512, -512, 0x0210, 0}, {-1024, -512, 0x0410, 0}, {-1024, -768, 0x0418, 0},
+                      {-1536, -1024, 0x0620, 0}, {-1536, -1536, 0x0630, 0}};
+    const Set k6 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                    {-2048, -768, 0x0818, 0}, {-2560, -768, 0x0A18, 0}};
+    const Set k7 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                    {-2048, -768, 0x0818, 0}, {-2048, -768, 0x0A18, 0}};
+    struct Row {
+        unsigned kind;
+        const Set* sets[3];  // style sets 2, 4, 6
+    };
+    const Row rows[] = {
+        {0, {&k0_26, &k0_4, &k0_26}}, {1, {&k1_26, &k1_4, &k1_26}}, {2, {&k2_26, &k2_4, &k2_26}},
+        {3, {&k3_2, &k3_4, &k3_6}},   {4, {&k45_26, &k45_4, &k45_26}}, {5, {&k45_26, &k45_4, &k45_26}},
+        {6, {&k6, &k6, &k6}},         {7, {&k7, &k7, &k7}},
+    };
+    ship(0, 2, 0);
+    arcade_word_write(rec1(), pr::moved_long, 0);
+    arcade_word_write(rec1(), pr::moved_short, 0);
+    g_side_scroll_step = 0;
+    for (const Row& row : rows) {
+        for (std::size_t set = 0; set < 3; ++set) {
+            for (std::size_t p = 0; p < 5; ++p) {
+                const Flight& f = (*row.sets[set])[p];
+                const auto table = static_cast<std::uint16_t>(set == 0 ? 8 * p : set == 1 ? 40 + 4 * p : 60 + 8 * p);
+                SCOPED_TRACE(testing::Message() << "kind " << row.kind << " set " << 2 + 2 * set << " power " << 2 * p);
+                const unsigned muzzle = kind_cases[row.kind].muzzle_frames;
+                make(KindCase{row.kind, muzzle, 0x2000, 0x2000, 0, table, true, 0});
+                for (unsigned i = 0; i <= muzzle; ++i) update();
+                ASSERT_NE(sw(0, 0) & SHOT_LAUNCHED, 0);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_long)), f.along);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_short)), f.across);
+                EXPECT_EQ(sw(0, ps::size), f.size);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::pos_long) - 0x2000), f.adjust);
+            }
+        }
+    }
+}
+
 TEST_F(ShotKinds, AShotStruckBeforeItsLaunchImpactsInTheLaunchFrameWithItsShift) {
     ship(0, 2, 0);
     g_side_scroll_step = 0;
