@@ -585,6 +585,42 @@ TEST_F(ShotKinds, AtItsLaunchEachShotTakesItsFlightRecord) {
     }
 }
 
+// A struck shot's impact takes the sprite offsets (long, short) and size word of its kind's impact
+// record by power: kinds 0 and 1 step at powers 2 and 6, kinds 2 and 3 at 4 and 8 (kind 2 smaller
+// at first), kinds 4 and 5 and kinds 6 and 7 at 2 and 6 from sizes of their own.
+TEST_F(ShotKinds, AStruckShotTakesItsKindsImpactRecordByPower) {
+    struct Shape {
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Shape a{-1024, -768, 0x0418}, b{-1024, -1024, 0x0420}, c{-1536, -1536, 0x0630};
+    const Shape d{-1536, -1280, 0x0628}, e{-2048, -1536, 0x0830}, f{-2560, -2048, 0x0A40};
+    const Shape small{-512, -768, 0x0218};
+    const Shape shapes[SHOT_KINDS][5] = {
+        {a, b, b, c, c}, {a, b, b, c, c}, {small, small, b, b, c}, {a, a, b, b, c},
+        {d, e, e, f, f}, {d, e, e, f, f}, {a, d, d, e, e},         {a, d, d, e, e},
+    };
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (unsigned kind = 0; kind < SHOT_KINDS; ++kind) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " power " << 2 * p);
+            KindCase mid = kind_cases[kind];
+            mid.start_long = 0x2000;
+            mid.start_short = 0x2000;
+            mid.table = static_cast<std::uint16_t>(8 * p);
+            make(mid);
+            for (unsigned i = 0; i <= mid.muzzle_frames + 1; ++i) update();
+            arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));
+            update();
+            ASSERT_NE(sw(0, 0) & SHOT_IMPACT, 0);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_long)), shapes[kind][p].along);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_short)), shapes[kind][p].across);
+            EXPECT_EQ(sw(0, ps::size), shapes[kind][p].size);
+        }
+    }
+}
+
 TEST_F(ShotKinds, AShotStruckBeforeItsLaunchImpactsInTheLaunchFrameWithItsShift) {
     ship(0, 2, 0);
     g_side_scroll_step = 0;
