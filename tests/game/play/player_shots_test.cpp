@@ -621,6 +621,37 @@ TEST_F(ShotKinds, AStruckShotTakesItsKindsImpactRecordByPower) {
     }
 }
 
+// Kind 1's impact frames are drawn widened by the shot's power word +42: across at zoom index 20,
+// 22, 24, 26, 28 and 31 for +42 = 0, 2, 4, 6, 8 and 10 (zoom words 0xA000 to 0xF800), along at the
+// natural 16; the impacts of the other kinds keep the natural size both ways.
+TEST_F(ShotKinds, AKind1ImpactIsDrawnWidenedByItsPower) {
+    struct Case {
+        unsigned kind;
+        std::uint16_t power;
+        unsigned across;
+    };
+    const Case cases[] = {{1, 0, 20}, {1, 2, 22}, {1, 4, 24}, {1, 6, 26}, {1, 8, 28},
+                          {1, 10, 31}, {0, 10, 16}, {3, 10, 16}, {5, 10, 16}};
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " power " << c.power);
+        KindCase mid = kind_cases[c.kind];
+        mid.start_long = 0x2000;
+        mid.start_short = 0x2000;
+        make(mid);
+        arcade_word_write(slot(0), ps::power, c.power);
+        for (unsigned i = 0; i <= mid.muzzle_frames + 1; ++i) update();
+        arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));
+        update();
+        ASSERT_NE(sw(0, 0) & SHOT_IMPACT, 0);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::player_shots), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::player_shots)[0];
+        EXPECT_EQ(e.position_long >> 11, 16u);
+        EXPECT_EQ(e.position_short >> 11, c.across);
+    }
+}
+
 TEST_F(ShotKinds, AShotStruckBeforeItsLaunchImpactsInTheLaunchFrameWithItsShift) {
     ship(0, 2, 0);
     g_side_scroll_step = 0;
