@@ -495,6 +495,59 @@ TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtT
     EXPECT_EQ(w(impact(), li::flags), 0) << "player 1's beam runs on";
 }
 
+// Every glow routine of a side, whatever its laser kind, places its glow on that side's ship (the
+// ship glow) or on that side's pods (the option glow), never on the other side's.
+TEST_F(Lasers, EachSidesGlowRoutinesFollowThatSidesShipAndPods) {
+    start_game(0, 2, 2, 2);
+    auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+    auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
+    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
+    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
+    struct Side {
+        std::uint8_t *record, *options, *parts;
+        Routine ship_glows[4], option_glows[4];
+    };
+    const Side sides[2] = {
+        {p1(), opts(), reinterpret_cast<std::uint8_t*>(g_p1_laser_entities),
+         {p1_laser_ship_glow_a, p1_laser_ship_glow_b, p1_laser_ship_glow_strong, p1_laser_ship_glow_hyper},
+         {p1_laser_option_glow_a, p1_laser_option_glow_b, p1_laser_option_glow_strong, p1_laser_option_glow_hyper}},
+        {reinterpret_cast<std::uint8_t*>(g_player2), p2_opts, reinterpret_cast<std::uint8_t*>(g_p2_laser_entities),
+         {p2_laser_ship_glow_a, p2_laser_ship_glow_b, p2_laser_ship_glow_strong, p2_laser_ship_glow_hyper},
+         {p2_laser_option_glow_a, p2_laser_option_glow_b, p2_laser_option_glow_strong, p2_laser_option_glow_hyper}},
+    };
+    // The two sides far apart on both axes.
+    w_set(p1(), pr::pos_long, 0x1000);
+    w_set(p1(), pr::pos_short, 0x0E00);
+    w_set(sides[1].record, pr::pos_long, 0x2400);
+    w_set(sides[1].record, pr::pos_short, 0x2A00);
+    w_set(opts(), os::pos_long, 0x1A00);
+    w_set(opts(), os::pos_short, 0x0E00);
+    w_set(p2_opts, os::pos_long, 0x2E00);
+    w_set(p2_opts, os::pos_short, 0x2A00);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side& s = sides[side];
+        std::uint8_t* const ship_glow = s.parts + LASER_SHIP_GLOW_SLOT * LASER_PART_BYTES;
+        std::uint8_t* const option_glow = s.parts + LASER_OPTION_GLOW_SLOT * LASER_PART_BYTES;
+        for (std::size_t kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(testing::Message() << "player " << side + 1 << " kind " << kind);
+            w_set(ship_glow, lp::pos_long, 0);
+            w_set(ship_glow, lp::pos_short, 0);
+            reg_a6 = ship_glow;
+            s.ship_glows[kind]();
+            EXPECT_EQ(w(ship_glow, lp::pos_long), w(s.record, pr::pos_long));
+            EXPECT_EQ(w(ship_glow, lp::pos_short), w(s.record, pr::pos_short));
+            w_set(option_glow, lp::pos_long, 0);
+            w_set(option_glow, lp::pos_short, 0);
+            reg_a6 = option_glow;
+            s.option_glows[kind]();
+            EXPECT_EQ(w(option_glow, lp::pos_long), w(s.options, os::pos_long));
+            EXPECT_EQ(w(option_glow, lp::pos_short), w(s.options, os::pos_short));
+        }
+    }
+}
+
 TEST_F(Lasers, GlowsFollowTheirRules) {
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
