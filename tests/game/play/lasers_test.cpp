@@ -2,6 +2,7 @@
 // the style-b alignment, the merge, the muzzle script and the laser start, the beam's growth with
 // one segment a frame, a stop line as the collision pass sets it (impact, linger, resumed front),
 // the release, the speed steps and the laser bomb's push-back.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -544,6 +545,45 @@ TEST_F(Lasers, EachSidesGlowRoutinesFollowThatSidesShipAndPods) {
             s.option_glows[kind]();
             EXPECT_EQ(w(option_glow, lp::pos_long), w(s.options, os::pos_long));
             EXPECT_EQ(w(option_glow, lp::pos_short), w(s.options, os::pos_short));
+        }
+    }
+}
+
+// A beam's impact starts 0x200 beyond the stop position, on the segment's short axis and in its
+// palette, at the first frame offset 30 of the impact list of its laser kind: a for ship type 0 and
+// b for ship type 2 in style 2, strong for styles 4 and 6, hyper in a hyper, at every laser power.
+TEST_F(Lasers, AnImpactShowsTheFramesOfItsLaserKind) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::size_t list;
+    };
+    const Case cases[] = {{0, 2, false, 0}, {2, 2, false, 1}, {0, 4, false, 2}, {2, 6, false, 2}, {2, 2, true, 3}};
+    start_game(0, 2);
+    std::uint8_t segment[LASER_PART_BYTES] = {};
+    w_set(segment, lp::pos_short, 0x1E40);
+    w_set(segment, lp::colour, 0x0305);
+    for (const Case& c : cases) {
+        for (std::uint16_t power = 0; power <= 8; power += 2) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
+                                            << " power " << power);
+            w_set(p1(), pr::ship_type, c.type);
+            w_set(p1(), pr::power_style, c.style);
+            w_set(p1(), pr::laser_power, power);
+            w_set(p1(), pr::flags, c.hyper ? PLAYER_IN_PLAY | PLAYER_HYPER : PLAYER_IN_PLAY);
+            std::fill_n(impact(), LASER_IMPACT_BYTES, std::uint8_t{0});
+            reg_a0 = impact();
+            reg_a6 = segment;
+            reg_a5 = p1();
+            reg_d1 = 0x3000;
+            laser_impact_start();
+            EXPECT_EQ(w(impact(), li::flags), 0x8000);
+            EXPECT_EQ(w(impact(), li::pos_long), 0x3200);
+            EXPECT_EQ(w(impact(), li::pos_short), 0x1E40);
+            EXPECT_EQ(w(impact(), li::colour), 0x05);
+            EXPECT_EQ(w(impact(), li::frame), 30);
+            EXPECT_EQ(w(impact(), li::restart), 30);
+            EXPECT_EQ(pc_arcade_address_decode(arcade_long_read(impact(), li::frames)), laser_impact_frames[c.list].data());
         }
     }
 }
