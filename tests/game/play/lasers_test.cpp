@@ -10,6 +10,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/game_flow.hpp"
@@ -586,6 +587,45 @@ TEST_F(Lasers, AnImpactShowsTheFramesOfItsLaserKind) {
             EXPECT_EQ(pc_arcade_address_decode(arcade_long_read(impact(), li::frames)), laser_impact_frames[c.list].data());
         }
     }
+}
+
+// A live impact throws hit sparks only while one side plays: player 1's on odd frames, player 2's
+// on even frames, and none while the side's laser bomb runs.
+TEST_F(Lasers, AnImpactThrowsSparksOnlyWhenOneSidePlays) {
+    struct Case {
+        const char* name;
+        int side;
+        std::uint16_t one_side, frame_mod2, laser_bomb;
+        bool sparks;
+    };
+    const Case cases[] = {
+        {"player 1, odd frame", 0, 1, 1, 0, true},     {"player 1, even frame", 0, 1, 0, 0, false},
+        {"player 1, both sides", 0, 0, 1, 0, false},   {"player 1, laser bomb", 0, 1, 1, 1, false},
+        {"player 2, even frame", 1, 1, 0, 0, true},    {"player 2, odd frame", 1, 1, 1, 0, false},
+        {"player 2, both sides", 1, 0, 0, 0, false},
+    };
+    start_game(0, 2);
+    std::uint8_t segment[LASER_PART_BYTES] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t* const own = c.side == 0 ? impact() : reinterpret_cast<std::uint8_t*>(D_0029D710);
+        std::fill_n(impact(), LASER_IMPACT_BYTES, std::uint8_t{0});
+        std::fill_n(reinterpret_cast<std::uint8_t*>(D_0029D710), LASER_IMPACT_BYTES, std::uint8_t{0});
+        reg_a0 = own;
+        reg_a6 = segment;
+        reg_a5 = p1();
+        reg_d1 = 0x3000;
+        laser_impact_start();
+        g_two_player_game = c.one_side;
+        g_frame_mod2 = c.frame_mod2;
+        (c.side == 0 ? g_p1_laser_bomb_active : g_p2_laser_bomb_active) = c.laser_bomb;
+        sparks_clear();
+        laser_impacts_update();
+        EXPECT_EQ(g_spark_count != 0, c.sparks);
+        g_p1_laser_bomb_active = g_p2_laser_bomb_active = 0;
+    }
+    g_two_player_game = 1;
+    std::fill_n(reinterpret_cast<std::uint8_t*>(D_0029D710), LASER_IMPACT_BYTES, std::uint8_t{0});
 }
 
 TEST_F(Lasers, GlowsFollowTheirRules) {
