@@ -589,6 +589,33 @@ TEST_F(Lasers, AnImpactShowsTheFramesOfItsLaserKind) {
     }
 }
 
+// The front of a beam that runs (one side in play) throws sparks every 6, 5, 4, 3 and 2 frames at
+// laser power 0, 2, 4, 6 and 8: its spark counter runs down to 0 and is reloaded.
+TEST_F(Lasers, TheFrontThrowsSparksAtItsPowersPace) {
+    for (std::uint16_t power = 0; power <= 8; power += 2) {
+        SCOPED_TRACE(testing::Message() << "power " << power);
+        start_formed(0, 2);
+        w_set(p1(), pr::laser_power, power);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        frame(SHOT);  // the first growing frame makes the front
+        std::uint8_t* const front = part(LASER_FRONT_SLOT);
+        ASSERT_EQ(w(front, lp::flags) & 0x1F, 1);
+        std::vector<int> sparks;
+        for (int i = 0; i < 16; ++i) {
+            w_set(front, lp::pos_long, 0x2000);  // kept short of the far edge
+            sparks_clear();
+            reg_a6 = front;
+            p1_laser_front_a();
+            if (g_spark_count != 0) sparks.push_back(i);
+        }
+        ASSERT_GE(sparks.size(), 2u);
+        for (std::size_t k = 1; k < sparks.size(); ++k) EXPECT_EQ(sparks[k] - sparks[k - 1], 6 - power / 2) << k;
+        task_reset_all();
+    }
+}
+
 // A live impact throws hit sparks only while one side plays: player 1's on odd frames, player 2's
 // on even frames, and none while the side's laser bomb runs.
 TEST_F(Lasers, AnImpactThrowsSparksOnlyWhenOneSidePlays) {
