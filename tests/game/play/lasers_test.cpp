@@ -204,6 +204,7 @@ TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
     EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::control), static_cast<std::uint16_t>(~MUZZLE_SCRIPT_START));
     EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_RUNS);
     EXPECT_EQ(w(header(), lh::base_long), w(p1(), pr::pos_long) + 0x800);
+    EXPECT_EQ(w(header(), lh::base_short), w(p1(), pr::pos_short)) << "the beam stands on the ship's own line";
     EXPECT_EQ(w(header(), lh::extent_high), 0x180);
     EXPECT_EQ(w(header(), lh::damage), 148);
     EXPECT_EQ(w(part(LASER_SHIP_GLOW_SLOT), lp::flags), 0x8003);
