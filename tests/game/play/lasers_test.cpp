@@ -675,6 +675,14 @@ TEST_F(Lasers, GlowsFollowTheirRules) {
     for (std::size_t i = 1; i < offsets.size(); ++i)
         if (offsets[i] != offsets[i - 1]) changes.push_back(offsets[i]);
     EXPECT_EQ(changes.size(), 3u) << "half rate";
+    // Six frames, 20 down to 0, then 20 again.
+    for (int i = 0; i < 24; ++i) {
+        frame(SHOT);
+        if (w(ship_glow, lp::frame) != changes.back()) changes.push_back(w(ship_glow, lp::frame));
+    }
+    ASSERT_GE(changes.size(), 14u);
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i], changes[i - 1] == 0 ? 20 : changes[i - 1] - 4) << i;
     // The option glow: the power's frame set, restarted when the power changes.
     EXPECT_EQ(w(option_glow, lp::glow_link), 0);
     const auto set_of = [](std::uint16_t power) {
