@@ -590,6 +590,36 @@ TEST_F(Lasers, AnImpactShowsTheFramesOfItsLaserKind) {
     }
 }
 
+// The ship glow's sprite by laser kind: offsets (-2048, -1280) and size 0x0828 for kinds a and b,
+// (-2560, -1792) and 0x0A38 for strong (styles 4 and 6), (-4608, -2560) and 0x0E50 in a hyper.
+TEST_F(Lasers, TheShipGlowIsSizedByTheLaserKind) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {0, 2, false, -2048, -1280, 0x0828}, {2, 2, false, -2048, -1280, 0x0828}, {0, 4, false, -2560, -1792, 0x0A38},
+        {2, 6, false, -2560, -1792, 0x0A38}, {0, 2, true, -4608, -2560, 0x0E50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : ""));
+        start_formed(c.type, c.style);
+        if (c.hyper) w_set(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        const std::uint8_t* glow = part(LASER_SHIP_GLOW_SLOT);
+        ASSERT_NE(w(glow, lp::flags) & 0x8000, 0);
+        EXPECT_EQ(w(glow, lp::flags) & 0x1F, c.hyper ? 18 : c.style == 2 ? (c.type == 0 ? 3 : 8) : 13);
+        EXPECT_EQ(static_cast<std::int16_t>(w(glow, lp::offset_long)), c.along);
+        EXPECT_EQ(static_cast<std::int16_t>(w(glow, lp::offset_short)), c.across);
+        EXPECT_EQ(w(glow, lp::size), c.size);
+        task_reset_all();
+    }
+}
+
 // The front of a beam that runs (one side in play) throws sparks every 6, 5, 4, 3 and 2 frames at
 // laser power 0, 2, 4, 6 and 8: its spark counter runs down to 0 and is reloaded.
 TEST_F(Lasers, TheFrontThrowsSparksAtItsPowersPace) {
