@@ -244,16 +244,26 @@ TEST_F(Lasers, TheBeamsWidthAndDamageFollowTypeStyleAndPower) {
         std::uint16_t type, style, power, extent, damage;
         bool ivory;
     };
-    const Case cases[] = {
-        {0, 2, 0, 0x180, 148, false}, {0, 2, 4, 0x2C0, 152, false}, {0, 2, 8, 0x500, 156, false},
-        {2, 2, 2, 0x1C0, 144, false}, {2, 2, 6, 0x3C0, 148, false}, {0, 4, 2, 0x200, 160, false},
-        {0, 4, 8, 0x540, 172, false}, {0, 6, 4, 0x2C0, 166, false}, {2, 4, 4, 0x2C0, 164, false},
-        {2, 6, 0, 0x180, 160, false}, {2, 6, 6, 0x3C0, 172, false},
-#if !EMBER_EDITION
-        {0, 2, 0, 0x180, 150, true},  {2, 2, 2, 0x1C0, 148, true},  {0, 6, 4, 0x2C0, 170, true},
-        {0, 4, 0, 0x180, 156, true},  {2, 6, 8, 0x540, 176, true},
-#endif
+    // Every row of the damage table at every power, with the extents of its laser kind.
+    struct Row {
+        std::uint16_t type, style, damage[5];
     };
+    const Row rows[] = {
+        {0, 2, {148, 150, 152, 154, 156}}, {0, 4, {156, 160, 164, 168, 172}}, {0, 6, {158, 162, 166, 170, 174}},
+        {2, 2, {142, 144, 146, 148, 150}}, {2, 4, {156, 160, 164, 168, 172}}, {2, 6, {160, 164, 168, 172, 176}},
+    };
+    const std::uint16_t extents_ab[5] = {0x180, 0x1C0, 0x2C0, 0x3C0, 0x500};
+    const std::uint16_t extents_strong[5] = {0x180, 0x200, 0x2C0, 0x3C0, 0x540};
+    std::vector<Case> cases;
+    for (const Row& r : rows)
+        for (std::uint16_t p = 0; p < 5; ++p)
+            cases.push_back({r.type, r.style, static_cast<std::uint16_t>(2 * p),
+                             r.style == 2 ? extents_ab[p] : extents_strong[p], r.damage[p], false});
+#if !EMBER_EDITION
+    for (const Case c : {Case{0, 2, 0, 0x180, 150, true}, Case{2, 2, 2, 0x1C0, 148, true}, Case{0, 6, 4, 0x2C0, 170, true},
+                         Case{0, 4, 0, 0x180, 156, true}, Case{2, 6, 8, 0x540, 176, true}})
+        cases.push_back(c);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << " power " << c.power
                                         << (c.ivory ? " ivory" : ""));
