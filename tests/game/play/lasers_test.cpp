@@ -664,7 +664,8 @@ TEST_F(Lasers, TheFrontsSpriteGrowsWithTheLaserPower) {
 }
 
 // The front of a beam that runs (one side in play) throws sparks every 6, 5, 4, 3 and 2 frames at
-// laser power 0, 2, 4, 6 and 8: its spark counter runs down to 0 and is reloaded.
+// laser power 0, 2, 4, 6 and 8: its spark counter starts at the reload (5 down to 1), runs down to
+// 0, sparks and is reloaded.
 TEST_F(Lasers, TheFrontThrowsSparksAtItsPowersPace) {
     for (std::uint16_t power = 0; power <= 8; power += 2) {
         SCOPED_TRACE(testing::Message() << "power " << power);
@@ -685,6 +686,8 @@ TEST_F(Lasers, TheFrontThrowsSparksAtItsPowersPace) {
             if (g_spark_count != 0) sparks.push_back(i);
         }
         ASSERT_GE(sparks.size(), 2u);
+        // The counter starts at the reload: one step in the front's first frame, the rest here.
+        EXPECT_EQ(sparks[0], 4 - power / 2) << "the first sparks";
         for (std::size_t k = 1; k < sparks.size(); ++k) EXPECT_EQ(sparks[k] - sparks[k - 1], 6 - power / 2) << k;
         task_reset_all();
     }
