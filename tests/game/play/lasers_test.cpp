@@ -631,23 +631,29 @@ TEST_F(Lasers, TheShipGlowIsSizedByTheLaserKind) {
 }
 
 // The front's sprite grows with the laser power: offsets (-2048, -1024) and size 0x0820 at powers 0
-// and 2, (-2560, -1536) and 0x0A30 at 4 and 6, (-3072, -2048) and 0x0C40 at 8; in a hyper
-// (-2560, -2304) and 0x0A48 at every power.
+// and 2, (-2560, -1536) and 0x0A30 at 4 and 6, (-3072, -2048) and 0x0C40 at 8, for every kind but
+// hyper (front kinds 1, 6 and 11 for a, b and strong); in a hyper (kind 16) (-2560, -2304) and
+// 0x0A48 at every power.
 TEST_F(Lasers, TheFrontsSpriteGrowsWithTheLaserPower) {
     struct Case {
-        std::uint16_t power;
+        std::uint16_t type, style, power;
         bool hyper;
+        std::uint16_t kind;
         std::int16_t along, across;
         std::uint16_t size;
     };
     const Case cases[] = {
-        {0, false, -2048, -1024, 0x0820}, {2, false, -2048, -1024, 0x0820}, {4, false, -2560, -1536, 0x0A30},
-        {6, false, -2560, -1536, 0x0A30}, {8, false, -3072, -2048, 0x0C40}, {0, true, -2560, -2304, 0x0A48},
-        {8, true, -2560, -2304, 0x0A48},
+        {0, 2, 0, false, 1, -2048, -1024, 0x0820},  {0, 2, 2, false, 1, -2048, -1024, 0x0820},
+        {0, 2, 4, false, 1, -2560, -1536, 0x0A30},  {0, 2, 6, false, 1, -2560, -1536, 0x0A30},
+        {0, 2, 8, false, 1, -3072, -2048, 0x0C40},  {2, 2, 8, false, 6, -3072, -2048, 0x0C40},
+        {0, 4, 8, false, 11, -3072, -2048, 0x0C40}, {2, 4, 8, false, 11, -3072, -2048, 0x0C40},
+        {2, 6, 0, false, 11, -2048, -1024, 0x0820}, {0, 2, 0, true, 16, -2560, -2304, 0x0A48},
+        {2, 4, 8, true, 16, -2560, -2304, 0x0A48},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "power " << c.power << (c.hyper ? " hyper" : ""));
-        start_formed(0, 2);
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << " power " << c.power
+                                        << (c.hyper ? " hyper" : ""));
+        start_formed(c.type, c.style);
         w_set(p1(), pr::laser_power, c.power);
         if (c.hyper) w_set(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
         frames(10, SHOT);
@@ -655,7 +661,8 @@ TEST_F(Lasers, TheFrontsSpriteGrowsWithTheLaserPower) {
         hold_until_laser();
         frame(SHOT);  // the first growing frame makes the front
         const std::uint8_t* front = part(LASER_FRONT_SLOT);
-        ASSERT_EQ(w(front, lp::flags) & 0x1F, c.hyper ? 16 : 1);
+        ASSERT_NE(w(front, lp::flags) & 0x8000, 0);
+        EXPECT_EQ(w(front, lp::flags) & 0x1F, c.kind);
         EXPECT_EQ(static_cast<std::int16_t>(w(front, lp::offset_long)), c.along);
         EXPECT_EQ(static_cast<std::int16_t>(w(front, lp::offset_short)), c.across);
         EXPECT_EQ(w(front, lp::size), c.size);
