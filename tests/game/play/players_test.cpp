@@ -878,31 +878,45 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
 }
 
 // The explosion's bands: one piece each side of the ship, leaving 0x1000 free beside it; a ship
-// near an edge draws only the other piece.
+// near an edge draws only the other piece. Every piece stands 0x400 behind the ship (a ship at
+// long 0x2000: pixel 0x70); the left one from short 0 is 0x400 + (x - 0x1000) / 64 long, the right
+// one from x + 0x1000 is 0x400 + (0x3800 - x - 0x1000) / 64 long.
 TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
+    struct Piece {
+        std::uint16_t long_px, short_px, size;
+    };
     struct Case {
         std::uint16_t x;
-        std::vector<std::uint16_t> piece_shorts;  // pixels, in queue order
+        std::vector<Piece> pieces;  // in queue order
     };
     const Case cases[] = {
-        {0x0800, {0x1800 >> 6}},
-        {0x2C00, {0}},
-        {0x1C00, {0, 0x2C00 >> 6}},
+        {0x0800, {{0x70, 0x1800 >> 6, 0x480}}},
+        {0x2C00, {{0x70, 0, 0x470}}},
+        {0x1C00, {{0x70, 0, 0x430}, {0x70, 0x2C00 >> 6, 0x430}}},
+        {0x1C3F, {{0x70, 0, 0x430}, {0x70, 0x2C3F >> 6, 0x42F}}},  // the lengths round down
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         start_p1();
         end_invincibility();
+        arcade_word_write(p1(), pr::pos_long, 0x2000);
         arcade_word_write(p1(), pr::pos_short, c.x);
         arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
         frame();
         frames(24);  // explosion frame 24: the first with a band
-        std::vector<std::uint16_t> shorts;
+        std::vector<Piece> pieces;
         const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::players);
         for (std::size_t i = 0; i < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++i) {
-            if (entries[i].code_low == 2616) shorts.push_back(entries[i].position_short & 0x3FF);
+            if (entries[i].code_low == 2616)
+                pieces.push_back({static_cast<std::uint16_t>(entries[i].position_long & 0x7FF),
+                                  static_cast<std::uint16_t>(entries[i].position_short & 0x3FF), entries[i].size});
         }
-        EXPECT_EQ(shorts, c.piece_shorts);
+        EXPECT_EQ(pieces.size(), c.pieces.size());
+        for (std::size_t i = 0; i < std::min(pieces.size(), c.pieces.size()); ++i) {
+            EXPECT_EQ(pieces[i].long_px, c.pieces[i].long_px) << i;
+            EXPECT_EQ(pieces[i].short_px, c.pieces[i].short_px) << i;
+            EXPECT_EQ(pieces[i].size, c.pieces[i].size) << i;
+        }
         EXPECT_TRUE(has_code_in(SpriteCategory::players, 2604, 2604));
     }
 }
