@@ -23,6 +23,7 @@
 #include "game/play/player_draw.hpp"
 #include "game/play/player_shots.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/options.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
@@ -591,8 +592,14 @@ TEST_F(Players, TheSpawnRequestsTheBombPanelThroughTheSlot) {
 TEST_F(Players, APowerUpRaisesLaserThenShotAndIsRefusedAtFull) {
     start_p1(0, 2);
     const std::uint32_t first = arcade_long_get(g_p1_weapon_level_data);
+    // A running laser ends with the raise: the pods' laser bits 13 and 2 go, their other bits stay.
+    auto* const options = reinterpret_cast<std::uint8_t*>(g_p1_options);
+    arcade_word_write(options, 0, 0x8000 | 0x2004 | 0x0010);
+    arcade_word_write(options, 2, 0x1234);
     p1_power_up();
     EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(arcade_word_read(options, 0), 0x8010);
+    EXPECT_EQ(arcade_word_read(options, 2), 0x1234);
     EXPECT_EQ(w(pr::shot_power), 2);
     EXPECT_EQ(w(pr::laser_power), 2);
     EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), first + 2);
