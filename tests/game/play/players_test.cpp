@@ -621,6 +621,16 @@ TEST_F(Players, HyperBulletSpeedBonus) {
     hyper_bullet_speed_update();
     EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 1);
     g_loop = 0;
+#if !EMBER_EDITION
+    // During a hyper, first loop, no boss: the step for the hyper total t = 1 to 25.
+    const std::uint16_t steps[25] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 8, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+    g_p1_hyper_active = 1;
+    for (std::uint16_t t = 1; t <= 25; ++t) {
+        g_p1_hyper_total = t;
+        hyper_bullet_speed_update();
+        EXPECT_EQ(g_hyper_bullet_speed, steps[t - 1]) << "total " << t;
+    }
+#endif
     g_p1_hyper_total = 200;  // a total past the table reads its last step
     g_p1_hyper_active = 1;
     hyper_bullet_speed_update();
