@@ -1170,6 +1170,33 @@ TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     g_p1_hyper_items = 0;
 }
 
+// Where the five hyper stock marks stand: a ship still at (0x2000, 0x1800) that takes five items
+// has its whole trail at its place, so the first frame draws marks 5 to 1 at long 0x2000 - 0x1000,
+// - 0xD00, - 0xA00, - 0x700 and - 0x400, short 0x1800 - 0x340. The trail's newest pair is the ship
+// lowered by 0x900 (ship type 0) or 0x800 (type 2), which mark 1 shows from the third frame.
+TEST_F(Players, HyperStockMarksStandAtTheirOffsetsAlongTheTrail) {
+    for (const std::uint16_t type : {0, 2}) {
+        SCOPED_TRACE(type);
+        start_p1(type, 2);
+        arcade_word_write(p1(), pr::pos_long, 0x2000);
+        arcade_word_write(p1(), pr::pos_short, 0x1800);
+        for (int i = 0; i < 5; ++i) p1_hyper_item_take();
+        frame();
+        ASSERT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+        const std::uint16_t longs[5] = {0x1000, 0x1300, 0x1600, 0x1900, 0x1C00};
+        for (std::size_t m = 0; m < 5; ++m) {
+            const SpriteEntry& e = sprite_queue_entries(SpriteCategory::hyper_display)[m];
+            EXPECT_EQ(e.position_long & 0x7FF, longs[m] >> 6) << "mark " << 5 - m;
+            EXPECT_EQ(e.position_short & 0x3FF, (0x1800 - 0x340) >> 6) << "mark " << 5 - m;
+        }
+        frames(2);
+        ASSERT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry& mark1 = sprite_queue_entries(SpriteCategory::hyper_display)[4];
+        EXPECT_EQ(mark1.position_long & 0x7FF, (0x2000 - (type == 0 ? 0x900 : 0x800) - 0x400) >> 6);
+        g_p1_hyper_items = 0;
+    }
+}
+
 TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
     start_p1();
     std::uint8_t* const stored = pc_replay + 0x400 + 0x0C16;  // player 1's record in the replay snapshot
