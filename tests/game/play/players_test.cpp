@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <SDL3/SDL.h>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
@@ -29,6 +30,7 @@
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/palette.hpp"
@@ -638,6 +640,61 @@ TEST_F(Players, HyperBulletSpeedBonus) {
     g_p1_hyper_active = 0;
     g_p1_hyper_total = 0;
 }
+
+#if !EMBER_EDITION
+// The bonus rule on the step b (a hyper total of 1 gives b = 1 in every step table): with the boss
+// counting (bit 2 of the boss word's high byte), by stage (S), with the true last boss (T) and the
+// Ivory Crown single-loop final (SL with T at least 2).
+TEST_F(Players, TheHyperBulletSpeedBonusFollowsLoopBossAndStage) {
+    struct Case {
+        const char* name;
+        bool ivory;
+        std::uint16_t loop, stage;
+        bool boss;
+        std::int16_t last_boss;
+        std::uint16_t single_loop, bonus;
+    };
+    const Case cases[] = {
+        {"normal, first loop", false, 0, 0, false, 0, 0, 1},
+        {"normal, first loop, boss", false, 0, 0, true, 0, 0, 3},
+        {"normal, second loop", false, 1, 0, false, 0, 0, 2},
+        {"normal, second loop, boss", false, 1, 0, true, 0, 0, 4},
+        {"normal, second loop, last boss", false, 1, 4, false, 1, 0, 6},
+        {"normal, second loop, last boss counting", false, 1, 4, true, 1, 0, 8},
+        {"Ivory, first loop", true, 0, 0, false, 0, 0, 1},
+        {"Ivory, first loop, boss at stage 1", true, 0, 1, true, 0, 0, 2},
+        {"Ivory, first loop, boss at stage 2", true, 0, 2, true, 0, 0, 3},
+        {"Ivory, single-loop final", true, 0, 4, false, 2, 1, 6},
+        {"Ivory, second loop", true, 1, 0, false, 0, 0, 2},
+        {"Ivory, second loop, boss at stage 1", true, 1, 1, true, 0, 0, 3},
+        {"Ivory, second loop, boss at stage 2", true, 1, 2, true, 0, 0, 4},
+        {"Ivory, second loop, last boss", true, 1, 4, false, 1, 0, 6},
+        {"Ivory, second loop, last boss counting", true, 1, 4, true, 1, 0, 8},
+    };
+    const std::uint16_t stage = g_stage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+        g_loop = c.loop;
+        g_stage = c.stage;
+        g_boss_present = c.boss ? 0x0400 : 0;
+        g_true_last_boss = c.last_boss;
+        g_ivory_crown_single_loop = c.single_loop;
+        g_p1_hyper_active = 1;
+        g_p1_hyper_total = 1;
+        hyper_bullet_speed_update();
+        EXPECT_EQ(g_hyper_bullet_speed, c.bonus);
+    }
+    g_ivory_crown_active = 0;
+    g_loop = 0;
+    g_stage = stage;
+    g_boss_present = 0;
+    g_true_last_boss = 0;
+    g_ivory_crown_single_loop = 0;
+    g_p1_hyper_active = 0;
+    g_p1_hyper_total = 0;
+}
+#endif
 
 TEST_F(Players, EachLossCountsTheDropsUnlessTheSideContinuedOrHasNoSpareShip) {
     struct Case {
