@@ -1199,6 +1199,45 @@ TEST_F(Players, TheHyperReadyMarkRunsHoldsAndLoops) {
     EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3136u);
 }
 
+// With a running MAXIMUM (a value, flags bit 14 clear) the hyper-ready marks blink: player 1's
+// (short 0) shows on the frames whose g_frame_mod4 is 1, 2 or 3, player 2's (short 0x1C00, pixel
+// 0x70) on those with bit 1 of the game frame set; a suspended MAXIMUM shows player 1's every frame.
+TEST_F(Players, WithARunningMaximumTheHyperReadyMarksBlink) {
+    start_game(0, 2, 2, 2);
+    std::uint8_t* const p2 = player_record(1);
+    for (int i = 0; i < 8 && !((w(pr::flags) & PLAYER_IN_PLAY) && (arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY)); ++i)
+        frame();
+    ASSERT_TRUE(arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY);
+    g_p1_hyper_items = g_p2_hyper_items = 1;
+    arcade_word_write(player_maximum_record(0), mr::value, 44);
+    arcade_word_write(player_maximum_record(1), mr::value, 44);
+    struct Case {
+        std::uint16_t frame;
+        bool suspended, p1, p2;
+    };
+    const Case cases[] = {{0, false, false, false}, {1, false, true, false}, {2, false, true, true},
+                          {3, false, true, true},   {4, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.suspended ? " suspended" : ""));
+        g_game_frame = c.frame;
+        g_frame_mod4 = c.frame & 3;
+        const std::uint16_t flags = w(pr::flags);
+        arcade_word_write(p1(), pr::flags, c.suspended ? flags | PLAYER_MAXIMUM_SUSPENDED : flags & ~PLAYER_MAXIMUM_SUSPENDED);
+        sprite_lists_reset();
+        hyper_ready_marks_draw();
+        bool p1_seen = false, p2_seen = false;
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::hyper_ready);
+        for (std::size_t i = 0; i < g_sprite_hyper_ready_used / SPRITE_ENTRY_BYTES; ++i) {
+            p1_seen = p1_seen || (e[i].position_short & 0x3FF) == 0;
+            p2_seen = p2_seen || (e[i].position_short & 0x3FF) == 0x70;
+        }
+        EXPECT_EQ(p1_seen, c.p1);
+        EXPECT_EQ(p2_seen, c.p2);
+    }
+    arcade_word_write(p1(), pr::flags, w(pr::flags) & ~PLAYER_MAXIMUM_SUSPENDED);
+    g_p1_hyper_items = g_p2_hyper_items = 0;
+}
+
 TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     start_p1();
     p1_hyper_item_take();
