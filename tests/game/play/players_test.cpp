@@ -1238,6 +1238,53 @@ TEST_F(Players, WithARunningMaximumTheHyperReadyMarksBlink) {
     g_p1_hyper_items = g_p2_hyper_items = 0;
 }
 
+// While the laser fires the ship leaves afterimages: on frames with g_frame_mod2 set the history
+// entries 14, 11, 8, 5 and 2 (in that order) are drawn with their sprite code at their position
+// less 0x05FF0400 (one pair subtraction), size 0x620, palette 31; then every entry takes the one
+// before it and entry 0 takes the ship. Player 1 uses its own histories, not player 2's.
+TEST_F(Players, WhileTheLaserFiresTheShipLeavesAfterimages) {
+    start_p1();
+    const std::uint16_t y = 0x2000, x = 0x1800;
+    arcade_word_write(p1(), pr::pos_long, y);
+    arcade_word_write(p1(), pr::pos_short, x);
+    arcade_byte_write(p1(), pr::laser_firing, 1);
+    std::uint16_t* const sprites = g_player_afterimages + AFTERIMAGES_P1_SPRITES / 2;
+    std::uint16_t* const positions = g_player_afterimages + AFTERIMAGES_P1_POSITIONS / 2;
+    std::fill_n(g_player_afterimages + AFTERIMAGES_P2_SPRITES / 2, 32, std::uint16_t{0x0777});
+    std::fill_n(g_player_afterimages + AFTERIMAGES_P2_POSITIONS / 2, 32, std::uint16_t{0x0777});
+    for (std::uint16_t k = 0; k < 16; ++k) {
+        sprites[2 * k] = 0;
+        sprites[2 * k + 1] = static_cast<std::uint16_t>(1000 + k);
+        positions[2 * k] = static_cast<std::uint16_t>(y - 0x100 * k);
+        positions[2 * k + 1] = static_cast<std::uint16_t>(x + 0x40 * k);
+    }
+    g_frame_mod2 = 1;
+    sprite_lists_reset();
+    reg_a6 = p1();
+    ship_afterimage_update();
+    ASSERT_EQ(g_sprite_laser_trail_used, 5 * SPRITE_ENTRY_BYTES);
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::laser_trail);
+    const std::uint16_t drawn[5] = {14, 11, 8, 5, 2};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::uint16_t k = drawn[i];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(e[i].code_low, 1000 + k);
+        EXPECT_EQ(e[i].position_long & 0x7FF, ((y - 0x100 * k - 0x5FF) >> 6) & 0x7FF);
+        EXPECT_EQ(e[i].position_short & 0x3FF, ((x + 0x40 * k - 0x400) >> 6) & 0x3FF);
+        EXPECT_EQ(e[i].size, 0x620);
+        EXPECT_EQ(e[i].attribute & 0x1F, 31);
+    }
+    for (std::uint16_t k = 1; k < 16; ++k) {
+        EXPECT_EQ(sprites[2 * k + 1], 1000 + k - 1) << k;
+        EXPECT_EQ(positions[2 * k], static_cast<std::uint16_t>(y - 0x100 * (k - 1))) << k;
+        EXPECT_EQ(positions[2 * k + 1], static_cast<std::uint16_t>(x + 0x40 * (k - 1))) << k;
+    }
+    EXPECT_EQ(sprites[1], arcade_word_read(p1(), pr::sprite + 2));
+    EXPECT_EQ(positions[0], y);
+    EXPECT_EQ(positions[1], x);
+    arcade_byte_write(p1(), pr::laser_firing, 0);
+}
+
 TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     start_p1();
     p1_hyper_item_take();
