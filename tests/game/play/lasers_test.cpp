@@ -2,6 +2,7 @@
 // the style-b alignment, the merge, the muzzle script and the laser start, the beam's growth with
 // one segment a frame, a stop line as the collision pass sets it (impact, linger, resumed front),
 // the release, the speed steps and the laser bomb's push-back.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/menus/settings.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/game_flow.hpp"
@@ -202,6 +204,7 @@ TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
     EXPECT_EQ(w(part(LASER_MUZZLE_SLOT), lp::control), static_cast<std::uint16_t>(~MUZZLE_SCRIPT_START));
     EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_RUNS);
     EXPECT_EQ(w(header(), lh::base_long), w(p1(), pr::pos_long) + 0x800);
+    EXPECT_EQ(w(header(), lh::base_short), w(p1(), pr::pos_short)) << "the beam stands on the ship's own line";
     EXPECT_EQ(w(header(), lh::extent_high), 0x180);
     EXPECT_EQ(w(header(), lh::damage), 148);
     EXPECT_EQ(w(part(LASER_SHIP_GLOW_SLOT), lp::flags), 0x8003);
@@ -241,16 +244,26 @@ TEST_F(Lasers, TheBeamsWidthAndDamageFollowTypeStyleAndPower) {
         std::uint16_t type, style, power, extent, damage;
         bool ivory;
     };
-    const Case cases[] = {
-        {0, 2, 0, 0x180, 148, false}, {0, 2, 4, 0x2C0, 152, false}, {0, 2, 8, 0x500, 156, false},
-        {2, 2, 2, 0x1C0, 144, false}, {2, 2, 6, 0x3C0, 148, false}, {0, 4, 2, 0x200, 160, false},
-        {0, 4, 8, 0x540, 172, false}, {0, 6, 4, 0x2C0, 166, false}, {2, 4, 4, 0x2C0, 164, false},
-        {2, 6, 0, 0x180, 160, false}, {2, 6, 6, 0x3C0, 172, false},
-#if !EMBER_EDITION
-        {0, 2, 0, 0x180, 150, true},  {2, 2, 2, 0x1C0, 148, true},  {0, 6, 4, 0x2C0, 170, true},
-        {0, 4, 0, 0x180, 156, true},  {2, 6, 8, 0x540, 176, true},
-#endif
+    // Every row of the damage table at every power, with the extents of its laser kind.
+    struct Row {
+        std::uint16_t type, style, damage[5];
     };
+    const Row rows[] = {
+        {0, 2, {148, 150, 152, 154, 156}}, {0, 4, {156, 160, 164, 168, 172}}, {0, 6, {158, 162, 166, 170, 174}},
+        {2, 2, {142, 144, 146, 148, 150}}, {2, 4, {156, 160, 164, 168, 172}}, {2, 6, {160, 164, 168, 172, 176}},
+    };
+    const std::uint16_t extents_ab[5] = {0x180, 0x1C0, 0x2C0, 0x3C0, 0x500};
+    const std::uint16_t extents_strong[5] = {0x180, 0x200, 0x2C0, 0x3C0, 0x540};
+    std::vector<Case> cases;
+    for (const Row& r : rows)
+        for (std::uint16_t p = 0; p < 5; ++p)
+            cases.push_back({r.type, r.style, static_cast<std::uint16_t>(2 * p),
+                             r.style == 2 ? extents_ab[p] : extents_strong[p], r.damage[p], false});
+#if !EMBER_EDITION
+    for (const Case c : {Case{0, 2, 0, 0x180, 150, true}, Case{2, 2, 2, 0x1C0, 148, true}, Case{0, 6, 4, 0x2C0, 170, true},
+                         Case{0, 4, 0, 0x180, 156, true}, Case{2, 6, 8, 0x540, 176, true}})
+        cases.push_back(c);
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << " power " << c.power
                                         << (c.ivory ? " ivory" : ""));
@@ -495,6 +508,237 @@ TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtT
     EXPECT_EQ(w(impact(), li::flags), 0) << "player 1's beam runs on";
 }
 
+// Every glow routine of a side, whatever its laser kind, places its glow on that side's ship (the
+// ship glow) or on that side's pods (the option glow), never on the other side's.
+TEST_F(Lasers, EachSidesGlowRoutinesFollowThatSidesShipAndPods) {
+    start_game(0, 2, 2, 2);
+    auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+    auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
+    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
+    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
+    struct Side {
+        std::uint8_t *record, *options, *parts;
+        Routine ship_glows[4], option_glows[4];
+    };
+    const Side sides[2] = {
+        {p1(), opts(), reinterpret_cast<std::uint8_t*>(g_p1_laser_entities),
+         {p1_laser_ship_glow_a, p1_laser_ship_glow_b, p1_laser_ship_glow_strong, p1_laser_ship_glow_hyper},
+         {p1_laser_option_glow_a, p1_laser_option_glow_b, p1_laser_option_glow_strong, p1_laser_option_glow_hyper}},
+        {reinterpret_cast<std::uint8_t*>(g_player2), p2_opts, reinterpret_cast<std::uint8_t*>(g_p2_laser_entities),
+         {p2_laser_ship_glow_a, p2_laser_ship_glow_b, p2_laser_ship_glow_strong, p2_laser_ship_glow_hyper},
+         {p2_laser_option_glow_a, p2_laser_option_glow_b, p2_laser_option_glow_strong, p2_laser_option_glow_hyper}},
+    };
+    // The two sides far apart on both axes.
+    w_set(p1(), pr::pos_long, 0x1000);
+    w_set(p1(), pr::pos_short, 0x0E00);
+    w_set(sides[1].record, pr::pos_long, 0x2400);
+    w_set(sides[1].record, pr::pos_short, 0x2A00);
+    w_set(opts(), os::pos_long, 0x1A00);
+    w_set(opts(), os::pos_short, 0x0E00);
+    w_set(p2_opts, os::pos_long, 0x2E00);
+    w_set(p2_opts, os::pos_short, 0x2A00);
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side& s = sides[side];
+        std::uint8_t* const ship_glow = s.parts + LASER_SHIP_GLOW_SLOT * LASER_PART_BYTES;
+        std::uint8_t* const option_glow = s.parts + LASER_OPTION_GLOW_SLOT * LASER_PART_BYTES;
+        for (std::size_t kind = 0; kind < 4; ++kind) {
+            SCOPED_TRACE(testing::Message() << "player " << side + 1 << " kind " << kind);
+            w_set(ship_glow, lp::pos_long, 0);
+            w_set(ship_glow, lp::pos_short, 0);
+            reg_a6 = ship_glow;
+            s.ship_glows[kind]();
+            EXPECT_EQ(w(ship_glow, lp::pos_long), w(s.record, pr::pos_long));
+            EXPECT_EQ(w(ship_glow, lp::pos_short), w(s.record, pr::pos_short));
+            w_set(option_glow, lp::pos_long, 0);
+            w_set(option_glow, lp::pos_short, 0);
+            reg_a6 = option_glow;
+            s.option_glows[kind]();
+            EXPECT_EQ(w(option_glow, lp::pos_long), w(s.options, os::pos_long));
+            EXPECT_EQ(w(option_glow, lp::pos_short), w(s.options, os::pos_short));
+        }
+    }
+}
+
+// A beam's impact starts 0x200 beyond the stop position, on the segment's short axis and in its
+// palette, at the first frame offset 30 of the impact list of its laser kind: a for ship type 0 and
+// b for ship type 2 in style 2, strong for styles 4 and 6, hyper in a hyper, at every laser power.
+TEST_F(Lasers, AnImpactShowsTheFramesOfItsLaserKind) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::size_t list;
+    };
+    const Case cases[] = {{0, 2, false, 0}, {2, 2, false, 1}, {0, 4, false, 2}, {2, 6, false, 2}, {2, 2, true, 3}};
+    start_game(0, 2);
+    std::uint8_t segment[LASER_PART_BYTES] = {};
+    w_set(segment, lp::pos_short, 0x1E40);
+    w_set(segment, lp::colour, 0x0305);
+    for (const Case& c : cases) {
+        for (std::uint16_t power = 0; power <= 8; power += 2) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
+                                            << " power " << power);
+            w_set(p1(), pr::ship_type, c.type);
+            w_set(p1(), pr::power_style, c.style);
+            w_set(p1(), pr::laser_power, power);
+            w_set(p1(), pr::flags, c.hyper ? PLAYER_IN_PLAY | PLAYER_HYPER : PLAYER_IN_PLAY);
+            std::fill_n(impact(), LASER_IMPACT_BYTES, std::uint8_t{0});
+            reg_a0 = impact();
+            reg_a6 = segment;
+            reg_a5 = p1();
+            reg_d1 = 0x3000;
+            laser_impact_start();
+            EXPECT_EQ(w(impact(), li::flags), 0x8000);
+            EXPECT_EQ(w(impact(), li::pos_long), 0x3200);
+            EXPECT_EQ(w(impact(), li::pos_short), 0x1E40);
+            EXPECT_EQ(w(impact(), li::colour), 0x05);
+            EXPECT_EQ(w(impact(), li::frame), 30);
+            EXPECT_EQ(w(impact(), li::restart), 30);
+            EXPECT_EQ(pc_arcade_address_decode(arcade_long_read(impact(), li::frames)), laser_impact_frames[c.list].data());
+        }
+    }
+}
+
+// The ship glow's sprite by laser kind: offsets (-2048, -1280) and size 0x0828 for kinds a and b,
+// (-2560, -1792) and 0x0A38 for strong (styles 4 and 6), (-4608, -2560) and 0x0E50 in a hyper.
+TEST_F(Lasers, TheShipGlowIsSizedByTheLaserKind) {
+    struct Case {
+        std::uint16_t type, style;
+        bool hyper;
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {0, 2, false, -2048, -1280, 0x0828}, {2, 2, false, -2048, -1280, 0x0828}, {0, 4, false, -2560, -1792, 0x0A38},
+        {2, 6, false, -2560, -1792, 0x0A38}, {0, 2, true, -4608, -2560, 0x0E50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : ""));
+        start_formed(c.type, c.style);
+        if (c.hyper) w_set(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        const std::uint8_t* glow = part(LASER_SHIP_GLOW_SLOT);
+        ASSERT_NE(w(glow, lp::flags) & 0x8000, 0);
+        EXPECT_EQ(w(glow, lp::flags) & 0x1F, c.hyper ? 18 : c.style == 2 ? (c.type == 0 ? 3 : 8) : 13);
+        EXPECT_EQ(static_cast<std::int16_t>(w(glow, lp::offset_long)), c.along);
+        EXPECT_EQ(static_cast<std::int16_t>(w(glow, lp::offset_short)), c.across);
+        EXPECT_EQ(w(glow, lp::size), c.size);
+        task_reset_all();
+    }
+}
+
+// The front's sprite grows with the laser power: offsets (-2048, -1024) and size 0x0820 at powers 0
+// and 2, (-2560, -1536) and 0x0A30 at 4 and 6, (-3072, -2048) and 0x0C40 at 8, for every kind but
+// hyper (front kinds 1, 6 and 11 for a, b and strong); in a hyper (kind 16) (-2560, -2304) and
+// 0x0A48 at every power.
+TEST_F(Lasers, TheFrontsSpriteGrowsWithTheLaserPower) {
+    struct Case {
+        std::uint16_t type, style, power;
+        bool hyper;
+        std::uint16_t kind;
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {0, 2, 0, false, 1, -2048, -1024, 0x0820},  {0, 2, 2, false, 1, -2048, -1024, 0x0820},
+        {0, 2, 4, false, 1, -2560, -1536, 0x0A30},  {0, 2, 6, false, 1, -2560, -1536, 0x0A30},
+        {0, 2, 8, false, 1, -3072, -2048, 0x0C40},  {2, 2, 8, false, 6, -3072, -2048, 0x0C40},
+        {0, 4, 8, false, 11, -3072, -2048, 0x0C40}, {2, 4, 8, false, 11, -3072, -2048, 0x0C40},
+        {2, 6, 0, false, 11, -2048, -1024, 0x0820}, {0, 2, 0, true, 16, -2560, -2304, 0x0A48},
+        {2, 4, 8, true, 16, -2560, -2304, 0x0A48},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << " power " << c.power
+                                        << (c.hyper ? " hyper" : ""));
+        start_formed(c.type, c.style);
+        w_set(p1(), pr::laser_power, c.power);
+        if (c.hyper) w_set(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        frame(SHOT);  // the first growing frame makes the front
+        const std::uint8_t* front = part(LASER_FRONT_SLOT);
+        ASSERT_NE(w(front, lp::flags) & 0x8000, 0);
+        EXPECT_EQ(w(front, lp::flags) & 0x1F, c.kind);
+        EXPECT_EQ(static_cast<std::int16_t>(w(front, lp::offset_long)), c.along);
+        EXPECT_EQ(static_cast<std::int16_t>(w(front, lp::offset_short)), c.across);
+        EXPECT_EQ(w(front, lp::size), c.size);
+        task_reset_all();
+    }
+}
+
+// The front of a beam that runs (one side in play) throws sparks every 6, 5, 4, 3 and 2 frames at
+// laser power 0, 2, 4, 6 and 8: its spark counter starts at the reload (5 down to 1), runs down to
+// 0, sparks and is reloaded.
+TEST_F(Lasers, TheFrontThrowsSparksAtItsPowersPace) {
+    for (std::uint16_t power = 0; power <= 8; power += 2) {
+        SCOPED_TRACE(testing::Message() << "power " << power);
+        start_formed(0, 2);
+        w_set(p1(), pr::laser_power, power);
+        frames(10, SHOT);
+        hold_until_merged();
+        hold_until_laser();
+        frame(SHOT);  // the first growing frame makes the front
+        std::uint8_t* const front = part(LASER_FRONT_SLOT);
+        ASSERT_EQ(w(front, lp::flags) & 0x1F, 1);
+        std::vector<int> sparks;
+        for (int i = 0; i < 16; ++i) {
+            w_set(front, lp::pos_long, 0x2000);  // kept short of the far edge
+            sparks_clear();
+            reg_a6 = front;
+            p1_laser_front_a();
+            if (g_spark_count != 0) sparks.push_back(i);
+        }
+        ASSERT_GE(sparks.size(), 2u);
+        // The counter starts at the reload: one step in the front's first frame, the rest here.
+        EXPECT_EQ(sparks[0], 4 - power / 2) << "the first sparks";
+        for (std::size_t k = 1; k < sparks.size(); ++k) EXPECT_EQ(sparks[k] - sparks[k - 1], 6 - power / 2) << k;
+        task_reset_all();
+    }
+}
+
+// A live impact throws hit sparks only while one side plays: player 1's on odd frames, player 2's
+// on even frames, and none while the side's laser bomb runs.
+TEST_F(Lasers, AnImpactThrowsSparksOnlyWhenOneSidePlays) {
+    struct Case {
+        const char* name;
+        int side;
+        std::uint16_t one_side, frame_mod2, laser_bomb;
+        bool sparks;
+    };
+    const Case cases[] = {
+        {"player 1, odd frame", 0, 1, 1, 0, true},     {"player 1, even frame", 0, 1, 0, 0, false},
+        {"player 1, both sides", 0, 0, 1, 0, false},   {"player 1, laser bomb", 0, 1, 1, 1, false},
+        {"player 2, even frame", 1, 1, 0, 0, true},    {"player 2, odd frame", 1, 1, 1, 0, false},
+        {"player 2, both sides", 1, 0, 0, 0, false},
+    };
+    start_game(0, 2);
+    std::uint8_t segment[LASER_PART_BYTES] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t* const own = c.side == 0 ? impact() : reinterpret_cast<std::uint8_t*>(D_0029D710);
+        std::fill_n(impact(), LASER_IMPACT_BYTES, std::uint8_t{0});
+        std::fill_n(reinterpret_cast<std::uint8_t*>(D_0029D710), LASER_IMPACT_BYTES, std::uint8_t{0});
+        reg_a0 = own;
+        reg_a6 = segment;
+        reg_a5 = p1();
+        reg_d1 = 0x3000;
+        laser_impact_start();
+        g_two_player_game = c.one_side;
+        g_frame_mod2 = c.frame_mod2;
+        (c.side == 0 ? g_p1_laser_bomb_active : g_p2_laser_bomb_active) = c.laser_bomb;
+        sparks_clear();
+        laser_impacts_update();
+        EXPECT_EQ(g_spark_count != 0, c.sparks);
+        g_p1_laser_bomb_active = g_p2_laser_bomb_active = 0;
+    }
+    g_two_player_game = 1;
+    std::fill_n(reinterpret_cast<std::uint8_t*>(D_0029D710), LASER_IMPACT_BYTES, std::uint8_t{0});
+}
+
 TEST_F(Lasers, GlowsFollowTheirRules) {
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
@@ -514,6 +758,14 @@ TEST_F(Lasers, GlowsFollowTheirRules) {
     for (std::size_t i = 1; i < offsets.size(); ++i)
         if (offsets[i] != offsets[i - 1]) changes.push_back(offsets[i]);
     EXPECT_EQ(changes.size(), 3u) << "half rate";
+    // Six frames, 20 down to 0, then 20 again.
+    for (int i = 0; i < 24; ++i) {
+        frame(SHOT);
+        if (w(ship_glow, lp::frame) != changes.back()) changes.push_back(w(ship_glow, lp::frame));
+    }
+    ASSERT_GE(changes.size(), 14u);
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_EQ(changes[i], changes[i - 1] == 0 ? 20 : changes[i - 1] - 4) << i;
     // The option glow: the power's frame set, restarted when the power changes.
     EXPECT_EQ(w(option_glow, lp::glow_link), 0);
     const auto set_of = [](std::uint16_t power) {

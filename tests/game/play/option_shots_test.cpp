@@ -96,6 +96,40 @@ TEST_F(OptionShots, EachStyleSearchesItsSlotRangesWithTheTwoPlayerCaps) {
     }
 }
 
+// Outside a hyper the pods' search follows the ship's row of the laser level table by shot power
+// (0, 2, 4, 6, 8): for level n, volleys into a pool whose shots never leave fill slots 0 to n and
+// 7 to 7 + n (style 2), 0 to n + 2 and 23 to 25 + n (style 4), n + 1 pairs from slot 0 (style 6).
+TEST_F(OptionShots, EachShipsPodsSearchAsFarAsItsLaserLevelAtEachPower) {
+    struct Row {
+        std::uint16_t type, style;
+        std::size_t levels[5];
+    };
+    const Row rows[] = {
+        {0, 2, {4, 5, 5, 6, 6}}, {2, 2, {3, 4, 5, 5, 6}}, {0, 4, {3, 4, 5, 6, 6}},
+        {2, 4, {3, 4, 5, 5, 6}}, {0, 6, {4, 5, 5, 6, 6}}, {2, 6, {3, 4, 5, 5, 6}},
+    };
+    g_two_player_game = 1;
+    for (const Row& row : rows) {
+        start_formed(row.type, row.style);
+        const Routine routine = row.style == 2   ? option_shots_fire_style_a
+                                : row.style == 4 ? option_shots_fire_style_b
+                                                 : option_shots_fire_style_c;
+        for (std::uint16_t power = 0; power <= 8; power += 2) {
+            const std::size_t n = row.levels[power / 2];
+            SCOPED_TRACE(testing::Message() << "type " << row.type << " style " << row.style << " power " << power);
+            arcade_word_write(p1(), pr::shot_power, power);
+            weapon_level_data_set(p1());
+            std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+            for (int i = 0; i < 40; ++i) fire(routine);
+            const std::set<std::size_t> expected = row.style == 2   ? slots({{0, n}, {7, 7 + n}})
+                                                   : row.style == 4 ? slots({{0, n + 2}, {23, 25 + n}})
+                                                                    : slots({{0, 2 * n + 1}});
+            EXPECT_EQ(taken_slots(), expected);
+        }
+        task_reset_all();
+    }
+}
+
 TEST_F(OptionShots, StylesFourAndSixFireAllOrNothing) {
     start_formed(0, 4);
     g_two_player_game = 1;

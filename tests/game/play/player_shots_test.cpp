@@ -165,14 +165,50 @@ TEST_F(PlayerShots, SearchRangesFollowTheLevelAndBothSides) {
     volley();
     EXPECT_NE(sw(18, 0) & 0x8000, 0);
     EXPECT_NE(sw(25, 0) & 0x8000, 0);
-    // Both sides: at most 3, so slots 14-17 and 21-24 only, even in a hyper.
-    ship(0, 2, 8, true);
-    arcade_word_write(rec1(), pr::flags, static_cast<std::uint16_t>(rw(pr::flags) | PLAYER_HYPER));
-    occupy(14, 17);
-    occupy(21, 24);
-    volley();
-    EXPECT_EQ(sw(18, 0), 0);
-    EXPECT_EQ(sw(25, 0), 0);
+    // Both sides: at most 3, so slots 14-17 and 21-24 only, at level 4 (power 0) as in a hyper.
+    for (const bool hyper : {false, true}) {
+        SCOPED_TRACE(hyper ? "hyper" : "level 4");
+        ship(0, 2, hyper ? 8 : 0, true);
+        if (hyper) arcade_word_write(rec1(), pr::flags, static_cast<std::uint16_t>(rw(pr::flags) | PLAYER_HYPER));
+        occupy(14, 17);
+        occupy(21, 24);
+        volley();
+        EXPECT_EQ(sw(18, 0), 0);
+        EXPECT_EQ(sw(25, 0), 0);
+    }
+}
+
+// How many shots a ship keeps in flight follows its row of the shot level table by power (0, 2,
+// 4, 6, 8): volleys into a pool whose shots never leave fill, for level n, n + 1 records in each
+// of slots 14 on and 21 on (type 0, styles 2 and 6), n + 3 records from slot 9 (style 4), and
+// n + 1 pairs from slot 14 (type 2, styles 2 and 6: the pair searches skip at most 2n + 1).
+TEST_F(PlayerShots, EachShipKeepsAsManyShotsAsItsLevelAtEachPower) {
+    struct Row {
+        std::uint16_t type, style;
+        std::uint16_t levels[5];
+    };
+    const Row rows[] = {
+        {0, 2, {4, 4, 5, 6, 6}}, {2, 2, {4, 4, 5, 5, 6}}, {0, 4, {3, 4, 5, 6, 6}},
+        {2, 4, {3, 4, 4, 5, 6}}, {0, 6, {4, 4, 5, 6, 6}}, {2, 6, {4, 4, 5, 5, 6}},
+    };
+    for (const Row& row : rows) {
+        for (std::uint16_t power = 0; power <= 8; power += 2) {
+            const std::size_t n = row.levels[power / 2];
+            SCOPED_TRACE(testing::Message() << "type " << row.type << " style " << row.style << " power " << power);
+            ship(row.type, row.style, power);
+            for (int i = 0; i < 12; ++i) volley();
+            std::vector<std::size_t> expected;
+            if (row.style == 4) {
+                for (std::size_t i = 9; i <= 11 + n; ++i) expected.push_back(i);
+            } else if (row.type == 0) {
+                for (std::size_t i = 14; i <= 14 + n; ++i) expected.push_back(i);
+                for (std::size_t i = 21; i <= 21 + n; ++i) expected.push_back(i);
+            } else {
+                for (std::size_t i = 14; i <= 15 + 2 * n; ++i) expected.push_back(i);
+            }
+            EXPECT_EQ(live_slots(), expected);
+        }
+    }
 }
 
 TEST_F(PlayerShots, AFullRangeEndsTheVolleyUnlessAtPower8) {
@@ -402,6 +438,51 @@ TEST_F(ShotKinds, EachKindHasItsMuzzleFramesThenLaunchesAndFlies) {
     }
 }
 
+// Where a flying shot leaves the field, kind by kind. Along: kinds 0, 4 and 5 live up to 0x7FFF
+// (0x8000 is negative as a signed word), kinds 1, 2, 6 and 7 up to 0x77FF, kind 3 up to 0x73FF.
+// Across: a shot lives while its position plus the kind's bias is at most the limit, as an
+// unsigned word, so past either edge it goes: kinds 0 and 2 bias 0x400, limit 0x4000; 1: 0x800,
+// 0x4800; 3: 0x600, 0x4400; 4 and 5: 0xC00, 0x5000; 6 and 7: 0xA00, 0x4C00. A removed shot is not
+// drawn; a kept one is.
+TEST_F(ShotKinds, EachKindLeavesTheFieldAtItsOwnEdges) {
+    struct Edges {
+        unsigned kind;
+        std::uint16_t long_last, bias, limit;
+    };
+    const Edges edges[] = {
+        {0, 0x7FFF, 0x400, 0x4000}, {1, 0x77FF, 0x800, 0x4800}, {2, 0x77FF, 0x400, 0x4000},
+        {3, 0x73FF, 0x600, 0x4400}, {4, 0x7FFF, 0xC00, 0x5000}, {5, 0x7FFF, 0xC00, 0x5000},
+        {6, 0x77FF, 0xA00, 0x4C00}, {7, 0x77FF, 0xA00, 0x4C00},
+    };
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (const Edges& e : edges) {
+        struct Place {
+            const char* name;
+            std::uint16_t along, across;
+            bool kept;
+        };
+        const Place places[] = {
+            {"at the top", e.long_last, 0x2000, true},
+            {"past the top", static_cast<std::uint16_t>(e.long_last + 1), 0x2000, false},
+            {"at the right", 0x4000, static_cast<std::uint16_t>(e.limit - e.bias), true},
+            {"past the right", 0x4000, static_cast<std::uint16_t>(e.limit - e.bias + 1), false},
+            {"at the left", 0x4000, static_cast<std::uint16_t>(0x10000 - e.bias), true},
+            {"past the left", 0x4000, static_cast<std::uint16_t>(0xFFFF - e.bias), false},
+        };
+        for (const Place& p : places) {
+            SCOPED_TRACE(testing::Message() << "kind " << e.kind << " " << p.name);
+            make(KindCase{e.kind, 0, p.along, p.across, 0, 0, true, 0});
+            arcade_word_write(slot(0), ps::flags, static_cast<std::uint16_t>(0x8000 | SHOT_LAUNCHED | e.kind));
+            arcade_word_write(slot(0), ps::velocity_long, 0);
+            arcade_word_write(slot(0), ps::velocity_short, 0);
+            update();
+            EXPECT_EQ(sw(0, 0) != 0, p.kept);
+            EXPECT_EQ(shot_codes().size(), p.kept ? 1u : 0u);
+        }
+    }
+}
+
 TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
     ship(0, 2, 0);
     g_side_scroll_step = 0;
@@ -432,6 +513,142 @@ TEST_F(ShotKinds, AStruckShotRunsItsImpactAndIsRemoved) {
         update();
         EXPECT_EQ(sw(0, 0), 0);
         EXPECT_TRUE(shot_codes().empty());
+    }
+}
+
+// At its launch a shot takes the sprite offsets (long, short) and size word of its kind's flight
+// record for its style set (2, 4 or 6, by table offset: set 2 at 8 x power index, set 4 at 40 + 4 x
+// power index, set 6 at 60 + 8 x power index); kinds 0, 1, 4 and 5 also move along by the
+// record's adjustment. Values by power 0, 2, 4, 6, 8.
+TEST_F(ShotKinds, AtItsLaunchEachShotTakesItsFlightRecord) {
+    struct Flight {
+        std::int16_t along, across;
+        std::uint16_t size;
+        std::int16_t adjust;
+    };
+    using Set = Flight[5];
+    const Set k0_26 = {{-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0},
+                       {-2560, -768, 0x0A18, 512}, {-4096, -768, 0x1018, 1024}};
+    const Set k0_4 = {{-1024, -256, 0x0408, 0}, {-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0},
+                      {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 512}};
+    const Set k1_26 = {{-1024, -1024, 0x0420, 0}, {-1024, -1280, 0x0428, 0}, {-1536, -1280, 0x0628, 0},
+                       {-1536, -1536, 0x0630, 0}, {-2048, -1792, 0x0838, 0}};
+    const Set k1_4 = {{-512, -768, 0x0218, 0}, {-1024, -1024, 0x0420, 0}, {-1024, -1280, 0x0428, 0},
+                      {-1536, -1280, 0x0628, 0}, {-1536, -1536, 0x0630, 512}};
+    const Set k45_26 = {{-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0},
+                        {-3072, -1024, 0x0C20, 512}, {-4096, -1024, 0x1020, 1024}};
+    const Set k45_4 = {{-1536, -512, 0x0610, 0}, {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0},
+                       {-3072, -1024, 0x0C20, 0}, {-4096, -1024, 0x1020, 512}};
+    const Set k2_26 = {{-1024, -256, 0x0408, 0}, {-1536, -256, 0x0608, 0}, {-1536, -512, 0x0610, 0},
+                       {-2048, -512, 0x0810, 0}, {-2560, -768, 0x0A18, 0}};
+    const Set k2_4 = {{-1024, -256, 0x0408, 0}, {-1536, -512, 0x0610, 0}, {-1536, -512, 0x0610, 0},
+                      {-1536, -768, 0x0618, 0}, {-2560, -1024, 0x0A20, 0}};
+    const Set k3_2 = {{-512, -512, 0x0210, 0}, {-1024, -768, 0x0418, 0}, {-1024, -1024, 0x0420, 0},
+                      {-1536, -1280, 0x0628, 0}, {-2048, -1792, 0x0838, 0}};
+    const Set k3_4 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                      {-1536, -768, 0x0618, 0}, {-2048, -1024, 0x0820, 0}};
+    const Set k3_6 = {{-512, -512, 0x0210, 0}, {-1024, -512, 0x0410, 0}, {-1024, -768, 0x0418, 0},
+                      {-1536, -1024, 0x0620, 0}, {-1536, -1536, 0x0630, 0}};
+    const Set k6 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                    {-2048, -768, 0x0818, 0}, {-2560, -768, 0x0A18, 0}};
+    const Set k7 = {{-1024, -256, 0x0408, 0}, {-1024, -512, 0x0410, 0}, {-1536, -512, 0x0610, 0},
+                    {-2048, -768, 0x0818, 0}, {-2048, -768, 0x0A18, 0}};
+    struct Row {
+        unsigned kind;
+        const Set* sets[3];  // style sets 2, 4, 6
+    };
+    const Row rows[] = {
+        {0, {&k0_26, &k0_4, &k0_26}}, {1, {&k1_26, &k1_4, &k1_26}}, {2, {&k2_26, &k2_4, &k2_26}},
+        {3, {&k3_2, &k3_4, &k3_6}},   {4, {&k45_26, &k45_4, &k45_26}}, {5, {&k45_26, &k45_4, &k45_26}},
+        {6, {&k6, &k6, &k6}},         {7, {&k7, &k7, &k7}},
+    };
+    ship(0, 2, 0);
+    arcade_word_write(rec1(), pr::moved_long, 0);
+    arcade_word_write(rec1(), pr::moved_short, 0);
+    g_side_scroll_step = 0;
+    for (const Row& row : rows) {
+        for (std::size_t set = 0; set < 3; ++set) {
+            for (std::size_t p = 0; p < 5; ++p) {
+                const Flight& f = (*row.sets[set])[p];
+                const auto table = static_cast<std::uint16_t>(set == 0 ? 8 * p : set == 1 ? 40 + 4 * p : 60 + 8 * p);
+                SCOPED_TRACE(testing::Message() << "kind " << row.kind << " set " << 2 + 2 * set << " power " << 2 * p);
+                const unsigned muzzle = kind_cases[row.kind].muzzle_frames;
+                make(KindCase{row.kind, muzzle, 0x2000, 0x2000, 0, table, true, 0});
+                for (unsigned i = 0; i <= muzzle; ++i) update();
+                ASSERT_NE(sw(0, 0) & SHOT_LAUNCHED, 0);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_long)), f.along);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_short)), f.across);
+                EXPECT_EQ(sw(0, ps::size), f.size);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::pos_long) - 0x2000), f.adjust);
+            }
+        }
+    }
+}
+
+// A struck shot's impact takes the sprite offsets (long, short) and size word of its kind's impact
+// record by power: kinds 0 and 1 step at powers 2 and 6, kinds 2 and 3 at 4 and 8 (kind 2 smaller
+// at first), kinds 4 and 5 and kinds 6 and 7 at 2 and 6 from sizes of their own.
+TEST_F(ShotKinds, AStruckShotTakesItsKindsImpactRecordByPower) {
+    struct Shape {
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Shape a{-1024, -768, 0x0418}, b{-1024, -1024, 0x0420}, c{-1536, -1536, 0x0630};
+    const Shape d{-1536, -1280, 0x0628}, e{-2048, -1536, 0x0830}, f{-2560, -2048, 0x0A40};
+    const Shape small{-512, -768, 0x0218};
+    const Shape shapes[SHOT_KINDS][5] = {
+        {a, b, b, c, c}, {a, b, b, c, c}, {small, small, b, b, c}, {a, a, b, b, c},
+        {d, e, e, f, f}, {d, e, e, f, f}, {a, d, d, e, e},         {a, d, d, e, e},
+    };
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (unsigned kind = 0; kind < SHOT_KINDS; ++kind) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " power " << 2 * p);
+            KindCase mid = kind_cases[kind];
+            mid.start_long = 0x2000;
+            mid.start_short = 0x2000;
+            mid.table = static_cast<std::uint16_t>(8 * p);
+            make(mid);
+            for (unsigned i = 0; i <= mid.muzzle_frames + 1; ++i) update();
+            arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));
+            update();
+            ASSERT_NE(sw(0, 0) & SHOT_IMPACT, 0);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_long)), shapes[kind][p].along);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(0, ps::offset_short)), shapes[kind][p].across);
+            EXPECT_EQ(sw(0, ps::size), shapes[kind][p].size);
+        }
+    }
+}
+
+// Kind 1's impact frames are drawn widened by the shot's power word +42: across at zoom index 20,
+// 22, 24, 26, 28 and 31 for +42 = 0, 2, 4, 6, 8 and 10 (zoom words 0xA000 to 0xF800), along at the
+// natural 16; the impacts of the other kinds keep the natural size both ways.
+TEST_F(ShotKinds, AKind1ImpactIsDrawnWidenedByItsPower) {
+    struct Case {
+        unsigned kind;
+        std::uint16_t power;
+        unsigned across;
+    };
+    const Case cases[] = {{1, 0, 20}, {1, 2, 22}, {1, 4, 24}, {1, 6, 26}, {1, 8, 28},
+                          {1, 10, 31}, {0, 10, 16}, {3, 10, 16}, {5, 10, 16}};
+    ship(0, 2, 0);
+    g_side_scroll_step = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " power " << c.power);
+        KindCase mid = kind_cases[c.kind];
+        mid.start_long = 0x2000;
+        mid.start_short = 0x2000;
+        make(mid);
+        arcade_word_write(slot(0), ps::power, c.power);
+        for (unsigned i = 0; i <= mid.muzzle_frames + 1; ++i) update();
+        arcade_word_write(slot(0), 0, static_cast<std::uint16_t>(sw(0, 0) | SHOT_STRUCK));
+        update();
+        ASSERT_NE(sw(0, 0) & SHOT_IMPACT, 0);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::player_shots), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::player_shots)[0];
+        EXPECT_EQ(e.position_long >> 11, 16u);
+        EXPECT_EQ(e.position_short >> 11, c.across);
     }
 }
 
@@ -516,39 +733,67 @@ namespace player_shots_test_cases {
 // Where each ship's shot leaves and where it heads, for every style, hyper state and shot power:
 // the template's start offset from the ship (long axis, short axis), its speed and its direction.
 // Type 0 pairs are mirror images (slot 14 on the minus side heading 255 or 254, slot 21 on the
-// plus side heading 1 or 2); style 4 and type 2 style 4 fire one shot from slot 9.
+// plus side heading 1 or 2); style 4 and type 2 style 4 fire one shot from slot 9. With it what
+// the shot carries: its damage, its hit box (far edge, length, right edge, half width), its table
+// offset into the flight and impact tables, and the muzzle sprite's offsets and size: out of a
+// hyper (-1024, -512, 0x0410), (-1536, -768, 0x0618), (-1536, -1024, 0x0620), stepping at powers 2
+// and 6 (styles 2 and 6) or 4 and 8 (style 4); in a hyper (-2560, -1280, 0x0A28).
 TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
+    struct Box {
+        std::uint16_t far, length, right, half;
+    };
+    const Box pair[5] = {{1280, 2560, 384, 384}, {1472, 2944, 640, 640}, {1920, 3840, 704, 704},
+                         {2304, 4608, 768, 768}, {3712, 6144, 1024, 1024}};
+    const Box pair_style4[5] = {{896, 1792, 384, 384}, pair[0], pair[1], pair[2], pair[3]};
+    const Box third[5] = {{1024, 2048, 1152, 1152}, {1280, 2560, 1408, 1408}, {1536, 3072, 1536, 1536},
+                          {1792, 3584, 1792, 1792}, {2304, 4608, 2048, 2048}};
+    const Box third_style4[5] = {{512, 1024, 640, 640}, third[0], third[1], third[2], third[3]};
+    const Box h{3584, 7168, 1664, 1664};
+    const Box hyper[5] = {h, h, h, h, h};
     struct Case {
         std::uint16_t type, style;
         bool hyper;
         std::size_t slot;
         std::int16_t along[5], across[5];  // by power 0, 2, 4, 6, 8
         std::uint8_t speed[5], direction[5];
+        std::int16_t damage[5];
+        const Box* boxes;
+        std::uint16_t table[5];
     };
     const Case cases[] = {
         // Type 0, lists 1 and 2 (the list-1 shot; its mirror is checked below).
         {0, 2, false, 14, {960, 960, 960, 960, 960}, {-320, -384, -448, -576, -640}, {80, 88, 96, 104, 128},
-         {255, 255, 255, 255, 254}},
+         {255, 255, 255, 255, 254}, {47, 50, 52, 57, 60}, pair, {0, 8, 16, 24, 32}},
         {0, 2, true, 14, {1984, 1984, 1984, 1984, 1984}, {-896, -896, -896, -896, -896}, {232, 232, 232, 232, 232},
-         {254, 254, 254, 254, 254}},
-        {0, 4, false, 9, {1216, 1216, 1216, 1216, 1216}, {0, 0, 0, 0, 0}, {64, 72, 80, 88, 112}, {0, 0, 0, 0, 0}},
-        {0, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {232, 232, 232, 232, 232}, {0, 0, 0, 0, 0}},
+         {254, 254, 254, 254, 254}, {53, 56, 58, 63, 66}, hyper, {32, 32, 32, 32, 32}},
+        {0, 4, false, 9, {1216, 1216, 1216, 1216, 1216}, {0, 0, 0, 0, 0}, {64, 72, 80, 88, 112}, {0, 0, 0, 0, 0},
+         {59, 62, 64, 69, 72}, pair_style4, {40, 44, 48, 52, 56}},
+        {0, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {232, 232, 232, 232, 232}, {0, 0, 0, 0, 0},
+         {65, 68, 70, 75, 78}, hyper, {56, 56, 56, 56, 56}},
         {0, 6, false, 14, {960, 960, 960, 960, 960}, {-384, -448, -512, -704, -704}, {86, 94, 102, 110, 134},
-         {255, 255, 255, 255, 254}},
+         {255, 255, 255, 255, 254}, {51, 54, 56, 61, 64}, pair, {60, 68, 76, 84, 92}},
         {0, 6, true, 14, {1984, 1984, 1984, 1984, 1984}, {-1024, -1024, -1024, -1024, -1024},
-         {232, 232, 232, 232, 232}, {254, 254, 254, 254, 254}},
+         {232, 232, 232, 232, 232}, {254, 254, 254, 254, 254}, {57, 60, 62, 67, 70}, hyper, {92, 92, 92, 92, 92}},
         // Type 2, list 3: the entry's first template goes into the second free record (slot 15).
         {2, 2, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {64, 72, 80, 88, 112},
-         {254, 254, 253, 253, 252}},
+         {254, 254, 253, 253, 252}, {45, 48, 51, 54, 57}, third, {0, 8, 16, 24, 32}},
         {2, 2, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
-         {252, 252, 252, 252, 252}},
-        {2, 4, false, 9, {1024, 1024, 1280, 1280, 1408}, {0, 0, 0, 0, 0}, {60, 68, 76, 84, 108}, {0, 0, 0, 0, 0}},
-        {2, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {216, 216, 216, 216, 216}, {0, 0, 0, 0, 0}},
+         {252, 252, 252, 252, 252}, {51, 54, 57, 60, 63}, hyper, {32, 32, 32, 32, 32}},
+        {2, 4, false, 9, {1024, 1024, 1280, 1280, 1408}, {0, 0, 0, 0, 0}, {60, 68, 76, 84, 108}, {0, 0, 0, 0, 0},
+         {57, 60, 63, 66, 69}, third_style4, {40, 44, 48, 52, 56}},
+        {2, 4, true, 9, {1984, 1984, 1984, 1984, 1984}, {0, 0, 0, 0, 0}, {216, 216, 216, 216, 216}, {0, 0, 0, 0, 0},
+         {63, 66, 69, 72, 75}, hyper, {56, 56, 56, 56, 56}},
         {2, 6, false, 15, {640, 896, 896, 1152, 1152}, {-448, -512, -640, -768, -768}, {68, 76, 84, 92, 116},
-         {255, 255, 254, 254, 253}},
+         {255, 255, 254, 254, 253}, {49, 52, 55, 58, 61}, third, {60, 68, 76, 84, 92}},
         {2, 6, true, 15, {1984, 1984, 1984, 1984, 1984}, {-832, -832, -832, -832, -832}, {216, 216, 216, 216, 216},
-         {253, 253, 253, 253, 253}},
+         {253, 253, 253, 253, 253}, {55, 58, 61, 64, 67}, hyper, {92, 92, 92, 92, 92}},
     };
+    struct Muzzle {
+        std::int16_t along, across;
+        std::uint16_t size;
+    };
+    const Muzzle muzzles[3] = {{-1024, -512, 0x0410}, {-1536, -768, 0x0618}, {-1536, -1024, 0x0620}};
+    const Muzzle hyper_muzzle{-2560, -1280, 0x0A28};
     for (const Case& c : cases) {
         for (std::size_t p = 0; p < 5; ++p) {
             const auto power = static_cast<std::uint16_t>(2 * p);
@@ -563,6 +808,18 @@ TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
             EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::pos_short) - across), c.across[p]);
             EXPECT_EQ(sw(c.slot, ps::direction) >> 8, c.speed[p]);
             EXPECT_EQ(sw(c.slot, ps::direction) & 0xFF, c.direction[p]);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::damage)), c.damage[p]);
+            const Box& box = c.boxes[p];
+            EXPECT_EQ(sw(c.slot, ps::box), box.far);
+            EXPECT_EQ(sw(c.slot, ps::box + 2), box.length);
+            EXPECT_EQ(sw(c.slot, ps::box + 4), box.right);
+            EXPECT_EQ(sw(c.slot, ps::box + 6), box.half);
+            EXPECT_EQ(sw(c.slot, ps::table), c.table[p]);
+            const std::size_t step = c.style == 4 ? p / 2 : (p + 1) / 2;
+            const Muzzle& m = c.hyper ? hyper_muzzle : muzzles[step];
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::offset_long)), m.along);
+            EXPECT_EQ(static_cast<std::int16_t>(sw(c.slot, ps::offset_short)), m.across);
+            EXPECT_EQ(sw(c.slot, ps::size), m.size);
             if (c.type == 0 && c.style != 4) {
                 // The list-2 mirror: the same speed, the other side, the mirrored direction.
                 ASSERT_NE(sw(21, ps::flags), 0);
@@ -570,6 +827,8 @@ TEST_F(PlayerShots, EachShotLeavesFromItsOffsetWithItsSpeedAndDirection) {
                 EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::pos_short) - across), -c.across[p]);
                 EXPECT_EQ(sw(21, ps::direction) >> 8, c.speed[p]);
                 EXPECT_EQ(sw(21, ps::direction) & 0xFF, (256 - c.direction[p]) & 0xFF);
+                EXPECT_EQ(static_cast<std::int16_t>(sw(21, ps::damage)), c.damage[p]);
+                EXPECT_EQ(sw(21, ps::table), c.table[p] + 4) << "the next entry";
             }
         }
     }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <SDL3/SDL.h>
 
+#include "game/bosses/boss_state.hpp"
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
 #include "game/menus/settings.hpp"
@@ -19,13 +20,17 @@
 #include "game/play/items.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/maximum.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/play/player_draw.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/motion.hpp"
+#include "game/play/options.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/frontend/attract.hpp"
+#include "game/frontend/ivory_crown_front.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/palette.hpp"
@@ -33,6 +38,7 @@
 #include "game/saves/replay.hpp"
 #include "tests/game/support/game_fixture.hpp"
 #include "tests/game/support/register_image.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 #include "module/quick_state.hpp"
 #include "platform/state/state_slot.hpp"
 #include "tests/game/runtime/snapshot/snapshot_bytes.hpp"
@@ -265,9 +271,14 @@ TEST_F(Players, ALossPlays38ExplosionFramesWaits32AndHandsTheSideOver) {
     arcade_word_write(p1(), pr::shot_power, 6);
     arcade_word_write(p1(), pr::laser_power, 4);
     const std::int16_t lives = g_p1_lives;
+    g_p1_maximum_level = 8;  // a MAXIMUM at its last level: the loss takes it back to the first
+    g_p1_maximum_anim_delay = g_p1_maximum_anim_delay_reset = 0;
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
     frame();
     ASSERT_EQ(w(pr::flags) & (PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG), PLAYER_DESTROYED_FLAG);
+    EXPECT_EQ(g_p1_maximum_level, 0);
+    EXPECT_EQ(g_p1_maximum_anim_delay, 8);
+    EXPECT_EQ(g_p1_maximum_anim_delay_reset, 8);
     EXPECT_EQ(g_p1_missed, 1);
     EXPECT_EQ(g_p1_past_first_ship, 1);
     EXPECT_EQ(g_p1_stage_misses, 2);
@@ -583,8 +594,14 @@ TEST_F(Players, TheSpawnRequestsTheBombPanelThroughTheSlot) {
 TEST_F(Players, APowerUpRaisesLaserThenShotAndIsRefusedAtFull) {
     start_p1(0, 2);
     const std::uint32_t first = arcade_long_get(g_p1_weapon_level_data);
+    // A running laser ends with the raise: the pods' laser bits 13 and 2 go, their other bits stay.
+    auto* const options = reinterpret_cast<std::uint8_t*>(g_p1_options);
+    arcade_word_write(options, 0, 0x8000 | 0x2004 | 0x0010);
+    arcade_word_write(options, 2, 0x1234);
     p1_power_up();
     EXPECT_EQ(cond_flag, 0);
+    EXPECT_EQ(arcade_word_read(options, 0), 0x8010);
+    EXPECT_EQ(arcade_word_read(options, 2), 0x1234);
     EXPECT_EQ(w(pr::shot_power), 2);
     EXPECT_EQ(w(pr::laser_power), 2);
     EXPECT_EQ(arcade_long_get(g_p1_weapon_level_data), first + 2);
@@ -606,6 +623,16 @@ TEST_F(Players, HyperBulletSpeedBonus) {
     hyper_bullet_speed_update();
     EXPECT_EQ(g_hyper_bullet_speed, edition::ember ? 10 : 1);
     g_loop = 0;
+#if !EMBER_EDITION
+    // During a hyper, first loop, no boss: the step for the hyper total t = 1 to 25.
+    const std::uint16_t steps[25] = {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 7, 8, 9, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10};
+    g_p1_hyper_active = 1;
+    for (std::uint16_t t = 1; t <= 25; ++t) {
+        g_p1_hyper_total = t;
+        hyper_bullet_speed_update();
+        EXPECT_EQ(g_hyper_bullet_speed, steps[t - 1]) << "total " << t;
+    }
+#endif
     g_p1_hyper_total = 200;  // a total past the table reads its last step
     g_p1_hyper_active = 1;
     hyper_bullet_speed_update();
@@ -613,6 +640,61 @@ TEST_F(Players, HyperBulletSpeedBonus) {
     g_p1_hyper_active = 0;
     g_p1_hyper_total = 0;
 }
+
+#if !EMBER_EDITION
+// The bonus rule on the step b (a hyper total of 1 gives b = 1 in every step table): with the boss
+// counting (bit 2 of the boss word's high byte), by stage (S), with the true last boss (T) and the
+// Ivory Crown single-loop final (SL with T at least 2).
+TEST_F(Players, TheHyperBulletSpeedBonusFollowsLoopBossAndStage) {
+    struct Case {
+        const char* name;
+        bool ivory;
+        std::uint16_t loop, stage;
+        bool boss;
+        std::int16_t last_boss;
+        std::uint16_t single_loop, bonus;
+    };
+    const Case cases[] = {
+        {"normal, first loop", false, 0, 0, false, 0, 0, 1},
+        {"normal, first loop, boss", false, 0, 0, true, 0, 0, 3},
+        {"normal, second loop", false, 1, 0, false, 0, 0, 2},
+        {"normal, second loop, boss", false, 1, 0, true, 0, 0, 4},
+        {"normal, second loop, last boss", false, 1, 4, false, 1, 0, 6},
+        {"normal, second loop, last boss counting", false, 1, 4, true, 1, 0, 8},
+        {"Ivory, first loop", true, 0, 0, false, 0, 0, 1},
+        {"Ivory, first loop, boss at stage 1", true, 0, 1, true, 0, 0, 2},
+        {"Ivory, first loop, boss at stage 2", true, 0, 2, true, 0, 0, 3},
+        {"Ivory, single-loop final", true, 0, 4, false, 2, 1, 6},
+        {"Ivory, second loop", true, 1, 0, false, 0, 0, 2},
+        {"Ivory, second loop, boss at stage 1", true, 1, 1, true, 0, 0, 3},
+        {"Ivory, second loop, boss at stage 2", true, 1, 2, true, 0, 0, 4},
+        {"Ivory, second loop, last boss", true, 1, 4, false, 1, 0, 6},
+        {"Ivory, second loop, last boss counting", true, 1, 4, true, 1, 0, 8},
+    };
+    const std::uint16_t stage = g_stage;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_ivory_crown_active = c.ivory ? 1 : 0;
+        g_loop = c.loop;
+        g_stage = c.stage;
+        g_boss_present = c.boss ? 0x0400 : 0;
+        g_true_last_boss = c.last_boss;
+        g_ivory_crown_single_loop = c.single_loop;
+        g_p1_hyper_active = 1;
+        g_p1_hyper_total = 1;
+        hyper_bullet_speed_update();
+        EXPECT_EQ(g_hyper_bullet_speed, c.bonus);
+    }
+    g_ivory_crown_active = 0;
+    g_loop = 0;
+    g_stage = stage;
+    g_boss_present = 0;
+    g_true_last_boss = 0;
+    g_ivory_crown_single_loop = 0;
+    g_p1_hyper_active = 0;
+    g_p1_hyper_total = 0;
+}
+#endif
 
 TEST_F(Players, EachLossCountsTheDropsUnlessTheSideContinuedOrHasNoSpareShip) {
     struct Case {
@@ -870,31 +952,46 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
 }
 
 // The explosion's bands: one piece each side of the ship, leaving 0x1000 free beside it; a ship
-// near an edge draws only the other piece.
+// near an edge draws only the other piece. Every piece stands 0x400 behind the ship (a ship at
+// long 0x2000: pixel 0x70); the left one from short 0 is 0x400 + (x - 0x1000) / 64 long, the right
+// one from x + 0x1000 is 0x400 + (0x3800 - x - 0x1000) / 64 long.
 TEST_F(Players, ExplosionBandsLeaveRoomBesideTheShip) {
+    struct Piece {
+        std::uint16_t long_px, short_px, size;
+    };
     struct Case {
         std::uint16_t x;
-        std::vector<std::uint16_t> piece_shorts;  // pixels, in queue order
+        std::vector<Piece> pieces;  // in queue order
     };
     const Case cases[] = {
-        {0x0800, {0x1800 >> 6}},
-        {0x2C00, {0}},
-        {0x1C00, {0, 0x2C00 >> 6}},
+        {0x0800, {{0x70, 0x1800 >> 6, 0x480}}},
+        {0x2C00, {{0x70, 0, 0x470}}},
+        {0x1C00, {{0x70, 0, 0x430}, {0x70, 0x2C00 >> 6, 0x430}}},
+        {0x1C3F, {{0x70, 0, 0x430}, {0x70, 0x2C3F >> 6, 0x42F}}},  // the lengths round down
+        {0x1C01, {{0x70, 0, 0x430}, {0x70, 0x2C01 >> 6, 0x42F}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
         start_p1();
         end_invincibility();
+        arcade_word_write(p1(), pr::pos_long, 0x2000);
         arcade_word_write(p1(), pr::pos_short, c.x);
         arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
         frame();
         frames(24);  // explosion frame 24: the first with a band
-        std::vector<std::uint16_t> shorts;
+        std::vector<Piece> pieces;
         const SpriteEntry* entries = sprite_queue_entries(SpriteCategory::players);
         for (std::size_t i = 0; i < g_sprite_players_used / SPRITE_ENTRY_BYTES; ++i) {
-            if (entries[i].code_low == 2616) shorts.push_back(entries[i].position_short & 0x3FF);
+            if (entries[i].code_low == 2616)
+                pieces.push_back({static_cast<std::uint16_t>(entries[i].position_long & 0x7FF),
+                                  static_cast<std::uint16_t>(entries[i].position_short & 0x3FF), entries[i].size});
         }
-        EXPECT_EQ(shorts, c.piece_shorts);
+        EXPECT_EQ(pieces.size(), c.pieces.size());
+        for (std::size_t i = 0; i < std::min(pieces.size(), c.pieces.size()); ++i) {
+            EXPECT_EQ(pieces[i].long_px, c.pieces[i].long_px) << i;
+            EXPECT_EQ(pieces[i].short_px, c.pieces[i].short_px) << i;
+            EXPECT_EQ(pieces[i].size, c.pieces[i].size) << i;
+        }
         EXPECT_TRUE(has_code_in(SpriteCategory::players, 2604, 2604));
     }
 }
@@ -1102,6 +1199,92 @@ TEST_F(Players, TheHyperReadyMarkRunsHoldsAndLoops) {
     EXPECT_EQ(*std::max_element(drawn.begin(), drawn.end()), 3136u);
 }
 
+// With a running MAXIMUM (a value, flags bit 14 clear) the hyper-ready marks blink: player 1's
+// (short 0) shows on the frames whose g_frame_mod4 is 1, 2 or 3, player 2's (short 0x1C00, pixel
+// 0x70) on those with bit 1 of the game frame set; a suspended MAXIMUM shows player 1's every frame.
+TEST_F(Players, WithARunningMaximumTheHyperReadyMarksBlink) {
+    start_game(0, 2, 2, 2);
+    std::uint8_t* const p2 = player_record(1);
+    for (int i = 0; i < 8 && !((w(pr::flags) & PLAYER_IN_PLAY) && (arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY)); ++i)
+        frame();
+    ASSERT_TRUE(arcade_word_read(p2, pr::flags) & PLAYER_IN_PLAY);
+    g_p1_hyper_items = g_p2_hyper_items = 1;
+    arcade_word_write(player_maximum_record(0), mr::value, 44);
+    arcade_word_write(player_maximum_record(1), mr::value, 44);
+    struct Case {
+        std::uint16_t frame;
+        bool suspended, p1, p2;
+    };
+    const Case cases[] = {{0, false, false, false}, {1, false, true, false}, {2, false, true, true},
+                          {3, false, true, true},   {4, true, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "frame " << c.frame << (c.suspended ? " suspended" : ""));
+        g_game_frame = c.frame;
+        g_frame_mod4 = c.frame & 3;
+        const std::uint16_t flags = w(pr::flags);
+        arcade_word_write(p1(), pr::flags, c.suspended ? flags | PLAYER_MAXIMUM_SUSPENDED : flags & ~PLAYER_MAXIMUM_SUSPENDED);
+        sprite_lists_reset();
+        hyper_ready_marks_draw();
+        bool p1_seen = false, p2_seen = false;
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::hyper_ready);
+        for (std::size_t i = 0; i < g_sprite_hyper_ready_used / SPRITE_ENTRY_BYTES; ++i) {
+            p1_seen = p1_seen || (e[i].position_short & 0x3FF) == 0;
+            p2_seen = p2_seen || (e[i].position_short & 0x3FF) == 0x70;
+        }
+        EXPECT_EQ(p1_seen, c.p1);
+        EXPECT_EQ(p2_seen, c.p2);
+    }
+    arcade_word_write(p1(), pr::flags, w(pr::flags) & ~PLAYER_MAXIMUM_SUSPENDED);
+    g_p1_hyper_items = g_p2_hyper_items = 0;
+}
+
+// While the laser fires the ship leaves afterimages: on frames with g_frame_mod2 set the history
+// entries 14, 11, 8, 5 and 2 (in that order) are drawn with their sprite code at their position
+// less 0x05FF0400 (one pair subtraction), size 0x620, palette 31; then every entry takes the one
+// before it and entry 0 takes the ship. Player 1 uses its own histories, not player 2's.
+TEST_F(Players, WhileTheLaserFiresTheShipLeavesAfterimages) {
+    start_p1();
+    const std::uint16_t y = 0x2000, x = 0x1800;
+    arcade_word_write(p1(), pr::pos_long, y);
+    arcade_word_write(p1(), pr::pos_short, x);
+    arcade_byte_write(p1(), pr::laser_firing, 1);
+    std::uint16_t* const sprites = g_player_afterimages + AFTERIMAGES_P1_SPRITES / 2;
+    std::uint16_t* const positions = g_player_afterimages + AFTERIMAGES_P1_POSITIONS / 2;
+    std::fill_n(g_player_afterimages + AFTERIMAGES_P2_SPRITES / 2, 32, std::uint16_t{0x0777});
+    std::fill_n(g_player_afterimages + AFTERIMAGES_P2_POSITIONS / 2, 32, std::uint16_t{0x0777});
+    for (std::uint16_t k = 0; k < 16; ++k) {
+        sprites[2 * k] = 0;
+        sprites[2 * k + 1] = static_cast<std::uint16_t>(1000 + k);
+        positions[2 * k] = static_cast<std::uint16_t>(y - 0x100 * k);
+        positions[2 * k + 1] = static_cast<std::uint16_t>(x + 0x40 * k);
+    }
+    g_frame_mod2 = 1;
+    sprite_lists_reset();
+    reg_a6 = p1();
+    ship_afterimage_update();
+    ASSERT_EQ(g_sprite_laser_trail_used, 5 * SPRITE_ENTRY_BYTES);
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::laser_trail);
+    const std::uint16_t drawn[5] = {14, 11, 8, 5, 2};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::uint16_t k = drawn[i];
+        SCOPED_TRACE(k);
+        EXPECT_EQ(e[i].code_low, 1000 + k);
+        EXPECT_EQ(e[i].position_long & 0x7FF, ((y - 0x100 * k - 0x5FF) >> 6) & 0x7FF);
+        EXPECT_EQ(e[i].position_short & 0x3FF, ((x + 0x40 * k - 0x400) >> 6) & 0x3FF);
+        EXPECT_EQ(e[i].size, 0x620);
+        EXPECT_EQ(e[i].attribute & 0x1F, 31);
+    }
+    for (std::uint16_t k = 1; k < 16; ++k) {
+        EXPECT_EQ(sprites[2 * k + 1], 1000 + k - 1) << k;
+        EXPECT_EQ(positions[2 * k], static_cast<std::uint16_t>(y - 0x100 * (k - 1))) << k;
+        EXPECT_EQ(positions[2 * k + 1], static_cast<std::uint16_t>(x + 0x40 * (k - 1))) << k;
+    }
+    EXPECT_EQ(sprites[1], arcade_word_read(p1(), pr::sprite + 2));
+    EXPECT_EQ(positions[0], y);
+    EXPECT_EQ(positions[1], x);
+    arcade_byte_write(p1(), pr::laser_firing, 0);
+}
+
 TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     start_p1();
     p1_hyper_item_take();
@@ -1128,6 +1311,33 @@ TEST_F(Players, HyperStockMarksFollowTheShipsTrail) {
     EXPECT_EQ(g_sprite_hyper_display_used, 0);
     g_players_hidden = 0;
     g_p1_hyper_items = 0;
+}
+
+// Where the five hyper stock marks stand: a ship still at (0x2000, 0x1800) that takes five items
+// has its whole trail at its place, so the first frame draws marks 5 to 1 at long 0x2000 - 0x1000,
+// - 0xD00, - 0xA00, - 0x700 and - 0x400, short 0x1800 - 0x340. The trail's newest pair is the ship
+// lowered by 0x900 (ship type 0) or 0x800 (type 2), which mark 1 shows from the third frame.
+TEST_F(Players, HyperStockMarksStandAtTheirOffsetsAlongTheTrail) {
+    for (const std::uint16_t type : {0, 2}) {
+        SCOPED_TRACE(type);
+        start_p1(type, 2);
+        arcade_word_write(p1(), pr::pos_long, 0x2000);
+        arcade_word_write(p1(), pr::pos_short, 0x1800);
+        for (int i = 0; i < 5; ++i) p1_hyper_item_take();
+        frame();
+        ASSERT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+        const std::uint16_t longs[5] = {0x1000, 0x1300, 0x1600, 0x1900, 0x1C00};
+        for (std::size_t m = 0; m < 5; ++m) {
+            const SpriteEntry& e = sprite_queue_entries(SpriteCategory::hyper_display)[m];
+            EXPECT_EQ(e.position_long & 0x7FF, longs[m] >> 6) << "mark " << 5 - m;
+            EXPECT_EQ(e.position_short & 0x3FF, (0x1800 - 0x340) >> 6) << "mark " << 5 - m;
+        }
+        frames(2);
+        ASSERT_EQ(g_sprite_hyper_display_used, 5 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry& mark1 = sprite_queue_entries(SpriteCategory::hyper_display)[4];
+        EXPECT_EQ(mark1.position_long & 0x7FF, (0x2000 - (type == 0 ? 0x900 : 0x800) - 0x400) >> 6);
+        g_p1_hyper_items = 0;
+    }
 }
 
 TEST_F(Players, BeforeAReplaysFirstFrameTheStoredStartRecordsAreDrawn) {
@@ -1346,6 +1556,140 @@ TEST_F(Players, TheStageClearExtraShip) {
     g_game_mode = 0;
     g_loop = 0;
     g_p1_continued = 0;
+}
+
+#if !EMBER_EDITION
+// The extend sound of a stage-clear extra ship plays only before any bomb panel has been drawn in
+// the run and only while the stage number (from 0) is at most 3; the ship is given either way.
+TEST_F(Players, TheStageClearExtraShipSoundsOnlyBeforeTheBombPanelAndUpToStage3) {
+    struct Case {
+        std::uint16_t stage;
+        std::uint8_t panel_seen;
+        bool sound;
+    };
+    SoundCommandRecorder recorder;
+    recorder.install();
+    sfx_extend();
+    const std::vector<SoundCommand> extend = recorder.take();
+    ASSERT_FALSE(extend.empty());
+    const std::uint16_t stage = g_stage;
+    for (const Case c : {Case{0, 0, true}, Case{3, 0, true}, Case{4, 0, false}, Case{1, 1, false}}) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " panel seen " << int{c.panel_seen});
+        g_game_mode = 2;  // the simulation game always gives the ship
+        g_stage = c.stage;
+        g_bomb_panel_seen = c.panel_seen;
+        g_p1_lives = 2;
+        p1_stage_clear_reward();
+        EXPECT_EQ(g_p1_lives, 3);
+        const std::vector<SoundCommand> sent = recorder.take();
+        EXPECT_EQ(std::search(sent.begin(), sent.end(), extend.begin(), extend.end()) != sent.end(), c.sound);
+    }
+    SoundCommandRecorder::uninstall();
+    g_game_mode = 0;
+    g_stage = stage;
+    g_bomb_panel_seen = 0;
+}
+
+// A practice first ship at the stage-select choice 5 with the HYPER rule off and hyper stock to
+// take (two items) starts with hyper time 0 and the stage start timer at 120, the hold that the
+// hyper's end turns into 10 frames; with no stock, or at another choice, the timer stays 0.
+TEST_F(Players, APracticeStartAtChoice5WithHyperStockHoldsTheStageStartTimerAt120) {
+    struct Case {
+        std::uint8_t choice;
+        std::uint16_t stock, timer;
+    };
+    for (const Case c : {Case{5, 2, 120}, Case{5, 0, 0}, Case{1, 2, 0}}) {
+        SCOPED_TRACE(testing::Message() << "choice " << int{c.choice} << " stock " << c.stock);
+        g_replay_header[REPLAY_HEADER_SIM_HYPER_STOCK / 2] = c.stock;
+        D_0028E2B0 = 0;
+        g_simulation_active = 1;
+        start_game(0, 2, NOT_PLAYING, NOT_PLAYING);
+        g_stage_select_choice = c.choice;
+        g_p1_stage_start_timer = 0;
+        g_p1_hyper_time = 77;
+        for (int i = 0; i < 8 && !(w(pr::flags) & PLAYER_IN_PLAY); ++i) frame();
+        ASSERT_TRUE(w(pr::flags) & PLAYER_IN_PLAY);
+        g_simulation_active = 0;
+        EXPECT_EQ(g_p1_hyper_items, c.stock);
+        EXPECT_EQ(g_p1_stage_start_timer, c.timer);
+        if (c.timer != 0) {
+            EXPECT_EQ(g_p1_hyper_time, 0);
+        }
+    }
+    std::fill(std::begin(g_replay_header), std::end(g_replay_header), std::uint16_t{0});
+    g_stage_select_choice = 0;
+    g_p1_stage_start_timer = 0;
+    g_p1_hyper_items = 0;
+}
+#endif
+
+// A laser bomb's recoil (type 0 ship): from the frame after the bomb each frame takes the value of
+// recoil index 46, 44, ... 2 from the ship sprite's long-axis offset and keeps it as the flame's
+// drop: 0 four times, 256 twice, -64 three times, -32 five times, -24 four times, -16 three times
+// and -8 twice, which brings the sprite from -1536 down 512 and back to -1536.
+TEST_F(Players, ALaserBombsRecoilPushesTheShipsSpriteDownAndBack) {
+    start_p1();
+    g_scroll_line = 10;
+    arcade_byte_write(p1(), pr::laser_firing, 1);  // the laser fires: the bomb is a laser bomb
+    frame(BOMB);
+    ASSERT_TRUE(w(pr::flags) & PLAYER_RECOIL);
+    ASSERT_EQ(sw(pr::offset_long), -1536);
+    std::vector<std::int16_t> offsets, drops;
+    for (int i = 0; i < 24; ++i) {
+        frame();
+        offsets.push_back(sw(pr::offset_long));
+        drops.push_back(sw(pr::last_recoil));
+    }
+    const std::vector<std::int16_t> expected_drops = {0,   0,   0,   0,   256, 256, -64, -64, -64, -32, -32, -32,
+                                                      -32, -32, -24, -24, -24, -24, -16, -16, -16, -8,  -8,  -8};
+    const std::vector<std::int16_t> expected_offsets = {
+        -1536, -1536, -1536, -1536, -1792, -2048, -1984, -1920, -1856, -1824, -1792, -1760,
+        -1728, -1696, -1672, -1648, -1624, -1600, -1584, -1568, -1552, -1544, -1536, -1536};
+    EXPECT_EQ(drops, expected_drops) << "the last frame (index 0) takes nothing and keeps the last drop";
+    EXPECT_EQ(offsets, expected_offsets);
+}
+
+// A spread bomb restarts the invincibility shield at frame 60: from the bomb's frame on, the
+// shield drawn on odd frames runs 2570, 2571, 2572, 2573 (2585 - frame / 4, the frame 4 less at
+// each drawing), whatever frame the spawn's shield had reached.
+TEST_F(Players, ASpreadBombRestartsTheShieldAtItsFirstFrame) {
+    start_p1();
+    g_scroll_line = 10;
+    arcade_word_write(p1(), pr::shield_frame, 20);
+    std::vector<std::uint16_t> shields;
+    for (int i = 0; i < 8; ++i) {
+        frame(i == 0 ? BOMB : 0);
+        if (i == 0) {
+            ASSERT_TRUE(w(pr::flags) & PLAYER_BOMBER);
+        }
+        ASSERT_FALSE(w(pr::flags) & PLAYER_RECOIL);
+        for (const std::uint16_t code : codes_in(SpriteCategory::players))
+            if (code >= 2570 && code <= 2585) shields.push_back(code);
+    }
+    EXPECT_EQ(shields, (std::vector<std::uint16_t>{2570, 2571, 2572, 2573}));
+}
+
+// The shot button's volley (type 0, style 2, power 0: base 2, interval 3): a press fires a step at
+// once and the two others every third frame while no new press comes; a press on the frame after
+// a step waits one frame for its first step, then again every third frame. A step shows as a new
+// shot in the first shot's slots 14 to 18.
+TEST_F(Players, AShotPressFiresAtOnceButOneRightAfterAStepWaitsAFrame) {
+    start_p1(0, 2);
+    const ArcadeInputWord held[] = {SHOT, SHOT, SHOT, 0, SHOT, SHOT, SHOT, SHOT, SHOT, SHOT, 0, 0};
+    auto live = [] {
+        int n = 0;
+        for (std::size_t i = 14; i <= 18; ++i)
+            if (arcade_word_read(reinterpret_cast<const std::uint8_t*>(D_0029E390) + i * PLAYER_SHOT_BYTES, 0) != 0) ++n;
+        return n;
+    };
+    std::vector<int> steps;
+    int before = live();
+    for (int i = 0; i < static_cast<int>(std::size(held)); ++i) {
+        frame(held[i]);
+        if (live() > before) steps.push_back(i);
+        before = live();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 3, 5, 8}));
 }
 
 }  // namespace players_test_cases
