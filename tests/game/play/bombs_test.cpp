@@ -9,6 +9,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/menus/settings.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/collision.hpp"
@@ -17,6 +18,7 @@
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -173,6 +175,32 @@ TEST_F(Bombs, TheSpreadBombDriftsWithTheSideScroll) {
     EXPECT_EQ(hw(4), 0x0400 - 10);
     EXPECT_EQ(hw(2), 0x4400);
     g_side_scroll_step = 0;
+}
+
+// The first update shakes the bomber's pad at power 200: 100 frames for a spread bomb, 120 for a
+// laser bomb.
+TEST_F(Bombs, TheFirstUpdateVibratesTheBombersPad) {
+    struct Case {
+        int side;
+        bool laser;
+        std::uint16_t frames;
+    };
+    const Case cases[] = {{0, false, 100}, {1, false, 100}, {0, true, 120}, {1, true, 120}};
+    const std::uint8_t kept = g_pad_vib_enabled;
+    g_pad_vib_enabled = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " laser " << c.laser);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
+        g_pad_vib_power_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p1 = g_pad_vib_timer_p2 = 0;
+        start(c.side, 0, c.laser);
+        step();
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_power_p1 : g_pad_vib_power_p2, 200);
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_timer_p1 : g_pad_vib_timer_p2, c.frames);
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_timer_p2 : g_pad_vib_timer_p1, 0) << "the other pad keeps still";
+    }
+    g_pad_vib_enabled = kept;
+    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
 }
 
 TEST_F(Bombs, TheAfterglowEndsTheInvincibilityPerEdition) {
