@@ -37,6 +37,14 @@ std::vector<std::uint16_t> bomb_codes() {
     return codes;
 }
 
+// Whether this frame's bomb sprites hold one of the laser bomb part's three codes (0x10 tip,
+// 0x20 muzzle, 0x30 impact).
+bool part_drawn(bool b, std::size_t part_codes) {
+    for (std::uint16_t c : bomb_codes())
+        if (c >= laser_bomb_code(b, part_codes) && c < laser_bomb_code(b, part_codes + 3)) return true;
+    return false;
+}
+
 class Bombs : public GameFixture {
 protected:
     void SetUp() override {
@@ -298,28 +306,43 @@ TEST_F(Bombs, TheLaserBeamGrowsFromTheShipAndStopsAtAStruckEntity) {
     EXPECT_EQ(along.back(), 0x1000 + 0x600) << "the newest at the ship + 0x600";
     EXPECT_EQ(along.front(), 0x1000 + 0x600 + 9 * 0x400) << "each older one 0x400 further";
     EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip shows";
-    // The collision pass stops the beam at an entity.
-    g_laser_bomb_hit_entity = 1;
-    g_laser_bomb_hit_position = 0x2000;
-    step();
-    for (std::size_t i = 1; i <= 41; ++i) {
-        if (arcade_word_read(part(i), 0) & 0x8000) {
-            EXPECT_LE(arcade_word_read(part(i), 2), 0x2000 + 0x200);
+    EXPECT_TRUE(part_drawn(false, 0x10)) << "the tip is drawn";
+    EXPECT_FALSE(part_drawn(false, 0x30)) << "the impact is not, before a strike";
+    // The collision pass stops the beam at an entity; twice, the second time after the tip has
+    // restarted from the first impact.
+    for (const std::uint16_t at : {0x2000, 0x3000}) {
+        SCOPED_TRACE(at);
+        g_laser_bomb_hit_entity = 1;
+        g_laser_bomb_hit_position = at;
+        step();
+        for (std::size_t i = 1; i <= 41; ++i) {
+            if (arcade_word_read(part(i), 0) & 0x8000) {
+                EXPECT_LE(arcade_word_read(part(i), 2), at + 0x200);
+            }
         }
+        EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
+        EXPECT_TRUE(part_drawn(false, 0x30));
+        EXPECT_EQ(arcade_word_read(part(44), 2), at);
+        // The entity is gone: the impact shows once more with the tip still hidden, then the tip
+        // restarts past it.
+        g_laser_bomb_hit_entity = 0;
+        step();
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0);
+        EXPECT_TRUE(part_drawn(false, 0x30));
+        EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip stays hidden while the impact shows";
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        step();
+        EXPECT_NE(arcade_word_read(part(44), 0) & 0x0200, 0);
+        EXPECT_FALSE(part_drawn(false, 0x30));
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        EXPECT_EQ(arcade_word_read(part(42), 2), at + 0x400) << "the tip restarts at the impact + 0x400";
+        step();
+        EXPECT_EQ(arcade_word_read(part(42), 2), at + 0x800);
+        EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "and shows again";
+        EXPECT_TRUE(part_drawn(false, 0x10));
     }
-    EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
-    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
-    EXPECT_EQ(arcade_word_read(part(44), 2), 0x2000);
-    // The entity is gone: the impact shows once more, then the tip restarts past it.
-    g_laser_bomb_hit_entity = 0;
-    step();
-    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0);
-    step();
-    EXPECT_NE(arcade_word_read(part(44), 0) & 0x0200, 0);
-    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x400) << "the tip restarts at the impact + 0x400";
-    step();
-    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x800);
-    EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "and shows again";
 }
 
 TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
