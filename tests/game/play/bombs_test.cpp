@@ -279,9 +279,21 @@ TEST_F(Bombs, TheLaserBombRuns120MainFramesThenItsTwelveScriptFrames) {
             if (!(hw(0) & 0x8000)) break;
             if (hw(24) == 0) {
                 ++main_frames;
-                // The base animates through its three frames.
-                EXPECT_EQ(hw(12), laser_bomb_code(b, hw(36) / 4));
+                // The base animates through its three frames, and the tip, the muzzle and the
+                // impact through theirs at the base's offset.
+                for (std::size_t p : {0, 42, 43, 44}) {
+                    const std::size_t list = p == 0 ? 0 : 0x10 * (p - 41);
+                    EXPECT_EQ(arcade_word_read(part(p), 12), laser_bomb_code(b, list + hw(36) / 4)) << "part " << p;
+                }
             } else {
+                // The beam laid out again from the ship with the codes of this frame's row, from
+                // its last code (offset 28) down, round again after its first.
+                const std::size_t row = script_codes.size();
+                for (std::size_t i = 1; i <= 41; ++i) {
+                    if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
+                    EXPECT_EQ(arcade_word_read(part(i), 12), laser_bomb_code(b, 0x80 + 8 * row + 7 - (i - 1) % 8))
+                        << "row " << row << " segment " << i;
+                }
                 script_codes.push_back(hw(12));
             }
         }
