@@ -357,6 +357,38 @@ TEST_F(Bombs, TheLaserBeamGrowsFromTheShipAndStopsAtAStruckEntity) {
     }
 }
 
+// Whether the impact shows is its bit 9 alone: the collision pass's hit mark (bit 12 of a part
+// that touched an enemy) on a shown impact leaves the script frame's beam ending at the impact.
+TEST_F(Bombs, TheScriptBeamEndsAtAShownImpactThatTheCollisionMarked) {
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        arcade_word_write(rec(0), pr::pos_long, 0x1000);
+        start(0, 0, true);
+        step();
+        while (hw(26) > 2) step();
+        // The last main frame strikes an entity at 0x3000; it is gone in the first script frame,
+        // in which the impact still shows.
+        g_laser_bomb_hit_entity = 1;
+        g_laser_bomb_hit_position = 0x3000;
+        step();
+        ASSERT_EQ(hw(24), 0);
+        g_laser_bomb_hit_entity = 0;
+        if (marked) arcade_word_write(part(44), 0, static_cast<std::uint16_t>(arcade_word_read(part(44), 0) | 0x1000));
+        step();
+        ASSERT_EQ(hw(24), 1) << "a script frame";
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
+        int live = 0;
+        for (std::size_t i = 1; i <= 41; ++i) {
+            if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
+            ++live;
+            EXPECT_LT(arcade_word_read(part(i), 2), 0x3000 + 0x200) << "segment " << i;
+        }
+        EXPECT_GT(live, 0);
+    }
+    g_laser_bomb_hit_entity = 0;
+}
+
 TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
     start(0, 0, true);
     for (int i = 0; i < 10; ++i) step();
