@@ -424,6 +424,11 @@ TEST_F(Bombs, TheLaserBombsPartsStartAtTheShipAndRunAtTheirSpeeds) {
         ASSERT_EQ(arcade_word_read(part(1), 0) & 0x8000, 0x8000);
         EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600) << "the first segment 0x600 ahead";
         EXPECT_EQ(arcade_word_read(part(1), 4), 0x3000);
+        // Its sprite offsets, size and hit box as a segment has them: what the beam covers.
+        const std::uint16_t segment[] = {static_cast<std::uint16_t>(-512), static_cast<std::uint16_t>(-2048), 0x0240,
+                                         0x0200, 0x0200, 0x0800, 0x0800};
+        const std::size_t at[] = {6, 8, 14, 16, 18, 20, 22};
+        for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(arcade_word_read(part(1), at[k]), segment[k]) << "+" << at[k];
         step();
         EXPECT_EQ(arcade_word_read(part(42), 2), 0x0E00 + 2 * tip_speed);
         EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600 + tip_speed) << "a segment as fast as the tip";
