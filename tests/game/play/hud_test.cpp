@@ -83,6 +83,20 @@ bool cell_written(std::uint16_t row, std::uint16_t column, std::uint32_t value) 
     return false;
 }
 
+// A text of tile code `tile`, attribute 0x000A.
+constexpr std::uint32_t text(std::uint32_t tile) { return (tile << 16) | 0x000A; }
+
+// Whether a deferred block of `cells` x `runs` went in from (row, column): each run 4 rows back,
+// each cell one column (256) on, the tile code one further per cell and `sheet` further per run.
+bool block_written(std::uint16_t row, std::uint16_t column, int cells, int runs, std::uint32_t first, int sheet) {
+    for (int k = 0; k < runs; ++k)
+        for (int j = 0; j < cells; ++j)
+            if (!cell_written(static_cast<std::uint16_t>(row - 4 * k), static_cast<std::uint16_t>(column + 256 * j),
+                              first + static_cast<std::uint32_t>((k * sheet + j) << 16)))
+                return false;
+    return true;
+}
+
 int g_sound_commands = 0;
 int sound_count(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     ++g_sound_commands;
@@ -330,21 +344,70 @@ TEST_F(Hud, TheCaptionsTakeTurnsByTheGameFrame) {
     // The maximum-hits digits: player 1's 42 from the hundreds place on, one row per place.
     g_game_frame = 0;
     hud_frame();
-    EXPECT_TRUE(cell_written(212, 512 + 512 + 2 * 256, hit_count_digit_text[2][4]));
-    EXPECT_TRUE(cell_written(212, 512 + 512 + 3 * 256, hit_count_digit_text[3][2]));
-    EXPECT_FALSE(cell_written(212, 512 + 512, hit_count_digit_text[0][0]));
-    EXPECT_TRUE(cell_written(212, 0x1400 + 512, hit_count_digit_text[0][1]));
-    // The multiplier's suffix by level (4 gives the second), after a tens value of 0x12.
-    sprite_lists_reset();
-    deferred_text_reset();
-    reg_d0 = 212;
-    reg_d1 = 512;
-    reg_d6 = 0x12;
-    reg_d5 = 4;
-    hud_multiplier_text_put();
-    EXPECT_TRUE(cell_written(212, 512, arcade_long_get(g_maximum_text[MAXIMUM_TEXT_TENS + 1])));
-    EXPECT_TRUE(cell_written(212, 1024, multiplier_ones_text[2]));
-    EXPECT_TRUE(cell_written(212, 512 + 768, arcade_long_get(g_maximum_text[MAXIMUM_TEXT_SUFFIXES + 1])));
+    EXPECT_TRUE(block_written(212, 512 + 512 + 2 * 256, 1, 3, text(0x5E5 + 4), 10));
+    EXPECT_TRUE(block_written(212, 512 + 512 + 3 * 256, 1, 3, text(0x603 + 2), 10));
+    EXPECT_EQ(deferred_values().size(), 2u * 18 + 2 * 3 + 4 * 3) << "two labels, player 1's two digits, player 2's four";
+    EXPECT_TRUE(block_written(212, 0x1400 + 512, 1, 3, text(0x5AA), 10));
+    EXPECT_TRUE(block_written(212, 0x1400 + 512 + 256, 1, 3, text(0x5C7 + 2), 10));
+}
+
+// The maximum-hits caption's digits, each place's own texts (row 0: 0x5AA for 1 on; row 1 0x5C7,
+// row 2 0x5E5, row 3 0x603 for 0 on), leading zeros skipped, inner zeros shown.
+TEST_F(Hud, TheMaximumHitsCaptionPutsEachPlacesDigitTexts) {
+    struct Case {
+        std::uint16_t hits;
+        std::vector<std::uint32_t> tiles;  // from the first shown place on
+    };
+    const Case cases[] = {{0x0010, {0x5E5 + 1, 0x603}},
+                          {0x0905, {0x5C7 + 9, 0x5E5, 0x603 + 5}},
+                          {0x1000, {0x5AA, 0x5C7, 0x5E5, 0x603}},
+                          {0x9876, {0x5AA + 8, 0x5C7 + 8, 0x5E5 + 7, 0x603 + 6}},
+                          {0x0009, {0x603 + 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hits);
+        deferred_text_reset();
+        reg_d0 = 212;
+        reg_d1 = 512;
+        reg_d6 = c.hits;
+        hud_max_hits_text_put();
+        EXPECT_TRUE(block_written(212, 512, 6, 3, 0x053D000A, 6)) << "the label";
+        ASSERT_EQ(deferred_values().size(), 18 + 3 * c.tiles.size());
+        const std::size_t first_place = 4 - c.tiles.size();
+        for (std::size_t i = 0; i < c.tiles.size(); ++i)
+            EXPECT_TRUE(block_written(212, static_cast<std::uint16_t>(1024 + 256 * (first_place + i)), 1, 3, text(c.tiles[i]), 10))
+                << "place " << first_place + i;
+    }
+}
+
+// The multiplier caption: from 0x10 the tens text (0x492 + 6 x (tens - 1), 2 x 3) and one column
+// on the ones text (0x4CA + 9 x ones, 1 x 3 of a width-3 sheet); below 0x10 the one-digit text
+// (0x4C8 + 9 x value, 3 x 3); three columns on the suffix by the level (0x522, 0x525, 0x528,
+// 3 x 3 of a width-9 sheet).
+TEST_F(Hud, TheMultiplierCaptionPutsTensOnesAndSuffix) {
+    struct Case {
+        std::uint16_t value, level;
+        std::uint32_t tens, ones, single, suffix;  // tiles, 0 = none
+    };
+    const Case cases[] = {{0x09, 0, 0, 0, 0x4C8 + 81, 0x522}, {0x10, 0, 0x492, 0x4CA, 0, 0x522},
+                          {0x12, 4, 0x492, 0x4CA + 18, 0, 0x525}, {0x25, 8, 0x492 + 6, 0x4CA + 45, 0, 0x528},
+                          {0x99, 8, 0x492 + 48, 0x4CA + 81, 0, 0x528}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        deferred_text_reset();
+        reg_d0 = 212;
+        reg_d1 = 512;
+        reg_d6 = c.value;
+        reg_d5 = c.level;
+        hud_multiplier_text_put();
+        if (c.tens != 0) {
+            EXPECT_TRUE(block_written(212, 512, 2, 3, text(c.tens), 2));
+            EXPECT_TRUE(block_written(212, 1024, 1, 3, text(c.ones), 3));
+        } else {
+            EXPECT_TRUE(block_written(212, 512, 3, 3, text(c.single), 3));
+        }
+        EXPECT_TRUE(block_written(212, 512 + 768, 3, 3, text(c.suffix), 9));
+        EXPECT_EQ(deferred_values().size(), 9u + 9u);
+    }
 }
 
 TEST_F(Hud, InHyperTheCaptionFrameIsPutOnceAndTheHyperSpriteEveryFrame) {
