@@ -219,6 +219,29 @@ TEST_F(Hud, TheBigHitCounterGrowsSettlesAndSlidesOut) {
     EXPECT_EQ(g_p1_hit10_display_timer, 0);
 }
 
+// Settled, each digit is the steady base plus the digit: all ten digits over two counts.
+TEST_F(Hud, TheSettledCounterShowsEveryDigit) {
+    struct Case {
+        std::uint16_t hits;
+        std::uint32_t digits[4];
+    };
+    const Case cases[] = {{0x4567, {4, 5, 6, 7}}, {0x8901, {8, 9, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hits);
+        sprite_lists_reset();
+        g_p1_hits_shown = c.hits;
+        g_p1_hit10_display_timer = 100;
+        g_p1_hit10_anim_count = 30;
+        hud_p1_panel();
+        std::vector<Sprite> digits, expected;
+        for (const Sprite& s : score_sprites())
+            if (s.size == 0x610) digits.push_back(s);
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(sprite(3285 + c.digits[i], 0x4FC0, static_cast<std::uint16_t>(0x40 + 1152 * i), 0x610, 7));
+        EXPECT_EQ(digits, expected);
+    }
+}
+
 TEST_F(Hud, PlayerTwosCounterIsRightAlignedAndUsesItsPalette) {
     g_p2_hits_shown = 0x123;
     g_p2_hit10_display_timer = 100;
