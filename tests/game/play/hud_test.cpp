@@ -523,6 +523,29 @@ TEST_F(Hud, TheShipRowStandsAtOffsetPairsTakenAsOneLong) {
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->position, at(row.long_axis, row.short_axis));
     }
+    // Three marks: each next one 0x200 on along the short axis (player 2: back), the long axis kept.
+    struct Marks {
+        Routine routine;
+        std::uint32_t code;
+        std::uint16_t first_short;
+        int step;
+    };
+    const Marks sides[] = {{hud_p1_ship_and_hyper_count_draw, 0xA4C, 0x1000 - 256, 0x200},
+                           {hud_p2_ship_and_hyper_count_draw, 0xA4D, 0x3000 - 256, -0x200}};
+    for (const Marks& m : sides) {
+        SCOPED_TRACE(m.code);
+        sprite_lists_reset();
+        reg_d0 = 2;
+        reg_d1 = 0x5DC00000u | static_cast<std::uint16_t>(m.first_short + 256);
+        reg_d3 = 0x208;
+        m.routine();
+        std::vector<std::uint32_t> marks;
+        for (const Sprite& s : score_sprites())
+            if (s.code == m.code) marks.push_back(s.position);
+        std::vector<std::uint32_t> expected;
+        for (int k = 0; k < 3; ++k) expected.push_back(at(0x5DC0 - 512, static_cast<std::uint16_t>(m.first_short + k * m.step)));
+        EXPECT_EQ(marks, expected);
+    }
 }
 
 TEST_F(Hud, TheLivesRowPutsItsMarksTowardTheSidesInside) {
