@@ -639,6 +639,19 @@ protected:
     std::uint16_t hp_[2]{};
 };
 
+// An intro begun with a boss on stage ends in its first frame, which goes on with the boss bar:
+// the bar's set-up runs, and the lives marks go onto the bar once, when it is in place.
+TEST_F(BossBar, AnIntroWithABossOnStageEndsInItsFirstFrame) {
+    score_panel_intro_begin();
+    ASSERT_EQ(g_score_panel_intro, 1);
+    std::vector<Step> steps;
+    for (int frame = 0; frame < 120; ++frame) steps.push_back(step());
+    EXPECT_EQ(g_score_panel_intro, 0);
+    EXPECT_EQ(steps[0].flags, 0x02);
+    EXPECT_EQ(steps[1].flags, 0x06);
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.lives_text; }), 1);
+}
+
 TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
     std::vector<Step> steps;
     for (int frame = 0; frame < 3 + 32 + 57 + 141 + 2; ++frame) steps.push_back(step());
