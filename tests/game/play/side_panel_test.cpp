@@ -120,6 +120,57 @@ TEST_F(SidePanel, AStepAnimatesItsFramesAndRequestingItAgainKeepsItRunning) {
     EXPECT_EQ(restarted[1], (Put{cell_of(220, 0x200), player_panel_step3_frames[0], 20}));
 }
 
+// Each message step's texts, worked out from their tile codes: where each side's block stands,
+// its size, and its frames in turn, at the step's pace, then the first frame again.
+TEST_F(SidePanel, EachStepShowsItsFramesInTurnThenStartsAgain) {
+    const auto text = [](std::uint32_t tile, std::uint32_t attributes) { return (tile << 16) | attributes; };
+    std::vector<std::uint32_t> join, start_p1, start_p2, coin;
+    for (std::uint32_t tile : {0x6EF, 0x707, 0x71F, 0x737, 0x74F, 0x767, 0x77F, 0x797, 0x7AF, 0x797, 0x77F, 0x767, 0x74F,
+                               0x737, 0x71F, 0x707})
+        join.push_back(text(tile, 0x16));
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        start_p1.push_back(text(0x67F + 7 * k, 0x0E));
+        start_p2.push_back(text(0x6B7 + 7 * k, 0x10));
+    }
+    for (std::uint32_t tile : {0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x657, 0x657, 0x643,
+                               0x643, 0x62F, 0x62F})
+        coin.push_back(text(tile, 0x0C));
+    struct Case {
+        const char* name;
+        void (*request)();
+        int side;
+        std::uint16_t column;
+        std::size_t cells;
+        const std::vector<std::uint32_t>& frames;
+        int pace;  // game frames a frame shows
+    };
+    const Case cases[] = {{"join, player 1", player_panel_show_unless_step_4, 0, 0x0100, 24, join, 3},
+                          {"join, player 2", player_panel_show_unless_step_4, 1, 0x0F00, 24, join, 3},
+                          {"start, player 1", player_panel_show_step_8, 0, 0x0100, 7, start_p1, 2},
+                          {"start, player 2", player_panel_show_step_8, 1, 0x1200, 7, start_p2, 2},
+                          {"coin, player 1", player_panel_show_by_coin_mode, 0, 0x0200, 20, coin, 3},
+                          {"coin, player 2", player_panel_show_by_coin_mode, 1, 0x1000, 20, coin, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        run(c.side);
+        request(c.request, c.side);
+        run(c.side);
+        const auto first = puts();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[1], (Put{cell_of(220, c.column), c.frames[0], c.cells}));
+        std::vector<Put> shown;
+        for (std::size_t frame = 0; frame + 1 < c.frames.size() * static_cast<std::size_t>(c.pace); ++frame) {
+            run(c.side);
+            for (const Put& p : puts()) shown.push_back(p);
+        }
+        std::vector<Put> expected;
+        for (std::size_t k = 1; k <= c.frames.size(); ++k)
+            expected.push_back({cell_of(220, c.column), c.frames[k % c.frames.size()], c.cells});
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(SidePanel, TheStartStepOfPlayerTwoUsesItsFramesAndMarksItsScoreCells) {
     run(1);
     request(player_panel_show_step_8, 1);
