@@ -267,6 +267,52 @@ TEST_F(SidePanel, JoinChoicesFromTheGame) {
     EXPECT_EQ(reg_d0, 2u) << "registers kept";
 }
 
+// The join panel's doll search skips the doll the other side plays (after 2 comes 0), and a
+// side's ship and doll choices come from its own ship type and power style.
+TEST_F(SidePanel, TheJoinPanelSearchesAFreeDollAndTakesItsSidesChoices) {
+    const std::uint16_t two_players = g_two_player_game;
+    g_two_player_game = 1;
+    struct Doll {
+        std::uint8_t other, from, found;
+    };
+    const Doll dolls[] = {{0, 0, 1}, {2, 2, 0}, {1, 0, 0}, {1, 1, 2}};
+    for (const Doll& d : dolls) {
+        SCOPED_TRACE(testing::Message() << "other " << int(d.other) << " from " << int(d.from));
+        arcade_byte_write(&slot_, 6, 0);
+        arcade_byte_write(&slot_, 14, d.from);
+        join_select_p2_table_at_8[0] = d.other;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot_);
+        join_select_doll_next_free();
+        EXPECT_EQ(arcade_byte_read(&slot_, 14), d.found);
+        EXPECT_EQ(join_select_p1_table_at_8[0], d.found);
+    }
+    g_two_player_game = two_players;
+
+    const std::uint16_t kept[4] = {g_p1_ship_type, g_p1_power_style, g_p2_ship_type, g_p2_power_style};
+    struct Side {
+        std::uint16_t p1_type, p1_style, p2_type, p2_style;
+        int side;
+        std::uint8_t ship, doll;
+    };
+    const Side sides[] = {{2, 6, 0, 4, 0, 1, 2}, {2, 6, 0, 4, 1, 0, 1}, {0, 2, 255, 4, 1, 1, 2}, {0, 4, 2, 2, 0, 0, 1}};
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.side);
+        g_p1_ship_type = c.p1_type;
+        g_p1_power_style = c.p1_style;
+        g_p2_ship_type = c.p2_type;
+        g_p2_power_style = c.p2_style;
+        arcade_byte_write(&slot_, 6, static_cast<std::uint8_t>(c.side));
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot_);
+        join_select_ship_get();
+        EXPECT_EQ(arcade_byte_read(&slot_, 15), c.ship);
+        EXPECT_EQ(arcade_byte_read(&slot_, 14), c.doll);
+    }
+    g_p1_ship_type = kept[0];
+    g_p1_power_style = kept[1];
+    g_p2_ship_type = kept[2];
+    g_p2_power_style = kept[3];
+}
+
 TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     const std::int32_t choice_before = D_0028E998;
     D_0028E998 = -1;
