@@ -323,8 +323,9 @@ TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     ship_palettes_load();
     // Player 2's sprite palettes 1, 3 and 4 take set 3's colours (2 x side + 1 for the alternate
     // set); palettes 0 and 2 are untouched.
+    const std::size_t p2_palettes[3] = {1, 3, 4};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t palette = ship_palette_numbers[1][i];
+        const std::size_t palette = p2_palettes[i];
         EXPECT_TRUE(std::equal(ship_palette_sprite_colours[3][i].begin(), ship_palette_sprite_colours[3][i].end(),
                                g_palette_bank_b + palette * PALETTE_COLORS))
             << "palette " << palette;
