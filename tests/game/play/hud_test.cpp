@@ -625,6 +625,7 @@ protected:
         std::vector<Sprite> sprites;
         std::uint16_t move_x, move_y;
         bool bar_text, lives_text;  // the bar frame text and player 1's lives marks on the bar
+        bool bar_block;             // the bar frame text as a whole 28 x 2 block and no more
     };
     Step step() {
         hud_frame();
@@ -634,7 +635,8 @@ protected:
                 g_lives_display_move_x,
                 g_lives_display_move_y,
                 cell_written(212, 0, 0x03B6000A),
-                cell_written(192, 0, lives_text_p1[0])};
+                cell_written(192, 0, lives_text_p1[0]),
+                block_written(212, 0, 28, 2, 0x03B6000A, 28) && !cell_written(212, 28 * 256, 0x03B6000A + (28u << 16))};
     }
     std::uint16_t hp_[2]{};
 };
@@ -694,6 +696,7 @@ TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
               sprite(lives_sprites_p2[0], 0x5F80 - 64 * 8 - 512, 0x3700 - 128 * 5 - 256, 0x208, 1));
     EXPECT_FALSE(steps[90].bar_text);
     EXPECT_TRUE(steps[91].bar_text);
+    EXPECT_TRUE(steps[91].bar_block) << "the whole 28 x 2 bar frame text, nothing past it";
     EXPECT_TRUE(steps[91].lives_text) << "the lives marks move onto the bar as text";
     EXPECT_FALSE(steps[92].lives_text) << "once";
     EXPECT_EQ(steps[91].flags, 0x1F);
