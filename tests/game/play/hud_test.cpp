@@ -723,6 +723,19 @@ TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
     EXPECT_EQ(g_sound_commands, 0);
 }
 
+// The third set-up frame loads the big hit counter's palettes for the boss hit counter: the flash
+// colours into sprite palette 7, the base colours into 8.
+TEST_F(BossBar, TheSetUpLoadsTheHitCounterPalettes) {
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
+    step();
+    step();
+    EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 1], 0x7FFF) << "not before the third frame";
+    step();
+    EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(), g_palette_bank_b + 7 * PALETTE_COLORS));
+    EXPECT_TRUE(std::equal(hit_count_base_palette.begin(), hit_count_base_palette.end(), g_palette_bank_b + 8 * PALETTE_COLORS));
+    for (std::size_t other : {6u, 9u}) EXPECT_EQ(g_palette_bank_b[other * PALETTE_COLORS + 1], 0x7FFF) << other;
+}
+
 TEST_F(BossBar, TheHpBarShowsWholeUnitsAndNeedsAnHpAndAUnit) {
     g_boss_bar_flags = 0x9F;
     struct Case {
