@@ -778,6 +778,14 @@ TEST_F(BossBar, TheLowHpVoicePlaysOnceAndNotOnTheLastStageOfTheSecondLoop) {
     EXPECT_EQ(find_code(score_sprites(), 3233)->attribute, 25);
     step();
     EXPECT_EQ(g_sound_commands, once) << "once per boss";
+    // An HP of 0 is not negative: no bar, but the voice of a boss that has not had it yet.
+    g_boss_near_death = 0;
+    g_sound_commands = 0;
+    arcade_long_write(hp_, 0, 0);
+    step();
+    EXPECT_EQ(g_sound_commands, once);
+    EXPECT_EQ(find_code(score_sprites(), 3233), nullptr);
+    arcade_long_write(hp_, 0, 28600);
 
     // A laser bomb holds the voice back; the colour still changes.
     g_boss_near_death = 0;
