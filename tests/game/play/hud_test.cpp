@@ -835,6 +835,10 @@ TEST_F(BossBar, LeavingSlidesTheBarOutAndThePanelsBackAfterTheTally) {
         EXPECT_EQ(*find_code(sprites[static_cast<std::size_t>(k)], 3234),
                   sprite(3234, static_cast<std::uint16_t>(0x75C0 - 64 * count), 0, 0x2E0, 9));
     EXPECT_EQ(flags[57], 0x0F);
+    // Frame 60: move y 0 and move x 16, the rows at 0x5DC0 and short 1280 - 1024 (player 2 0x3300
+    // + 1024), the first mark of each 512 / 256 before.
+    EXPECT_EQ(find_code(sprites[60], lives_sprites_p1[0])->position, at(0x5DC0 - 512, 1280 - 1024 - 256));
+    EXPECT_EQ(find_code(sprites[60], lives_sprites_p2[0])->position, at(0x5DC0 - 512, 0x3300 + 1024 - 256));
     // While the tally runs the panels slide back: counts 64 down to 0, then they stand.
     for (int count = 64, k = 58; k < 128; --count, ++k) {
         SCOPED_TRACE(k);
