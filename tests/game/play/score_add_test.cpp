@@ -82,6 +82,7 @@ TEST_F(ScoringTest, ALoneKillScoresOnceAndBecomesTheFirstScore) {
     EXPECT_EQ(g_p1_combo_timer, 20) << "ship type 0 adds 20 frames";
     EXPECT_EQ(g_max_combo_time, 56);
     EXPECT_EQ(reg_d0, 0x19u);
+    EXPECT_EQ(g_p1_laser_hit_timer, 30) << "laser contact counts its next hit 31 calls later";
 }
 
 TEST_F(ScoringTest, TwoKillsInsideTheComboTimeMakeAChain) {
@@ -215,6 +216,7 @@ TEST_F(ScoringTest, AKillOpeningAChainInHyperFoldsTheFirstScoreIn) {
     EXPECT_EQ(g_p1_hits, 3);
     EXPECT_EQ(g_p1_chain_points, 0u);
     EXPECT_EQ(g_p1_chain_first_score, 0u);
+    EXPECT_EQ(g_p1_laser_hit_timer, 1) << "in hyper 2 calls later";
 }
 
 TEST_F(ScoringTest, HyperLevelZeroRepeatsOnce) {
