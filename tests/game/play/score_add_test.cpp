@@ -369,6 +369,31 @@ TEST_F(ScoringTest, LaserContactHitsAddTheChainToThePending) {
     EXPECT_EQ(g_p1_score_pending, 1u);
 }
 
+// Laser contact with 10 hits or more sets the big counter on every call; its growth restarts
+// (animation count 0) only when the counter's colour timer has run out.
+TEST_F(ScoringTest, LaserContactRestartsTheBigCountersGrowthOnceItsColourTimerRanOut) {
+    struct Case {
+        std::uint16_t colour_timer, anim_after;
+    };
+    constexpr Case cases[] = {{0, 0}, {1, 7}, {6, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour_timer);
+        SetUp();
+        g_p1_combo_timer = 41;
+        g_p1_hits = 0x12;
+        g_p1_laser_hit_timer = 5;
+        g_p1_laser_hyper_timer = 5;
+        g_p1_hit10_color_timer = c.colour_timer;
+        g_p1_hit10_anim_count = 7;
+        laser_contact(1);
+        EXPECT_EQ(g_p1_hits, 0x12) << "no hit counted";
+        EXPECT_EQ(g_p1_hit10_anim_count, c.anim_after);
+        EXPECT_EQ(g_p1_hits_shown, 0x12);
+        EXPECT_EQ(g_p1_hit10_display_timer, 240);
+        EXPECT_EQ(g_p1_hit10_color_timer, 40) << "the combo timer";
+    }
+}
+
 #if !EMBER_EDITION
 TEST_F(ScoringTest, IvoryCrownLaserContactFeeds24AndCountsDoubleHits) {
     ivory_crown_set(true);
