@@ -218,6 +218,36 @@ TEST_F(ScoringTest, ContinueDigitGrowsToNine) {
     EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
 }
 
+// Each side's nine digits land in its own cells of the text layer (player 1's from 0x2B4E28,
+// player 2's from 0x2B5F28, 0x100 apart), the high digit in the first, after the banks are built
+// at the game task's start and after the side's own rebuild at its first start.
+TEST_F(ScoringTest, EachSidesDigitsGoIntoItsOwnCells) {
+    const std::uint32_t first_cell[2] = {0x2B4E28, 0x2B5F28};
+    for (const bool rebuilt : {false, true}) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " rebuilt " << rebuilt);
+            SetUp();
+            for (int bank = 0; bank < 2; ++bank)
+                for (std::uint32_t k = 0; k < 9; ++k) g_text_layer[(first_cell[bank] + 0x100 * k - 0x2B4D50) / 4] = 0xDEAD;
+            if (rebuilt) (side == 0 ? p1_score_cells_reset : p2_score_cells_reset)();
+            (side == 0 ? g_p1_score : g_p2_score) = 0x99999999;
+            (side == 0 ? g_p1_score_pending : g_p2_score_pending) = 0x12;
+            score_pending_apply();
+            g_score_task_active = 1;
+            score_cells_flush();
+            g_score_task_active = 0;
+            // 1 00000011
+            const std::uint32_t digits[9] = {1, 0, 0, 0, 0, 0, 0, 1, 1};
+            for (std::uint32_t k = 0; k < 9; ++k) {
+                EXPECT_EQ(g_text_layer[(first_cell[side] + 0x100 * k - 0x2B4D50) / 4],
+                          static_cast<std::uint32_t>(SCORE_DIGIT_TILE + digits[k]) << 16)
+                    << "cell " << k;
+                EXPECT_EQ(g_text_layer[(first_cell[1 - side] + 0x100 * k - 0x2B4D50) / 4], 0xDEADu) << "cell " << k;
+            }
+        }
+    }
+}
+
 TEST_F(ScoringTest, LivesMarks) {
     struct Case {
         std::int16_t lives;
