@@ -300,16 +300,17 @@ TEST_F(ScoringTest, SideCaptionsAndTheBossLayout) {
         std::uint16_t boss_present;
         std::uint8_t bar_flags;
         std::size_t put, cleared;
+        std::uint16_t row, column;  // of the first cell written
     };
     const Case cases[] = {
-        {"caption put", hud_p2_caption_put, 0, 0, 16, 0},
-        {"caption refresh", hud_p1_caption_refresh, 0, 0, 16, 0},
-        {"caption refresh, boss layout", hud_p1_caption_refresh, 0x0001, 0x10, 0, 0},
-        {"caption clear", hud_p1_caption_clear, 0x0001, 0, 0, 64},
-        {"shifted clear", hud_p2_caption_clear_shifted, 0, 0, 0, 64},
-        {"shifted clear, bar in place", hud_p2_caption_clear_shifted, 0x0001, 0x10, 0, 36},
-        {"shifted clear, bar moving", hud_p2_caption_clear_shifted, 0x0001, 0, 0, 0},
-        {"lives, bar moving", hud_p1_lives_put, 0x0001, 0, 0, 0},
+        {"caption put", hud_p2_caption_put, 0, 0, 16, 0, 212, 0x1A00},
+        {"caption refresh", hud_p1_caption_refresh, 0, 0, 16, 0, 212, 0},
+        {"caption refresh, boss layout", hud_p1_caption_refresh, 0x0001, 0x10, 0, 0, 0, 0},
+        {"caption clear", hud_p1_caption_clear, 0x0001, 0, 0, 64, 212, 0},
+        {"shifted clear", hud_p2_caption_clear_shifted, 0, 0, 0, 64, 212, 0x1400},
+        {"shifted clear, bar in place", hud_p2_caption_clear_shifted, 0x0001, 0x10, 0, 36, 204, 0x1600},
+        {"shifted clear, bar moving", hud_p2_caption_clear_shifted, 0x0001, 0, 0, 0, 0, 0},
+        {"lives, bar moving", hud_p1_lives_put, 0x0001, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,6 +320,10 @@ TEST_F(ScoringTest, SideCaptionsAndTheBossLayout) {
         c.routine();
         EXPECT_EQ(deferred_count(false), c.put);
         EXPECT_EQ(deferred_count(true), c.cleared);
+        if (c.put + c.cleared != 0) {
+            const auto* first = static_cast<const TileCell*>(pc_arcade_address_decode(g_deferred_text.entries[0].cell));
+            EXPECT_EQ(static_cast<std::size_t>(first - g_text_layer), (c.row + c.column) / 4u);
+        }
         if (c.put != 0) {
             const std::uint32_t caption = c.routine == hud_p2_caption_put ? 0x03EE000Au : 0x0404000Au;
             EXPECT_EQ(g_deferred_text.entries[0].value, caption);
