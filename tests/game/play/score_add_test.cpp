@@ -163,6 +163,10 @@ TEST_F(ScoringTest, GaugeFeedByStageStocksHyperAndEdition) {
         {"stage 2, 5 stocks: not doubled", 1, 5, 0, CREDIT_P1, false, 5},
         {"laser kill, stage 3, 3 stocks: not doubled", 2, 3, 0, CREDIT_P1 | CREDIT_LASER, false, 4},
         {"in hyper, stage 3", 2, 0, 1, CREDIT_P1, false, 2},
+        {"in hyper, stage 2", 1, 0, 1, CREDIT_P1, false, 2},
+        {"in hyper, stage 4", 3, 0, 1, CREDIT_P1, false, 2},
+        {"stage 4, no stock", 3, 0, 0, CREDIT_P1, false, 4},
+        {"stage 5, 4 stocks", 4, 4, 0, CREDIT_P1, false, 8},
 #if !EMBER_EDITION
         {"Ivory Crown, stage 3, 3 stocks", 2, 3, 0, CREDIT_P1, true, 12},
         {"Ivory Crown in hyper: no +2", 2, 0, 1, CREDIT_P1, true, 2},
