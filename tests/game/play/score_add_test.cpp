@@ -275,6 +275,17 @@ TEST_F(ScoringTest, TheSidesOwnBombBreaksItsChainAndTheOthersDoesNot) {
     g_bomb_entities[0] = 0x8080;  // player 2's bomb
     kill(0x10);
     EXPECT_EQ(g_p1_hits, 6);
+
+    // Player 2's kills: its own bomb breaks its chain, player 1's does not.
+    for (const std::uint16_t header : {0x8080, 0x8000}) {
+        SCOPED_TRACE(header);
+        SetUp();
+        g_p2_combo_timer = 40;
+        g_p2_hits = 5;
+        g_bomb_entities[0] = header;
+        kill(0x10, CREDIT_P2);
+        EXPECT_EQ(g_p2_hits, header == 0x8080 ? 0 : 6);
+    }
 }
 
 TEST_F(ScoringTest, ABossOnStageTakesThePlainAdd) {
