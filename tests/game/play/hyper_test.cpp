@@ -323,9 +323,9 @@ TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
         hud_p1_hyper_gauge_draw();
         const auto codes = score_sprite_codes();
         ASSERT_EQ(codes.size(), 3u);
-        EXPECT_EQ(codes[0], hyper_gauge_frames[c.time_frame]);
+        EXPECT_EQ(codes[0], 0xD6Bu - c.time_frame) << "0xD6B down to 0xD3F";
         EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
-        EXPECT_EQ(codes[2], hyper_stock_frames_p1[c.gauge_frame]);
+        EXPECT_EQ(codes[2], 0xD1Eu - c.gauge_frame) << "player 1's bar frames, 0xD1E down to 0xCFF";
     }
 }
 
