@@ -216,6 +216,13 @@ TEST_F(ScoringTest, ContinueDigitGrowsToNine) {
     p1_score_cells_reset();
     EXPECT_EQ(g_p1_score_digits, 0);
     EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
+    // Player 2's digit is its own continue cell, the second.
+    g_extra_score_cells[1].changed = 0;
+    p2_score_digits_grow();
+    EXPECT_EQ(g_p2_score_digits, 1);
+    EXPECT_EQ(tile(g_extra_score_cells[1]), SCORE_DIGIT_TILE + 1);
+    EXPECT_EQ(g_extra_score_cells[1].changed, 1);
+    EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
 }
 
 // Each side's nine digits land in its own cells of the text layer (player 1's from 0x2B4E28,
