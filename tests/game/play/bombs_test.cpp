@@ -9,6 +9,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/ground.hpp"
+#include "game/menus/settings.hpp"
 #include "game/play/bomb_tables.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/collision.hpp"
@@ -17,6 +18,7 @@
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/frame_services.hpp"
+#include "game/runtime/input.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -33,6 +35,14 @@ std::vector<std::uint16_t> bomb_codes() {
     for (std::size_t i = 0; i < sprite_queue_used(SpriteCategory::bombs) / SPRITE_ENTRY_BYTES; ++i)
         codes.push_back(e[i].code_low);
     return codes;
+}
+
+// Whether this frame's bomb sprites hold one of the laser bomb part's three codes (0x10 tip,
+// 0x20 muzzle, 0x30 impact).
+bool part_drawn(bool b, std::size_t part_codes) {
+    for (std::uint16_t c : bomb_codes())
+        if (c >= laser_bomb_code(b, part_codes) && c < laser_bomb_code(b, part_codes + 3)) return true;
+    return false;
 }
 
 class Bombs : public GameFixture {
@@ -175,6 +185,32 @@ TEST_F(Bombs, TheSpreadBombDriftsWithTheSideScroll) {
     g_side_scroll_step = 0;
 }
 
+// The first update shakes the bomber's pad at power 200: 100 frames for a spread bomb, 120 for a
+// laser bomb.
+TEST_F(Bombs, TheFirstUpdateVibratesTheBombersPad) {
+    struct Case {
+        int side;
+        bool laser;
+        std::uint16_t frames;
+    };
+    const Case cases[] = {{0, false, 100}, {1, false, 100}, {0, true, 120}, {1, true, 120}};
+    const std::uint8_t kept = g_pad_vib_enabled;
+    g_pad_vib_enabled = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "side " << c.side << " laser " << c.laser);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
+        g_pad_vib_power_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p1 = g_pad_vib_timer_p2 = 0;
+        start(c.side, 0, c.laser);
+        step();
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_power_p1 : g_pad_vib_power_p2, 200);
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_timer_p1 : g_pad_vib_timer_p2, c.frames);
+        EXPECT_EQ(c.side == 0 ? g_pad_vib_timer_p2 : g_pad_vib_timer_p1, 0) << "the other pad keeps still";
+    }
+    g_pad_vib_enabled = kept;
+    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
+}
+
 TEST_F(Bombs, TheAfterglowEndsTheInvincibilityPerEdition) {
     struct Case {
         bool ivory;
@@ -243,9 +279,21 @@ TEST_F(Bombs, TheLaserBombRuns120MainFramesThenItsTwelveScriptFrames) {
             if (!(hw(0) & 0x8000)) break;
             if (hw(24) == 0) {
                 ++main_frames;
-                // The base animates through its three frames.
-                EXPECT_EQ(hw(12), laser_bomb_code(b, hw(36) / 4));
+                // The base animates through its three frames, and the tip, the muzzle and the
+                // impact through theirs at the base's offset.
+                for (std::size_t p : {0, 42, 43, 44}) {
+                    const std::size_t list = p == 0 ? 0 : 0x10 * (p - 41);
+                    EXPECT_EQ(arcade_word_read(part(p), 12), laser_bomb_code(b, list + hw(36) / 4)) << "part " << p;
+                }
             } else {
+                // The beam laid out again from the ship with the codes of this frame's row, from
+                // its last code (offset 28) down, round again after its first.
+                const std::size_t row = script_codes.size();
+                for (std::size_t i = 1; i <= 41; ++i) {
+                    if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
+                    EXPECT_EQ(arcade_word_read(part(i), 12), laser_bomb_code(b, 0x80 + 8 * row + 7 - (i - 1) % 8))
+                        << "row " << row << " segment " << i;
+                }
                 script_codes.push_back(hw(12));
             }
         }
@@ -270,28 +318,75 @@ TEST_F(Bombs, TheLaserBeamGrowsFromTheShipAndStopsAtAStruckEntity) {
     EXPECT_EQ(along.back(), 0x1000 + 0x600) << "the newest at the ship + 0x600";
     EXPECT_EQ(along.front(), 0x1000 + 0x600 + 9 * 0x400) << "each older one 0x400 further";
     EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip shows";
-    // The collision pass stops the beam at an entity.
-    g_laser_bomb_hit_entity = 1;
-    g_laser_bomb_hit_position = 0x2000;
-    step();
-    for (std::size_t i = 1; i <= 41; ++i) {
-        if (arcade_word_read(part(i), 0) & 0x8000) {
-            EXPECT_LE(arcade_word_read(part(i), 2), 0x2000 + 0x200);
+    EXPECT_TRUE(part_drawn(false, 0x10)) << "the tip is drawn";
+    EXPECT_FALSE(part_drawn(false, 0x30)) << "the impact is not, before a strike";
+    // The collision pass stops the beam at an entity; twice, the second time after the tip has
+    // restarted from the first impact.
+    for (const std::uint16_t at : {0x2000, 0x3000}) {
+        SCOPED_TRACE(at);
+        g_laser_bomb_hit_entity = 1;
+        g_laser_bomb_hit_position = at;
+        step();
+        for (std::size_t i = 1; i <= 41; ++i) {
+            if (arcade_word_read(part(i), 0) & 0x8000) {
+                EXPECT_LE(arcade_word_read(part(i), 2), at + 0x200);
+            }
         }
+        EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
+        EXPECT_TRUE(part_drawn(false, 0x30));
+        EXPECT_EQ(arcade_word_read(part(44), 2), at);
+        // The entity is gone: the impact shows once more with the tip still hidden, then the tip
+        // restarts past it.
+        g_laser_bomb_hit_entity = 0;
+        step();
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0);
+        EXPECT_TRUE(part_drawn(false, 0x30));
+        EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip stays hidden while the impact shows";
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        step();
+        EXPECT_NE(arcade_word_read(part(44), 0) & 0x0200, 0);
+        EXPECT_FALSE(part_drawn(false, 0x30));
+        EXPECT_FALSE(part_drawn(false, 0x10));
+        EXPECT_EQ(arcade_word_read(part(42), 2), at + 0x400) << "the tip restarts at the impact + 0x400";
+        step();
+        EXPECT_EQ(arcade_word_read(part(42), 2), at + 0x800);
+        EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "and shows again";
+        EXPECT_TRUE(part_drawn(false, 0x10));
     }
-    EXPECT_NE(arcade_word_read(part(42), 0) & 0x0200, 0) << "the tip hides";
-    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
-    EXPECT_EQ(arcade_word_read(part(44), 2), 0x2000);
-    // The entity is gone: the impact shows once more, then the tip restarts past it.
+}
+
+// Whether the impact shows is its bit 9 alone: the collision pass's hit mark (bit 12 of a part
+// that touched an enemy) on a shown impact leaves the script frame's beam ending at the impact.
+TEST_F(Bombs, TheScriptBeamEndsAtAShownImpactThatTheCollisionMarked) {
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked);
+        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+        arcade_word_write(rec(0), pr::pos_long, 0x1000);
+        start(0, 0, true);
+        step();
+        while (hw(26) > 2) step();
+        // The last main frame strikes an entity at 0x3000; it is gone in the first script frame,
+        // in which the impact still shows.
+        g_laser_bomb_hit_entity = 1;
+        g_laser_bomb_hit_position = 0x3000;
+        step();
+        ASSERT_EQ(hw(24), 0);
+        g_laser_bomb_hit_entity = 0;
+        if (marked) arcade_word_write(part(44), 0, static_cast<std::uint16_t>(arcade_word_read(part(44), 0) | 0x1000));
+        step();
+        ASSERT_EQ(hw(24), 1) << "a script frame";
+        EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0) << "the impact shows";
+        int live = 0;
+        for (std::size_t i = 1; i <= 41; ++i) {
+            if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
+            ++live;
+            EXPECT_LT(arcade_word_read(part(i), 2), 0x3000 + 0x200) << "segment " << i;
+        }
+        EXPECT_GT(live, 0);
+    }
     g_laser_bomb_hit_entity = 0;
-    step();
-    EXPECT_EQ(arcade_word_read(part(44), 0) & 0x0200, 0);
-    step();
-    EXPECT_NE(arcade_word_read(part(44), 0) & 0x0200, 0);
-    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x400) << "the tip restarts at the impact + 0x400";
-    step();
-    EXPECT_EQ(arcade_word_read(part(42), 2), 0x2000 + 0x800);
-    EXPECT_EQ(arcade_word_read(part(42), 0) & 0x0200, 0) << "and shows again";
 }
 
 TEST_F(Bombs, ABossDefeatCutsTheLaserBombsMainPhase) {
@@ -329,6 +424,11 @@ TEST_F(Bombs, TheLaserBombsPartsStartAtTheShipAndRunAtTheirSpeeds) {
         ASSERT_EQ(arcade_word_read(part(1), 0) & 0x8000, 0x8000);
         EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600) << "the first segment 0x600 ahead";
         EXPECT_EQ(arcade_word_read(part(1), 4), 0x3000);
+        // Its sprite offsets, size and hit box as a segment has them: what the beam covers.
+        const std::uint16_t segment[] = {static_cast<std::uint16_t>(-512), static_cast<std::uint16_t>(-2048), 0x0240,
+                                         0x0200, 0x0200, 0x0800, 0x0800};
+        const std::size_t at[] = {6, 8, 14, 16, 18, 20, 22};
+        for (std::size_t k = 0; k < 7; ++k) EXPECT_EQ(arcade_word_read(part(1), at[k]), segment[k]) << "+" << at[k];
         step();
         EXPECT_EQ(arcade_word_read(part(42), 2), 0x0E00 + 2 * tip_speed);
         EXPECT_EQ(arcade_word_read(part(1), 2), 0x1600 + tip_speed) << "a segment as fast as the tip";

@@ -9,6 +9,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/ending.hpp"
+#include "game/frontend/title_screens.hpp"
 #include "game/menus/simulation_task.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
@@ -315,8 +316,13 @@ TEST_F(StaffRoll, SecondLoopHoldsFadesAndEnds) {
 #if EMBER_EDITION
     ember_D_00290DC0 = 0;
 #endif
+    std::fill_n(g_palette_bank_b, 3 * PALETTE_COLORS, ArcadeColor{0x1234});
     roll_frame();
     EXPECT_EQ(g_game_completed, edition::ember ? 0 : 1);
+    EXPECT_TRUE(std::equal(settings_notice_fade_palettes_at_18.begin(), settings_notice_fade_palettes_at_18.end(),
+                           g_palette_bank_b + 2 * PALETTE_COLORS))
+        << "the first call loads the roll's colours into sprite palette 2";
+    EXPECT_EQ(g_palette_bank_b[PALETTE_COLORS + 1], 0x1234) << "palette 1 untouched";
     // The roll's lines are drawn in sprite palette 2: white here, so the fade shows.
     ArcadeColor* const roll_palette = g_palette_bank_b + 2 * PALETTE_COLORS;
     std::fill_n(roll_palette, PALETTE_COLORS, ArcadeColor{0x7FFF});

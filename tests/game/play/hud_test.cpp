@@ -83,6 +83,20 @@ bool cell_written(std::uint16_t row, std::uint16_t column, std::uint32_t value) 
     return false;
 }
 
+// A text of tile code `tile`, attribute 0x000A.
+constexpr std::uint32_t text(std::uint32_t tile) { return (tile << 16) | 0x000A; }
+
+// Whether a deferred block of `cells` x `runs` went in from (row, column): each run 4 rows back,
+// each cell one column (256) on, the tile code one further per cell and `sheet` further per run.
+bool block_written(std::uint16_t row, std::uint16_t column, int cells, int runs, std::uint32_t first, int sheet) {
+    for (int k = 0; k < runs; ++k)
+        for (int j = 0; j < cells; ++j)
+            if (!cell_written(static_cast<std::uint16_t>(row - 4 * k), static_cast<std::uint16_t>(column + 256 * j),
+                              first + static_cast<std::uint32_t>((k * sheet + j) << 16)))
+                return false;
+    return true;
+}
+
 int g_sound_commands = 0;
 int sound_count(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
     ++g_sound_commands;
@@ -203,6 +217,29 @@ TEST_F(Hud, TheBigHitCounterGrowsSettlesAndSlidesOut) {
     }
     EXPECT_TRUE(frames[240].digits.empty()) << "the counter is gone after 240 frames";
     EXPECT_EQ(g_p1_hit10_display_timer, 0);
+}
+
+// Settled, each digit is the steady base plus the digit: all ten digits over two counts.
+TEST_F(Hud, TheSettledCounterShowsEveryDigit) {
+    struct Case {
+        std::uint16_t hits;
+        std::uint32_t digits[4];
+    };
+    const Case cases[] = {{0x4567, {4, 5, 6, 7}}, {0x8901, {8, 9, 0, 1}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hits);
+        sprite_lists_reset();
+        g_p1_hits_shown = c.hits;
+        g_p1_hit10_display_timer = 100;
+        g_p1_hit10_anim_count = 30;
+        hud_p1_panel();
+        std::vector<Sprite> digits, expected;
+        for (const Sprite& s : score_sprites())
+            if (s.size == 0x610) digits.push_back(s);
+        for (int i = 0; i < 4; ++i)
+            expected.push_back(sprite(3285 + c.digits[i], 0x4FC0, static_cast<std::uint16_t>(0x40 + 1152 * i), 0x610, 7));
+        EXPECT_EQ(digits, expected);
+    }
 }
 
 TEST_F(Hud, PlayerTwosCounterIsRightAlignedAndUsesItsPalette) {
@@ -330,21 +367,70 @@ TEST_F(Hud, TheCaptionsTakeTurnsByTheGameFrame) {
     // The maximum-hits digits: player 1's 42 from the hundreds place on, one row per place.
     g_game_frame = 0;
     hud_frame();
-    EXPECT_TRUE(cell_written(212, 512 + 512 + 2 * 256, hit_count_digit_text[2][4]));
-    EXPECT_TRUE(cell_written(212, 512 + 512 + 3 * 256, hit_count_digit_text[3][2]));
-    EXPECT_FALSE(cell_written(212, 512 + 512, hit_count_digit_text[0][0]));
-    EXPECT_TRUE(cell_written(212, 0x1400 + 512, hit_count_digit_text[0][1]));
-    // The multiplier's suffix by level (4 gives the second), after a tens value of 0x12.
-    sprite_lists_reset();
-    deferred_text_reset();
-    reg_d0 = 212;
-    reg_d1 = 512;
-    reg_d6 = 0x12;
-    reg_d5 = 4;
-    hud_multiplier_text_put();
-    EXPECT_TRUE(cell_written(212, 512, arcade_long_get(g_maximum_text[MAXIMUM_TEXT_TENS + 1])));
-    EXPECT_TRUE(cell_written(212, 1024, multiplier_ones_text[2]));
-    EXPECT_TRUE(cell_written(212, 512 + 768, arcade_long_get(g_maximum_text[MAXIMUM_TEXT_SUFFIXES + 1])));
+    EXPECT_TRUE(block_written(212, 512 + 512 + 2 * 256, 1, 3, text(0x5E5 + 4), 10));
+    EXPECT_TRUE(block_written(212, 512 + 512 + 3 * 256, 1, 3, text(0x603 + 2), 10));
+    EXPECT_EQ(deferred_values().size(), 2u * 18 + 2 * 3 + 4 * 3) << "two labels, player 1's two digits, player 2's four";
+    EXPECT_TRUE(block_written(212, 0x1400 + 512, 1, 3, text(0x5AA), 10));
+    EXPECT_TRUE(block_written(212, 0x1400 + 512 + 256, 1, 3, text(0x5C7 + 2), 10));
+}
+
+// The maximum-hits caption's digits, each place's own texts (row 0: 0x5AA for 1 on; row 1 0x5C7,
+// row 2 0x5E5, row 3 0x603 for 0 on), leading zeros skipped, inner zeros shown.
+TEST_F(Hud, TheMaximumHitsCaptionPutsEachPlacesDigitTexts) {
+    struct Case {
+        std::uint16_t hits;
+        std::vector<std::uint32_t> tiles;  // from the first shown place on
+    };
+    const Case cases[] = {{0x0010, {0x5E5 + 1, 0x603}},
+                          {0x0905, {0x5C7 + 9, 0x5E5, 0x603 + 5}},
+                          {0x1000, {0x5AA, 0x5C7, 0x5E5, 0x603}},
+                          {0x9876, {0x5AA + 8, 0x5C7 + 8, 0x5E5 + 7, 0x603 + 6}},
+                          {0x0009, {0x603 + 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hits);
+        deferred_text_reset();
+        reg_d0 = 212;
+        reg_d1 = 512;
+        reg_d6 = c.hits;
+        hud_max_hits_text_put();
+        EXPECT_TRUE(block_written(212, 512, 6, 3, 0x053D000A, 6)) << "the label";
+        ASSERT_EQ(deferred_values().size(), 18 + 3 * c.tiles.size());
+        const std::size_t first_place = 4 - c.tiles.size();
+        for (std::size_t i = 0; i < c.tiles.size(); ++i)
+            EXPECT_TRUE(block_written(212, static_cast<std::uint16_t>(1024 + 256 * (first_place + i)), 1, 3, text(c.tiles[i]), 10))
+                << "place " << first_place + i;
+    }
+}
+
+// The multiplier caption: from 0x10 the tens text (0x492 + 6 x (tens - 1), 2 x 3) and one column
+// on the ones text (0x4CA + 9 x ones, 1 x 3 of a width-3 sheet); below 0x10 the one-digit text
+// (0x4C8 + 9 x value, 3 x 3); three columns on the suffix by the level (0x522, 0x525, 0x528,
+// 3 x 3 of a width-9 sheet).
+TEST_F(Hud, TheMultiplierCaptionPutsTensOnesAndSuffix) {
+    struct Case {
+        std::uint16_t value, level;
+        std::uint32_t tens, ones, single, suffix;  // tiles, 0 = none
+    };
+    const Case cases[] = {{0x09, 0, 0, 0, 0x4C8 + 81, 0x522}, {0x10, 0, 0x492, 0x4CA, 0, 0x522},
+                          {0x12, 4, 0x492, 0x4CA + 18, 0, 0x525}, {0x25, 8, 0x492 + 6, 0x4CA + 45, 0, 0x528},
+                          {0x99, 8, 0x492 + 48, 0x4CA + 81, 0, 0x528}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        deferred_text_reset();
+        reg_d0 = 212;
+        reg_d1 = 512;
+        reg_d6 = c.value;
+        reg_d5 = c.level;
+        hud_multiplier_text_put();
+        if (c.tens != 0) {
+            EXPECT_TRUE(block_written(212, 512, 2, 3, text(c.tens), 2));
+            EXPECT_TRUE(block_written(212, 1024, 1, 3, text(c.ones), 3));
+        } else {
+            EXPECT_TRUE(block_written(212, 512, 3, 3, text(c.single), 3));
+        }
+        EXPECT_TRUE(block_written(212, 512 + 768, 3, 3, text(c.suffix), 9));
+        EXPECT_EQ(deferred_values().size(), 9u + 9u);
+    }
 }
 
 TEST_F(Hud, InHyperTheCaptionFrameIsPutOnceAndTheHyperSpriteEveryFrame) {
@@ -437,6 +523,29 @@ TEST_F(Hud, TheShipRowStandsAtOffsetPairsTakenAsOneLong) {
         ASSERT_NE(drawn, nullptr);
         EXPECT_EQ(drawn->position, at(row.long_axis, row.short_axis));
     }
+    // Three marks: each next one 0x200 on along the short axis (player 2: back), the long axis kept.
+    struct Marks {
+        Routine routine;
+        std::uint32_t code;
+        std::uint16_t first_short;
+        int step;
+    };
+    const Marks sides[] = {{hud_p1_ship_and_hyper_count_draw, 0xA4C, 0x1000 - 256, 0x200},
+                           {hud_p2_ship_and_hyper_count_draw, 0xA4D, 0x3000 - 256, -0x200}};
+    for (const Marks& m : sides) {
+        SCOPED_TRACE(m.code);
+        sprite_lists_reset();
+        reg_d0 = 2;
+        reg_d1 = 0x5DC00000u | static_cast<std::uint16_t>(m.first_short + 256);
+        reg_d3 = 0x208;
+        m.routine();
+        std::vector<std::uint32_t> marks;
+        for (const Sprite& s : score_sprites())
+            if (s.code == m.code) marks.push_back(s.position);
+        std::vector<std::uint32_t> expected;
+        for (int k = 0; k < 3; ++k) expected.push_back(at(0x5DC0 - 512, static_cast<std::uint16_t>(m.first_short + k * m.step)));
+        EXPECT_EQ(marks, expected);
+    }
 }
 
 TEST_F(Hud, TheLivesRowPutsItsMarksTowardTheSidesInside) {
@@ -516,6 +625,7 @@ protected:
         std::vector<Sprite> sprites;
         std::uint16_t move_x, move_y;
         bool bar_text, lives_text;  // the bar frame text and player 1's lives marks on the bar
+        bool bar_block;             // the bar frame text as a whole 28 x 2 block and no more
     };
     Step step() {
         hud_frame();
@@ -525,10 +635,24 @@ protected:
                 g_lives_display_move_x,
                 g_lives_display_move_y,
                 cell_written(212, 0, 0x03B6000A),
-                cell_written(192, 0, lives_text_p1[0])};
+                cell_written(192, 0, lives_text_p1[0]),
+                block_written(212, 0, 28, 2, 0x03B6000A, 28) && !cell_written(212, 28 * 256, 0x03B6000A + (28u << 16))};
     }
     std::uint16_t hp_[2]{};
 };
+
+// An intro begun with a boss on stage ends in its first frame, which goes on with the boss bar:
+// the bar's set-up runs, and the lives marks go onto the bar once, when it is in place.
+TEST_F(BossBar, AnIntroWithABossOnStageEndsInItsFirstFrame) {
+    score_panel_intro_begin();
+    ASSERT_EQ(g_score_panel_intro, 1);
+    std::vector<Step> steps;
+    for (int frame = 0; frame < 120; ++frame) steps.push_back(step());
+    EXPECT_EQ(g_score_panel_intro, 0);
+    EXPECT_EQ(steps[0].flags, 0x02);
+    EXPECT_EQ(steps[1].flags, 0x06);
+    EXPECT_EQ(std::count_if(steps.begin(), steps.end(), [](const Step& s) { return s.lives_text; }), 1);
+}
 
 TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
     std::vector<Step> steps;
@@ -572,6 +696,7 @@ TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
               sprite(lives_sprites_p2[0], 0x5F80 - 64 * 8 - 512, 0x3700 - 128 * 5 - 256, 0x208, 1));
     EXPECT_FALSE(steps[90].bar_text);
     EXPECT_TRUE(steps[91].bar_text);
+    EXPECT_TRUE(steps[91].bar_block) << "the whole 28 x 2 bar frame text, nothing past it";
     EXPECT_TRUE(steps[91].lives_text) << "the lives marks move onto the bar as text";
     EXPECT_FALSE(steps[92].lives_text) << "once";
     EXPECT_EQ(steps[91].flags, 0x1F);
@@ -596,6 +721,19 @@ TEST_F(BossBar, EnteringRunsItsFlagSequenceAndTheHpBarGrowsToFullLength) {
         EXPECT_EQ(*find_code(steps[k].sprites, 3233), sprite(3233, 0x67C0, 0x01C0, 512 + 224, 9));
     }
     EXPECT_EQ(g_sound_commands, 0);
+}
+
+// The third set-up frame loads the big hit counter's palettes for the boss hit counter: the flash
+// colours into sprite palette 7, the base colours into 8.
+TEST_F(BossBar, TheSetUpLoadsTheHitCounterPalettes) {
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
+    step();
+    step();
+    EXPECT_EQ(g_palette_bank_b[7 * PALETTE_COLORS + 1], 0x7FFF) << "not before the third frame";
+    step();
+    EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(), g_palette_bank_b + 7 * PALETTE_COLORS));
+    EXPECT_TRUE(std::equal(hit_count_base_palette.begin(), hit_count_base_palette.end(), g_palette_bank_b + 8 * PALETTE_COLORS));
+    for (std::size_t other : {6u, 9u}) EXPECT_EQ(g_palette_bank_b[other * PALETTE_COLORS + 1], 0x7FFF) << other;
 }
 
 TEST_F(BossBar, TheHpBarShowsWholeUnitsAndNeedsAnHpAndAUnit) {
@@ -640,6 +778,14 @@ TEST_F(BossBar, TheLowHpVoicePlaysOnceAndNotOnTheLastStageOfTheSecondLoop) {
     EXPECT_EQ(find_code(score_sprites(), 3233)->attribute, 25);
     step();
     EXPECT_EQ(g_sound_commands, once) << "once per boss";
+    // An HP of 0 is not negative: no bar, but the voice of a boss that has not had it yet.
+    g_boss_near_death = 0;
+    g_sound_commands = 0;
+    arcade_long_write(hp_, 0, 0);
+    step();
+    EXPECT_EQ(g_sound_commands, once);
+    EXPECT_EQ(find_code(score_sprites(), 3233), nullptr);
+    arcade_long_write(hp_, 0, 28600);
 
     // A laser bomb holds the voice back; the colour still changes.
     g_boss_near_death = 0;
@@ -689,6 +835,10 @@ TEST_F(BossBar, LeavingSlidesTheBarOutAndThePanelsBackAfterTheTally) {
         EXPECT_EQ(*find_code(sprites[static_cast<std::size_t>(k)], 3234),
                   sprite(3234, static_cast<std::uint16_t>(0x75C0 - 64 * count), 0, 0x2E0, 9));
     EXPECT_EQ(flags[57], 0x0F);
+    // Frame 60: move y 0 and move x 16, the rows at 0x5DC0 and short 1280 - 1024 (player 2 0x3300
+    // + 1024), the first mark of each 512 / 256 before.
+    EXPECT_EQ(find_code(sprites[60], lives_sprites_p1[0])->position, at(0x5DC0 - 512, 1280 - 1024 - 256));
+    EXPECT_EQ(find_code(sprites[60], lives_sprites_p2[0])->position, at(0x5DC0 - 512, 0x3300 + 1024 - 256));
     // While the tally runs the panels slide back: counts 64 down to 0, then they stand.
     for (int count = 64, k = 58; k < 128; --count, ++k) {
         SCOPED_TRACE(k);

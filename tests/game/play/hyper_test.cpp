@@ -276,13 +276,18 @@ TEST_F(ScoringTest, EffectsDrawAtTheShipUnlessTheShipsAreHidden) {
 TEST_F(ScoringTest, TheEndEffectShowsEighteenFrames) {
     g_p1_hyper_effect_frame = 72;
     int frames = 0;
+    std::vector<std::uint16_t> codes;
     while (g_p1_hyper_effect_frame != 0 && frames < 100) {
         sprite_lists_reset();
         p1_hyper_effect_draw();
         ASSERT_EQ(sprite_queue_used(SpriteCategory::hyper_display), SPRITE_ENTRY_BYTES);
+        codes.push_back(sprite_queue_entries(SpriteCategory::hyper_display)[0].code_low);
         ++frames;
     }
     EXPECT_EQ(frames, 18);
+    // Entries 18 down to 1: 0x9FF down to 0x9F4, then 0xA04 up to 0xA09.
+    EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x9FF, 0x9FE, 0x9FD, 0x9FC, 0x9FB, 0x9FA, 0x9F9, 0x9F8, 0x9F7, 0x9F6,
+                                                 0x9F5, 0x9F4, 0xA04, 0xA05, 0xA06, 0xA07, 0xA08, 0xA09}));
 }
 
 TEST_F(ScoringTest, StockTextByStocksAndInTheBossLayout) {
@@ -318,9 +323,9 @@ TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
         hud_p1_hyper_gauge_draw();
         const auto codes = score_sprite_codes();
         ASSERT_EQ(codes.size(), 3u);
-        EXPECT_EQ(codes[0], hyper_gauge_frames[c.time_frame]);
+        EXPECT_EQ(codes[0], 0xD6Bu - c.time_frame) << "0xD6B down to 0xD3F";
         EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
-        EXPECT_EQ(codes[2], hyper_stock_frames_p1[c.gauge_frame]);
+        EXPECT_EQ(codes[2], 0xD1Eu - c.gauge_frame) << "player 1's bar frames, 0xD1E down to 0xCFF";
     }
 }
 

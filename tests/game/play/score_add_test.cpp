@@ -82,6 +82,7 @@ TEST_F(ScoringTest, ALoneKillScoresOnceAndBecomesTheFirstScore) {
     EXPECT_EQ(g_p1_combo_timer, 20) << "ship type 0 adds 20 frames";
     EXPECT_EQ(g_max_combo_time, 56);
     EXPECT_EQ(reg_d0, 0x19u);
+    EXPECT_EQ(g_p1_laser_hit_timer, 30) << "laser contact counts its next hit 31 calls later";
 }
 
 TEST_F(ScoringTest, TwoKillsInsideTheComboTimeMakeAChain) {
@@ -162,6 +163,10 @@ TEST_F(ScoringTest, GaugeFeedByStageStocksHyperAndEdition) {
         {"stage 2, 5 stocks: not doubled", 1, 5, 0, CREDIT_P1, false, 5},
         {"laser kill, stage 3, 3 stocks: not doubled", 2, 3, 0, CREDIT_P1 | CREDIT_LASER, false, 4},
         {"in hyper, stage 3", 2, 0, 1, CREDIT_P1, false, 2},
+        {"in hyper, stage 2", 1, 0, 1, CREDIT_P1, false, 2},
+        {"in hyper, stage 4", 3, 0, 1, CREDIT_P1, false, 2},
+        {"stage 4, no stock", 3, 0, 0, CREDIT_P1, false, 4},
+        {"stage 5, 4 stocks", 4, 4, 0, CREDIT_P1, false, 8},
 #if !EMBER_EDITION
         {"Ivory Crown, stage 3, 3 stocks", 2, 3, 0, CREDIT_P1, true, 12},
         {"Ivory Crown in hyper: no +2", 2, 0, 1, CREDIT_P1, true, 2},
@@ -215,6 +220,7 @@ TEST_F(ScoringTest, AKillOpeningAChainInHyperFoldsTheFirstScoreIn) {
     EXPECT_EQ(g_p1_hits, 3);
     EXPECT_EQ(g_p1_chain_points, 0u);
     EXPECT_EQ(g_p1_chain_first_score, 0u);
+    EXPECT_EQ(g_p1_laser_hit_timer, 1) << "in hyper 2 calls later";
 }
 
 TEST_F(ScoringTest, HyperLevelZeroRepeatsOnce) {
@@ -269,6 +275,17 @@ TEST_F(ScoringTest, TheSidesOwnBombBreaksItsChainAndTheOthersDoesNot) {
     g_bomb_entities[0] = 0x8080;  // player 2's bomb
     kill(0x10);
     EXPECT_EQ(g_p1_hits, 6);
+
+    // Player 2's kills: its own bomb breaks its chain, player 1's does not.
+    for (const std::uint16_t header : {0x8080, 0x8000}) {
+        SCOPED_TRACE(header);
+        SetUp();
+        g_p2_combo_timer = 40;
+        g_p2_hits = 5;
+        g_bomb_entities[0] = header;
+        kill(0x10, CREDIT_P2);
+        EXPECT_EQ(g_p2_hits, header == 0x8080 ? 0 : 6);
+    }
 }
 
 TEST_F(ScoringTest, ABossOnStageTakesThePlainAdd) {
@@ -365,6 +382,31 @@ TEST_F(ScoringTest, LaserContactHitsAddTheChainToThePending) {
     EXPECT_EQ(g_p1_hits, 1);
     EXPECT_EQ(g_p1_chain_points, 1u);
     EXPECT_EQ(g_p1_score_pending, 1u);
+}
+
+// Laser contact with 10 hits or more sets the big counter on every call; its growth restarts
+// (animation count 0) only when the counter's colour timer has run out.
+TEST_F(ScoringTest, LaserContactRestartsTheBigCountersGrowthOnceItsColourTimerRanOut) {
+    struct Case {
+        std::uint16_t colour_timer, anim_after;
+    };
+    constexpr Case cases[] = {{0, 0}, {1, 7}, {6, 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour_timer);
+        SetUp();
+        g_p1_combo_timer = 41;
+        g_p1_hits = 0x12;
+        g_p1_laser_hit_timer = 5;
+        g_p1_laser_hyper_timer = 5;
+        g_p1_hit10_color_timer = c.colour_timer;
+        g_p1_hit10_anim_count = 7;
+        laser_contact(1);
+        EXPECT_EQ(g_p1_hits, 0x12) << "no hit counted";
+        EXPECT_EQ(g_p1_hit10_anim_count, c.anim_after);
+        EXPECT_EQ(g_p1_hits_shown, 0x12);
+        EXPECT_EQ(g_p1_hit10_display_timer, 240);
+        EXPECT_EQ(g_p1_hit10_color_timer, 40) << "the combo timer";
+    }
 }
 
 #if !EMBER_EDITION

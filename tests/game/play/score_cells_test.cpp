@@ -216,6 +216,43 @@ TEST_F(ScoringTest, ContinueDigitGrowsToNine) {
     p1_score_cells_reset();
     EXPECT_EQ(g_p1_score_digits, 0);
     EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
+    // Player 2's digit is its own continue cell, the second.
+    g_extra_score_cells[1].changed = 0;
+    p2_score_digits_grow();
+    EXPECT_EQ(g_p2_score_digits, 1);
+    EXPECT_EQ(tile(g_extra_score_cells[1]), SCORE_DIGIT_TILE + 1);
+    EXPECT_EQ(g_extra_score_cells[1].changed, 1);
+    EXPECT_EQ(tile(g_extra_score_cells[0]), SCORE_DIGIT_TILE);
+}
+
+// Each side's nine digits land in its own cells of the text layer (player 1's from 0x2B4E28,
+// player 2's from 0x2B5F28, 0x100 apart), the high digit in the first, after the banks are built
+// at the game task's start and after the side's own rebuild at its first start.
+TEST_F(ScoringTest, EachSidesDigitsGoIntoItsOwnCells) {
+    const std::uint32_t first_cell[2] = {0x2B4E28, 0x2B5F28};
+    for (const bool rebuilt : {false, true}) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << "side " << side << " rebuilt " << rebuilt);
+            SetUp();
+            for (int bank = 0; bank < 2; ++bank)
+                for (std::uint32_t k = 0; k < 9; ++k) g_text_layer[(first_cell[bank] + 0x100 * k - 0x2B4D50) / 4] = 0xDEAD;
+            if (rebuilt) (side == 0 ? p1_score_cells_reset : p2_score_cells_reset)();
+            (side == 0 ? g_p1_score : g_p2_score) = 0x99999999;
+            (side == 0 ? g_p1_score_pending : g_p2_score_pending) = 0x12;
+            score_pending_apply();
+            g_score_task_active = 1;
+            score_cells_flush();
+            g_score_task_active = 0;
+            // 1 00000011
+            const std::uint32_t digits[9] = {1, 0, 0, 0, 0, 0, 0, 1, 1};
+            for (std::uint32_t k = 0; k < 9; ++k) {
+                EXPECT_EQ(g_text_layer[(first_cell[side] + 0x100 * k - 0x2B4D50) / 4],
+                          static_cast<std::uint32_t>(SCORE_DIGIT_TILE + digits[k]) << 16)
+                    << "cell " << k;
+                EXPECT_EQ(g_text_layer[(first_cell[1 - side] + 0x100 * k - 0x2B4D50) / 4], 0xDEADu) << "cell " << k;
+            }
+        }
+    }
 }
 
 TEST_F(ScoringTest, LivesMarks) {
@@ -270,16 +307,17 @@ TEST_F(ScoringTest, SideCaptionsAndTheBossLayout) {
         std::uint16_t boss_present;
         std::uint8_t bar_flags;
         std::size_t put, cleared;
+        std::uint16_t row, column;  // of the first cell written
     };
     const Case cases[] = {
-        {"caption put", hud_p2_caption_put, 0, 0, 16, 0},
-        {"caption refresh", hud_p1_caption_refresh, 0, 0, 16, 0},
-        {"caption refresh, boss layout", hud_p1_caption_refresh, 0x0001, 0x10, 0, 0},
-        {"caption clear", hud_p1_caption_clear, 0x0001, 0, 0, 64},
-        {"shifted clear", hud_p2_caption_clear_shifted, 0, 0, 0, 64},
-        {"shifted clear, bar in place", hud_p2_caption_clear_shifted, 0x0001, 0x10, 0, 36},
-        {"shifted clear, bar moving", hud_p2_caption_clear_shifted, 0x0001, 0, 0, 0},
-        {"lives, bar moving", hud_p1_lives_put, 0x0001, 0, 0, 0},
+        {"caption put", hud_p2_caption_put, 0, 0, 16, 0, 212, 0x1A00},
+        {"caption refresh", hud_p1_caption_refresh, 0, 0, 16, 0, 212, 0},
+        {"caption refresh, boss layout", hud_p1_caption_refresh, 0x0001, 0x10, 0, 0, 0, 0},
+        {"caption clear", hud_p1_caption_clear, 0x0001, 0, 0, 64, 212, 0},
+        {"shifted clear", hud_p2_caption_clear_shifted, 0, 0, 0, 64, 212, 0x1400},
+        {"shifted clear, bar in place", hud_p2_caption_clear_shifted, 0x0001, 0x10, 0, 36, 204, 0x1600},
+        {"shifted clear, bar moving", hud_p2_caption_clear_shifted, 0x0001, 0, 0, 0, 0, 0},
+        {"lives, bar moving", hud_p1_lives_put, 0x0001, 0, 0, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -289,6 +327,10 @@ TEST_F(ScoringTest, SideCaptionsAndTheBossLayout) {
         c.routine();
         EXPECT_EQ(deferred_count(false), c.put);
         EXPECT_EQ(deferred_count(true), c.cleared);
+        if (c.put + c.cleared != 0) {
+            const auto* first = static_cast<const TileCell*>(pc_arcade_address_decode(g_deferred_text.entries[0].cell));
+            EXPECT_EQ(static_cast<std::size_t>(first - g_text_layer), (c.row + c.column) / 4u);
+        }
         if (c.put != 0) {
             const std::uint32_t caption = c.routine == hud_p2_caption_put ? 0x03EE000Au : 0x0404000Au;
             EXPECT_EQ(g_deferred_text.entries[0].value, caption);

@@ -120,6 +120,57 @@ TEST_F(SidePanel, AStepAnimatesItsFramesAndRequestingItAgainKeepsItRunning) {
     EXPECT_EQ(restarted[1], (Put{cell_of(220, 0x200), player_panel_step3_frames[0], 20}));
 }
 
+// Each message step's texts, worked out from their tile codes: where each side's block stands,
+// its size, and its frames in turn, at the step's pace, then the first frame again.
+TEST_F(SidePanel, EachStepShowsItsFramesInTurnThenStartsAgain) {
+    const auto text = [](std::uint32_t tile, std::uint32_t attributes) { return (tile << 16) | attributes; };
+    std::vector<std::uint32_t> join, start_p1, start_p2, coin;
+    for (std::uint32_t tile : {0x6EF, 0x707, 0x71F, 0x737, 0x74F, 0x767, 0x77F, 0x797, 0x7AF, 0x797, 0x77F, 0x767, 0x74F,
+                               0x737, 0x71F, 0x707})
+        join.push_back(text(tile, 0x16));
+    for (std::uint32_t k = 0; k < 8; ++k) {
+        start_p1.push_back(text(0x67F + 7 * k, 0x0E));
+        start_p2.push_back(text(0x6B7 + 7 * k, 0x10));
+    }
+    for (std::uint32_t tile : {0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x66B, 0x657, 0x657, 0x643,
+                               0x643, 0x62F, 0x62F})
+        coin.push_back(text(tile, 0x0C));
+    struct Case {
+        const char* name;
+        void (*request)();
+        int side;
+        std::uint16_t column;
+        std::size_t cells;
+        const std::vector<std::uint32_t>& frames;
+        int pace;  // game frames a frame shows
+    };
+    const Case cases[] = {{"join, player 1", player_panel_show_unless_step_4, 0, 0x0100, 24, join, 3},
+                          {"join, player 2", player_panel_show_unless_step_4, 1, 0x0F00, 24, join, 3},
+                          {"start, player 1", player_panel_show_step_8, 0, 0x0100, 7, start_p1, 2},
+                          {"start, player 2", player_panel_show_step_8, 1, 0x1200, 7, start_p2, 2},
+                          {"coin, player 1", player_panel_show_by_coin_mode, 0, 0x0200, 20, coin, 3},
+                          {"coin, player 2", player_panel_show_by_coin_mode, 1, 0x1000, 20, coin, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        run(c.side);
+        request(c.request, c.side);
+        run(c.side);
+        const auto first = puts();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[1], (Put{cell_of(220, c.column), c.frames[0], c.cells}));
+        std::vector<Put> shown;
+        for (std::size_t frame = 0; frame + 1 < c.frames.size() * static_cast<std::size_t>(c.pace); ++frame) {
+            run(c.side);
+            for (const Put& p : puts()) shown.push_back(p);
+        }
+        std::vector<Put> expected;
+        for (std::size_t k = 1; k <= c.frames.size(); ++k)
+            expected.push_back({cell_of(220, c.column), c.frames[k % c.frames.size()], c.cells});
+        EXPECT_EQ(shown, expected);
+    }
+}
+
 TEST_F(SidePanel, TheStartStepOfPlayerTwoUsesItsFramesAndMarksItsScoreCells) {
     run(1);
     request(player_panel_show_step_8, 1);
@@ -216,6 +267,52 @@ TEST_F(SidePanel, JoinChoicesFromTheGame) {
     EXPECT_EQ(reg_d0, 2u) << "registers kept";
 }
 
+// The join panel's doll search skips the doll the other side plays (after 2 comes 0), and a
+// side's ship and doll choices come from its own ship type and power style.
+TEST_F(SidePanel, TheJoinPanelSearchesAFreeDollAndTakesItsSidesChoices) {
+    const std::uint16_t two_players = g_two_player_game;
+    g_two_player_game = 1;
+    struct Doll {
+        std::uint8_t other, from, found;
+    };
+    const Doll dolls[] = {{0, 0, 1}, {2, 2, 0}, {1, 0, 0}, {1, 1, 2}};
+    for (const Doll& d : dolls) {
+        SCOPED_TRACE(testing::Message() << "other " << int(d.other) << " from " << int(d.from));
+        arcade_byte_write(&slot_, 6, 0);
+        arcade_byte_write(&slot_, 14, d.from);
+        join_select_p2_table_at_8[0] = d.other;
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot_);
+        join_select_doll_next_free();
+        EXPECT_EQ(arcade_byte_read(&slot_, 14), d.found);
+        EXPECT_EQ(join_select_p1_table_at_8[0], d.found);
+    }
+    g_two_player_game = two_players;
+
+    const std::uint16_t kept[4] = {g_p1_ship_type, g_p1_power_style, g_p2_ship_type, g_p2_power_style};
+    struct Side {
+        std::uint16_t p1_type, p1_style, p2_type, p2_style;
+        int side;
+        std::uint8_t ship, doll;
+    };
+    const Side sides[] = {{2, 6, 0, 4, 0, 1, 2}, {2, 6, 0, 4, 1, 0, 1}, {0, 2, 255, 4, 1, 1, 2}, {0, 4, 2, 2, 0, 0, 1}};
+    for (const Side& c : sides) {
+        SCOPED_TRACE(c.side);
+        g_p1_ship_type = c.p1_type;
+        g_p1_power_style = c.p1_style;
+        g_p2_ship_type = c.p2_type;
+        g_p2_power_style = c.p2_style;
+        arcade_byte_write(&slot_, 6, static_cast<std::uint8_t>(c.side));
+        reg_a5 = reinterpret_cast<std::uint8_t*>(&slot_);
+        join_select_ship_get();
+        EXPECT_EQ(arcade_byte_read(&slot_, 15), c.ship);
+        EXPECT_EQ(arcade_byte_read(&slot_, 14), c.doll);
+    }
+    g_p1_ship_type = kept[0];
+    g_p1_power_style = kept[1];
+    g_p2_ship_type = kept[2];
+    g_p2_power_style = kept[3];
+}
+
 TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     const std::int32_t choice_before = D_0028E998;
     D_0028E998 = -1;
@@ -226,8 +323,9 @@ TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     ship_palettes_load();
     // Player 2's sprite palettes 1, 3 and 4 take set 3's colours (2 x side + 1 for the alternate
     // set); palettes 0 and 2 are untouched.
+    const std::size_t p2_palettes[3] = {1, 3, 4};
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t palette = ship_palette_numbers[1][i];
+        const std::size_t palette = p2_palettes[i];
         EXPECT_TRUE(std::equal(ship_palette_sprite_colours[3][i].begin(), ship_palette_sprite_colours[3][i].end(),
                                g_palette_bank_b + palette * PALETTE_COLORS))
             << "palette " << palette;

@@ -386,6 +386,26 @@ protected:
     TaskSlot slot{};
 };
 
+// The first call stops the side scroll and loads the tally's sprite palettes: 17 from
+// D_00261F30, 18 to 22 from the five update tables, and 16 from the first of them again.
+TEST_F(Tally, TheFirstCallStopsTheSideScrollAndLoadsTheTallysPalettes) {
+    g_side_scroll_x = 0x1234;
+    g_side_scroll_step = 3;
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
+    step();
+    EXPECT_EQ(g_side_scroll_x, 0);
+    EXPECT_EQ(g_side_scroll_step, 0);
+    const std::pair<std::size_t, const TallyPalette*> loads[] = {
+        {16, &stage_clear_screen_update_table},   {17, &D_00261F30},
+        {18, &stage_clear_screen_update_table},   {19, &stage_clear_screen_update_table_2},
+        {20, &stage_clear_screen_update_table_3}, {21, &stage_clear_screen_update_table_4},
+        {22, &stage_clear_screen_update_table_5}};
+    for (const auto& [palette, colours] : loads)
+        EXPECT_TRUE(std::equal(colours->begin(), colours->end(), g_palette_bank_b + palette * PALETTE_COLORS)) << palette;
+    EXPECT_EQ(g_palette_bank_b[15 * PALETTE_COLORS + 1], 0x7FFF);
+    EXPECT_EQ(g_palette_bank_b[23 * PALETTE_COLORS + 1], 0x7FFF);
+}
+
 TEST_F(Tally, WaitsBeforeAndAfterTheCount) {
     struct Case {
         const char* name;

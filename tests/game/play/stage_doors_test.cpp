@@ -82,6 +82,18 @@ TEST_F(StageDoors, TheHalvesWaitSixteenAndEightFramesThenSlideToTheirTargets) {
     EXPECT_EQ(g_palette_bank_b[23 * PALETTE_COLORS], 0x7FFF) << "palette 23 is white";
 }
 
+TEST_F(StageDoors, EveryStagesDoorsUseSpritePalette23) {
+    for (std::uint16_t stage = 0; stage < 5; ++stage) {
+        SCOPED_TRACE(stage);
+        stage_doors_clear();
+        g_stage = stage;
+        stage_doors_open_request();
+        stage_doors_update();
+        EXPECT_EQ(arcade_byte_read(first_half(), 28), 23);
+        EXPECT_EQ(arcade_byte_read(second_half(), 28), 23);
+    }
+}
+
 TEST_F(StageDoors, TheyHoldButAreDrawnWhileNoFrameHasRunOrAPlaybackStartIsPending) {
     struct Case {
         const char* name;
