@@ -179,6 +179,65 @@ TEST_F(Items, TakenItemsPay10PointsAndRefusedOnes1000) {
     EXPECT_EQ(g_p1_lives, 3) << "the extend gave a ship";
 }
 
+// The taken animation: its frames from the kind's first code, each shown 2 frames, at the item plus
+// the animation's offsets, size word 0x450 (refused: 0x430); the item flies toward +4 (direction
+// 16) when its short axis is below 0x1C00, else toward -4 (48), at (|draw| AND 6) + 7. An item at
+// long 0x3000 is held still for its first update, then taken with the draw set.
+TEST_F(Items, TheTakenAnimationFliesSidewaysAtTheDrawnSpeed) {
+    struct Case {
+        const char* name;
+        std::uint16_t code, touch, laser_power, x;
+        std::uint8_t draw_index;  // the rng_values entry the take draws
+        std::uint16_t first_code, size, short_px_0, short_px_16;
+    };
+    // long 0x3000 - 0x400 = 176 px at every frame. Steps on the short axis (119 x speed) >> 4:
+    // draw 7: speed 13, +96 a frame; draw 3: speed 9, -66; draw -6: speed 13, +96; draw 0: speed 7,
+    // +52; draw 5: speed 11, -81. Shown frame 16 holds the ninth code, 16 steps on.
+    const Case cases[] = {
+        // 0x1BFF - 0xA00 = 71 px; 0x1BFF + 16 x 96 - 0xA00 = 6143 -> 95 px
+        {"a power-up just left of the middle", ITEM_POWER_UP, ITEM_TAKEN_P1, 6, 0x1BFF, 22, 2981, 0x450, 71, 95},
+        // 0x1C00 - 0x600 = 88 px; 0x1C00 - 16 x 66 - 0x600 = 4576 -> 71 px
+        {"a refused power-up at the middle", ITEM_POWER_UP, ITEM_TAKEN_P2, 8, 0x1C00, 3, 4004, 0x430, 88, 71},
+        // 0x1000 - 0xA00 = 24 px; 0x1000 + 1536 - 0xA00 = 3072 -> 48 px
+        {"a bomb", ITEM_BOMB, ITEM_TAKEN_P2, 6, 0x1000, 13, 2933, 0x450, 24, 48},
+        // 0x1000 + 832 - 0xA00 = 2368 -> 37 px
+        {"a hyper item of player 1", ITEM_HYPER_P1, ITEM_TAKEN_P1, 6, 0x1000, 2, 2957, 0x450, 24, 37},
+        // 0x2800 - 0xA00 = 120 px; 0x2800 - 1296 - 0xA00 = 6384 -> 99 px
+        {"an extend on the right", ITEM_EXTEND, ITEM_TAKEN_P1, 6, 0x2800, 4, 2909, 0x450, 120, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (std::uint16_t* rec : {g_player1, g_player2}) {
+            arcade_word_write(rec, 32, 8);
+            arcade_word_write(rec, 34, c.laser_power);
+        }
+        std::uint8_t* r = spawn_item(c.code, 0x3000, c.x);
+        g_enemies_stopped = 1;
+        run(1);
+        g_enemies_stopped = 0;
+        touch(r, c.touch);
+        rng_cursor = static_cast<std::uint16_t>(c.draw_index - 1);
+        run(2);
+        std::vector<SpriteEntry> shown;
+        for (std::uint16_t f = 3; f < 3 + 17; ++f) {
+            run(f);
+            ASSERT_EQ(items_drawn(), 1u) << f;
+            shown.push_back(sprite_queue_entries(SpriteCategory::items)[0]);
+        }
+        EXPECT_EQ(shown[0].code_low, c.first_code);
+        EXPECT_EQ(shown[1].code_low, c.first_code);
+        EXPECT_EQ(shown[2].code_low, c.first_code + 1);
+        EXPECT_EQ(shown[16].code_low, c.first_code + 8);
+        for (std::size_t k : {std::size_t{0}, std::size_t{16}}) {
+            EXPECT_EQ(shown[k].size, c.size) << k;
+            EXPECT_EQ(shown[k].position_long & 0x7FF, 176) << k;
+        }
+        EXPECT_EQ(shown[0].position_short & 0x3FF, c.short_px_0);
+        EXPECT_EQ(shown[16].position_short & 0x3FF, c.short_px_16);
+    }
+}
+
 // The bounce: at the -4 edge moving toward -4 the power-up is put back at 0x0300 and turns.
 TEST_F(Items, PowerUpsBounceOffTheEdgesWhileTheirTimeRuns) {
     std::uint8_t* r = spawn_item(ITEM_POWER_UP, 0x3000, 0x0200);
