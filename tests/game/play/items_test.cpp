@@ -258,6 +258,39 @@ TEST_F(Items, PowerUpsBounceOffTheEdgesWhileTheirTimeRuns) {
     EXPECT_EQ(arcade_byte_read(r, it::direction), 48) << "after its time it flies straight on";
 }
 
+// The edge lines of the bounce: the -4 edge at short axis 0x0300 and below, the +4 edge above
+// 0x34FF. A power-up at speed 11 (its long axis above 0x2AFF turns to 24 or 40, else to the
+// mirrored direction) with the jitter draw set; the short axis after the frame's move.
+TEST_F(Items, PowerUpsTurnOnTheirEdgeLines) {
+    struct Case {
+        std::uint16_t y, x;
+        std::uint8_t direction;
+        std::uint8_t draw_index;  // the rng_values entry the jitter reads
+        std::uint8_t turned;
+        std::uint16_t x_after;
+    };
+    const Case cases[] = {
+        {0x3000, 0x0300, 48, 2, 24, 0x0339},  // jitter 0; direction 24 at 11: x + (84 x 11) >> 4 = +57
+        {0x3000, 0x0301, 48, 2, 48, 0x02B0},  // off the edge: x - (119 x 11) >> 4 = -81
+        {0x3000, 0x3500, 16, 1, 44, 0x34B5},  // jitter 4; direction 44 at 11: x - (110 x 11) >> 4 = -75
+        {0x3000, 0x34FF, 16, 1, 16, 0x3550},  // off the edge: +81
+        {0x2AFF, 0x0300, 36, 1, 32, 0x0300},  // not above 0x2AFF: -36 + 4 = 32, straight down the long axis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ' ' << c.x << ' ' << std::dec << int{c.direction});
+        SetUp();
+        std::uint8_t* r = spawn_item(ITEM_POWER_UP, 0x3000, 0x1C00);
+        run(1);
+        arcade_word_write(r, it::y, c.y);
+        arcade_word_write(r, it::x, c.x);
+        arcade_byte_write(r, it::direction, c.direction);
+        rng_cursor = static_cast<std::uint16_t>(c.draw_index - 1);
+        run(2);
+        EXPECT_EQ(arcade_byte_read(r, it::direction), c.turned);
+        EXPECT_EQ(word(r, it::x), c.x_after);
+    }
+}
+
 // The bomb item heads for (0x4600, 0x1C00), circles it with quarter turns after 7, 28, 36 frames.
 TEST_F(Items, TheBombItemCirclesItsPoint) {
     std::uint8_t* r = spawn_item(ITEM_BOMB, 0x4400, 0x1C00);
