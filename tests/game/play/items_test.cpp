@@ -311,6 +311,39 @@ TEST_F(Items, TheBombItemCirclesItsPoint) {
     EXPECT_EQ(turns[2] - turns[1], 36);
 }
 
+// Before circling, the bomb item aims at its point again only on frames whose g_frame_mod8 is 0:
+// turned to 16 by hand, it keeps 16 on frame 9 and on frame 16 aims again from 81 to the right of
+// the point and some 0x1580 below it: direction 0.
+TEST_F(Items, TheBombItemAimsAgainEveryEighthFrame) {
+    std::uint8_t* r = spawn_item(ITEM_BOMB, 0x3000, 0x1C00);
+    run(1);
+    ASSERT_EQ(arcade_byte_read(r, it::direction), 0);
+    arcade_byte_write(r, it::direction, 16);
+    run(9);
+    EXPECT_EQ(arcade_byte_read(r, it::direction), 16) << "frame 9 keeps the direction";
+    EXPECT_EQ(word(r, it::x), 0x1C51) << "+ (119 x 11) >> 4";
+    run(16);
+    EXPECT_EQ(arcade_byte_read(r, it::direction), 0);
+}
+
+// At its point the bomb item starts circling on an axis: d = (direction - 8) mod 64 gives 0 below
+// 32, 32 from 32 to 47, 16 from 48 on.
+TEST_F(Items, TheBombItemsCircleStartsOnTheAxisOfItsDirection) {
+    const std::uint8_t cases[][2] = {{8, 0}, {39, 0}, {40, 32}, {55, 32}, {56, 16}, {7, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c[0]});
+        SetUp();
+        std::uint8_t* r = spawn_item(ITEM_BOMB, 0x3000, 0x1C00);
+        run(1);
+        arcade_word_write(r, it::y, 0x4600);
+        arcade_word_write(r, it::x, 0x1C00);
+        arcade_byte_write(r, it::direction, c[0]);
+        run(9);
+        EXPECT_NE(word(r, it::flags) & ITEM_CIRCLING, 0);
+        EXPECT_EQ(arcade_byte_read(r, it::direction), c[1]);
+    }
+}
+
 TEST_F(Items, HyperItemsFromTheTopStartAtTheirSidesPlaceAndTakeSuccessivePaths) {
     std::vector<std::uint8_t*> records;
     for (std::uint16_t code : {ITEM_HYPER_P1, ITEM_HYPER_P2, ITEM_HYPER_P1}) {
