@@ -49,12 +49,12 @@ TEST_F(Items, TheCodesFillTheirPools) {
     struct Case {
         std::uint16_t code;
         const Item* pool;
-        std::uint16_t box_short;
+        std::uint16_t box_long, box_short;  // the hit box's extents along each axis, both ways
     };
-    const Case cases[] = {{ITEM_POWER_UP, g_items, 1280},         {ITEM_MAX_POWER_UP, g_items_max_powerup, 1792},
-                          {ITEM_BOMB, g_items_bomb, 1280},        {ITEM_HYPER_P1, g_items_hyper_p1, 1280},
-                          {ITEM_HYPER_P2, g_items_hyper_p2, 1280}, {ITEM_EXTEND, g_item_extend, 1280},
-                          {24, g_item_extend, 0}};
+    const Case cases[] = {{ITEM_POWER_UP, g_items, 1536, 1280},          {ITEM_MAX_POWER_UP, g_items_max_powerup, 1536, 1792},
+                          {ITEM_BOMB, g_items_bomb, 1536, 1280},         {ITEM_HYPER_P1, g_items_hyper_p1, 1536, 1280},
+                          {ITEM_HYPER_P2, g_items_hyper_p2, 1536, 1280}, {ITEM_EXTEND, g_item_extend, 1536, 1280},
+                          {24, g_item_extend, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SetUp();
@@ -62,7 +62,10 @@ TEST_F(Items, TheCodesFillTheirPools) {
         EXPECT_EQ(r, reinterpret_cast<const std::uint8_t*>(c.pool));
         EXPECT_EQ(word(r, it::flags), 0x8000 + c.code);
         EXPECT_EQ(word(r, it::y), 0x3000);
+        EXPECT_EQ(word(r, 16), c.box_long);
+        EXPECT_EQ(word(r, 18), c.box_long);
         EXPECT_EQ(word(r, 20), c.box_short);
+        EXPECT_EQ(word(r, 22), c.box_short);
         reg_d0 = c.code;
         item_pool_for_kind();
         EXPECT_EQ(reg_a0, reinterpret_cast<const std::uint8_t*>(c.pool));
