@@ -347,7 +347,8 @@ TEST_F(Pickups, TheCountResetsClearTheirTallies) {
 }
 
 // A stored section whose pickup or item records hold a link or course offset the walk cannot
-// follow is refused; the section as captured is taken.
+// follow is refused; the section as captured is taken, and so is one at the taken animation's
+// last shown frame.
 TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
     std::uint8_t* ground = spawn(3, 0x3000, 0x1000);
     std::uint8_t* homing = spawn(9, 0x3000, 0x1400);
@@ -395,6 +396,9 @@ TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
             arcade_word_write(bad.data() + f.offset, 0, static_cast<std::uint16_t>(f.value));
         EXPECT_FALSE(pc_frame_regions_check(bad.data(), bad.size()));
     }
+    std::vector<std::uint8_t> last = section;
+    arcade_word_write(last.data() + at(extend) + static_cast<std::ptrdiff_t>(it::taken_frame), 0, 0x74);
+    EXPECT_TRUE(pc_frame_regions_check(last.data(), last.size())) << "the taken animation's last frame, 0x74";
 }
 
 }  // namespace pickups_test_cases
