@@ -391,7 +391,7 @@ TEST_F(BulletMovement, CancelledBulletsFadeAndLeaveTheirPickup) {
         std::int16_t pickup;
         std::uint16_t first_code;
     };
-    const Row rows[] = {{8, -1, 592}, {0, 8, 576}, {11, 0, 576}, {19, -1, 576}, {10, 4, 592}};
+    const Row rows[] = {{8, -1, 592}, {0, 8, 576}, {11, 0, 576}, {19, -1, 576}, {10, 4, 592}, {24, -1, 576}, {34, -1, 592}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
         bullets_clear();
