@@ -152,6 +152,37 @@ TEST_F(BulletMovement, TheFirstFrameSetsTheTypesLook) {
     }
 }
 
+// The oriented first look by direction rounded to 1/32 turn: entry 0 (0, 512, code 459), entry 1
+// (64, 512, code 462), entry 8 (384, 0, code 483, flip 0x2000). A type-8 bullet at (0x3000,
+// 0x1800), sprite offsets -1024/-768, moves by half the entry's offsets and is drawn with half added
+// to its sprite offsets: entry 1 gives y 0x3100, x 0x1820, drawn at (0x3100 - 768) >> 6 = 184 and
+// (0x1820 - 736) >> 6 = 85.
+TEST_F(BulletMovement, OrientedFirstLooksMoveAndDrawByTheirDirectionsEntry) {
+    struct Row {
+        std::uint8_t direction;
+        std::uint16_t y, x, long_px, short_px, code, flip;
+    };
+    const Row rows[] = {
+        {3, 0x3100, 0x1800, 184, 84, 459, 0},       // entry 0: (0x1800 - 768) >> 6 = 84
+        {4, 0x3100, 0x1820, 184, 85, 462, 0},       // entry 1
+        {60, 0x3000, 0x18C0, 176, 90, 483, 0x2000}, // entry 8: (0x3000 - 1024) >> 6, (0x18C0 - 576) >> 6
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int{r.direction});
+        bullets_clear();
+        fire(8, 0, 0, 0, -20, r.direction);
+        run_frame(1);
+        ASSERT_EQ(g_sprite_bullets2_used, SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::bullets2)[0];
+        EXPECT_EQ(e.code_low, r.code);
+        EXPECT_EQ(e.position_long & 0x7FF, r.long_px);
+        EXPECT_EQ(e.position_short & 0x3FF, r.short_px);
+        EXPECT_EQ(e.attribute & 0x6000, r.flip);
+        EXPECT_EQ(slot(0).y, r.y);
+        EXPECT_EQ(slot(0).x, r.x);
+    }
+}
+
 // Slots 14 and 15 of the first-frame table hold type 10's routine; the look phase advances with
 // every first frame and picks the oriented look's code.
 TEST_F(BulletMovement, TheLookPhaseCyclesOverFirstFrames) {
