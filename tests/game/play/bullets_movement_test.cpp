@@ -116,6 +116,25 @@ TEST_F(BulletMovement, EachTypeDrawsItsTrace) {
     }
 }
 
+#if !EMBER_EDITION
+// The Ivory Crown types cycle four codes of their own in queue B: from 273 + 4 x type + 1 (frame 1)
+// up to the one below 0x1A2 + 4 x (type - 35), then four codes back.
+TEST_F(BulletMovement, IvoryCrownTypesCycleTheirOwnFourCodes) {
+    g_ivory_crown_active = 1;
+    const TraceCase cases[] = {
+        {36, 0x01010005, {"-", "B1a2", "B1a3", "B1a4", "B1a5", "B1a2", "B1a3"}},
+        {37, 0x01010005, {"-", "B1a6", "B1a7", "B1a8", "B1a9", "B1a6", "B1a7"}},
+        {38, 0x01010005, {"-", "B1aa", "B1ab", "B1ac", "B1ad", "B1aa", "B1ab"}},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        bullets_clear();
+        fire(c.type, 0, c.d4);
+        EXPECT_EQ(trace(c.tokens.size()), c.tokens);
+    }
+}
+#endif
+
 // The first frame: oriented looks move the bullet by half the look's offset and draw, then set the
 // type's own look; hidden types only set theirs. The side scroll does not move a first frame.
 TEST_F(BulletMovement, TheFirstFrameSetsTheTypesLook) {
