@@ -422,10 +422,17 @@ TEST_F(BulletMovement, SteeringBulletsDriftTurnAndSpeedUp) {
 
 // Type 17 turns every other frame and speeds up every fifth; type 35 speeds up every eighth.
 TEST_F(BulletMovement, Types17And35StepTheirDirectionAndSpeed) {
+    // Type 17 from its first frame: the turn counter at 0 with reload 1 turns by 12 every other
+    // frame from frame 2 on; the speed counter at 0 with reload 4 adds 1 on frames 2, 7, 12 ...
     fire(17, 0, 0x0000000C);
-    for (std::uint16_t f = 1; f <= 8; ++f) run_frame(f);
-    EXPECT_EQ(slot(0).direction, 4 * 12);
-    EXPECT_EQ(slot(0).speed, 2);
+    std::vector<int> directions, speeds;
+    for (std::uint16_t f = 1; f <= 12; ++f) {
+        run_frame(f);
+        directions.push_back(slot(0).direction);
+        speeds.push_back(slot(0).speed);
+    }
+    EXPECT_EQ(directions, (std::vector<int>{0, 12, 12, 24, 24, 36, 36, 48, 48, 60, 60, 72}));
+    EXPECT_EQ(speeds, (std::vector<int>{0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3}));
 
     bullets_clear();
     fire(35);
