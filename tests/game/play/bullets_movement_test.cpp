@@ -454,22 +454,26 @@ TEST_F(BulletMovement, CancelledBulletsFadeAndLeaveTheirPickup) {
         SCOPED_TRACE(r.type);
         bullets_clear();
         g_pickup_calls.clear();
-        fire(r.type, 0, 0, 0, 12, 64);  // speed 32 to +x
+        fire(r.type, 0, 0, 0, 12, 32);  // speed 32 at 256-step direction 32: (125, 84) x 32 >> 4 = (250, 168)
         run_frame(1);
         run_frame(2);
-        const std::int16_t vx = slot(0).vx;
+        ASSERT_EQ(slot(0).vy, 250);
+        ASSERT_EQ(slot(0).vx, 168);
         slot(0).flags |= BULLET_CANCELLED;
         slot(0).pickup_kind = r.pickup;
         std::vector<std::uint16_t> codes;
-        std::uint16_t x = slot(0).x;
+        const std::uint16_t y = slot(0).y, x = slot(0).x;
         for (std::uint16_t f = 3; f <= 19; ++f) {
             run_frame(f);
             codes.push_back(sprite_queue_entries(SpriteCategory::bullets2)[0].code_low);
             if (f == 3) {
-                EXPECT_EQ(slot(0).x, static_cast<std::uint16_t>(x + vx)) << "full speed on the first fade frame";
+                EXPECT_EQ(slot(0).y, y + 250) << "full speed on the first fade frame";
+                EXPECT_EQ(slot(0).x, x + 168) << "full speed on the first fade frame";
             }
             if (f == 4) {
-                EXPECT_EQ(slot(0).x, static_cast<std::uint16_t>(x + vx + (vx >> 1)));
+                EXPECT_EQ(slot(0).y, y + 250 + 125) << "then half speed";
+                EXPECT_EQ(slot(0).x, x + 168 + 84) << "then half speed";
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::bullets2)[0].size, 0x0410);
             }
         }
         EXPECT_EQ(codes.size(), 17u);
