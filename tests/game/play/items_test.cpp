@@ -185,7 +185,7 @@ TEST_F(Items, TakenItemsPay10PointsAndRefusedOnes1000) {
 // The taken animation: its frames from the kind's first code, each shown 2 frames, at the item plus
 // the animation's offsets, size word 0x450 (refused: 0x430); the item flies toward +4 (direction
 // 16) when its short axis is below 0x1C00, else toward -4 (48), at (|draw| AND 6) + 7. An item at
-// long 0x3000 is held still for its first update, then taken with the draw set.
+// long 0x303E is held still for its first update, then taken with the draw set.
 TEST_F(Items, TheTakenAnimationFliesSidewaysAtTheDrawnSpeed) {
     struct Case {
         const char* name;
@@ -193,7 +193,8 @@ TEST_F(Items, TheTakenAnimationFliesSidewaysAtTheDrawnSpeed) {
         std::uint8_t draw_index;  // the rng_values entry the take draws
         std::uint16_t first_code, size, short_px_0, short_px_16;
     };
-    // long 0x3000 - 0x400 = 176 px at every frame. Steps on the short axis (119 x speed) >> 4:
+    // Long axis: 0x303E - 0x400 plus the carry out of the short half (the pair adds as one long, and
+    // x + 0xF600 or x + 0xFA00 passes 0xFFFF) = 0x2C3F, 176 px at every frame; one unit more is 177. Steps on the short axis (119 x speed) >> 4:
     // draw 7: speed 13, +96 a frame; draw 3: speed 9, -66; draw -6: speed 13, +96; draw 0: speed 7,
     // +52; draw 5: speed 11, -81. Shown frame 16 holds the ninth code, 16 steps on.
     const Case cases[] = {
@@ -215,7 +216,7 @@ TEST_F(Items, TheTakenAnimationFliesSidewaysAtTheDrawnSpeed) {
             arcade_word_write(rec, 32, 8);
             arcade_word_write(rec, 34, c.laser_power);
         }
-        std::uint8_t* r = spawn_item(c.code, 0x3000, c.x);
+        std::uint8_t* r = spawn_item(c.code, 0x303E, c.x);
         g_enemies_stopped = 1;
         run(1);
         g_enemies_stopped = 0;
