@@ -402,6 +402,44 @@ TEST_F(CollisionTest, TheSecondPoolTakesNoShotMarkedForTheFirstPoolOnlyOrSpent) 
     EXPECT_EQ(flags_of(shot(2, 1)), 0x9000);
 }
 
+// Which records meet in the shot tests: a live entity without the hittable bit is passed over, a
+// shot record without bit 15 is no shot, and a shot whose damage word is 0 (not negative) still
+// hits: it marks the entity, is marked itself and is spent by the entity's 30 hit points. A spent
+// live shot on the entity (damage -1) opens the union box where needed.
+TEST_F(CollisionTest, OnlyHittableEntitiesAndLiveShotsWithDamageNotNegativeMeet) {
+    struct Row {
+        const char* name;
+        std::size_t index;  // 0: first pool, 100: second pool
+        std::uint16_t entity_flags, shot_flags;
+        std::int16_t damage;
+        std::int16_t hp_after;
+        std::uint16_t entity_flags_after, shot_flags_after;
+        std::int16_t shot_after;
+    };
+    const Row rows[] = {
+        {"first pool, not hittable", 0, 0x8000, 0x8000, 100, 30, 0x8000, 0x8000, 100},
+        {"second pool, not hittable", 100, 0x8000, 0x8000, 100, 30, 0x8000, 0x8000, 100},
+        {"first pool, a record that is no live shot", 0, LIVE_HITTABLE, 0x0000, 100, 30, LIVE_HITTABLE, 0x0000, 100},
+        {"second pool, a record that is no live shot", 100, LIVE_HITTABLE, 0x0000, 100, 30, LIVE_HITTABLE, 0x0000, 100},
+        {"first pool, damage 0", 0, LIVE_HITTABLE, 0x8000, 0, 30, LIVE_HITTABLE | P1, 0x8080, -30},
+        {"second pool, damage 0", 100, LIVE_HITTABLE, 0x8000, 0, 30, LIVE_HITTABLE | P1, 0x8080, -30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        put(entity(r.index), r.entity_flags, 0x3000, 0x1800, ENTITY_BOX, 30);
+        put(shot(1, 4), r.shot_flags, 0x3000, 0x1800, SHOT_BOX, r.damage);
+        put(shot(1, 5), 0x8000, 0x3000, 0x1800, SHOT_BOX, -1);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(r.index)), r.hp_after);
+        EXPECT_EQ(flags_of(entity(r.index)), r.entity_flags_after);
+        EXPECT_EQ(flags_of(shot(1, 4)), r.shot_flags_after);
+        EXPECT_EQ(hp_of(shot(1, 4)), r.shot_after);
+        EXPECT_EQ(flags_of(shot(1, 5)), 0x8000) << "the spent shot is not tested";
+    }
+}
+
 TEST_F(CollisionTest, TheShotWalksEndAtTheirPoolsWhateverTheCountsSay) {
     put(entity(100), LIVE_HITTABLE, 0x3000, 0x1800, ENTITY_BOX, 30);
     put(shot(1, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 100);
