@@ -238,7 +238,7 @@ TEST_F(CollisionTest, TheItemScanSkipsEmptyRecordsAndStopsAtTheLastOfTheTwentyFi
     const auto item = [](std::size_t i) { return items + i * COLLISION_ITEM_BYTES; };
     std::memset(items, 0, sizeof items);
     // Symmetric boxes from +16 (long) and +18 (short): reach 0x600 on both axes.
-    put(item(0), 0x8000, 0, 0x1000, {0x600, 0x600, 0, 0}, 0);  // empty: long position 0
+    put(item(0), 0x8000, 0, 0x1000, {0x2600, 0x600, 0, 0}, 0);  // empty: long position 0, its box on the ship
     put(item(1), 0x8000, 0x2500, 0x1000, {0x600, 0x600, 0, 0}, 0);
     put(item(2), 0x8080, 0x2000, 0x1000, {0x600, 0x600, 0, 0}, 0);  // refused
     put(item(3), 0x8040, 0x2000, 0x1000, {0x600, 0x600, 0, 0}, 0);
@@ -296,7 +296,7 @@ TEST_F(CollisionTest, ThePickupScanCountsLiveRecordsAndStopsAtThePoolsEnd) {
     const auto pickup = [](std::size_t i) { return pickups + i * COLLISION_PICKUP_BYTES; };
     std::memset(pickups, 0, sizeof pickups);
     put(pickup(0), 0x0000, 0x2000, 0x1000, ENTITY_BOX, 0);  // free: not counted
-    put(pickup(1), 0x8000, 0, 0x1000, ENTITY_BOX, 0);       // counted, not tested
+    put(pickup(1), 0x8000, 0, 0x1000, {0x2400, 0x400, 0x400, 0x400}, 0);  // counted, not tested: long 0, box on the ship
     put(pickup(2), 0x8080, 0x2000, 0x1000, ENTITY_BOX, 0);  // taken already
     put(pickup(3), 0x8000, 0x2000, 0x1000, ENTITY_BOX, 0);
     put(pickup(4), 0x8000, 0x2000, 0x1000, ENTITY_BOX, 0);  // beyond the pool of four
