@@ -385,6 +385,24 @@ TEST_F(CollisionTest, AnEntityTakesShotsUntilDestroyedAndOneShotWhenAlreadyDestr
     EXPECT_EQ(flags_of(shot(1, 4)), 0x8000);
 }
 
+// An entity whose hit points a shot brings to exactly 0 is not yet destroyed: the next shot is
+// tested against it too, in either pool.
+TEST_F(CollisionTest, AnEntityAtZeroHitPointsTakesTheNextShot) {
+    for (std::size_t index : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(index);
+        SetUp();
+        put(entity(index), LIVE_HITTABLE, 0x3000, 0x1800, ENTITY_BOX, 30);
+        put(shot(1, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 30);
+        put(shot(1, 1), 0x8000, 0x3000, 0x1800, SHOT_BOX, 10);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(shot(1, 0)), 0);
+        EXPECT_EQ(flags_of(shot(1, 1)), 0x8080);
+        EXPECT_EQ(hp_of(shot(1, 1)), 10);
+        EXPECT_EQ(hp_of(entity(index)), -10);
+    }
+}
+
 TEST_F(CollisionTest, TheSecondPoolTakesNoShotMarkedForTheFirstPoolOnlyOrSpent) {
     put(entity(0), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 30);
     put(entity(100), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 30);
