@@ -655,10 +655,12 @@ TEST_F(CollisionTest, TheSpreadBombHitsEveryHittableEntityOnTheField) {
         put(entity(3), LIVE_HITTABLE, static_cast<std::uint16_t>(-0x1000), 0x1000, ENTITY_BOX, 50);  // behind
         put(entity(4), LIVE_HITTABLE, 0x1000, static_cast<std::uint16_t>(-0x500), ENTITY_BOX, 50);   // off the side
         put(entity(5), 0x8001, 0x3000, 0x1000, ENTITY_BOX, 50);                                      // not hittable
+        put(entity(6), LIVE_HITTABLE, 0x1000, static_cast<std::uint16_t>(-0x400), ENTITY_BOX, 50);   // right edge at 0
         count_entities();
         full_pass(2);
         EXPECT_EQ(hp_of(entity(0)), r.hp_after);
         EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | P2);
+        EXPECT_EQ(hp_of(entity(6)), r.hp_after) << "an entity whose right edge is at 0 is on the field";
         EXPECT_EQ(hp_of(entity(120)), r.hp_after);
         for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(hp_of(entity(i)), 50) << "entity " << i;
         EXPECT_EQ(g_laser_bomb_hit_position, 0x7800);
