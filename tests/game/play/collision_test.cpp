@@ -678,12 +678,14 @@ TEST_F(CollisionTest, TheLaserBombStopsAtTheNearestSecondPoolEntityAndErasesBull
         put(bomb_part(1), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
         put(bomb_part(2), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
         put(bomb_part(3), 0x8200, 0x4800, 0x2000, {0x2400, 0x2400, 0x200, 0x200}, 0);  // not a hitting part
+        put(bomb_part(4), 0x0000, 0x3000, 0x1A00, {0x400, 0x400, 0x200, 0x200}, 0);    // a free record: no part
         put(entity(100), LIVE_HITTABLE, 0x5400, 0x1000, ENTITY_BOX, 1000);  // stop entity
         put(entity(101), LIVE_AIR, 0x6000, 0x1000, ENTITY_BOX, 1000);       // farther
         put(entity(0), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 1000);    // in front: two parts
         put(entity(1), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 300);     // in front: destroyed by one
         put(entity(2), LIVE_AIR, 0x5800, 0x1000, ENTITY_BOX, 1000);         // beyond the stop
         put(entity(3), LIVE_HITTABLE, 0x3000, 0x2000, ENTITY_BOX, 1000);    // under the idle part only
+        put(entity(4), LIVE_HITTABLE, 0x3000, 0x1A00, ENTITY_BOX, 1000);    // under the free record only
         count_entities();
         g_bullets.bullets[0] = EnemyBullet{0x8000, 0x3000, 0x1000};  // in front, under a part
         g_bullets.bullets[1] = EnemyBullet{0x8000, 0x5800, 0x1000};  // beyond the stop
@@ -698,6 +700,7 @@ TEST_F(CollisionTest, TheLaserBombStopsAtTheNearestSecondPoolEntityAndErasesBull
         EXPECT_EQ(hp_of(entity(1)), -180);
         EXPECT_EQ(hp_of(entity(2)), 1000);
         EXPECT_EQ(hp_of(entity(3)), 1000);
+        EXPECT_EQ(hp_of(entity(4)), 1000);
         EXPECT_EQ(flags_of(bomb_part(1)), 0x9000);
         EXPECT_EQ(flags_of(bomb_part(3)), 0x8200);
         EXPECT_EQ(g_bullets.bullets[0].flags, 0);
