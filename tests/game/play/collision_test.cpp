@@ -509,6 +509,23 @@ TEST_F(CollisionTest, TheBeamReachesItsLengthAnd0x400Beyond) {
     }
 }
 
+// A first-pool entity the beam stops at is credited wherever it is, but loses hit points only at
+// long 0x6EFF or below.
+TEST_F(CollisionTest, TheBeamCostsFirstPoolHitPointsOnlyUpTo0x6EFF) {
+    const std::pair<std::uint16_t, std::int16_t> rows[] = {{0x6EFF, 400}, {0x6F00, 500}};
+    for (const auto& [y, hp_after] : rows) {
+        SCOPED_TRACE(y);
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1, 0x5000);
+        put(entity(0), LIVE_HITTABLE, y, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(0)), hp_after);
+        EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | P1 | 0x0400);
+    }
+}
+
 TEST_F(CollisionTest, TheNearerOfTwoEntitiesStopsTheBeam) {
     struct Row {
         const char* name;
