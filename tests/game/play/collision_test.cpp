@@ -575,6 +575,27 @@ TEST_F(CollisionTest, InTheSecondPoolTheFirstEntityTakesTheBeamsDamageAndTheNext
     EXPECT_EQ(flags_of(entity(101)), LIVE_HITTABLE | P2 | 0x0400);
 }
 
+// In the second pool the hyper beam's damage is base + step x level again, the step half the base
+// once a stage boss has started (bit 0 of g_boss_present_b1), else a quarter: base 40 at level 2
+// gives 60, or 80 with the boss.
+TEST_F(CollisionTest, InTheSecondPoolTheHyperBeamStepsByHalfTheBaseOnceABossHasStarted) {
+    const std::pair<std::uint8_t, std::int16_t> rows[] = {{0x00, 440}, {0x01, 420}};
+    for (const auto& [b1, hp_after] : rows) {
+        SCOPED_TRACE(int{b1});
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1, 0x4000, 7);
+        header(1)[14] = 40;
+        g_p1_hyper_active = 1;
+        g_p1_hyper_level = 2;
+        boss_present_b1_set(b1);
+        put(entity(100), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(100)), hp_after);
+    }
+}
+
 TEST_F(CollisionTest, HyperLevelsZeroAndOneGiveTheSameBeamDamage) {
     const std::pair<std::uint16_t, std::int16_t> rows[] = {{0, 450}, {1, 450}, {2, 440}};
     for (const auto& [level, hp_after] : rows) {
