@@ -70,6 +70,25 @@ TEST_F(Pickups, SpawnsThatMakeNoPickup) {
     }
 }
 
+// The field's edges for a spawn: x from -0x0E00 to 0x45FF and y from -0x0800 to 0x97FF make a
+// pickup where the source is.
+TEST_F(Pickups, SpawnsJustInsideTheFieldsEdgesMakeAPickup) {
+    const std::pair<std::uint16_t, std::uint16_t> places[] = {
+        {0x2000, 0x45FF}, {0x2000, 0xF200}, {0x97FF, 0x1000}, {0xF800, 0x1000}};
+    for (const auto& [y, x] : places) {
+        SCOPED_TRACE(testing::Message() << std::hex << y << ' ' << x);
+        SetUp();
+        Source source{y, x};
+        reg_a6 = source.bytes();
+        reg_d0 = 0;
+        pickup_spawn_here();
+        EXPECT_EQ(cond_flag, 0);
+        ASSERT_EQ(live_pickups(), 1);
+        EXPECT_EQ(g_pickups[0].y, y);
+        EXPECT_EQ(g_pickups[0].x, x);
+    }
+}
+
 #if !EMBER_EDITION
 TEST_F(Pickups, IvoryCrownSpawnsNeverUseTheBeeSlots) {
     ivory_crown_set(true);
