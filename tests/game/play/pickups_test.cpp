@@ -161,6 +161,16 @@ TEST_F(Pickups, StartMotionsAndTheKindsTheyBecome) {
         EXPECT_LE(speed, c.spread ? 12 : 5);
         EXPECT_LT(static_cast<std::int16_t>(word(r, sp::vy)), 0) << "heading down the field";
     }
+    // A spread star with its draws set (cursor 21): amount |7| / 2 = 3, bit 0, then 3 from the 0-3
+    // table: direction 32 - 1 + 3 = 34 at speed 4 + 3 = 7, velocity (-(174 x 7) >> 4, -(22 x 7) >> 4);
+    // then the speed byte 7 + 5.
+    SetUp();
+    rng_cursor = 21;
+    std::uint8_t* r = spawn(5, 0x3000, 0x1000);
+    EXPECT_EQ(arcade_byte_read(r, sp::direction), 34);
+    EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::vy)), -76);
+    EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::vx)), -9);
+    EXPECT_EQ(arcade_byte_read(r, sp::speed), 12);
 }
 
 TEST_F(Pickups, AirStarsFallFasterEveryEighthFrameExceptWhileEnemiesAreStopped) {
