@@ -336,6 +336,35 @@ TEST_F(Pickups, TheValueDisplayGrowsHoldsAndShrinks) {
     EXPECT_EQ(g_bullet_count, 0);
 }
 
+// The value display's layout by set: a small star shows set 0 (offsets -1024/-1024, size 0x0420,
+// index 5: 3836 + 40), a medium one set 1 (-1024/-1280, 0x0428, index 1: 3916 + 8), a huge one
+// set 2 (-1024/-1536, 0x0430, index 1: 3996 + 8).
+TEST_F(Pickups, EachStarSizeShowsItsSetsValueDisplay) {
+    struct Case {
+        const char* name;
+        std::uint16_t kind;
+        std::int16_t dy, dx;
+        std::uint16_t size;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {"small", 0, -1024, -1024, 0x0420, 3876},
+        {"medium", 5, -1024, -1280, 0x0428, 3924},
+        {"huge", 7, -1024, -1536, 0x0430, 4004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P1));
+        walk(1);
+        EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::sprite_dy)), c.dy);
+        EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::sprite_dx)), c.dx);
+        EXPECT_EQ(word(r, sp::size), c.size);
+        EXPECT_EQ(code(r), c.code);
+    }
+}
+
 TEST_F(Pickups, HomingStarsPayTheirOwnSideAndIgnoreTheOther) {
     std::uint8_t* r = spawn(10, 0x3000, 0x1000);  // player 1's large homing star
     arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P2));
