@@ -173,6 +173,25 @@ TEST_F(Pickups, StartMotionsAndTheKindsTheyBecome) {
     EXPECT_EQ(arcade_byte_read(r, sp::speed), 12);
 }
 
+// The reach words +16 to +22 (what a ship must touch to collect) as each kind's template gives them.
+TEST_F(Pickups, EachKindTakesItsTemplatesReaches) {
+    struct Case {
+        std::uint16_t kind;
+        std::uint16_t reach_long, reach_short;  // +16 and +18, +20 and +22
+    };
+    const Case cases[] = {{0, 0x580, 0x480}, {1, 0x980, 0x780}, {2, 0x680, 0x500}, {3, 0xA80, 0x880},
+                          {5, 0x600, 0x500}, {6, 0x800, 0x680}, {7, 0x980, 0x780}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUp();
+        const std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        EXPECT_EQ(word(r, 16), c.reach_long);
+        EXPECT_EQ(word(r, 18), c.reach_long);
+        EXPECT_EQ(word(r, 20), c.reach_short);
+        EXPECT_EQ(word(r, 22), c.reach_short);
+    }
+}
+
 TEST_F(Pickups, AirStarsFallFasterEveryEighthFrameExceptWhileEnemiesAreStopped) {
     std::uint8_t* r = spawn(0, 0x5000, 0x1000);
     const std::uint8_t speed = arcade_byte_read(r, sp::speed);
