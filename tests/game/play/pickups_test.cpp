@@ -1,6 +1,7 @@
 // Score pickups: the spawn entries (offset carry, field drop, full pool, kinds and draw layers
 // past their tables), the kinds' start motions, air stars' fall, ground stars on the scroll,
 // homing stars, the crowding draw rules, collection with its tallies and the value display.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -421,6 +422,33 @@ TEST_F(Pickups, TheCountResetsClearTheirTallies) {
     EXPECT_EQ(g_p1_stage_stars_small, 5);
     bee_counts_reset();
     EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_bee_value_step, 0);
+
+    g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 5;
+    g_stage_bees_collected = 7;
+    g_bee_value_step = 12;
+    stage_counts_reset();
+    EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_p2_stage_stars_small + g_p2_stage_stars_large, 0);
+    EXPECT_EQ(g_stage_bees_collected, 0);
+    EXPECT_EQ(g_bee_value_step, 12) << "the stage reset keeps the bee value step";
+
+    // The whole clear: the pool of the edition in force, every tally and the count.
+    for (bool ivory_crown : {false, true}) {
+        if (ivory_crown && edition::ember) continue;
+        SCOPED_TRACE(ivory_crown);
+        SetUp();
+        ivory_crown_set(ivory_crown);
+        spawn(0, 0x3000, 0x1000);
+        g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 5;
+        g_stage_bees_collected = 7;
+        g_bee_value_step = 12;
+        pickups_clear();
+        EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_p2_stage_stars_small + g_p2_stage_stars_large, 0);
+        EXPECT_EQ(g_stage_bees_collected + g_bee_value_step + g_bullet_count, 0);
+        const auto* pool = reinterpret_cast<const std::uint8_t*>(pickups_active_pool());
+        const std::size_t bytes = pickups_active_slots() * sizeof(ScorePickup);
+        EXPECT_EQ(std::count(pool, pool + bytes, std::uint8_t{0}), static_cast<std::ptrdiff_t>(bytes));
+    }
+    ivory_crown_set(false);
 }
 
 // A stored section whose pickup or item records hold a link or course offset the walk cannot
