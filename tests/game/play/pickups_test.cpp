@@ -174,14 +174,17 @@ TEST_F(Pickups, StartMotionsAndTheKindsTheyBecome) {
     EXPECT_EQ(arcade_byte_read(r, sp::speed), 12);
 }
 
-// The reach words +16 to +22 (what a ship must touch to collect) as each kind's template gives them.
-TEST_F(Pickups, EachKindTakesItsTemplatesReaches) {
+// The reach words +16 to +22 (what a ship must touch to collect) and the start code as each kind's
+// template gives them (kind 0's code is moved by a drawn offset and is not checked here).
+TEST_F(Pickups, EachKindTakesItsTemplatesReachesAndStartCode) {
     struct Case {
         std::uint16_t kind;
         std::uint16_t reach_long, reach_short;  // +16 and +18, +20 and +22
+        std::uint32_t code;
     };
-    const Case cases[] = {{0, 0x580, 0x480}, {1, 0x980, 0x780}, {2, 0x680, 0x500}, {3, 0xA80, 0x880},
-                          {5, 0x600, 0x500}, {6, 0x800, 0x680}, {7, 0x980, 0x780}};
+    const Case cases[] = {{0, 0x580, 0x480, 0},    {1, 0x980, 0x780, 3005}, {2, 0x680, 0x500, 3071},
+                          {3, 0xA80, 0x880, 3103}, {5, 0x600, 0x500, 3023}, {6, 0x800, 0x680, 3039},
+                          {7, 0x980, 0x780, 3055}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         SetUp();
@@ -190,6 +193,7 @@ TEST_F(Pickups, EachKindTakesItsTemplatesReaches) {
         EXPECT_EQ(word(r, 18), c.reach_long);
         EXPECT_EQ(word(r, 20), c.reach_short);
         EXPECT_EQ(word(r, 22), c.reach_short);
+        if (c.code != 0) EXPECT_EQ(code(r), c.code);
     }
 }
 
