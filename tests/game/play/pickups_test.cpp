@@ -197,6 +197,28 @@ TEST_F(Pickups, EachKindTakesItsTemplatesReachesAndStartCode) {
     }
 }
 
+// Each star size animates through its own run of codes: from the last it wraps to the first, from
+// the first it steps on.
+TEST_F(Pickups, EachStarSizeCyclesItsOwnCodes) {
+    struct Case {
+        std::uint16_t kind;
+        std::uint32_t first, last;
+    };
+    const Case cases[] = {{0, 3007, 3022}, {5, 3023, 3038}, {6, 3039, 3054},
+                          {7, 3055, 3070}, {2, 3071, 3086}, {3, 3103, 3118}};
+    for (const Case& c : cases) {
+        for (const auto& [before, after] : {std::pair{c.last, c.first}, std::pair{c.first, c.first + 1}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", code " << before);
+            SetUp();
+            std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+            arcade_long_write(r, sp::code, before);
+            arcade_byte_write(r, sp::anim_counter, 0);
+            walk(1);
+            EXPECT_EQ(code(r), after);
+        }
+    }
+}
+
 TEST_F(Pickups, AirStarsFallFasterEveryEighthFrameExceptWhileEnemiesAreStopped) {
     std::uint8_t* r = spawn(0, 0x5000, 0x1000);
     const std::uint8_t speed = arcade_byte_read(r, sp::speed);
