@@ -240,6 +240,27 @@ TEST_F(Pickups, AirStarsAreFreedBelowTheirSizesLimit) {
     EXPECT_EQ(g_bullet_count, 1);
 }
 
+// The limit itself is kept: a held small star at y 0 stays and at -1 is freed; a huge one at -1536
+// and -1537.
+TEST_F(Pickups, AnAirStarAtItsLimitStays) {
+    struct Case {
+        std::uint16_t kind;
+        std::int16_t y;
+        bool kept;
+    };
+    const Case cases[] = {{0, 0, true}, {0, -1, false}, {7, -1536, true}, {7, -1537, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", y " << c.y);
+        SetUp();
+        std::uint8_t* r = spawn(c.kind, 0x2000, 0x1000);
+        arcade_word_write(r, sp::y, static_cast<std::uint16_t>(c.y));
+        arcade_word_write(r, sp::vy, 0);
+        arcade_word_write(r, sp::vx, 0);
+        walk(1);
+        EXPECT_EQ(word(r, sp::flags) != 0, c.kept);
+    }
+}
+
 TEST_F(Pickups, GroundStarsRideTheScrollAndLeaveTheFieldBounds) {
     std::uint8_t* r = spawn(3, 0x7F00, 0x1000);
     g_layer_b_shift = 0x0000FFC0;  // the ground moves 0x40 down the field
