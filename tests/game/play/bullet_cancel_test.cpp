@@ -82,6 +82,7 @@ TEST_F(BulletCancel, TheSweepPaysEverySideItCreditsPerLiveBulletOfThePool) {
         std::uint32_t d1;
         bool p2_destroyed, boss_fight, ivory_crown;
         std::uint32_t p1, p2;
+        bool p2_out = false;  // player 2's flag word 0: neither in play nor destroyed
     };
     const Case cases[] = {
         {"player 1's hyper", bullet_cancel_by_player1, 0, false, false, false, 0x69, 0},
@@ -90,6 +91,7 @@ TEST_F(BulletCancel, TheSweepPaysEverySideItCreditsPerLiveBulletOfThePool) {
         {"the caller's bit for player 2", bullet_cancel_with_flags_plain, 0x08, false, false, false, 0, 0x69},
         {"the sides in play", bullet_cancel_for_alive_players, 0, false, false, false, 0x69, 0x69},
         {"a destroyed ship is not in play", bullet_cancel_for_alive_players, 0, true, false, false, 0x69, 0},
+        {"a side out of play is not in play", bullet_cancel_for_alive_players, 0, false, false, false, 0x69, 0, true},
         {"a stage boss's fight pays nothing", bullet_cancel_with_flags, 0x18, false, true, false, 0, 0},
         {"the laser bomb pays nothing", bullet_cancel_begin, 0x18, false, false, false, 0, 0},
 #if !EMBER_EDITION
@@ -104,6 +106,7 @@ TEST_F(BulletCancel, TheSweepPaysEverySideItCreditsPerLiveBulletOfThePool) {
         bullet_at(5).flags |= BULLET_CANCELLED;
         bullet_at(BULLET_POOL_SIZE - 1);
         if (c.p2_destroyed) arcade_word_write(g_player2, 0, PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG);
+        if (c.p2_out) arcade_word_write(g_player2, 0, 0);
         if (c.boss_fight) boss_present_b1_set(0x12);
         reg_d1 = c.d1;
         c.request();

@@ -116,6 +116,25 @@ TEST_F(BulletMovement, EachTypeDrawsItsTrace) {
     }
 }
 
+#if !EMBER_EDITION
+// The Ivory Crown types cycle four codes of their own in queue B: from 273 + 4 x type + 1 (frame 1)
+// up to the one below 0x1A2 + 4 x (type - 35), then four codes back.
+TEST_F(BulletMovement, IvoryCrownTypesCycleTheirOwnFourCodes) {
+    g_ivory_crown_active = 1;
+    const TraceCase cases[] = {
+        {36, 0x01010005, {"-", "B1a2", "B1a3", "B1a4", "B1a5", "B1a2", "B1a3"}},
+        {37, 0x01010005, {"-", "B1a6", "B1a7", "B1a8", "B1a9", "B1a6", "B1a7"}},
+        {38, 0x01010005, {"-", "B1aa", "B1ab", "B1ac", "B1ad", "B1aa", "B1ab"}},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type);
+        bullets_clear();
+        fire(c.type, 0, c.d4);
+        EXPECT_EQ(trace(c.tokens.size()), c.tokens);
+    }
+}
+#endif
+
 // The first frame: oriented looks move the bullet by half the look's offset and draw, then set the
 // type's own look; hidden types only set theirs. The side scroll does not move a first frame.
 TEST_F(BulletMovement, TheFirstFrameSetsTheTypesLook) {
@@ -132,6 +151,7 @@ TEST_F(BulletMovement, TheFirstFrameSetsTheTypesLook) {
         {11, Y0 + 256, -1024, -512, 0x0410, 11}, {3, Y0, -1024, -512, 0x0410, 3},
         {19, Y0, -1024, -512, 0x0410, 19},       {25, Y0, -1024, -512, 0x0410, 25},
         {27, Y0, -1024, -512, 0x0410, 27},       {33, Y0, -1024, -512, 0x0410, 33},
+        {30, Y0 + 256, -1024, -512, 0x0410, 30}, {31, Y0 + 256, -1024, -512, 0x0410, 31},
     };
     g_side_scroll_step = 0x40;
     for (const Row& r : rows) {
@@ -149,6 +169,37 @@ TEST_F(BulletMovement, TheFirstFrameSetsTheTypesLook) {
         EXPECT_EQ(arcade_long_get(b.move_case), r.move_case);
         run_frame(2);
         EXPECT_EQ(slot(0).x, X0 - 0x40) << "the side scroll from the second frame on";
+    }
+}
+
+// The oriented first look by direction rounded to 1/32 turn: entry 0 (0, 512, code 459), entry 1
+// (64, 512, code 462), entry 8 (384, 0, code 483, flip 0x2000). A type-8 bullet at (0x3000,
+// 0x1800), sprite offsets -1024/-768, moves by half the entry's offsets and is drawn with half added
+// to its sprite offsets: entry 1 gives y 0x3100, x 0x1820, drawn at (0x3100 - 768) >> 6 = 184 and
+// (0x1820 - 736) >> 6 = 85.
+TEST_F(BulletMovement, OrientedFirstLooksMoveAndDrawByTheirDirectionsEntry) {
+    struct Row {
+        std::uint8_t direction;
+        std::uint16_t y, x, long_px, short_px, code, flip;
+    };
+    const Row rows[] = {
+        {3, 0x3100, 0x1800, 184, 84, 459, 0},       // entry 0: (0x1800 - 768) >> 6 = 84
+        {4, 0x3100, 0x1820, 184, 85, 462, 0},       // entry 1
+        {60, 0x3000, 0x18C0, 176, 90, 483, 0x2000}, // entry 8: (0x3000 - 1024) >> 6, (0x18C0 - 576) >> 6
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(int{r.direction});
+        bullets_clear();
+        fire(8, 0, 0, 0, -20, r.direction);
+        run_frame(1);
+        ASSERT_EQ(g_sprite_bullets2_used, SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::bullets2)[0];
+        EXPECT_EQ(e.code_low, r.code);
+        EXPECT_EQ(e.position_long & 0x7FF, r.long_px);
+        EXPECT_EQ(e.position_short & 0x3FF, r.short_px);
+        EXPECT_EQ(e.attribute & 0x6000, r.flip);
+        EXPECT_EQ(slot(0).y, r.y);
+        EXPECT_EQ(slot(0).x, r.x);
     }
 }
 
@@ -371,10 +422,17 @@ TEST_F(BulletMovement, SteeringBulletsDriftTurnAndSpeedUp) {
 
 // Type 17 turns every other frame and speeds up every fifth; type 35 speeds up every eighth.
 TEST_F(BulletMovement, Types17And35StepTheirDirectionAndSpeed) {
+    // Type 17 from its first frame: the turn counter at 0 with reload 1 turns by 12 every other
+    // frame from frame 2 on; the speed counter at 0 with reload 4 adds 1 on frames 2, 7, 12 ...
     fire(17, 0, 0x0000000C);
-    for (std::uint16_t f = 1; f <= 8; ++f) run_frame(f);
-    EXPECT_EQ(slot(0).direction, 4 * 12);
-    EXPECT_EQ(slot(0).speed, 2);
+    std::vector<int> directions, speeds;
+    for (std::uint16_t f = 1; f <= 12; ++f) {
+        run_frame(f);
+        directions.push_back(slot(0).direction);
+        speeds.push_back(slot(0).speed);
+    }
+    EXPECT_EQ(directions, (std::vector<int>{0, 12, 12, 24, 24, 36, 36, 48, 48, 60, 60, 72}));
+    EXPECT_EQ(speeds, (std::vector<int>{0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3}));
 
     bullets_clear();
     fire(35);
@@ -391,27 +449,31 @@ TEST_F(BulletMovement, CancelledBulletsFadeAndLeaveTheirPickup) {
         std::int16_t pickup;
         std::uint16_t first_code;
     };
-    const Row rows[] = {{8, -1, 592}, {0, 8, 576}, {11, 0, 576}, {19, -1, 576}, {10, 4, 592}};
+    const Row rows[] = {{8, -1, 592}, {0, 8, 576}, {11, 0, 576}, {19, -1, 576}, {10, 4, 592}, {24, -1, 576}, {34, -1, 592}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.type);
         bullets_clear();
         g_pickup_calls.clear();
-        fire(r.type, 0, 0, 0, 12, 64);  // speed 32 to +x
+        fire(r.type, 0, 0, 0, 12, 32);  // speed 32 at 256-step direction 32: (125, 84) x 32 >> 4 = (250, 168)
         run_frame(1);
         run_frame(2);
-        const std::int16_t vx = slot(0).vx;
+        ASSERT_EQ(slot(0).vy, 250);
+        ASSERT_EQ(slot(0).vx, 168);
         slot(0).flags |= BULLET_CANCELLED;
         slot(0).pickup_kind = r.pickup;
         std::vector<std::uint16_t> codes;
-        std::uint16_t x = slot(0).x;
+        const std::uint16_t y = slot(0).y, x = slot(0).x;
         for (std::uint16_t f = 3; f <= 19; ++f) {
             run_frame(f);
             codes.push_back(sprite_queue_entries(SpriteCategory::bullets2)[0].code_low);
             if (f == 3) {
-                EXPECT_EQ(slot(0).x, static_cast<std::uint16_t>(x + vx)) << "full speed on the first fade frame";
+                EXPECT_EQ(slot(0).y, y + 250) << "full speed on the first fade frame";
+                EXPECT_EQ(slot(0).x, x + 168) << "full speed on the first fade frame";
             }
             if (f == 4) {
-                EXPECT_EQ(slot(0).x, static_cast<std::uint16_t>(x + vx + (vx >> 1)));
+                EXPECT_EQ(slot(0).y, y + 250 + 125) << "then half speed";
+                EXPECT_EQ(slot(0).x, x + 168 + 84) << "then half speed";
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::bullets2)[0].size, 0x0410);
             }
         }
         EXPECT_EQ(codes.size(), 17u);

@@ -238,7 +238,7 @@ TEST_F(CollisionTest, TheItemScanSkipsEmptyRecordsAndStopsAtTheLastOfTheTwentyFi
     const auto item = [](std::size_t i) { return items + i * COLLISION_ITEM_BYTES; };
     std::memset(items, 0, sizeof items);
     // Symmetric boxes from +16 (long) and +18 (short): reach 0x600 on both axes.
-    put(item(0), 0x8000, 0, 0x1000, {0x600, 0x600, 0, 0}, 0);  // empty: long position 0
+    put(item(0), 0x8000, 0, 0x1000, {0x2600, 0x600, 0, 0}, 0);  // empty: long position 0, its box on the ship
     put(item(1), 0x8000, 0x2500, 0x1000, {0x600, 0x600, 0, 0}, 0);
     put(item(2), 0x8080, 0x2000, 0x1000, {0x600, 0x600, 0, 0}, 0);  // refused
     put(item(3), 0x8040, 0x2000, 0x1000, {0x600, 0x600, 0, 0}, 0);
@@ -296,7 +296,7 @@ TEST_F(CollisionTest, ThePickupScanCountsLiveRecordsAndStopsAtThePoolsEnd) {
     const auto pickup = [](std::size_t i) { return pickups + i * COLLISION_PICKUP_BYTES; };
     std::memset(pickups, 0, sizeof pickups);
     put(pickup(0), 0x0000, 0x2000, 0x1000, ENTITY_BOX, 0);  // free: not counted
-    put(pickup(1), 0x8000, 0, 0x1000, ENTITY_BOX, 0);       // counted, not tested
+    put(pickup(1), 0x8000, 0, 0x1000, {0x2400, 0x400, 0x400, 0x400}, 0);  // counted, not tested: long 0, box on the ship
     put(pickup(2), 0x8080, 0x2000, 0x1000, ENTITY_BOX, 0);  // taken already
     put(pickup(3), 0x8000, 0x2000, 0x1000, ENTITY_BOX, 0);
     put(pickup(4), 0x8000, 0x2000, 0x1000, ENTITY_BOX, 0);  // beyond the pool of four
@@ -385,6 +385,24 @@ TEST_F(CollisionTest, AnEntityTakesShotsUntilDestroyedAndOneShotWhenAlreadyDestr
     EXPECT_EQ(flags_of(shot(1, 4)), 0x8000);
 }
 
+// An entity whose hit points a shot brings to exactly 0 is not yet destroyed: the next shot is
+// tested against it too, in either pool.
+TEST_F(CollisionTest, AnEntityAtZeroHitPointsTakesTheNextShot) {
+    for (std::size_t index : {std::size_t{0}, std::size_t{100}}) {
+        SCOPED_TRACE(index);
+        SetUp();
+        put(entity(index), LIVE_HITTABLE, 0x3000, 0x1800, ENTITY_BOX, 30);
+        put(shot(1, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 30);
+        put(shot(1, 1), 0x8000, 0x3000, 0x1800, SHOT_BOX, 10);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(shot(1, 0)), 0);
+        EXPECT_EQ(flags_of(shot(1, 1)), 0x8080);
+        EXPECT_EQ(hp_of(shot(1, 1)), 10);
+        EXPECT_EQ(hp_of(entity(index)), -10);
+    }
+}
+
 TEST_F(CollisionTest, TheSecondPoolTakesNoShotMarkedForTheFirstPoolOnlyOrSpent) {
     put(entity(0), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 30);
     put(entity(100), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 30);
@@ -400,6 +418,44 @@ TEST_F(CollisionTest, TheSecondPoolTakesNoShotMarkedForTheFirstPoolOnlyOrSpent) 
     EXPECT_EQ(hp_of(entity(101)), 30);
     EXPECT_EQ(hp_of(entity(102)), 30);
     EXPECT_EQ(flags_of(shot(2, 1)), 0x9000);
+}
+
+// Which records meet in the shot tests: a live entity without the hittable bit is passed over, a
+// shot record without bit 15 is no shot, and a shot whose damage word is 0 (not negative) still
+// hits: it marks the entity, is marked itself and is spent by the entity's 30 hit points. A spent
+// live shot on the entity (damage -1) opens the union box where needed.
+TEST_F(CollisionTest, OnlyHittableEntitiesAndLiveShotsWithDamageNotNegativeMeet) {
+    struct Row {
+        const char* name;
+        std::size_t index;  // 0: first pool, 100: second pool
+        std::uint16_t entity_flags, shot_flags;
+        std::int16_t damage;
+        std::int16_t hp_after;
+        std::uint16_t entity_flags_after, shot_flags_after;
+        std::int16_t shot_after;
+    };
+    const Row rows[] = {
+        {"first pool, not hittable", 0, 0x8000, 0x8000, 100, 30, 0x8000, 0x8000, 100},
+        {"second pool, not hittable", 100, 0x8000, 0x8000, 100, 30, 0x8000, 0x8000, 100},
+        {"first pool, a record that is no live shot", 0, LIVE_HITTABLE, 0x0000, 100, 30, LIVE_HITTABLE, 0x0000, 100},
+        {"second pool, a record that is no live shot", 100, LIVE_HITTABLE, 0x0000, 100, 30, LIVE_HITTABLE, 0x0000, 100},
+        {"first pool, damage 0", 0, LIVE_HITTABLE, 0x8000, 0, 30, LIVE_HITTABLE | P1, 0x8080, -30},
+        {"second pool, damage 0", 100, LIVE_HITTABLE, 0x8000, 0, 30, LIVE_HITTABLE | P1, 0x8080, -30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        SetUp();
+        put(entity(r.index), r.entity_flags, 0x3000, 0x1800, ENTITY_BOX, 30);
+        put(shot(1, 4), r.shot_flags, 0x3000, 0x1800, SHOT_BOX, r.damage);
+        put(shot(1, 5), 0x8000, 0x3000, 0x1800, SHOT_BOX, -1);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(r.index)), r.hp_after);
+        EXPECT_EQ(flags_of(entity(r.index)), r.entity_flags_after);
+        EXPECT_EQ(flags_of(shot(1, 4)), r.shot_flags_after);
+        EXPECT_EQ(hp_of(shot(1, 4)), r.shot_after);
+        EXPECT_EQ(flags_of(shot(1, 5)), 0x8000) << "the spent shot is not tested";
+    }
 }
 
 TEST_F(CollisionTest, TheShotWalksEndAtTheirPoolsWhateverTheCountsSay) {
@@ -453,6 +509,23 @@ TEST_F(CollisionTest, TheBeamReachesItsLengthAnd0x400Beyond) {
     }
 }
 
+// A first-pool entity the beam stops at is credited wherever it is, but loses hit points only at
+// long 0x6EFF or below.
+TEST_F(CollisionTest, TheBeamCostsFirstPoolHitPointsOnlyUpTo0x6EFF) {
+    const std::pair<std::uint16_t, std::int16_t> rows[] = {{0x6EFF, 400}, {0x6F00, 500}};
+    for (const auto& [y, hp_after] : rows) {
+        SCOPED_TRACE(y);
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1, 0x5000);
+        put(entity(0), LIVE_HITTABLE, y, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(0)), hp_after);
+        EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | P1 | 0x0400);
+    }
+}
+
 TEST_F(CollisionTest, TheNearerOfTwoEntitiesStopsTheBeam) {
     struct Row {
         const char* name;
@@ -500,6 +573,27 @@ TEST_F(CollisionTest, InTheSecondPoolTheFirstEntityTakesTheBeamsDamageAndTheNext
     EXPECT_EQ(static_cast<std::int16_t>(header(2)[7]), -12);
     EXPECT_EQ(header(2)[8], 0x4000 - 0x400);
     EXPECT_EQ(flags_of(entity(101)), LIVE_HITTABLE | P2 | 0x0400);
+}
+
+// In the second pool the hyper beam's damage is base + step x level again, the step half the base
+// once a stage boss has started (bit 0 of g_boss_present_b1), else a quarter: base 40 at level 2
+// gives 60, or 80 with the boss.
+TEST_F(CollisionTest, InTheSecondPoolTheHyperBeamStepsByHalfTheBaseOnceABossHasStarted) {
+    const std::pair<std::uint8_t, std::int16_t> rows[] = {{0x00, 440}, {0x01, 420}};
+    for (const auto& [b1, hp_after] : rows) {
+        SCOPED_TRACE(int{b1});
+        SetUp();
+        ship_in_play(1);
+        laser_firing(1, 0x4000, 7);
+        header(1)[14] = 40;
+        g_p1_hyper_active = 1;
+        g_p1_hyper_level = 2;
+        boss_present_b1_set(b1);
+        put(entity(100), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 500);
+        count_entities();
+        full_pass(1);
+        EXPECT_EQ(hp_of(entity(100)), hp_after);
+    }
 }
 
 TEST_F(CollisionTest, HyperLevelsZeroAndOneGiveTheSameBeamDamage) {
@@ -599,10 +693,12 @@ TEST_F(CollisionTest, TheSpreadBombHitsEveryHittableEntityOnTheField) {
         put(entity(3), LIVE_HITTABLE, static_cast<std::uint16_t>(-0x1000), 0x1000, ENTITY_BOX, 50);  // behind
         put(entity(4), LIVE_HITTABLE, 0x1000, static_cast<std::uint16_t>(-0x500), ENTITY_BOX, 50);   // off the side
         put(entity(5), 0x8001, 0x3000, 0x1000, ENTITY_BOX, 50);                                      // not hittable
+        put(entity(6), LIVE_HITTABLE, 0x1000, static_cast<std::uint16_t>(-0x400), ENTITY_BOX, 50);   // right edge at 0
         count_entities();
         full_pass(2);
         EXPECT_EQ(hp_of(entity(0)), r.hp_after);
         EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | P2);
+        EXPECT_EQ(hp_of(entity(6)), r.hp_after) << "an entity whose right edge is at 0 is on the field";
         EXPECT_EQ(hp_of(entity(120)), r.hp_after);
         for (std::size_t i = 1; i <= 5; ++i) EXPECT_EQ(hp_of(entity(i)), 50) << "entity " << i;
         EXPECT_EQ(g_laser_bomb_hit_position, 0x7800);
@@ -620,12 +716,14 @@ TEST_F(CollisionTest, TheLaserBombStopsAtTheNearestSecondPoolEntityAndErasesBull
         put(bomb_part(1), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
         put(bomb_part(2), 0x8000, 0x4800, 0x1000, {0x2400, 0x2400, 0x200, 0x200}, 0);
         put(bomb_part(3), 0x8200, 0x4800, 0x2000, {0x2400, 0x2400, 0x200, 0x200}, 0);  // not a hitting part
+        put(bomb_part(4), 0x0000, 0x3000, 0x1A00, {0x400, 0x400, 0x200, 0x200}, 0);    // a free record: no part
         put(entity(100), LIVE_HITTABLE, 0x5400, 0x1000, ENTITY_BOX, 1000);  // stop entity
         put(entity(101), LIVE_AIR, 0x6000, 0x1000, ENTITY_BOX, 1000);       // farther
         put(entity(0), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 1000);    // in front: two parts
         put(entity(1), LIVE_HITTABLE, 0x3000, 0x1000, ENTITY_BOX, 300);     // in front: destroyed by one
         put(entity(2), LIVE_AIR, 0x5800, 0x1000, ENTITY_BOX, 1000);         // beyond the stop
         put(entity(3), LIVE_HITTABLE, 0x3000, 0x2000, ENTITY_BOX, 1000);    // under the idle part only
+        put(entity(4), LIVE_HITTABLE, 0x3000, 0x1A00, ENTITY_BOX, 1000);    // under the free record only
         count_entities();
         g_bullets.bullets[0] = EnemyBullet{0x8000, 0x3000, 0x1000};  // in front, under a part
         g_bullets.bullets[1] = EnemyBullet{0x8000, 0x5800, 0x1000};  // beyond the stop
@@ -640,6 +738,7 @@ TEST_F(CollisionTest, TheLaserBombStopsAtTheNearestSecondPoolEntityAndErasesBull
         EXPECT_EQ(hp_of(entity(1)), -180);
         EXPECT_EQ(hp_of(entity(2)), 1000);
         EXPECT_EQ(hp_of(entity(3)), 1000);
+        EXPECT_EQ(hp_of(entity(4)), 1000);
         EXPECT_EQ(flags_of(bomb_part(1)), 0x9000);
         EXPECT_EQ(flags_of(bomb_part(3)), 0x8200);
         EXPECT_EQ(g_bullets.bullets[0].flags, 0);

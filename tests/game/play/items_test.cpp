@@ -49,12 +49,12 @@ TEST_F(Items, TheCodesFillTheirPools) {
     struct Case {
         std::uint16_t code;
         const Item* pool;
-        std::uint16_t box_short;
+        std::uint16_t box_long, box_short;  // the hit box's extents along each axis, both ways
     };
-    const Case cases[] = {{ITEM_POWER_UP, g_items, 1280},         {ITEM_MAX_POWER_UP, g_items_max_powerup, 1792},
-                          {ITEM_BOMB, g_items_bomb, 1280},        {ITEM_HYPER_P1, g_items_hyper_p1, 1280},
-                          {ITEM_HYPER_P2, g_items_hyper_p2, 1280}, {ITEM_EXTEND, g_item_extend, 1280},
-                          {24, g_item_extend, 0}};
+    const Case cases[] = {{ITEM_POWER_UP, g_items, 1536, 1280},          {ITEM_MAX_POWER_UP, g_items_max_powerup, 1536, 1792},
+                          {ITEM_BOMB, g_items_bomb, 1536, 1280},         {ITEM_HYPER_P1, g_items_hyper_p1, 1536, 1280},
+                          {ITEM_HYPER_P2, g_items_hyper_p2, 1536, 1280}, {ITEM_EXTEND, g_item_extend, 1536, 1280},
+                          {24, g_item_extend, 0, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         SetUp();
@@ -62,7 +62,10 @@ TEST_F(Items, TheCodesFillTheirPools) {
         EXPECT_EQ(r, reinterpret_cast<const std::uint8_t*>(c.pool));
         EXPECT_EQ(word(r, it::flags), 0x8000 + c.code);
         EXPECT_EQ(word(r, it::y), 0x3000);
+        EXPECT_EQ(word(r, 16), c.box_long);
+        EXPECT_EQ(word(r, 18), c.box_long);
         EXPECT_EQ(word(r, 20), c.box_short);
+        EXPECT_EQ(word(r, 22), c.box_short);
         reg_d0 = c.code;
         item_pool_for_kind();
         EXPECT_EQ(reg_a0, reinterpret_cast<const std::uint8_t*>(c.pool));
@@ -179,6 +182,66 @@ TEST_F(Items, TakenItemsPay10PointsAndRefusedOnes1000) {
     EXPECT_EQ(g_p1_lives, 3) << "the extend gave a ship";
 }
 
+// The taken animation: its frames from the kind's first code, each shown 2 frames, at the item plus
+// the animation's offsets, size word 0x450 (refused: 0x430); the item flies toward +4 (direction
+// 16) when its short axis is below 0x1C00, else toward -4 (48), at (|draw| AND 6) + 7. An item at
+// long 0x303E is held still for its first update, then taken with the draw set.
+TEST_F(Items, TheTakenAnimationFliesSidewaysAtTheDrawnSpeed) {
+    struct Case {
+        const char* name;
+        std::uint16_t code, touch, laser_power, x;
+        std::uint8_t draw_index;  // the rng_values entry the take draws
+        std::uint16_t first_code, size, short_px_0, short_px_16;
+    };
+    // Long axis: 0x303E - 0x400 plus the carry out of the short half (the pair adds as one long, and
+    // x + 0xF600 or x + 0xFA00 passes 0xFFFF) = 0x2C3F, 176 px at every frame; one unit more is 177. Steps on the short axis (119 x speed) >> 4:
+    // draw 7: speed 13, +96 a frame; draw 3: speed 9, -66; draw -6: speed 13, +96; draw 0: speed 7,
+    // +52; draw 5: speed 11, -81. Shown frame 16 holds the ninth code, 16 steps on.
+    const Case cases[] = {
+        // 0x1BFF - 0xA00 = 71 px; 0x1BFF + 16 x 96 - 0xA00 = 6143 -> 95 px
+        {"a power-up just left of the middle", ITEM_POWER_UP, ITEM_TAKEN_P1, 6, 0x1BFF, 22, 2981, 0x450, 71, 95},
+        // 0x1C00 - 0x600 = 88 px; 0x1C00 - 16 x 66 - 0x600 = 4576 -> 71 px
+        {"a refused power-up at the middle", ITEM_POWER_UP, ITEM_TAKEN_P2, 8, 0x1C00, 3, 4004, 0x430, 88, 71},
+        // 0x1000 - 0xA00 = 24 px; 0x1000 + 1536 - 0xA00 = 3072 -> 48 px
+        {"a bomb", ITEM_BOMB, ITEM_TAKEN_P2, 6, 0x1000, 13, 2933, 0x450, 24, 48},
+        // 0x1000 + 832 - 0xA00 = 2368 -> 37 px
+        {"a hyper item of player 1", ITEM_HYPER_P1, ITEM_TAKEN_P1, 6, 0x1000, 2, 2957, 0x450, 24, 37},
+        // 0x2800 - 0xA00 = 120 px; 0x2800 - 1296 - 0xA00 = 6384 -> 99 px
+        {"an extend on the right", ITEM_EXTEND, ITEM_TAKEN_P1, 6, 0x2800, 4, 2909, 0x450, 120, 99},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (std::uint16_t* rec : {g_player1, g_player2}) {
+            arcade_word_write(rec, 32, 8);
+            arcade_word_write(rec, 34, c.laser_power);
+        }
+        std::uint8_t* r = spawn_item(c.code, 0x303E, c.x);
+        g_enemies_stopped = 1;
+        run(1);
+        g_enemies_stopped = 0;
+        touch(r, c.touch);
+        rng_cursor = static_cast<std::uint16_t>(c.draw_index - 1);
+        run(2);
+        std::vector<SpriteEntry> shown;
+        for (std::uint16_t f = 3; f < 3 + 17; ++f) {
+            run(f);
+            ASSERT_EQ(items_drawn(), 1u) << f;
+            shown.push_back(sprite_queue_entries(SpriteCategory::items)[0]);
+        }
+        EXPECT_EQ(shown[0].code_low, c.first_code);
+        EXPECT_EQ(shown[1].code_low, c.first_code);
+        EXPECT_EQ(shown[2].code_low, c.first_code + 1);
+        EXPECT_EQ(shown[16].code_low, c.first_code + 8);
+        for (std::size_t k : {std::size_t{0}, std::size_t{16}}) {
+            EXPECT_EQ(shown[k].size, c.size) << k;
+            EXPECT_EQ(shown[k].position_long & 0x7FF, 176) << k;
+        }
+        EXPECT_EQ(shown[0].position_short & 0x3FF, c.short_px_0);
+        EXPECT_EQ(shown[16].position_short & 0x3FF, c.short_px_16);
+    }
+}
+
 // The bounce: at the -4 edge moving toward -4 the power-up is put back at 0x0300 and turns.
 TEST_F(Items, PowerUpsBounceOffTheEdgesWhileTheirTimeRuns) {
     std::uint8_t* r = spawn_item(ITEM_POWER_UP, 0x3000, 0x0200);
@@ -199,6 +262,39 @@ TEST_F(Items, PowerUpsBounceOffTheEdgesWhileTheirTimeRuns) {
     EXPECT_EQ(arcade_byte_read(r, it::direction), 48) << "after its time it flies straight on";
 }
 
+// The edge lines of the bounce: the -4 edge at short axis 0x0300 and below, the +4 edge above
+// 0x34FF. A power-up at speed 11 (its long axis above 0x2AFF turns to 24 or 40, else to the
+// mirrored direction) with the jitter draw set; the short axis after the frame's move.
+TEST_F(Items, PowerUpsTurnOnTheirEdgeLines) {
+    struct Case {
+        std::uint16_t y, x;
+        std::uint8_t direction;
+        std::uint8_t draw_index;  // the rng_values entry the jitter reads
+        std::uint8_t turned;
+        std::uint16_t x_after;
+    };
+    const Case cases[] = {
+        {0x3000, 0x0300, 48, 2, 24, 0x0339},  // jitter 0; direction 24 at 11: x + (84 x 11) >> 4 = +57
+        {0x3000, 0x0301, 48, 2, 48, 0x02B0},  // off the edge: x - (119 x 11) >> 4 = -81
+        {0x3000, 0x3500, 16, 1, 44, 0x34B5},  // jitter 4; direction 44 at 11: x - (110 x 11) >> 4 = -75
+        {0x3000, 0x34FF, 16, 1, 16, 0x3550},  // off the edge: +81
+        {0x2AFF, 0x0300, 36, 1, 32, 0x0300},  // not above 0x2AFF: -36 + 4 = 32, straight down the long axis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ' ' << c.x << ' ' << std::dec << int{c.direction});
+        SetUp();
+        std::uint8_t* r = spawn_item(ITEM_POWER_UP, 0x3000, 0x1C00);
+        run(1);
+        arcade_word_write(r, it::y, c.y);
+        arcade_word_write(r, it::x, c.x);
+        arcade_byte_write(r, it::direction, c.direction);
+        rng_cursor = static_cast<std::uint16_t>(c.draw_index - 1);
+        run(2);
+        EXPECT_EQ(arcade_byte_read(r, it::direction), c.turned);
+        EXPECT_EQ(word(r, it::x), c.x_after);
+    }
+}
+
 // The bomb item heads for (0x4600, 0x1C00), circles it with quarter turns after 7, 28, 36 frames.
 TEST_F(Items, TheBombItemCirclesItsPoint) {
     std::uint8_t* r = spawn_item(ITEM_BOMB, 0x4400, 0x1C00);
@@ -217,6 +313,39 @@ TEST_F(Items, TheBombItemCirclesItsPoint) {
     EXPECT_EQ(turns[0], 7);
     EXPECT_EQ(turns[1] - turns[0], 28);
     EXPECT_EQ(turns[2] - turns[1], 36);
+}
+
+// Before circling, the bomb item aims at its point again only on frames whose g_frame_mod8 is 0:
+// turned to 16 by hand, it keeps 16 on frame 9 and on frame 16 aims again from 81 to the right of
+// the point and some 0x1580 below it: direction 0.
+TEST_F(Items, TheBombItemAimsAgainEveryEighthFrame) {
+    std::uint8_t* r = spawn_item(ITEM_BOMB, 0x3000, 0x1C00);
+    run(1);
+    ASSERT_EQ(arcade_byte_read(r, it::direction), 0);
+    arcade_byte_write(r, it::direction, 16);
+    run(9);
+    EXPECT_EQ(arcade_byte_read(r, it::direction), 16) << "frame 9 keeps the direction";
+    EXPECT_EQ(word(r, it::x), 0x1C51) << "+ (119 x 11) >> 4";
+    run(16);
+    EXPECT_EQ(arcade_byte_read(r, it::direction), 0);
+}
+
+// At its point the bomb item starts circling on an axis: d = (direction - 8) mod 64 gives 0 below
+// 32, 32 from 32 to 47, 16 from 48 on.
+TEST_F(Items, TheBombItemsCircleStartsOnTheAxisOfItsDirection) {
+    const std::uint8_t cases[][2] = {{8, 0}, {39, 0}, {40, 32}, {55, 32}, {56, 16}, {7, 16}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int{c[0]});
+        SetUp();
+        std::uint8_t* r = spawn_item(ITEM_BOMB, 0x3000, 0x1C00);
+        run(1);
+        arcade_word_write(r, it::y, 0x4600);
+        arcade_word_write(r, it::x, 0x1C00);
+        arcade_byte_write(r, it::direction, c[0]);
+        run(9);
+        EXPECT_NE(word(r, it::flags) & ITEM_CIRCLING, 0);
+        EXPECT_EQ(arcade_byte_read(r, it::direction), c[1]);
+    }
 }
 
 TEST_F(Items, HyperItemsFromTheTopStartAtTheirSidesPlaceAndTakeSuccessivePaths) {

@@ -160,6 +160,19 @@ TEST_F(Motion, DirectionSpritesAndMuzzleOffsets) {
             EXPECT_EQ(table[32 - i].x, -table[i].x);
         }
     }
+    // Entries 0 and 16, which pair with no mirror: straight along +2 and along -2.
+    const struct {
+        const CoordOffset* table;
+        std::int16_t ahead, back;
+    } axes[] = {{g_direction_offsets_400, 1024, -768},
+                {g_direction_offsets_500, 1280, -1152},
+                {g_direction_offsets_540, 1344, -832},
+                {g_direction_offsets_600, 1536, -1408}};
+    for (const auto& a : axes) {
+        SCOPED_TRACE(a.ahead);
+        EXPECT_EQ(a.table[0].y, a.ahead);
+        EXPECT_EQ(a.table[16].y, a.back);
+    }
     EXPECT_EQ(g_direction_offsets_540[9].y, 64);
     EXPECT_EQ(g_direction_offsets_600[8].x, 1344);
     for (std::size_t i = 1; i < 16; ++i) {

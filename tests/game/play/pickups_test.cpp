@@ -1,6 +1,7 @@
 // Score pickups: the spawn entries (offset carry, field drop, full pool, kinds and draw layers
 // past their tables), the kinds' start motions, air stars' fall, ground stars on the scroll,
 // homing stars, the crowding draw rules, collection with its tallies and the value display.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -67,6 +68,25 @@ TEST_F(Pickups, SpawnsThatMakeNoPickup) {
         EXPECT_EQ(live_pickups(), c.live_before);
         EXPECT_EQ(reg_a0, &cell);
         EXPECT_EQ(reg_d7, 0x77u);
+    }
+}
+
+// The field's edges for a spawn: x from -0x0E00 to 0x45FF and y from -0x0800 to 0x97FF make a
+// pickup where the source is.
+TEST_F(Pickups, SpawnsJustInsideTheFieldsEdgesMakeAPickup) {
+    const std::pair<std::uint16_t, std::uint16_t> places[] = {
+        {0x2000, 0x45FF}, {0x2000, 0xF200}, {0x97FF, 0x1000}, {0xF800, 0x1000}};
+    for (const auto& [y, x] : places) {
+        SCOPED_TRACE(testing::Message() << std::hex << y << ' ' << x);
+        SetUp();
+        Source source{y, x};
+        reg_a6 = source.bytes();
+        reg_d0 = 0;
+        pickup_spawn_here();
+        EXPECT_EQ(cond_flag, 0);
+        ASSERT_EQ(live_pickups(), 1);
+        EXPECT_EQ(g_pickups[0].y, y);
+        EXPECT_EQ(g_pickups[0].x, x);
     }
 }
 
@@ -142,6 +162,61 @@ TEST_F(Pickups, StartMotionsAndTheKindsTheyBecome) {
         EXPECT_LE(speed, c.spread ? 12 : 5);
         EXPECT_LT(static_cast<std::int16_t>(word(r, sp::vy)), 0) << "heading down the field";
     }
+    // A spread star with its draws set (cursor 21): amount |7| / 2 = 3, bit 0, then 3 from the 0-3
+    // table: direction 32 - 1 + 3 = 34 at speed 4 + 3 = 7, velocity (-(174 x 7) >> 4, -(22 x 7) >> 4);
+    // then the speed byte 7 + 5.
+    SetUp();
+    rng_cursor = 21;
+    std::uint8_t* r = spawn(5, 0x3000, 0x1000);
+    EXPECT_EQ(arcade_byte_read(r, sp::direction), 34);
+    EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::vy)), -76);
+    EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::vx)), -9);
+    EXPECT_EQ(arcade_byte_read(r, sp::speed), 12);
+}
+
+// The reach words +16 to +22 (what a ship must touch to collect) and the start code as each kind's
+// template gives them (kind 0's code is moved by a drawn offset and is not checked here).
+TEST_F(Pickups, EachKindTakesItsTemplatesReachesAndStartCode) {
+    struct Case {
+        std::uint16_t kind;
+        std::uint16_t reach_long, reach_short;  // +16 and +18, +20 and +22
+        std::uint32_t code;
+    };
+    const Case cases[] = {{0, 0x580, 0x480, 0},    {1, 0x980, 0x780, 3005}, {2, 0x680, 0x500, 3071},
+                          {3, 0xA80, 0x880, 3103}, {5, 0x600, 0x500, 3023}, {6, 0x800, 0x680, 3039},
+                          {7, 0x980, 0x780, 3055}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetUp();
+        const std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        EXPECT_EQ(word(r, 16), c.reach_long);
+        EXPECT_EQ(word(r, 18), c.reach_long);
+        EXPECT_EQ(word(r, 20), c.reach_short);
+        EXPECT_EQ(word(r, 22), c.reach_short);
+        if (c.code != 0) EXPECT_EQ(code(r), c.code);
+    }
+}
+
+// Each star size animates through its own run of codes: from the last it wraps to the first, from
+// the first it steps on.
+TEST_F(Pickups, EachStarSizeCyclesItsOwnCodes) {
+    struct Case {
+        std::uint16_t kind;
+        std::uint32_t first, last;
+    };
+    const Case cases[] = {{0, 3007, 3022}, {5, 3023, 3038}, {6, 3039, 3054},
+                          {7, 3055, 3070}, {2, 3071, 3086}, {3, 3103, 3118}};
+    for (const Case& c : cases) {
+        for (const auto& [before, after] : {std::pair{c.last, c.first}, std::pair{c.first, c.first + 1}}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", code " << before);
+            SetUp();
+            std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+            arcade_long_write(r, sp::code, before);
+            arcade_byte_write(r, sp::anim_counter, 0);
+            walk(1);
+            EXPECT_EQ(code(r), after);
+        }
+    }
 }
 
 TEST_F(Pickups, AirStarsFallFasterEveryEighthFrameExceptWhileEnemiesAreStopped) {
@@ -163,6 +238,27 @@ TEST_F(Pickups, AirStarsAreFreedBelowTheirSizesLimit) {
     EXPECT_EQ(word(small, sp::flags), 0);
     EXPECT_NE(word(huge, sp::flags), 0) << "a huge star goes down to -1536";
     EXPECT_EQ(g_bullet_count, 1);
+}
+
+// The limit itself is kept: a held small star at y 0 stays and at -1 is freed; a huge one at -1536
+// and -1537.
+TEST_F(Pickups, AnAirStarAtItsLimitStays) {
+    struct Case {
+        std::uint16_t kind;
+        std::int16_t y;
+        bool kept;
+    };
+    const Case cases[] = {{0, 0, true}, {0, -1, false}, {7, -1536, true}, {7, -1537, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << ", y " << c.y);
+        SetUp();
+        std::uint8_t* r = spawn(c.kind, 0x2000, 0x1000);
+        arcade_word_write(r, sp::y, static_cast<std::uint16_t>(c.y));
+        arcade_word_write(r, sp::vy, 0);
+        arcade_word_write(r, sp::vx, 0);
+        walk(1);
+        EXPECT_EQ(word(r, sp::flags) != 0, c.kept);
+    }
 }
 
 TEST_F(Pickups, GroundStarsRideTheScrollAndLeaveTheFieldBounds) {
@@ -307,6 +403,35 @@ TEST_F(Pickups, TheValueDisplayGrowsHoldsAndShrinks) {
     EXPECT_EQ(g_bullet_count, 0);
 }
 
+// The value display's layout by set: a small star shows set 0 (offsets -1024/-1024, size 0x0420,
+// index 5: 3836 + 40), a medium one set 1 (-1024/-1280, 0x0428, index 1: 3916 + 8), a huge one
+// set 2 (-1024/-1536, 0x0430, index 1: 3996 + 8).
+TEST_F(Pickups, EachStarSizeShowsItsSetsValueDisplay) {
+    struct Case {
+        const char* name;
+        std::uint16_t kind;
+        std::int16_t dy, dx;
+        std::uint16_t size;
+        std::uint32_t code;
+    };
+    const Case cases[] = {
+        {"small", 0, -1024, -1024, 0x0420, 3876},
+        {"medium", 5, -1024, -1280, 0x0428, 3924},
+        {"huge", 7, -1024, -1536, 0x0430, 4004},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        std::uint8_t* r = spawn(c.kind, 0x3000, 0x1000);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P1));
+        walk(1);
+        EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::sprite_dy)), c.dy);
+        EXPECT_EQ(static_cast<std::int16_t>(word(r, sp::sprite_dx)), c.dx);
+        EXPECT_EQ(word(r, sp::size), c.size);
+        EXPECT_EQ(code(r), c.code);
+    }
+}
+
 TEST_F(Pickups, HomingStarsPayTheirOwnSideAndIgnoreTheOther) {
     std::uint8_t* r = spawn(10, 0x3000, 0x1000);  // player 1's large homing star
     arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P2));
@@ -344,10 +469,38 @@ TEST_F(Pickups, TheCountResetsClearTheirTallies) {
     EXPECT_EQ(g_p1_stage_stars_small, 5);
     bee_counts_reset();
     EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_bee_value_step, 0);
+
+    g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 5;
+    g_stage_bees_collected = 7;
+    g_bee_value_step = 12;
+    stage_counts_reset();
+    EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_p2_stage_stars_small + g_p2_stage_stars_large, 0);
+    EXPECT_EQ(g_stage_bees_collected, 0);
+    EXPECT_EQ(g_bee_value_step, 12) << "the stage reset keeps the bee value step";
+
+    // The whole clear: the pool of the edition in force, every tally and the count.
+    for (bool ivory_crown : {false, true}) {
+        if (ivory_crown && edition::ember) continue;
+        SCOPED_TRACE(ivory_crown);
+        SetUp();
+        ivory_crown_set(ivory_crown);
+        spawn(0, 0x3000, 0x1000);
+        g_p1_stage_stars_small = g_p1_stage_stars_large = g_p2_stage_stars_small = g_p2_stage_stars_large = 5;
+        g_stage_bees_collected = 7;
+        g_bee_value_step = 12;
+        pickups_clear();
+        EXPECT_EQ(g_p1_stage_stars_small + g_p1_stage_stars_large + g_p2_stage_stars_small + g_p2_stage_stars_large, 0);
+        EXPECT_EQ(g_stage_bees_collected + g_bee_value_step + g_bullet_count, 0);
+        const auto* pool = reinterpret_cast<const std::uint8_t*>(pickups_active_pool());
+        const std::size_t bytes = pickups_active_slots() * sizeof(ScorePickup);
+        EXPECT_EQ(std::count(pool, pool + bytes, std::uint8_t{0}), static_cast<std::ptrdiff_t>(bytes));
+    }
+    ivory_crown_set(false);
 }
 
 // A stored section whose pickup or item records hold a link or course offset the walk cannot
-// follow is refused; the section as captured is taken.
+// follow is refused; the section as captured is taken, and so is one at the taken animation's
+// last shown frame.
 TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
     std::uint8_t* ground = spawn(3, 0x3000, 0x1000);
     std::uint8_t* homing = spawn(9, 0x3000, 0x1400);
@@ -395,6 +548,9 @@ TEST_F(Pickups, ARestoreRefusesLinksTheWalkCannotFollow) {
             arcade_word_write(bad.data() + f.offset, 0, static_cast<std::uint16_t>(f.value));
         EXPECT_FALSE(pc_frame_regions_check(bad.data(), bad.size()));
     }
+    std::vector<std::uint8_t> last = section;
+    arcade_word_write(last.data() + at(extend) + static_cast<std::ptrdiff_t>(it::taken_frame), 0, 0x74);
+    EXPECT_TRUE(pc_frame_regions_check(last.data(), last.size())) << "the taken animation's last frame, 0x74";
 }
 
 }  // namespace pickups_test_cases
