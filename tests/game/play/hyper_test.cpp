@@ -144,18 +144,20 @@ TEST_F(ScoringTest, ABossWaitHoldsPendingItems) {
 TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
     struct Case {
         bool ivory_crown;
-        std::uint16_t total_after;
+        std::uint16_t total_before, total_after;
     };
-    std::vector<Case> cases = {{false, 15}};
+    // The total is capped at 15, at 35 in the Ivory Crown edition.
+    std::vector<Case> cases = {{false, 14, 15}};
 #if !EMBER_EDITION
-    cases.push_back({true, 17});
+    cases.push_back({true, 14, 17});
+    cases.push_back({true, 34, 35});
 #endif
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ivory_crown);
+        SCOPED_TRACE(testing::Message() << c.ivory_crown << ", total " << c.total_before);
         SetUp();
         ivory_crown_set(c.ivory_crown);
         g_p1_hyper_items = 3;
-        g_p1_hyper_total = 14;
+        g_p1_hyper_total = c.total_before;
         g_p1_hyper_in_effect = 1;
         g_p1_hyper_time = 2399;
         g_p1_combo_timer = 5;
