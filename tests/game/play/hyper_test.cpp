@@ -145,22 +145,25 @@ TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
     struct Case {
         bool ivory_crown;
         std::uint16_t total_before, total_after;
+        std::uint16_t combo_before, combo_after;
     };
-    // The total is capped at 15, at 35 in the Ivory Crown edition.
-    std::vector<Case> cases = {{false, 14, 15}};
+    // The total is capped at 15, at 35 in the Ivory Crown edition. A running combo timer starts
+    // again full; a stopped one stays stopped.
+    std::vector<Case> cases = {{false, 14, 15, 5, 56}, {false, 14, 15, 0, 0}};
 #if !EMBER_EDITION
-    cases.push_back({true, 14, 17});
-    cases.push_back({true, 34, 35});
+    cases.push_back({true, 14, 17, 5, 56});
+    cases.push_back({true, 34, 35, 5, 56});
 #endif
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.ivory_crown << ", total " << c.total_before);
+        SCOPED_TRACE(testing::Message() << c.ivory_crown << ", total " << c.total_before << ", combo "
+                                        << c.combo_before);
         SetUp();
         ivory_crown_set(c.ivory_crown);
         g_p1_hyper_items = 3;
         g_p1_hyper_total = c.total_before;
         g_p1_hyper_in_effect = 1;
         g_p1_hyper_time = 2399;
-        g_p1_combo_timer = 5;
+        g_p1_combo_timer = c.combo_before;
         g_max_combo_time = 56;
         arcade_byte_write(g_player1, pr::invincible, 0);
         hud_p1_hyper_update();
@@ -168,7 +171,7 @@ TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
         EXPECT_EQ(g_p1_hyper_level, 3);
         EXPECT_EQ(g_p1_hyper_items, 0);
         EXPECT_EQ(g_p1_hyper_total, c.total_after);
-        EXPECT_EQ(g_p1_combo_timer, 56);
+        EXPECT_EQ(g_p1_combo_timer, c.combo_after);
         EXPECT_EQ(g_p1_hyper_effect_flag, 1);
         EXPECT_EQ(arcade_byte_read(g_player1, pr::invincible), 80) << "the start makes the ship invincible";
         const auto values = deferred_values();
