@@ -190,6 +190,34 @@ TEST_F(ScoringTest, AHyperRequestWaitsWhileTheShipIsDestroyedOrHit) {
     }
 }
 
+// A running hyper ends at once when the ship is destroyed (flag word bit 8) and the end effect
+// starts at 72; the other flag bits, such as the rapid-fire toggle, leave it running.
+TEST_F(ScoringTest, ARunningHyperEndsWhenTheShipIsDestroyed) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;
+        std::uint16_t active_after, time_after, end_effect_frame;
+    };
+    constexpr Case cases[] = {
+        {"in play", PLAYER_IN_PLAY, 1, 98, 0},
+        {"rapid-fire toggle", PLAYER_IN_PLAY | PLAYER_RAPID_TOGGLE, 1, 98, 0},
+        {"destroyed", PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG, 0, 0, 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_p1_hyper_active = 1;
+        g_p1_hyper_time = 100;
+        arcade_word_write(g_player1, 0, c.flags);
+        g_game_frame_ran = 1;
+        hud_p1_hyper_update();
+        g_game_frame_ran = 0;
+        EXPECT_EQ(g_p1_hyper_active, c.active_after);
+        EXPECT_EQ(g_p1_hyper_time, c.time_after);
+        EXPECT_EQ(g_p1_hyper_effect_frame, c.end_effect_frame);
+    }
+}
+
 TEST_F(ScoringTest, HyperTimeLastsTwelveHundredGameFrames) {
     g_p1_hyper_items = 1;
     g_p1_hyper_in_effect = 1;
