@@ -1,6 +1,7 @@
 // Hyper gauge and hyper mode: the full-gauge rule with pending items and cancels, the release of
 // pending items, the start, time and end of a hyper, the stock text and the gauge bars.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -355,6 +356,52 @@ TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
         EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
         EXPECT_EQ(codes[2], hyper_stock_frames_p1[c.gauge_frame]);
     }
+}
+
+// The time bar's place (long, short axis, 1/64 pixel): over the panel; on the boss bar while it
+// moves in (bit 0x10 of the bar's flags clear), one pixel per move step; on the standing bar,
+// one pixel per step while the boss's bit 0x08 is set, else at the bar's corner. Player 2
+// mirrors the short axis.
+TEST_F(ScoringTest, TheTimeBarSitsOverThePanelOrOnTheBossBar) {
+    struct Case {
+        const char* name;
+        std::uint16_t boss_present, bar_flags;
+        std::uint16_t p1_long, p1_short, p2_long, p2_short;
+    };
+    constexpr Case cases[] = {
+        {"no boss", 0x0000, 0x00, 0x5EC0, 0x0400, 0x5EC0, 0x2800},
+        {"boss bar moving in", 0x0001, 0x00, 0x60C0 - 3 * 64, 5 * 128, 0x60C0 - 3 * 64, 0x2C00 - 5 * 128},
+        {"boss bar standing, bit 0x08", 0x0801, 0x10, 0x5EC0 + 3 * 64, 0x0400 - 5 * 64, 0x5EC0 + 3 * 64,
+         0x2800 + 5 * 64},
+        {"boss bar standing", 0x0001, 0x10, 0x60C0, 0x0000, 0x60C0, 0x2C00},
+    };
+    // The queue holds a position pair as 1/64 pixel shifted down by 6, both halves marked.
+    const auto entry_position = [](std::uint16_t long_axis, std::uint16_t short_axis) {
+        return std::pair<int, int>{0x8000 | (long_axis >> 6), 0x8000 | (short_axis >> 6)};
+    };
+    for (const auto& c : cases) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << c.name << ", player " << side + 1);
+            SetUp();
+            g_boss_present = c.boss_present;
+            g_boss_hp_bar_flags = 0;
+            g_boss_bar_flags = c.bar_flags;
+            g_lives_display_move_x = 5;
+            g_lives_display_move_y = 3;
+            (side == 0 ? g_p1_hyper_active : g_p2_hyper_active) = 1;
+            (side == 0 ? g_p1_hyper_time : g_p2_hyper_time) = 2399;
+            (side == 0 ? hud_p1_hyper_gauge_draw : hud_p2_hyper_gauge_draw)();
+            ASSERT_GE(sprite_queue_used(SpriteCategory::score), SPRITE_ENTRY_BYTES);
+            const SpriteEntry& e = sprite_queue_entries(SpriteCategory::score)[0];
+            EXPECT_EQ((std::uint32_t{e.code_high} << 16) | e.code_low, hyper_gauge_frames[43]);
+            const auto expected = side == 0 ? entry_position(c.p1_long, c.p1_short)
+                                            : entry_position(c.p2_long, c.p2_short);
+            EXPECT_EQ((std::pair<int, int>{e.position_long, e.position_short}), expected);
+        }
+    }
+    g_boss_present = 0;
+    g_boss_bar_flags = 0;
+    g_lives_display_move_x = g_lives_display_move_y = 0;
 }
 
 TEST_F(ScoringTest, GaugeBonusAndHold) {
