@@ -355,6 +355,12 @@ TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
         EXPECT_EQ(codes[0], hyper_gauge_frames[c.time_frame]);
         EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
         EXPECT_EQ(codes[2], hyper_stock_frames_p1[c.gauge_frame]);
+        // Sizes: the time bar 32 pixels long by 48 across, the mark and the gauge bar 48 by 8.
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::score);
+        EXPECT_EQ(e[0].size, 0x430);
+        EXPECT_EQ(e[1].size, 0x608);
+        EXPECT_EQ(e[2].size, 0x608);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(e[i].attribute, 9) << i;
     }
 }
 
