@@ -410,6 +410,38 @@ TEST_F(ScoringTest, TheTimeBarSitsOverThePanelOrOnTheBossBar) {
     g_lives_display_move_x = g_lives_display_move_y = 0;
 }
 
+// The boss bar's variant draws the gauge 0xF000 further across (16-bit: player 1 at short 0,
+// player 2 at 0x2600 - 0xF000 = 0x3600) and reg_d7 nearer along; nothing once the lives are gone.
+TEST_F(ScoringTest, TheBossBarVariantPlacesTheGaugeBar) {
+    struct Case {
+        int side;
+        std::int16_t lives;
+        bool drawn;
+        std::uint16_t short_axis;
+    };
+    constexpr Case cases[] = {{0, 2, true, 0x0000}, {1, 2, true, 0x3600}, {0, -1, false, 0}, {1, -1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", lives " << c.lives);
+        SetUp();
+        (c.side == 0 ? g_p1_lives : g_p2_lives) = c.lives;
+        (c.side == 0 ? g_p1_hyper_gauge : g_p2_hyper_gauge) = 2399;
+        reg_d6 = 0x1234;
+        reg_d7 = 0x0200;
+        (c.side == 0 ? hud_p1_hyper_gauge_draw_boss : hud_p2_hyper_gauge_draw_boss)();
+        EXPECT_EQ(reg_d6, 0x1234u);
+        if (!c.drawn) {
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::score), 0);
+            continue;
+        }
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::score), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::score)[0];
+        EXPECT_EQ((std::uint32_t{e.code_high} << 16) | e.code_low,
+                  (c.side == 0 ? hyper_stock_frames_p1 : hyper_stock_frames_p2)[31]);
+        EXPECT_EQ(e.position_long, 0x8000 | ((0x5FC0 - 0x0200) >> 6));
+        EXPECT_EQ(e.position_short, 0x8000 | (c.short_axis >> 6));
+    }
+}
+
 TEST_F(ScoringTest, GaugeBonusAndHold) {
     g_p1_hyper_gauge = 2000;
     p1_hyper_gauge_bonus_add();
