@@ -466,6 +466,14 @@ TEST_F(Players, BombItemsBuildTheMaximumValue) {
     p1_bomb_item_take();
     EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 99);
     EXPECT_EQ(arcade_word_read(maximum(), mr::value), 99 * v);
+    // Below 99 the item that fills the stock still counts once.
+    arcade_byte_write(p1(), pr::bomb_stock, 2);
+    arcade_word_write(maximum(), mr::counter, 89);
+    arcade_word_write(maximum(), mr::value, 89 * v);
+    p1_bomb_item_take();
+    EXPECT_EQ(b(pr::bomb_stock), 3);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 90);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 90 * v);
 }
 
 TEST_F(Players, MaximumAdds22PointsEveryThirdFrame) {
