@@ -1268,6 +1268,11 @@ TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_MAXIMUM_SUSPENDED);
     p1_next_stage_setup();
     EXPECT_EQ(g_p1_maximum_level, 0);
+    // Running but worth nothing: no level either.
+    arcade_word_write(p1(), pr::flags, w(pr::flags) & ~PLAYER_MAXIMUM_SUSPENDED);
+    arcade_long_write(maximum(), mr::value_bcd, 0);
+    p1_next_stage_setup();
+    EXPECT_EQ(g_p1_maximum_level, 0);
 }
 
 // The MAXIMUM level's colours go into the first colours of the side's palette (player 1: seven
