@@ -1215,11 +1215,14 @@ TEST_F(Players, TheMaximumMarksStepTheirCodeBesideTheHud) {
         std::uint16_t frame_mod2, level;
         std::uint32_t p1_mark, p2_mark;
         std::uint16_t p1_code, p2_code, p1_palette, p2_palette;
+        std::uint16_t boss_present = 0;
     };
+    // While the boss's bit 0x01 of byte 1 is set, a mark at 3137 holds there.
     const Case cases[] = {
         {"even frame", 0, 0, 3137, 3232, 3138, 3137, 7, 8},
         {"odd frame, level 0", 1, 0, 3200, 3140, 3201, 3141, 25, 25},
         {"odd frame, level 8", 1, 8, 3137, 3137, 3138, 3138, 26, 26},
+        {"boss bit 0x01: 3137 holds", 0, 0, 3137, 3200, 3137, 3201, 7, 8, 0x0100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1232,8 +1235,10 @@ TEST_F(Players, TheMaximumMarksStepTheirCodeBesideTheHud) {
         }
         g_p1_maximum_level = g_p2_maximum_level = c.level;
         g_frame_mod2 = c.frame_mod2;
+        g_boss_present = c.boss_present;
         sprite_lists_reset();
         maximum_marks_draw();
+        g_boss_present = 0;
         ASSERT_EQ(sprite_queue_used(SpriteCategory::maximum), 2 * SPRITE_ENTRY_BYTES);
         const SpriteEntry* e = sprite_queue_entries(SpriteCategory::maximum);
         const std::uint16_t codes[2] = {c.p1_code, c.p2_code}, palettes[2] = {c.p1_palette, c.p2_palette};
