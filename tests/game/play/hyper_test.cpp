@@ -1,6 +1,7 @@
 // Hyper gauge and hyper mode: the full-gauge rule with pending items and cancels, the release of
 // pending items, the start, time and end of a hyper, the stock text and the gauge bars.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,21 +145,26 @@ TEST_F(ScoringTest, ABossWaitHoldsPendingItems) {
 TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
     struct Case {
         bool ivory_crown;
-        std::uint16_t total_after;
+        std::uint16_t total_before, total_after;
+        std::uint16_t combo_before, combo_after;
     };
-    std::vector<Case> cases = {{false, 15}};
+    // The total is capped at 15, at 35 in the Ivory Crown edition. A running combo timer starts
+    // again full; a stopped one stays stopped.
+    std::vector<Case> cases = {{false, 14, 15, 5, 56}, {false, 14, 15, 0, 0}};
 #if !EMBER_EDITION
-    cases.push_back({true, 17});
+    cases.push_back({true, 14, 17, 5, 56});
+    cases.push_back({true, 34, 35, 5, 56});
 #endif
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.ivory_crown);
+        SCOPED_TRACE(testing::Message() << c.ivory_crown << ", total " << c.total_before << ", combo "
+                                        << c.combo_before);
         SetUp();
         ivory_crown_set(c.ivory_crown);
         g_p1_hyper_items = 3;
-        g_p1_hyper_total = 14;
+        g_p1_hyper_total = c.total_before;
         g_p1_hyper_in_effect = 1;
         g_p1_hyper_time = 2399;
-        g_p1_combo_timer = 5;
+        g_p1_combo_timer = c.combo_before;
         g_max_combo_time = 56;
         arcade_byte_write(g_player1, pr::invincible, 0);
         hud_p1_hyper_update();
@@ -166,7 +172,7 @@ TEST_F(ScoringTest, StartingAHyperTurnsTheStocksIntoTheLevel) {
         EXPECT_EQ(g_p1_hyper_level, 3);
         EXPECT_EQ(g_p1_hyper_items, 0);
         EXPECT_EQ(g_p1_hyper_total, c.total_after);
-        EXPECT_EQ(g_p1_combo_timer, 56);
+        EXPECT_EQ(g_p1_combo_timer, c.combo_after);
         EXPECT_EQ(g_p1_hyper_effect_flag, 1);
         EXPECT_EQ(arcade_byte_read(g_player1, pr::invincible), 80) << "the start makes the ship invincible";
         const auto values = deferred_values();
@@ -182,6 +188,34 @@ TEST_F(ScoringTest, AHyperRequestWaitsWhileTheShipIsDestroyedOrHit) {
         arcade_word_write(g_player1, 0, static_cast<std::uint16_t>(PLAYER_IN_PLAY | flag));
         hud_p1_hyper_update();
         EXPECT_EQ(g_p1_hyper_active, 0);
+    }
+}
+
+// A running hyper ends at once when the ship is destroyed (flag word bit 8) and the end effect
+// starts at 72; the other flag bits, such as the rapid-fire toggle, leave it running.
+TEST_F(ScoringTest, ARunningHyperEndsWhenTheShipIsDestroyed) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;
+        std::uint16_t active_after, time_after, end_effect_frame;
+    };
+    constexpr Case cases[] = {
+        {"in play", PLAYER_IN_PLAY, 1, 98, 0},
+        {"rapid-fire toggle", PLAYER_IN_PLAY | PLAYER_RAPID_TOGGLE, 1, 98, 0},
+        {"destroyed", PLAYER_IN_PLAY | PLAYER_DESTROYED_FLAG, 0, 0, 72},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_p1_hyper_active = 1;
+        g_p1_hyper_time = 100;
+        arcade_word_write(g_player1, 0, c.flags);
+        g_game_frame_ran = 1;
+        hud_p1_hyper_update();
+        g_game_frame_ran = 0;
+        EXPECT_EQ(g_p1_hyper_active, c.active_after);
+        EXPECT_EQ(g_p1_hyper_time, c.time_after);
+        EXPECT_EQ(g_p1_hyper_effect_frame, c.end_effect_frame);
     }
 }
 
@@ -326,6 +360,90 @@ TEST_F(ScoringTest, TheBarsFollowTimeAndGauge) {
         EXPECT_EQ(codes[0], 0xD6Bu - c.time_frame) << "0xD6B down to 0xD3F";
         EXPECT_EQ(codes[1], 0xCFFu) << "the pending mark";
         EXPECT_EQ(codes[2], 0xD1Eu - c.gauge_frame) << "player 1's bar frames, 0xD1E down to 0xCFF";
+        // Sizes: the time bar 32 pixels long by 48 across, the mark and the gauge bar 48 by 8.
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::score);
+        EXPECT_EQ(e[0].size, 0x430);
+        EXPECT_EQ(e[1].size, 0x608);
+        EXPECT_EQ(e[2].size, 0x608);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(e[i].attribute, 9) << i;
+    }
+}
+
+// The time bar's place (long, short axis, 1/64 pixel): over the panel; on the boss bar while it
+// moves in (bit 0x10 of the bar's flags clear), one pixel per move step; on the standing bar,
+// one pixel per step while the boss's bit 0x08 is set, else at the bar's corner. Player 2
+// mirrors the short axis.
+TEST_F(ScoringTest, TheTimeBarSitsOverThePanelOrOnTheBossBar) {
+    struct Case {
+        const char* name;
+        std::uint16_t boss_present, bar_flags;
+        std::uint16_t p1_long, p1_short, p2_long, p2_short;
+    };
+    constexpr Case cases[] = {
+        {"no boss", 0x0000, 0x00, 0x5EC0, 0x0400, 0x5EC0, 0x2800},
+        {"boss bar moving in", 0x0001, 0x00, 0x60C0 - 3 * 64, 5 * 128, 0x60C0 - 3 * 64, 0x2C00 - 5 * 128},
+        {"boss bar standing, bit 0x08", 0x0801, 0x10, 0x5EC0 + 3 * 64, 0x0400 - 5 * 64, 0x5EC0 + 3 * 64,
+         0x2800 + 5 * 64},
+        {"boss bar standing", 0x0001, 0x10, 0x60C0, 0x0000, 0x60C0, 0x2C00},
+    };
+    // The queue holds a position pair as 1/64 pixel shifted down by 6, both halves marked.
+    const auto entry_position = [](std::uint16_t long_axis, std::uint16_t short_axis) {
+        return std::pair<int, int>{0x8000 | (long_axis >> 6), 0x8000 | (short_axis >> 6)};
+    };
+    for (const auto& c : cases) {
+        for (int side = 0; side < 2; ++side) {
+            SCOPED_TRACE(testing::Message() << c.name << ", player " << side + 1);
+            SetUp();
+            g_boss_present = c.boss_present;
+            g_boss_hp_bar_flags = 0;
+            g_boss_bar_flags = c.bar_flags;
+            g_lives_display_move_x = 5;
+            g_lives_display_move_y = 3;
+            (side == 0 ? g_p1_hyper_active : g_p2_hyper_active) = 1;
+            (side == 0 ? g_p1_hyper_time : g_p2_hyper_time) = 2399;
+            (side == 0 ? hud_p1_hyper_gauge_draw : hud_p2_hyper_gauge_draw)();
+            ASSERT_GE(sprite_queue_used(SpriteCategory::score), SPRITE_ENTRY_BYTES);
+            const SpriteEntry& e = sprite_queue_entries(SpriteCategory::score)[0];
+            EXPECT_EQ((std::uint32_t{e.code_high} << 16) | e.code_low, 0xD40u) << "the time bar's frame 43, 0xD6B - 43";
+            const auto expected = side == 0 ? entry_position(c.p1_long, c.p1_short)
+                                            : entry_position(c.p2_long, c.p2_short);
+            EXPECT_EQ((std::pair<int, int>{e.position_long, e.position_short}), expected);
+        }
+    }
+    g_boss_present = 0;
+    g_boss_bar_flags = 0;
+    g_lives_display_move_x = g_lives_display_move_y = 0;
+}
+
+// The boss bar's variant draws the gauge 0xF000 further across (16-bit: player 1 at short 0,
+// player 2 at 0x2600 - 0xF000 = 0x3600) and reg_d7 nearer along; nothing once the lives are gone.
+TEST_F(ScoringTest, TheBossBarVariantPlacesTheGaugeBar) {
+    struct Case {
+        int side;
+        std::int16_t lives;
+        bool drawn;
+        std::uint16_t short_axis;
+    };
+    constexpr Case cases[] = {{0, 2, true, 0x0000}, {1, 2, true, 0x3600}, {0, -1, false, 0}, {1, -1, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "player " << c.side + 1 << ", lives " << c.lives);
+        SetUp();
+        (c.side == 0 ? g_p1_lives : g_p2_lives) = c.lives;
+        (c.side == 0 ? g_p1_hyper_gauge : g_p2_hyper_gauge) = 2399;
+        reg_d6 = 0x1234;
+        reg_d7 = 0x0200;
+        (c.side == 0 ? hud_p1_hyper_gauge_draw_boss : hud_p2_hyper_gauge_draw_boss)();
+        EXPECT_EQ(reg_d6, 0x1234u);
+        if (!c.drawn) {
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::score), 0);
+            continue;
+        }
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::score), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = sprite_queue_entries(SpriteCategory::score)[0];
+        EXPECT_EQ((std::uint32_t{e.code_high} << 16) | e.code_low,
+                  c.side == 0 ? 0xCFFu : 0xE3Au) << "frame 31: 0xD1E - 31, 0xE59 - 31";
+        EXPECT_EQ(e.position_long, 0x8000 | ((0x5FC0 - 0x0200) >> 6));
+        EXPECT_EQ(e.position_short, 0x8000 | (c.short_axis >> 6));
     }
 }
 

@@ -477,6 +477,14 @@ TEST_F(Players, BombItemsBuildTheMaximumValue) {
     p1_bomb_item_take();
     EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 99);
     EXPECT_EQ(arcade_word_read(maximum(), mr::value), 99 * v);
+    // Below 99 the item that fills the stock still counts once.
+    arcade_byte_write(p1(), pr::bomb_stock, 2);
+    arcade_word_write(maximum(), mr::counter, 89);
+    arcade_word_write(maximum(), mr::value, 89 * v);
+    p1_bomb_item_take();
+    EXPECT_EQ(b(pr::bomb_stock), 3);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::counter), 90);
+    EXPECT_EQ(arcade_word_read(maximum(), mr::value), 90 * v);
 }
 
 TEST_F(Players, MaximumAdds22PointsEveryThirdFrame) {
@@ -1417,11 +1425,14 @@ TEST_F(Players, TheMaximumMarksStepTheirCodeBesideTheHud) {
         std::uint16_t frame_mod2, level;
         std::uint32_t p1_mark, p2_mark;
         std::uint16_t p1_code, p2_code, p1_palette, p2_palette;
+        std::uint16_t boss_present = 0;
     };
+    // While the boss's bit 0x01 of byte 1 is set, a mark at 3137 holds there.
     const Case cases[] = {
         {"even frame", 0, 0, 3137, 3232, 3138, 3137, 7, 8},
         {"odd frame, level 0", 1, 0, 3200, 3140, 3201, 3141, 25, 25},
         {"odd frame, level 8", 1, 8, 3137, 3137, 3138, 3138, 26, 26},
+        {"boss bit 0x01: 3137 holds", 0, 0, 3137, 3200, 3137, 3201, 7, 8, 0x0100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1434,8 +1445,10 @@ TEST_F(Players, TheMaximumMarksStepTheirCodeBesideTheHud) {
         }
         g_p1_maximum_level = g_p2_maximum_level = c.level;
         g_frame_mod2 = c.frame_mod2;
+        g_boss_present = c.boss_present;
         sprite_lists_reset();
         maximum_marks_draw();
+        g_boss_present = 0;
         ASSERT_EQ(sprite_queue_used(SpriteCategory::maximum), 2 * SPRITE_ENTRY_BYTES);
         const SpriteEntry* e = sprite_queue_entries(SpriteCategory::maximum);
         const std::uint16_t codes[2] = {c.p1_code, c.p2_code}, palettes[2] = {c.p1_palette, c.p2_palette};
@@ -1468,6 +1481,11 @@ TEST_F(Players, EachStageClearedWithARunningMaximumRaisesItsLevel) {
     // Suspended by a bomb: no level.
     g_p1_maximum_level = 0;
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_MAXIMUM_SUSPENDED);
+    p1_next_stage_setup();
+    EXPECT_EQ(g_p1_maximum_level, 0);
+    // Running but worth nothing: no level either.
+    arcade_word_write(p1(), pr::flags, w(pr::flags) & ~PLAYER_MAXIMUM_SUSPENDED);
+    arcade_long_write(maximum(), mr::value_bcd, 0);
     p1_next_stage_setup();
     EXPECT_EQ(g_p1_maximum_level, 0);
 }

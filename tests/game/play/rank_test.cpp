@@ -155,7 +155,8 @@ TEST_F(Rank, FractionsAreSumsOfShiftedTerms) {
     for (const FractionCase& c : fraction_cases) {
         SCOPED_TRACE(c.name);
         clear_inputs();
-        for (std::uint16_t* fraction : fractions) *fraction = 0x00EE;  // stale low bytes
+        // Stale low bytes with every bit set: none of them may stay behind.
+        for (std::uint16_t* fraction : fractions) *fraction = 0x00FF;
         g_simulation_active = 1;
         g_replay_header[REPLAY_HEADER_SIM_RANK_SET / 2] = 1;
         g_start_rule_rank = c.start_rule_rank;
