@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "gallery/gallery_local.hpp"
 #include "platform/gs/gs.hpp"
 #include "tests/support/video_fixture.hpp"
+#include "tools/test_disc/gallery_archive.hpp"
 
 class GalleryWorkArea : public testing::Test {
 protected:
@@ -41,6 +43,18 @@ protected:
         ASSERT_TRUE(canvas_->ready()) << SDL_GetError();
     }
     gallery::GalleryWork& work() { return *gallery::g_gallery; }
+    // Puts the disc archive's picture `entry` into the picture area and uploads it, as the gallery's
+    // loading does, at texture base tbp and palette base cbp.
+    void upload(int entry, gallery::GalleryTexture* texture, int tbp, int cbp) {
+        const std::vector<std::uint8_t> bmp = test_disc::gallery_bmp(entry);
+        std::memcpy(work().picture_area, bmp.data(), bmp.size());
+        work().decoded_size = static_cast<std::uint32_t>(bmp.size());
+        work().sub_state = 0;
+        for (int call = 0; gallery::bmp_upload_texture(texture, tbp, cbp, work().picture_area, 0, 0) != 1; ++call) {
+            ASSERT_EQ(work().error_flag, 0);
+            ASSERT_LT(call, 40);
+        }
+    }
 
     std::optional<SoftwareCanvas> canvas_;
 };

@@ -44,16 +44,6 @@ protected:
         g_vram_load_buf = nullptr;
         GalleryWorkArea::TearDown();
     }
-    void upload(int entry, GalleryTexture* texture, int tbp, int cbp) {
-        const std::vector<std::uint8_t> bmp = test_disc::gallery_bmp(entry);
-        std::memcpy(work().picture_area, bmp.data(), bmp.size());
-        work().decoded_size = static_cast<std::uint32_t>(bmp.size());
-        work().sub_state = 0;
-        for (int call = 0; bmp_upload_texture(texture, tbp, cbp, work().picture_area, 0, 0) != 1; ++call) {
-            ASSERT_EQ(work().error_flag, 0);
-            ASSERT_LT(call, 40);
-        }
-    }
     // Draws the grid on a black canvas.
     void draw() {
         SDL_SetRenderDrawColor(canvas_->renderer(), 0, 0, 0, 255);
