@@ -84,6 +84,16 @@ protected:
         EXPECT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
         return n;
     }
+    // A game with both sides (ship type 0, style 2), both holding shot until both lasers are active.
+    void start_both_lasers() {
+        start_game(0, 2, 2, 2);
+        auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+        auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
+        for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
+        for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
+        ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
+        ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
+    }
 };
 
 TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
@@ -475,14 +485,10 @@ TEST_F(Lasers, ShadowsComeOnEvenFramesOfTheFirstLoopOutsideTheThirdStage) {
 }
 
 TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtTheStopLine) {
-    start_game(0, 2, 2, 2);
-    auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
+    start_both_lasers();
+    if (HasFatalFailure()) return;
     auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
     auto* p2_impact = reinterpret_cast<std::uint8_t*>(D_0029D710);
-    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
-    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
-    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
-    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
     frames(6, SHOT, SHOT);
     // Segment codes: kind a's list (player 1, ship type 0) and kind b's (player 2, ship type 2).
     const std::uint16_t a_first = arcade_long_read(laser_segment_frames[0].data(), 0);
@@ -511,13 +517,9 @@ TEST_F(Lasers, BothSidesDrawTheirLasersOnAlternateFramesAndPlayer2sImpactSitsAtT
 // Every glow routine of a side, whatever its laser kind, places its glow on that side's ship (the
 // ship glow) or on that side's pods (the option glow), never on the other side's.
 TEST_F(Lasers, EachSidesGlowRoutinesFollowThatSidesShipAndPods) {
-    start_game(0, 2, 2, 2);
+    start_both_lasers();
+    if (HasFatalFailure()) return;
     auto* p2_opts = reinterpret_cast<std::uint8_t*>(g_p2_options);
-    auto* p2_header = reinterpret_cast<std::uint8_t*>(g_p2_laser_segments);
-    for (int i = 0; i < 80 && (w(p2_opts, os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
-    for (int i = 0; i < 60 && (w(p2_header, lh::flags) & LASER_ACTIVE) == 0; ++i) frame(SHOT, SHOT);
-    ASSERT_TRUE(w(header(), lh::flags) & LASER_ACTIVE);
-    ASSERT_TRUE(w(p2_header, lh::flags) & LASER_ACTIVE);
     struct Side {
         std::uint8_t *record, *options, *parts;
         Routine ship_glows[4], option_glows[4];
