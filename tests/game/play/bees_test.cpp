@@ -2,6 +2,7 @@
 // missed; the chain or the boss hit count multiplies the value and feeds the gauge; the step
 // saturates at the tables' end; the flying bee's course and drift; the multiplier and marker.
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,23 @@ TEST_F(Bees, TheTenthBeeOfAStageIsDoubledWithoutAMiss) {
         EXPECT_EQ(g_bee_value_step, c.step_after);
         EXPECT_EQ(g_p1_score_pending, c.paid);
         EXPECT_NE(flags(r) & PICKUP_BEE_COLLECTED, 0);
+    }
+    // Each step's value as a plain bee pays it, and its display: value k of set 1 (3916 + 8k) up
+    // to 0x900, then 0x1000 as value 1 of set 2 (3996 + 8).
+    struct Value {
+        std::uint16_t step;
+        std::uint32_t paid, code;
+    };
+    const Value values[] = {{0, 0x100, 3924},  {4, 0x200, 3932},  {8, 0x300, 3940},  {12, 0x400, 3948},
+                            {16, 0x500, 3956}, {20, 0x600, 3964}, {24, 0x700, 3972}, {28, 0x800, 3980},
+                            {32, 0x900, 3988}, {36, 0x1000, 4004}};
+    for (const Value& v : values) {
+        SCOPED_TRACE(testing::Message() << "step " << v.step);
+        SetUp();
+        g_bee_value_step = v.step;
+        const std::uint8_t* r = collect();
+        EXPECT_EQ(g_p1_score_pending, v.paid);
+        EXPECT_EQ(arcade_long_read(r, sp::code), v.code);
     }
 }
 
@@ -112,30 +130,30 @@ TEST_F(Bees, ALostShipRestartsTheCountOfTheStagesBees) {
     EXPECT_EQ(g_stage_bees_collected, 0);
 }
 
-// A flying bee starts at course entry 150 (4 frames of dx 32) and drifts 0x60 down a frame on
-// top of it; the wing beats one frame in three.
+// A flying bee starts at course entry 150 and drifts 0x60 down a frame on top of the course; the
+// wing beats one frame in three. The course is a figure of eight: up and right to (668, 666) at
+// frame 36, back through the start at 72, up and left to (668, -538) at 104, home at 136.
 TEST_F(Bees, FlyingBeesFollowTheCourseAndDriftDown) {
     std::uint8_t* r = spawn(PICKUP_KIND_FLYING_BEE, 0x4000, 0x1800);
+    struct Place {
+        std::uint16_t frame;
+        std::int16_t dy, dx;  // the course's offset from the start after the frame
+    };
+    const Place places[] = {{1, 0, 32},     {4, 0, 128},      {20, 448, 556},   {36, 668, 666},   {56, 280, 472},
+                            {72, 0, 0},     {88, 448, -428},  {104, 668, -538}, {124, 280, -344}, {136, 0, 0}};
     std::vector<std::uint32_t> codes;
-    std::uint16_t y = 0x4000, x = 0x1800;
-    std::uint16_t next = COURSE_START;
-    int frames_left = 1;
-    std::int16_t dy = 0, dx = 0;
-    for (std::uint16_t f = 1; f <= 40; ++f) {
+    std::size_t next = 0;
+    for (std::uint16_t f = 1; f <= 136; ++f) {
         walk(f);
-        if (--frames_left == 0) {
-            const CourseEntry& e = D_00269490[next / COURSE_ENTRY_BYTES];
-            frames_left = e.frames, next = e.next, dy = e.dy, dx = e.dx;
+        ASSERT_EQ(special_items_drawn(), 1u) << f;
+        if (f <= 6) codes.push_back(arcade_long_read(r, sp::code));
+        if (next < std::size(places) && places[next].frame == f) {
+            const Place& p = places[next++];
+            EXPECT_EQ(arcade_word_read(r, sp::y), static_cast<std::uint16_t>(0x4000 - 0x60 * f + p.dy)) << f;
+            EXPECT_EQ(arcade_word_read(r, sp::x), static_cast<std::uint16_t>(0x1800 + p.dx)) << f;
         }
-        y = static_cast<std::uint16_t>(y - 0x60 + dy);
-        x = static_cast<std::uint16_t>(x + dx);
-        ASSERT_EQ(arcade_word_read(r, sp::y), y) << f;
-        ASSERT_EQ(arcade_word_read(r, sp::x), x) << f;
-        codes.push_back(arcade_long_read(r, sp::code));
-        EXPECT_EQ(special_items_drawn(), 1u);
     }
-    EXPECT_EQ(std::vector<std::uint32_t>(codes.begin(), codes.begin() + 6),
-              (std::vector<std::uint32_t>{3006, 3005, 3005, 3006, 3005, 3005}));
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{3006, 3005, 3005, 3006, 3005, 3005}));
 }
 
 TEST_F(Bees, TheCourseIsAClosedLoopOf136Frames) {

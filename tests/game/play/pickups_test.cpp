@@ -432,6 +432,68 @@ TEST_F(Pickups, EachStarSizeShowsItsSetsValueDisplay) {
     }
 }
 
+// The display drifts sideways along Direction64 16 (right) from a place left of the field's middle
+// 0x1C00, else 48 (left), at (|rng_next| & 6) + 6: draw 4 gives speed 10, 119 x 10 >> 4 = 74 a
+// frame; draw -7 speed 12, 89; draw 0 speed 6, 44. The walk takes the side scroll's step off x
+// and the choice adds it back.
+TEST_F(Pickups, TheValueDisplayDriftsAwayFromTheFieldsMiddle) {
+    struct Case {
+        std::uint16_t x, scroll_step, cursor;
+        std::uint16_t x_next;  // after the display's first step
+    };
+    const Case cases[] = {
+        {0x1BFF, 0, 0, 0x1C49}, {0x1C00, 0, 0, 0x1BB6}, {0x1C00, 0x100, 0, 0x19B6},
+        {0x1000, 0, 6, 0x1059}, {0x2800, 0, 1, 0x27D4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.x << " with the step " << c.scroll_step);
+        SetUp();
+        std::uint8_t* r = spawn(0, 0x3000, c.x);
+        arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P1));
+        g_side_scroll_step = c.scroll_step;
+        rng_cursor = c.cursor;
+        walk(1);
+        walk(2);
+        EXPECT_EQ(word(r, sp::x), c.x_next);
+    }
+}
+
+// A homing star's first aim (Direction256, speed 64) and step: at its own ship in the normal
+// edition; in the Ivory Crown edition at a fixed point, (12, 0x673C) for player 1's small star,
+// (12, 0x6740) for its others, and y 11 for player 2's. Each place lies where one unit of the point
+// moves the ratio across a table step: from (0x2350, 0x1C00) the small star's 32 x 9028 / 28890
+// falls just short of 10 (index 19, angle 12), player 2's 32 x 9029 / 28890 just past it (index 20).
+TEST_F(Pickups, HomingStarsAimAtTheirShipOrTheIvoryCrownsPoint) {
+    struct Case {
+        const char* name;
+        bool ivory_crown;
+        std::uint16_t kind, y, x;
+        std::uint8_t direction;
+        std::uint16_t y_next, x_next;
+    };
+    const Case cases[] = {
+        {"player 1's small star", false, 8, 0x2350, 0x1C00, 185, 0x22DC, 0x1A2C},
+        {"player 2's small star", false, 12, 0x2350, 0x1C00, 71, 0x22DC, 0x1DD4},
+#if !EMBER_EDITION
+        {"Ivory Crown: player 1's small star", true, 8, 0x2350, 0x1C00, 76, 0x2284, 0x1DC4},
+        {"Ivory Crown: player 2's small star", true, 12, 0x2350, 0x1C00, 77, 0x2274, 0x1DC0},
+        {"Ivory Crown: player 1's medium star", true, 9, 0x2200, 0x1B00, 75, 0x2144, 0x1CC8},
+        {"Ivory Crown: player 2's medium star", true, 13, 0x2200, 0x1B00, 76, 0x2134, 0x1CC4},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        std::uint8_t* r = spawn(c.kind, c.y, c.x);
+        walk(1);
+        EXPECT_EQ(arcade_byte_read(r, sp::direction), c.direction);
+        EXPECT_EQ(word(r, sp::y), c.y_next);
+        EXPECT_EQ(word(r, sp::x), c.x_next);
+    }
+    ivory_crown_set(false);
+}
+
 TEST_F(Pickups, HomingStarsPayTheirOwnSideAndIgnoreTheOther) {
     std::uint8_t* r = spawn(10, 0x3000, 0x1000);  // player 1's large homing star
     arcade_word_write(r, sp::flags, static_cast<std::uint16_t>(word(r, sp::flags) | PICKUP_TOUCHED_P2));
