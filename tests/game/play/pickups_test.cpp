@@ -193,7 +193,9 @@ TEST_F(Pickups, EachKindTakesItsTemplatesReachesAndStartCode) {
         EXPECT_EQ(word(r, 18), c.reach_long);
         EXPECT_EQ(word(r, 20), c.reach_short);
         EXPECT_EQ(word(r, 22), c.reach_short);
-        if (c.code != 0) EXPECT_EQ(code(r), c.code);
+        if (c.code != 0) {
+            EXPECT_EQ(code(r), c.code);
+        }
     }
 }
 
