@@ -274,10 +274,13 @@ void attract_demo_power(const SideState& s) {
     reg_a6 = rec;
 }
 
-// The hyper gauge and pending items of a start gauge setting g (500: 4 items, gauge 2399).
+// The hyper gauge and pending items of a start gauge setting g: g x 24 gauge units, 2400 to an
+// item, held one unit short of a fifth pending item (500: 4 items, gauge 2399), as the gauge rules
+// never let more than 4 items wait.
 void start_gauge_set(const SideState& s, std::uint16_t g) {
-    s.hyper_gauge = static_cast<std::uint16_t>((g % 100) * 24);
-    s.hyper_items_pending = static_cast<std::uint16_t>(g / 100);
+    const std::uint32_t units = std::min<std::uint32_t>(g * 24u, 4u * 2400u + 2399u);
+    s.hyper_gauge = static_cast<std::uint16_t>(units % 2400);
+    s.hyper_items_pending = static_cast<std::uint16_t>(units / 2400);
 }
 
 // A practice run's hyper and power rules at a spawn.

@@ -831,13 +831,15 @@ TEST_F(Players, APracticeMissDropsOneLessThanThePowerItemSetting) {
 
 // The hyper gauge of a practice run with start gauge g (HYPER rule off, revival on): a first ship
 // gets (g mod 100) x 24 and g / 100 pending items; a ship after a miss gets no pending items and
-// g x 24 up to g = 99, else 2399 (one item short of a stock).
+// g x 24 up to g = 99, else 2399 (one item short of a stock). The top setting, 500, gives 4 pending
+// items and 2399, not 5 and 0: no more than 4 items ever wait.
 TEST_F(Players, APracticeShipAfterAMissGetsTheGaugeButNoPendingItems) {
     struct Case {
         std::uint16_t g;
         std::uint16_t first_gauge, first_pending, later_gauge;
     };
-    const Case cases[] = {{250, 1200, 2, 2399}, {50, 1200, 0, 1200}, {99, 2376, 0, 2376}, {100, 0, 1, 2399}};
+    const Case cases[] = {{250, 1200, 2, 2399}, {50, 1200, 0, 1200}, {99, 2376, 0, 2376}, {100, 0, 1, 2399},
+                          {499, 2376, 4, 2399}, {500, 2399, 4, 2399}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.g);
         g_start_hyper_gauge = c.g;
