@@ -403,6 +403,19 @@ TEST_F(Tally, TheFirstCallStopsTheSideScrollAndLoadsTheTallysPalettes) {
         {22, &stage_clear_screen_update_table_5}};
     for (const auto& [palette, colours] : loads)
         EXPECT_TRUE(std::equal(colours->begin(), colours->end(), g_palette_bank_b + palette * PALETTE_COLORS)) << palette;
+    // The colours are the neutral ramps of the tables' own palette numbers, hue = number mod 8;
+    // their light ends (colour 30), red | green << 5 | blue << 10. 16 holds table 18's green.
+    const std::pair<std::size_t, ArcadeColor> light_ends[] = {
+        {16, 12 | 31 << 5 | 12 << 10},  // green
+        {17, 31 | 14 << 5 | 12 << 10},  // red
+        {18, 12 | 31 << 5 | 12 << 10},  // green
+        {19, 12 | 18 << 5 | 31 << 10},  // blue
+        {20, 31 | 29 << 5 | 10 << 10},  // yellow
+        {21, 10 | 29 << 5 | 31 << 10},  // cyan
+        {22, 31 | 12 << 5 | 31 << 10},  // magenta
+    };
+    for (const auto& [palette, light_end] : light_ends)
+        EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + 30], light_end) << palette;
     EXPECT_EQ(g_palette_bank_b[15 * PALETTE_COLORS + 1], 0x7FFF);
     EXPECT_EQ(g_palette_bank_b[23 * PALETTE_COLORS + 1], 0x7FFF);
 }
