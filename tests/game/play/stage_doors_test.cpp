@@ -256,7 +256,22 @@ TEST_F(ClearPictures, FivePicturesOfEightFramesThenAHoldEndingOnTheStagesPicture
     EXPECT_EQ(D_0028E784, 1);
 
     // Drawn zoomed on the bullets queue while cycling, plain on layer 1 once finished, not after
-    // the stop.
+    // the stop. Each frame draws before its step: the zoom step runs 7, 7 (the palette-load
+    // frame), then 6 down to 0 and 7 again with the next picture. Zoom word 0x8000 + 0x1000 x step
+    // on both axes: the zoom index in bits 11-15 of both position words is 16 + 2 x step.
+    stage_clear_colors_reset();
+    const int zoom_steps[] = {7, 7, 6, 5, 4, 3, 2, 1, 0, 7};
+    for (int frame = 0; frame < static_cast<int>(std::size(zoom_steps)); ++frame) {
+        SCOPED_TRACE(frame);
+        sprite_lists_reset();
+        stage_clear_colors_apply();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::bullets), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = *sprite_queue_entries(SpriteCategory::bullets);
+        EXPECT_EQ(e.position_long >> 11, 16 + 2 * zoom_steps[frame]);
+        EXPECT_EQ(e.position_short >> 11, 16 + 2 * zoom_steps[frame]);
+        EXPECT_EQ(e.code_low, frame < 9 ? 0x14B5 + 4 : 0x14B5 + 0);
+        stage_clear_colors_update();
+    }
     D_0028E784 = 0;
     sprite_lists_reset();
     stage_clear_colors_apply();
