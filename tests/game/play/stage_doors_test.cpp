@@ -15,6 +15,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
@@ -224,6 +225,33 @@ TEST_F(ClearPictures, TheShuffleGivesEachStageItsOwnFinalPictureAndRepeatsFromTh
         EXPECT_EQ(finals(), got) << "a replay restores the cursor and the frame: the same order";
     }
     EXPECT_GT(orders.size(), 1u) << "games started on different frames get different orders";
+    frame_counters_reset();
+}
+
+// From the random cursor 0 the draws are rng_unsigned_values[1] on: 16, 118, 233, 37, 192, 135,
+// 124, 49, 167, 225, 92, 109, 66, 137, 47. A draw gives the picture table[(frame + draw) & 31],
+// the table 0, 1, 2, 3, 4 repeated (entries 30 and 31: 0, 1); a picture already given is drawn
+// again. Frame 0: entries 16, 22, 9, 5, (0, 7 taken), 28.
+TEST_F(ClearPictures, TheShuffleGivesEachStageThePictureItsDrawsPick) {
+    struct Case {
+        std::uint16_t frame;
+        std::vector<int> finals;
+    };
+    const Case cases[] = {
+        {0, {1, 2, 4, 0, 3}},
+        {2, {3, 4, 1, 2, 0}},   // entries 18, 24, 11, 7, (2, 9 taken), 30
+        {3, {4, 0, 2, 3, 1}},   // entries 19, 25, 12, 8, (3, 10 taken), 31
+        {22, {1, 2, 4, 3, 0}},  // entries 6, 12, (31, 27, 22 taken), 29, 18, (seven taken), 5
+        {25, {4, 0, 2, 1, 3}},  // entries 9, 15, 2, (30, 25, 0 taken), 21, (seven taken), 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        frame_counters_reset();
+        rng_cursor = 0;
+        g_game_frame = c.frame;
+        stage_clear_color_orders_shuffle();
+        EXPECT_EQ(finals(), c.finals);
+    }
     frame_counters_reset();
 }
 
