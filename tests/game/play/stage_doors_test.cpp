@@ -179,17 +179,47 @@ TEST_F(StageDoors, TheCloseRequestMovesAndDrawsNothing) {
     EXPECT_EQ(D_0028E798, 0);
 }
 
+// Once open, the doors release the owed hyper items of each side in play whose hyper is not
+// running, unless a replay playback is at stage index 0.
 TEST_F(StageDoors, OpenDoorsReleaseTheOwedHyperItemsOfASideInPlayWithoutHyper) {
-    g_boss_hyper_wait = 5;
-    arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
-    g_p1_hyper_active = 0;
-    g_p1_hyper_items_pending = 2;
-    stage_doors_open_request();
-    for (int i = 0; i < 200 && D_0028E7A0 != 0; ++i) stage_doors_update();
-    EXPECT_EQ(D_0028E7A0, 0);
-    EXPECT_EQ(g_boss_hyper_wait, 0);
-    EXPECT_EQ(g_p1_hyper_items_pending, 0) << "released";
-    g_p1_hyper_items_pending = 0;
+    struct Case {
+        const char* name;
+        int side;
+        bool in_play;
+        std::uint16_t hyper_active;
+        std::uint8_t replay_mode;
+        std::uint16_t stage;
+        bool released;
+    };
+    const Case cases[] = {
+        {"player 1 in play", 0, true, 0, 0, 1, true},
+        {"player 2 in play", 1, true, 0, 0, 1, true},
+        {"player 1 in hyper", 0, true, 1, 0, 1, false},
+        {"player 2 in hyper", 1, true, 1, 0, 1, false},
+        {"player 1 not in play", 0, false, 0, 0, 1, false},
+        {"a playback at stage index 0", 0, true, 0, 2, 0, false},
+        {"a playback at stage index 1", 0, true, 0, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_doors_clear();
+        players_clear();
+        g_boss_hyper_wait = 5;
+        g_replay_mode = c.replay_mode;
+        g_stage = c.stage;
+        arcade_word_write(player_record(c.side), pr::flags, c.in_play ? PLAYER_IN_PLAY : 0);
+        std::uint16_t& active = c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active;
+        std::uint16_t& pending = c.side == 0 ? g_p1_hyper_items_pending : g_p2_hyper_items_pending;
+        active = c.hyper_active;
+        pending = 2;
+        stage_doors_open_request();
+        for (int i = 0; i < 200 && D_0028E7A0 != 0; ++i) stage_doors_update();
+        EXPECT_EQ(D_0028E7A0, 0);
+        EXPECT_EQ(g_boss_hyper_wait, 0);
+        EXPECT_EQ(pending, c.released ? 0 : 2);
+        active = 0;
+        pending = 0;
+    }
 }
 
 class ClearPictures : public testing::Test {
