@@ -68,16 +68,28 @@ TEST_F(ScoringTest, TheTallyPaysMoreHitsAStepWhenManyAreLeft) {
     }
 }
 
+// A, B or C held skips; a direction or another button does not (the first step is still to come).
 TEST_F(ScoringTest, ASkipButtonPaysEverythingAtOnce) {
-    tally_setup(30, 0x00012300);
-    hud_boss_hit_bonus();
-    g_input_p1_held = 0x20;  // B
-    hud_boss_hit_bonus();
-    g_input_p1_held = 0;
-    EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
-    // (123000 + 30 x 615) / 10 in BCD
-    EXPECT_EQ(g_p1_score_pending, 0x14145u);
-    EXPECT_EQ(g_boss_hit_bonus, 0u);
+    struct Case {
+        const char* name;
+        ArcadeInputWord held;
+        bool skipped;
+    };
+    constexpr Case cases[] = {{"A", 0x10, true},         {"B", 0x20, true},          {"C", 0x40, true},
+                              {"bit 0", 0x01, false},    {"bit 3", 0x08, false},     {"bit 7", 0x80, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        tally_setup(30, 0x00012300);
+        hud_boss_hit_bonus();
+        g_input_p1_held = c.held;
+        hud_boss_hit_bonus();
+        g_input_p1_held = 0;
+        EXPECT_EQ(g_boss_hits, c.skipped ? BOSS_HITS_HIDDEN : 30);
+        // (123000 + 30 x 615) / 10 in BCD
+        EXPECT_EQ(g_p1_score_pending, c.skipped ? 0x14145u : 0u);
+        if (c.skipped) EXPECT_EQ(g_boss_hit_bonus, 0u);
+    }
 }
 
 // In a replay playback the menu pad's side skips too, even when that side is not in play; outside
@@ -110,12 +122,22 @@ TEST_F(ScoringTest, InAPlaybackTheMenuPadsSideSkipsToo) {
     }
 }
 
+// Paid on the first frame; the timer of 7 runs out on the 8th, whose step hides the counter with
+// a timer of 8, which runs out on the 17th: the tally ends.
 TEST_F(ScoringTest, ABossWithoutHitsPaysItsScore) {
     tally_setup(0, 0x00500000);
     arcade_word_write(g_player2, 0, 0);  // player 2 out of play
     hud_boss_hit_bonus();
     EXPECT_EQ(g_p1_score_pending, 0x00500000u);
     EXPECT_EQ(g_p2_score_pending, 0u);
+    int frames = 1;
+    while (!(g_boss_present & 0x02) && frames < 100) {
+        hud_boss_hit_bonus();
+        ++frames;
+        if (frames == 8) EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
+    }
+    EXPECT_EQ(frames, 17);
+    EXPECT_EQ(g_p1_score_pending, 0x00500000u) << "paid once";
 }
 
 TEST_F(ScoringTest, TheTallyEndsWithTheStageClearWait) {
@@ -207,6 +229,45 @@ TEST_F(ScoringTest, BossHitsInHyperCountTheLevelAndDoubleWithBit40) {
     g_boss_hits = 0x7FFE;
     p1_boss_hits_continue();
     EXPECT_EQ(g_boss_hits, 0x7FFF);
+}
+
+// In hyper at level 2 each call counts: level + 1; the Ivory Crown edition counts level + 1 on
+// stage index 3 in the first loop and level + 3 in the second, elsewhere (level + 1) x 2 and x 4.
+TEST_F(ScoringTest, BossHitsInHyperByEditionStageAndLoop) {
+    struct Case {
+        const char* name;
+        bool ivory_crown;
+        std::uint16_t stage, loop;
+        std::int16_t hits;
+    };
+    const std::vector<Case> cases = {
+        {"stage 4, first loop", false, 3, 0, 3},
+        {"stage 2, second loop", false, 1, 1, 3},
+#if !EMBER_EDITION
+        {"Ivory Crown, stage 4, first loop", true, 3, 0, 3},
+        {"Ivory Crown, stage 4, second loop", true, 3, 1, 5},
+        {"Ivory Crown, stage 5, first loop", true, 4, 0, 6},
+        {"Ivory Crown, stage 3, second loop", true, 2, 1, 12},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        g_stage = c.stage;
+        g_loop = c.loop;
+        g_boss_present = 0x0401;
+        g_p1_hyper_active = 1;
+        g_p1_hyper_level = 2;
+        g_boss_hit_decay_timer = 5;
+        g_p1_laser_hit_timer = 0;
+        reg_d3 = 2;
+        reg_d1 = CREDIT_P1 | CREDIT_LASER;
+        p1_boss_hits_continue();
+        EXPECT_EQ(g_boss_hits, c.hits);
+    }
+    g_stage = 0;
+    g_loop = 0;
 }
 
 TEST_F(ScoringTest, PlayerOnesLaserBombOnANearlyBeatenBoss) {
