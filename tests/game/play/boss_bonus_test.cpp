@@ -9,6 +9,7 @@
 #include "game/play/stage_clear.hpp"
 #include "game/saves/replay.hpp"
 #include "game/runtime/input.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
 namespace boss_bonus_test_cases {
@@ -122,22 +123,38 @@ TEST_F(ScoringTest, InAPlaybackTheMenuPadsSideSkipsToo) {
     }
 }
 
-// Paid on the first frame; the timer of 7 runs out on the 8th, whose step hides the counter with
-// a timer of 8, which runs out on the 17th: the tally ends.
+int sound_commands = 0;
+int count_sound(std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+    ++sound_commands;
+    return 0;
+}
+
+// Paid with the count sound on the first frame; the timer of 7 runs out on the 8th, whose step
+// (a bonus of 0: no sound) hides the counter with a timer of 8, which runs out on the 17th: the
+// tally ends (the last stage: no music fade).
 TEST_F(ScoringTest, ABossWithoutHitsPaysItsScore) {
+    g_stage = 4;
     tally_setup(0, 0x00500000);
     arcade_word_write(g_player2, 0, 0);  // player 2 out of play
-    hud_boss_hit_bonus();
-    EXPECT_EQ(g_p1_score_pending, 0x00500000u);
-    EXPECT_EQ(g_p2_score_pending, 0u);
-    int frames = 1;
+    sound_command_install(count_sound);
+    std::vector<int> sound_frames;
+    int frames = 0;
     while (!(g_boss_present & 0x02) && frames < 100) {
+        sound_commands = 0;
         hud_boss_hit_bonus();
         ++frames;
+        if (sound_commands != 0) sound_frames.push_back(frames);
+        if (frames == 1) {
+            EXPECT_EQ(g_p1_score_pending, 0x00500000u);
+            EXPECT_EQ(g_p2_score_pending, 0u);
+        }
         if (frames == 8) EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
     }
+    sound_command_install(nullptr);
     EXPECT_EQ(frames, 17);
+    EXPECT_EQ(sound_frames, std::vector<int>{1});
     EXPECT_EQ(g_p1_score_pending, 0x00500000u) << "paid once";
+    g_stage = 0;
 }
 
 TEST_F(ScoringTest, TheTallyEndsWithTheStageClearWait) {
