@@ -1,15 +1,19 @@
 // Boss hits and the boss bonus: the boss step of laser contact, the counter's decay, the tally's
-// schedule, the skip, the payment to every side in play and the tally's end.
+// schedule, the skip, the payment to every side in play and the tally's end; the counter's and
+// the bonus's digits.
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/menus/settings.hpp"
 #include "game/play/stage_clear.hpp"
-#include "game/saves/replay.hpp"
+#include "game/runtime/frame_services.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
+#include "game/saves/replay.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
 namespace boss_bonus_test_cases {
@@ -298,6 +302,101 @@ TEST_F(ScoringTest, PlayerOnesLaserBombOnANearlyBeatenBoss) {
     score_add_no_chain();
     EXPECT_EQ(g_boss_hits, 1);
     EXPECT_EQ(g_p1_score_pending, 2u) << "the pre-step's value, then the per-hit add";
+}
+
+// A queued sprite: its code, the entry's position words, size and attribute words.
+struct Drawn {
+    std::uint32_t code;
+    std::uint16_t position_long, position_short, size, attribute;
+    bool operator==(const Drawn&) const = default;
+};
+void PrintTo(const Drawn& d, std::ostream* os) {
+    *os << std::hex << "{code 0x" << d.code << ", pos 0x" << d.position_long << "/0x" << d.position_short
+        << ", size 0x" << d.size << ", attr 0x" << d.attribute << "}";
+}
+std::vector<Drawn> drawn(SpriteCategory category) {
+    std::vector<Drawn> out;
+    const SpriteEntry* e = sprite_queue_entries(category);
+    for (std::size_t i = 0; i < sprite_queue_used(category) / SPRITE_ENTRY_BYTES; ++i)
+        out.push_back({(std::uint32_t{e[i].code_high} << 16) | e[i].code_low, e[i].position_long,
+                       e[i].position_short, e[i].size, e[i].attribute});
+    return out;
+}
+// A natural-size sprite at (long, short) in 1/64 pixel: whole pixels, zoom index 16.
+Drawn at(std::uint32_t code, std::uint16_t long_axis, std::uint16_t short_axis, std::uint16_t size,
+         std::uint16_t attribute) {
+    return {code, static_cast<std::uint16_t>(0x8000 | ((static_cast<std::int16_t>(long_axis) >> 6) & 0x7FF)),
+            static_cast<std::uint16_t>(0x8000 | ((short_axis >> 6) & 0x3FF)), size, attribute};
+}
+
+// The counter's digits from the first non-zero one: places 7 to 0 from short 0x240 on, 1088 apart,
+// long 0x5BBF; digit set count / 3 (0xD9E, 0xDA8, 0xDB2, 0xDBC) while the animation count is below
+// 12, then 0xDEE plus the flicker (0, 20, 10, 20 by frame & 6). The label 576 past the last place
+// and 0x200 nearer on the long axis: frame 13 - count / 2 of the codes 0xE37 falling, from count 27
+// on 3639. Size words 0x610 and 0x420, the counter's palette.
+TEST_F(ScoringTest, TheCounterIsDrawnDigitByDigitWithItsLabel) {
+    constexpr std::uint16_t place5 = 0x240 + 2 * 1088, place4 = place5 + 1088, place3 = place4 + 1088,
+                            place2 = place3 + 1088, place1 = place2 + 1088, place0 = place1 + 1088;
+    const auto digit = [](std::uint32_t code, std::uint16_t short_axis) { return at(code, 0x5BBF, short_axis, 0x610, 7); };
+    const auto label = [](std::uint32_t code) { return at(code, 0x5BBF - 0x200, place0 + 576, 0x420, 7); };
+    struct Case {
+        const char* name;
+        std::int16_t hits, count;
+        std::uint32_t frame;
+        std::vector<Drawn> sprites;
+    };
+    const Case cases[] = {
+        {"7 hits, count 0", 7, 0, 0, {digit(0xD9E + 7, place0), label(0xE37 - 13)}},
+        {"123 hits, count 4", 123, 4, 0,
+         {digit(0xDA8 + 1, place2), digit(0xDA8 + 2, place1), digit(0xDA8 + 3, place0), label(0xE37 - 11)}},
+        {"2000 hits, count 11: the zeros after the first digit", 2000, 11, 0,
+         {digit(0xDBC + 2, place3), digit(0xDBC, place2), digit(0xDBC, place1), digit(0xDBC, place0),
+          label(0xE37 - 8)}},
+        {"5 hits, count 12, frame 6", 5, 12, 6, {digit(0xDEE + 5 + 20, place0), label(0xE37 - 7)}},
+        {"123 hits, count 26, frame 4", 123, 26, 4,
+         {digit(0xDEE + 1 + 10, place2), digit(0xDEE + 2 + 10, place1), digit(0xDEE + 3 + 10, place0),
+          label(0xE37)}},
+        {"123 hits, count 27, frame 2", 123, 27, 2,
+         {digit(0xDEE + 1 + 20, place2), digit(0xDEE + 2 + 20, place1), digit(0xDEE + 3 + 20, place0), label(3639)}},
+        {"hidden: the label alone", BOSS_HITS_HIDDEN, 20, 0, {label(0xE37 - 3)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sprite_lists_reset();
+        g_boss_hits = c.hits;
+        g_boss_hit_anim_count = c.count;
+        g_boss_hit_palette = 7;
+        g_game_frame = c.frame;
+        hud_boss_hits_draw();
+        EXPECT_EQ(drawn(SpriteCategory::score), c.sprites);
+    }
+    g_game_frame = 0;
+}
+
+// The bonus digits from the first non-zero one (the last always), short 0xC00 on, 1024 apart,
+// long 0xE00, codes 0x149F + digit, size word 0x410 and attribute 16, on sprite layer 2.
+TEST_F(ScoringTest, TheBonusDigitsAreDrawnOnLayerTwo) {
+    const auto digit = [](std::uint32_t d, int place) {
+        return at(0x149F + d, 0xE00, static_cast<std::uint16_t>(0xC00 + 1024 * (7 - place)), 0x410, 16);
+    };
+    struct Case {
+        std::uint32_t bonus;
+        std::vector<Drawn> sprites;
+    };
+    const Case cases[] = {
+        {0, {digit(0, 0)}},
+        {0x00012340, {digit(1, 4), digit(2, 3), digit(3, 2), digit(4, 1), digit(0, 0)}},
+        {0x90000005, {digit(9, 7), digit(0, 6), digit(0, 5), digit(0, 4), digit(0, 3), digit(0, 2), digit(0, 1),
+                      digit(5, 0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bonus);
+        sprite_lists_reset();
+        g_boss_hit_bonus = c.bonus;
+        hud_boss_hit_bonus_draw();
+        EXPECT_EQ(drawn(SpriteCategory::layer2), c.sprites);
+    }
+    g_boss_hit_bonus = 0;
 }
 
 TEST_F(ScoringTest, DisplayResetAndStateClear) {
