@@ -189,12 +189,15 @@ TEST_F(ScoringTest, TheCounterStandsThenFallsBySideCount) {
     struct Case {
         std::uint16_t one_side;
         int fall;
+        std::uint16_t boss_present;
     };
-    constexpr Case cases[] = {{0, 18}, {1, 10}};
+    // 0x0401: boss hits count; 0x1701: as in a fight whose entrance has ended (byte 1 0x05 | 0x12).
+    constexpr Case cases[] = {{0, 18, 0x0401}, {1, 10, 0x0401}, {0, 18, 0x1701}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fall);
+        SCOPED_TRACE(c.boss_present);
         SetUp();
-        g_boss_present = 0x0401;
+        g_boss_present = c.boss_present;
         g_two_player_game = c.one_side;
         g_boss_hits = 3;
         g_boss_hit_decay_timer = 10;  // as a counted hit leaves it
@@ -211,6 +214,60 @@ TEST_F(ScoringTest, TheCounterStandsThenFallsBySideCount) {
         EXPECT_EQ(changes[2] - changes[1], c.fall) << "from 1 it becomes hidden";
         EXPECT_EQ(g_boss_hits, 0) << "held at 0 once the hidden counter's label has slid out";
         EXPECT_EQ(g_boss_hit_palette, 8);
+    }
+}
+
+// The animation count steps once a frame (back once while hidden) and picks the drawn frames:
+// a counting counter of 5 from count 0 shows digit sets 0, 0, 1, 1, 1, 2 and label frames 13,
+// 12, 12, 11, 11, 10; a defeated, hidden counter's label slides out from count 3 and is drawn
+// down to count 0.
+TEST_F(ScoringTest, TheCounterAnimatesOneStepAFrame) {
+    struct Case {
+        const char* name;
+        std::uint16_t boss_present;
+        std::int16_t hits, count;
+        std::vector<std::vector<std::uint32_t>> frames;  // the codes drawn each frame
+    };
+    const Case cases[] = {
+        {"counting", 0x0401, 5, 0,
+         {{0xD9E + 5, 0xE37 - 13}, {0xD9E + 5, 0xE37 - 12}, {0xDA8 + 5, 0xE37 - 12}, {0xDA8 + 5, 0xE37 - 11},
+          {0xDA8 + 5, 0xE37 - 11}, {0xDB2 + 5, 0xE37 - 10}}},
+        {"defeated, hidden", 0xC401, BOSS_HITS_HIDDEN, 3, {{0xE37 - 12}, {0xE37 - 13}, {0xE37 - 13}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        g_boss_present = c.boss_present;
+        g_boss_hits = c.hits;
+        g_boss_hit_anim_count = c.count;
+        g_boss_hit_decay_timer = 50;
+        g_boss_hit_palette = 7;
+        g_game_frame = 0;
+        for (std::size_t frame = 0; frame < c.frames.size(); ++frame) {
+            SCOPED_TRACE(frame);
+            sprite_lists_reset();
+            hud_boss_hits_update();
+            EXPECT_EQ(score_sprite_codes(), c.frames[frame]);
+        }
+    }
+}
+
+// The laser's gauge feed on a boss: the timer counts down a call and feeds once it goes below 0,
+// then restarts at 8: a feed on the 1st, 10th and 19th call, 4 a feed (48 in hyper).
+TEST_F(ScoringTest, TheBossGaugeFeedEveryNinthCall) {
+    struct Case {
+        std::uint16_t hyper;
+        int calls;
+        std::uint16_t gauge;
+    };
+    constexpr Case cases[] = {{0, 1, 4}, {0, 9, 4}, {0, 10, 8}, {0, 18, 8}, {0, 19, 12}, {1, 10, 96}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calls);
+        SetUp();
+        g_p1_hyper_active = c.hyper;
+        g_p1_laser_hyper_timer = 0;
+        for (int i = 0; i < c.calls; ++i) p1_boss_hyper_gauge_tick();
+        EXPECT_EQ(g_p1_hyper_gauge, c.gauge);
     }
 }
 
