@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/frontend/attract.hpp"
 #include "game/frontend/ending.hpp"
 #include "game/frontend/title_screens.hpp"
 #include "game/menus/simulation_task.hpp"
@@ -181,6 +182,41 @@ TEST_F(ClearBonus, ASideThatContinuedOrIsOutGetsNothing) {
     EXPECT_EQ(g_p1_lives, 3);
     EXPECT_EQ(g_p2_lives, 3);
     EXPECT_EQ(g_p1_extend_score, 0xFFFFFFFFu) << "a side in play gets no further extends either way";
+}
+
+// A playback's clear bonus ends, after its fade, in the replay task: the exit screen (work byte
+// +5 = 2) after the second loop's last stage, else the end of the chained part (4). No ending.
+TEST_F(ClearBonus, APlaybackEndsInTheReplayTasksExitOrRunEndScreen) {
+    struct Case {
+        const char* name;
+        std::uint16_t loop;
+        std::uint8_t screen;
+    };
+    const Case cases[] = {
+        {"second loop's last stage: the exit screen", 1, 2},
+        {"first loop's last stage: the part's end", 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        task_routine_override(7, [] {});
+        task_routine_override(20, [] {});
+        g_replay_mode = 2;
+        g_attract_demo = 0;
+        g_loop = c.loop;
+        side(0, {.in_play = false, .lives = -1});
+        side(1, {.in_play = false, .lives = -1});
+        run();
+        EXPECT_EQ(slot.type, 0) << "the slot is freed at once";
+        task_run_all();
+        const TaskSlot* replay = nullptr;
+        for (const TaskSlot& s : active_tasks)
+            if (s.type == (TASK_TYPE_BUSY | 20)) replay = &s;
+        ASSERT_NE(replay, nullptr);
+        EXPECT_EQ(arcade_byte_read(replay, 5), c.screen);
+        EXPECT_EQ(test_support::GameStart::count_of_type(7), 0) << "no ending";
+    }
+    g_replay_mode = 0;
 }
 
 TEST_F(ClearBonus, BothSidesAwardingInOneFrameShareOneFanfareAndOneWait) {

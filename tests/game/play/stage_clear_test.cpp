@@ -48,7 +48,8 @@
 
 namespace stage_clear_test_cases {
 
-constexpr std::uint16_t TASK_SCORE = 0, TASK_STAGE_CLEAR = 6, TASK_ENDING = 7, TASK_BOSS = 16, TASK_CLEAR_BONUS = 19;
+constexpr std::uint16_t TASK_SCORE = 0, TASK_STAGE_CLEAR = 6, TASK_ENDING = 7, TASK_BOSS = 16, TASK_CLEAR_BONUS = 19,
+                        TASK_REPLAY = 20;
 
 // ---- The stub boss ----
 
@@ -402,6 +403,19 @@ TEST_F(Tally, TheFirstCallStopsTheSideScrollAndLoadsTheTallysPalettes) {
         {22, &stage_clear_screen_update_table_5}};
     for (const auto& [palette, colours] : loads)
         EXPECT_TRUE(std::equal(colours->begin(), colours->end(), g_palette_bank_b + palette * PALETTE_COLORS)) << palette;
+    // The colours are the neutral ramps of the tables' own palette numbers, hue = number mod 8;
+    // their light ends (colour 30), red | green << 5 | blue << 10. 16 holds table 18's green.
+    const std::pair<std::size_t, ArcadeColor> light_ends[] = {
+        {16, 12 | 31 << 5 | 12 << 10},  // green
+        {17, 31 | 14 << 5 | 12 << 10},  // red
+        {18, 12 | 31 << 5 | 12 << 10},  // green
+        {19, 12 | 18 << 5 | 31 << 10},  // blue
+        {20, 31 | 29 << 5 | 10 << 10},  // yellow
+        {21, 10 | 29 << 5 | 31 << 10},  // cyan
+        {22, 31 | 12 << 5 | 31 << 10},  // magenta
+    };
+    for (const auto& [palette, light_end] : light_ends)
+        EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + 30], light_end) << palette;
     EXPECT_EQ(g_palette_bank_b[15 * PALETTE_COLORS + 1], 0x7FFF);
     EXPECT_EQ(g_palette_bank_b[23 * PALETTE_COLORS + 1], 0x7FFF);
 }
@@ -664,6 +678,77 @@ TEST_F(Tally, APlaybackThatShowedNoTallyEndsAtSubStateThree) {
     EXPECT_EQ(arcade_long_get(g_ground_task_handle), arcade_long_get(ground)) << "no new ground";
 }
 
+#if !EMBER_EDITION
+// A practice run or a playback first counts the tally's wait timer down, one frame each, then
+// decides: a practice run fades out (its last stage too), a playback fades out between stages and
+// hands the last one over to the clear bonus.
+TEST_F(Tally, APracticeRunOrAPlaybackWaitsOutItsTimerThenFadesOrHandsOver) {
+    struct Case {
+        const char* name;
+        std::uint8_t simulation, replay_mode;
+        std::uint16_t next;
+        std::uint8_t wait_timer;
+        int frames;            // steps from the boss bonus's end to the decision
+        std::uint8_t substate;  // 11 fade out, 21 the clear bonus
+    };
+    const Case cases[] = {
+        {"practice, stage 2 next, no wait", 1, 0, 1, 0, 1, 11},
+        {"practice, stage 2 next, waits 3", 1, 0, 1, 3, 4, 11},
+        {"practice, last stage: fades out", 1, 0, 0, 1, 2, 11},
+        {"playback, stage 2 next", 0, 2, 1, 0, 1, 11},
+        {"playback, last stage: the clear bonus", 0, 2, 0, 2, 3, 21},
+    };
+    task_routine_override(TASK_CLEAR_BONUS, [] {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        task_reset_all();
+        stage_clear_state_clear();
+        g_stage_clear_screen_shown = 0;
+        boss_present_b0_set(0);
+        arcade_byte_write(&slot, 7, 1);
+        arcade_word_write(&slot, 4, c.next);
+        g_simulation_active = c.simulation;
+        g_replay_mode = c.replay_mode;
+        for (int i = 0; i < 200 && (boss_present_b0() & 0x04) == 0; ++i) step();
+        ASSERT_EQ(boss_present_b0() & 0x04, 0x04) << "the bonus sprite has ended";
+        boss_present_b0_set(static_cast<std::uint8_t>(boss_present_b0() | 0x02));
+        g_stage_clear_wait_timer = c.wait_timer;
+        int frames = 0;
+        while (arcade_byte_read(&slot, 7) == 1 && frames < 300) {
+            step();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        EXPECT_EQ(arcade_byte_read(&slot, 7), c.substate);
+        EXPECT_EQ(g_stage_clear_wait_timer, 0);
+        task_run_all();
+        EXPECT_EQ(test_support::GameStart::count_of_type(TASK_CLEAR_BONUS), c.substate == 21 ? 1 : 0);
+    }
+    g_simulation_active = 0;
+}
+#endif
+
+// A practice run's stage ends, once its fade has ended, in the replay task with work byte +5 set;
+// the stage clear task ends.
+TEST_F(Tally, APracticeRunEndsInTheReplayTask) {
+    task_routine_override(TASK_REPLAY, [] {});
+    g_simulation_active = 1;
+    arcade_byte_write(&slot, 3, 1);
+    arcade_byte_write(&slot, 7, 11);
+    arcade_long_write(&slot, 8, 0);  // no fade handle: the fade counts as ended
+    reg_a5 = reinterpret_cast<std::uint8_t*>(&slot);
+    stage_clear_task();
+    EXPECT_EQ(arcade_byte_read(&slot, 3), 2) << "the task ends";
+    task_run_all();
+    const TaskSlot* replay = nullptr;
+    for (const TaskSlot& s : active_tasks)
+        if (s.type == (TASK_TYPE_BUSY | TASK_REPLAY)) replay = &s;
+    ASSERT_NE(replay, nullptr);
+    EXPECT_EQ(arcade_byte_read(replay, 5), 1);
+    EXPECT_EQ(test_support::GameStart::count_of_type(TASK_STAGE_CLEAR), 0);
+    g_simulation_active = 0;
+}
+
 TEST_F(Tally, EntryOperations) {
     // The next stage word: g_stage + 1, and 0 after the last stage.
     task_routine_override(TASK_STAGE_CLEAR, [] {});
@@ -679,15 +764,24 @@ TEST_F(Tally, EntryOperations) {
         ASSERT_NE(clear, nullptr);
         EXPECT_EQ(arcade_word_read(clear, 4), stage == 4 ? 0 : stage + 1);
     }
-    // The begin: the fly-out of a ship in play, the boss bar's leave.
-    players_clear();
-    arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
-    arcade_word_write(player_record(1), pr::flags, 0x0100 | 0x0080);
-    g_boss_present = 0x1201;
-    stage_clear_begin();
-    EXPECT_NE(arcade_word_read(player_record(0), pr::flags) & 0x2000, 0);
-    EXPECT_EQ(arcade_word_read(player_record(1), pr::flags) & 0x2000, 0) << "destroyed with bit 7: no fly-out";
-    EXPECT_EQ(g_boss_present, 0x0A01);
+    // The begin: the fly-out of a ship in play or destroyed without bit 7, the boss bar's leave.
+    const std::pair<std::uint16_t, bool> fly_outs[] = {
+        {0x0100 | 0x0080, false},  // destroyed with bit 7
+        {0x0100, true},            // destroyed
+        {0x0100 | 0x0001, true},   // destroyed in hyper
+        {0x0001, false},
+    };
+    for (const auto& [flags, flies] : fly_outs) {
+        SCOPED_TRACE(flags);
+        players_clear();
+        arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
+        arcade_word_write(player_record(1), pr::flags, flags);
+        g_boss_present = 0x1201;
+        stage_clear_begin();
+        EXPECT_NE(arcade_word_read(player_record(0), pr::flags) & 0x2000, 0);
+        EXPECT_EQ((arcade_word_read(player_record(1), pr::flags) & 0x2000) != 0, flies);
+        EXPECT_EQ(g_boss_present, 0x0A01);
+    }
     EXPECT_EQ(g_players_stage_clear, 1);
     D_0028E95C = 1;
     stage_clear_running_check();

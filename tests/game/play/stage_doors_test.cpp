@@ -15,6 +15,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/hyper.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/registers.hpp"
@@ -178,17 +179,47 @@ TEST_F(StageDoors, TheCloseRequestMovesAndDrawsNothing) {
     EXPECT_EQ(D_0028E798, 0);
 }
 
+// Once open, the doors release the owed hyper items of each side in play whose hyper is not
+// running, unless a replay playback is at stage index 0.
 TEST_F(StageDoors, OpenDoorsReleaseTheOwedHyperItemsOfASideInPlayWithoutHyper) {
-    g_boss_hyper_wait = 5;
-    arcade_word_write(player_record(0), pr::flags, PLAYER_IN_PLAY);
-    g_p1_hyper_active = 0;
-    g_p1_hyper_items_pending = 2;
-    stage_doors_open_request();
-    for (int i = 0; i < 200 && D_0028E7A0 != 0; ++i) stage_doors_update();
-    EXPECT_EQ(D_0028E7A0, 0);
-    EXPECT_EQ(g_boss_hyper_wait, 0);
-    EXPECT_EQ(g_p1_hyper_items_pending, 0) << "released";
-    g_p1_hyper_items_pending = 0;
+    struct Case {
+        const char* name;
+        int side;
+        bool in_play;
+        std::uint16_t hyper_active;
+        std::uint8_t replay_mode;
+        std::uint16_t stage;
+        bool released;
+    };
+    const Case cases[] = {
+        {"player 1 in play", 0, true, 0, 0, 1, true},
+        {"player 2 in play", 1, true, 0, 0, 1, true},
+        {"player 1 in hyper", 0, true, 1, 0, 1, false},
+        {"player 2 in hyper", 1, true, 1, 0, 1, false},
+        {"player 1 not in play", 0, false, 0, 0, 1, false},
+        {"a playback at stage index 0", 0, true, 0, 2, 0, false},
+        {"a playback at stage index 1", 0, true, 0, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stage_doors_clear();
+        players_clear();
+        g_boss_hyper_wait = 5;
+        g_replay_mode = c.replay_mode;
+        g_stage = c.stage;
+        arcade_word_write(player_record(c.side), pr::flags, c.in_play ? PLAYER_IN_PLAY : 0);
+        std::uint16_t& active = c.side == 0 ? g_p1_hyper_active : g_p2_hyper_active;
+        std::uint16_t& pending = c.side == 0 ? g_p1_hyper_items_pending : g_p2_hyper_items_pending;
+        active = c.hyper_active;
+        pending = 2;
+        stage_doors_open_request();
+        for (int i = 0; i < 200 && D_0028E7A0 != 0; ++i) stage_doors_update();
+        EXPECT_EQ(D_0028E7A0, 0);
+        EXPECT_EQ(g_boss_hyper_wait, 0);
+        EXPECT_EQ(pending, c.released ? 0 : 2);
+        active = 0;
+        pending = 0;
+    }
 }
 
 class ClearPictures : public testing::Test {
@@ -227,6 +258,33 @@ TEST_F(ClearPictures, TheShuffleGivesEachStageItsOwnFinalPictureAndRepeatsFromTh
     frame_counters_reset();
 }
 
+// From the random cursor 0 the draws are rng_unsigned_values[1] on: 16, 118, 233, 37, 192, 135,
+// 124, 49, 167, 225, 92, 109, 66, 137, 47. A draw gives the picture table[(frame + draw) & 31],
+// the table 0, 1, 2, 3, 4 repeated (entries 30 and 31: 0, 1); a picture already given is drawn
+// again. Frame 0: entries 16, 22, 9, 5, (0, 7 taken), 28.
+TEST_F(ClearPictures, TheShuffleGivesEachStageThePictureItsDrawsPick) {
+    struct Case {
+        std::uint16_t frame;
+        std::vector<int> finals;
+    };
+    const Case cases[] = {
+        {0, {1, 2, 4, 0, 3}},
+        {2, {3, 4, 1, 2, 0}},   // entries 18, 24, 11, 7, (2, 9 taken), 30
+        {3, {4, 0, 2, 3, 1}},   // entries 19, 25, 12, 8, (3, 10 taken), 31
+        {22, {1, 2, 4, 3, 0}},  // entries 6, 12, (31, 27, 22 taken), 29, 18, (seven taken), 5
+        {25, {4, 0, 2, 1, 3}},  // entries 9, 15, 2, (30, 25, 0 taken), 21, (seven taken), 8
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        frame_counters_reset();
+        rng_cursor = 0;
+        g_game_frame = c.frame;
+        stage_clear_color_orders_shuffle();
+        EXPECT_EQ(finals(), c.finals);
+    }
+    frame_counters_reset();
+}
+
 TEST_F(ClearPictures, FivePicturesOfEightFramesThenAHoldEndingOnTheStagesPicture) {
     const std::uint8_t order[] = {3, 4, 0, 1, 2, 3};
     std::memcpy(D_002BB430 + 2 * 8 + 2, order, sizeof order);
@@ -256,7 +314,22 @@ TEST_F(ClearPictures, FivePicturesOfEightFramesThenAHoldEndingOnTheStagesPicture
     EXPECT_EQ(D_0028E784, 1);
 
     // Drawn zoomed on the bullets queue while cycling, plain on layer 1 once finished, not after
-    // the stop.
+    // the stop. Each frame draws before its step: the zoom step runs 7, 7 (the palette-load
+    // frame), then 6 down to 0 and 7 again with the next picture. Zoom word 0x8000 + 0x1000 x step
+    // on both axes: the zoom index in bits 11-15 of both position words is 16 + 2 x step.
+    stage_clear_colors_reset();
+    const int zoom_steps[] = {7, 7, 6, 5, 4, 3, 2, 1, 0, 7};
+    for (int frame = 0; frame < static_cast<int>(std::size(zoom_steps)); ++frame) {
+        SCOPED_TRACE(frame);
+        sprite_lists_reset();
+        stage_clear_colors_apply();
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::bullets), SPRITE_ENTRY_BYTES);
+        const SpriteEntry& e = *sprite_queue_entries(SpriteCategory::bullets);
+        EXPECT_EQ(e.position_long >> 11, 16 + 2 * zoom_steps[frame]);
+        EXPECT_EQ(e.position_short >> 11, 16 + 2 * zoom_steps[frame]);
+        EXPECT_EQ(e.code_low, frame < 9 ? 0x14B5 + 4 : 0x14B5 + 0);
+        stage_clear_colors_update();
+    }
     D_0028E784 = 0;
     sprite_lists_reset();
     stage_clear_colors_apply();
