@@ -5,6 +5,7 @@
 #include "game/play/slowdown.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -131,6 +132,12 @@ const DecisionCase normal_cases[] = {
     {"second loop without allowance: nothing", {.loop = 1, .bullets = 500, .budget = 2}, {1, 2, 0}},
     {"second loop with allowance: 129 under", {.loop = 1, .bullets = 129, .loop2_allowed = 1}, {1, 0, 0}},
     {"second loop with allowance: 130 slow", {.loop = 1, .bullets = 130, .loop2_allowed = 1}, {2, 2, 0}},
+    {"second loop, stage 3, raised limit: 149 under",
+     {.stage = 3, .loop = 1, .bullets = 149, .raised = true, .loop2_allowed = 1},
+     {1, 0, 0}},
+    {"second loop, stage 3, raised limit: 150 slow",
+     {.stage = 3, .loop = 1, .bullets = 150, .raised = true, .loop2_allowed = 1},
+     {2, 2, 0}},
     {"second loop limit is 20 on stage 0",
      {.loop = 1, .bullets = 300, .loop2_allowed = 1, .budget = 19},
      {2, 21, 0}},
@@ -306,6 +313,15 @@ TEST_F(Slowdown, IvoryCrownShakeWalksTheTableAndSwitchesSlowdownOff) {
         offsets.emplace_back(g_boss_shake_y, g_boss_shake_x);
         EXPECT_EQ(g_slowdown_off, 0);
     }
+    // Every (y, x) pair of the shake, in the order the screen moves.
+    const std::vector<std::pair<int, int>> table = {
+        {-24, 0}, {-24, 0}, {-24, 0}, {-8, 16}, {-8, 12}, {-8, 8},  {16, 8},  {16, 8},  {12, 8},
+        {6, 4},   {6, 4},   {6, 4},   {6, -8},  {6, -8},  {6, -8},  {6, -4},  {6, -4},  {6, -4},
+        {-9, 0},  {-9, 0},  {-3, 12}, {-3, 12}, {6, 6},   {6, 6},   {3, 3},   {3, 3},   {3, -6},
+        {3, -6},  {3, -3},  {3, -3},  {-6, 0},  {-2, 8},  {4, 4},   {2, 2},   {2, -4},  {2, -2},
+        {-3, 0},  {-1, 4},  {2, 2},   {1, 1},   {1, -2},  {1, -1},
+    };
+    EXPECT_EQ(offsets, table);
     EXPECT_EQ(offsets.front(), (std::pair<int, int>{-24, 0}));
     EXPECT_EQ(offsets[3], (std::pair<int, int>{-8, 16}));
     EXPECT_EQ(offsets[20], (std::pair<int, int>{-3, 12}));
