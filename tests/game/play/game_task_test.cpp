@@ -69,6 +69,19 @@ TEST(GameTask, WaitsForTheShipChoiceThenStartsThePlayTasks) {
     EXPECT_EQ(g_two_player_game, 0);
 }
 
+TEST(GameTask, PlaysTheStageItWasStartedWith) {
+    struct Case {
+        std::uint16_t stage, x2, x4;
+    };
+    for (const Case c : {Case{1, 2, 4}, Case{4, 8, 16}}) {
+        GameStart game;
+        game.begin(c.stage);
+        EXPECT_EQ(g_stage, c.stage);
+        EXPECT_EQ(g_stage_x2, c.x2);
+        EXPECT_EQ(g_stage_x4, c.x4);
+    }
+}
+
 TEST(GameTask, TheSlotsComeFromThePlayerStartsWithTheirLivesLinks) {
     GameStart game;
     game.begin();
@@ -309,6 +322,17 @@ TEST(GameTask, PlayTimeAndTheBulletBlockCountOnlyWhilePlayRuns) {
     EXPECT_EQ(g_bullets_blocked, 0);
     game.frame();
     EXPECT_EQ(g_bullets_blocked, 0) << "stops at 0";
+
+    // The hit-flash phase of each game frame: bits 1 to 3 of its number (the frame step adds 1
+    // to the number first).
+    struct Phase {
+        std::uint16_t frame_before, phase;
+    };
+    for (const Phase p : {Phase{0x1C, 0x0C}, Phase{0x0F, 0x00}, Phase{0x12, 0x02}, Phase{0x7FFE, 0x0E}}) {
+        g_game_frame = p.frame_before;
+        game.frame();
+        EXPECT_EQ(g_damage_blink_counter, p.phase) << "frame " << p.frame_before + 1;
+    }
     ground_stage_loader_override(nullptr);
 }
 
