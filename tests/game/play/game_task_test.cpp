@@ -1,6 +1,7 @@
 #include "game/play/game_task.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -432,15 +433,79 @@ TEST(GameFlow, TheStageObjectsClearStartsANewGroundTask) {
     g_enemy_signal_8 = 1;
     g_boss_present = 0xC105;
     g_scroll_line = 77;
+    // The other stage signal words: a word left over would start path enemies a column off
+    // (the line step), freeze them (stopped) or hold their bullets (blocked).
+    const std::pair<std::uint16_t*, const char*> words[] = {
+        {&g_scroll_line_step, "line step"}, {&g_enemies_stopped, "enemies stopped"},
+        {&g_bullets_blocked, "bullets blocked"}, {&g_stopped_and_blocked, "stopped and blocked"},
+        {&g_enemy_signal_f, "signal f"}, {&g_enemy_signal_0, "signal 0"},
+    };
+    for (const auto& word : words) *word.first = 3;
     game_stage_objects_clear();
     EXPECT_EQ(g_enemy_signal_8, 0);
     EXPECT_EQ(g_boss_present, 0);
     EXPECT_EQ(g_scroll_line, 0);
+    for (const auto& word : words) EXPECT_EQ(*word.first, 0) << word.second;
     game.frame();
     const TaskSlot* ground = GameStart::task(g_ground_task_handle);
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->type, TASK_TYPE_BUSY | TASK_GROUND);
     EXPECT_EQ(work_word(ground, 6), 0);
+}
+
+TEST(GameFlow, StoppingTheGroundFreezesTheEnemies) {
+    GameStart game;
+    game.begin();
+    GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
+    game.frame();
+    ASSERT_TRUE(GameStart::running(g_ground_task_handle));
+    ASSERT_EQ(g_enemies_stopped, 0);
+    game_ground_task_stop();
+    EXPECT_EQ(g_enemies_stopped, 1);
+    game.frame();
+    EXPECT_FALSE(GameStart::running(g_ground_task_handle));
+}
+
+// The sides in play are those whose slot holds a player task; enemies freeze while none is.
+TEST(GameFlow, CountingTheSidesSetsTheOneSideFlagAndFreezesEnemiesWithNone) {
+    struct Case {
+        std::uint32_t p1_task, p2_task;
+        std::uint16_t one_side;
+        std::int16_t state;
+        std::uint16_t stopped;
+    };
+    const Case cases[] = {
+        {7, 9, 0, 1, 0},
+        {7, 0, 1, 0, 0},
+        {0, 9, 1, 0, 0},
+        {0, 0, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1_task << " " << c.p2_task);
+        game_state_clear();
+        arcade_long_set(g_player_slots[0].player_task, c.p1_task);
+        arcade_long_set(g_player_slots[1].player_task, c.p2_task);
+        g_two_player_game = 5;
+        g_two_player_state = 5;
+        g_enemies_stopped = static_cast<std::uint16_t>(1 - c.stopped);
+        game_players_count();
+        EXPECT_EQ(g_two_player_game, c.one_side);
+        EXPECT_EQ(g_two_player_state, c.state);
+        EXPECT_EQ(g_enemies_stopped, c.stopped);
+    }
+    game_state_clear();
+}
+
+// Which sides have played: the ending, the password and the replay save read it, and a new game
+// starts it afresh.
+TEST(GameFlow, ANewGameForgetsTheSidesOfTheLastOne) {
+    GameStart game;
+    g_two_player_seen = 3;  // the last game had both sides
+    game.begin();
+    GameStart::apply(SIDE_NOT_PLAYING, 0, 0, 0);
+    game.frames(2);
+    ASSERT_NE(arcade_long_get(g_player_slots[1].player_task), 0u);
+    EXPECT_EQ(g_two_player_seen, 2) << "player 2 alone";
 }
 
 TEST(GameFlow, BothPlayersOutOnlyWhenNoContinueWaits) {
