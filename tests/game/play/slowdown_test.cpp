@@ -116,6 +116,8 @@ const DecisionCase normal_cases[] = {
     {"hyper: 140 slow", {.bullets = 140, .hyper = true}, {2, 2, 0}},
     {"hyper and raised limit: 159 under", {.bullets = 159, .raised = true, .hyper = true}, {1, 0, 0}},
     {"hyper and raised limit: 160 slow", {.bullets = 160, .raised = true, .hyper = true}, {2, 2, 0}},
+    {"stage 2, raised limit: 119 under", {.stage = 2, .bullets = 119, .raised = true}, {1, 0, 0}},
+    {"stage 2, raised limit: 120 slow", {.stage = 2, .bullets = 120, .raised = true}, {2, 2, 0}},
     {"stage 3: 95 slow", {.stage = 3, .bullets = 95}, {2, 2, 0}},
     {"stage 4: 89 under", {.stage = 4, .bullets = 89}, {1, 0, 0}},
     {"a stage past the last reads the last row", {.stage = 9, .bullets = 90}, {2, 2, 0}},
