@@ -128,6 +128,28 @@ TEST(GameTask, TheSecondLoopStartsWithoutSpareShips) {
     EXPECT_EQ(work_byte(player, 7), 1) << "the player task learns that it starts the second loop";
 }
 
+// The second loop's game starts after a task reset, so the last game's task ids may name the
+// new tasks: the game task forgets them, and its restart stops none of the running ones.
+TEST(GameTask, TheSecondLoopStartStopsNoTaskByTheLastGamesIds) {
+    constexpr std::uint16_t TASK_STARTER = 20;  // the replay task, which starts a playback's game
+    GameStart game;
+    task_routine_override(TASK_STARTER, [] {});
+    reg_set_w(reg_d0, TASK_STARTER);
+    task_start();
+    const ArcadeLong starter = arcade_long_make(reg_d0);
+    for (ArcadeLong* id : {&g_player_panel2_task_handle, &g_player_panel1_task_handle, &g_gauge_task_handle,
+                           &g_misc_task_handle, &g_ground_task_handle})
+        *id = starter;
+    g_loop = 1;
+    game.begin();
+    GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
+    game.frames(2);
+    EXPECT_TRUE(GameStart::running(starter));
+    EXPECT_EQ(GameStart::count_of_type(TASK_OBJECTS), 1);
+    EXPECT_EQ(GameStart::count_of_type(TASK_GROUND), 1);
+    g_loop = 0;
+}
+
 #if !EMBER_EDITION
 TEST(GameTask, TheIvoryCrownSecondLoopStartsWithTheKeptLives) {
     GameStart game;
