@@ -359,6 +359,24 @@ TEST_F(Continue, TheCreditLinesShowEachSidesJoinsOnRow50) {
     }
 }
 
+// The side's START taken by its join select: the countdown closes its panel in the same frame
+// and ends.
+TEST_F(Continue, ASideThatBeginsToJoinClosesItsCountdownAtOnce) {
+    GameStart::apply(0, 4, 2, 2);
+    frame();
+    take_ships(0);
+    ASSERT_NE(countdown_of(0), nullptr);
+    frames(10);
+    ASSERT_EQ(g_continue_panels[0].step, 1);
+    reg_set_w(reg_d0, 0);
+    reg_set_w(reg_d1, PLAYER_SLOT_CONTINUE_WAIT);
+    player_slot_request();
+    frame();
+    EXPECT_EQ(g_continue_panels[0].step, 2) << "closing";
+    frame();
+    EXPECT_EQ(task_of_type(TASK_CONTINUE, 0), nullptr);
+}
+
 TEST_F(Continue, ContinueOffClosesThePanelOrEndsTheGameAtOnce) {
     g_setting_continue = 0;
     GameStart::apply(0, 4, 2, 2);

@@ -926,11 +926,13 @@ TEST_F(CollisionTest, TheObjectsTaskRunsEachSidesPassWithItsOwnRecords) {
         laser_firing(side);
         header(side)[0] = 0;
         put(laser_part(side, 30), 0x8000, 0x3000, 0x2800, ENTITY_BOX, 5);
+        put(laser_part(side, 27), 0x8000, 0x5000, 0x0800, ENTITY_BOX, 7);
         (side == 1 ? g_p1_hyper_active : g_p2_hyper_active) = 1;
         put(shot(side, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 10);
         put(shot(3 - side, 0), 0x8000, 0x3000, 0x1800, SHOT_BOX, 10);
         put(entity(0), LIVE_HITTABLE, 0x3000, 0x1800, ENTITY_BOX, 100);
         put(entity(1), LIVE_HITTABLE, 0x3000, 0x2800, ENTITY_BOX, 100);
+        put(entity(2), LIVE_HITTABLE, 0x5000, 0x0800, ENTITY_BOX, 100);
         count_entities();
         alignas(4) std::uint8_t slot[80]{};
         arcade_byte_write(slot, 3, 1);
@@ -944,6 +946,7 @@ TEST_F(CollisionTest, TheObjectsTaskRunsEachSidesPassWithItsOwnRecords) {
         EXPECT_EQ(flags_of(entity(0)), LIVE_HITTABLE | credit);
         EXPECT_EQ(flags_of(shot(3 - side, 0)), 0x8000);
         EXPECT_EQ(hp_of(entity(1)), 100 - 5) << "part 30 doubled by the hyper, halved for two sides";
+        EXPECT_EQ(hp_of(entity(2)), 100 - 4) << "part 27's 7 halved rounding up";
     }
 }
 

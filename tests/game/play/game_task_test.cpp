@@ -1,6 +1,7 @@
 #include "game/play/game_task.hpp"
 
 #include <cstdint>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,19 @@ TEST(GameTask, WaitsForTheShipChoiceThenStartsThePlayTasks) {
     EXPECT_EQ(g_two_player_game, 0);
 }
 
+TEST(GameTask, PlaysTheStageItWasStartedWith) {
+    struct Case {
+        std::uint16_t stage, x2, x4;
+    };
+    for (const Case c : {Case{1, 2, 4}, Case{4, 8, 16}}) {
+        GameStart game;
+        game.begin(c.stage);
+        EXPECT_EQ(g_stage, c.stage);
+        EXPECT_EQ(g_stage_x2, c.x2);
+        EXPECT_EQ(g_stage_x4, c.x4);
+    }
+}
+
 TEST(GameTask, TheSlotsComeFromThePlayerStartsWithTheirLivesLinks) {
     GameStart game;
     game.begin();
@@ -112,6 +126,28 @@ TEST(GameTask, TheSecondLoopStartsWithoutSpareShips) {
     const TaskSlot* player = GameStart::task(g_player_slots[0].player_task);
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(work_byte(player, 7), 1) << "the player task learns that it starts the second loop";
+}
+
+// The second loop's game starts after a task reset, so the last game's task ids may name the
+// new tasks: the game task forgets them, and its restart stops none of the running ones.
+TEST(GameTask, TheSecondLoopStartStopsNoTaskByTheLastGamesIds) {
+    constexpr std::uint16_t TASK_STARTER = 20;  // the replay task, which starts a playback's game
+    GameStart game;
+    task_routine_override(TASK_STARTER, [] {});
+    reg_set_w(reg_d0, TASK_STARTER);
+    task_start();
+    const ArcadeLong starter = arcade_long_make(reg_d0);
+    for (ArcadeLong* id : {&g_player_panel2_task_handle, &g_player_panel1_task_handle, &g_gauge_task_handle,
+                           &g_misc_task_handle, &g_ground_task_handle})
+        *id = starter;
+    g_loop = 1;
+    game.begin();
+    GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
+    game.frames(2);
+    EXPECT_TRUE(GameStart::running(starter));
+    EXPECT_EQ(GameStart::count_of_type(TASK_OBJECTS), 1);
+    EXPECT_EQ(GameStart::count_of_type(TASK_GROUND), 1);
+    g_loop = 0;
 }
 
 #if !EMBER_EDITION
@@ -309,6 +345,17 @@ TEST(GameTask, PlayTimeAndTheBulletBlockCountOnlyWhilePlayRuns) {
     EXPECT_EQ(g_bullets_blocked, 0);
     game.frame();
     EXPECT_EQ(g_bullets_blocked, 0) << "stops at 0";
+
+    // The hit-flash phase of each game frame: bits 1 to 3 of its number (the frame step adds 1
+    // to the number first).
+    struct Phase {
+        std::uint16_t frame_before, phase;
+    };
+    for (const Phase p : {Phase{0x1C, 0x0C}, Phase{0x0F, 0x00}, Phase{0x12, 0x02}, Phase{0x7FFE, 0x0E}}) {
+        g_game_frame = p.frame_before;
+        game.frame();
+        EXPECT_EQ(g_damage_blink_counter, p.phase) << "frame " << p.frame_before + 1;
+    }
     ground_stage_loader_override(nullptr);
 }
 
@@ -408,15 +455,79 @@ TEST(GameFlow, TheStageObjectsClearStartsANewGroundTask) {
     g_enemy_signal_8 = 1;
     g_boss_present = 0xC105;
     g_scroll_line = 77;
+    // The other stage signal words: a word left over would start path enemies a column off
+    // (the line step), freeze them (stopped) or hold their bullets (blocked).
+    const std::pair<std::uint16_t*, const char*> words[] = {
+        {&g_scroll_line_step, "line step"}, {&g_enemies_stopped, "enemies stopped"},
+        {&g_bullets_blocked, "bullets blocked"}, {&g_stopped_and_blocked, "stopped and blocked"},
+        {&g_enemy_signal_f, "signal f"}, {&g_enemy_signal_0, "signal 0"},
+    };
+    for (const auto& word : words) *word.first = 3;
     game_stage_objects_clear();
     EXPECT_EQ(g_enemy_signal_8, 0);
     EXPECT_EQ(g_boss_present, 0);
     EXPECT_EQ(g_scroll_line, 0);
+    for (const auto& word : words) EXPECT_EQ(*word.first, 0) << word.second;
     game.frame();
     const TaskSlot* ground = GameStart::task(g_ground_task_handle);
     ASSERT_NE(ground, nullptr);
     EXPECT_EQ(ground->type, TASK_TYPE_BUSY | TASK_GROUND);
     EXPECT_EQ(work_word(ground, 6), 0);
+}
+
+TEST(GameFlow, StoppingTheGroundFreezesTheEnemies) {
+    GameStart game;
+    game.begin();
+    GameStart::apply(0, 0, SIDE_NOT_PLAYING, 0);
+    game.frame();
+    ASSERT_TRUE(GameStart::running(g_ground_task_handle));
+    ASSERT_EQ(g_enemies_stopped, 0);
+    game_ground_task_stop();
+    EXPECT_EQ(g_enemies_stopped, 1);
+    game.frame();
+    EXPECT_FALSE(GameStart::running(g_ground_task_handle));
+}
+
+// The sides in play are those whose slot holds a player task; enemies freeze while none is.
+TEST(GameFlow, CountingTheSidesSetsTheOneSideFlagAndFreezesEnemiesWithNone) {
+    struct Case {
+        std::uint32_t p1_task, p2_task;
+        std::uint16_t one_side;
+        std::int16_t state;
+        std::uint16_t stopped;
+    };
+    const Case cases[] = {
+        {7, 9, 0, 1, 0},
+        {7, 0, 1, 0, 0},
+        {0, 9, 1, 0, 0},
+        {0, 0, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.p1_task << " " << c.p2_task);
+        game_state_clear();
+        arcade_long_set(g_player_slots[0].player_task, c.p1_task);
+        arcade_long_set(g_player_slots[1].player_task, c.p2_task);
+        g_two_player_game = 5;
+        g_two_player_state = 5;
+        g_enemies_stopped = static_cast<std::uint16_t>(1 - c.stopped);
+        game_players_count();
+        EXPECT_EQ(g_two_player_game, c.one_side);
+        EXPECT_EQ(g_two_player_state, c.state);
+        EXPECT_EQ(g_enemies_stopped, c.stopped);
+    }
+    game_state_clear();
+}
+
+// Which sides have played: the ending, the password and the replay save read it, and a new game
+// starts it afresh.
+TEST(GameFlow, ANewGameForgetsTheSidesOfTheLastOne) {
+    GameStart game;
+    g_two_player_seen = 3;  // the last game had both sides
+    game.begin();
+    GameStart::apply(SIDE_NOT_PLAYING, 0, 0, 0);
+    game.frames(2);
+    ASSERT_NE(arcade_long_get(g_player_slots[1].player_task), 0u);
+    EXPECT_EQ(g_two_player_seen, 2) << "player 2 alone";
 }
 
 TEST(GameFlow, BothPlayersOutOnlyWhenNoContinueWaits) {

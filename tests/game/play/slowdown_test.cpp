@@ -5,6 +5,7 @@
 #include "game/play/slowdown.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -115,6 +116,8 @@ const DecisionCase normal_cases[] = {
     {"hyper: 140 slow", {.bullets = 140, .hyper = true}, {2, 2, 0}},
     {"hyper and raised limit: 159 under", {.bullets = 159, .raised = true, .hyper = true}, {1, 0, 0}},
     {"hyper and raised limit: 160 slow", {.bullets = 160, .raised = true, .hyper = true}, {2, 2, 0}},
+    {"stage 2, raised limit: 119 under", {.stage = 2, .bullets = 119, .raised = true}, {1, 0, 0}},
+    {"stage 2, raised limit: 120 slow", {.stage = 2, .bullets = 120, .raised = true}, {2, 2, 0}},
     {"stage 3: 95 slow", {.stage = 3, .bullets = 95}, {2, 2, 0}},
     {"stage 4: 89 under", {.stage = 4, .bullets = 89}, {1, 0, 0}},
     {"a stage past the last reads the last row", {.stage = 9, .bullets = 90}, {2, 2, 0}},
@@ -131,6 +134,12 @@ const DecisionCase normal_cases[] = {
     {"second loop without allowance: nothing", {.loop = 1, .bullets = 500, .budget = 2}, {1, 2, 0}},
     {"second loop with allowance: 129 under", {.loop = 1, .bullets = 129, .loop2_allowed = 1}, {1, 0, 0}},
     {"second loop with allowance: 130 slow", {.loop = 1, .bullets = 130, .loop2_allowed = 1}, {2, 2, 0}},
+    {"second loop, stage 3, raised limit: 149 under",
+     {.stage = 3, .loop = 1, .bullets = 149, .raised = true, .loop2_allowed = 1},
+     {1, 0, 0}},
+    {"second loop, stage 3, raised limit: 150 slow",
+     {.stage = 3, .loop = 1, .bullets = 150, .raised = true, .loop2_allowed = 1},
+     {2, 2, 0}},
     {"second loop limit is 20 on stage 0",
      {.loop = 1, .bullets = 300, .loop2_allowed = 1, .budget = 19},
      {2, 21, 0}},
@@ -306,6 +315,15 @@ TEST_F(Slowdown, IvoryCrownShakeWalksTheTableAndSwitchesSlowdownOff) {
         offsets.emplace_back(g_boss_shake_y, g_boss_shake_x);
         EXPECT_EQ(g_slowdown_off, 0);
     }
+    // Every (y, x) pair of the shake, in the order the screen moves.
+    const std::vector<std::pair<int, int>> table = {
+        {-24, 0}, {-24, 0}, {-24, 0}, {-8, 16}, {-8, 12}, {-8, 8},  {16, 8},  {16, 8},  {12, 8},
+        {6, 4},   {6, 4},   {6, 4},   {6, -8},  {6, -8},  {6, -8},  {6, -4},  {6, -4},  {6, -4},
+        {-9, 0},  {-9, 0},  {-3, 12}, {-3, 12}, {6, 6},   {6, 6},   {3, 3},   {3, 3},   {3, -6},
+        {3, -6},  {3, -3},  {3, -3},  {-6, 0},  {-2, 8},  {4, 4},   {2, 2},   {2, -4},  {2, -2},
+        {-3, 0},  {-1, 4},  {2, 2},   {1, 1},   {1, -2},  {1, -1},
+    };
+    EXPECT_EQ(offsets, table);
     EXPECT_EQ(offsets.front(), (std::pair<int, int>{-24, 0}));
     EXPECT_EQ(offsets[3], (std::pair<int, int>{-8, 16}));
     EXPECT_EQ(offsets[20], (std::pair<int, int>{-3, 12}));
