@@ -336,6 +336,64 @@ TEST_F(SpriteDrawing, EachEntryBecomesItsQuad) {
     }
 }
 
+// Each fixed-page range: its first codes at their known places on the page; the code before it
+// and the codes of the range whose place is not known drawn from their own pictures at the
+// scratch place (16, 16).
+TEST_F(SpriteDrawing, EachFixedPageRangeHoldsItsKnownPlaces) {
+    struct Uv {
+        int u, v;
+    };
+    struct Range {
+        std::uint32_t first, last;
+        bool explosions;
+        std::vector<Uv> known;
+    };
+    const Range ranges[] = {
+        {320, 718, false, {{2, 2}, {2, 10}, {2, 18}}},  {3007, 3022, false, {{18, 354}, {18, 370}}},
+        {3071, 3086, false, {{290, 290}, {290, 314}}},  {4928, 5055, false, {{2, 354}, {2, 370}}},
+        {5088, 5195, false, {{114, 98}, {114, 106}}},   {4578, 4601, true, {{2, 2}, {2, 42}}},
+        {4670, 4681, true, {{130, 2}, {130, 42}}},      {4742, 4765, true, {{802, 2}, {802, 26}}},
+        {4794, 4847, true, {{418, 2}, {418, 66}}},
+    };
+    struct Expected {
+        std::uint32_t code;
+        int u, v;
+        std::uint32_t tex;
+        std::uint16_t mode;
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.first);
+        std::vector<Expected> expected{{r.first - 1, 16, 16, GS_PICTURE_AREA_BLOCK, QUAD_MODE_PICTURE8}};
+        for (std::uint32_t code = r.first; code <= r.last; ++code) {
+            const std::size_t k = code - r.first;
+            if (k < r.known.size()) {
+                expected.push_back({code, r.known[k].u, r.known[k].v,
+                                    r.explosions ? GS_EXPLOSION_PICTURE_BLOCK : GS_BULLET_PICTURE_BLOCK,
+                                    r.explosions ? QUAD_MODE_EXPLOSION8 : QUAD_MODE_PICTURE8});
+            } else {
+                expected.push_back({code, 16, 16, GS_PICTURE_AREA_BLOCK, QUAD_MODE_PICTURE8});
+            }
+        }
+        // Every code a 16 x 16 raw picture (the one at byte 32 of the data).
+        std::vector<Record> records{{0, 0, 8, 4}};
+        for (const Expected& e : expected) records.push_back({e.code, 32, 16, 16});
+        install(records, 8192);
+        std::vector<ArcadeSpriteEntry> list;
+        for (const Expected& e : expected) list.push_back(sprite(0, 0, e.code, 1, 16));
+        draw(list);
+        ASSERT_EQ(g_quad_count, expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Expected& e = expected[i];
+            const QuadQueueEntry& q = g_quad_queue[i];
+            EXPECT_EQ((std::vector<int>{q.u[0], q.v[0], q.u[1], q.v[1]}),
+                      (std::vector<int>{e.u, e.v, e.u + 16, e.v + 16}))
+                << e.code;
+            EXPECT_EQ(q.tex, e.tex) << e.code;
+            EXPECT_EQ(q.mode, e.mode) << e.code;
+        }
+    }
+}
+
 TEST_F(SpriteDrawing, ZoomTable) {
     EXPECT_EQ(g_sprite_zoom_table[0], 0);
     EXPECT_EQ(g_sprite_zoom_table[1], 5005);
