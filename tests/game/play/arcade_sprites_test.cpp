@@ -157,14 +157,26 @@ TEST_F(StageSpriteSteps, EachStepWritesAboutOneChunk) {
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(g_stage_sprite_area[i], 7) << i;
 }
 
+// Each stage's stream ends at its known packed length however long its file: a stream of
+// literal zeros unpacks byte for byte up to there, and the copy token after it is not decoded.
 TEST_F(StageSpriteSteps, TheKnownPackedLengthBoundsALongerFile) {
-    stream({3}, 0xFFFFFFF0u);
-    std::memset(g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + 1, 0, g_stage_sprite_packed_size[0]);
-    g_stage_sprite_area[STAGE_SPRITE_PACKED_AT + g_stage_sprite_packed_size[0]] = 0x7F;  // would be refused
-    stage_sprite_unpack_begin(1 << 30);
-    EXPECT_EQ(stage_sprite_unpack_step(), 1);
-    EXPECT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
-    EXPECT_EQ(g_unpack_src, g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + g_stage_sprite_packed_size[0]);
+    const std::uint32_t lengths[] = {1355321, 2475303, 2619780, 2787147, 1251844};
+    const DiscFileEntry saved[5] = {g_data_files[5], g_data_files[6], g_data_files[7], g_data_files[8],
+                                    g_data_files[9]};
+    for (std::uint16_t stage = 0; stage < 5; ++stage) {
+        SCOPED_TRACE(stage + 1);
+        const std::uint32_t length = lengths[stage];
+        g_stage = stage;
+        g_data_files[5 + stage].size = 0xFFFFFFF0u;
+        std::memset(g_stage_sprite_area + STAGE_SPRITE_PACKED_AT, 0, length);
+        g_stage_sprite_area[STAGE_SPRITE_PACKED_AT + length] = 0x41;
+        stage_sprite_unpack_begin(1 << 30);
+        EXPECT_EQ(stage_sprite_unpack_step(), 1);
+        EXPECT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+        EXPECT_EQ(g_unpack_src, g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + length);
+        EXPECT_EQ(g_unpack_dst, g_stage_sprite_area + length);
+    }
+    for (int i = 0; i < 5; ++i) g_data_files[5 + i] = saved[i];
 }
 
 TEST_F(StageSpriteSteps, AMalformedStreamStopsTheRunNamingItsFile) {
@@ -432,6 +444,16 @@ TEST_F(SpriteDrawing, PackedPicturesDecodeToTheirEnd) {
     // A packed picture cut short by the data's end draws nothing.
     draw({sprite(0, 0, 3, 1, 8)});
     EXPECT_EQ(g_quad_count, 0u);
+    // One whose fourth word, all that 4 x 4 pixels take, ends the data draws whole.
+    pixels_.clear();
+    put_words(pixels_, {0x8A0B0C0Du, 0x01020304u, 0x40000001u, 0x05060708u});
+    install({{2, 0, 4, 4}}, 8);
+    draw({sprite(0, 0, 2, 1, 4)});
+    ASSERT_EQ(g_quad_count, 1u);
+    const std::uint8_t whole[4][4] = {{13, 12, 11, 10}, {4, 3, 2, 1}, {8, 7, 6, 5}, {8, 7, 6, 5}};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(picture_texel(x, y), whole[y][x]) << x << "," << y;
+    }
 }
 
 TEST_F(SpriteDrawing, CodesFromTheLimitUpDrawImageZero) {
