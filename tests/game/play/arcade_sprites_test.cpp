@@ -157,14 +157,26 @@ TEST_F(StageSpriteSteps, EachStepWritesAboutOneChunk) {
     for (int i = 0; i < 1000; ++i) ASSERT_EQ(g_stage_sprite_area[i], 7) << i;
 }
 
+// Each stage's stream ends at its known packed length however long its file: a stream of
+// literal zeros unpacks byte for byte up to there, and the copy token after it is not decoded.
 TEST_F(StageSpriteSteps, TheKnownPackedLengthBoundsALongerFile) {
-    stream({3}, 0xFFFFFFF0u);
-    std::memset(g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + 1, 0, g_stage_sprite_packed_size[0]);
-    g_stage_sprite_area[STAGE_SPRITE_PACKED_AT + g_stage_sprite_packed_size[0]] = 0x7F;  // would be refused
-    stage_sprite_unpack_begin(1 << 30);
-    EXPECT_EQ(stage_sprite_unpack_step(), 1);
-    EXPECT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
-    EXPECT_EQ(g_unpack_src, g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + g_stage_sprite_packed_size[0]);
+    const std::uint32_t lengths[] = {1355321, 2475303, 2619780, 2787147, 1251844};
+    const DiscFileEntry saved[5] = {g_data_files[5], g_data_files[6], g_data_files[7], g_data_files[8],
+                                    g_data_files[9]};
+    for (std::uint16_t stage = 0; stage < 5; ++stage) {
+        SCOPED_TRACE(stage + 1);
+        const std::uint32_t length = lengths[stage];
+        g_stage = stage;
+        g_data_files[5 + stage].size = 0xFFFFFFF0u;
+        std::memset(g_stage_sprite_area + STAGE_SPRITE_PACKED_AT, 0, length);
+        g_stage_sprite_area[STAGE_SPRITE_PACKED_AT + length] = 0x41;
+        stage_sprite_unpack_begin(1 << 30);
+        EXPECT_EQ(stage_sprite_unpack_step(), 1);
+        EXPECT_FALSE(pc_mode_stopped()) << pc_mode_stop_message();
+        EXPECT_EQ(g_unpack_src, g_stage_sprite_area + STAGE_SPRITE_PACKED_AT + length);
+        EXPECT_EQ(g_unpack_dst, g_stage_sprite_area + length);
+    }
+    for (int i = 0; i < 5; ++i) g_data_files[5 + i] = saved[i];
 }
 
 TEST_F(StageSpriteSteps, AMalformedStreamStopsTheRunNamingItsFile) {
@@ -336,6 +348,64 @@ TEST_F(SpriteDrawing, EachEntryBecomesItsQuad) {
     }
 }
 
+// Each fixed-page range: its first codes at their known places on the page; the code before it
+// and the codes of the range whose place is not known drawn from their own pictures at the
+// scratch place (16, 16).
+TEST_F(SpriteDrawing, EachFixedPageRangeHoldsItsKnownPlaces) {
+    struct Uv {
+        int u, v;
+    };
+    struct Range {
+        std::uint32_t first, last;
+        bool explosions;
+        std::vector<Uv> known;
+    };
+    const Range ranges[] = {
+        {320, 718, false, {{2, 2}, {2, 10}, {2, 18}}},  {3007, 3022, false, {{18, 354}, {18, 370}}},
+        {3071, 3086, false, {{290, 290}, {290, 314}}},  {4928, 5055, false, {{2, 354}, {2, 370}}},
+        {5088, 5195, false, {{114, 98}, {114, 106}}},   {4578, 4601, true, {{2, 2}, {2, 42}}},
+        {4670, 4681, true, {{130, 2}, {130, 42}}},      {4742, 4765, true, {{802, 2}, {802, 26}}},
+        {4794, 4847, true, {{418, 2}, {418, 66}}},
+    };
+    struct Expected {
+        std::uint32_t code;
+        int u, v;
+        std::uint32_t tex;
+        std::uint16_t mode;
+    };
+    for (const Range& r : ranges) {
+        SCOPED_TRACE(r.first);
+        std::vector<Expected> expected{{r.first - 1, 16, 16, GS_PICTURE_AREA_BLOCK, QUAD_MODE_PICTURE8}};
+        for (std::uint32_t code = r.first; code <= r.last; ++code) {
+            const std::size_t k = code - r.first;
+            if (k < r.known.size()) {
+                expected.push_back({code, r.known[k].u, r.known[k].v,
+                                    r.explosions ? GS_EXPLOSION_PICTURE_BLOCK : GS_BULLET_PICTURE_BLOCK,
+                                    r.explosions ? QUAD_MODE_EXPLOSION8 : QUAD_MODE_PICTURE8});
+            } else {
+                expected.push_back({code, 16, 16, GS_PICTURE_AREA_BLOCK, QUAD_MODE_PICTURE8});
+            }
+        }
+        // Every code a 16 x 16 raw picture (the one at byte 32 of the data).
+        std::vector<Record> records{{0, 0, 8, 4}};
+        for (const Expected& e : expected) records.push_back({e.code, 32, 16, 16});
+        install(records, 8192);
+        std::vector<ArcadeSpriteEntry> list;
+        for (const Expected& e : expected) list.push_back(sprite(0, 0, e.code, 1, 16));
+        draw(list);
+        ASSERT_EQ(g_quad_count, expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const Expected& e = expected[i];
+            const QuadQueueEntry& q = g_quad_queue[i];
+            EXPECT_EQ((std::vector<int>{q.u[0], q.v[0], q.u[1], q.v[1]}),
+                      (std::vector<int>{e.u, e.v, e.u + 16, e.v + 16}))
+                << e.code;
+            EXPECT_EQ(q.tex, e.tex) << e.code;
+            EXPECT_EQ(q.mode, e.mode) << e.code;
+        }
+    }
+}
+
 TEST_F(SpriteDrawing, ZoomTable) {
     EXPECT_EQ(g_sprite_zoom_table[0], 0);
     EXPECT_EQ(g_sprite_zoom_table[1], 5005);
@@ -374,6 +444,16 @@ TEST_F(SpriteDrawing, PackedPicturesDecodeToTheirEnd) {
     // A packed picture cut short by the data's end draws nothing.
     draw({sprite(0, 0, 3, 1, 8)});
     EXPECT_EQ(g_quad_count, 0u);
+    // One whose fourth word, all that 4 x 4 pixels take, ends the data draws whole.
+    pixels_.clear();
+    put_words(pixels_, {0x8A0B0C0Du, 0x01020304u, 0x40000001u, 0x05060708u});
+    install({{2, 0, 4, 4}}, 8);
+    draw({sprite(0, 0, 2, 1, 4)});
+    ASSERT_EQ(g_quad_count, 1u);
+    const std::uint8_t whole[4][4] = {{13, 12, 11, 10}, {4, 3, 2, 1}, {8, 7, 6, 5}, {8, 7, 6, 5}};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(picture_texel(x, y), whole[y][x]) << x << "," << y;
+    }
 }
 
 TEST_F(SpriteDrawing, CodesFromTheLimitUpDrawImageZero) {

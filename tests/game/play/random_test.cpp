@@ -156,6 +156,8 @@ TEST_F(RandomDraws, EachDrawWritesOnlyItsResultCell) {
         {"rng_next_pair_small_d1", rng_next_pair_small_d1, 0x41, {{"reg_d1", 0x0200FECD}}},
         {"rng_next_pair_medium_d4", rng_next_pair_medium_d4, 0x41, {{"reg_d4", 0x0500FD00}}},
         {"rng_next_pair_large_d1", rng_next_pair_large_d1, 0x41, {{"reg_d1", 0x06AAFC00}}},
+        // An odd pair: cursor 5 reads pair 5, k = -4, 1 (-1365, 341).
+        {"rng_next_pair_large_d1, pair 5", rng_next_pair_large_d1, 4, {{"reg_d1", 0xFAAB0155}}},
     };
     for (const DrawCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +180,30 @@ TEST_F(RandomDraws, EachDrawWritesOnlyItsResultCell) {
             }
         }
         EXPECT_EQ(test_support::changed_cells(before, after), names);
+    }
+}
+
+// The two small-range tables have no rule to check them by: every entry, one draw each, with
+// the digits of each table in order.
+TEST_F(RandomDraws, TheSmallRangeDrawsReadEveryEntryInOrder) {
+    const std::string values_0_2 =
+        "0210212101021202011021202010101221020212012102100122101020102120"
+        "0210212101021202210121202010102101212012012102100112120120102021";
+    const std::string values_0_3 = "0213120230131203210021233031302203130312003102230121320312311320";
+    ASSERT_EQ(values_0_2.size(), 128u);
+    ASSERT_EQ(values_0_3.size(), 64u);
+    for (std::uint16_t entry = 0; entry < 128; ++entry) {
+        rng_cursor = static_cast<std::uint16_t>(entry + 127);  // the draw after lands on 128 + entry
+        rng_next_0_to_2();
+        EXPECT_EQ(reg_d0, static_cast<std::uint32_t>(values_0_2[entry] - '0')) << "0..2 entry " << entry;
+    }
+    for (std::uint16_t entry = 0; entry < 64; ++entry) {
+        rng_cursor = static_cast<std::uint16_t>(entry + 63);  // the draw after lands on 64 + entry
+        rng_next_0_to_3();
+        EXPECT_EQ(reg_d0, static_cast<std::uint32_t>(values_0_3[entry] - '0')) << "0..3 entry " << entry;
+        rng_cursor = static_cast<std::uint16_t>(entry + 63);
+        rng_next_0_to_3_d1();
+        EXPECT_EQ(reg_d1, static_cast<std::uint32_t>(values_0_3[entry] - '0')) << "0..3 entry " << entry;
     }
 }
 

@@ -91,6 +91,55 @@ TEST_F(Rankings, DefaultsFillAllThreeSets) {
     }
 }
 
+// Every column the ranking screen shows of each default row, the normal edition's and the Ivory
+// Crown edition's; the stored copy holds the same.
+TEST_F(Rankings, TheDefaultRowsOfEachEdition) {
+    struct Row {
+        std::uint32_t score;
+        std::uint16_t stage, continues, power_style, ship_type, hits;
+    };
+    struct Edition {
+        const char* name;
+        bool ivory_crown;
+        Row rows[RANKING_ROWS];
+    };
+    const Edition editions[] = {
+        {"normal", false,
+         {{0x00729671, 3, 4, 4, 0, 0x57},
+          {0x00728094, 3, 5, 4, 0, 0x53},
+          {0x00719354, 2, 7, 2, 4, 0x24},
+          {0x00704468, 2, 3, 4, 2, 0x44},
+          {0x00694352, 1, 2, 2, 2, 0x38}}},
+#if !EMBER_EDITION
+        {"Ivory Crown", true,
+         {{0x01182223, 3, 4, 6, 0, 0x719},
+          {0x00846001, 2, 4, 4, 6, 0x719},
+          {0x00816579, 2, 2, 6, 2, 0x719},
+          {0x00775305, 1, 0, 4, 2, 0x719},
+          {0x00699653, 1, 6, 4, 2, 0x720}}},
+#endif
+    };
+    for (const Edition& e : editions) {
+#if !EMBER_EDITION
+        g_ivory_crown_active = e.ivory_crown ? 1 : 0;
+#endif
+        rankings_set_defaults();
+        EXPECT_EQ(g_high_score, e.rows[0].score) << e.name;
+        for (std::size_t r = 0; r < RANKING_ROWS; ++r) {
+            SCOPED_TRACE(std::string(e.name) + " row " + std::to_string(r));
+            const Row& row = e.rows[r];
+            for (const RankingColumns* set : {&ranking_live, &ranking_stored}) {
+                EXPECT_EQ(set->scores[r], row.score);
+                EXPECT_EQ(set->stages[r], row.stage);
+                EXPECT_EQ(set->continues[r], row.continues);
+                EXPECT_EQ(set->power_styles[r], row.power_style);
+                EXPECT_EQ(set->ship_types[r], row.ship_type);
+                EXPECT_EQ(set->hits[r], row.hits);
+            }
+        }
+    }
+}
+
 // In game mode 2 the live set starts from the second set's defaults (stages stay the first's).
 TEST_F(Rankings, GameModeTwoShowsTheSecondSet) {
     g_game_mode = 2;
