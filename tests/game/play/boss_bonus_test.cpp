@@ -93,7 +93,9 @@ TEST_F(ScoringTest, ASkipButtonPaysEverythingAtOnce) {
         EXPECT_EQ(g_boss_hits, c.skipped ? BOSS_HITS_HIDDEN : 30);
         // (123000 + 30 x 615) / 10 in BCD
         EXPECT_EQ(g_p1_score_pending, c.skipped ? 0x14145u : 0u);
-        if (c.skipped) EXPECT_EQ(g_boss_hit_bonus, 0u);
+        if (c.skipped) {
+            EXPECT_EQ(g_boss_hit_bonus, 0u);
+        }
     }
 }
 
@@ -152,7 +154,9 @@ TEST_F(ScoringTest, ABossWithoutHitsPaysItsScore) {
             EXPECT_EQ(g_p1_score_pending, 0x00500000u);
             EXPECT_EQ(g_p2_score_pending, 0u);
         }
-        if (frames == 8) EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
+        if (frames == 8) {
+            EXPECT_EQ(g_boss_hits, BOSS_HITS_HIDDEN);
+        }
     }
     sound_command_install(nullptr);
     EXPECT_EQ(frames, 17);
