@@ -1,7 +1,7 @@
-// The option pods and the lasers in a frame-stepped game: the opening, the charge, the swing and
-// the style-b alignment, the merge, the muzzle script and the laser start, the beam's growth with
-// one segment a frame, a stop line as the collision pass sets it (impact, linger, resumed front),
-// the release, the speed steps and the laser bomb's push-back.
+// The option pods and the lasers in a frame-stepped game: the opening, the formed pods' places and
+// animation, the charge, the swing and the style-b alignment, the merge, the muzzle script and the
+// laser start, the beam's growth with one segment a frame, a stop line as the collision pass sets
+// it (impact, linger, resumed front), the release, the speed steps and the laser bomb's push-back.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "game/play/motion.hpp"
 #include "game/play/options.hpp"
 #include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -97,12 +98,16 @@ protected:
 };
 
 TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
+    // Formed, styles 2 and 6 stand each pod at its angle and radius from the ship: seven eighths
+    // of the long step, the short step and a quarter of it (a half with style 6). Style 4 aims.
     struct Case {
         std::uint16_t type, style;
         std::uint8_t radius, home1, home2;
+        bool placed;
+        std::int16_t along, across1, across2;
     };
-    for (const Case c : {Case{0, 2, 224, 16, 48}, Case{0, 6, 240, 24, 40}, Case{2, 4, 232, 9, 55},
-                         Case{2, 6, 248, 24, 40}}) {
+    for (const Case c : {Case{0, 2, 224, 16, 48, true, 0, 2082, -2083}, Case{0, 6, 240, 24, 40, true, -1640, 1890, -1890},
+                         Case{2, 4, 232, 9, 55, false, 0, 0, 0}, Case{2, 6, 248, 24, 40, true, -1694, 1953, -1953}}) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style);
         start_game(c.type, c.style);
         int opening = 0;
@@ -118,12 +123,36 @@ TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
         EXPECT_EQ(w(opts(), os::style), c.style);
         EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES);
         EXPECT_EQ(w(opts(), os::pod2 + os::colour) & 0x4000, 0x4000) << "pod 2 is mirrored";
+        for (int i = 0; c.placed && i < 3; ++i) {
+            frame();
+            const std::uint16_t along = w(p1(), pr::pos_long), across = w(p1(), pr::pos_short);
+            EXPECT_EQ(w(opts(), os::pos_long), static_cast<std::uint16_t>(along + c.along)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pos_short), static_cast<std::uint16_t>(across + c.across1)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pod2 + os::pos_long), static_cast<std::uint16_t>(along + c.along)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pod2 + os::pos_short), static_cast<std::uint16_t>(across + c.across2)) << "frame " << i;
+        }
         task_reset_all();
     }
 }
 
 TEST_F(Lasers, HoldingShotChargesForTenFramesAndAnEarlyReleaseStartsNothing) {
     start_formed(0, 2);
+    // A tap leaves the ship's volley running with the button up: type 0, style 2 fires its
+    // three steps (base 2) every third frame, each a new shot in slots 14 to 18.
+    const auto live = [] {
+        int n = 0;
+        for (std::size_t i = 14; i <= 18; ++i)
+            if (w(reinterpret_cast<const std::uint8_t*>(D_0029E390) + i * PLAYER_SHOT_BYTES, 0) != 0) ++n;
+        return n;
+    };
+    std::vector<int> steps;
+    for (int i = 0, before = live(); i < 9; ++i) {
+        frame(i == 0 ? SHOT : 0);
+        if (live() > before) steps.push_back(i);
+        before = live();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES);
     frames(9, SHOT);
     EXPECT_EQ(b(opts(), os::charge), 1);
     EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_CHARGED);
@@ -194,9 +223,43 @@ TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
         frame();
         EXPECT_EQ(b(opts(), os::aim2), (b(opts(), os::aim) + 32) & 63);
         seen.push_back(b(opts(), os::aim));
+        // A pod aimed past 32 shows its sprite mirrored; player 1's palette value is 0.
+        EXPECT_EQ(w(opts(), os::colour), b(opts(), os::aim) > 32 ? 0x4000 : 0) << "aim " << int(b(opts(), os::aim));
+        EXPECT_EQ(w(opts(), os::pod2 + os::colour), b(opts(), os::aim2) > 32 ? 0x4000 : 0);
     }
     EXPECT_EQ(seen.front(), (a0 + 1) & 63);
     EXPECT_EQ(seen.back(), a0);
+}
+
+// Styles 2 and 6 animate both pods down their sprite list from its last entry, two frames an
+// entry, the shadows through the shadow list in step: 32 entries with style 2, 16 with style 6.
+TEST_F(Lasers, ThePodsStepDownTheirSpriteListEveryTwoFrames) {
+    for (const std::uint16_t style : {2, 6}) {
+        SCOPED_TRACE(style);
+        start_formed(0, style);
+        const auto& sprites = option_sprite_lists.at(style / 2 - 1);
+        const auto& shadows = option_shadow_lists.at(style / 2 - 1);
+        const int n = style == 2 ? 32 : 16;
+        const auto entry_of = [&sprites](std::uint32_t code) {
+            for (int k = 0; k < 33; ++k)
+                if (arcade_long_read(sprites.data(), 4 * k) == code) return k;
+            return -1;
+        };
+        std::vector<int> seen;
+        for (int i = 0; i < 2 * n + 4; ++i) {
+            frame();
+            const int k = entry_of(arcade_long_read(opts(), os::sprite));
+            ASSERT_GE(k, 0) << "frame " << i << ": a code off the list";
+            EXPECT_EQ(arcade_long_read(opts(), os::pod2 + os::sprite), arcade_long_read(opts(), os::sprite));
+            EXPECT_EQ(arcade_long_read(opts(), os::shadow1), arcade_long_read(shadows.data(), 4 * k));
+            EXPECT_EQ(arcade_long_read(opts(), os::shadow2), arcade_long_read(shadows.data(), 4 * k));
+            seen.push_back(k);
+        }
+        const int first = seen[0] != seen[1] ? 1 : 2;  // the first frame of an entry
+        for (int i = first; i < static_cast<int>(seen.size()); ++i)
+            EXPECT_EQ(seen[i], ((seen[first] - (i - first) / 2) % n + n) % n) << "frame " << i;
+        task_reset_all();
+    }
 }
 
 TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
