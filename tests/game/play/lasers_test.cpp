@@ -215,7 +215,15 @@ TEST_F(Lasers, StyleBRotatesFastToSixteenOrFortyEightAndSwapsAtFortyEight) {
     EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "67 reaches 64: merged";
 }
 
+// Each frame a style-b pod stands at the ship plus the offsets of its aim c (64 - aim past 32,
+// the short offset then negated), shows entry c of the sprite list, mirrored past 32.
 TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
+    static constexpr std::int16_t offsets[33][2] = {
+        {2304, 0},    {2304, 128},  {2304, 320},  {2304, 448},  {2240, 640},  {2240, 832},  {2176, 1024},
+        {2112, 1216}, {2048, 1408}, {1984, 1472}, {1920, 1600}, {1856, 1664}, {1792, 1792}, {1728, 1792},
+        {1664, 1792}, {1600, 1856}, {1536, 1856}, {1472, 1856}, {1408, 1792}, {1344, 1792}, {1280, 1792},
+        {1216, 1664}, {1152, 1600}, {1088, 1472}, {1024, 1408}, {960, 1216},  {896, 1024},  {832, 832},
+        {832, 640},   {768, 448},   {768, 320},   {768, 128},   {768, 0}};
     start_formed(0, 4);
     const std::uint8_t a0 = b(opts(), os::aim);
     std::vector<std::uint8_t> seen;
@@ -223,9 +231,18 @@ TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
         frame();
         EXPECT_EQ(b(opts(), os::aim2), (b(opts(), os::aim) + 32) & 63);
         seen.push_back(b(opts(), os::aim));
-        // A pod aimed past 32 shows its sprite mirrored; player 1's palette value is 0.
-        EXPECT_EQ(w(opts(), os::colour), b(opts(), os::aim) > 32 ? 0x4000 : 0) << "aim " << int(b(opts(), os::aim));
-        EXPECT_EQ(w(opts(), os::pod2 + os::colour), b(opts(), os::aim2) > 32 ? 0x4000 : 0);
+        for (const std::size_t pod : {std::size_t{0}, os::pod2}) {
+            const int aim = b(opts(), pod == 0 ? os::aim : os::aim2);
+            const bool mirrored = aim > 32;
+            const int c = mirrored ? 64 - aim : aim;
+            SCOPED_TRACE(testing::Message() << "pod at +" << pod << " aim " << aim);
+            EXPECT_EQ(w(opts(), pod + os::pos_long), static_cast<std::uint16_t>(w(p1(), pr::pos_long) + offsets[c][0]));
+            EXPECT_EQ(w(opts(), pod + os::pos_short),
+                      static_cast<std::uint16_t>(w(p1(), pr::pos_short) + (mirrored ? -offsets[c][1] : offsets[c][1])));
+            EXPECT_EQ(arcade_long_read(opts(), pod + os::sprite), arcade_long_read(option_sprite_lists[1].data(), 4 * c));
+            // Player 1's palette value is 0.
+            EXPECT_EQ(w(opts(), pod + os::colour), mirrored ? 0x4000 : 0);
+        }
     }
     EXPECT_EQ(seen.front(), (a0 + 1) & 63);
     EXPECT_EQ(seen.back(), a0);
