@@ -498,7 +498,14 @@ TEST_F(Lasers, TheSpeedNarrowsEveryFourFiveOrSixFramesAndWidensOneAFrame) {
     }
 }
 
+// The emitter in a laser bomb (type 0, style 2): pod 1 at angle 0 and radius 224 stands seven
+// eighths of 179 x 224 >> 4 = 2506 ahead of the ship (2193), less the push-back of its index (38 in
+// the bomb's frame, then 2 less a frame), plus the shake: speed 8 ahead (179 x 8 >> 4 = 89), back,
+// still, from the bomb's frame on.
 TEST_F(Lasers, ALaserBombPushesTheEmitterBackForNineteenFrames) {
+    static constexpr std::int16_t push_back[20] = {0,   0,   8,   16,  32,  48,  64,  88,  112, 136,
+                                                   160, 192, 224, 256, 288, 320, 384, 448, 512, 256};
+    static constexpr std::int16_t shake[3] = {89, -89, 0};
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
     frames(10, SHOT);
@@ -510,23 +517,16 @@ TEST_F(Lasers, ALaserBombPushesTheEmitterBackForNineteenFrames) {
     ASSERT_TRUE(w(p1(), pr::flags) & PLAYER_RECOIL) << "the bomb started as a laser bomb";
     // The player task starts the bomb before the pods run: the first push is in the bomb's frame.
     ASSERT_EQ(w(opts(), os::push), 36);
+    EXPECT_EQ(w(opts(), os::pos_long), static_cast<std::uint16_t>(w(p1(), pr::pos_long) + 2193 - 256 + 89));
     std::vector<std::uint16_t> pushes;
-    for (int i = 0; i < 21; ++i) {
-        const std::uint16_t index = w(opts(), os::push), shake = w(opts(), os::shake);
+    for (int k = 1; k <= 21; ++k) {
+        const std::uint16_t index = w(opts(), os::push);
         frame();
         pushes.push_back(index);
         if (index == 0) continue;
-        // The emitter: pod 1 moved from the ship, pushed back, then shaken.
-        reg_d1 = 0;
-        reg_d0 = b(opts(), os::radius);
-        velocity_from_direction();
-        const auto v = static_cast<std::int16_t>(reg_w(reg_d2));
-        reg_d0 = D_0025F5A8[shake / 2];
-        reg_d1 = D_0025F5A8[shake / 2 + 1];
-        velocity_from_direction();
-        const auto expected = static_cast<std::uint16_t>(w(p1(), pr::pos_long) + v - (v >> 3) - option_offsets[index / 2] +
-                                                         reg_w(reg_d2));
-        EXPECT_EQ(w(opts(), os::pos_long), expected) << "push index " << index;
+        EXPECT_EQ(w(opts(), os::pos_long),
+                  static_cast<std::uint16_t>(w(p1(), pr::pos_long) + 2193 - push_back[index / 2] + shake[k % 3]))
+            << "push index " << index;
         EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "the emitter stays in laser form";
     }
     std::vector<std::uint16_t> expected_pushes;
