@@ -162,7 +162,8 @@ TEST_F(OptionShots, StylesFourAndSixFireAllOrNothing) {
 }
 
 // Each ship type fires its own option shots, in and out of a hyper: pod 1's shot at shot power 0
-// (kind word, damage, speed and direction, and how far ahead of the pod it starts).
+// (kind word, damage, speed and direction, how far ahead of the pod it starts, and its sprite
+// offsets and size: class A (-1024, -512, 0x0410), in a hyper class C (-1536, -1024, 0x0620)).
 TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
     struct Case {
         const char* name;
@@ -180,6 +181,11 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         {"style 6, ship type 2", 2, 6, false, 1, 0x8003, 33, 70, 12, 1024},
         {"style 6, ship type 2, hyper", 2, 6, true, 1, 0x8007, 39, 164, 12, 1280},
     };
+    const auto expect_look = [](const std::uint8_t* s, bool hyper) {
+        EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), hyper ? -1536 : -1024);
+        EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), hyper ? -1024 : -512);
+        EXPECT_EQ(w(s, 14), hyper ? 0x0620 : 0x0410);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_formed(c.type, c.style);
@@ -192,6 +198,7 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         EXPECT_EQ(w(s, 24), c.damage);
         EXPECT_EQ(w(s, 26), (c.speed << 8) | c.direction);
         EXPECT_EQ(w(s, 2), static_cast<std::uint16_t>(w(opts(), os::pos_long) + c.ahead));
+        expect_look(s, c.hyper);
         task_reset_all();
     }
     // Style 4's wide shots: ship type 2's kind, damage and speed (the direction follows the aim).
@@ -205,8 +212,46 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         EXPECT_EQ(w(s, 0), hyper ? 0x8007 : 0x8003);
         EXPECT_EQ(w(s, 24), hyper ? 41 : 35);
         EXPECT_EQ(w(s, 26) >> 8, hyper ? 164 : 72);
+        expect_look(s, hyper);
         task_reset_all();
     }
+}
+
+// Both gun cycles step 8, 4, 0, 8 with each volley step (style 4: once more between its pods);
+// the first picks the shot's gun frame, the second gives its frame offset (+36).
+TEST_F(OptionShots, TheGunCyclesStepEightFourZero) {
+    start_formed(0, 2);
+    g_two_player_game = 1;
+    const auto* guns = static_cast<const std::uint8_t*>(
+        pc_arcade_address_decode(arcade_long_read(option_shot_list_1_templates[0].data(), SHOT_GUN_SLOT)));
+    arcade_word_write(opts(), os::gun_cycle, 8);
+    arcade_word_write(opts(), os::gun_cycle_2, 8);
+    std::vector<std::uint16_t> offsets;
+    for (int i = 0; i < 4; ++i) {
+        std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+        fire(option_shots_fire_style_a);
+        offsets.push_back(w(shot(0), 36));
+        EXPECT_EQ(w(shot(7), 36), w(shot(0), 36)) << "both pods of a step alike";
+        EXPECT_EQ(arcade_long_read(shot(0), 10), arcade_long_read(guns, w(shot(0), 36))) << "step " << i;
+    }
+    EXPECT_EQ(offsets, (std::vector<std::uint16_t>{4, 0, 8, 4}));
+    task_reset_all();
+
+    // Style 4 with pod 1 aimed ahead: pod 1 fires into slot 23, pod 2 into slot 0.
+    start_formed(0, 4);
+    g_two_player_game = 1;
+    arcade_byte_write(opts(), os::aim, 0);
+    arcade_byte_write(opts(), os::aim2, 32);
+    arcade_word_write(opts(), os::gun_cycle, 8);
+    arcade_word_write(opts(), os::gun_cycle_2, 8);
+    std::vector<std::uint16_t> pods;
+    for (int i = 0; i < 2; ++i) {
+        std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+        fire(option_shots_fire_style_b);
+        pods.push_back(w(shot(23), 36));
+        pods.push_back(w(shot(0), 36));
+    }
+    EXPECT_EQ(pods, (std::vector<std::uint16_t>{4, 0, 8, 4}));
 }
 
 TEST_F(OptionShots, AWideShotAtAngleFortyIsMirroredFromPlacementTwelve) {
