@@ -70,22 +70,25 @@ protected:
 TEST_F(OptionShots, EachStyleSearchesItsSlotRangesWithTheTwoPlayerCaps) {
     struct Case {
         std::uint16_t style;
-        bool both_play;
+        bool both_play, hyper;
         std::set<std::size_t> reached;
     };
-    // In a hyper the option level is 6.
+    // In a hyper the option level is 6; outside, ship type 0 at shot power 0 has level 3 (style 4:
+    // n = 5, over the cap of 4 when both play).
     const Case cases[] = {
-        {2, false, slots({{0, 6}, {7, 13}})},
-        {2, true, slots({{0, 4}, {7, 11}})},
-        {4, false, slots({{0, 8}, {23, 31}})},
-        {4, true, slots({{0, 4}, {23, 27}})},
-        {6, false, slots({{0, 13}})},  // m = 13: pairs up to slot 13, the later one may reach 14
-        {6, true, slots({{0, 9}})},    // m = 9
+        {2, false, true, slots({{0, 6}, {7, 13}})},
+        {2, true, true, slots({{0, 4}, {7, 11}})},
+        {4, false, true, slots({{0, 8}, {23, 31}})},
+        {4, true, true, slots({{0, 4}, {23, 27}})},
+        {4, true, false, slots({{0, 4}, {23, 27}})},
+        {6, false, true, slots({{0, 13}})},  // m = 13: pairs up to slot 13, the later one may reach 14
+        {6, true, true, slots({{0, 9}})},    // m = 9
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.both_play ? " both" : " one"));
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.both_play ? " both" : " one")
+                                        << (c.hyper ? " hyper" : ""));
         start_formed(0, c.style);
-        arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
         g_two_player_game = c.both_play ? 0 : 1;
         const Routine routine = c.style == 2   ? option_shots_fire_style_a
                                 : c.style == 4 ? option_shots_fire_style_b
