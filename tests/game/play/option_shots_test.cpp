@@ -330,25 +330,44 @@ TEST_F(OptionShots, VolleyStepsFollowThePressTheIntervalAndTheRapidPress) {
 
 namespace option_shots_test_cases {
 
-// Pod 1's shot of the mirrored-pair styles at every shot power: how far ahead of the pod it
-// starts, its direction and its speed (style 2's list-1 shot in slot 0, style 6's first in slot 1).
+// The mirrored-pair styles' shots at every shot power. Pod 1's (style 2's list-1 shot in slot 0,
+// style 6's first in slot 1): how far ahead of the pod it starts, its direction, speed, damage,
+// table offset, hit box and look (class A, B at power 8, C in a hyper), mirrored. Pod 2's (slot 7,
+// style 6's second in slot 0): the same but direction 256 - d, table offset less 4, not mirrored.
 TEST_F(OptionShots, EachPowerStartsItsShotAheadWithItsDirectionAndSpeed) {
     struct Case {
         std::uint16_t type, style;
         bool hyper;
         std::size_t slot;
-        std::uint16_t ahead[5], direction[5], speed[5];  // by shot power 0, 2, 4, 6, 8
+        // by shot power 0, 2, 4, 6, 8
+        std::uint16_t ahead[5], direction[5], speed[5], damage[5], table[5];
     };
     const Case cases[] = {
-        {0, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {1, 2, 3, 4, 5}, {68, 80, 88, 96, 120}},
-        {2, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {16, 16, 16, 16, 16}, {64, 76, 84, 92, 116}},
-        {0, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {6, 6, 6, 6, 6}, {168, 168, 168, 168, 168}},
-        {2, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {16, 16, 16, 16, 16}, {164, 164, 164, 164, 164}},
-        {0, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {2, 3, 4, 5, 6}, {74, 86, 94, 102, 126}},
-        {2, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {12, 12, 12, 12, 12}, {70, 82, 90, 98, 122}},
-        {0, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {8, 8, 8, 8, 8}, {168, 168, 168, 168, 168}},
-        {2, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {12, 12, 12, 12, 12}, {164, 164, 164, 164, 164}},
+        {0, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {1, 2, 3, 4, 5}, {68, 80, 88, 96, 120}, {28, 30, 31, 33, 34},
+         {4, 12, 20, 28, 36}},
+        {2, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {16, 16, 16, 16, 16}, {64, 76, 84, 92, 116}, {31, 32, 33, 35, 36},
+         {4, 12, 20, 28, 36}},
+        {0, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {6, 6, 6, 6, 6}, {168, 168, 168, 168, 168}, {34, 36, 37, 39, 40},
+         {36, 36, 36, 36, 36}},
+        {2, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {16, 16, 16, 16, 16}, {164, 164, 164, 164, 164},
+         {37, 38, 39, 41, 42}, {36, 36, 36, 36, 36}},
+        {0, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {2, 3, 4, 5, 6}, {74, 86, 94, 102, 126}, {30, 32, 33, 35, 36},
+         {64, 72, 80, 88, 96}},
+        {2, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {12, 12, 12, 12, 12}, {70, 82, 90, 98, 122}, {33, 34, 35, 37, 38},
+         {64, 72, 80, 88, 96}},
+        {0, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {8, 8, 8, 8, 8}, {168, 168, 168, 168, 168}, {36, 38, 39, 41, 42},
+         {96, 96, 96, 96, 96}},
+        {2, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {12, 12, 12, 12, 12}, {164, 164, 164, 164, 164},
+         {39, 40, 41, 43, 44}, {96, 96, 96, 96, 96}},
     };
+    // Hit boxes (+16 to +22) by power: ship type 0, ship type 2; a hyper's at every power.
+    const std::uint16_t boxes[2][5][4] = {
+        {{640, 1280, 640, 640}, {960, 1920, 768, 768}, {1408, 2816, 896, 896}, {1792, 3584, 1024, 1024},
+         {2432, 4864, 1152, 1152}},
+        {{768, 1408, 512, 512}, {896, 1856, 640, 640}, {1152, 2560, 1024, 1024}, {1408, 3200, 1152, 1152},
+         {1664, 4096, 1536, 1536}},
+    };
+    const std::uint16_t hyper_box[4] = {2176, 4352, 1280, 1280};
     for (const Case& c : cases) {
         for (std::size_t p = 0; p < 5; ++p) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
@@ -358,11 +377,89 @@ TEST_F(OptionShots, EachPowerStartsItsShotAheadWithItsDirectionAndSpeed) {
             arcade_word_write(p1(), pr::shot_power, static_cast<std::uint16_t>(2 * p));
             if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
             fire(c.style == 2 ? option_shots_fire_style_a : option_shots_fire_style_c);
-            const std::uint8_t* s = shot(c.slot);
-            ASSERT_NE(w(s, 0), 0);
-            EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(opts(), os::pos_long)), c.ahead[p]);
-            EXPECT_EQ(b(s, 26), c.direction[p]);
-            EXPECT_EQ(b(s, 27), c.speed[p]);
+            const std::int16_t look[3] = {static_cast<std::int16_t>(c.hyper ? -1536 : -1024),
+                                          static_cast<std::int16_t>(c.hyper ? -1024 : p == 4 ? -768 : -512),
+                                          static_cast<std::int16_t>(c.hyper ? 0x0620 : p == 4 ? 0x0418 : 0x0410)};
+            const std::uint16_t* box = c.hyper ? hyper_box : boxes[c.type / 2][p];
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(second ? "pod 2" : "pod 1");
+                const std::size_t slot = !second ? c.slot : c.style == 2 ? 7 : 0;
+                const std::uint8_t* s = shot(slot);
+                const std::uint8_t* pod = opts() + (second ? os::pod2 : 0);
+                ASSERT_NE(w(s, 0), 0);
+                EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(pod, os::pos_long)), c.ahead[p]);
+                EXPECT_EQ(w(s, 4), w(pod, os::pos_short));
+                EXPECT_EQ(b(s, 26), second ? (256 - c.direction[p]) & 0xFF : c.direction[p]);
+                EXPECT_EQ(b(s, 27), c.speed[p]);
+                EXPECT_EQ(w(s, 24), c.damage[p]);
+                EXPECT_EQ(w(s, 38), second ? c.table[p] - 4 : c.table[p]);
+                for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w(s, 16 + 2 * i), box[i]) << "box word " << i;
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), look[0]);
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), look[1]);
+                EXPECT_EQ(w(s, 14), static_cast<std::uint16_t>(look[2]));
+                EXPECT_EQ(w(s, 28) & 0x4000, second ? 0 : 0x4000);
+            }
+            task_reset_all();
+        }
+    }
+}
+
+// Style 4's wide shots at every shot power, pod 1 aimed at 0 (slot 23) and pod 2 at 32 (slot 0),
+// neither mirrored: kind, direction, speed, damage, table offset, hit box, look (class A, B at
+// power 8, C in a hyper) and how far ahead of the pod it starts (896 at powers 0 and 2, 1024 at 4
+// and 6, 1152 at 8; in a hyper 1152 for ship type 0, 1280 for ship type 2).
+TEST_F(OptionShots, EachPowerFiresItsWideShot) {
+    struct Case {
+        std::uint16_t type;
+        bool hyper;
+        std::uint16_t kind;
+        // by shot power 0, 2, 4, 6, 8
+        std::uint16_t ahead[5], direction[5], speed[5], damage[5], table[5];
+    };
+    const Case cases[] = {
+        {0, false, 0x8002, {896, 896, 1024, 1024, 1152}, {0, 0, 0, 0, 0}, {72, 86, 100, 114, 128}, {32, 34, 35, 37, 38},
+         {40, 44, 48, 52, 56}},
+        {0, true, 0x8006, {1152, 1152, 1152, 1152, 1152}, {0, 0, 0, 0, 0}, {168, 168, 168, 168, 168}, {38, 40, 41, 43, 44},
+         {56, 56, 56, 56, 56}},
+        {2, false, 0x8003, {896, 896, 1024, 1024, 1152}, {8, 8, 9, 9, 10}, {72, 82, 92, 104, 116}, {35, 36, 37, 39, 40},
+         {40, 44, 48, 52, 56}},
+        {2, true, 0x8007, {1280, 1280, 1280, 1280, 1280}, {10, 10, 10, 10, 10}, {164, 164, 164, 164, 164},
+         {41, 42, 43, 45, 46}, {56, 56, 56, 56, 56}},
+    };
+    const std::uint16_t boxes[5][4] = {{640, 1280, 512, 512}, {1024, 1984, 640, 640}, {1024, 2432, 768, 768},
+                                       {1280, 3072, 896, 896}, {1600, 4032, 1024, 1024}};
+    const std::uint16_t hyper_box[4] = {2176, 4352, 1280, 1280};
+    for (const Case& c : cases) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << (c.hyper ? " hyper" : "") << " power " << 2 * p);
+            start_formed(c.type, 4);
+            g_two_player_game = 1;
+            arcade_word_write(p1(), pr::shot_power, static_cast<std::uint16_t>(2 * p));
+            if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+            arcade_byte_write(opts(), os::aim, 0);
+            arcade_byte_write(opts(), os::aim2, 32);
+            fire(option_shots_fire_style_b);
+            const std::int16_t look[3] = {static_cast<std::int16_t>(c.hyper ? -1536 : -1024),
+                                          static_cast<std::int16_t>(c.hyper ? -1024 : p == 4 ? -768 : -512),
+                                          static_cast<std::int16_t>(c.hyper ? 0x0620 : p == 4 ? 0x0418 : 0x0410)};
+            const std::uint16_t* box = c.hyper ? hyper_box : boxes[p];
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(second ? "pod 2" : "pod 1");
+                const std::uint8_t* s = shot(second ? 0 : 23);
+                const std::uint8_t* pod = opts() + (second ? os::pod2 : 0);
+                EXPECT_EQ(w(s, 0), c.kind);
+                EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(pod, os::pos_long)), c.ahead[p]);
+                EXPECT_EQ(w(s, 4), w(pod, os::pos_short));
+                EXPECT_EQ(b(s, 26), c.direction[p]);
+                EXPECT_EQ(b(s, 27), c.speed[p]);
+                EXPECT_EQ(w(s, 24), c.damage[p]);
+                EXPECT_EQ(w(s, 38), c.table[p]);
+                for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w(s, 16 + 2 * i), box[i]) << "box word " << i;
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), look[0]);
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), look[1]);
+                EXPECT_EQ(w(s, 14), static_cast<std::uint16_t>(look[2]));
+                EXPECT_EQ(w(s, 28) & 0x4000, 0);
+            }
             task_reset_all();
         }
     }
