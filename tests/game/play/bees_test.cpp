@@ -62,20 +62,23 @@ TEST_F(Bees, TheChainMultipliesTheValueAndFeedsTheGauge) {
     struct Case {
         const char* name;
         std::uint16_t hits, combo_timer, hyper;
-        bool boss_fight;
+        std::uint8_t boss;  // g_boss_present_b1: 0x05 from the boss's start, 0x12 more once the fight is on
         std::int16_t boss_hits;
         std::uint16_t boss_timer;
         std::uint32_t count;  // decimal
         std::uint16_t multiplier, gauge;
     };
     const Case cases[] = {
-        {"a chain of 12", 0x12, 30, 0, false, 0, 0, 12, 0x12, 0},
-        {"a chain of 45 feeds 2 x 72", 0x45, 30, 0, false, 0, 0, 45, 0x45, 144},
-        {"no chain running", 0x12, 0, 0, false, 0, 0, 1, 1, 0},
-        {"in the side's hyper: no feed, the multiplier holds", 0x45, 30, 1, false, 0, 0, 45, 0x45, 0},
-        {"a boss fight counts its hits", 0x99, 30, 0, true, 21, 5, 21, 0x21, 72},
-        {"a boss fight with the counter hidden pays once", 0x99, 30, 0, true, -1, 5, 1, 1, 0},
-        {"a chain of 250 feeds at most 200's worth", 0x250, 30, 0, false, 0, 0, 250, 0x250, 720},
+        {"a chain of 12", 0x12, 30, 0, 0, 0, 0, 12, 0x12, 0},
+        {"a chain of 45 feeds 2 x 72", 0x45, 30, 0, 0, 0, 0, 45, 0x45, 144},
+        {"a chain of 45 in its timer's last frame", 0x45, 1, 0, 0, 0, 0, 45, 0x45, 144},
+        {"no chain running", 0x12, 0, 0, 0, 0, 0, 1, 1, 0},
+        {"no chain running: 45 hits feed nothing", 0x45, 0, 0, 0, 0, 0, 1, 1, 0},
+        {"in the side's hyper: no feed, the multiplier holds", 0x45, 30, 1, 0, 0, 0, 45, 0x45, 0},
+        {"a boss fight counts its hits", 0x99, 30, 0, 0x12, 21, 5, 21, 0x21, 72},
+        {"a boss fight with the counter hidden pays once", 0x99, 30, 0, 0x12, -1, 5, 1, 1, 0},
+        {"in the boss's entrance the chain counts", 0x45, 30, 0, 0x05, 21, 5, 45, 0x45, 144},
+        {"a chain of 250 feeds at most 200's worth", 0x250, 30, 0, 0, 0, 0, 250, 0x250, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +87,7 @@ TEST_F(Bees, TheChainMultipliesTheValueAndFeedsTheGauge) {
         g_p1_hits = c.hits;
         g_p1_combo_timer = c.combo_timer;
         g_p1_hyper_active = c.hyper;
-        if (c.boss_fight) boss_present_b1_set(0x12);
+        if (c.boss != 0) boss_present_b1_set(c.boss);
         g_boss_hits = c.boss_hits;
         g_boss_hit_decay_timer = c.boss_timer;
         std::uint8_t* r = collect();
