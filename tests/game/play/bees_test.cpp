@@ -24,23 +24,25 @@ protected:
     static std::uint16_t flags(const std::uint8_t* r) { return arcade_word_read(r, sp::flags); }
 };
 
+// The value shown is the first frame of the collection picture of the old step's (index, set):
+// step 8 (3, set 1) 3916 + 8 x 3, step 32 (9, set 1), steps past the values (0, set 0) 3836.
 TEST_F(Bees, TheTenthBeeOfAStageIsDoubledWithoutAMiss) {
     struct Case {
         const char* name;
         std::uint16_t collected_before, misses, step;
         bool doubled;
         std::uint16_t step_after;
-        std::uint32_t paid;
+        std::uint32_t paid, shown;
     };
     const Case cases[] = {
-        {"the ninth", 8, 0, 8, false, 8, 0x300},
-        {"the tenth", 9, 0, 8, true, 12, 0x600},
-        {"the tenth after a miss", 9, 2, 8, false, 8, 0x300},
-        {"the eleventh", 10, 0, 8, false, 8, 0x300},
-        {"step 32 doubles in binary: 0x900 pays 0x1200", 9, 0, 32, true, 36, 0x1200},
-        {"steps past the values pay 0", 9, 0, 44, true, 48, 0},
-        {"the step stops at 60", 9, 0, 60, true, 60, 0},
-        {"a step past 60 reads the last entry", 3, 0, 200, false, 200, 0},
+        {"the ninth", 8, 0, 8, false, 8, 0x300, 3940},
+        {"the tenth", 9, 0, 8, true, 12, 0x600, 3940},
+        {"the tenth after a miss", 9, 2, 8, false, 8, 0x300, 3940},
+        {"the eleventh", 10, 0, 8, false, 8, 0x300, 3940},
+        {"step 32 doubles in binary: 0x900 pays 0x1200", 9, 0, 32, true, 36, 0x1200, 3988},
+        {"steps past the values pay 0", 9, 0, 44, true, 48, 0, 3836},
+        {"the step stops at 60", 9, 0, 60, true, 60, 0, 3836},
+        {"a step past 60 reads the last entry", 3, 0, 200, false, 200, 0, 3836},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +56,7 @@ TEST_F(Bees, TheTenthBeeOfAStageIsDoubledWithoutAMiss) {
         EXPECT_EQ(g_bee_value_step, c.step_after);
         EXPECT_EQ(g_p1_score_pending, c.paid);
         EXPECT_NE(flags(r) & PICKUP_BEE_COLLECTED, 0);
+        EXPECT_EQ(arcade_long_read(r, sp::code), c.shown);
     }
     // Each step's value as a plain bee pays it, and its display: value k of set 1 (3916 + 8k) up
     // to 0x900, then 0x1000 as value 1 of set 2 (3996 + 8).
@@ -80,20 +83,23 @@ TEST_F(Bees, TheChainMultipliesTheValueAndFeedsTheGauge) {
     struct Case {
         const char* name;
         std::uint16_t hits, combo_timer, hyper;
-        bool boss_fight;
+        std::uint8_t boss;  // g_boss_present_b1: 0x05 from the boss's start, 0x12 more once the fight is on
         std::int16_t boss_hits;
         std::uint16_t boss_timer;
         std::uint32_t count;  // decimal
         std::uint16_t multiplier, gauge;
     };
     const Case cases[] = {
-        {"a chain of 12", 0x12, 30, 0, false, 0, 0, 12, 0x12, 0},
-        {"a chain of 45 feeds 2 x 72", 0x45, 30, 0, false, 0, 0, 45, 0x45, 144},
-        {"no chain running", 0x12, 0, 0, false, 0, 0, 1, 1, 0},
-        {"in the side's hyper: no feed, the multiplier holds", 0x45, 30, 1, false, 0, 0, 45, 0x45, 0},
-        {"a boss fight counts its hits", 0x99, 30, 0, true, 21, 5, 21, 0x21, 72},
-        {"a boss fight with the counter hidden pays once", 0x99, 30, 0, true, -1, 5, 1, 1, 0},
-        {"a chain of 250 feeds at most 200's worth", 0x250, 30, 0, false, 0, 0, 250, 0x250, 720},
+        {"a chain of 12", 0x12, 30, 0, 0, 0, 0, 12, 0x12, 0},
+        {"a chain of 45 feeds 2 x 72", 0x45, 30, 0, 0, 0, 0, 45, 0x45, 144},
+        {"a chain of 45 in its timer's last frame", 0x45, 1, 0, 0, 0, 0, 45, 0x45, 144},
+        {"no chain running", 0x12, 0, 0, 0, 0, 0, 1, 1, 0},
+        {"no chain running: 45 hits feed nothing", 0x45, 0, 0, 0, 0, 0, 1, 1, 0},
+        {"in the side's hyper: no feed, the multiplier holds", 0x45, 30, 1, 0, 0, 0, 45, 0x45, 0},
+        {"a boss fight counts its hits", 0x99, 30, 0, 0x12, 21, 5, 21, 0x21, 72},
+        {"a boss fight with the counter hidden pays once", 0x99, 30, 0, 0x12, -1, 5, 1, 1, 0},
+        {"in the boss's entrance the chain counts", 0x45, 30, 0, 0x05, 21, 5, 45, 0x45, 144},
+        {"a chain of 250 feeds at most 200's worth", 0x250, 30, 0, 0, 0, 0, 250, 0x250, 720},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +108,7 @@ TEST_F(Bees, TheChainMultipliesTheValueAndFeedsTheGauge) {
         g_p1_hits = c.hits;
         g_p1_combo_timer = c.combo_timer;
         g_p1_hyper_active = c.hyper;
-        if (c.boss_fight) boss_present_b1_set(0x12);
+        if (c.boss != 0) boss_present_b1_set(c.boss);
         g_boss_hits = c.boss_hits;
         g_boss_hit_decay_timer = c.boss_timer;
         std::uint8_t* r = collect();
@@ -186,8 +192,15 @@ TEST_F(Bees, TheCollectedBeeShowsItsMultiplierAndADoubledBeeBlinks) {
     ASSERT_NE(flags(r) & PICKUP_DOUBLED, 0);
     std::vector<std::uint32_t> hold_codes;
     std::vector<std::uint16_t> attributes;
+    int signed_frames = 0;  // frames that draw the multiplier's sign
+    const auto count_sign = [&signed_frames] {
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::special_items);
+        for (std::size_t i = 0; i < special_items_drawn(); ++i)
+            if (e[i].code_low == 4576u) ++signed_frames;
+    };
     for (std::uint16_t f = 2; f <= 20; ++f) {
         walk(f);
+        count_sign();
         attributes.push_back(arcade_word_read(r, sp::attribute));
         if (arcade_byte_read(r, sp::step_counter) > 2) {
             const SpriteEntry* e = sprite_queue_entries(SpriteCategory::special_items);
@@ -203,6 +216,13 @@ TEST_F(Bees, TheCollectedBeeShowsItsMultiplierAndADoubledBeeBlinks) {
     EXPECT_GE(hold_codes[3], 4571u);
     EXPECT_LE(hold_codes[3], 4575u);
     EXPECT_NE(attributes[0], attributes[1]) << "the doubled bee's value blinks";
+    // The multiplier stands through the 40-frame hold while its counter is above 2: 38 frames.
+    for (std::uint16_t f = 21; f < 200 && flags(r) != 0; ++f) {
+        walk(f);
+        count_sign();
+    }
+    EXPECT_EQ(flags(r), 0) << "the display ends";
+    EXPECT_EQ(signed_frames, 38);
 }
 
 // The multiplier's sign at P + (512, -576), its digits a further (-192, 1152) on, and a doubled
@@ -271,6 +291,34 @@ TEST_F(Bees, ASingleDigitMultiplierIsDrawnHalfACellLeft) {
 }
 
 #if !EMBER_EDITION
+// A container's bee takes the first free of the 70 slots (here slot 0, the others taken), stands
+// at the container's own place and, on the ground, draws through the container's layer.
+TEST_F(Bees, AContainersBeeTakesTheFirstFreeSlotAtItsPlaceAndLayer) {
+    struct Case {
+        std::uint16_t layer;
+        SpriteCategory queue;
+    };
+    for (const Case c : {Case{4, SpriteCategory::layer4}, Case{5, SpriteCategory::layer5}}) {
+        SCOPED_TRACE(c.layer);
+        SetUp();
+        for (std::size_t i = 1; i < PICKUP_SPAWN_SLOTS; ++i) g_pickups[i].flags = PICKUP_LIVE;
+        g_bullet_count = PICKUP_SPAWN_SLOTS - 1;
+        Source source{0x3000, 0x1234};
+        reg_a6 = source.bytes();
+        reg_d0 = 4 * PICKUP_KIND_GROUND_BEE;
+        reg_d2 = c.layer;
+        bee_pickup_spawn();
+        ASSERT_EQ(cond_flag, 0);
+        const auto* r = reinterpret_cast<const std::uint8_t*>(&g_pickups[0]);
+        EXPECT_EQ(arcade_word_read(r, sp::y), 0x3000);
+        EXPECT_EQ(arcade_word_read(r, sp::x), 0x1234);
+        for (std::size_t i = 1; i < PICKUP_SPAWN_SLOTS; ++i) g_pickups[i].flags = 0;
+        g_bullet_count = 1;
+        walk(1);
+        EXPECT_EQ(sprite_queue_used(c.queue), SPRITE_ENTRY_BYTES);
+    }
+}
+
 TEST_F(Bees, InTheIvoryCrownEditionAnEleventhBeeFindsNoSlot) {
     ivory_crown_set(true);
     for (int i = 0; i < 10; ++i) {

@@ -1,7 +1,7 @@
-// The option pods and the lasers in a frame-stepped game: the opening, the charge, the swing and
-// the style-b alignment, the merge, the muzzle script and the laser start, the beam's growth with
-// one segment a frame, a stop line as the collision pass sets it (impact, linger, resumed front),
-// the release, the speed steps and the laser bomb's push-back.
+// The option pods and the lasers in a frame-stepped game: the opening, the formed pods' places and
+// animation, the charge, the swing and the style-b alignment, the merge, the muzzle script and the
+// laser start, the beam's growth with one segment a frame, a stop line as the collision pass sets
+// it (impact, linger, resumed front), the release, the speed steps and the laser bomb's push-back.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "game/play/motion.hpp"
 #include "game/play/options.hpp"
 #include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -97,12 +98,16 @@ protected:
 };
 
 TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
+    // Formed, styles 2 and 6 stand each pod at its angle and radius from the ship: seven eighths
+    // of the long step, the short step and a quarter of it (a half with style 6). Style 4 aims.
     struct Case {
         std::uint16_t type, style;
         std::uint8_t radius, home1, home2;
+        bool placed;
+        std::int16_t along, across1, across2;
     };
-    for (const Case c : {Case{0, 2, 224, 16, 48}, Case{0, 6, 240, 24, 40}, Case{2, 4, 232, 9, 55},
-                         Case{2, 6, 248, 24, 40}}) {
+    for (const Case c : {Case{0, 2, 224, 16, 48, true, 0, 2082, -2083}, Case{0, 6, 240, 24, 40, true, -1640, 1890, -1890},
+                         Case{2, 4, 232, 9, 55, false, 0, 0, 0}, Case{2, 6, 248, 24, 40, true, -1694, 1953, -1953}}) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style);
         start_game(c.type, c.style);
         int opening = 0;
@@ -118,12 +123,36 @@ TEST_F(Lasers, ThePodsOpenToTheirRowsRadiusAndHomeAngles) {
         EXPECT_EQ(w(opts(), os::style), c.style);
         EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES);
         EXPECT_EQ(w(opts(), os::pod2 + os::colour) & 0x4000, 0x4000) << "pod 2 is mirrored";
+        for (int i = 0; c.placed && i < 3; ++i) {
+            frame();
+            const std::uint16_t along = w(p1(), pr::pos_long), across = w(p1(), pr::pos_short);
+            EXPECT_EQ(w(opts(), os::pos_long), static_cast<std::uint16_t>(along + c.along)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pos_short), static_cast<std::uint16_t>(across + c.across1)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pod2 + os::pos_long), static_cast<std::uint16_t>(along + c.along)) << "frame " << i;
+            EXPECT_EQ(w(opts(), os::pod2 + os::pos_short), static_cast<std::uint16_t>(across + c.across2)) << "frame " << i;
+        }
         task_reset_all();
     }
 }
 
 TEST_F(Lasers, HoldingShotChargesForTenFramesAndAnEarlyReleaseStartsNothing) {
     start_formed(0, 2);
+    // A tap leaves the ship's volley running with the button up: type 0, style 2 fires its
+    // three steps (base 2) every third frame, each a new shot in slots 14 to 18.
+    const auto live = [] {
+        int n = 0;
+        for (std::size_t i = 14; i <= 18; ++i)
+            if (w(reinterpret_cast<const std::uint8_t*>(D_0029E390) + i * PLAYER_SHOT_BYTES, 0) != 0) ++n;
+        return n;
+    };
+    std::vector<int> steps;
+    for (int i = 0, before = live(); i < 9; ++i) {
+        frame(i == 0 ? SHOT : 0);
+        if (live() > before) steps.push_back(i);
+        before = live();
+    }
+    EXPECT_EQ(steps, (std::vector<int>{0, 3, 6}));
+    EXPECT_EQ(b(opts(), os::charge), OPTIONS_CHARGE_FRAMES);
     frames(9, SHOT);
     EXPECT_EQ(b(opts(), os::charge), 1);
     EXPECT_FALSE(w(opts(), os::flags) & OPTIONS_CHARGED);
@@ -186,7 +215,15 @@ TEST_F(Lasers, StyleBRotatesFastToSixteenOrFortyEightAndSwapsAtFortyEight) {
     EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "67 reaches 64: merged";
 }
 
+// Each frame a style-b pod stands at the ship plus the offsets of its aim c (64 - aim past 32,
+// the short offset then negated), shows entry c of the sprite list, mirrored past 32.
 TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
+    static constexpr std::int16_t offsets[33][2] = {
+        {2304, 0},    {2304, 128},  {2304, 320},  {2304, 448},  {2240, 640},  {2240, 832},  {2176, 1024},
+        {2112, 1216}, {2048, 1408}, {1984, 1472}, {1920, 1600}, {1856, 1664}, {1792, 1792}, {1728, 1792},
+        {1664, 1792}, {1600, 1856}, {1536, 1856}, {1472, 1856}, {1408, 1792}, {1344, 1792}, {1280, 1792},
+        {1216, 1664}, {1152, 1600}, {1088, 1472}, {1024, 1408}, {960, 1216},  {896, 1024},  {832, 832},
+        {832, 640},   {768, 448},   {768, 320},   {768, 128},   {768, 0}};
     start_formed(0, 4);
     const std::uint8_t a0 = b(opts(), os::aim);
     std::vector<std::uint8_t> seen;
@@ -194,9 +231,52 @@ TEST_F(Lasers, StyleBCirclesOncePerSixtyFourFramesOpposite) {
         frame();
         EXPECT_EQ(b(opts(), os::aim2), (b(opts(), os::aim) + 32) & 63);
         seen.push_back(b(opts(), os::aim));
+        for (const std::size_t pod : {std::size_t{0}, os::pod2}) {
+            const int aim = b(opts(), pod == 0 ? os::aim : os::aim2);
+            const bool mirrored = aim > 32;
+            const int c = mirrored ? 64 - aim : aim;
+            SCOPED_TRACE(testing::Message() << "pod at +" << pod << " aim " << aim);
+            EXPECT_EQ(w(opts(), pod + os::pos_long), static_cast<std::uint16_t>(w(p1(), pr::pos_long) + offsets[c][0]));
+            EXPECT_EQ(w(opts(), pod + os::pos_short),
+                      static_cast<std::uint16_t>(w(p1(), pr::pos_short) + (mirrored ? -offsets[c][1] : offsets[c][1])));
+            EXPECT_EQ(arcade_long_read(opts(), pod + os::sprite), arcade_long_read(option_sprite_lists[1].data(), 4 * c));
+            // Player 1's palette value is 0.
+            EXPECT_EQ(w(opts(), pod + os::colour), mirrored ? 0x4000 : 0);
+        }
     }
     EXPECT_EQ(seen.front(), (a0 + 1) & 63);
     EXPECT_EQ(seen.back(), a0);
+}
+
+// Styles 2 and 6 animate both pods down their sprite list from its last entry, two frames an
+// entry, the shadows through the shadow list in step: 32 entries with style 2, 16 with style 6.
+TEST_F(Lasers, ThePodsStepDownTheirSpriteListEveryTwoFrames) {
+    for (const std::uint16_t style : {2, 6}) {
+        SCOPED_TRACE(style);
+        start_formed(0, style);
+        const auto& sprites = option_sprite_lists.at(style / 2 - 1);
+        const auto& shadows = option_shadow_lists.at(style / 2 - 1);
+        const int n = style == 2 ? 32 : 16;
+        const auto entry_of = [&sprites](std::uint32_t code) {
+            for (int k = 0; k < 33; ++k)
+                if (arcade_long_read(sprites.data(), 4 * k) == code) return k;
+            return -1;
+        };
+        std::vector<int> seen;
+        for (int i = 0; i < 2 * n + 4; ++i) {
+            frame();
+            const int k = entry_of(arcade_long_read(opts(), os::sprite));
+            ASSERT_GE(k, 0) << "frame " << i << ": a code off the list";
+            EXPECT_EQ(arcade_long_read(opts(), os::pod2 + os::sprite), arcade_long_read(opts(), os::sprite));
+            EXPECT_EQ(arcade_long_read(opts(), os::shadow1), arcade_long_read(shadows.data(), 4 * k));
+            EXPECT_EQ(arcade_long_read(opts(), os::shadow2), arcade_long_read(shadows.data(), 4 * k));
+            seen.push_back(k);
+        }
+        const int first = seen[0] != seen[1] ? 1 : 2;  // the first frame of an entry
+        for (int i = first; i < static_cast<int>(seen.size()); ++i)
+            EXPECT_EQ(seen[i], ((seen[first] - (i - first) / 2) % n + n) % n) << "frame " << i;
+        task_reset_all();
+    }
 }
 
 TEST_F(Lasers, TheMuzzleStartsTheLaserAndTheBeamGrowsWithASegmentAFrame) {
@@ -418,7 +498,14 @@ TEST_F(Lasers, TheSpeedNarrowsEveryFourFiveOrSixFramesAndWidensOneAFrame) {
     }
 }
 
+// The emitter in a laser bomb (type 0, style 2): pod 1 at angle 0 and radius 224 stands seven
+// eighths of 179 x 224 >> 4 = 2506 ahead of the ship (2193), less the push-back of its index (38 in
+// the bomb's frame, then 2 less a frame), plus the shake: speed 8 ahead (179 x 8 >> 4 = 89), back,
+// still, from the bomb's frame on.
 TEST_F(Lasers, ALaserBombPushesTheEmitterBackForNineteenFrames) {
+    static constexpr std::int16_t push_back[20] = {0,   0,   8,   16,  32,  48,  64,  88,  112, 136,
+                                                   160, 192, 224, 256, 288, 320, 384, 448, 512, 256};
+    static constexpr std::int16_t shake[3] = {89, -89, 0};
     start_game(0, 2);
     for (int i = 0; i < 80 && (w(opts(), os::flags) & OPTIONS_FORMED) == 0; ++i) frame();
     frames(10, SHOT);
@@ -430,23 +517,16 @@ TEST_F(Lasers, ALaserBombPushesTheEmitterBackForNineteenFrames) {
     ASSERT_TRUE(w(p1(), pr::flags) & PLAYER_RECOIL) << "the bomb started as a laser bomb";
     // The player task starts the bomb before the pods run: the first push is in the bomb's frame.
     ASSERT_EQ(w(opts(), os::push), 36);
+    EXPECT_EQ(w(opts(), os::pos_long), static_cast<std::uint16_t>(w(p1(), pr::pos_long) + 2193 - 256 + 89));
     std::vector<std::uint16_t> pushes;
-    for (int i = 0; i < 21; ++i) {
-        const std::uint16_t index = w(opts(), os::push), shake = w(opts(), os::shake);
+    for (int k = 1; k <= 21; ++k) {
+        const std::uint16_t index = w(opts(), os::push);
         frame();
         pushes.push_back(index);
         if (index == 0) continue;
-        // The emitter: pod 1 moved from the ship, pushed back, then shaken.
-        reg_d1 = 0;
-        reg_d0 = b(opts(), os::radius);
-        velocity_from_direction();
-        const auto v = static_cast<std::int16_t>(reg_w(reg_d2));
-        reg_d0 = D_0025F5A8[shake / 2];
-        reg_d1 = D_0025F5A8[shake / 2 + 1];
-        velocity_from_direction();
-        const auto expected = static_cast<std::uint16_t>(w(p1(), pr::pos_long) + v - (v >> 3) - option_offsets[index / 2] +
-                                                         reg_w(reg_d2));
-        EXPECT_EQ(w(opts(), os::pos_long), expected) << "push index " << index;
+        EXPECT_EQ(w(opts(), os::pos_long),
+                  static_cast<std::uint16_t>(w(p1(), pr::pos_long) + 2193 - push_back[index / 2] + shake[k % 3]))
+            << "push index " << index;
         EXPECT_TRUE(w(opts(), os::flags) & OPTIONS_LASER_FORM) << "the emitter stays in laser form";
     }
     std::vector<std::uint16_t> expected_pushes;

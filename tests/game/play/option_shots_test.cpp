@@ -70,22 +70,25 @@ protected:
 TEST_F(OptionShots, EachStyleSearchesItsSlotRangesWithTheTwoPlayerCaps) {
     struct Case {
         std::uint16_t style;
-        bool both_play;
+        bool both_play, hyper;
         std::set<std::size_t> reached;
     };
-    // In a hyper the option level is 6.
+    // In a hyper the option level is 6; outside, ship type 0 at shot power 0 has level 3 (style 4:
+    // n = 5, over the cap of 4 when both play).
     const Case cases[] = {
-        {2, false, slots({{0, 6}, {7, 13}})},
-        {2, true, slots({{0, 4}, {7, 11}})},
-        {4, false, slots({{0, 8}, {23, 31}})},
-        {4, true, slots({{0, 4}, {23, 27}})},
-        {6, false, slots({{0, 13}})},  // m = 13: pairs up to slot 13, the later one may reach 14
-        {6, true, slots({{0, 9}})},    // m = 9
+        {2, false, true, slots({{0, 6}, {7, 13}})},
+        {2, true, true, slots({{0, 4}, {7, 11}})},
+        {4, false, true, slots({{0, 8}, {23, 31}})},
+        {4, true, true, slots({{0, 4}, {23, 27}})},
+        {4, true, false, slots({{0, 4}, {23, 27}})},
+        {6, false, true, slots({{0, 13}})},  // m = 13: pairs up to slot 13, the later one may reach 14
+        {6, true, true, slots({{0, 9}})},    // m = 9
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.both_play ? " both" : " one"));
+        SCOPED_TRACE(testing::Message() << "style " << c.style << (c.both_play ? " both" : " one")
+                                        << (c.hyper ? " hyper" : ""));
         start_formed(0, c.style);
-        arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+        if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
         g_two_player_game = c.both_play ? 0 : 1;
         const Routine routine = c.style == 2   ? option_shots_fire_style_a
                                 : c.style == 4 ? option_shots_fire_style_b
@@ -162,7 +165,8 @@ TEST_F(OptionShots, StylesFourAndSixFireAllOrNothing) {
 }
 
 // Each ship type fires its own option shots, in and out of a hyper: pod 1's shot at shot power 0
-// (kind word, damage, speed and direction, and how far ahead of the pod it starts).
+// (kind word, damage, speed and direction, how far ahead of the pod it starts, and its sprite
+// offsets and size: class A (-1024, -512, 0x0410), in a hyper class C (-1536, -1024, 0x0620)).
 TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
     struct Case {
         const char* name;
@@ -180,6 +184,11 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         {"style 6, ship type 2", 2, 6, false, 1, 0x8003, 33, 70, 12, 1024},
         {"style 6, ship type 2, hyper", 2, 6, true, 1, 0x8007, 39, 164, 12, 1280},
     };
+    const auto expect_look = [](const std::uint8_t* s, bool hyper) {
+        EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), hyper ? -1536 : -1024);
+        EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), hyper ? -1024 : -512);
+        EXPECT_EQ(w(s, 14), hyper ? 0x0620 : 0x0410);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         start_formed(c.type, c.style);
@@ -192,6 +201,7 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         EXPECT_EQ(w(s, 24), c.damage);
         EXPECT_EQ(w(s, 26), (c.speed << 8) | c.direction);
         EXPECT_EQ(w(s, 2), static_cast<std::uint16_t>(w(opts(), os::pos_long) + c.ahead));
+        expect_look(s, c.hyper);
         task_reset_all();
     }
     // Style 4's wide shots: ship type 2's kind, damage and speed (the direction follows the aim).
@@ -205,8 +215,46 @@ TEST_F(OptionShots, EachShipTypeAndHyperStateFiresItsOwnShots) {
         EXPECT_EQ(w(s, 0), hyper ? 0x8007 : 0x8003);
         EXPECT_EQ(w(s, 24), hyper ? 41 : 35);
         EXPECT_EQ(w(s, 26) >> 8, hyper ? 164 : 72);
+        expect_look(s, hyper);
         task_reset_all();
     }
+}
+
+// Both gun cycles step 8, 4, 0, 8 with each volley step (style 4: once more between its pods);
+// the first picks the shot's gun frame, the second gives its frame offset (+36).
+TEST_F(OptionShots, TheGunCyclesStepEightFourZero) {
+    start_formed(0, 2);
+    g_two_player_game = 1;
+    const auto* guns = static_cast<const std::uint8_t*>(
+        pc_arcade_address_decode(arcade_long_read(option_shot_list_1_templates[0].data(), SHOT_GUN_SLOT)));
+    arcade_word_write(opts(), os::gun_cycle, 8);
+    arcade_word_write(opts(), os::gun_cycle_2, 8);
+    std::vector<std::uint16_t> offsets;
+    for (int i = 0; i < 4; ++i) {
+        std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+        fire(option_shots_fire_style_a);
+        offsets.push_back(w(shot(0), 36));
+        EXPECT_EQ(w(shot(7), 36), w(shot(0), 36)) << "both pods of a step alike";
+        EXPECT_EQ(arcade_long_read(shot(0), 10), arcade_long_read(guns, w(shot(0), 36))) << "step " << i;
+    }
+    EXPECT_EQ(offsets, (std::vector<std::uint16_t>{4, 0, 8, 4}));
+    task_reset_all();
+
+    // Style 4 with pod 1 aimed ahead: pod 1 fires into slot 23, pod 2 into slot 0.
+    start_formed(0, 4);
+    g_two_player_game = 1;
+    arcade_byte_write(opts(), os::aim, 0);
+    arcade_byte_write(opts(), os::aim2, 32);
+    arcade_word_write(opts(), os::gun_cycle, 8);
+    arcade_word_write(opts(), os::gun_cycle_2, 8);
+    std::vector<std::uint16_t> pods;
+    for (int i = 0; i < 2; ++i) {
+        std::fill(std::begin(D_0029E390), std::end(D_0029E390), 0);
+        fire(option_shots_fire_style_b);
+        pods.push_back(w(shot(23), 36));
+        pods.push_back(w(shot(0), 36));
+    }
+    EXPECT_EQ(pods, (std::vector<std::uint16_t>{4, 0, 8, 4}));
 }
 
 TEST_F(OptionShots, AWideShotAtAngleFortyIsMirroredFromPlacementTwelve) {
@@ -282,25 +330,44 @@ TEST_F(OptionShots, VolleyStepsFollowThePressTheIntervalAndTheRapidPress) {
 
 namespace option_shots_test_cases {
 
-// Pod 1's shot of the mirrored-pair styles at every shot power: how far ahead of the pod it
-// starts, its direction and its speed (style 2's list-1 shot in slot 0, style 6's first in slot 1).
+// The mirrored-pair styles' shots at every shot power. Pod 1's (style 2's list-1 shot in slot 0,
+// style 6's first in slot 1): how far ahead of the pod it starts, its direction, speed, damage,
+// table offset, hit box and look (class A, B at power 8, C in a hyper), mirrored. Pod 2's (slot 7,
+// style 6's second in slot 0): the same but direction 256 - d, table offset less 4, not mirrored.
 TEST_F(OptionShots, EachPowerStartsItsShotAheadWithItsDirectionAndSpeed) {
     struct Case {
         std::uint16_t type, style;
         bool hyper;
         std::size_t slot;
-        std::uint16_t ahead[5], direction[5], speed[5];  // by shot power 0, 2, 4, 6, 8
+        // by shot power 0, 2, 4, 6, 8
+        std::uint16_t ahead[5], direction[5], speed[5], damage[5], table[5];
     };
     const Case cases[] = {
-        {0, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {1, 2, 3, 4, 5}, {68, 80, 88, 96, 120}},
-        {2, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {16, 16, 16, 16, 16}, {64, 76, 84, 92, 116}},
-        {0, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {6, 6, 6, 6, 6}, {168, 168, 168, 168, 168}},
-        {2, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {16, 16, 16, 16, 16}, {164, 164, 164, 164, 164}},
-        {0, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {2, 3, 4, 5, 6}, {74, 86, 94, 102, 126}},
-        {2, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {12, 12, 12, 12, 12}, {70, 82, 90, 98, 122}},
-        {0, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {8, 8, 8, 8, 8}, {168, 168, 168, 168, 168}},
-        {2, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {12, 12, 12, 12, 12}, {164, 164, 164, 164, 164}},
+        {0, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {1, 2, 3, 4, 5}, {68, 80, 88, 96, 120}, {28, 30, 31, 33, 34},
+         {4, 12, 20, 28, 36}},
+        {2, 2, false, 0, {1216, 1216, 1344, 1344, 1472}, {16, 16, 16, 16, 16}, {64, 76, 84, 92, 116}, {31, 32, 33, 35, 36},
+         {4, 12, 20, 28, 36}},
+        {0, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {6, 6, 6, 6, 6}, {168, 168, 168, 168, 168}, {34, 36, 37, 39, 40},
+         {36, 36, 36, 36, 36}},
+        {2, 2, true, 0, {1472, 1472, 1472, 1472, 1472}, {16, 16, 16, 16, 16}, {164, 164, 164, 164, 164},
+         {37, 38, 39, 41, 42}, {36, 36, 36, 36, 36}},
+        {0, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {2, 3, 4, 5, 6}, {74, 86, 94, 102, 126}, {30, 32, 33, 35, 36},
+         {64, 72, 80, 88, 96}},
+        {2, 6, false, 1, {1024, 1024, 1152, 1152, 1280}, {12, 12, 12, 12, 12}, {70, 82, 90, 98, 122}, {33, 34, 35, 37, 38},
+         {64, 72, 80, 88, 96}},
+        {0, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {8, 8, 8, 8, 8}, {168, 168, 168, 168, 168}, {36, 38, 39, 41, 42},
+         {96, 96, 96, 96, 96}},
+        {2, 6, true, 1, {1280, 1280, 1280, 1280, 1280}, {12, 12, 12, 12, 12}, {164, 164, 164, 164, 164},
+         {39, 40, 41, 43, 44}, {96, 96, 96, 96, 96}},
     };
+    // Hit boxes (+16 to +22) by power: ship type 0, ship type 2; a hyper's at every power.
+    const std::uint16_t boxes[2][5][4] = {
+        {{640, 1280, 640, 640}, {960, 1920, 768, 768}, {1408, 2816, 896, 896}, {1792, 3584, 1024, 1024},
+         {2432, 4864, 1152, 1152}},
+        {{768, 1408, 512, 512}, {896, 1856, 640, 640}, {1152, 2560, 1024, 1024}, {1408, 3200, 1152, 1152},
+         {1664, 4096, 1536, 1536}},
+    };
+    const std::uint16_t hyper_box[4] = {2176, 4352, 1280, 1280};
     for (const Case& c : cases) {
         for (std::size_t p = 0; p < 5; ++p) {
             SCOPED_TRACE(testing::Message() << "type " << c.type << " style " << c.style << (c.hyper ? " hyper" : "")
@@ -310,11 +377,89 @@ TEST_F(OptionShots, EachPowerStartsItsShotAheadWithItsDirectionAndSpeed) {
             arcade_word_write(p1(), pr::shot_power, static_cast<std::uint16_t>(2 * p));
             if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
             fire(c.style == 2 ? option_shots_fire_style_a : option_shots_fire_style_c);
-            const std::uint8_t* s = shot(c.slot);
-            ASSERT_NE(w(s, 0), 0);
-            EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(opts(), os::pos_long)), c.ahead[p]);
-            EXPECT_EQ(b(s, 26), c.direction[p]);
-            EXPECT_EQ(b(s, 27), c.speed[p]);
+            const std::int16_t look[3] = {static_cast<std::int16_t>(c.hyper ? -1536 : -1024),
+                                          static_cast<std::int16_t>(c.hyper ? -1024 : p == 4 ? -768 : -512),
+                                          static_cast<std::int16_t>(c.hyper ? 0x0620 : p == 4 ? 0x0418 : 0x0410)};
+            const std::uint16_t* box = c.hyper ? hyper_box : boxes[c.type / 2][p];
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(second ? "pod 2" : "pod 1");
+                const std::size_t slot = !second ? c.slot : c.style == 2 ? 7 : 0;
+                const std::uint8_t* s = shot(slot);
+                const std::uint8_t* pod = opts() + (second ? os::pod2 : 0);
+                ASSERT_NE(w(s, 0), 0);
+                EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(pod, os::pos_long)), c.ahead[p]);
+                EXPECT_EQ(w(s, 4), w(pod, os::pos_short));
+                EXPECT_EQ(b(s, 26), second ? (256 - c.direction[p]) & 0xFF : c.direction[p]);
+                EXPECT_EQ(b(s, 27), c.speed[p]);
+                EXPECT_EQ(w(s, 24), c.damage[p]);
+                EXPECT_EQ(w(s, 38), second ? c.table[p] - 4 : c.table[p]);
+                for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w(s, 16 + 2 * i), box[i]) << "box word " << i;
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), look[0]);
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), look[1]);
+                EXPECT_EQ(w(s, 14), static_cast<std::uint16_t>(look[2]));
+                EXPECT_EQ(w(s, 28) & 0x4000, second ? 0 : 0x4000);
+            }
+            task_reset_all();
+        }
+    }
+}
+
+// Style 4's wide shots at every shot power, pod 1 aimed at 0 (slot 23) and pod 2 at 32 (slot 0),
+// neither mirrored: kind, direction, speed, damage, table offset, hit box, look (class A, B at
+// power 8, C in a hyper) and how far ahead of the pod it starts (896 at powers 0 and 2, 1024 at 4
+// and 6, 1152 at 8; in a hyper 1152 for ship type 0, 1280 for ship type 2).
+TEST_F(OptionShots, EachPowerFiresItsWideShot) {
+    struct Case {
+        std::uint16_t type;
+        bool hyper;
+        std::uint16_t kind;
+        // by shot power 0, 2, 4, 6, 8
+        std::uint16_t ahead[5], direction[5], speed[5], damage[5], table[5];
+    };
+    const Case cases[] = {
+        {0, false, 0x8002, {896, 896, 1024, 1024, 1152}, {0, 0, 0, 0, 0}, {72, 86, 100, 114, 128}, {32, 34, 35, 37, 38},
+         {40, 44, 48, 52, 56}},
+        {0, true, 0x8006, {1152, 1152, 1152, 1152, 1152}, {0, 0, 0, 0, 0}, {168, 168, 168, 168, 168}, {38, 40, 41, 43, 44},
+         {56, 56, 56, 56, 56}},
+        {2, false, 0x8003, {896, 896, 1024, 1024, 1152}, {8, 8, 9, 9, 10}, {72, 82, 92, 104, 116}, {35, 36, 37, 39, 40},
+         {40, 44, 48, 52, 56}},
+        {2, true, 0x8007, {1280, 1280, 1280, 1280, 1280}, {10, 10, 10, 10, 10}, {164, 164, 164, 164, 164},
+         {41, 42, 43, 45, 46}, {56, 56, 56, 56, 56}},
+    };
+    const std::uint16_t boxes[5][4] = {{640, 1280, 512, 512}, {1024, 1984, 640, 640}, {1024, 2432, 768, 768},
+                                       {1280, 3072, 896, 896}, {1600, 4032, 1024, 1024}};
+    const std::uint16_t hyper_box[4] = {2176, 4352, 1280, 1280};
+    for (const Case& c : cases) {
+        for (std::size_t p = 0; p < 5; ++p) {
+            SCOPED_TRACE(testing::Message() << "type " << c.type << (c.hyper ? " hyper" : "") << " power " << 2 * p);
+            start_formed(c.type, 4);
+            g_two_player_game = 1;
+            arcade_word_write(p1(), pr::shot_power, static_cast<std::uint16_t>(2 * p));
+            if (c.hyper) arcade_word_write(p1(), pr::flags, w(p1(), pr::flags) | PLAYER_HYPER);
+            arcade_byte_write(opts(), os::aim, 0);
+            arcade_byte_write(opts(), os::aim2, 32);
+            fire(option_shots_fire_style_b);
+            const std::int16_t look[3] = {static_cast<std::int16_t>(c.hyper ? -1536 : -1024),
+                                          static_cast<std::int16_t>(c.hyper ? -1024 : p == 4 ? -768 : -512),
+                                          static_cast<std::int16_t>(c.hyper ? 0x0620 : p == 4 ? 0x0418 : 0x0410)};
+            const std::uint16_t* box = c.hyper ? hyper_box : boxes[p];
+            for (const bool second : {false, true}) {
+                SCOPED_TRACE(second ? "pod 2" : "pod 1");
+                const std::uint8_t* s = shot(second ? 0 : 23);
+                const std::uint8_t* pod = opts() + (second ? os::pod2 : 0);
+                EXPECT_EQ(w(s, 0), c.kind);
+                EXPECT_EQ(static_cast<std::uint16_t>(w(s, 2) - w(pod, os::pos_long)), c.ahead[p]);
+                EXPECT_EQ(w(s, 4), w(pod, os::pos_short));
+                EXPECT_EQ(b(s, 26), c.direction[p]);
+                EXPECT_EQ(b(s, 27), c.speed[p]);
+                EXPECT_EQ(w(s, 24), c.damage[p]);
+                EXPECT_EQ(w(s, 38), c.table[p]);
+                for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w(s, 16 + 2 * i), box[i]) << "box word " << i;
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 6)), look[0]);
+                EXPECT_EQ(static_cast<std::int16_t>(w(s, 8)), look[1]);
+                EXPECT_EQ(w(s, 14), static_cast<std::uint16_t>(look[2]));
+                EXPECT_EQ(w(s, 28) & 0x4000, 0);
+            }
             task_reset_all();
         }
     }

@@ -928,6 +928,10 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
     arcade_word_write(p1(), pr::flags, w(pr::flags) | PLAYER_HIT);
     frame();  // destroyed: the explosion cursor is live
     ASSERT_TRUE(w(pr::flags) & PLAYER_DESTROYED_FLAG);
+    // On past its first entry: any entry before the end word is taken.
+    for (int i = 0; i < 8 && arcade_long_read(p1(), pr::explosion_cursor) == pc_arcade_address_encode(D_00255EE0.data()); ++i)
+        frame();
+    ASSERT_EQ(arcade_long_read(p1(), pr::explosion_cursor), pc_arcade_address_encode(D_00255EE0.data()) + 4);
     const SnapshotBytes good = capture_bytes();
     TempFolder temp;
     const std::string path = temp.file("quick.state");
@@ -956,6 +960,16 @@ TEST_F(Players, AQuickStateWithAShipLinkOutsideItsTableIsRefused) {
         ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size())) << SDL_GetError();
         EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
         EXPECT_EQ(arcade_long_read(p1(), pr::explosion_cursor), cursor);
+    }
+    // Player 2's record (the first) is checked as well: destroyed with its cursor between entries.
+    {
+        SCOPED_TRACE("player 2's cursor between entries");
+        SnapshotBytes bytes = good;
+        std::uint8_t* p2 = bytes.data() + payload_offset_of(g_player_records);
+        arcade_word_write(p2, pr::flags, static_cast<std::uint16_t>(arcade_word_read(p2, pr::flags) | PLAYER_DESTROYED_FLAG));
+        arcade_long_write(p2, pr::explosion_cursor, cursor + 2);
+        ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, bytes.data(), bytes.size()));
+        EXPECT_FALSE(pc_game_load(path.c_str(), 1, build));
     }
     ASSERT_TRUE(pc_state_slot_write(path.c_str(), 1, build, good.data(), good.size()));
     EXPECT_TRUE(pc_game_load(path.c_str(), 1, build)) << SDL_GetError();
