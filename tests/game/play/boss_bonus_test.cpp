@@ -296,13 +296,18 @@ TEST_F(ScoringTest, LaserContactOnTheBossCountsBossHits) {
     EXPECT_EQ(g_boss_hit_decay_timer, 10);
 }
 
-TEST_F(ScoringTest, BossHitsInHyperCountTheLevelAndDoubleWithBit40) {
+// Player 1 in a hyper at level 2 hitting a boss on stage with its laser (hit value 2).
+void hyper_boss_hits_begin() {
     g_boss_present = 0x0401;
     g_p1_hyper_active = 1;
     g_p1_hyper_level = 2;
     g_boss_hit_decay_timer = 5;
     g_p1_laser_hit_timer = 0;
     reg_d3 = 2;
+}
+
+TEST_F(ScoringTest, BossHitsInHyperCountTheLevelAndDoubleWithBit40) {
+    hyper_boss_hits_begin();
     reg_d1 = CREDIT_P1 | CREDIT_LASER | CREDIT_DOUBLE;
     p1_boss_hits_continue();
     EXPECT_EQ(g_boss_hits, 6);
@@ -338,12 +343,7 @@ TEST_F(ScoringTest, BossHitsInHyperByEditionStageAndLoop) {
         ivory_crown_set(c.ivory_crown);
         g_stage = c.stage;
         g_loop = c.loop;
-        g_boss_present = 0x0401;
-        g_p1_hyper_active = 1;
-        g_p1_hyper_level = 2;
-        g_boss_hit_decay_timer = 5;
-        g_p1_laser_hit_timer = 0;
-        reg_d3 = 2;
+        hyper_boss_hits_begin();
         reg_d1 = CREDIT_P1 | CREDIT_LASER;
         p1_boss_hits_continue();
         EXPECT_EQ(g_boss_hits, c.hits);
