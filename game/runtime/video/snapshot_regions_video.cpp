@@ -3,6 +3,8 @@
 // its place in the order given: the snapshot layout follows the lists.
 #include "game/runtime/snapshot/snapshot_regions.hpp"
 
+#include <cstring>
+
 #include "game/play/arcade_sprites.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
@@ -155,8 +157,15 @@ bool stage_unpack_links_valid(const IncomingRegions& incoming) {
 }  // namespace
 
 // The video model's counts and links that index its arrays: the sprite queue byte counts, the
-// fade slots' and records' links and the stage sprite unpacker's cursors.
+// fade slots' and records' links and the stage sprite unpacker's cursors. The render target
+// record is made once when the game starts and never changes after: a state naming another
+// block, format or size is not this game's (its picture would be drawn from memory no image
+// holds).
 bool pc_video_regions_check(const IncomingRegions& incoming) {
+    if (std::memcmp(incoming.bytes_of(&g_render_target, sizeof g_render_target), &g_render_target,
+                    sizeof g_render_target) != 0) {
+        return false;
+    }
     if (!stage_unpack_links_valid(incoming)) return false;
     const std::uint8_t* slots = incoming.bytes_of(g_fade_slots, sizeof g_fade_slots);
     for (std::size_t i = 0; i < std::size(g_fade_slots); ++i) {

@@ -132,6 +132,10 @@ const Fault region_index_faults[] = {
      }},
     {"sprite queue count inside an entry",
      [](Bytes& b) { put_u16(b, payload_offset_of(&g_sprite_bullets_used), SPRITE_ENTRY_BYTES + 1); }},
+    {"render target at a block no image holds",
+     [](Bytes& b) { put_u16(b, payload_offset_of(&g_render_target) + offsetof(RenderTarget, frame_base), 0x3FFF); }},
+    {"render target wider than the game made it",
+     [](Bytes& b) { put_u32(b, payload_offset_of(&g_render_target) + offsetof(RenderTarget, width), 0xFFFFFFFF); }},
     {"fade slot link inside a record",
      [](Bytes& b) {
          const std::size_t at = payload_offset_of(&g_fade_slots) + sizeof(FadeSlot) + offsetof(FadeSlot, first);
