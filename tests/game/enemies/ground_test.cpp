@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "game/edition/edition.hpp"
+#include "game/frontend/attract.hpp"
+#include "game/menus/disc_notice.hpp"
 #include "game/menus/settings.hpp"
 #include "game/menus/simulation.hpp"
 #include "game/play/game_flow.hpp"
@@ -16,6 +18,8 @@
 #include "game/play/players.hpp"
 #include "game/play/scores.hpp"
 #include "game/saves/replay.hpp"
+#include "game/runtime/cd_io.hpp"
+#include "game/runtime/system.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
@@ -45,6 +49,58 @@ TEST(Ground, TheTaskWaitsForTheStageLoad) {
     for (std::size_t ring = 0; ring < 15; ++ring) EXPECT_EQ(GroundRig::ring_cell(ring, 8), rig_cell(ring, 8));
     rig.frame();
     EXPECT_NE(arcade_byte_read(rig.task(), GROUND_STATE_BITS) & GROUND_RUNNING, 0);
+}
+
+// The start frame locks the pause for 60 frames; it starts the stage's loading notice for a
+// practice run or a replay played back (in play-mode not in the attract demo) whose stage is not
+// loaded yet; only the Ivory Crown edition's attract demo finds an already loaded stage marked
+// finished at once.
+TEST(Ground, TheStartFrameLocksThePauseAndStartsTheLoadingNotice) {
+    const bool ember = edition::ember;
+    struct Case {
+        const char* name;
+        std::uint32_t simulation, replay_mode, demo, ivory;
+        bool loaded;
+        std::uint8_t notice, finished;
+    } const cases[] = {
+        {"a game", 0, 0, 0, 0, false, 0, 0},
+        {"recording a replay", 0, 1, 0, 0, false, 0, 0},
+        {"a practice run", 1, 0, 0, 0, false, DISC_NOTICE_STAGE_LOAD, 0},
+        {"a practice run, stage loaded", 1, 0, 0, 0, true, 0, 0},
+        {"playing a replay back", 0, 2, 0, 0, false, DISC_NOTICE_STAGE_LOAD, 0},
+        {"playing back in the attract demo", 0, 2, 1, 0, false, ember ? DISC_NOTICE_STAGE_LOAD : std::uint8_t{0}, 0},
+        {"Ivory Crown demo, stage loaded", 0, 0, 1, 1, true, 0, 1},
+        {"Ivory Crown demo, stage not loaded", 0, 0, 1, 1, false, 0, 0},
+        {"Ivory Crown game, stage loaded", 0, 0, 0, 1, true, 0, 0},
+        {"attract demo, stage loaded", 0, 0, 1, 0, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroundRig rig;
+        g_simulation_active = static_cast<std::uint8_t>(c.simulation);
+        g_replay_mode = static_cast<std::uint8_t>(c.replay_mode);
+        g_attract_demo = static_cast<std::uint16_t>(c.demo);
+#if !EMBER_EDITION
+        g_ivory_crown_active = c.ivory;
+#endif
+        g_loaded_stage = c.loaded ? g_stage : 0xFF;
+        g_disc_notice_kind = 0;
+        g_cd_async_state = 0;
+        g_pause_lock_timer = 0;
+        g_stage_load_finished = 7;
+        rig.restart();
+        rig.frame();
+        EXPECT_EQ(g_pause_lock_timer, 60);
+        EXPECT_EQ(g_disc_notice_kind, c.notice);
+        EXPECT_EQ(g_stage_load_finished, ember ? 0 : c.finished);
+        g_simulation_active = 0;
+        g_replay_mode = 0;
+        g_attract_demo = 0;
+#if !EMBER_EDITION
+        g_ivory_crown_active = 0;
+#endif
+        g_disc_notice_kind = 0;
+    }
 }
 
 // The ground's start loads the stage's 32 background palettes into bank A, for every stage: each a
@@ -127,18 +183,32 @@ TEST(Ground, AHeldLineStopsTheCounterOnly) {
     EXPECT_EQ(g_scroll_line, 3);
 }
 
-// Speed requests take effect at the next step.
+// Speed requests take effect at the next step; a line passes once the line accumulator, 0 at the
+// start, exceeds 511.
 TEST(Ground, SpeedRequestsTakeEffectAtTheNextStep) {
-    GroundRig rig;
-    rig.start();
-    reg_set_w(reg_d0, 512);
-    reg_set_w(reg_d1, 64);
-    ground_speeds_request();
-    EXPECT_EQ(rig.word(GROUND_SPEED_A), 32);
-    rig.frame();
-    EXPECT_EQ(rig.word(GROUND_SPEED_A), 512);
-    EXPECT_EQ(rig.word(GROUND_SPEED_B), 64);
-    EXPECT_EQ(g_scroll_line, 1);
+    struct Case {
+        std::uint16_t speed;
+        int frames;
+        std::uint16_t line, offset;
+    } const cases[] = {
+        {512, 1, 1, 0},
+        {511, 1, 0, 511},  // 511 does not exceed 511
+        {511, 2, 1, 510},  // 1022 - 512
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.speed << " for " << c.frames);
+        GroundRig rig;
+        rig.start();
+        reg_set_w(reg_d0, c.speed);
+        reg_set_w(reg_d1, 64);
+        ground_speeds_request();
+        EXPECT_EQ(rig.word(GROUND_SPEED_A), 32);
+        rig.frames(c.frames);
+        EXPECT_EQ(rig.word(GROUND_SPEED_A), c.speed);
+        EXPECT_EQ(rig.word(GROUND_SPEED_B), 64);
+        EXPECT_EQ(g_scroll_line, c.line);
+        EXPECT_EQ(g_scroll_line_offset, c.offset);
+    }
 }
 
 // While the enemies are stopped the ground stands; the scenery still runs.
@@ -208,6 +278,10 @@ TEST(SideScroll, PushesCombine) {
         EXPECT_EQ(static_cast<std::int16_t>(rig.word(GROUND_SIDE_WANTED)), c.push);
         EXPECT_EQ(static_cast<std::int16_t>(g_side_scroll_x), c.push & ~63);
         EXPECT_EQ(g_player1[46], 0);
+        // A push lasts its frame: with nobody moving the field stays put.
+        rig.frames(64);
+        EXPECT_EQ(static_cast<std::int16_t>(rig.word(GROUND_SIDE_WANTED)), c.push);
+        EXPECT_EQ(static_cast<std::int16_t>(g_side_scroll_x), c.push & ~63);
     }
 }
 

@@ -2,9 +2,15 @@
 // behind at (0x1000, 0x1C00), beyond the stage's firing distance.
 #include "game/enemies/ground_turrets.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
+#include "game/play/collision.hpp"
+#include "game/play/player_shots.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
@@ -30,6 +36,12 @@ int live_wrecks() {
     return n;
 }
 
+int live_debris() {
+    int n = 0;
+    for (const Debris& d : g_debris) n += (d.flags & 0x8000) != 0;
+    return n;
+}
+
 // The flower's first fire countdown: 68 plus the second draw of its start, halved.
 int flower_first_frame() { return 68 + rng_masked_values[2] / 2 + 1; }
 
@@ -40,13 +52,19 @@ TEST(GroundTurrets, FirstShotBurstAndPause) {
         std::vector<int> frames;
         std::size_t count;
         std::uint16_t type;
+        // Where the first shots leave, (long, short) as one pair: the turret at (0x5000, 0x1C00)
+        // plus the muzzle of direction 32, each half by itself; none for the flower, whose
+        // muzzles are unknown to this program.
+        std::vector<std::uint32_t> origins;
     };
     const Case cases[] = {
-        {TURRET_A, {81, 86, 91, 96, 101, 170}, 1, 6},
-        {TURRET_B, {81, 86, 91, 96, 169}, 2, 6},
-        {TURRET_C, {69, 138, 207}, 1, 13},
+        // g_direction_offsets_500 entry 16 (-1152, 0), plus 8 on the long axis.
+        {TURRET_A, {81, 86, 91, 96, 101, 170}, 1, 6, {0x4B881C00}},
+        // g_direction_twin_offsets_840 entry 16: (-1920, -384) and (-1920, 448).
+        {TURRET_B, {81, 86, 91, 96, 169}, 2, 6, {0x48801A80, 0x48801DC0}},
+        {TURRET_C, {69, 138, 207}, 1, 13, {0x4B801C00}},
         {FLOWER, {flower_first_frame(), flower_first_frame() + 9, flower_first_frame() + 18, flower_first_frame() + 103},
-         1, 12},
+         1, 12, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -59,10 +77,17 @@ TEST(GroundTurrets, FirstShotBurstAndPause) {
         EXPECT_EQ(frames, c.frames);
         const auto first = on_frame(s.bullets, c.frames[0]);
         ASSERT_EQ(first.size(), c.count);
+        std::vector<std::uint32_t> origins;
         for (const auto& b : first) {
             EXPECT_EQ(b.type, c.type);
             EXPECT_EQ(b.direction, 128);
+            origins.push_back(b.origin);
         }
+        std::sort(origins.begin(), origins.end());
+        if (!c.origins.empty()) {
+            EXPECT_EQ(origins, c.origins);
+        }
+        EXPECT_EQ(s.entity(1)->flags, 0) << "a single entity";
     }
 }
 
@@ -112,6 +137,7 @@ TEST(GroundTurrets, TurretsAAndBLeaveAWreckAndAStar) {
         SCOPED_TRACE(int{kind});
         clean();
         EnemyScenario s;
+        debris_clear();
         s.objects().record();
         s.place(kind, still_path(s)).player1(0x1000, KIND_X).damage(5, 0, 1300);
         s.run(5);
@@ -122,6 +148,8 @@ TEST(GroundTurrets, TurretsAAndBLeaveAWreckAndAStar) {
         ASSERT_EQ(s.explosions.size(), 1u);
         EXPECT_EQ(s.explosions[0].kind, 12);
         EXPECT_EQ(arcade_long_get(g_explosions[0].start_offset), kind == TURRET_A ? 0u : 0xFE000000u);
+        s.run(1);
+        EXPECT_EQ(live_debris(), 2) << "debris kind 1: two pieces";
     }
 }
 
@@ -142,8 +170,12 @@ TEST(GroundTurrets, TurretCAndTheFlowerBreakThenGo) {
         clean();
         EnemyScenario s;
         s.objects().record();
-        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(5, 0, 1000);
-        s.run(5);
+        // Damage of the full hit points leaves 0, which holds; one more breaks it.
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(4, 0, c.hp).damage(5, 0, 1);
+        s.run(4);
+        EXPECT_EQ(s.entity()->flags & 0x0080, 0);
+        EXPECT_EQ(s.entity()->hp, 0);
+        s.run(1);
         EXPECT_EQ(s.removal_frame(), 0);
         EnemyEntity* e = s.entity();
         EXPECT_EQ(e->flags & 0x0280, 0x0080);
@@ -160,6 +192,219 @@ TEST(GroundTurrets, TurretCAndTheFlowerBreakThenGo) {
         EXPECT_EQ(s.explosions.back().kind, 12);
         EXPECT_EQ(live_wrecks(), c.wrecks);
     }
+}
+
+// Each turret's hit box from its position: a shot point on each edge hits, one unit beyond it
+// misses.
+TEST(GroundTurrets, HitBoxes) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t up, down, right, left;  // long +, long -, short +, short -
+    } const cases[] = {
+        {TURRET_A, 0x0500, 0x0500, 0x0700, 0x0700},
+        {TURRET_B, 0x0600, 0x0600, 0x0500, 0x0500},
+        {TURRET_C, 0x0800, 0x0900, 0x0600, 0x0600},
+        {FLOWER, 0x0800, 0x0800, 0x0500, 0x0500},
+    };
+    static std::uint16_t no_ship[256];
+    auto* shots = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    for (const Case& c : cases) {
+        clean();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(1);
+        EnemyEntity* e = s.entity();
+        ASSERT_NE(e, nullptr);
+        const std::int16_t y = e->y, x = e->x;
+        struct Point {
+            int dy, dx;
+            bool hit;
+        } const points[] = {
+            {c.up, 0, true},     {c.up + 1, 0, false},    {-c.down, 0, true},  {-c.down - 1, 0, false},
+            {0, c.right, true},  {0, c.right + 1, false}, {0, -c.left, true},  {0, -c.left - 1, false},
+        };
+        for (const Point& p : points) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " at " << p.dy << ", " << p.dx);
+            const std::uint16_t flags = e->flags;
+            const std::int16_t hp = e->hp;
+            std::memset(D_0029E390, 0, sizeof D_0029E390);
+            arcade_word_write(shots, 0, 0x8000);
+            arcade_word_write(shots, 2, static_cast<std::uint16_t>(y + p.dy));
+            arcade_word_write(shots, 4, static_cast<std::uint16_t>(x + p.dx));
+            arcade_word_write(shots, 24, 8);
+            reg_a0 = shots;
+            reg_a4 = reinterpret_cast<std::uint8_t*>(no_ship);
+            reg_d0 = 0x1000;
+            reg_d1 = reg_d2 = 0;
+            player_collisions();
+            EXPECT_EQ(e->hp != hp, p.hit);
+            e->flags = flags;
+            e->hp = hp;
+        }
+    }
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+}
+
+// The palettes by stage: the body is drawn in the base palette, and on a hit frame in the base
+// XOR the flash.
+TEST(GroundTurrets, PalettesByStage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint8_t palettes[5][2];  // (base, flash), stages 1 to 5
+    } const cases[] = {
+        {TURRET_A, {{16, 15}, {0, 30}, {0, 30}, {0, 30}, {17, 14}}},
+        {TURRET_B, {{14, 17}, {17, 14}, {17, 14}, {17, 14}, {17, 14}}},
+        {TURRET_C, {{17, 14}, {14, 17}, {17, 14}, {13, 18}, {13, 18}}},
+        {FLOWER, {{16, 15}, {20, 11}, {16, 15}, {16, 15}, {16, 15}}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t stage = 0; stage < 5; ++stage) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
+            clean();
+            EnemyScenario s;
+            s.stage(stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
+            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
+            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
+                sprite_lists_reset();
+                s.run(1);
+                ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].attribute & 31, palette);
+            }
+        }
+    }
+}
+
+// Turret b's hit points: 640 on stage index 0 past line 341, else 1152.
+TEST(GroundTurrets, TurretBIsWeakerLateInTheFirstStage) {
+    struct Case {
+        std::uint16_t stage, line;
+        std::int16_t hp;
+    } const cases[] = {{0, 341, 1152}, {0, 342, 640}, {1, 342, 1152}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stage << " " << c.line);
+        clean();
+        EnemyScenario s;
+        s.stage(c.stage);
+        s.place(TURRET_B, still_path(s), 0, 4, static_cast<std::int16_t>(c.line)).player1(0x1000, KIND_X);
+        s.run(1);
+        ASSERT_NE(s.entity(), nullptr);
+        EXPECT_EQ(s.entity()->hp, c.hp);
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// Turret c holds fire on stage index 3 below line 46: the due shot is dropped and tried again
+// after the fire interval of 4, every 5 frames.
+TEST(GroundTurrets, TurretCWaitsForLine46OnTheFourthStage) {
+    struct Case {
+        std::uint16_t stage, line;
+        int line_46_after;  // frame after which the line becomes 46; 0 never
+        std::vector<int> frames;
+    } const cases[] = {
+        {3, 45, 70, {74, 143}},
+        {3, 45, 0, {}},
+        {3, 46, 0, {69, 138}},
+        {2, 45, 0, {69, 138}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stage << " " << c.line << " " << c.line_46_after);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.stage(c.stage);
+        s.place(TURRET_C, still_path(s), 0, 4, static_cast<std::int16_t>(c.line)).player1(0x1000, KIND_X);
+        s.add_probe([&](EnemyScenario&, int frame) {
+            if (frame == c.line_46_after) g_scroll_line = 46;
+        });
+        s.run(143);
+        EXPECT_EQ(shot_frames(s.bullets), c.frames);
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// Turret c's shot goes along the gun's direction rounded to a multiple of 4: the gun, turned one
+// step off 32 at frame 68, fires along 32 at frame 69.
+TEST(GroundTurrets, TurretCRoundsItsShotDirection) {
+    struct Case {
+        std::uint16_t x;  // where player 1 goes after frame 66
+        std::uint8_t gun;
+    } const cases[] = {{KIND_X + 0x1000, 31}, {KIND_X - 0x1000, 33}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gun);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(TURRET_C, still_path(s)).player1(0x1000, KIND_X);
+        s.run(66);
+        s.player1(0x1000, c.x);
+        s.run(3);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 31), c.gun);
+        ASSERT_EQ(s.bullets.size(), 1u);
+        EXPECT_EQ(s.bullets[0].frame, 69);
+        EXPECT_EQ(s.bullets[0].direction, 128);
+    }
+}
+
+// The flower: its body sprite by the gun's direction (codes 0x1937 on), its bob from the start
+// draw (the wave 172, 172, 172, 172, 170 on, the phase rising by 3 a frame), the petals every 4
+// frames (codes 0x1958 up to 0x195D, then again), and when broken a splash on odd frames.
+TEST(GroundTurrets, TheFlowersSpritesAndBob) {
+    struct Case {
+        std::uint16_t player_y;       // player 1 straight behind (32) or ahead (0)
+        std::uint16_t cursor;         // the start draw reads the entry after it
+        std::uint32_t body;           // body code
+        std::vector<std::int16_t> bob;  // body long-axis sprite offsets of frames 1, 2, ...
+    } const cases[] = {
+        {0x1000, 15, 0x1947, {172 - 0x0800, 172 - 0x0800}},  // phase 0, then 3
+        {0x7800, 117, 0x1937, {172 - 0x0800, 170 - 0x0800}},  // phase 1, then 4
+        {0x1000, 232, 0x1947, {172 - 0x0800}},                // phase 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        clean();
+        EnemyScenario s;
+        s.rng(c.cursor);
+        s.place(FLOWER, still_path(s)).player1(c.player_y, KIND_X);
+        std::vector<std::uint32_t> petals;
+        for (std::size_t f = 1; f <= 25; ++f) {
+            sprite_lists_reset();
+            s.run(1);
+            EnemyEntity* e = s.entity();
+            if (f <= c.bob.size()) {
+                EXPECT_EQ(e->sprite_dy, c.bob[f - 1]) << f;
+            }
+            if (f == 1) {
+                EXPECT_EQ(arcade_long_read(e, 10), c.body);
+            }
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES);
+            const SpriteEntry& petal = sprite_queue_entries(SpriteCategory::layer1)[1];
+            EXPECT_EQ(petal.size, 0x0428);
+            EXPECT_EQ(petal.attribute & 31, 13);
+            if (f % 4 == 1) petals.push_back((std::uint32_t{petal.code_high} << 16) | petal.code_low);
+        }
+        const std::vector<std::uint32_t> cycle{0x1958, 0x1959, 0x195A, 0x195B, 0x195C, 0x195D, 0x1958};
+        EXPECT_EQ(petals, cycle);
+    }
+    // Broken on frame 2: the splash on odd frames, by (g_game_frame >> 1) & 3.
+    clean();
+    EnemyScenario s;
+    s.place(FLOWER, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1000);
+    std::vector<std::uint32_t> splashes;
+    for (int f = 1; f <= 11; ++f) {
+        sprite_lists_reset();
+        s.run(1);
+        if (f < 3) continue;
+        const std::size_t n = sprite_queue_used(SpriteCategory::layer1) / SPRITE_ENTRY_BYTES;
+        ASSERT_EQ(n, f % 2 == 1 ? 3u : 2u) << f;
+        if (n < 3) continue;
+        const SpriteEntry& splash = sprite_queue_entries(SpriteCategory::layer1)[2];
+        EXPECT_EQ(splash.size, 0x0410);
+        EXPECT_EQ(splash.attribute & 31, 30);
+        splashes.push_back((std::uint32_t{splash.code_high} << 16) | splash.code_low);
+    }
+    const std::vector<std::uint32_t> expected{0x13D9, 0x13DA, 0x13DB, 0x13D8, 0x13D9};  // frames 3, 5, 7, 9, 11
+    EXPECT_EQ(splashes, expected);
 }
 
 }  // namespace ground_turrets_test_cases
