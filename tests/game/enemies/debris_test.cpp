@@ -296,29 +296,33 @@ TEST_F(DebrisTest, OneUpdateMovesAPieceBySpeedDirectionAndItsFamilysFall) {
 }
 
 // Each pattern's image and frame list, drawn from a piece at rest (speed 0: it only falls 88) on
-// entry 0 and then on the entry the restart gives, 31; pattern 0 draws one of four lists.
+// entry 0 and then on the entry the restart gives, 31; pattern 0 draws one of four lists. The
+// larger image starts one unit short of a whole pixel across, so the last unit of its offset
+// shows.
 struct PatternCase {
     std::uint16_t cursor;
     std::uint32_t word;
+    std::int16_t x;
     std::uint16_t first_code, restart_code;
     std::uint16_t size;
-    int drawn_long, drawn_short;  // pixels: (0x3000 - 88 + offset) / 64, (0x2000 + offset) / 64
+    int drawn_long, drawn_short;  // pixels: (0x3000 - 88 + offset) / 64, (x + offset) / 64
 };
 constexpr PatternCase pattern_cases[] = {
-    {60, 0x00000000, 5055, 5024, 0x0210, 182, 120},  // list draw 0: the first list
-    {61, 0x00000000, 5023, 4992, 0x0210, 182, 120},  // list draw 2
-    {62, 0x00000000, 4959, 4928, 0x0210, 182, 120},  // list draw 1
-    {63, 0x00000000, 4991, 4960, 0x0210, 182, 120},  // list draw 3
-    {0, 0x00000400, 4927, 4896, 0x0418, 174, 116},
-    {0, 0x00000800, 4959, 4928, 0x0210, 182, 120},
-    {0, 0x00000C00, 5023, 4992, 0x0210, 182, 120},
-    {0, 0x00001000, 4991, 4960, 0x0210, 182, 120},
+    {60, 0x00000000, 0x2000, 5055, 5024, 0x0210, 182, 120},  // list draw 0: the first list
+    {61, 0x00000000, 0x2000, 5023, 4992, 0x0210, 182, 120},  // list draw 2
+    {62, 0x00000000, 0x2000, 4959, 4928, 0x0210, 182, 120},  // list draw 1
+    {63, 0x00000000, 0x2000, 4991, 4960, 0x0210, 182, 120},  // list draw 3
+    {0, 0x00000400, 0x1FFF, 4927, 4896, 0x0418, 174, 115},   // (0x1FFF - 768) / 64 = 115 + 63/64
+    {0, 0x00000800, 0x2000, 4959, 4928, 0x0210, 182, 120},
+    {0, 0x00000C00, 0x2000, 5023, 4992, 0x0210, 182, 120},
+    {0, 0x00001000, 0x2000, 4991, 4960, 0x0210, 182, 120},
 };
 
 TEST_F(DebrisTest, EachPatternDrawsItsImageAndItsFrameList) {
     for (const PatternCase& c : pattern_cases) {
         SCOPED_TRACE(testing::Message() << c.cursor << " " << std::hex << c.word);
         debris_clear();
+        source.words[2] = static_cast<std::uint16_t>(c.x);
         rng_cursor = c.cursor;
         spawn(c.word);
         Debris& d = g_debris[0];
