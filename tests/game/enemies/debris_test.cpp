@@ -210,6 +210,141 @@ TEST_F(DebrisTest, RandomDirectionsSkipTheUpperArcAndDirectedOnesSpreadAroundThe
     }
 }
 
+// From a set cursor the spawn's draws are, in order: the unused bit, the speed byte, the life, the
+// start entry (pattern 0 draws its list first) and the direction (a directed piece: the speed
+// spread, then the turn). Each row's values are worked out from the written random tables.
+struct SetDrawCase {
+    std::uint16_t cursor;
+    std::uint32_t word;
+    std::uint16_t flags;
+    std::uint8_t speed;
+    std::uint16_t life;
+    std::uint16_t frame_offset;
+    std::uint8_t direction;  // byte +26, 256 steps
+    std::uint16_t attribute;
+};
+constexpr SetDrawCase set_draw_cases[] = {
+    // unsigned 124: speed 12 + 26; signed 6: life 72; 0..3 draw 0: entry 24; masked 42 is in the
+    // upper arc: (42 + 32) & 63 = 10.
+    {5, 0x00000400, 0x8000, 38, 72, 96, 40, 0x001E},
+    // unsigned 112: speed 0 + 26; signed 5: life 68; 0..3 draw 2: entry 8; masked 22: 54, the
+    // second half-turn.
+    {110, 0x00000400, 0x8000, 26, 68, 32, 216, 0x201E},
+    // Bit 5 narrows 10 to ((10 + 22) / 2 & 31) + 21 = 37.
+    {5, 0x00002400, 0x8000, 38, 72, 96, 148, 0x201E},
+    // Directed, base 16: unsigned 233 gives 35, spread 135 & 15 = 7 adds 7; signed -7 turns by -2.
+    {1, 0x1000FB00, 0x8000, 42, 68, 32, 56, 0x001E},
+    // Narrow, base 40: unsigned 37 gives 31, then 31 - 8 + 12 / 2; signed 6 turns by +1 to 41.
+    {2, 0x2800FA00, 0x8400, 29, 36, 96, 164, 0x201E},
+};
+
+TEST_F(DebrisTest, SetDrawsGiveTheExactSpeedLifeStartEntryAndDirection) {
+    for (const SetDrawCase& c : set_draw_cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor << " " << std::hex << c.word);
+        debris_clear();
+        rng_cursor = c.cursor;
+        spawn(c.word);
+        const Debris& d = g_debris[0];
+        EXPECT_EQ(d.flags, c.flags);
+        EXPECT_EQ(speed(d), c.speed);
+        EXPECT_EQ(d.life, c.life);
+        EXPECT_EQ(d.frame_offset, c.frame_offset);
+        EXPECT_EQ(arcade_byte_read(&d, 26), c.direction);
+        EXPECT_EQ(d.attribute, c.attribute);
+    }
+}
+
+// One update of a piece set to a speed and direction (256 steps) at a game frame: its speed after
+// the decay and how far it moved. Direction 0x20 has the unit pair (125, 84), so at speed s it
+// steps (125 s >> 4, 84 s >> 4); a random piece keeps 3/4 of the short step and falls back by
+// 2 s - 88; a directed piece rises by byte +33 (0x80) under a boss, else by 32.
+struct MotionCase {
+    std::uint32_t word;
+    bool boss;
+    std::uint16_t frame;
+    std::uint8_t speed, direction;
+    std::uint8_t speed_after;
+    int dy, dx;
+};
+constexpr MotionCase motion_cases[] = {
+    {0x00000400, false, 1, 16, 0x20, 16, 125 + 32 - 88, 84 - 21},  // above 8: odd frames keep it
+    {0x00000400, false, 2, 16, 0x20, 15, 117 + 30 - 88, 78 - 19},  // even frames take one off
+    {0x00000400, false, 1, 8, 0x20, 8, 62 + 16 - 88, 42 - 10},     // 6 to 8: only multiples of 4
+    {0x00000400, false, 4, 8, 0x20, 7, 54 + 14 - 88, 36 - 9},
+    {0x00000400, false, 2, 5, 0xA0, 5, -39 + 10 - 88, -26 + 7},    // 5: never; third quarter
+    {0x00000400, false, 1, 0, 0x20, 0, -88, 0},                    // no speed: only the fall
+    {0x0000FB00, true, 2, 16, 0x20, 16, 125 - 0x80, 84},           // under a boss: no decay
+    {0x0000FB00, false, 2, 16, 0x20, 15, 117 - 32, 78},
+};
+
+TEST_F(DebrisTest, OneUpdateMovesAPieceBySpeedDirectionAndItsFamilysFall) {
+    for (const MotionCase& c : motion_cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.word << std::dec << " frame " << c.frame << " speed "
+                                        << int{c.speed});
+        debris_clear();
+        spawn(c.word);
+        Debris& d = g_debris[0];
+        arcade_byte_write(&d, 26, c.direction);
+        arcade_byte_write(&d, 27, c.speed);
+        g_boss_present = c.boss ? 1 : 0;
+        at_frame(c.frame);
+        debris_update();
+        EXPECT_EQ(speed(d), c.speed_after);
+        EXPECT_EQ(d.y - START_Y, c.dy);
+        EXPECT_EQ(d.x - START_X, c.dx);
+    }
+}
+
+// Each pattern's image and frame list, drawn from a piece at rest (speed 0: it only falls 88) on
+// entry 0 and then on the entry the restart gives, 31; pattern 0 draws one of four lists. The
+// larger image starts one unit short of a whole pixel across, so the last unit of its offset
+// shows.
+struct PatternCase {
+    std::uint16_t cursor;
+    std::uint32_t word;
+    std::int16_t x;
+    std::uint16_t first_code, restart_code;
+    std::uint16_t size;
+    int drawn_long, drawn_short;  // pixels: (0x3000 - 88 + offset) / 64, (x + offset) / 64
+};
+constexpr PatternCase pattern_cases[] = {
+    {60, 0x00000000, 0x2000, 5055, 5024, 0x0210, 182, 120},  // list draw 0: the first list
+    {61, 0x00000000, 0x2000, 5023, 4992, 0x0210, 182, 120},  // list draw 2
+    {62, 0x00000000, 0x2000, 4959, 4928, 0x0210, 182, 120},  // list draw 1
+    {63, 0x00000000, 0x2000, 4991, 4960, 0x0210, 182, 120},  // list draw 3
+    {0, 0x00000400, 0x1FFF, 4927, 4896, 0x0418, 174, 115},   // (0x1FFF - 768) / 64 = 115 + 63/64
+    {0, 0x00000800, 0x2000, 4959, 4928, 0x0210, 182, 120},
+    {0, 0x00000C00, 0x2000, 5023, 4992, 0x0210, 182, 120},
+    {0, 0x00001000, 0x2000, 4991, 4960, 0x0210, 182, 120},
+};
+
+TEST_F(DebrisTest, EachPatternDrawsItsImageAndItsFrameList) {
+    for (const PatternCase& c : pattern_cases) {
+        SCOPED_TRACE(testing::Message() << c.cursor << " " << std::hex << c.word);
+        debris_clear();
+        source.words[2] = static_cast<std::uint16_t>(c.x);
+        rng_cursor = c.cursor;
+        spawn(c.word);
+        Debris& d = g_debris[0];
+        arcade_byte_write(&d, 27, 0);
+        d.frame_offset = 0;
+        at_frame(1);
+        sprite_lists_reset();
+        debris_update();
+        ASSERT_EQ(g_sprite_layer1_used, SPRITE_ENTRY_BYTES);
+        const SpriteEntry first = sprite_queue_entries(SpriteCategory::layer1)[0];
+        EXPECT_EQ(first.code_high, 0);
+        EXPECT_EQ(first.code_low, c.first_code);
+        EXPECT_EQ(first.size, c.size);
+        EXPECT_EQ(first.position_long & 0x7FF, c.drawn_long);
+        EXPECT_EQ(first.position_short & 0x3FF, c.drawn_short);
+        next_frame();
+        debris_update();
+        ASSERT_EQ(g_sprite_layer1_used, SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].code_low, c.restart_code);
+    }
+}
+
 // A directed piece under a boss keeps its speed, so its frame steps show directly.
 TEST_F(DebrisTest, FastPiecesStepSeveralFrameEntriesPerUpdate) {
     struct Case {
@@ -278,6 +413,34 @@ TEST_F(DebrisTest, APieceOffTheFieldIsReleasedOnlyOnTheNextEighthFrame) {
         EXPECT_EQ(g_sprite_layer1_used != 0, update != 8) << update;
     }
     EXPECT_EQ(g_debris_count, 0);
+}
+
+// On a check frame a directed piece under a boss is released from y 0x7000 down, taken unsigned
+// (so also above the top); with no boss the field line is y 0x7600.
+TEST_F(DebrisTest, UnderABossADirectedPieceIsReleasedFromTheBottomEdgeOfThePicture) {
+    struct Case {
+        bool boss;
+        std::int16_t y;  // after the update's rise
+        bool released;
+    };
+    constexpr Case cases[] = {
+        {true, 0x6FFF, false}, {true, 0x7000, true}, {true, -0x0100, true}, {false, 0x7000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.boss << " " << std::hex << c.y);
+        debris_clear();
+        spawn(0x0000FB00);
+        Debris& d = g_debris[0];
+        arcade_byte_write(&d, 27, 0);
+        d.y = static_cast<std::int16_t>(c.y + (c.boss ? 0x80 : 32));
+        g_boss_present = c.boss ? 1 : 0;
+        at_frame(8);
+        sprite_lists_reset();
+        debris_update();
+        EXPECT_EQ(d.flags == 0, c.released);
+        EXPECT_EQ(d.y, c.y);
+        EXPECT_EQ(g_sprite_layer1_used, c.released ? 0 : SPRITE_ENTRY_BYTES);
+    }
 }
 
 TEST_F(DebrisTest, TheUpdateKeepsTheTaskSlotRegister) {

@@ -110,6 +110,7 @@ TEST_F(EffectsStateTest, AStoredIndexOutsideItsTableIsRefused) {
         {"unstarted explosion kind", [&] { in_block<Explosion>(explosion).kind = 0x8000 | 34; }},
         {"explosion timing cursor before its list", [&] { shift_link(explosion + 46, -4); }},
         {"explosion timing cursor past its end mark", [&] { shift_link(explosion + 46, 200); }},
+        {"explosion timing cursor between two timing words", [&] { shift_link(explosion + 46, 1); }},
         {"explosion frame cursor inside an entry", [&] { shift_link(explosion + 42, 2); }},
         {"explosion frame cursor short of frames", [&] { shift_link(explosion + 42, 4 * 30); }},
         {"explosion frame cursor outside the module", [&] { arcade_long_set(in_block<Explosion>(explosion).frame_cursor, pc_arcade_image_size + 1); }},

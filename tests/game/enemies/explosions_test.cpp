@@ -24,6 +24,7 @@ Explosion& spawned(std::uint16_t kind) {
 // One explosion's life: the sprite codes drawn on layer 1 per update, until it is released.
 struct Life {
     std::vector<std::uint16_t> codes;  // 0 on an update that drew nothing
+    std::vector<SpriteEntry> drawn;    // the entries of the updates that drew
     int released_on = 0;               // the update that released it
     std::int16_t first_y = 0, last_y = 0;
 };
@@ -40,6 +41,7 @@ Life run(Explosion& e, int limit = 400) {
         }
         const auto drawn = sprite_queue_used(SpriteCategory::layer1) / SPRITE_ENTRY_BYTES;
         life.codes.push_back(drawn == 1 ? sprite_queue_entries(SpriteCategory::layer1)[0].code_low : 0);
+        if (drawn == 1) life.drawn.push_back(sprite_queue_entries(SpriteCategory::layer1)[0]);
         if (update == 1) life.first_y = e.y;
         life.last_y = e.y;
     }
@@ -90,6 +92,49 @@ TEST_F(EffectsTest, EveryKindPlaysItsScriptAndIsReleasedAfterItsLastTiming) {
         EXPECT_EQ(shown.back(), c.last_code);
         EXPECT_EQ(life.first_y, START_Y + c.first_shift);
         EXPECT_EQ(life.last_y, START_Y + c.total_shift);
+        // Every frame entry's first word is 0: the drawn code's high word.
+        for (const SpriteEntry& entry : life.drawn) EXPECT_EQ(entry.code_high, 0) << entry.code_low;
+    }
+}
+
+// The scripts with a second header: the third frame is still drawn with the first header's size,
+// offsets and shift, the fourth with the second's (pixels from (0x3000, 0x2000) plus the shifts
+// and the offsets).
+struct SecondHeaderCase {
+    std::uint16_t kind;
+    std::uint16_t third_code, fourth_code;
+    std::uint16_t third_size, fourth_size;
+    int third_long, third_short;    // pixels
+    int fourth_long, fourth_short;  // pixels
+};
+constexpr SecondHeaderCase second_header_cases[] = {
+    {11, 4636, 4602, 0x1470, 0x0E50, 152, 72, 160, 88},
+    {12, 4636, 4766, 0x1470, 0x0E50, 152, 72, 160, 88},
+    {15, 4636, 4578, 0x1470, 0x0828, 152, 72, 168, 108},
+    {0x80, 4832, 4742, 0x0A38, 0x0618, 160, 100, 168, 116},
+    {0x81, 4832, 4754, 0x0A38, 0x0828, 160, 100, 160, 108},
+    {0x82, 4832, 4818, 0x0A38, 0x0A38, 160, 100, 152, 100},
+    {0x83, 4636, 4794, 0x1470, 0x0C40, 152, 72, 160, 96},
+    {0x84, 4636, 4682, 0x1470, 0x1060, 152, 72, 160, 80},
+};
+
+TEST_F(EffectsTest, TheSecondHeaderTakesOverFromTheFourthFrame) {
+    for (const SecondHeaderCase& c : second_header_cases) {
+        SCOPED_TRACE(testing::Message() << "kind 0x" << std::hex << c.kind);
+        explosions_clear();
+        const Life life = run(spawned(c.kind));
+        const auto fourth = std::find_if(life.drawn.begin(), life.drawn.end(),
+                                         [&](const SpriteEntry& entry) { return entry.code_low == c.fourth_code; });
+        ASSERT_NE(fourth, life.drawn.end());
+        ASSERT_NE(fourth, life.drawn.begin());
+        const SpriteEntry& third = *(fourth - 1);
+        EXPECT_EQ(third.code_low, c.third_code);
+        EXPECT_EQ(third.size, c.third_size);
+        EXPECT_EQ(third.position_long & 0x7FF, c.third_long);
+        EXPECT_EQ(third.position_short & 0x3FF, c.third_short);
+        EXPECT_EQ(fourth->size, c.fourth_size);
+        EXPECT_EQ(fourth->position_long & 0x7FF, c.fourth_long);
+        EXPECT_EQ(fourth->position_short & 0x3FF, c.fourth_short);
     }
 }
 
@@ -256,32 +301,58 @@ TEST_F(EffectsTest, TheFirstShownUpdateThrowsItsDebrisOnce) {
     EXPECT_EQ(g_debris_count, 3);
 }
 
-TEST_F(EffectsTest, ALargeBurstWithShiftThreeGivesTheShiftedSpeeds) {
-    reg_d0 = 3;
-    reg_d1 = 0x40;
-    reg_d2 = (static_cast<std::uint32_t>(START_Y) << 16) | START_X;
-    reg_d3 = 12;
-    explosion_burst_large();
-    EXPECT_EQ(reg_d6, 3u);
-    EXPECT_EQ(reinterpret_cast<Explosion*>(reg_a0), &g_explosions[10]);
-    constexpr std::uint8_t speeds[] = {0, 0, 1, 1, 2, 2, 3, 4, 5, 5, 6};
-    constexpr std::uint16_t kinds[] = {7, 4, 7, 4, 7, 4, 7, 5, 4, 5, 5};
-    constexpr std::uint16_t delays[] = {0, 1, 2, 3, 6, 8, 10, 12, 14, 16, 18};
-    for (std::size_t i = 0; i < 11; ++i) {
-        SCOPED_TRACE(i);
-        const Explosion& e = g_explosions[i];
-        EXPECT_EQ(arcade_byte_read(&e, 27), speeds[i]);
-        EXPECT_EQ(e.kind, 0x8000 | kinds[i]);
-        EXPECT_EQ(e.delay, delays[i]);
-        EXPECT_EQ(e.draw_code, 12);
-        EXPECT_EQ(e.y, START_Y);
-        EXPECT_EQ(e.x, START_X);
-        const auto turned = static_cast<std::int8_t>(arcade_byte_read(&e, 26) - 0x40);
-        EXPECT_GE(turned, -2);
-        EXPECT_LE(turned, 1);
+// The three bursts, each with its own shift: every piece's kind, shifted speed and delay. With
+// shift 3 the large burst's first two pieces (base speeds 5 and 7) get speed 0 and stay at the
+// centre (the large burst runs last).
+struct BurstPieceCase {
+    std::uint16_t kind;
+    std::uint8_t speed;
+    std::uint16_t delay;
+};
+struct BurstCase {
+    const char* name;
+    void (*burst)();
+    std::uint16_t shift;
+    std::vector<BurstPieceCase> pieces;
+};
+const BurstCase burst_cases[] = {
+    {"medium", explosion_burst_medium, 0,
+     {{7, 5, 0}, {4, 7, 1}, {7, 10, 2}, {4, 14, 3}, {5, 18, 6}, {4, 22, 8}, {5, 28, 10}, {5, 34, 12}}},
+    {"small", explosion_burst_small, 1, {{4, 2, 0}, {7, 3, 1}, {4, 5, 2}, {5, 7, 3}, {5, 9, 6}}},
+    {"large", explosion_burst_large, 3,
+     {{7, 0, 0}, {4, 0, 1}, {7, 1, 2}, {4, 1, 3}, {7, 2, 6}, {4, 2, 8}, {7, 3, 10}, {5, 4, 12}, {4, 5, 14},
+      {5, 5, 16}, {5, 6, 18}}},
+};
+// The direction turns of the first eleven draws from cursor 0 (signed draws 4, 0, 3, 5, -3, 0,
+// -7, 6, -1, -4, 1, each shifted right by 2).
+constexpr int burst_turns[] = {1, 0, 0, 1, -1, 0, -2, 1, -1, -1, 0};
+
+TEST_F(EffectsTest, EachBurstSpawnsItsPiecesWithTheShiftedSpeedsAndTheirDelays) {
+    for (const BurstCase& c : burst_cases) {
+        SCOPED_TRACE(c.name);
+        explosions_clear();
+        rng_cursor = 0;
+        reg_d0 = c.shift;
+        reg_d1 = 0x40;
+        reg_d2 = (static_cast<std::uint32_t>(START_Y) << 16) | START_X;
+        reg_d3 = 12;
+        c.burst();
+        EXPECT_EQ(reg_d6, c.shift);
+        EXPECT_EQ(reinterpret_cast<Explosion*>(reg_a0), &g_explosions[c.pieces.size() - 1]);
+        for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Explosion& e = g_explosions[i];
+            EXPECT_EQ(e.kind, 0x8000 | c.pieces[i].kind);
+            EXPECT_EQ(arcade_byte_read(&e, 27), c.pieces[i].speed);
+            EXPECT_EQ(e.delay, c.pieces[i].delay);
+            EXPECT_EQ(e.draw_code, 12);
+            EXPECT_EQ(e.y, START_Y);
+            EXPECT_EQ(e.x, START_X);
+            EXPECT_EQ(arcade_byte_read(&e, 26), 0x40 + burst_turns[i]);
+        }
+        EXPECT_EQ(g_explosions[c.pieces.size()].kind, 0);
     }
-    EXPECT_EQ(g_explosions[11].kind, 0);
-    // The two pieces that got speed 0 stay at the centre.
+    // The large burst's first piece, at speed 0, stays at the centre.
     for (int update = 0; update < 3; ++update) explosions_update();
     EXPECT_EQ(g_explosions[0].x, START_X);
     EXPECT_EQ(g_explosions[0].velocity_x, 0);
