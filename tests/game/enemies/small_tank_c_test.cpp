@@ -108,6 +108,17 @@ TEST_F(SmallTankC, ShotTiming) {
     }
 }
 
+// A path can take a tank's hittable bit away (command 0x82, ground hits, argument 1): such a tank
+// c still counts down to its shots but fires none.
+TEST_F(SmallTankC, AnUnhittableTankHoldsItsFire) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(TANK_C, s.path({0x50, 0x00, 0x1C, 0x00, 0x82, 0x01, 0x40, 0x00})).run(300);
+    ASSERT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(s.entity()->flags & ENTITY_HITTABLE, 0);
+    EXPECT_TRUE(s.bullets.empty());
+}
+
 // On the move in direction 8 the body is drawn (layer 2) with small tank b's body code of entry
 // (8 & 0x3E) = 8, 0x16CF, and the next one, 0x16D0, on frames with bit 2 of the game frame set;
 // size 0x0620, attribute word 0x000A (stage 3's colour 10; the template's high byte is 0). The hit
