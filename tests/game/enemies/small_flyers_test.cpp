@@ -1,9 +1,12 @@
-// The small flyers and the flyer spawner on the enemy scenario bench: the shared hit total of the
-// two boxes, flyer a's absence while the first battleship sails, the 96 frames of homing, flyer
-// b's last shot in both editions and the spawner's stream.
+// The small flyers and the flyer spawner on the enemy scenario bench: the hit flash and the shared
+// hit total of the two boxes, flyer a's fans, its absence while the first battleship sails, the
+// 96 frames of homing, flyer b's last shot in both editions and the spawner's stream.
 #include "game/enemies/small_flyers.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +46,66 @@ TEST_F(SmallFlyers, BothBoxesInOneFrameCostTheLargerDamage) {
     EXPECT_EQ(s.removal_frame(), 8);
     ASSERT_EQ(s.explosions.size(), 1u);
     EXPECT_EQ(s.explosions[0].kind, 0x82);
+}
+
+// A hit frame draws the flyer in its normal colour XOR its flash mask, the frames around it in the
+// normal colour: 0x0D with mask 0x12, flyer b in stage 5 0x0F with mask 0x10. The first hit of 1
+// point costs the hit total (256 for a, 80 for b) just that point: both boxes start at full hit
+// points.
+TEST_F(SmallFlyers, AHitFlashesTheColourAndCostsItsDamage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t stage;
+        std::uint16_t normal, flash;
+        std::int32_t total;
+    };
+    for (const Case c : {Case{FLYER_A, 2, 0x0D, 0x1F, 255}, Case{FLYER_B, 2, 0x0D, 0x1F, 79},
+                         Case{FLYER_B, 4, 0x0F, 0x1F, 79}}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " stage " << c.stage);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.stage(c.stage);
+        std::vector<std::uint16_t> colours;
+        s.add_probe([&colours](EnemyScenario&, int) {
+            const std::uint16_t used = sprite_queue_used(SpriteCategory::layer5);
+            colours.push_back(used == SPRITE_ENTRY_BYTES ? sprite_queue_entries(SpriteCategory::layer5)[0].attribute : 0xFFFF);
+            sprite_lists_reset();
+        });
+        s.place(c.kind, heading_path(s, 0x6000, 0x1C00, 32, 4)).damage(3, 0, 1).run(4);
+        EXPECT_EQ(colours, (std::vector<std::uint16_t>{c.normal, c.normal, c.flash, c.normal}));
+        EXPECT_EQ(static_cast<std::int32_t>(arcade_long_read(s.slot(), HIT_TOTAL)), c.total);
+        EXPECT_EQ(s.removal_frame(), 0);
+    }
+}
+
+// Flyer a's fan when its count runs out (frame 13), heading 32 (256-step 128) straight at the
+// player: three type-0x0C bullets at 128 and 128 +/- 8, and in stage 5 two type-0x0D ones at
+// 128 +/- 4 besides.
+TEST_F(SmallFlyers, FlyerAFanByStage) {
+    struct Case {
+        std::uint16_t stage;
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> bullets;  // type, direction
+    };
+    const Case cases[] = {
+        {2, {{0x0C, 120}, {0x0C, 128}, {0x0C, 136}}},
+        {4, {{0x0C, 120}, {0x0C, 128}, {0x0C, 136}, {0x0D, 124}, {0x0D, 132}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.stage(c.stage);
+        s.place(FLYER_A, heading_path(s, 0x6000, 0x1C00, 32, 4)).run(13);
+        std::vector<std::pair<std::uint16_t, std::uint16_t>> fired;
+        for (const auto& b : s.bullets) {
+            EXPECT_EQ(b.frame, 13);
+            fired.emplace_back(b.type, b.direction);
+        }
+        std::sort(fired.begin(), fired.end());
+        EXPECT_EQ(fired, c.bullets);
+    }
 }
 
 // Flyer a placements between lines 17 and 53 never appear while g_enemy_signal_d is set.
@@ -122,7 +185,8 @@ TEST_F(SmallFlyers, FlyerBLastShot) {
 
 // The spawner queues a flyer b every 7 frames, the first at once; it pauses while
 // g_enemy_signal_0 is set and resumes where its countdown stood; after line 155 it is gone. In
-// stage 5 the queued flyers come down from long position 0x7400 in a random column.
+// stage 5 the queued flyers come down from long position 0x7400 in a random column, two entities
+// each.
 TEST_F(SmallFlyers, SpawnerStreamsFlyersB) {
     EnemyScenario s;
     s.stage(4).rank(0).player1(0x1000, 0x1C00).record();
@@ -136,14 +200,19 @@ TEST_F(SmallFlyers, SpawnerStreamsFlyersB) {
     }
     EXPECT_EQ(frames, (std::vector<int>{1, 8, 25}));
     int flyers = 0;
+    std::vector<const EnemyEntity*> firsts;
     for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) {
         const EnemyEntity* e = EnemyScenario::slot_entity(i);
         if (e == nullptr || arcade_byte_read(&g_enemy_slots[i], SLOT_KIND) != FLYER_B) continue;
         ++flyers;
+        firsts.push_back(e);
         EXPECT_LT(e->y, 0x7400);
         EXPECT_LE(std::abs(e->x - 0x1C00), 6144 + 0x400) << "a random column around the middle";
     }
     EXPECT_EQ(flyers, 3);
+    // Each flyer b takes two entities of the pool: the next one's first entity follows its second.
+    std::sort(firsts.begin(), firsts.end());
+    for (std::size_t i = 1; i < firsts.size(); ++i) EXPECT_EQ(firsts[i] - firsts[i - 1], 2);
     s.set(g_scroll_line, 156).run(1);
     EXPECT_NE(s.removal_frame(), 0);
 }

@@ -1,5 +1,9 @@
 // Small tank c on the enemy scenario bench: the section rules at its start against the large
-// guns' signal words, its two kills, and the timing of its shots.
+// guns' signal words, its two kills, the timing and muzzle of its shots, and its body and turret
+// as drawn.
+#include <algorithm>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/enemies/small_tanks.hpp"
@@ -95,7 +99,52 @@ TEST_F(SmallTankC, ShotTiming) {
         EXPECT_EQ(frames[1] - frames[0], c.interval);
         EXPECT_EQ(frames[2] - frames[1], c.interval);
         EXPECT_EQ(s.bullets[0].type, 13);
+        if (c.rank != 0) continue;
+        // By then the turret has turned to 32, at player 1 straight behind: muzzle entry
+        // ((32 + 2) >> 2) & 15 = 8 of small tank b's 8-byte entries, (-0x380, 0);
+        // 0x50001C00 + 0xFC800000 = 0x4C801C00, then 0x0200 further along the long axis.
+        EXPECT_EQ(s.bullets[0].direction, 128);
+        EXPECT_EQ(s.bullets[0].origin, 0x4E801C00u);
     }
+}
+
+// A path can take a tank's hittable bit away (command 0x82, ground hits, argument 1): such a tank
+// c still counts down to its shots but fires none.
+TEST_F(SmallTankC, AnUnhittableTankHoldsItsFire) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(TANK_C, s.path({0x50, 0x00, 0x1C, 0x00, 0x82, 0x01, 0x40, 0x00})).run(300);
+    ASSERT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(s.entity()->flags & ENTITY_HITTABLE, 0);
+    EXPECT_TRUE(s.bullets.empty());
+}
+
+// On the move in direction 8 the body is drawn (layer 2) with small tank b's body code of entry
+// (8 & 0x3E) = 8, 0x16CF, and the next one, 0x16D0, on frames with bit 2 of the game frame set;
+// size 0x0620, attribute word 0x000A (stage 3's colour 10; the template's high byte is 0). The hit
+// frame shows 10 XOR 21 = 31. The turret follows it at size 0x0620 in the same colour.
+TEST_F(SmallTankC, BodyAndTurretAsDrawn) {
+    EnemyScenario s;
+    stage3(s);
+    std::vector<bool> treads;
+    s.add_probe([&treads](EnemyScenario&, int frame) {
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer2), 2 * SPRITE_ENTRY_BYTES) << "body, turret";
+        const SpriteEntry* drawn = sprite_queue_entries(SpriteCategory::layer2);
+        const bool tread = (g_game_frame & 4) != 0;
+        treads.push_back(tread);
+        const std::uint16_t colour = frame == 5 ? 31 : 10;
+        EXPECT_EQ(drawn[0].code_high, 0);
+        EXPECT_EQ(drawn[0].code_low, tread ? 0x16D0 : 0x16CF);
+        EXPECT_EQ(drawn[0].size, 0x0620);
+        EXPECT_EQ(drawn[0].attribute, colour);
+        EXPECT_EQ(drawn[1].size, 0x0620);
+        EXPECT_EQ(drawn[1].attribute, colour);
+        sprite_lists_reset();
+    });
+    s.place(TANK_C, heading_path(s, 0x5000, TANK_X, 8, 1)).damage(5, 0, 1).run(8);
+    EXPECT_NE(std::count(treads.begin(), treads.end(), true), 0);
+    EXPECT_NE(std::count(treads.begin(), treads.end(), false), 0);
+    EXPECT_EQ(s.removal_frame(), 0);
 }
 
 }  // namespace small_tank_c_test_cases

@@ -1,7 +1,9 @@
 // The small tanks a and b placed through a spawn list on a still path: their turret, their
-// volleys and fire countdowns, their two-step death and the one-blast-a-frame rule of tanks b.
+// volleys and fire countdowns, the muzzles their shots leave from, their hit boxes, the hull and
+// turret as drawn, their two-step death and the one-blast-a-frame rule of tanks b.
 #include "game/enemies/small_tanks.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -207,28 +209,139 @@ TEST_F(SmallTanks, LiveGunnerSilencesTanksOnStageIndexOne) {
     }
 }
 
-// Two tanks b killed in one frame: each makes its blast, but only the first throws debris, and
-// only the first leaves a wreck; their turrets, killed together before, made one blast.
-TEST_F(SmallTanks, TwoTanksBKilledInOneFrame) {
-    EnemyScenario s;
-    const std::uint16_t left = still_path(s, TANK_Y, 0x1000), right = still_path(s, TANK_Y, 0x2800);
-    s.place(SMALL_TANK_B, left).place(SMALL_TANK_B, right).player1(TANK_Y + 0x2800, TANK_X);
-    s.run(2);
-    auto tanks = tanks_of_kind(SMALL_TANK_B);
-    ASSERT_EQ(tanks.size(), 2u);
-    for (EnemyEntity* e : tanks) hit(e, 57);
-    s.run(1);
-    EXPECT_EQ(explosions_of(3).size(), 1u);
-    EXPECT_EQ(tanks_of_kind(SMALL_TANK_B).size(), 2u);
-    for (EnemyEntity* e : tanks) hit(e, 113);
-    s.run(1);
-    EXPECT_TRUE(tanks_of_kind(SMALL_TANK_B).empty());
-    const auto blasts = explosions_of(7);
-    ASSERT_EQ(blasts.size(), 2u);
-    EXPECT_EQ((blasts[0]->debris == 0) + (blasts[1]->debris == 0), 1);
-    EXPECT_EQ(live_wrecks(), 1);
-    EXPECT_EQ(D_0028E7E0, 0);
-    EXPECT_EQ(D_0028E7DC, 0);
+// Tanks b killed in one frame: each makes its blast, but only the first throws debris, and only
+// the first leaves a wreck; their turrets, killed together before, made one blast. A tank b
+// killed alone leaves its wreck.
+TEST_F(SmallTanks, TanksBKilledInOneFrame) {
+    for (const std::size_t count : {std::size_t{2}, std::size_t{1}}) {
+        SCOPED_TRACE(count);
+        explosions_clear();
+        wrecks_clear();
+        EnemyScenario s;
+        const std::uint16_t left = still_path(s, TANK_Y, 0x1000), right = still_path(s, TANK_Y, 0x2800);
+        s.place(SMALL_TANK_B, left);
+        if (count == 2) s.place(SMALL_TANK_B, right);
+        s.player1(TANK_Y + 0x2800, TANK_X);
+        s.run(2);
+        auto tanks = tanks_of_kind(SMALL_TANK_B);
+        ASSERT_EQ(tanks.size(), count);
+        for (EnemyEntity* e : tanks) hit(e, 57);
+        s.run(1);
+        EXPECT_EQ(explosions_of(3).size(), 1u);
+        EXPECT_EQ(tanks_of_kind(SMALL_TANK_B).size(), count);
+        for (EnemyEntity* e : tanks) hit(e, 113);
+        s.run(1);
+        EXPECT_TRUE(tanks_of_kind(SMALL_TANK_B).empty());
+        const auto blasts = explosions_of(7);
+        ASSERT_EQ(blasts.size(), count);
+        int with_debris = 0;
+        for (const Explosion* b : blasts) with_debris += b->debris == 0;
+        EXPECT_EQ(with_debris, 1);
+        EXPECT_EQ(live_wrecks(), 1);
+        EXPECT_EQ(D_0028E7E0, 0);
+        EXPECT_EQ(D_0028E7DC, 0);
+    }
+}
+
+// A shot leaves from the tank's pair plus the muzzle pair of its turret direction T, added as one
+// 32-bit value (a negative short half carries into the long half), then 0x0200 further along the
+// long axis, in direction (T + 2) & 0x3C (256-step: times 4). Tank a's muzzle entry is
+// ((T + 1) >> 1) & 31, tank b's ((T + 2) & 0x3C) / 2. The tanks stand on (0x5000, 0x1C00) with
+// their turn countdown held so that the turret stays where the bench puts it: tank a begins its
+// volley lined up at direction 0 and the bench turns the turret to T after the first shot, so the
+// second shot (frame 87) leaves from T; tank b fires along T whatever the aim.
+TEST_F(SmallTanks, ShotsLeaveTheMuzzleOfTheTurretDirection) {
+    constexpr std::size_t TURN_COUNT = 25;
+    struct Case {
+        std::uint8_t kind, turret;
+        std::uint32_t origin;
+        std::uint16_t direction;
+    };
+    const Case cases[] = {
+        {SMALL_TANK_A, 2, 0x58801D00, 16},    // entry 1 (0x680, 0x100): 0x50001C00 + 0x06800100 = 0x56801D00
+        {SMALL_TANK_A, 18, 0x508020C0, 80},   // entry 9 (-0x180, 0x4C0): + 0xFE8004C0 = 0x4E8020C0
+        {SMALL_TANK_A, 20, 0x4F402040, 80},   // entry 10 (-0x2C0, 0x440): + 0xFD400440 = 0x4D402040
+        {SMALL_TANK_A, 32, 0x4BC01C00, 128},  // entry 16 (-0x640, 0): + 0xF9C00000 = 0x49C01C00
+        {SMALL_TANK_A, 42, 0x4E411840, 176},  // entry 21 (-0x3C0, -0x3C0): + 0xFC40FC40 = 0x4C411840
+        {SMALL_TANK_A, 46, 0x50811740, 192},  // entry 23 (-0x180, -0x4C0): + 0xFE80FB40 = 0x4E811740
+        {SMALL_TANK_B, 40, 0x4FC119C0, 160},  // entry 20 (-0x240, -0x240): + 0xFDC0FDC0 = 0x4DC119C0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " turret " << int{c.turret});
+        bullets_clear();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).record();
+        const bool a = c.kind == SMALL_TANK_A;
+        s.add_probe([&c, a](EnemyScenario& sc, int frame) {
+            if (sc.slot() == nullptr) return;
+            arcade_byte_write(sc.slot(), TURN_COUNT, 2);
+            if (!a || frame >= 80) arcade_byte_write(sc.slot(), TURRET_DIRECTION, c.turret);
+        });
+        s.run(a ? 87 : 130);
+        ASSERT_EQ(s.entity()->y, TANK_Y);
+        ASSERT_EQ(s.entity()->x, TANK_X);
+        ASSERT_EQ(s.bullets.size(), a ? 2u : 1u);
+        const auto& shot = s.bullets.back();
+        EXPECT_EQ(shot.type, a ? 12 : 13);
+        if (a) {
+            EXPECT_EQ(s.bullets[0].origin, 0x58001C00u) << "entry 0 (0x600, 0) at direction 0";
+            EXPECT_EQ(shot.frame, 87);
+        }
+        EXPECT_EQ(shot.origin, c.origin);
+        EXPECT_EQ(shot.direction, c.direction);
+    }
+}
+
+// As started, the hit box reaches from the tank's position (+long, -long, +short, -short): tank
+// a 0x600, 0x6C0, 0x540, 0x540; tanks b and c (kind 61) 0x480, 0x600, 0x440, 0x440.
+TEST_F(SmallTanks, HitBoxes) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t up, down, right, left;
+    };
+    for (const Case c : {Case{SMALL_TANK_A, 0x600, 0x6C0, 0x540, 0x540}, Case{SMALL_TANK_B, 0x480, 0x600, 0x440, 0x440},
+                         Case{61, 0x480, 0x600, 0x440, 0x440}}) {
+        SCOPED_TRACE(int{c.kind});
+        EnemyScenario s;
+        s.place(c.kind, still_path(s)).run(1);
+        const EnemyEntity* e = s.entity();
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->hit_up, c.up);
+        EXPECT_EQ(e->hit_down, c.down);
+        EXPECT_EQ(e->hit_right, c.right);
+        EXPECT_EQ(e->hit_left, c.left);
+    }
+}
+
+// A moving tank's hull is drawn (layer 1, as its layer index is 0) with the body code for its
+// motion direction d, 0x17C7 (a) or 0x16C7 (b) + 2 x ((d >> 1) & 31), plus 1 on frames with bit 2
+// of the game frame set, at size 0x0830 (a) or 0x0620 (b); its turret after it at the same size.
+TEST_F(SmallTanks, HullAndTurretAsDrawn) {
+    struct Case {
+        std::uint8_t kind, direction;
+        std::uint16_t body, size;
+    };
+    for (const Case c : {Case{SMALL_TANK_A, 10, 0x17D1, 0x0830}, Case{SMALL_TANK_B, 40, 0x16EF, 0x0620}}) {
+        SCOPED_TRACE(int{c.kind});
+        sprite_lists_reset();
+        EnemyScenario s;
+        std::vector<bool> treads;
+        s.add_probe([&c, &treads](EnemyScenario&, int) {
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES) << "hull, turret";
+            const SpriteEntry* drawn = sprite_queue_entries(SpriteCategory::layer1);
+            const bool tread = (g_game_frame & 4) != 0;
+            treads.push_back(tread);
+            EXPECT_EQ(drawn[0].code_high, 0);
+            EXPECT_EQ(drawn[0].code_low, c.body + (tread ? 1 : 0));
+            EXPECT_EQ(drawn[0].size, c.size);
+            EXPECT_EQ(drawn[1].size, c.size);
+            sprite_lists_reset();
+        });
+        s.place(c.kind, s.path({0x50, 0x00, 0x1C, 0x00, 0xC0, 0x01, c.direction, 0x00})).player1(TANK_Y + 0x2800, TANK_X);
+        s.run(8);
+        EXPECT_NE(std::count(treads.begin(), treads.end(), true), 0);
+        EXPECT_NE(std::count(treads.begin(), treads.end(), false), 0);
+    }
 }
 
 // Outside its window after having been inside it, a tank leaves without blast or wreck.
