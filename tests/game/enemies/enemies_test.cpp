@@ -103,6 +103,36 @@ TEST_F(Enemies, TheInUseWordCountsTheSlotsPassed) {
     EXPECT_EQ(g_enemy_slots[2].in_use, 0x8005);
 }
 
+// Bit 0 of the in-use count picks the target player: the start routine finds the side in the
+// slot's target byte and reg_a0 on that player's record. Three requests drain last in, first
+// out into slots 10, 11 and 12 (counts 0, 1, 2).
+struct TargetSeen {
+    std::size_t slot;
+    std::uint8_t target;
+    const std::uint8_t* player;
+};
+std::vector<TargetSeen> g_targets_seen;
+void target_start() {
+    g_targets_seen.push_back({slot_index_of(reg_a5), arcade_byte_read(reg_a5, SLOT_TARGET), reg_a0});
+}
+constexpr EnemyKindRoutines target_recorder{one_entity_first, target_start, idle};
+
+TEST_F(Enemies, AnOddCountTargetsPlayerTwo) {
+    EnemyScenario s;
+    g_targets_seen.clear();
+    s.kind(KIND_A, target_recorder).request(KIND_A, -1).request(KIND_A, -1).request(KIND_A, -1);
+    enemies_frame();
+    const auto* p1 = reinterpret_cast<const std::uint8_t*>(g_player1);
+    const auto* p2 = reinterpret_cast<const std::uint8_t*>(g_player2);
+    ASSERT_EQ(g_targets_seen.size(), 3u);
+    const TargetSeen want[] = {{10, 0, p1}, {11, 1, p2}, {12, 0, p1}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(g_targets_seen[i].slot, want[i].slot) << i;
+        EXPECT_EQ(g_targets_seen[i].target, want[i].target) << i;
+        EXPECT_EQ(g_targets_seen[i].player, want[i].player) << i;
+    }
+}
+
 // First fit on consecutive free records: enough free entities in total are not enough.
 TEST_F(Enemies, AnEntityRunIsFirstFitOnConsecutiveRecords) {
     EnemyScenario s;
@@ -330,6 +360,49 @@ TEST_F(Enemies, ARequestFillsItsSlot) {
     EXPECT_EQ(slot.state[0], 0x1234);
     EXPECT_EQ(slot.start_y, 0x5678);
     EXPECT_EQ(g_enemy_count_second, 1);
+}
+
+// Which pool a request takes and whether its enemy starts on the ground: spawn_request_add asks
+// for flags 0 (first pool, not on the ground), enemy_request_start for 128 (second pool); flag
+// bit 0 (ground) takes the side scroll off the short position the start routine set.
+void start_at_0x1000() { reinterpret_cast<EnemyEntity*>(reg_a6)->x = 0x1000; }
+constexpr EnemyKindRoutines placed_at_0x1000{one_entity_first, start_at_0x1000, idle};
+
+TEST_F(Enemies, TheRequestRoutinesChooseThePoolAndTheGround) {
+    struct Row {
+        void (*queue)();
+        std::uint16_t d1;
+        std::uint8_t spawn_flags;
+        bool second_pool;
+        std::int16_t x;
+    };
+    const Row rows[] = {
+        {spawn_request_add, 0, 0x00, false, 0x1000},
+        {enemy_request_start, 0, 0x80, true, 0x1000},
+        {enemy_request_start_flags, 0x0001, 0x01, false, 0x1000 - 0x0100},
+    };
+    const std::uint16_t saved_scroll = g_side_scroll_x;
+    const std::int16_t saved_step = g_side_scroll_step;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.spawn_flags);
+        EnemyScenario s;
+        s.kind(KIND_A, placed_at_0x1000);
+        g_side_scroll_x = 0x0100;
+        g_side_scroll_step = 0;
+        reg_set_w(reg_d0, KIND_A);
+        reg_set_w(reg_d1, row.d1);
+        row.queue();
+        enemies_frame();
+        const EnemySlot& slot = g_enemy_slots[10];
+        ASSERT_EQ(slot.in_use, 0x8000);
+        EXPECT_EQ(arcade_byte_read(&slot, SLOT_SPAWN_FLAGS), row.spawn_flags);
+        EXPECT_EQ(row.second_pool ? g_enemy_count_second : g_enemy_count, 1);
+        const auto* first = static_cast<const EnemyEntity*>(pc_arcade_address_decode(arcade_long_get(slot.first_entity)));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->x, row.x);
+    }
+    g_side_scroll_x = saved_scroll;
+    g_side_scroll_step = saved_step;
 }
 
 // The boss-start lists are taken in game mode 2, the stage lists otherwise; the cursor's links

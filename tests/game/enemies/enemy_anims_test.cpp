@@ -10,13 +10,21 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace enemy_anims_test_cases {
 
+using test_support::Drawn;
 using test_support::EnemyScenario;
+using test_support::queued;
 
 // Code sequences: one code followed by the end mark, or two codes.
 std::uint16_t g_code0_once[] = {0, 0xFFFF};
+std::uint16_t g_code4_once[] = {4, 0xFFFF};
+std::uint16_t g_code8_once[] = {8, 0xFFFF};
+std::uint16_t g_code12_once[] = {12, 0xFFFF};
+std::uint16_t g_code16_once[] = {16, 0xFFFF};
+std::uint16_t g_code20_once[] = {20, 0xFFFF};
 std::uint16_t g_code8_then_4[] = {8, 4, 0xFFFF};
 std::uint16_t g_code24_once[] = {24, 0xFFFF};
 // An animation list of up to 12 short entries and its end.
@@ -146,6 +154,90 @@ TEST_F(EnemyAnims, AnimationsStepOnAlternateFrames) {
     EXPECT_EQ(a.x, 0x1000 + 0x0020);
     EXPECT_GT(g_sprite_layer2_used, drawn);
     EXPECT_EQ(a.countdown, 180) << "the last animation of its sequence does not count down";
+}
+
+// Each definition draws its sprite at the owner plus the offset plus its own sprite offsets, with
+// its size word and its low byte under the flags byte, in the layer its draw code names, and
+// walks its frame table from the last frame down to the first and round again. The owner sits so
+// that the animation lands on whole pixels (long 0x3100 = 196 px, short 0x1000 = 64 px).
+TEST_F(EnemyAnims, EachDefinitionDrawsItsFramesInItsLayer) {
+    struct Row {
+        const std::uint16_t* sequence;
+        std::uint16_t draw_code;
+        SpriteCategory layer;
+        std::uint16_t at_long, at_short, size;
+        std::uint16_t codes[9];  // the frame codes of the first nine steps
+    };
+    const Row rows[] = {
+        {g_code0_once, 0, SpriteCategory::layer2, 196 - 16, 64 - 8, 0x0410,
+         {0x13D8, 0x13D9, 0x13DA, 0x13DB, 0x13D8, 0x13D9, 0x13DA, 0x13DB, 0x13D8}},
+        {g_code4_once, 1, SpriteCategory::layer1, 196 - 24, 64 - 12, 0x0618,
+         {0x13D0, 0x13D1, 0x13D2, 0x13D3, 0x13D0, 0x13D1, 0x13D2, 0x13D3, 0x13D0}},
+        {g_code8_once, 2, SpriteCategory::layer2, 196 - 32, 64 - 20, 0x0828,
+         {0x13C0, 0x13C1, 0x13C2, 0x13C3, 0x13C4, 0x13C5, 0x13C6, 0x13C7, 0x13C0}},
+        {g_code12_once, 3, SpriteCategory::layer3, 196 - 16, 64 - 8, 0x0410,
+         {0x13DC, 0x13DD, 0x13DE, 0x13DF, 0x13DC, 0x13DD, 0x13DE, 0x13DF, 0x13DC}},
+        {g_code16_once, 4, SpriteCategory::layer4, 196 - 24, 64 - 16, 0x0620,
+         {0x13D4, 0x13D5, 0x13D6, 0x13D7, 0x13D4, 0x13D5, 0x13D6, 0x13D7, 0x13D4}},
+        {g_code20_once, 5, SpriteCategory::layer5, 196 - 32, 64 - 24, 0x0830,
+         {0x13C8, 0x13C9, 0x13CA, 0x13CB, 0x13CC, 0x13CD, 0x13CE, 0x13CF, 0x13C8}},
+    };
+    owner_->x = 0x1000 - 0x0020;  // the list entry's short offset is 0x0020
+    g_frame_mod2 = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sequence[0]);
+        enemy_anims_clear();
+        sprite_lists_reset();
+        arcade_long_set(slot_->anim_cursor, packed(g_list));
+        list_entry(0, 100, row.sequence, row.draw_code, 0x0000);
+        enemy_anims_spawn_listed();
+        for (std::size_t step = 0; step < 9; ++step) {
+            enemy_anims_update();
+            const std::vector<Drawn> drawn = queued(row.layer);
+            ASSERT_EQ(drawn.size(), step + 1) << "step " << step;
+            const Drawn expected{static_cast<std::uint16_t>(0x8000 | row.at_long),
+                                 static_cast<std::uint16_t>(0x8000 | row.at_short), row.codes[step], row.size,
+                                 arcade_byte_pair(0x1E, 0x00)};
+            EXPECT_EQ(drawn.back(), expected) << "step " << step;
+        }
+    }
+}
+
+// The mirror bits 0x20 and 0x40 of the flags byte (complemented first when bit 7 is set) each
+// take one random bit, which toggles the mirror bit when it is 0; other bits draw nothing. The
+// drawn palette word carries the byte.
+TEST_F(EnemyAnims, EachMirrorBitTakesOneRandomBit) {
+    // rng_next_bit reads bit 0 of the unsigned table after the advance: entry 0 (195) is 1,
+    // entries 1 (16) and 2 (118) are 0, entry 3 (233) is 1.
+    struct Row {
+        std::uint16_t flags, cursor;
+        std::uint8_t byte29;
+        std::uint16_t cursor_after;
+    };
+    const Row rows[] = {
+        {0x0020, 0, 0x00, 1},    // bit 0: toggled
+        {0x0020, 255, 0x20, 0},  // bit 1: kept
+        {0x0040, 0, 0x00, 1},
+        {0x0060, 1, 0x40, 3},    // 0x20 toggled by entry 2, 0x40 kept by entry 3
+        {0x00A0, 0, 0x1F, 1},    // complemented to 0x5F, then 0x40 toggled
+        {0x0001, 0, 0x01, 0},    // no mirror bit: no draw
+    };
+    g_frame_mod2 = 1;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.flags);
+        enemy_anims_clear();
+        sprite_lists_reset();
+        arcade_long_set(slot_->anim_cursor, packed(g_list));
+        list_entry(0, 100, g_code0_once, 0, row.flags);
+        rng_cursor = row.cursor;
+        enemy_anims_spawn_listed();
+        EXPECT_EQ(rng_cursor, row.cursor_after);
+        EXPECT_EQ(arcade_byte_read(&g_enemy_anims.anims[0], 29), row.byte29);
+        enemy_anims_update();
+        const std::vector<Drawn> drawn = queued(SpriteCategory::layer2);
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].palette, arcade_byte_pair(0x1E, row.byte29));
+    }
 }
 
 // Kind bits 6 to 9 keep the frame words they have; 20 and up are neither stepped nor drawn.

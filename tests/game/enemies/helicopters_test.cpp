@@ -226,17 +226,22 @@ TEST(Helicopters, RemovedWhenItLeavesTheField) {
     EXPECT_LT(r.s.positions()[r.s.removal_frame() - 2].y, 0) << "gone below the bottom edge";
 }
 
-// The second kind number mirrors the start across the middle when the helicopter and its
-// target are on the same half; the heading is unchanged.
+// The second kind number (37 to 44) of every helicopter mirrors the start across the middle
+// when the helicopter and its target are on the same half; the heading is unchanged.
 TEST(Helicopters, SecondNumberStartsOnTheOtherHalf) {
-    HeliRun same, other;
-    same.s.player1(0x0800, 0x3000);
-    same.place(HELI_A + SECOND_NUMBER, 32, 0x7000, 0x3000).run(1);
-    EXPECT_EQ(same.s.entity()->x, 0x3800 - 0x3000);
-    EXPECT_EQ(arcade_byte_read(same.s.entity(), ENTITY_DIRECTION), 32);
-    other.s.player1(0x0800, 0x0800);
-    other.place(HELI_A + SECOND_NUMBER, 32, 0x7000, 0x3000).run(1);
-    EXPECT_EQ(other.s.entity()->x, 0x3000);
+    for (std::uint8_t kind = HELI_A; kind <= HELI_H; ++kind) {
+        SCOPED_TRACE(int{kind} + SECOND_NUMBER);
+        HeliRun same, other;
+        same.s.player1(0x0800, 0x3000);
+        same.place(static_cast<std::uint8_t>(kind + SECOND_NUMBER), 32, 0x7000, 0x3000).run(1);
+        ASSERT_NE(same.s.entity(), nullptr);
+        EXPECT_EQ(same.s.entity()->x, 0x3800 - 0x3000);
+        EXPECT_EQ(arcade_byte_read(same.s.entity(), ENTITY_DIRECTION), 32);
+        other.s.player1(0x0800, 0x0800);
+        other.place(static_cast<std::uint8_t>(kind + SECOND_NUMBER), 32, 0x7000, 0x3000).run(1);
+        ASSERT_NE(other.s.entity(), nullptr);
+        EXPECT_EQ(other.s.entity()->x, 0x3000);
+    }
 }
 
 // Stage signals cancel a helicopter at its start.

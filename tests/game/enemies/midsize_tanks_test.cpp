@@ -177,6 +177,47 @@ TEST(MidTanks, StoppedTreadsStandStill) {
     }
 }
 
+// The large tank's treads and bob: on every frame it moves (motion byte below 0x40) the bob
+// counter rises by 0x20 and the hull's long sprite offset is -0x1000 plus (counter AND 0x40); the
+// tread steps on every second moving frame (countdown and interval 1), from frame index 0
+// (code 0x18DD) by -4 (codes 0x18DA, 0x18DB, 0x18DC, 0x18DD) or, on motion byte 0, by +4 (codes
+// 0x18DC, 0x18DB, 0x18DA, 0x18DD). Standing (0x40) it neither bobs nor steps.
+TEST(MidTanks, TheLargeTankTreadStepsEverySecondFrameAndItsHullRocks) {
+    constexpr std::uint8_t LARGE_TANK = 26;
+    constexpr std::int16_t REST = -0x1000, UP = -0x1000 + 0x40;
+    struct Row {
+        std::uint8_t motion;
+        std::uint16_t codes[8];  // the hull's sprite code after frames 1 to 8
+        std::int16_t long_offsets[8];
+    };
+    const Row rows[] = {
+        {0x3F,
+         {0x18DD, 0x18DA, 0x18DA, 0x18DB, 0x18DB, 0x18DC, 0x18DC, 0x18DD},
+         {REST, UP, UP, REST, REST, UP, UP, REST}},
+        {0x00,
+         {0x18DD, 0x18DC, 0x18DC, 0x18DB, 0x18DB, 0x18DA, 0x18DA, 0x18DD},
+         {REST, UP, UP, REST, REST, UP, UP, REST}},
+        {0x40,
+         {0x18DD, 0x18DD, 0x18DD, 0x18DD, 0x18DD, 0x18DD, 0x18DD, 0x18DD},
+         {REST, REST, REST, REST, REST, REST, REST, REST}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "motion " << int{row.motion});
+        clean();
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s, KIND_Y, KIND_X, {0xC0, 0x01}, row.motion)).player1(0x1000, KIND_X);
+        std::vector<std::uint16_t> codes;
+        std::vector<std::int16_t> offsets;
+        s.add_probe([&](EnemyScenario& sc, int) {
+            codes.push_back(arcade_word_read(sc.entity(0), 12));
+            offsets.push_back(sc.entity(0)->sprite_dy);
+        });
+        s.run(8);
+        EXPECT_EQ(codes, std::vector<std::uint16_t>(std::begin(row.codes), std::end(row.codes)));
+        EXPECT_EQ(offsets, std::vector<std::int16_t>(std::begin(row.long_offsets), std::end(row.long_offsets)));
+    }
+}
+
 struct KillCase {
     std::uint8_t kind;
     std::uint32_t value;

@@ -11,6 +11,7 @@
 
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/enemy_utils.hpp"
 #include "game/enemies/stage4_installations.hpp"
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
@@ -743,6 +744,49 @@ TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
     s.place(CANNON, cannon_path(s), 0, 4, 540).run(300);
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
     EXPECT_EQ(arcade_byte_read(s.slot(), 29), 144);
+}
+
+// One random explosion of the heavy cannon's and the wave cannon's destruction, from set draws:
+// a sound draw, the kind draw (byte AND 7 into the kind table), speed = 0..3 draw + 3, the
+// direction byte, then two word draws w and w2 for the start offset: long w + w/2 - 0x0800 and
+// short w2/2, the wave cannon adding w/4 and w2/4. The draws after cursor 98 are 133, 35 (kind
+// index 3), 3, 20, 1 x 1024, 2 x 1024; after cursor 69: 58, 23 (index 7), 3, 183, 6 x 1024,
+// 5 x 1024.
+TEST(HeavyCannon, ARandomExplosionTakesItsKindDriftAndOffsetFromTheDraws) {
+    struct Row {
+        bool wide;
+        std::uint16_t cursor;
+        std::uint16_t kind;
+        std::uint8_t speed, direction;
+        std::uint32_t offset;  // long half high
+    };
+    const std::array<std::uint8_t, 8> kinds{0x0D, 0x85, 0x09, 0x05, 0x84, 0x0C, 0x0A, 0x04};
+    const Row rows[] = {
+        {false, 98, 0x05, 6, 20, 0xFE000400},   // -0x0200, 0x0400
+        {true, 98, 0x05, 6, 20, 0xFF000600},    // -0x0100, 0x0600
+        {true, 69, 0x04, 6, 183, 0x22000F00},   // 0x2200, 0x0F00
+        {false, 69, 0x04, 6, 183, 0x1C000A00},  // 0x1C00, 0x0A00
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.cursor << (row.wide ? " wide" : ""));
+        EnemyScenario s;
+        prepare(s);
+        rng_cursor = row.cursor;
+        installation_random_blast(0x3000, 0x1800, kinds, row.wide);
+        EXPECT_EQ(rng_cursor, row.cursor + 6);
+        const auto& blast = *reinterpret_cast<const Explosion*>(reg_a0);
+        ASSERT_EQ(&blast, &g_explosions[0]);
+        EXPECT_EQ(blast.kind, 0x8000 | row.kind);
+        EXPECT_EQ(blast.y, 0x3000);
+        EXPECT_EQ(blast.x, 0x1800);
+        EXPECT_EQ(blast.draw_code, 16);
+        EXPECT_EQ(blast.debris, 0);
+        EXPECT_EQ(blast.debris_variant, 0x0800);
+        EXPECT_EQ(blast.delay, 0);
+        EXPECT_EQ(arcade_byte_read(&blast, 26), row.direction);
+        EXPECT_EQ(arcade_byte_read(&blast, 27), row.speed);
+        EXPECT_EQ(arcade_long_get(blast.start_offset), row.offset);
+    }
 }
 
 TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {

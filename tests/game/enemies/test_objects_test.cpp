@@ -318,12 +318,20 @@ TEST(EnemyUtils, TheDrawLayerChoosesDrawsAndDrawCodes) {
 TEST(EnemyUtils, BossLevelTargetSwitchAndHelicopterBounds) {
     EnemyScenario s;
     const std::uint16_t saved_rank = g_rank;
-    g_rank = 240;
-    boss_level_get_from_58();
-    EXPECT_EQ(reg_w(reg_d2), 10);
-    boss_level_get_from_78();
-    EXPECT_EQ(reg_w(reg_d2), 8);
-    EXPECT_EQ(reg_d0, 4u);
+    // The boss level is the rank / 22 or the rank / 30.
+    struct Level {
+        std::uint16_t rank, by_22, by_30;
+    };
+    const Level levels[] = {{240, 10, 8}, {230, 10, 7}, {22, 1, 0}, {21, 0, 0}};
+    for (const Level& level : levels) {
+        SCOPED_TRACE(level.rank);
+        g_rank = level.rank;
+        boss_level_get_from_58();
+        EXPECT_EQ(reg_w(reg_d2), level.by_22);
+        boss_level_get_from_78();
+        EXPECT_EQ(reg_w(reg_d2), level.by_30);
+        EXPECT_EQ(reg_d0, 4u);
+    }
     g_rank = saved_rank;
 
     EnemySlot& slot = g_enemy_slots[20];
