@@ -881,7 +881,9 @@ TEST_F(MenuPages, TheRankingBoxCoversTheEntryAndIsGoneOnceFadedOut) {
         menu_box_draw();
         const bool sent = std::any_of(g_gif_buf, g_gif_buf + 256, [](std::uint8_t b) { return b != 0; });
         GifRecorder gif;
-        if (sent) EXPECT_TRUE(gif.decode(g_gif_buf + 16, 12 * 16));
+        if (sent) {
+            EXPECT_TRUE(gif.decode(g_gif_buf + 16, 12 * 16));
+        }
         return std::pair{sent, gif.vertices()};
     };
     g_menu_cursor = 1;

@@ -289,10 +289,10 @@ TEST_F(Bombs, TheLaserBombRuns120MainFramesThenItsTwelveScriptFrames) {
                 // The beam laid out again from the ship with the codes of this frame's row, from
                 // its last code (offset 28) down, round again after its first.
                 const std::size_t row = script_codes.size();
-                for (std::size_t i = 1; i <= 41; ++i) {
-                    if (!(arcade_word_read(part(i), 0) & 0x8000)) continue;
-                    EXPECT_EQ(arcade_word_read(part(i), 12), laser_bomb_code(b, 0x80 + 8 * row + 7 - (i - 1) % 8))
-                        << "row " << row << " segment " << i;
+                for (std::size_t seg = 1; seg <= 41; ++seg) {
+                    if (!(arcade_word_read(part(seg), 0) & 0x8000)) continue;
+                    EXPECT_EQ(arcade_word_read(part(seg), 12), laser_bomb_code(b, 0x80 + 8 * row + 7 - (seg - 1) % 8))
+                        << "row " << row << " segment " << seg;
                 }
                 script_codes.push_back(hw(12));
             }
