@@ -193,8 +193,9 @@ TEST(MidFlyers, NobodyInPlayRunsTheCountersWithoutAimedBullets) {
     }
 }
 
-// A hit on either box lowers both hit points to the lower; the kill is the kind's value with
-// its cluster of explosions at their offsets.
+// A hit on either box lowers both hit points to the lower; a hit that leaves 0 does not destroy
+// (only a negative count does); the kill is the kind's value with its cluster of explosions at
+// their offsets.
 TEST(MidFlyers, EitherBoxLowersBothAndTheKillLeavesTheCluster) {
     for (const std::uint8_t kind : {128, 130, 131, 149}) {
         SCOPED_TRACE(int{kind});
@@ -206,8 +207,11 @@ TEST(MidFlyers, EitherBoxLowersBothAndTheKillLeavesTheCluster) {
         const std::int16_t hp = s.entity(0)->hp;
         EXPECT_EQ(s.entity(1)->hp, hp);
         EXPECT_GT(hp, 0);
-        s.damage(11, 1, static_cast<std::int16_t>(hp + 1), 1).run(1);
-        EXPECT_EQ(s.removal_frame(), 11);
+        s.damage(11, 1, hp, 1).run(1);
+        EXPECT_EQ(s.removal_frame(), 0);
+        EXPECT_EQ(s.entity(0)->hp, 0);
+        s.damage(12, 1, 1, 1).run(1);
+        EXPECT_EQ(s.removal_frame(), 12);
         ASSERT_FALSE(s.scores.empty());
         EXPECT_EQ(s.scores.back().credit, 0x08);
     }
@@ -239,26 +243,85 @@ TEST(MidFlyers, FlyerAKillValueAndExplosions) {
     EXPECT_EQ(s.scores.back().credit, 0x10);
 }
 
+// The kill clusters of mid_flyer_b, c and d from the body at (0x5000, 0x1C00): each explosion's
+// kind, start offset (long, short: each half its own word) and where it stands after the kill
+// frame's update: body + its script's opening shift on the long axis (kind 4 +0x0800, 5 +0x0C00,
+// 8 +0x0600, 13 +0x0E00) + the offset, one 32-bit addition (a negative short offset carries one
+// into the long half), then one step of its drift (none undelayed and still: nothing added).
+// c's kind 8 drifts at 128, speed 6: long -(179 x 6 >> 4) = -67; d's kind 5 pair at 160 and 96,
+// speed 4: fold 32 (125, 84) gives 31 and 21, signed by the quarter.
+TEST(MidFlyers, KillClustersOfFlyersBCAndD) {
+    struct Blast {
+        std::uint16_t kind;
+        std::uint32_t offset, position;
+        std::uint16_t attribute;  // 0x401E mirrored
+    };
+    struct Case {
+        std::uint8_t kind;
+        int frame;
+        std::int16_t damage;
+        std::initializer_list<Blast> blasts;
+    };
+    const Case cases[] = {
+        {129, 6, 10000,
+         {{13, 0x06000000u, 0x64001C00u, 0x001E}, {5, 0xFC000000u, 0x58001C00u, 0x001E},
+          {4, 0x02000800u, 0x5A002400u, 0x001E}, {4, 0x0200F600u, 0x5A011200u, 0x001E},
+          {8, 0xF8000600u, 0x4E002200u, 0x001E}, {8, 0xF800F800u, 0x4E011400u, 0x001E},
+          {4, 0xFC000E00u, 0x54002A00u, 0x001E}, {4, 0xFC00F000u, 0x54010C00u, 0x001E}}},
+        {130, 5, 600, {{13, 0xF6000000u, 0x54001C00u, 0x001E}, {8, 0xF6000000u, 0x4BBD1C00u, 0x401E}}},
+        {131, 5, 6000,
+         {{5, 0xF600FA00u, 0x51E215EBu, 0x401E}, {5, 0xF6000500u, 0x51E12115u, 0x001E},
+          {13, 0xFA000000u, 0x58001C00u, 0x001E}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(c.frame, 0, c.damage);
+        s.run(c.frame);
+        EXPECT_EQ(s.removal_frame(), c.frame);
+        ASSERT_EQ(s.explosions.size(), c.blasts.size());
+        std::size_t i = 0;
+        for (const Blast& b : c.blasts) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s.explosions[i].kind, b.kind);
+            EXPECT_EQ(s.explosions[i].position, 0x50001C00u);
+            EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), b.offset);
+            const std::uint32_t now = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(g_explosions[i].y)) << 16) |
+                                      static_cast<std::uint16_t>(g_explosions[i].x);
+            EXPECT_EQ(now, b.position) << std::hex << now;
+            EXPECT_EQ(g_explosions[i].attribute, b.attribute);
+            EXPECT_EQ(g_explosions[i].draw_code, 16);
+            ++i;
+        }
+    }
+}
+
 struct InvulnerableCase {
     std::uint8_t kind;
     std::uint16_t stage;
     bool bomb;
     int last_safe;  // a deadly hit before this frame is absorbed; before the next it kills
     std::int16_t damage;
+    std::size_t box;  // the entity hit
 };
 
 // The stage-5 mid_flyer_a and mid_flyer_b hold their hit points at full during their count; a
-// live bomb halves it.
+// live bomb halves it. When the count runs out both of mid_flyer_a's boxes have 5120: a hit of
+// 5121 on the second box then kills.
 TEST(MidFlyers, InvulnerabilityCountAndTheBomb) {
-    const InvulnerableCase cases[] = {
-        {128, 4, false, 49, 6000}, {128, 4, true, 25, 6000}, {129, 0, false, 5, 10000}, {129, 0, true, 3, 10000}};
+    const InvulnerableCase cases[] = {{128, 4, false, 49, 6000, 0},  {128, 4, true, 25, 6000, 0},
+                                      {128, 4, false, 49, 5121, 1},  {129, 0, false, 5, 10000, 0},
+                                      {129, 0, true, 3, 10000, 0}};
     for (const InvulnerableCase& c : cases) {
         for (const int frame : {c.last_safe, c.last_safe + 1}) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " bomb " << c.bomb << " frame " << frame);
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " bomb " << c.bomb << " box " << c.box << " frame "
+                                            << frame);
             clean();
             EnemyScenario s;
             s.objects().record().stage(c.stage);
-            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(frame, 0, c.damage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(frame, c.box, c.damage);
             s.add_pass_probe([&](EnemyScenario&, int) { g_bomb_entities[0] = c.bomb ? 0x8000 : 0; });
             g_bomb_entities[0] = c.bomb ? 0x8000 : 0;
             s.run(frame);
