@@ -173,6 +173,42 @@ TEST(MidFlyers, FlyerBHatchOpensFiresThreeVolleysAndCloses) {
     EXPECT_EQ(hatch.back(), 0x186Eu);
 }
 
+// mid_flyer_b's turret fans leave from their turrets: turret 1 at (+0x05C0, +0x0A40), turret 2 at
+// (+0x05C0, -0x0A00) (as one 32-bit addition: its aim point is (0x55C1, 0x1200)). With the
+// player straight behind one turret, that turret points at 32 and its fan runs 83 to 173 in
+// steps of 15. Each bullet's offset is the turret point + the 500-offset of 32, (-1152, 0), +
+// twice the unit vector of (direction + 2) rounded down to a multiple of 4: 84 (-166, 208),
+// 100 (-274, 150), 112 (-330, 88), 128 (-358, 0), 144 (-330, -88), 160 (-250, -168),
+// 172 (-166, -208), added as 32-bit pairs; the bullet adds it to the body half by half.
+TEST(MidFlyers, FlyerBTurretFansLeaveFromTheirTurrets) {
+    struct Case {
+        std::uint16_t player_x;
+        std::size_t first;  // the turret's first bullet in the frame
+        std::uint32_t origins[7];
+    };
+    const Case cases[] = {
+        {0x2640, 0, {0x509A2710u, 0x502E26D6u, 0x4FF62698u, 0x4FDA2640u, 0x4FF725E8u, 0x50472598u, 0x509B2570u}},
+        {0x1200, 7, {0x509A12D0u, 0x502E1296u, 0x4FF61258u, 0x4FDA1200u, 0x4FF711A8u, 0x50471158u, 0x509B1130u}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(129, still_path(s)).player1(0x1000, c.player_x);
+        s.run(49);
+        const auto fan = on_frame(s.bullets, 49);
+        ASSERT_EQ(fan.size(), 14u);
+        for (std::size_t k = 0; k < 7; ++k) {
+            SCOPED_TRACE(k);
+            const auto& b = fan[c.first + k];
+            EXPECT_EQ(b.type, 7);
+            EXPECT_EQ(b.direction, 83 + 15 * k);
+            EXPECT_EQ(b.origin, c.origins[k]) << std::hex << b.origin;
+        }
+    }
+}
+
 // Nobody in play: no salvo, but the salvo counter runs through its two salvos as if fired, and
 // the turrets, which fire along their own direction, hold it.
 TEST(MidFlyers, NobodyInPlayRunsTheCountersWithoutAimedBullets) {
