@@ -229,6 +229,54 @@ TEST(MidFlyers, NobodyInPlayRunsTheCountersWithoutAimedBullets) {
     }
 }
 
+// Each flyer's palette by stage: the body's palette byte (+28) is the base palette while unhit,
+// and base XOR flash in a frame it is hit.
+TEST(MidFlyers, PalettesByStage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint8_t base_flash[5][2];  // stages 1 to 5
+    };
+    const Case cases[] = {
+        {128, {{12, 19}, {18, 13}, {18, 13}, {18, 13}, {12, 19}}},
+        {129, {{17, 14}, {17, 14}, {17, 14}, {17, 14}, {13, 18}}},
+        {130, {{12, 19}, {18, 13}, {18, 13}, {12, 19}, {12, 19}}},
+        {131, {{18, 13}, {18, 13}, {12, 19}, {18, 13}, {12, 19}}},
+        {149, {{18, 13}, {12, 19}, {18, 13}, {12, 19}, {12, 19}}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t stage = 0; stage < 5; ++stage) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
+            clean();
+            EnemyScenario s;
+            s.stage(stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(3, 0, 1);
+            s.run(2);
+            ASSERT_EQ(s.removal_frame(), 0);
+            EXPECT_EQ(arcade_byte_read(s.entity(0), 28), c.base_flash[stage][0]) << "unhit";
+            s.run(1);
+            EXPECT_EQ(arcade_byte_read(s.entity(0), 28), c.base_flash[stage][0] ^ c.base_flash[stage][1]) << "hit";
+        }
+    }
+}
+
+// mid_flyer_c's turret turns one step every 2 frames (turn countdown 1, reload 1: found 0 on
+// frames 2, 4, 6 ...) while no burst runs: aimed at 32 on the player behind it, then with the
+// player moved level with the turret point (long +0x0240) to its right, toward 16.
+TEST(MidFlyers, FlyerCTurretTurnsEverySecondFrame) {
+    clean();
+    EnemyScenario s;
+    s.place(130, still_path(s)).player1(0x1000, KIND_X);
+    s.run(1);
+    ASSERT_EQ(arcade_byte_read(s.slot(), 38), 32);
+    s.player1(KIND_Y + 0x0240, 0x4000);
+    std::vector<int> directions;  // after frames 2 to 13
+    for (int f = 2; f <= 13; ++f) {
+        s.run(1);
+        directions.push_back(arcade_byte_read(s.slot(), 38));
+    }
+    EXPECT_EQ(directions, (std::vector<int>{31, 31, 30, 30, 29, 29, 28, 28, 27, 27, 26, 26}));
+}
+
 // A hit on either box lowers both hit points to the lower; a hit that leaves 0 does not destroy
 // (only a negative count does); the kill is the kind's value with its cluster of explosions at
 // their offsets.
@@ -437,7 +485,8 @@ TEST(MidFlyers, SignalsKeepFlyersCAndEFromStarting) {
     };
     const Case cases[] = {{130, 0, 1, &g_enemy_signal_0}, {130, 4, 1, &g_enemy_signal_2},
                           {149, 1, 300, &g_enemy_signal_0}, {149, 4, 500, &g_enemy_signal_4},
-                          {149, 4, 600, &g_enemy_signal_6}, {149, 4, 700, &g_enemy_signal_7}};
+                          {149, 4, 600, &g_enemy_signal_6}, {149, 4, 655, &g_enemy_signal_6},
+                          {149, 4, 656, &g_enemy_signal_7}, {149, 4, 700, &g_enemy_signal_7}};
     for (const Case& c : cases) {
         for (const std::uint16_t set : {1, 0}) {
             SCOPED_TRACE(testing::Message() << int{c.kind} << " line " << c.line << " set " << set);
@@ -505,11 +554,18 @@ namespace midsize_flyers_test_cases {
 
 using namespace midsize_bench;
 
-// The Ivory Crown edition: mid_flyer_e opens its hatch for three shots instead of four and has
-// 2304 hit points; mid_flyer_c's side guns fire 2 slower.
+// The Ivory Crown edition: mid_flyer_e opens its hatch for three shots instead of four, each
+// opening (its counter reloads to 3 or 2), and has 2304 hit points; mid_flyer_c's side guns fire
+// 2 slower, and on stage 4 the fast pair that starts a burst (left gun at aim +2 and +7, right
+// gun at aim -2 and -7) leaves at -3 and -5 instead of -1 and -3.
+// mid_flyer_e's second opening: after the last shot of the first (frame s) the countdown 16 runs
+// out at s + 17, the hatch closes in seven steps two frames apart (s + 18 to s + 30), stays shut
+// for 48 + 1 frames, opens in seven steps from two frames after that (to s + 93) and fires 16 + 1
+// frames later: s + 110, then every 6 frames.
 TEST(MidFlyers, IvoryCrownEdition) {
     std::vector<int> frames[2];
     std::uint16_t speed[2] = {};
+    std::vector<std::uint16_t> pair_speeds[2];  // speed bytes: 20 + the adjustment
     std::int16_t hp[2] = {};
     for (const int ivory : {0, 1}) {
         g_ivory_crown_active = static_cast<std::uint32_t>(ivory);
@@ -518,7 +574,7 @@ TEST(MidFlyers, IvoryCrownEdition) {
             EnemyScenario s;
             s.objects().record();
             s.place(149, still_path(s)).player1(0x1000, KIND_X);
-            s.run(120);
+            s.run(250);
             frames[ivory] = shot_frames(s.bullets);
             hp[ivory] = s.entity()->hp;
         }
@@ -531,13 +587,30 @@ TEST(MidFlyers, IvoryCrownEdition) {
             ASSERT_FALSE(s.bullets.empty());
             speed[ivory] = s.bullets[0].speed;
         }
+        clean();
+        {
+            EnemyScenario s;
+            s.objects().record().stage(3);
+            s.place(130, still_path(s)).player1(0x1000, KIND_X);
+            s.run(65);
+            const auto first = on_frame(s.bullets, 65);
+            ASSERT_EQ(first.size(), 4u);
+            for (const auto& b : first) {
+                EXPECT_EQ(b.type, 13);
+                pair_speeds[ivory].push_back(b.speed);
+            }
+            EXPECT_EQ(static_cast<std::uint8_t>(first[1].direction - first[0].direction), 5);
+            EXPECT_EQ(static_cast<std::uint8_t>(first[2].direction - first[3].direction), 5);
+        }
     }
     g_ivory_crown_active = 0;
-    EXPECT_EQ(frames[0], (std::vector<int>{87, 93, 99, 105}));
-    EXPECT_EQ(frames[1], (std::vector<int>{87, 93, 99}));
+    EXPECT_EQ(frames[0], (std::vector<int>{87, 93, 99, 105, 215, 221, 227, 233}));
+    EXPECT_EQ(frames[1], (std::vector<int>{87, 93, 99, 209, 215, 221}));
     EXPECT_EQ(hp[0], 2432);
     EXPECT_EQ(hp[1], 2304);
     EXPECT_EQ(speed[0] - speed[1], 2);
+    EXPECT_EQ(pair_speeds[0], (std::vector<std::uint16_t>{19, 17, 19, 17}));
+    EXPECT_EQ(pair_speeds[1], (std::vector<std::uint16_t>{17, 15, 17, 15}));
 }
 
 }  // namespace midsize_flyers_test_cases
