@@ -415,6 +415,28 @@ TEST(MidFlyers, InvulnerabilityCountAndTheBomb) {
     }
 }
 
+// The flyers attack only while the body's long position is above 0x0FFF: at 0x0FFF nothing is
+// fired, at 0x1000 the first shots leave on their usual frames (a's salvo at 81, c's side guns
+// at 65).
+TEST(MidFlyers, AttackOnlyAboveLong0FFF) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t y;
+        int first;  // the first frame with bullets, 0 none
+    };
+    const Case cases[] = {{128, 0x0FFF, 0}, {128, 0x1000, 81}, {130, 0x0FFF, 0}, {130, 0x1000, 65}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.kind} << " " << std::hex << c.y);
+        clean();
+        EnemyScenario s;
+        s.objects().record();
+        s.place(c.kind, still_path(s, c.y)).player1(0x0400, KIND_X);
+        s.run(100);
+        ASSERT_EQ(s.removal_frame(), 0);
+        EXPECT_EQ(s.bullets.empty() ? 0 : s.bullets[0].frame, c.first);
+    }
+}
+
 // Only after having been seen does leaving the window remove a flyer.
 TEST(MidFlyers, RemovalByWindowOnlyAfterBeingSeen) {
     clean();
