@@ -333,12 +333,14 @@ TEST(MidFlyers, FlyerAKillValueAndExplosions) {
 // 8 +0x0600, 13 +0x0E00) + the offset, one 32-bit addition (a negative short offset carries one
 // into the long half), then one step of its drift (none undelayed and still: nothing added).
 // c's kind 8 drifts at 128, speed 6: long -(179 x 6 >> 4) = -67; d's kind 5 pair at 160 and 96,
-// speed 4: fold 32 (125, 84) gives 31 and 21, signed by the quarter.
+// speed 4: fold 32 (125, 84) gives 31 and 21, signed by the quarter. Each throws one debris
+// piece with its variant word, also where it throws only the one (d's pieces minus one 0).
 TEST(MidFlyers, KillClustersOfFlyersBCAndD) {
     struct Blast {
         std::uint16_t kind;
         std::uint32_t offset, position;
         std::uint16_t attribute;  // 0x401E mirrored
+        std::uint16_t variant;    // of its debris piece
     };
     struct Case {
         std::uint8_t kind;
@@ -348,14 +350,14 @@ TEST(MidFlyers, KillClustersOfFlyersBCAndD) {
     };
     const Case cases[] = {
         {129, 6, 10000,
-         {{13, 0x06000000u, 0x64001C00u, 0x001E}, {5, 0xFC000000u, 0x58001C00u, 0x001E},
-          {4, 0x02000800u, 0x5A002400u, 0x001E}, {4, 0x0200F600u, 0x5A011200u, 0x001E},
-          {8, 0xF8000600u, 0x4E002200u, 0x001E}, {8, 0xF800F800u, 0x4E011400u, 0x001E},
-          {4, 0xFC000E00u, 0x54002A00u, 0x001E}, {4, 0xFC00F000u, 0x54010C00u, 0x001E}}},
-        {130, 5, 600, {{13, 0xF6000000u, 0x54001C00u, 0x001E}, {8, 0xF6000000u, 0x4BBD1C00u, 0x401E}}},
+         {{13, 0x06000000u, 0x64001C00u, 0x001E, 0x400}, {5, 0xFC000000u, 0x58001C00u, 0x001E, 0},
+          {4, 0x02000800u, 0x5A002400u, 0x001E, 0}, {4, 0x0200F600u, 0x5A011200u, 0x001E, 0x400},
+          {8, 0xF8000600u, 0x4E002200u, 0x001E, 0}, {8, 0xF800F800u, 0x4E011400u, 0x001E, 0},
+          {4, 0xFC000E00u, 0x54002A00u, 0x001E, 0x400}, {4, 0xFC00F000u, 0x54010C00u, 0x001E, 0}}},
+        {130, 5, 600, {{13, 0xF6000000u, 0x54001C00u, 0x001E, 0x400}, {8, 0xF6000000u, 0x4BBD1C00u, 0x401E, 0x400}}},
         {131, 5, 6000,
-         {{5, 0xF600FA00u, 0x51E215EBu, 0x401E}, {5, 0xF6000500u, 0x51E12115u, 0x001E},
-          {13, 0xFA000000u, 0x58001C00u, 0x001E}}},
+         {{5, 0xF600FA00u, 0x51E215EBu, 0x401E, 0}, {5, 0xF6000500u, 0x51E12115u, 0x001E, 0},
+          {13, 0xFA000000u, 0x58001C00u, 0x001E, 0x400}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -376,6 +378,7 @@ TEST(MidFlyers, KillClustersOfFlyersBCAndD) {
                                       static_cast<std::uint16_t>(g_explosions[i].x);
             EXPECT_EQ(now, b.position) << std::hex << now;
             EXPECT_EQ(g_explosions[i].attribute, b.attribute);
+            EXPECT_EQ(g_explosions[i].debris_variant, b.variant);
             EXPECT_EQ(g_explosions[i].draw_code, 16);
             ++i;
         }
