@@ -41,8 +41,8 @@ TEST(MidsizeDrawing, BodiesPartsAndShadows) {
     }
 }
 
-// The flyers' shadow over two frames by stage and start line: mid_flyer_e drops it on stage 2
-// beyond line 363, mid_flyer_d on stage 3.
+// The flyers' shadow (palette 24) over two frames by stage and start line: mid_flyer_e drops it
+// on stage 2 beyond line 363, mid_flyer_d on stage 3.
 TEST(MidsizeDrawing, ShadowsByStageAndLine) {
     struct Case {
         std::uint8_t kind;
@@ -63,6 +63,9 @@ TEST(MidsizeDrawing, ShadowsByStageAndLine) {
             sprite_lists_reset();
             s.run(1);
             shadows += entries(SpriteCategory::layer4);
+            if (entries(SpriteCategory::layer4) != 0) {
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].attribute & 0x1F, 24) << "palette";
+            }
         }
         EXPECT_EQ(shadows, c.shadows);
     }
