@@ -69,6 +69,47 @@ TEST(Carriers, TurretBurst) {
     }
 }
 
+// The carriers' window is the wide field bounds: long axis -0x1000 to below 0x8000, short axis
+// -0x1C00 to below 0x5400 (no side scroll). Moved to a point from the bench point, where it has
+// been seen, a carrier is removed at once when that point is outside; placed at an outside point
+// it stays unseen there, and is seen, not removed, once it comes onto the field.
+TEST(Carriers, WindowIsTheWideFieldBounds) {
+    struct Case {
+        std::int16_t y, x;
+        bool inside;
+    };
+    const Case cases[] = {{0x7FFF, KIND_X, true},  {-0x8000, KIND_X, false}, {-0x1000, KIND_X, true},
+                          {-0x1001, KIND_X, false}, {KIND_Y, 0x53FF, true},   {KIND_Y, 0x5400, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
+        clean();
+        {
+            EnemyScenario s;
+            s.place(ITEM_CARRIER, still_path(s)).player1(0x1000, KIND_X);
+            s.run(2);
+            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen";
+            s.entity(0)->y = c.y;
+            s.entity(0)->x = c.x;
+            s.run(1);
+            EXPECT_EQ(s.removal_frame(), c.inside ? 0 : 3);
+        }
+        if (c.inside) continue;
+        clean();
+        {
+            EnemyScenario s;
+            s.place(ITEM_CARRIER, still_path(s, c.y, c.x)).player1(0x1000, KIND_X);
+            s.run(3);
+            ASSERT_EQ(s.removal_frame(), 0);
+            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 0) << "not seen outside";
+            s.entity(0)->y = KIND_Y;
+            s.entity(0)->x = KIND_X;
+            s.run(1);
+            EXPECT_EQ(s.removal_frame(), 0);
+            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen on the field";
+        }
+    }
+}
+
 // A bee container far from every player and without a bomb is not drawn, but still takes hits
 // and releases its bee; over a player it shows itself every other frame.
 TEST(Carriers, BeeContainerHiddenStillReleasesItsBee) {
