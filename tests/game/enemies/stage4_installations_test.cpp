@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -96,7 +97,19 @@ TEST(Stage4Gate, AbsorbsEveryHitAndLeavesAfter170FramesOfSliding) {
     const EnemyEntity half0 = *s.entity(0), half1 = *s.entity(1);
     EXPECT_EQ(half0.y, half1.y);
     EXPECT_EQ(half0.x - half1.x, 0x1600 + 0x0800) << "the halves start 0x1E00 apart";
-    s.run(2);
+    // Both halves on layer 2 at their sprite offsets, (-0x2000, -0x1600) and (-0x2000, -0x1400),
+    // each axis on its own; on a 64-unit short position the offsets' last unit shows.
+    ASSERT_EQ(half0.x & 63, 0);
+    const auto at = [](const EnemyEntity& e, int dy, int dx) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y + dy)) << 16) |
+               static_cast<std::uint16_t>(e.x + dx);
+    };
+    sprite_lists_reset();
+    s.run(1);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer2),
+              (std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0), -0x2000, -0x1600), 0x1D83, 0x20B0, 0x0016),
+                                                test_support::drawn_at(at(*s.entity(1), -0x2000, -0x1400), 0x1D82, 0x20A0, 0x0016)}));
+    s.run(1);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(s.entity(i)->hp, 0x7FFF) << i;
         EXPECT_EQ(s.entity(i)->flags & 0x5C00, 0) << i;
@@ -153,7 +166,9 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     }
     EXPECT_EQ(explosions_live(), 5);
     EXPECT_EQ(s.entity(0)->flags & ENTITY_HITTABLE, 0);
-    s.run(3);
+    // A hit that leaves the lift standing flashes its colour 0x17 with the mask 0x08.
+    s.damage(9, 0, 0x0100).run(3);
+    EXPECT_EQ(s.entity(0)->colour & 0xFF, 0x17 ^ 0x08);
     for (const std::size_t b : TANK_BODIES) {
         EXPECT_EQ(s.entity(b)->flags, 0x8080) << b;
         const std::uint32_t code = arcade_long_read(s.entity(b), 10);
@@ -165,6 +180,15 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     s.damage(10, 0, 0x1300).run(2);
     EXPECT_EQ(s.removal_frame(), 10);
     EXPECT_EQ(explosions_live() - before, 9);
+    // By their delays, 2 apart; only the fifth is mirrored (byte +29, the attribute's high byte).
+    std::vector<std::pair<int, int>> delay_and_mirror;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if ((x.kind & 0xFF) == 0x85 || (x.kind & 0xFF) == 0x0D)
+            delay_and_mirror.emplace_back(x.delay, arcade_byte_read(&x, 29));
+    }
+    std::sort(delay_and_mirror.begin(), delay_and_mirror.end());
+    EXPECT_EQ(delay_and_mirror, (std::vector<std::pair<int, int>>{
+                                    {0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0x40}, {10, 0}, {12, 0}, {14, 0}, {16, 0}}));
 }
 
 TEST(Stage4Lift, AMirroredLiftCarriesTwoTanksOfTypeAAndGivesBackSixEntities) {
@@ -232,6 +256,22 @@ TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
     EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
 }
 
+// A lift that starts off the field (long 0x8A00 after its start's -0x1440: 0x8A00 + 0x1A00 is not
+// below 0xA400) stays until it has been on it; off the field after that, it is removed.
+TEST(Stage4Lift, StaysOffTheFieldUntilSeenThenGoesWhenItLeaves) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, s.path({0x9E, 0x40, 0x30, 0x00, 0x81, 3, 0x40, 0})).run(3);
+    ASSERT_EQ(static_cast<std::uint16_t>(s.entity(0)->y), 0x8A00);
+    EXPECT_EQ(s.removal_frame(), 0) << "not seen yet";
+    s.entity(0)->y = static_cast<std::int16_t>(0x89FF);
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 0);
+    s.entity(0)->y = static_cast<std::int16_t>(0x8A00);
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 5);
+}
+
 TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
     EnemyScenario s;
     prepare(s);
@@ -244,6 +284,24 @@ TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
     EXPECT_EQ(colour(), 10 ^ 21);
     s.run(1);
     EXPECT_EQ(colour(), 10) << "the flash XORs the colour it finds";
+}
+
+// A wreck shows the frames of its table from the last, each for two frames. The random draw
+// of the table is set: the destruction's first draw (the mirror bit) reads entry 2, the table's
+// draw entry 3 of the 0-to-2 values, 0: the frames 0x1308 to 0x130B.
+TEST(MountedTank, AWreckShowsTheFramesOfItsTableInTurn) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(2, 1, 100).run(2);
+    ASSERT_EQ(s.entity(1)->flags & 0xFF, 0x40) << "damaged";
+    rng_cursor = 1;
+    s.damage(3, 1, 200);
+    std::vector<std::uint32_t> codes;
+    for (int f = 3; f <= 10; ++f) {
+        s.run(1);
+        codes.push_back(arcade_long_read(s.entity(1), 10));
+    }
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x1308, 0x1308, 0x1309, 0x1309, 0x130A, 0x130A, 0x130B, 0x130B}));
 }
 
 TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurret) {
@@ -278,12 +336,17 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     const std::uint8_t pause = static_cast<std::uint8_t>(64 - g_rank_3_16);
     std::vector<int> shot_frames;
     std::uint8_t last = arcade_byte_read(s.entity(1), 47);
+    // The turret (start direction 48) turns one step toward the player below every second frame,
+    // the first on frame 2.
+    std::vector<int> turret{arcade_byte_read(s.entity(1), 63)};
     for (int f = 2; f <= 200; ++f) {
         s.run(1);
+        if (f <= 6) turret.push_back(arcade_byte_read(s.entity(1), 63));
         const std::uint8_t now = arcade_byte_read(s.entity(1), 47);
         if (now > last && (now == 7 || now == pause)) shot_frames.push_back(f);
         last = now;
     }
+    EXPECT_EQ(turret, (std::vector<int>{48, 47, 47, 46, 46, 45}));
     ASSERT_GE(shot_frames.size(), 4u);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(shot_frames[i] - shot_frames[i - 1], 7) << i;
     if (shot_frames.size() > 4) {
@@ -341,7 +404,8 @@ TEST(MountedTank, TypeAFiresOnlyInsideItsWindow) {
 // shot (type 13) flies along it, (T + 2) AND 0x3C, from the tank's position plus the muzzle of T
 // as one long, then a further 0x0200 along the long axis (the fire routine's offset). The lift
 // stands at (0x3BC0, 0x12C0). At the start direction 16 the muzzle is (0x0100, 0x03C0); turned to
-// 48 it is (0x0100, -0x03C0), whose short half carries into the long half.
+// 48 it is (0x0100, -0x03C0), whose short half carries into the long half; 47 rounds up to the
+// muzzle and the direction of 48.
 TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
     struct Case {
         std::uint8_t turret;
@@ -360,6 +424,7 @@ TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
           0x3AC20800,    // 0x37C10BC0 + 0x0100FC40 = 0x38C20800
           0x49C10F00,    // 0x46C012C0 + 0x0100FC40 = 0x47C10F00
           0x3E010F80}},  // 0x3B001340 + 0x0100FC40 = 0x3C010F80
+        {47, {0x4EC20880, 0x44C20900, 0x3AC20800, 0x49C10F00, 0x3E010F80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.turret});
@@ -854,6 +919,42 @@ std::uint32_t right_gun_place() { return cannon_gun_place(2, 0xEC80); }
 std::uint32_t left_gun_aim() { return cannon_gun_aim(1, 0x1300, 0x315F, 0x0380); }
 std::uint32_t right_gun_aim() { return cannon_gun_aim(2, 0xEC80, 0x30A1, 0x0C00); }
 
+// The first type-b tank's turret in the lift's first frame (the drawn pixel words): direction 16
+// gives code 0x1707 + 8; sprite word 0x0620, the body's colour word (10 on the lifts' stage).
+std::uint32_t tank_turret_words() {
+    EnemyScenario s;
+    prepare(s);
+    sprite_lists_reset();
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer3)) {
+        if (d.code < 0x1707 || d.code > 0x1726) continue;
+        EXPECT_EQ(d.code, 0x170F);
+        EXPECT_EQ(d.size, 0x0620);
+        EXPECT_EQ(d.palette, 0x000A);
+        return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+    }
+    return 0;
+}
+// The same tank damaged in frame 2: its overlay's first drawing, on the first odd frame (code
+// 0x13D8 + 1, sprite word 0x0410, colour word 0x001E).
+std::uint32_t tank_overlay_words() {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(2, 1, 100).run(1);
+    for (int f = 0; f < 2; ++f) {
+        sprite_lists_reset();
+        s.run(1);
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer3)) {
+            if (d.code < 0x13D8 || d.code > 0x13DB) continue;
+            EXPECT_EQ(d.code, 0x13D9);
+            EXPECT_EQ(d.size, 0x0410);
+            EXPECT_EQ(d.palette, 0x001E);
+            return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+        }
+    }
+    return 0;
+}
+
 // Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
 // the long half by one unit, which a sum axis by axis would not.
 TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
@@ -879,6 +980,10 @@ TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
         {"left gun's place", left_gun_place, 0x3BFFFF00},
         // 0x5000EC80 + 0xEC001400 (long - 0x1400, short + 0x1400) = 0x3C010080.
         {"right gun's place", right_gun_place, 0x3C010080},
+        // 0x4BC10C40 - 0x03FF0400 = 0x47C20840: pixel long 0x47C2 >> 6 = 0x11F, short 0x21.
+        {"tank's turret", tank_turret_words, 0x811F8021},
+        // 0x4BC10C40 + 0x0100FE00 = 0x4CC20A40: pixel long 0x133, short 0x29.
+        {"damaged tank's overlay", tank_overlay_words, 0x81338029},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
