@@ -256,20 +256,20 @@ TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
     EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
 }
 
-// A lift that starts off the field (long 0x8A00 after its start's -0x1440: 0x8A00 + 0x1A00 is not
-// below 0xA400) stays until it has been on it; off the field after that, it is removed.
+// A lift that starts off the field stays until it has been on it; off the field after that, it
+// is removed. It comes down along direction 32 at its speed 16: 179 x 16 >> 4 = 179 (0xB3) a
+// frame, from 0x9FA6 - 0x1440 = 0x8B66; off while long + 0x1A00 is not below 0xA400 (0x8A00 up).
 TEST(Stage4Lift, StaysOffTheFieldUntilSeenThenGoesWhenItLeaves) {
     EnemyScenario s;
     prepare(s);
-    s.place(LIFT, s.path({0x9E, 0x40, 0x30, 0x00, 0x81, 3, 0x40, 0})).run(3);
-    ASSERT_EQ(static_cast<std::uint16_t>(s.entity(0)->y), 0x8A00);
-    EXPECT_EQ(s.removal_frame(), 0) << "not seen yet";
-    s.entity(0)->y = static_cast<std::int16_t>(0x89FF);
-    s.run(1);
+    s.place(LIFT, s.path({0x9F, 0xA6, 0x30, 0x00, 0x81, 3, 32, 0})).run(3);
+    std::vector<std::uint16_t> longs;
+    for (const auto& p : s.positions()) longs.push_back(static_cast<std::uint16_t>(p.y));
+    EXPECT_EQ(longs, (std::vector<std::uint16_t>{0x8AB3, 0x8A00, 0x894D})) << "off, off, on";
     EXPECT_EQ(s.removal_frame(), 0);
-    s.entity(0)->y = static_cast<std::int16_t>(0x8A00);
+    s.entity(0)->y = static_cast<std::int16_t>(0x8AB3);
     s.run(1);
-    EXPECT_EQ(s.removal_frame(), 5);
+    EXPECT_EQ(s.removal_frame(), 4) << "back at 0x8A00";
 }
 
 TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
