@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -100,8 +101,11 @@ TEST_F(HatchGunner, CountNeverLeaksNorWraps) {
     }
 }
 
-// Destroyed: the count drops, three blasts, a wreck under it.
+// Destroyed: the count drops, three blasts, a wreck under it, and four score pickups of kind 2 at
+// the gunner's place plus (0x400, 0x280), (0x400, -0x280), (-0x400, -0x280), (-0x400, 0x280),
+// each added as one long (a negative short half carries into the long half).
 TEST_F(HatchGunner, DestroyedReleasesItsCount) {
+    pickups_clear();
     EnemyScenario s;
     s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800).damage(20, 0, 3585);
     s.run(20);
@@ -110,6 +114,17 @@ TEST_F(HatchGunner, DestroyedReleasesItsCount) {
     int blasts = 0;
     for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) blasts += g_explosions[i].kind != 0;
     EXPECT_EQ(blasts, 3);
+    const auto& at = s.positions()[18];
+    ASSERT_EQ(at.y, s.positions()[17].y) << "standing still";
+    ASSERT_EQ(at.x, s.positions()[17].x);
+    const std::uint32_t p = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16) | static_cast<std::uint16_t>(at.x);
+    std::multiset<std::uint32_t> places;
+    for (const ScorePickup& k : g_pickups) {
+        if (k.flags == 0) continue;
+        EXPECT_EQ((k.flags >> 2) & 31, 2);
+        places.insert((static_cast<std::uint32_t>(k.y) << 16) | k.x);
+    }
+    EXPECT_EQ(places, (std::multiset<std::uint32_t>{p + 0x04000280u, p + 0x0400FD80u, p + 0xFC00FD80u, p + 0xFC000280u}));
 }
 
 // The hatch opens after the closed time, fires 12 pairs a pair interval + 1 apart and closes; the
