@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -16,6 +18,10 @@
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
 #include "game/play/motion.hpp"
@@ -643,8 +649,16 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     cannon_links();
     s.place(CANNON, cannon_path(s));
     int opened = 0, casing = 0;
-    for (int f = 1; f <= 260 && casing == 0; ++f) {
+    std::vector<std::uint16_t> flash;  // the muzzle flash's codes, each as it first shows
+    const auto frame = [&] {
+        sprite_lists_reset();
         s.run(1);
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer4)) {
+            if (d.code >= 0x1DD5 && d.code <= 0x1DD8 && (flash.empty() || flash.back() != d.code)) flash.push_back(d.code);
+        }
+    };
+    for (int f = 1; f <= 260 && casing == 0; ++f) {
+        frame();
         if (opened == 0 && arcade_word_read(s.slot(), 24) == 1) opened = f;
         if (casings() > 0) casing = f;
     }
@@ -653,6 +667,8 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     ASSERT_NE(casing, 0);
     EXPECT_GT(bullets_fired(), 0) << "the aimed volley";
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
+    for (int f = 0; f < 20 && arcade_word_read(s.slot(), 24) == 2; ++f) frame();
+    EXPECT_EQ(flash, (std::vector<std::uint16_t>{0x1DD5, 0x1DD6, 0x1DD7, 0x1DD8})) << "offsets 12, 8, 4, 0 after the shot";
 }
 
 // The cannon's attacks by rank. Its first count, in the frame it is placed, takes the wait from
@@ -808,6 +824,47 @@ TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
     s.place(CANNON, cannon_path(s), 0, 4, 540).run(300);
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
     EXPECT_EQ(arcade_byte_read(s.slot(), 29), 144);
+    // Its attack signal stands up to scroll line 551 and drops from 552.
+    g_scroll_line = 551;
+    s.run(1);
+    EXPECT_EQ(g_enemy_signal_2, 1);
+    g_scroll_line = 552;
+    s.run(1);
+    EXPECT_EQ(g_enemy_signal_2, 0);
+}
+
+// A part blows up in nine explosions at its place, in the order spawned: kind, delay, drift
+// direction and speed, debris word, start offset (long, short); each drawn on layer 5 (code 16).
+TEST(HeavyCannon, APartBlowsUpInNineExplosions) {
+    explosions_clear();
+    EnemyEntity part{};
+    part.y = 0x4000;
+    part.x = 0x1C00;
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&part);
+    heavy_cannon_part_explode();
+    struct Row {
+        int kind, delay, direction, speed, word20, dy, dx;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if (x.kind == 0) continue;
+        EXPECT_EQ(x.y, 0x4000);
+        EXPECT_EQ(x.x, 0x1C00);
+        EXPECT_EQ(x.draw_code, 16);
+        const std::uint32_t offset = arcade_long_get(x.start_offset);
+        rows.push_back({x.kind & 0xFF, x.delay, arcade_byte_read(&x, 26), arcade_byte_read(&x, 27), x.debris_variant,
+                        static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset)});
+    }
+    const std::vector<Row> expected{
+        {0x0D, 0, 0, 0, 0x0400, 0x1400, 0},           {0x85, 2, 0x58, 6, 0, 0x1400, 0x0600},
+        {0x0D, 2, 0xA8, 6, 0, 0x0C00, -0x0200},       {0x85, 6, 0x88, 10, 0x0400, 0x0400, -0x0400},
+        {0x0D, 4, 0x78, 10, 0x0400, 0x0600, 0x0400},  {0x85, 10, 0x70, 10, 0x0400, -0x0A00, 0x0A00},
+        {0x0D, 8, 0x88, 5, 0x0400, -0x1000, -0x0200}, {0x85, 8, 0xA0, 4, 0x0400, -0x2000, -0x0400},
+        {0x0D, 8, 0x60, 4, 0x0400, -0x2800, 0x0400},
+    };
+    EXPECT_TRUE(rows == expected);
+    explosions_clear();
 }
 
 TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
@@ -829,6 +886,41 @@ TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
     EXPECT_EQ(explosions_live() - before, 1);
 }
 
+// Launched at 0x0600 a frame up the field, the casing slows by 0x80 a frame from its fifth frame
+// (its travel past 0x15FF) until it falls at 0x0200 a frame; from that frame it spins through
+// the frames of its table from the last (offset 124: 0x1DBC - 30, then one code on a frame).
+// Drawn on layer 3 while rising, at its sprite offsets (-0x0E00, -0x0A00).
+TEST(HeavyCannonCasing, SlowsToAFallOf0x0200AFrameAndSpins) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(1);
+    sprite_lists_reset();
+    s.run(1);
+    ASSERT_NE(s.entity(0), nullptr);
+    const EnemyEntity& c = *s.entity(0);
+    const auto at = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(c.y - 0x0E00)) << 16) |
+                    static_cast<std::uint16_t>(c.x - 0x0A00);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+              std::vector<test_support::Drawn>{test_support::drawn_at(at, 0x1D9D, 0x0E50, c.colour)});
+    std::vector<std::uint32_t> codes;
+    for (int f = 3; f <= 24; ++f) {
+        s.run(1);
+        if (f >= 5 && f <= 8) codes.push_back(arcade_long_read(s.entity(0), 10));
+    }
+    std::vector<int> deltas, expected;
+    for (int f = 2; f <= 24; ++f) {
+        deltas.push_back(s.positions()[f - 1].y - s.positions()[f - 2].y);
+        expected.push_back(f <= 5 ? 0x0600 : std::max(0x0600 - 0x80 * (f - 5), -0x0200));
+    }
+    EXPECT_EQ(deltas, expected);
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x1D9E, 0x1D9F, 0x1DA0, 0x1DA1}));
+    g_enemy_signal_0 = 0;
+}
+
 TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     EnemyScenario s;
     prepare(s);
@@ -842,6 +934,78 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     g_no_enemy_bullets = 0;
     EXPECT_EQ(s.removal_frame(), 3);
     EXPECT_EQ(explosions_live(), 0);
+}
+
+// ---- Where player shots meet them ----
+
+// Player 1's point shot (no reach, damage 0x7FFF) at entity `index` of the followed enemy plus
+// (dy, dx), one collision pass: whether that entity took the hit. The entities come back as
+// they were.
+bool shot_meets(EnemyScenario& s, std::size_t index, int dy, int dx) {
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
+    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
+    std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+    static EnemyEntity kept[ENEMY_ENTITY_ALL];
+    std::memcpy(kept, g_enemy_entities, sizeof kept);
+    const EnemyEntity& e = *s.entity(index);
+    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    arcade_word_write(shot, 0, 0x8000);
+    arcade_word_write(shot, 2, static_cast<std::uint16_t>(e.y + dy));
+    arcade_word_write(shot, 4, static_cast<std::uint16_t>(e.x + dx));
+    arcade_word_write(shot, 24, 0x7FFF);
+    reg_a0 = shot;
+    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
+    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
+    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+    reg_d0 = 0x1000;
+    reg_d1 = g_p1_hyper_active;
+    reg_d2 = g_p1_hyper_level;
+    player_collisions();
+    const bool hit = (s.entity(index)->flags & 0x1000) != 0;
+    std::memcpy(g_enemy_entities, kept, sizeof kept);
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    return hit;
+}
+
+// A shot meets an entity on the edges of its box, long [y - reach +18, y + reach +16], short
+// [x - reach +22, x + reach +20], and not one unit beyond: the gate's half E0 (0x2000 / 0x1C00 /
+// 0x1600 / 0x1000), the cannon's body E0 (short 0x0E00 each way) and its right gun E2 (short
+// 0x1000 forward, 0x0800 back).
+TEST(Stage4Installations, ShotsMeetTheGateAndTheCannonOnTheEdgesOfTheirBoxes) {
+    struct Case {
+        const char* what;
+        std::size_t entity;
+        int dy, dx;
+        bool hit;
+    };
+    const Case gate[] = {
+        {"long forward", 0, 0x2000, 0, true},   {"beyond", 0, 0x2001, 0, false},
+        {"long back", 0, -0x1C00, 0, true},     {"beyond", 0, -0x1C01, 0, false},
+        {"short forward", 0, 0, 0x1600, true},  {"beyond", 0, 0, 0x1601, false},
+        {"short back", 0, 0, -0x1000, true},    {"beyond", 0, 0, -0x1001, false},
+    };
+    const Case cannon[] = {
+        {"body, short forward", 0, 0, 0x0E00, true},  {"beyond", 0, 0, 0x0E01, false},
+        {"body, short back", 0, 0, -0x0E00, true},    {"beyond", 0, 0, -0x0E01, false},
+        {"right gun, short forward", 2, 0, 0x1000, true}, {"beyond", 2, 0, 0x1001, false},
+        {"right gun, short back", 2, 0, -0x0800, true},   {"beyond", 2, 0, -0x0801, false},
+    };
+    for (const bool is_gate : {true, false}) {
+        EnemyScenario s;
+        prepare(s);
+        if (is_gate) {
+            s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0})).run(1);
+        } else {
+            cannon_links();
+            s.place(CANNON, s.path({0x50, 0x00, 0x24, 0x00, 0x40, 0})).run(1);
+        }
+        for (const Case& c : is_gate ? std::span<const Case>(gate) : std::span<const Case>(cannon)) {
+            SCOPED_TRACE(testing::Message() << (is_gate ? "gate: " : "cannon: ") << c.what << " " << std::hex << c.dy << " " << c.dx);
+            EXPECT_EQ(shot_meets(s, c.entity, c.dy, c.dx), c.hit);
+        }
+    }
 }
 
 // ---- Offset pairs added as one long ----
