@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -111,9 +112,13 @@ TEST_F(HatchGunner, DestroyedReleasesItsCount) {
     s.run(20);
     EXPECT_EQ(s.removal_frame(), 20);
     EXPECT_EQ(g_enemy_signal_0, 0);
-    int blasts = 0;
-    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) blasts += g_explosions[i].kind != 0;
-    EXPECT_EQ(blasts, 3);
+    // Kinds 13, 12 and 0x84 with their first-frame offsets (0x400, 0), (-0x600, 0x600) and
+    // (-0x600, -0x600).
+    std::vector<std::pair<int, std::uint32_t>> blasts;
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+        if (g_explosions[i].kind != 0) blasts.emplace_back(g_explosions[i].kind & 0xFF, arcade_long_get(g_explosions[i].start_offset));
+    }
+    EXPECT_EQ(blasts, (std::vector<std::pair<int, std::uint32_t>>{{13, 0x04000000u}, {12, 0xFA000600u}, {0x84, 0xFA00FA00u}}));
     const auto& at = s.positions()[18];
     ASSERT_EQ(at.y, s.positions()[17].y) << "standing still";
     ASSERT_EQ(at.x, s.positions()[17].x);
@@ -160,6 +165,10 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
         EXPECT_EQ(fans.begin()->first, 97);
         EXPECT_EQ(std::next(fans.begin())->first, 194);
         EXPECT_EQ(fans.begin()->second, 8);
+        // Closing, the hatch steps its frames back to the closed one.
+        for (int f = 0; f < 100 && arcade_word_read(s.slot(), 24) != 0; ++f) s.run(1);
+        EXPECT_EQ(arcade_word_read(s.slot(), 24), 0) << "closed again";
+        EXPECT_EQ(arcade_long_read(s.slot(), 38), 0x18ECu);
     }
 }
 
@@ -240,6 +249,10 @@ TEST_F(HatchGunner, TreadAndHatchPlacesAreOneLongSums) {
         const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
         EXPECT_EQ(e[0].position_long, c.tread_long);
         EXPECT_EQ(e[0].position_short, c.tread_short);
+        EXPECT_EQ(e[1].code_low, 0x18EB) << "the body";
+        EXPECT_EQ(e[1].size, 0x0C48);
+        EXPECT_EQ(e[2].code_high, 0);
+        EXPECT_EQ(e[2].code_low, 0x18EC) << "the hatch, closed";
         EXPECT_EQ(e[2].position_long, c.hatch_long);
         EXPECT_EQ(e[2].position_short, c.hatch_short);
     }
