@@ -140,7 +140,7 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
         bullets_clear();
         std::map<int, int> pairs, fans;
         EnemyScenario s;
-        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800);
+        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800).record();
         g_bullets_blocked = blocked ? 1 : 0;
         record(s, pairs, 19);
         record(s, fans, 4);
@@ -161,6 +161,23 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
             previous = frame;
         }
         EXPECT_EQ(pairs.begin()->first, 96);
+        // Each pair leaves from the body plus (0xA80, 0x400) and (0xA7F, -0x400), each half on its
+        // own; its speed is one above the pair before.
+        const EnemyEntity& body = *s.entity(0);
+        const std::set<std::uint32_t> muzzles{
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y + 0xA80)) << 16) | static_cast<std::uint16_t>(body.x + 0x400),
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y + 0xA7F)) << 16) | static_cast<std::uint16_t>(body.x - 0x400)};
+        std::vector<int> speed_steps;
+        int first_speed = -1;
+        for (const auto& b : s.bullets) {
+            if (b.type != 19) continue;
+            EXPECT_EQ(muzzles.count(b.origin), 1u) << std::hex << b.origin;
+            if (first_speed < 0) first_speed = b.speed;
+            speed_steps.push_back((b.speed - first_speed) & 0xFF);
+        }
+        std::vector<int> expected_steps;
+        for (int k = 0; k < 12; ++k) expected_steps.insert(expected_steps.end(), {k, k});
+        EXPECT_EQ(speed_steps, expected_steps);
         ASSERT_EQ(fans.size(), 2u);
         EXPECT_EQ(fans.begin()->first, 97);
         EXPECT_EQ(std::next(fans.begin())->first, 194);
