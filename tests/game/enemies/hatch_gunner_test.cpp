@@ -4,7 +4,9 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -100,16 +102,34 @@ TEST_F(HatchGunner, CountNeverLeaksNorWraps) {
     }
 }
 
-// Destroyed: the count drops, three blasts, a wreck under it.
+// Destroyed: the count drops, three blasts, a wreck under it, and four score pickups of kind 2 at
+// the gunner's place plus (0x400, 0x280), (0x400, -0x280), (-0x400, -0x280), (-0x400, 0x280),
+// each added as one long (a negative short half carries into the long half).
 TEST_F(HatchGunner, DestroyedReleasesItsCount) {
+    pickups_clear();
     EnemyScenario s;
     s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800).damage(20, 0, 3585);
     s.run(20);
     EXPECT_EQ(s.removal_frame(), 20);
     EXPECT_EQ(g_enemy_signal_0, 0);
-    int blasts = 0;
-    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) blasts += g_explosions[i].kind != 0;
-    EXPECT_EQ(blasts, 3);
+    // Kinds 13, 12 and 0x84 with their first-frame offsets (0x400, 0), (-0x600, 0x600) and
+    // (-0x600, -0x600).
+    std::vector<std::pair<int, std::uint32_t>> blasts;
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+        if (g_explosions[i].kind != 0) blasts.emplace_back(g_explosions[i].kind & 0xFF, arcade_long_get(g_explosions[i].start_offset));
+    }
+    EXPECT_EQ(blasts, (std::vector<std::pair<int, std::uint32_t>>{{13, 0x04000000u}, {12, 0xFA000600u}, {0x84, 0xFA00FA00u}}));
+    const auto& at = s.positions()[18];
+    ASSERT_EQ(at.y, s.positions()[17].y) << "standing still";
+    ASSERT_EQ(at.x, s.positions()[17].x);
+    const std::uint32_t p = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16) | static_cast<std::uint16_t>(at.x);
+    std::multiset<std::uint32_t> places;
+    for (const ScorePickup& k : g_pickups) {
+        if (k.flags == 0) continue;
+        EXPECT_EQ((k.flags >> 2) & 31, 2);
+        places.insert((static_cast<std::uint32_t>(k.y) << 16) | k.x);
+    }
+    EXPECT_EQ(places, (std::multiset<std::uint32_t>{p + 0x04000280u, p + 0x0400FD80u, p + 0xFC00FD80u, p + 0xFC000280u}));
 }
 
 // The hatch opens after the closed time, fires 12 pairs a pair interval + 1 apart and closes; the
@@ -120,7 +140,7 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
         bullets_clear();
         std::map<int, int> pairs, fans;
         EnemyScenario s;
-        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800);
+        s.place(HATCH_GUNNER, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).player1(0x7000, 0x1800).record();
         g_bullets_blocked = blocked ? 1 : 0;
         record(s, pairs, 19);
         record(s, fans, 4);
@@ -141,10 +161,31 @@ TEST_F(HatchGunner, HatchBurstAndFan) {
             previous = frame;
         }
         EXPECT_EQ(pairs.begin()->first, 96);
+        // Each pair leaves from the body plus (0xA80, 0x400) and (0xA7F, -0x400), each half on its
+        // own; its speed is one above the pair before.
+        const EnemyEntity& body = *s.entity(0);
+        const std::set<std::uint32_t> muzzles{
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y + 0xA80)) << 16) | static_cast<std::uint16_t>(body.x + 0x400),
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y + 0xA7F)) << 16) | static_cast<std::uint16_t>(body.x - 0x400)};
+        std::vector<int> speed_steps;
+        int first_speed = -1;
+        for (const auto& b : s.bullets) {
+            if (b.type != 19) continue;
+            EXPECT_EQ(muzzles.count(b.origin), 1u) << std::hex << b.origin;
+            if (first_speed < 0) first_speed = b.speed;
+            speed_steps.push_back((b.speed - first_speed) & 0xFF);
+        }
+        std::vector<int> expected_steps;
+        for (int k = 0; k < 12; ++k) expected_steps.insert(expected_steps.end(), {k, k});
+        EXPECT_EQ(speed_steps, expected_steps);
         ASSERT_EQ(fans.size(), 2u);
         EXPECT_EQ(fans.begin()->first, 97);
         EXPECT_EQ(std::next(fans.begin())->first, 194);
         EXPECT_EQ(fans.begin()->second, 8);
+        // Closing, the hatch steps its frames back to the closed one.
+        for (int f = 0; f < 100 && arcade_word_read(s.slot(), 24) != 0; ++f) s.run(1);
+        EXPECT_EQ(arcade_word_read(s.slot(), 24), 0) << "closed again";
+        EXPECT_EQ(arcade_long_read(s.slot(), 38), 0x18ECu);
     }
 }
 
@@ -225,6 +266,10 @@ TEST_F(HatchGunner, TreadAndHatchPlacesAreOneLongSums) {
         const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
         EXPECT_EQ(e[0].position_long, c.tread_long);
         EXPECT_EQ(e[0].position_short, c.tread_short);
+        EXPECT_EQ(e[1].code_low, 0x18EB) << "the body";
+        EXPECT_EQ(e[1].size, 0x0C48);
+        EXPECT_EQ(e[2].code_high, 0);
+        EXPECT_EQ(e[2].code_low, 0x18EC) << "the hatch, closed";
         EXPECT_EQ(e[2].position_long, c.hatch_long);
         EXPECT_EQ(e[2].position_short, c.hatch_short);
     }

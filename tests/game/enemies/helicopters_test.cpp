@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -124,6 +125,8 @@ TEST(Helicopters, FirstShotsAndIntervals) {
         {"a: rank moves the first shot and the interval", HELI_A, 6, {35, 120}, 3},
         {"f: count-then-test, every 90", HELI_F, 0, {40, 130}, 0},
         {"h: 72 - rank4, every 91", HELI_H, 0, {73, 164}, 3},
+        // e (speed 2) stops on frame 5, where its countdown becomes 48.
+        {"e: 48 frames after the stop", HELI_E, 0, {53}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -133,12 +136,12 @@ TEST(Helicopters, FirstShotsAndIntervals) {
         r.place_slow(c.kind).run(c.frames.back());
         EXPECT_EQ(r.shot_frames(), c.frames);
         for (const auto& b : r.s.bullets) EXPECT_EQ(b.type, 13);
-        if (r.s.bullets.size() >= 1 && c.speed != 0) {
+        if (r.s.bullets.size() >= 1 && c.kind != HELI_F) {
             HeliRun slow;
             slow.s.player1(0x0800, 0x1C00);
             slow.place_slow(HELI_F).run(40);
             ASSERT_EQ(slow.s.bullets.size(), 1u);
-            EXPECT_EQ(r.s.bullets[0].speed, slow.s.bullets[0].speed + c.speed) << "speed adjustment 3 against 0";
+            EXPECT_EQ(r.s.bullets[0].speed, slow.s.bullets[0].speed + c.speed) << "speed adjustment against f's 0";
         }
     }
 }
@@ -164,6 +167,24 @@ TEST(Helicopters, ShotDirectionAndMuzzle) {
     const std::uint16_t d = right.s.bullets[0].direction / 4;
     EXPECT_GT(d, 16) << "aimed between +x and -y";
     EXPECT_LT(d, 32);
+
+    // The muzzle of each of the 32 headings (long, short), for its even direction and the odd one
+    // below it, which rounds up.
+    constexpr std::int16_t muzzles[32][2] = {
+        {896, 0},     {832, 192},    {768, 320},    {704, 448},    {576, 576},    {384, 704},   {128, 768},
+        {0, 832},     {-192, 832},   {-384, 832},   {-576, 768},   {-704, 704},   {-832, 576},  {-896, 448},
+        {-960, 320},  {-1024, 192},  {-1024, 0},    {-1024, -192}, {-960, -320},  {-896, -448}, {-832, -576},
+        {-704, -704}, {-576, -768},  {-384, -832},  {-192, -832},  {0, -832},     {128, -768},  {384, -704},
+        {576, -576},  {704, -448},   {768, -320},   {832, -192},
+    };
+    for (unsigned i = 0; i < 32; ++i) {
+        for (const unsigned direction : {2 * i, (2 * i + 63) & 63}) {
+            SCOPED_TRACE(direction);
+            heli_muzzle_offset(static_cast<std::uint8_t>(direction));
+            EXPECT_EQ(reg_d2 >> 16, static_cast<std::uint16_t>(muzzles[i][0]));
+            EXPECT_EQ(reg_d2 & 0xFFFF, static_cast<std::uint16_t>(muzzles[i][1]));
+        }
+    }
 }
 
 // No player in play: no shot at all, and g's facing is 32.
@@ -485,6 +506,21 @@ TEST(Helicopters, HomingBudgets) {
     EXPECT_EQ(arcade_byte_read(b.s.slot(), 40), 50) << "only the high byte +41 of the budget is counted";
     EXPECT_NE(arcade_byte_read(b.s.slot(), 41), 0);
     EXPECT_EQ(arcade_word_read(b.s.slot(), 28), 1) << "free flight";
+
+    // h, released at once, turns toward the player on its lower left once its countdown of 4 has
+    // run out, then every fifth frame.
+    HeliRun h;
+    h.s.player1(0x4000, 0x0400);
+    h.place(HELI_H, 32 | 64, 0x7000);
+    std::vector<std::pair<int, int>> turns;
+    int heading = 32;
+    for (int frame = 1; frame <= 12; ++frame) {
+        h.s.run(1);
+        const int now = arcade_byte_read(h.s.entity(), ENTITY_DIRECTION);
+        if (now != heading) turns.emplace_back(frame, now);
+        heading = now;
+    }
+    EXPECT_EQ(turns, (std::vector<std::pair<int, int>>{{5, 33}, {10, 34}}));
 }
 
 // The rotor is drawn on odd frames (layer 5, beside the body) and its frame advances; the shadow
@@ -511,6 +547,14 @@ TEST(Helicopters, RotorAndShadow) {
             const bool odd = g_frame_mod2 != 0;
             EXPECT_EQ(g_sprite_layer5_used, (odd ? 2 : 1) * SPRITE_ENTRY_BYTES) << "body, and the rotor on odd frames";
             EXPECT_EQ(g_sprite_layer4_used, (!odd && c.shadow ? 1 : 0) * SPRITE_ENTRY_BYTES);
+            // Facing 32 (the player straight below): body 0x1827 + 16, shadow 0x184B + 16; the
+            // rotor's code from its frame before the step.
+            EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[0].code_low, 0x1837);
+            if (odd) {
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[1].code_low, 0x1847 + rotor / 4);
+            } else if (c.shadow) {
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].code_low, 0x185B);
+            }
             if (frame > 1) {
                 EXPECT_EQ(arcade_word_read(r.s.slot(), 32), odd ? (rotor + 4) & 15 : rotor);
             }

@@ -4,7 +4,10 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
+#include <cstring>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -16,6 +19,10 @@
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
 #include "game/play/motion.hpp"
@@ -97,7 +104,19 @@ TEST(Stage4Gate, AbsorbsEveryHitAndLeavesAfter170FramesOfSliding) {
     const EnemyEntity half0 = *s.entity(0), half1 = *s.entity(1);
     EXPECT_EQ(half0.y, half1.y);
     EXPECT_EQ(half0.x - half1.x, 0x1600 + 0x0800) << "the halves start 0x1E00 apart";
-    s.run(2);
+    // Both halves on layer 2 at their sprite offsets, (-0x2000, -0x1600) and (-0x2000, -0x1400),
+    // each axis on its own; on a 64-unit short position the offsets' last unit shows.
+    ASSERT_EQ(half0.x & 63, 0);
+    const auto at = [](const EnemyEntity& e, int dy, int dx) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y + dy)) << 16) |
+               static_cast<std::uint16_t>(e.x + dx);
+    };
+    sprite_lists_reset();
+    s.run(1);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer2),
+              (std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0), -0x2000, -0x1600), 0x1D83, 0x20B0, 0x0016),
+                                                test_support::drawn_at(at(*s.entity(1), -0x2000, -0x1400), 0x1D82, 0x20A0, 0x0016)}));
+    s.run(1);
     for (std::size_t i = 0; i < 2; ++i) {
         EXPECT_EQ(s.entity(i)->hp, 0x7FFF) << i;
         EXPECT_EQ(s.entity(i)->flags & 0x5C00, 0) << i;
@@ -154,7 +173,9 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     }
     EXPECT_EQ(explosions_live(), 5);
     EXPECT_EQ(s.entity(0)->flags & ENTITY_HITTABLE, 0);
-    s.run(3);
+    // A hit that leaves the lift standing flashes its colour 0x17 with the mask 0x08.
+    s.damage(9, 0, 0x0100).run(3);
+    EXPECT_EQ(s.entity(0)->colour & 0xFF, 0x17 ^ 0x08);
     for (const std::size_t b : TANK_BODIES) {
         EXPECT_EQ(s.entity(b)->flags, 0x8080) << b;
         const std::uint32_t code = arcade_long_read(s.entity(b), 10);
@@ -166,6 +187,15 @@ TEST(Stage4Lift, CarriesFiveTanksAndBecomesHittableOnlyWhenAllAreWrecks) {
     s.damage(10, 0, 0x1300).run(2);
     EXPECT_EQ(s.removal_frame(), 10);
     EXPECT_EQ(explosions_live() - before, 9);
+    // By their delays, 2 apart; only the fifth is mirrored (byte +29, the attribute's high byte).
+    std::vector<std::pair<int, int>> delay_and_mirror;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if ((x.kind & 0xFF) == 0x85 || (x.kind & 0xFF) == 0x0D)
+            delay_and_mirror.emplace_back(x.delay, arcade_byte_read(&x, 29));
+    }
+    std::sort(delay_and_mirror.begin(), delay_and_mirror.end());
+    EXPECT_EQ(delay_and_mirror, (std::vector<std::pair<int, int>>{
+                                    {0, 0}, {2, 0}, {4, 0}, {6, 0}, {8, 0x40}, {10, 0}, {12, 0}, {14, 0}, {16, 0}}));
 }
 
 TEST(Stage4Lift, AMirroredLiftCarriesTwoTanksOfTypeAAndGivesBackSixEntities) {
@@ -233,6 +263,22 @@ TEST(Stage4Lift, NoBurstsAtOrBelowLongPosition0x07FFWithTheCountdownFrozen) {
     EXPECT_EQ(arcade_byte_read(s.slot(), 39), 0x20);
 }
 
+// A lift that starts off the field stays until it has been on it; off the field after that, it
+// is removed. It comes down along direction 32 at its speed 16: 179 x 16 >> 4 = 179 (0xB3) a
+// frame, from 0x9FA6 - 0x1440 = 0x8B66; off while long + 0x1A00 is not below 0xA400 (0x8A00 up).
+TEST(Stage4Lift, StaysOffTheFieldUntilSeenThenGoesWhenItLeaves) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, s.path({0x9F, 0xA6, 0x30, 0x00, 0x81, 3, 32, 0})).run(3);
+    std::vector<std::uint16_t> longs;
+    for (const auto& p : s.positions()) longs.push_back(static_cast<std::uint16_t>(p.y));
+    EXPECT_EQ(longs, (std::vector<std::uint16_t>{0x8AB3, 0x8A00, 0x894D})) << "off, off, on";
+    EXPECT_EQ(s.removal_frame(), 0);
+    s.entity(0)->y = static_cast<std::int16_t>(0x8AB3);
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 4) << "back at 0x8A00";
+}
+
 TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
     EnemyScenario s;
     prepare(s);
@@ -245,6 +291,24 @@ TEST(MountedTank, AHitFlashesOnlyInItsFrameAndConsecutiveHitsToggle) {
     EXPECT_EQ(colour(), 10 ^ 21);
     s.run(1);
     EXPECT_EQ(colour(), 10) << "the flash XORs the colour it finds";
+}
+
+// A wreck shows the frames of its table from the last, each for two frames. The random draw
+// of the table is set: the destruction's first draw (the mirror bit) reads entry 2, the table's
+// draw entry 3 of the 0-to-2 values, 0: the frames 0x1308 to 0x130B.
+TEST(MountedTank, AWreckShowsTheFramesOfItsTableInTurn) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(2, 1, 100).run(2);
+    ASSERT_EQ(s.entity(1)->flags & 0xFF, 0x40) << "damaged";
+    rng_cursor = 1;
+    s.damage(3, 1, 200);
+    std::vector<std::uint32_t> codes;
+    for (int f = 3; f <= 10; ++f) {
+        s.run(1);
+        codes.push_back(arcade_long_read(s.entity(1), 10));
+    }
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x1308, 0x1308, 0x1309, 0x1309, 0x130A, 0x130A, 0x130B, 0x130B}));
 }
 
 TEST(MountedTank, WithNobodyInPlayTypeANeverFiresAndTypeBStillFiresAlongItsTurret) {
@@ -279,12 +343,17 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     const std::uint8_t pause = static_cast<std::uint8_t>(64 - g_rank_3_16);
     std::vector<int> shot_frames;
     std::uint8_t last = arcade_byte_read(s.entity(1), 47);
+    // The turret (start direction 48) turns one step toward the player below every second frame,
+    // the first on frame 2.
+    std::vector<int> turret{arcade_byte_read(s.entity(1), 63)};
     for (int f = 2; f <= 200; ++f) {
         s.run(1);
+        if (f <= 6) turret.push_back(arcade_byte_read(s.entity(1), 63));
         const std::uint8_t now = arcade_byte_read(s.entity(1), 47);
         if (now > last && (now == 7 || now == pause)) shot_frames.push_back(f);
         last = now;
     }
+    EXPECT_EQ(turret, (std::vector<int>{48, 47, 47, 46, 46, 45}));
     ASSERT_GE(shot_frames.size(), 4u);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(shot_frames[i] - shot_frames[i - 1], 7) << i;
     if (shot_frames.size() > 4) {
@@ -342,7 +411,8 @@ TEST(MountedTank, TypeAFiresOnlyInsideItsWindow) {
 // shot (type 13) flies along it, (T + 2) AND 0x3C, from the tank's position plus the muzzle of T
 // as one long, then a further 0x0200 along the long axis (the fire routine's offset). The lift
 // stands at (0x3BC0, 0x12C0). At the start direction 16 the muzzle is (0x0100, 0x03C0); turned to
-// 48 it is (0x0100, -0x03C0), whose short half carries into the long half.
+// 48 it is (0x0100, -0x03C0), whose short half carries into the long half; 47 rounds up to the
+// muzzle and the direction of 48.
 TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
     struct Case {
         std::uint8_t turret;
@@ -361,6 +431,7 @@ TEST(MountedTank, ATypeBShotLeavesTheMuzzleAlongItsTurret) {
           0x3AC20800,    // 0x37C10BC0 + 0x0100FC40 = 0x38C20800
           0x49C10F00,    // 0x46C012C0 + 0x0100FC40 = 0x47C10F00
           0x3E010F80}},  // 0x3B001340 + 0x0100FC40 = 0x3C010F80
+        {47, {0x4EC20880, 0x44C20900, 0x3AC20800, 0x49C10F00, 0x3E010F80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.turret});
@@ -579,8 +650,16 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     cannon_links();
     s.place(CANNON, cannon_path(s));
     int opened = 0, casing = 0;
-    for (int f = 1; f <= 260 && casing == 0; ++f) {
+    std::vector<std::uint16_t> flash;  // the muzzle flash's codes, each as it first shows
+    const auto frame = [&] {
+        sprite_lists_reset();
         s.run(1);
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer4)) {
+            if (d.code >= 0x1DD5 && d.code <= 0x1DD8 && (flash.empty() || flash.back() != d.code)) flash.push_back(d.code);
+        }
+    };
+    for (int f = 1; f <= 260 && casing == 0; ++f) {
+        frame();
         if (opened == 0 && arcade_word_read(s.slot(), 24) == 1) opened = f;
         if (casings() > 0) casing = f;
     }
@@ -589,6 +668,8 @@ TEST(HeavyCannon, OpensFiresAndThrowsACasingAfterItsFirstWait) {
     ASSERT_NE(casing, 0);
     EXPECT_GT(bullets_fired(), 0) << "the aimed volley";
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 2);
+    for (int f = 0; f < 20 && arcade_word_read(s.slot(), 24) == 2; ++f) frame();
+    EXPECT_EQ(flash, (std::vector<std::uint16_t>{0x1DD5, 0x1DD6, 0x1DD7, 0x1DD8})) << "offsets 12, 8, 4, 0 after the shot";
 }
 
 // The cannon's attacks by rank. Its first count, in the frame it is placed, takes the wait from
@@ -744,6 +825,47 @@ TEST(HeavyCannon, NoAttackWaitCountsAfterScrollLine539) {
     s.place(CANNON, cannon_path(s), 0, 4, 540).run(300);
     EXPECT_EQ(arcade_word_read(s.slot(), 24), 0);
     EXPECT_EQ(arcade_byte_read(s.slot(), 29), 144);
+    // Its attack signal stands up to scroll line 551 and drops from 552.
+    g_scroll_line = 551;
+    s.run(1);
+    EXPECT_EQ(g_enemy_signal_2, 1);
+    g_scroll_line = 552;
+    s.run(1);
+    EXPECT_EQ(g_enemy_signal_2, 0);
+}
+
+// A part blows up in nine explosions at its place, in the order spawned: kind, delay, drift
+// direction and speed, debris word, start offset (long, short); each drawn on layer 5 (code 16).
+TEST(HeavyCannon, APartBlowsUpInNineExplosions) {
+    explosions_clear();
+    EnemyEntity part{};
+    part.y = 0x4000;
+    part.x = 0x1C00;
+    reg_a6 = reinterpret_cast<std::uint8_t*>(&part);
+    heavy_cannon_part_explode();
+    struct Row {
+        int kind, delay, direction, speed, word20, dy, dx;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if (x.kind == 0) continue;
+        EXPECT_EQ(x.y, 0x4000);
+        EXPECT_EQ(x.x, 0x1C00);
+        EXPECT_EQ(x.draw_code, 16);
+        const std::uint32_t offset = arcade_long_get(x.start_offset);
+        rows.push_back({x.kind & 0xFF, x.delay, arcade_byte_read(&x, 26), arcade_byte_read(&x, 27), x.debris_variant,
+                        static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset)});
+    }
+    const std::vector<Row> expected{
+        {0x0D, 0, 0, 0, 0x0400, 0x1400, 0},           {0x85, 2, 0x58, 6, 0, 0x1400, 0x0600},
+        {0x0D, 2, 0xA8, 6, 0, 0x0C00, -0x0200},       {0x85, 6, 0x88, 10, 0x0400, 0x0400, -0x0400},
+        {0x0D, 4, 0x78, 10, 0x0400, 0x0600, 0x0400},  {0x85, 10, 0x70, 10, 0x0400, -0x0A00, 0x0A00},
+        {0x0D, 8, 0x88, 5, 0x0400, -0x1000, -0x0200}, {0x85, 8, 0xA0, 4, 0x0400, -0x2000, -0x0400},
+        {0x0D, 8, 0x60, 4, 0x0400, -0x2800, 0x0400},
+    };
+    EXPECT_TRUE(rows == expected);
+    explosions_clear();
 }
 
 // One random explosion of the heavy cannon's and the wave cannon's destruction, from set draws:
@@ -808,6 +930,41 @@ TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
     EXPECT_EQ(explosions_live() - before, 1);
 }
 
+// Launched at 0x0600 a frame up the field, the casing slows by 0x80 a frame from its fifth frame
+// (its travel past 0x15FF) until it falls at 0x0200 a frame; from that frame it spins through
+// the frames of its table from the last (offset 124: 0x1DBC - 30, then one code on a frame).
+// Drawn on layer 3 while rising, at its sprite offsets (-0x0E00, -0x0A00).
+TEST(HeavyCannonCasing, SlowsToAFallOf0x0200AFrameAndSpins) {
+    EnemyScenario s;
+    prepare(s);
+    g_enemy_signal_0 = 1;
+    s.request(CASING, -1);
+    arcade_word_write(reg_a0, 22, 0x3000);
+    arcade_word_write(reg_a0, 24, 0x2000);
+    s.run(1);
+    sprite_lists_reset();
+    s.run(1);
+    ASSERT_NE(s.entity(0), nullptr);
+    const EnemyEntity& c = *s.entity(0);
+    const auto at = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(c.y - 0x0E00)) << 16) |
+                    static_cast<std::uint16_t>(c.x - 0x0A00);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+              std::vector<test_support::Drawn>{test_support::drawn_at(at, 0x1D9D, 0x0E50, c.colour)});
+    std::vector<std::uint32_t> codes;
+    for (int f = 3; f <= 24; ++f) {
+        s.run(1);
+        if (f >= 5 && f <= 8) codes.push_back(arcade_long_read(s.entity(0), 10));
+    }
+    std::vector<int> deltas, expected;
+    for (int f = 2; f <= 24; ++f) {
+        deltas.push_back(s.positions()[f - 1].y - s.positions()[f - 2].y);
+        expected.push_back(f <= 5 ? 0x0600 : std::max(0x0600 - 0x80 * (f - 5), -0x0200));
+    }
+    EXPECT_EQ(deltas, expected);
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{0x1D9E, 0x1D9F, 0x1DA0, 0x1DA1}));
+    g_enemy_signal_0 = 0;
+}
+
 TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     EnemyScenario s;
     prepare(s);
@@ -821,6 +978,78 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     g_no_enemy_bullets = 0;
     EXPECT_EQ(s.removal_frame(), 3);
     EXPECT_EQ(explosions_live(), 0);
+}
+
+// ---- Where player shots meet them ----
+
+// Player 1's point shot (no reach, damage 0x7FFF) at entity `index` of the followed enemy plus
+// (dy, dx), one collision pass: whether that entity took the hit. The entities come back as
+// they were.
+bool shot_meets(EnemyScenario& s, std::size_t index, int dy, int dx) {
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
+    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
+    std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+    static EnemyEntity kept[ENEMY_ENTITY_ALL];
+    std::memcpy(kept, g_enemy_entities, sizeof kept);
+    const EnemyEntity& e = *s.entity(index);
+    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    arcade_word_write(shot, 0, 0x8000);
+    arcade_word_write(shot, 2, static_cast<std::uint16_t>(e.y + dy));
+    arcade_word_write(shot, 4, static_cast<std::uint16_t>(e.x + dx));
+    arcade_word_write(shot, 24, 0x7FFF);
+    reg_a0 = shot;
+    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
+    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
+    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+    reg_d0 = 0x1000;
+    reg_d1 = g_p1_hyper_active;
+    reg_d2 = g_p1_hyper_level;
+    player_collisions();
+    const bool hit = (s.entity(index)->flags & 0x1000) != 0;
+    std::memcpy(g_enemy_entities, kept, sizeof kept);
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    return hit;
+}
+
+// A shot meets an entity on the edges of its box, long [y - reach +18, y + reach +16], short
+// [x - reach +22, x + reach +20], and not one unit beyond: the gate's half E0 (0x2000 / 0x1C00 /
+// 0x1600 / 0x1000), the cannon's body E0 (short 0x0E00 each way) and its right gun E2 (short
+// 0x1000 forward, 0x0800 back).
+TEST(Stage4Installations, ShotsMeetTheGateAndTheCannonOnTheEdgesOfTheirBoxes) {
+    struct Case {
+        const char* what;
+        std::size_t entity;
+        int dy, dx;
+        bool hit;
+    };
+    const Case gate[] = {
+        {"long forward", 0, 0x2000, 0, true},   {"beyond", 0, 0x2001, 0, false},
+        {"long back", 0, -0x1C00, 0, true},     {"beyond", 0, -0x1C01, 0, false},
+        {"short forward", 0, 0, 0x1600, true},  {"beyond", 0, 0, 0x1601, false},
+        {"short back", 0, 0, -0x1000, true},    {"beyond", 0, 0, -0x1001, false},
+    };
+    const Case cannon[] = {
+        {"body, short forward", 0, 0, 0x0E00, true},  {"beyond", 0, 0, 0x0E01, false},
+        {"body, short back", 0, 0, -0x0E00, true},    {"beyond", 0, 0, -0x0E01, false},
+        {"right gun, short forward", 2, 0, 0x1000, true}, {"beyond", 2, 0, 0x1001, false},
+        {"right gun, short back", 2, 0, -0x0800, true},   {"beyond", 2, 0, -0x0801, false},
+    };
+    for (const bool is_gate : {true, false}) {
+        EnemyScenario s;
+        prepare(s);
+        if (is_gate) {
+            s.place(GATE, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0})).run(1);
+        } else {
+            cannon_links();
+            s.place(CANNON, s.path({0x50, 0x00, 0x24, 0x00, 0x40, 0})).run(1);
+        }
+        for (const Case& c : is_gate ? std::span<const Case>(gate) : std::span<const Case>(cannon)) {
+            SCOPED_TRACE(testing::Message() << (is_gate ? "gate: " : "cannon: ") << c.what << " " << std::hex << c.dy << " " << c.dx);
+            EXPECT_EQ(shot_meets(s, c.entity, c.dy, c.dx), c.hit);
+        }
+    }
 }
 
 // ---- Offset pairs added as one long ----
@@ -898,6 +1127,42 @@ std::uint32_t right_gun_place() { return cannon_gun_place(2, 0xEC80); }
 std::uint32_t left_gun_aim() { return cannon_gun_aim(1, 0x1300, 0x315F, 0x0380); }
 std::uint32_t right_gun_aim() { return cannon_gun_aim(2, 0xEC80, 0x30A1, 0x0C00); }
 
+// The first type-b tank's turret in the lift's first frame (the drawn pixel words): direction 16
+// gives code 0x1707 + 8; sprite word 0x0620, the body's colour word (10 on the lifts' stage).
+std::uint32_t tank_turret_words() {
+    EnemyScenario s;
+    prepare(s);
+    sprite_lists_reset();
+    s.place(LIFT, lift_path(s, 3, false)).run(1);
+    for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer3)) {
+        if (d.code < 0x1707 || d.code > 0x1726) continue;
+        EXPECT_EQ(d.code, 0x170F);
+        EXPECT_EQ(d.size, 0x0620);
+        EXPECT_EQ(d.palette, 0x000A);
+        return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+    }
+    return 0;
+}
+// The same tank damaged in frame 2: its overlay's first drawing, on the first odd frame (code
+// 0x13D8 + 1, sprite word 0x0410, colour word 0x001E).
+std::uint32_t tank_overlay_words() {
+    EnemyScenario s;
+    prepare(s);
+    s.place(LIFT, lift_path(s, 3, false)).damage(2, 1, 100).run(1);
+    for (int f = 0; f < 2; ++f) {
+        sprite_lists_reset();
+        s.run(1);
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer3)) {
+            if (d.code < 0x13D8 || d.code > 0x13DB) continue;
+            EXPECT_EQ(d.code, 0x13D9);
+            EXPECT_EQ(d.size, 0x0410);
+            EXPECT_EQ(d.palette, 0x001E);
+            return (static_cast<std::uint32_t>(d.at_long) << 16) | d.at_short;
+        }
+    }
+    return 0;
+}
+
 // Places worked out as a position plus an offset pair, one 32-bit sum: the short half's carry moves
 // the long half by one unit, which a sum axis by axis would not.
 TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
@@ -923,6 +1188,10 @@ TEST(Stage4PairSums, OffsetPairsAddAsOneLong) {
         {"left gun's place", left_gun_place, 0x3BFFFF00},
         // 0x5000EC80 + 0xEC001400 (long - 0x1400, short + 0x1400) = 0x3C010080.
         {"right gun's place", right_gun_place, 0x3C010080},
+        // 0x4BC10C40 - 0x03FF0400 = 0x47C20840: pixel long 0x47C2 >> 6 = 0x11F, short 0x21.
+        {"tank's turret", tank_turret_words, 0x811F8021},
+        // 0x4BC10C40 + 0x0100FE00 = 0x4CC20A40: pixel long 0x133, short 0x29.
+        {"damaged tank's overlay", tank_overlay_words, 0x81338029},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
