@@ -286,13 +286,15 @@ TEST(Carriers, BeeContainerUnderABombAndItsFlyingBee) {
     g_bomb_entities[0] = 0;
 }
 
-// A beaten boss removes every container.
+// A beaten boss (bit 7 of the second byte) removes every container; the byte's other bits do
+// not.
 TEST(Carriers, ABeatenBossRemovesContainers) {
     for (const std::uint8_t kind : {BEE_CONTAINER, STAR_CONTAINER}) {
         SCOPED_TRACE(int{kind});
         clean();
         EnemyScenario s;
         s.place(kind, still_path(s)).player1(0x1000, KIND_X);
+        boss_present_b1_set(0x7F);
         s.run(3);
         EXPECT_EQ(s.removal_frame(), 0);
         boss_present_b1_set(0xC0);
