@@ -143,6 +143,63 @@ TEST(MidTanks, VerticalTankEmergesWithItsHitPointsHeld) {
     }
 }
 
+// The palettes by stage: the body is drawn in the base palette, and on a hit frame in the base
+// XOR the flash (the vertical tank draws its tread first, in the body palette).
+TEST(MidTanks, PalettesByStage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint8_t palettes[5][2];  // (base, flash), stages 1 to 5
+    } const cases[] = {
+        {VERTICAL, {{18, 13}, {16, 15}, {18, 13}, {18, 13}, {15, 16}}},
+        {HORIZONTAL, {{13, 18}, {19, 12}, {19, 12}, {19, 12}, {19, 12}}},
+        {HORIZONTAL_B, {{22, 9}, {10, 21}, {19, 12}, {10, 21}, {19, 12}}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t stage = 0; stage < 5; ++stage) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
+            clean();
+            EnemyScenario s;
+            s.stage(stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
+            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
+            const std::size_t body = c.kind == VERTICAL ? 1 : 0;
+            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
+                sprite_lists_reset();
+                s.run(1);
+                ASSERT_GT(sprite_queue_used(SpriteCategory::layer1), body * SPRITE_ENTRY_BYTES);
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[body].attribute & 31, palette);
+            }
+        }
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// Where the body is drawn from its template's sprite offsets: the horizontal tank's short-axis
+// -0x0C00, from x 0x1C3F (one unit short of a pixel) pixel 0x40; the vertical tank's long-axis
+// -0x1000, kept while enemies are stopped from the start (no rocking), from y 0x5000 pixel 0x100.
+TEST(MidTanks, BodiesDrawnAtTheirTemplatesOffsets) {
+    {
+        clean();
+        EnemyScenario s;
+        s.place(HORIZONTAL, still_path(s, KIND_Y, 0x1C3F)).player1(0x1000, KIND_X);
+        sprite_lists_reset();
+        s.run(1);
+        ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].position_short, 0x8000 | (0x103F >> 6));
+    }
+    {
+        clean();
+        EnemyScenario s;
+        s.place(VERTICAL, still_path(s)).player1(0x1000, KIND_X);
+        g_enemies_stopped = 1;
+        sprite_lists_reset();
+        s.run(1);
+        g_enemies_stopped = 0;
+        ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[1].position_long, 0x8000 | (0x4000 >> 6));
+    }
+}
+
 // A tank whose path never makes it hittable keeps its inverted short-axis box.
 TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
     for (const auto& [kind, extent] : {std::pair{HORIZONTAL, -0x0C00}, std::pair{HORIZONTAL_B, -0x0800}}) {
@@ -157,7 +214,7 @@ TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
     }
 }
 
-// A stopped tank's treads stand still; a moving one's step.
+// A stopped tank's treads stand still; a moving one's step through the kind's four codes.
 TEST(MidTanks, StoppedTreadsStandStill) {
     for (const std::uint8_t kind : {VERTICAL, HORIZONTAL, HORIZONTAL_B}) {
         for (const std::uint8_t motion : {0x40, 0x10}) {
@@ -173,6 +230,11 @@ TEST(MidTanks, StoppedTreadsStandStill) {
             s.run(12);
             const bool moved = std::any_of(codes.begin(), codes.end(), [&](std::uint32_t c) { return c != codes[0]; });
             EXPECT_EQ(moved, motion == 0x10);
+            // The kind's four tread codes, every one of them shown by a moving tank.
+            const std::uint32_t first = kind == VERTICAL ? 0x18E7 : kind == HORIZONTAL ? 0x18DF : 0x18F8;
+            for (std::uint32_t code = first; code < first + 4; ++code)
+                EXPECT_EQ(std::count(codes.begin(), codes.end(), code) != 0, motion == 0x10 || code == codes[0]) << code;
+            for (const std::uint32_t c : codes) EXPECT_TRUE(c >= first && c < first + 4) << c;
         }
     }
 }
