@@ -176,7 +176,8 @@ TEST(MidTanks, PalettesByStage) {
 
 // Where the body is drawn from its template's sprite offsets: the horizontal tank's short-axis
 // -0x0C00, from x 0x1C3F (one unit short of a pixel) pixel 0x40; the vertical tank's long-axis
-// -0x1000, kept while enemies are stopped from the start (no rocking), from y 0x5000 pixel 0x100.
+// -0x1000, kept while enemies are stopped from the start (no rocking), from y 0x5000 pixel 0x100,
+// and its cannon and closed guns.
 TEST(MidTanks, BodiesDrawnAtTheirTemplatesOffsets) {
     {
         clean();
@@ -195,8 +196,23 @@ TEST(MidTanks, BodiesDrawnAtTheirTemplatesOffsets) {
         sprite_lists_reset();
         s.run(1);
         g_enemies_stopped = 0;
-        ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES);
-        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[1].position_long, 0x8000 | (0x4000 >> 6));
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 5 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer1);
+        EXPECT_EQ(e[1].position_long, 0x8000 | (0x4000 >> 6));
+        // Guns closed: the cannon 0x18E4 at (-0x1000, -0x0700), the first gun 0x18E6 at
+        // (+0x0600, +0x02C0) and the second 0x18E5 at (+0x0600, -0x06C0).
+        struct Part {
+            std::uint16_t code;
+            std::int32_t y, x;
+            std::uint16_t size;
+        } const parts[] = {{0x18E4, 0x4000, 0x1500, 0x1438}, {0x18E6, 0x5600, 0x1EC0, 0x0810}, {0x18E5, 0x5600, 0x1540, 0x0810}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(e[2 + i].code_low, parts[i].code);
+            EXPECT_EQ(e[2 + i].position_long, 0x8000 | (parts[i].y >> 6));
+            EXPECT_EQ(e[2 + i].position_short, 0x8000 | (parts[i].x >> 6));
+            EXPECT_EQ(e[2 + i].size, parts[i].size);
+        }
     }
 }
 
@@ -235,6 +251,15 @@ TEST(MidTanks, StoppedTreadsStandStill) {
             for (std::uint32_t code = first; code < first + 4; ++code)
                 EXPECT_EQ(std::count(codes.begin(), codes.end(), code) != 0, motion == 0x10 || code == codes[0]) << code;
             for (const std::uint32_t c : codes) EXPECT_TRUE(c >= first && c < first + 4) << c;
+            // A step each time the countdown expires: every 3 frames for the vertical tank (reload
+            // 2), every 2 for the others (reload 1).
+            std::vector<std::size_t> steps;
+            for (std::size_t i = 1; i < codes.size(); ++i)
+                if (codes[i] != codes[i - 1]) steps.push_back(i);
+            if (motion == 0x10) {
+                ASSERT_GE(steps.size(), 3u);
+                for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i] - steps[i - 1], kind == VERTICAL ? 3u : 2u);
+            }
         }
     }
 }
