@@ -216,6 +216,22 @@ TEST(MidTanks, BodiesDrawnAtTheirTemplatesOffsets) {
     }
 }
 
+// mid_tank_horizontal's window on the long axis starts at -0x0C00: a seen tank standing there
+// stays, one unit below it is removed on its next frame.
+TEST(MidTanks, HorizontalTankWindowsLowerEdge) {
+    for (const auto& [y, removed] : {std::pair<std::int16_t, int>{-0x0C00, 0}, {-0x0C01, 2}}) {
+        SCOPED_TRACE(y);
+        clean();
+        EnemyScenario s;
+        s.place(HORIZONTAL, still_path(s, y)).player1(0x1000, KIND_X);
+        s.run(1);
+        ASSERT_EQ(s.removal_frame(), 0) << "not seen yet";
+        arcade_byte_write(s.slot(), 23, 1);  // seen
+        s.run(2);
+        EXPECT_EQ(s.removal_frame(), removed);
+    }
+}
+
 // A tank whose path never makes it hittable keeps its inverted short-axis box.
 TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
     for (const auto& [kind, extent] : {std::pair{HORIZONTAL, -0x0C00}, std::pair{HORIZONTAL_B, -0x0800}}) {
@@ -269,14 +285,15 @@ struct KillCase {
     std::uint32_t value;
     int wrecks, stars;
     std::vector<std::uint16_t> explosions;
+    std::vector<std::uint32_t> offsets;  // (long, short) as one long
 };
 
-// The kill: its value, wrecks, score stars and explosions.
+// The kill: its value, wrecks, score stars and explosions with their offsets.
 TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
     const KillCase cases[] = {
-        {VERTICAL, 0x162, 2, 7, {133, 13, 13, 12, 133}},
-        {HORIZONTAL, 0x115, 2, 7, {13, 12, 12, 133}},
-        {HORIZONTAL_B, 0x88, 1, 5, {13, 8}},
+        {VERTICAL, 0x162, 2, 7, {133, 13, 13, 12, 133}, {0x04000000, 0xFA00FE00, 0xFA000200, 0xFA00FE00, 0xF6000000}},
+        {HORIZONTAL, 0x115, 2, 7, {13, 12, 12, 133}, {0x02000000, 0xFE00FA00, 0xFC000200, 0xFE000000}},
+        {HORIZONTAL_B, 0x88, 1, 5, {13, 8}, {0xFC000000, 0xF6000000}},
     };
     for (const KillCase& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -292,7 +309,10 @@ TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
         std::vector<std::uint16_t> kinds;
         for (const auto& x : s.explosions) kinds.push_back(x.kind);
         EXPECT_EQ(kinds, c.explosions);
-        for (std::size_t i = 0; i < c.explosions.size(); ++i) EXPECT_NE(g_explosions[i].ground, 0);
+        for (std::size_t i = 0; i < c.explosions.size(); ++i) {
+            EXPECT_NE(g_explosions[i].ground, 0);
+            EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), c.offsets[i]) << i;
+        }
     }
 }
 
