@@ -148,11 +148,19 @@ TEST(Battleship, DamageTotalAndTurretThresholds) {
     EXPECT_EQ(r.explosion_kinds(), std::vector<std::uint16_t>{0x84});
     EXPECT_EQ(r.s.explosions[0].position >> 16, static_cast<std::uint16_t>(r.part(REAR).y));
     EXPECT_EQ(r.part(BOW).flags >> 8, 0xA0) << "hit bits cleared";
+    // The rear turret's explosion starts one debris piece (+18 = 0) with parameter 0x0800.
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+        if (g_explosions[i].kind == 0) continue;
+        EXPECT_EQ(g_explosions[i].debris, 0);
+        EXPECT_EQ(g_explosions[i].debris_variant, 0x0800);
+    }
 
     r.s.damage(5, STERN, 0x0900).run(2);
     EXPECT_TRUE(r.wrecked(MIDDLE));
     EXPECT_FALSE(r.wrecked(FRONT_LEFT));
-    r.s.damage(7, BOW, 0x1000).run(2);
+    r.s.damage(7, BOW, 0x0FFF).run(2);
+    EXPECT_FALSE(r.wrecked(FRONT_LEFT)) << "0x1001 is above 0x1000";
+    r.s.damage(9, BOW, 0x0001).run(2);
     EXPECT_TRUE(r.wrecked(FRONT_LEFT));
     EXPECT_TRUE(r.wrecked(FRONT_RIGHT));
     EXPECT_EQ(r.explosion_kinds(), (std::vector<std::uint16_t>{0x84, 0x84, 0x83, 0x83}));
