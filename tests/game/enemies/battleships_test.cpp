@@ -216,12 +216,13 @@ TEST(Battleship, SinkingBurstDirectionsAndOrigin) {
 }
 
 // The turrets' first volleys with rank 0: the front pair every 33 frames (seven type-5 bullets
-// each), the middle turret's six shots (type 4) on frame 49, the rear turret's burst
-// of three (two type-5 bullets each) from frame 40, nine frames apart.
+// each), the middle turret's six shots (type 4) on frame 49 in three directions, the rear
+// turret's burst of three (two type-5 bullets each) from frame 40, nine frames apart, and no more
+// of it by frame 70.
 TEST(Battleship, TurretVolleys) {
     ShipRun r;
     r.s.player1(0x0800, 0x1C00);
-    r.place().run(66);
+    r.place().run(70);
     const auto v = r.volleys();
     EXPECT_EQ(v.at(33).at(5), 14);
     EXPECT_EQ(v.at(66).at(5), 14) << "reloaded with 32";
@@ -229,6 +230,12 @@ TEST(Battleship, TurretVolleys) {
     EXPECT_EQ(v.at(49).at(5), 2);
     EXPECT_EQ(v.at(58).at(5), 2);
     EXPECT_EQ(v.at(49).at(4), 6);
+    // The middle turret, turned to 32 toward the player straight below, fires its pairs along
+    // (32 + 1) AND 0x3E = 32, 34 and 30.
+    std::multiset<std::uint16_t> middle;
+    for (const auto& b : r.s.bullets)
+        if (b.frame == 49 && b.type == 4) middle.insert(static_cast<std::uint16_t>(b.direction / 4));
+    EXPECT_EQ(middle, (std::multiset<std::uint16_t>{30, 30, 32, 32, 34, 34}));
     std::set<int> frames;
     for (const auto& [frame, types] : v) frames.insert(frame);
     EXPECT_EQ(frames, (std::set<int>{33, 40, 49, 58, 66}));

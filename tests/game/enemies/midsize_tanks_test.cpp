@@ -2,6 +2,7 @@
 #include "game/enemies/midsize_tanks.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,22 @@ TEST(MidTanks, HorizontalTankWindowsLowerEdge) {
         s.run(2);
         EXPECT_EQ(s.removal_frame(), removed);
     }
+}
+
+// mid_tank_horizontal_b's turret turns one step every frame from its first: with the player
+// moved far to the side after the start, each frame's direction is one step on from the last.
+TEST(MidTanks, HorizontalBTurretTurnsEveryFrame) {
+    clean();
+    EnemyScenario s;
+    s.place(HORIZONTAL_B, still_path(s)).player1(0x1000, KIND_X);
+    std::vector<int> directions;
+    s.add_probe([&](EnemyScenario& sc, int) { directions.push_back(arcade_byte_read(sc.slot(), 36)); });
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (frame == 1) sc.player1(KIND_Y + 0x0440, KIND_X + 0x3000);
+    });
+    s.run(4);
+    ASSERT_EQ(directions.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(std::abs(directions[i] - directions[i - 1]), 1) << i;
 }
 
 // A tank whose path never makes it hittable keeps its inverted short-axis box.
