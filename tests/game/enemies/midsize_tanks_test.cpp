@@ -71,7 +71,7 @@ TEST(MidTanks, FirstShotsBurstsAndIntervals) {
     }
 }
 
-// mid_tank_horizontal_b's long pause: nine shots, then 113 frames.
+// mid_tank_horizontal_b's long pause: nine shots, then 113 frames; its second volley.
 TEST(MidTanks, HorizontalBEndsEveryBurstInTheLongPause) {
     clean();
     EnemyScenario s;
@@ -82,6 +82,16 @@ TEST(MidTanks, HorizontalBEndsEveryBurstInTheLongPause) {
     ASSERT_EQ(frames.size(), 10u);
     EXPECT_EQ(frames[8], 161);
     EXPECT_EQ(frames[9], 274);
+    // The second volley (odd counter) is a pair at 31 - 2 and 31 + 2, at the single's speed +2.
+    const auto single = on_frame(s.bullets, 129), pair = on_frame(s.bullets, 133);
+    ASSERT_EQ(single.size(), 1u);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0].direction, 4 * 29);
+    EXPECT_EQ(pair[1].direction, 4 * 33);
+    for (const auto& b : pair) {
+        EXPECT_EQ(b.type, 12);
+        EXPECT_EQ(b.speed, single[0].speed);
+    }
 }
 
 // With nobody in play the vertical tank's guns still slide out and recoil and its counters run
