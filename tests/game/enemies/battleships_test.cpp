@@ -213,6 +213,20 @@ TEST(Battleship, SinkingBurstDirectionsAndOrigin) {
         }
     }
     EXPECT_EQ(directions, (std::multiset<std::uint16_t>{26, 28, 30, 32, 34, 36, 38}));
+    // Their speed adjustment is 4: two above the middle turret's slower shot of a pair (2; the
+    // other has 6), all of bullet type 4.
+    ShipRun volley;
+    volley.s.player1(0x0800, 0x1C00);
+    volley.place().run(49);
+    std::set<std::uint16_t> middle;
+    for (const auto& b : volley.s.bullets)
+        if (b.frame == 49 && b.type == 4) middle.insert(b.speed);
+    ASSERT_EQ(middle.size(), 2u);
+    ASSERT_EQ(*middle.rbegin() - *middle.begin(), 4);
+    for (const auto& b : r.s.bullets) {
+        if (b.frame != 4 || b.type != 4) continue;
+        EXPECT_EQ(b.speed, *middle.begin() + 2);
+    }
 }
 
 // The turrets' first volleys with rank 0: the front pair every 33 frames (seven type-5 bullets
