@@ -250,6 +250,12 @@ TEST(Battleship, TurretVolleys) {
     for (const auto& b : r.s.bullets)
         if (b.frame == 49 && b.type == 4) middle.insert(static_cast<std::uint16_t>(b.direction / 4));
     EXPECT_EQ(middle, (std::multiset<std::uint16_t>{30, 30, 32, 32, 34, 34}));
+    // Each front turret's fan goes at d, d -+ 4, 8 and 12: its seven directions share d's residue
+    // modulo 4, so every residue counts a multiple of seven bullets.
+    std::map<int, int> residues;
+    for (const auto& b : r.s.bullets)
+        if (b.frame == 33 && b.type == 5) ++residues[(b.direction / 4) % 4];
+    for (const auto& [residue, count] : residues) EXPECT_EQ(count % 7, 0) << residue;
     std::set<int> frames;
     for (const auto& [frame, types] : v) frames.insert(frame);
     EXPECT_EQ(frames, (std::set<int>{33, 40, 49, 58, 66}));
