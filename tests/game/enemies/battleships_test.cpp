@@ -148,11 +148,19 @@ TEST(Battleship, DamageTotalAndTurretThresholds) {
     EXPECT_EQ(r.explosion_kinds(), std::vector<std::uint16_t>{0x84});
     EXPECT_EQ(r.s.explosions[0].position >> 16, static_cast<std::uint16_t>(r.part(REAR).y));
     EXPECT_EQ(r.part(BOW).flags >> 8, 0xA0) << "hit bits cleared";
+    // The rear turret's explosion starts one debris piece (+18 = 0) with parameter 0x0800.
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+        if (g_explosions[i].kind == 0) continue;
+        EXPECT_EQ(g_explosions[i].debris, 0);
+        EXPECT_EQ(g_explosions[i].debris_variant, 0x0800);
+    }
 
     r.s.damage(5, STERN, 0x0900).run(2);
     EXPECT_TRUE(r.wrecked(MIDDLE));
     EXPECT_FALSE(r.wrecked(FRONT_LEFT));
-    r.s.damage(7, BOW, 0x1000).run(2);
+    r.s.damage(7, BOW, 0x0FFF).run(2);
+    EXPECT_FALSE(r.wrecked(FRONT_LEFT)) << "0x1001 is above 0x1000";
+    r.s.damage(9, BOW, 0x0001).run(2);
     EXPECT_TRUE(r.wrecked(FRONT_LEFT));
     EXPECT_TRUE(r.wrecked(FRONT_RIGHT));
     EXPECT_EQ(r.explosion_kinds(), (std::vector<std::uint16_t>{0x84, 0x84, 0x83, 0x83}));
@@ -205,15 +213,30 @@ TEST(Battleship, SinkingBurstDirectionsAndOrigin) {
         }
     }
     EXPECT_EQ(directions, (std::multiset<std::uint16_t>{26, 28, 30, 32, 34, 36, 38}));
+    // Their speed adjustment is 4: two above the middle turret's slower shot of a pair (2; the
+    // other has 6), all of bullet type 4.
+    ShipRun volley;
+    volley.s.player1(0x0800, 0x1C00);
+    volley.place().run(49);
+    std::set<std::uint16_t> middle;
+    for (const auto& b : volley.s.bullets)
+        if (b.frame == 49 && b.type == 4) middle.insert(b.speed);
+    ASSERT_EQ(middle.size(), 2u);
+    ASSERT_EQ(*middle.rbegin() - *middle.begin(), 4);
+    for (const auto& b : r.s.bullets) {
+        if (b.frame != 4 || b.type != 4) continue;
+        EXPECT_EQ(b.speed, *middle.begin() + 2);
+    }
 }
 
 // The turrets' first volleys with rank 0: the front pair every 33 frames (seven type-5 bullets
-// each), the middle turret's six shots (type 4) on frame 49, the rear turret's burst
-// of three (two type-5 bullets each) from frame 40, nine frames apart.
+// each), the middle turret's six shots (type 4) on frame 49 in three directions, the rear
+// turret's burst of three (two type-5 bullets each) from frame 40, nine frames apart, and no more
+// of it by frame 70.
 TEST(Battleship, TurretVolleys) {
     ShipRun r;
     r.s.player1(0x0800, 0x1C00);
-    r.place().run(66);
+    r.place().run(70);
     const auto v = r.volleys();
     EXPECT_EQ(v.at(33).at(5), 14);
     EXPECT_EQ(v.at(66).at(5), 14) << "reloaded with 32";
@@ -221,6 +244,18 @@ TEST(Battleship, TurretVolleys) {
     EXPECT_EQ(v.at(49).at(5), 2);
     EXPECT_EQ(v.at(58).at(5), 2);
     EXPECT_EQ(v.at(49).at(4), 6);
+    // The middle turret, turned to 32 toward the player straight below, fires its pairs along
+    // (32 + 1) AND 0x3E = 32, 34 and 30.
+    std::multiset<std::uint16_t> middle;
+    for (const auto& b : r.s.bullets)
+        if (b.frame == 49 && b.type == 4) middle.insert(static_cast<std::uint16_t>(b.direction / 4));
+    EXPECT_EQ(middle, (std::multiset<std::uint16_t>{30, 30, 32, 32, 34, 34}));
+    // Each front turret's fan goes at d, d -+ 4, 8 and 12: its seven directions share d's residue
+    // modulo 4, so every residue counts a multiple of seven bullets.
+    std::map<int, int> residues;
+    for (const auto& b : r.s.bullets)
+        if (b.frame == 33 && b.type == 5) ++residues[(b.direction / 4) % 4];
+    for (const auto& [residue, count] : residues) EXPECT_EQ(count % 7, 0) << residue;
     std::set<int> frames;
     for (const auto& [frame, types] : v) frames.insert(frame);
     EXPECT_EQ(frames, (std::set<int>{33, 40, 49, 58, 66}));
@@ -258,20 +293,31 @@ TEST(Battleship, NoPlayerNoGunnery) {
 // With all four turrets wrecked the bow gun fires bursts of three: four-way, five-way, four-way;
 // after a five-way fan the sinking burst is no longer fired.
 TEST(Battleship, BowGunAndTheLastBurst) {
-    ShipRun r;
-    r.s.player1(0x0800, 0x1C00);
-    r.place().damage(2, BOW, 0x2000).run(2);  // total 0x1000: every turret wrecked
-    ASSERT_TRUE(r.wrecked(FRONT_LEFT) && r.wrecked(MIDDLE) && r.wrecked(REAR));
-    r.s.run(60);
-    std::vector<int> sizes;
-    for (const auto& [frame, types] : r.volleys()) sizes.push_back(types.at(4));
-    ASSERT_GE(sizes.size(), 3u);
-    EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 3), (std::vector<int>{4, 5, 4}));
-    EXPECT_EQ(r.state(25), 1);
-    const std::size_t before = r.s.bullets.size();
-    r.s.damage(r.s.frame() + 1, BOW, 0x1001).run(1);
-    EXPECT_EQ(r.state(27), 1);
-    EXPECT_EQ(r.s.bullets.size(), before) << "no sinking burst after a five-way fan";
+    // The volleys of a burst come 16 - (g_rank_1_16 >> 2) + 1 frames apart.
+    for (const auto& [rank, gap] : {std::pair<std::uint16_t, int>{0, 17}, {4, 16}}) {
+        SCOPED_TRACE(rank);
+        ShipRun r;
+        g_rank_1_16 = rank;
+        r.s.player1(0x0800, 0x1C00);
+        r.place().damage(2, BOW, 0x2000).run(2);  // total 0x1000: every turret wrecked
+        ASSERT_TRUE(r.wrecked(FRONT_LEFT) && r.wrecked(MIDDLE) && r.wrecked(REAR));
+        r.s.run(60);
+        std::vector<int> sizes, frames;
+        for (const auto& [frame, types] : r.volleys()) {
+            sizes.push_back(types.at(4));
+            frames.push_back(frame);
+        }
+        ASSERT_GE(sizes.size(), 3u);
+        EXPECT_EQ(std::vector<int>(sizes.begin(), sizes.begin() + 3), (std::vector<int>{4, 5, 4}));
+        EXPECT_EQ(frames[1] - frames[0], gap);
+        EXPECT_EQ(frames[2] - frames[1], gap);
+        EXPECT_EQ(r.state(25), 1);
+        const std::size_t before = r.s.bullets.size();
+        r.s.damage(r.s.frame() + 1, BOW, 0x1001).run(1);
+        EXPECT_EQ(r.state(27), 1);
+        EXPECT_EQ(r.s.bullets.size(), before) << "no sinking burst after a five-way fan";
+        g_rank_1_16 = 0;
+    }
 }
 
 // A ship that has been on screen and passes below -9215 is removed at once.
@@ -283,6 +329,34 @@ TEST(Battleship, LeavesTheScreen) {
     EXPECT_LT(r.s.positions()[r.s.removal_frame() - 2].y, -9215 + 0x400);
     EXPECT_EQ(g_enemy_signal_d, 0);
     EXPECT_EQ(g_enemy_signal_f, 1) << "a ship that merely leaves keeps f";
+}
+
+// What the ship draws on layer 4: the hull 0x18C9 at the bow's pair minus 0x23FF0A00 (size word
+// 0x2450), then the intact turrets front left, front right, rear and middle at their pairs minus
+// 0x05FF0400 (size word 0x0620).
+TEST(Battleship, HullAndTurretsAsDrawn) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().run(1);
+    sprite_lists_reset();
+    r.s.run(1);
+    ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), 5 * SPRITE_ENTRY_BYTES);
+    const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+    const int y = r.part(BOW).y;
+    ASSERT_EQ(r.part(BOW).x, 0x1C00);
+    EXPECT_EQ(e[0].code_low, 0x18C9);
+    EXPECT_EQ(e[0].size, 0x2450);
+    EXPECT_EQ(e[0].position_long, 0x8000 | (((y - 0x23FF) >> 6) & 0x7FF));
+    EXPECT_EQ(e[0].position_short, 0x8000 | ((0x1C00 - 0x0A00) >> 6));
+    // Front left at short -0x0600, front right at +0x0600, rear and middle on the keel.
+    const int shorts[] = {0x1C00 - 0x0600, 0x1C00 + 0x0600, 0x1C00, 0x1C00};
+    const int longs[] = {y + 0x0A00, y + 0x0A00, y - 0x1000, y - 0x0300};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(e[1 + i].size, 0x0620);
+        EXPECT_EQ(e[1 + i].position_short, 0x8000 | ((shorts[i] - 0x0400) >> 6));
+        EXPECT_EQ(e[1 + i].position_long, 0x8000 | (((longs[i] - 0x05FF) >> 6) & 0x7FF));
+    }
 }
 
 // The front turrets sit at the bow's position plus (0x0A00, -0x0600) and (0x0A00, 0x0600), each

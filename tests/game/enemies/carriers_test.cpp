@@ -2,10 +2,14 @@
 // (0x1000, 0x1C00).
 #include "game/enemies/carriers.hpp"
 
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_state.hpp"
 #include "game/play/bombs.hpp"
+#include "game/play/collision.hpp"
+#include "game/play/player_shots.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
 namespace carriers_test_cases {
@@ -21,7 +25,8 @@ int live_pickups(std::uint16_t kind) {
 }
 
 // The drops: one power-up with one side in the game, two with both; the bomb carrier one bomb
-// either way. The kill's value, its explosions and their offsets.
+// either way. The kill's value, its explosions and their offsets; none is delayed or moves: all
+// three start in the kill's frame, standing still.
 TEST(Carriers, DropsByKindAndSides) {
     struct Case {
         std::uint8_t kind;
@@ -48,20 +53,23 @@ TEST(Carriers, DropsByKindAndSides) {
         for (std::size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(s.explosions[i].kind, kinds[i]);
             EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), offsets[i]);
+            EXPECT_NE(g_explosions[i].kind & EXPLOSION_STARTED, 0) << "none is delayed";
+            EXPECT_EQ(g_explosions[i].velocity_y, 0) << "none moves";
+            EXPECT_EQ(g_explosions[i].velocity_x, 0) << "none moves";
         }
         g_two_player_game = 1;
     }
 }
 
 // A burst is three type-13 shots 7 frames apart along the turret toward the player, then 81
-// frames to the next.
+// frames to the next, itself three shots (the counter reloaded to 2).
 TEST(Carriers, TurretBurst) {
     clean();
     EnemyScenario s;
     s.objects().record();
     s.place(ITEM_CARRIER, still_path(s)).player1(0x1000, KIND_X);
-    s.run(160);
-    const std::vector<int> expected{65, 72, 79, 160};
+    s.run(175);
+    const std::vector<int> expected{65, 72, 79, 160, 167, 174};
     EXPECT_EQ(shot_frames(s.bullets), expected);
     for (const auto& b : s.bullets) {
         EXPECT_EQ(b.type, 13);
@@ -108,6 +116,132 @@ TEST(Carriers, WindowIsTheWideFieldBounds) {
             EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen on the field";
         }
     }
+}
+
+// What a carrier at (0x5000, 0x1C00) draws: on layer 5 its body, code 0x1935 at (-0x0E00, -0x0700),
+// then the turret at (-0x0D00, -0x0400) with size word 0x0620; on odd
+// frames of the first loop, on layer 4, the shadow 0x1936 at (-0x1C00, +0x0400), size word 0x0820,
+// palette 24.
+TEST(Carriers, BodyTurretAndShadowAsDrawn) {
+    for (const std::uint8_t kind : {ITEM_CARRIER, BOMB_CARRIER}) {
+        SCOPED_TRACE(int{kind});
+        clean();
+        EnemyScenario s;
+        s.place(kind, still_path(s)).player1(0x1000, KIND_X);
+        bool shadowed = false;
+        for (int frame = 0; frame < 2; ++frame) {
+            sprite_lists_reset();
+            s.run(1);
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer5), 2 * SPRITE_ENTRY_BYTES);
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer5);
+            EXPECT_EQ(e[0].code_low, 0x1935);
+            EXPECT_EQ(e[0].position_long, 0x8000 | (0x4200 >> 6));
+            EXPECT_EQ(e[0].position_short, 0x8000 | (0x1500 >> 6));
+            EXPECT_EQ(e[1].position_long, 0x8000 | (0x4300 >> 6));
+            EXPECT_EQ(e[1].position_short, 0x8000 | (0x1800 >> 6));
+            EXPECT_EQ(e[1].size, 0x0620);
+            if (g_frame_mod2 == 0) {
+                EXPECT_EQ(sprite_queue_used(SpriteCategory::layer4), 0u);
+                continue;
+            }
+            shadowed = true;
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), SPRITE_ENTRY_BYTES);
+            const SpriteEntry& shadow = sprite_queue_entries(SpriteCategory::layer4)[0];
+            EXPECT_EQ(shadow.code_low, 0x1936);
+            EXPECT_EQ(shadow.position_long, 0x8000 | (0x3400 >> 6));
+            EXPECT_EQ(shadow.position_short, 0x8000 | (0x2000 >> 6));
+            EXPECT_EQ(shadow.size, 0x0820);
+            EXPECT_EQ(shadow.attribute & 31, 24);
+        }
+        EXPECT_TRUE(shadowed);
+    }
+}
+
+// The palettes by stage: body and turret are drawn in the base palette, and on a hit frame in the
+// base XOR the flash.
+TEST(Carriers, PalettesByStage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint8_t palettes[5][2];  // (base, flash), stages 1 to 5
+    } const cases[] = {
+        {ITEM_CARRIER, {{15, 16}, {15, 16}, {15, 16}, {14, 17}, {14, 17}}},
+        {BOMB_CARRIER, {{18, 13}, {14, 17}, {14, 17}, {13, 18}, {13, 18}}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t stage = 0; stage < 5; ++stage) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
+            clean();
+            EnemyScenario s;
+            s.stage(stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
+            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
+            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
+                sprite_lists_reset();
+                s.run(1);
+                ASSERT_EQ(sprite_queue_used(SpriteCategory::layer5), 2 * SPRITE_ENTRY_BYTES);
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[0].attribute & 31, palette);
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[1].attribute & 31, palette);
+            }
+        }
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// Each box from the position, a carrier's other box put out of play: a shot point on each edge
+// hits, one unit beyond it misses. The carrier's body box is (0, 0x0E00, 0x0400, 0x0400) (long +,
+// long -, short +, short -), its second (0x0C00, 0, 0x0600, 0x0600); the star container's
+// (0x0500, 0x0500, 0x0200, 0x0200).
+TEST(Carriers, HitBoxes) {
+    struct Case {
+        std::uint8_t kind;
+        std::size_t entity;
+        std::int16_t up, down, right, left;
+    } const cases[] = {{ITEM_CARRIER, 0, 0, 0x0E00, 0x0400, 0x0400},
+                       {ITEM_CARRIER, 1, 0x0C00, 0, 0x0600, 0x0600},
+                       {STAR_CONTAINER, 0, 0x0500, 0x0500, 0x0200, 0x0200}};
+    static std::uint16_t no_ship[256];
+    auto* shots = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    for (const Case& c : cases) {
+        clean();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(1);
+        EnemyEntity* e = s.entity(c.entity);
+        ASSERT_NE(e, nullptr);
+        EXPECT_NE(e->flags & ENTITY_HITTABLE, 0);
+        if (c.kind == ITEM_CARRIER) {
+            EnemyEntity* other = s.entity(1 - c.entity);
+            ASSERT_NE(other, nullptr);
+            other->flags = static_cast<std::uint16_t>(other->flags & ~ENTITY_HITTABLE);
+        }
+        const std::int16_t y = e->y, x = e->x;
+        struct Point {
+            int dy, dx;
+            bool hit;
+        } const points[] = {
+            {c.up, 0, true},    {c.up + 1, 0, false},    {-c.down, 0, true}, {-c.down - 1, 0, false},
+            {0, c.right, true}, {0, c.right + 1, false}, {0, -c.left, true}, {0, -c.left - 1, false},
+        };
+        for (const Point& p : points) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " entity " << c.entity << " at " << p.dy << ", " << p.dx);
+            const std::uint16_t flags = e->flags;
+            const std::int16_t hp = e->hp;
+            std::memset(D_0029E390, 0, sizeof D_0029E390);
+            arcade_word_write(shots, 0, 0x8000);
+            arcade_word_write(shots, 2, static_cast<std::uint16_t>(y + p.dy));
+            arcade_word_write(shots, 4, static_cast<std::uint16_t>(x + p.dx));
+            arcade_word_write(shots, 24, 8);
+            reg_a0 = shots;
+            reg_a4 = reinterpret_cast<std::uint8_t*>(no_ship);
+            reg_d0 = 0x1000;
+            reg_d1 = reg_d2 = 0;
+            player_collisions();
+            EXPECT_EQ(e->hp != hp, p.hit);
+            e->flags = flags;
+            e->hp = hp;
+        }
+    }
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
 }
 
 // A bee container far from every player and without a bomb is not drawn, but still takes hits
@@ -193,13 +327,15 @@ TEST(Carriers, BeeContainerUnderABombAndItsFlyingBee) {
     g_bomb_entities[0] = 0;
 }
 
-// A beaten boss removes every container.
+// A beaten boss (bit 7 of the second byte) removes every container; the byte's other bits do
+// not.
 TEST(Carriers, ABeatenBossRemovesContainers) {
     for (const std::uint8_t kind : {BEE_CONTAINER, STAR_CONTAINER}) {
         SCOPED_TRACE(int{kind});
         clean();
         EnemyScenario s;
         s.place(kind, still_path(s)).player1(0x1000, KIND_X);
+        boss_present_b1_set(0x7F);
         s.run(3);
         EXPECT_EQ(s.removal_frame(), 0);
         boss_present_b1_set(0xC0);

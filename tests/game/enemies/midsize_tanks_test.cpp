@@ -2,6 +2,7 @@
 #include "game/enemies/midsize_tanks.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,7 @@ TEST(MidTanks, FirstShotsBurstsAndIntervals) {
     }
 }
 
-// mid_tank_horizontal_b's long pause: nine shots, then 113 frames.
+// mid_tank_horizontal_b's long pause: nine shots, then 113 frames; its second volley.
 TEST(MidTanks, HorizontalBEndsEveryBurstInTheLongPause) {
     clean();
     EnemyScenario s;
@@ -81,6 +82,16 @@ TEST(MidTanks, HorizontalBEndsEveryBurstInTheLongPause) {
     ASSERT_EQ(frames.size(), 10u);
     EXPECT_EQ(frames[8], 161);
     EXPECT_EQ(frames[9], 274);
+    // The second volley (odd counter) is a pair at 31 - 2 and 31 + 2, at the single's speed +2.
+    const auto single = on_frame(s.bullets, 129), pair = on_frame(s.bullets, 133);
+    ASSERT_EQ(single.size(), 1u);
+    ASSERT_EQ(pair.size(), 2u);
+    EXPECT_EQ(pair[0].direction, 4 * 29);
+    EXPECT_EQ(pair[1].direction, 4 * 33);
+    for (const auto& b : pair) {
+        EXPECT_EQ(b.type, 12);
+        EXPECT_EQ(b.speed, single[0].speed);
+    }
 }
 
 // With nobody in play the vertical tank's guns still slide out and recoil and its counters run
@@ -143,6 +154,111 @@ TEST(MidTanks, VerticalTankEmergesWithItsHitPointsHeld) {
     }
 }
 
+// The palettes by stage: the body is drawn in the base palette, and on a hit frame in the base
+// XOR the flash (the vertical tank draws its tread first, in the body palette).
+TEST(MidTanks, PalettesByStage) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint8_t palettes[5][2];  // (base, flash), stages 1 to 5
+    } const cases[] = {
+        {VERTICAL, {{18, 13}, {16, 15}, {18, 13}, {18, 13}, {15, 16}}},
+        {HORIZONTAL, {{13, 18}, {19, 12}, {19, 12}, {19, 12}, {19, 12}}},
+        {HORIZONTAL_B, {{22, 9}, {10, 21}, {19, 12}, {10, 21}, {19, 12}}},
+    };
+    for (const Case& c : cases) {
+        for (std::uint16_t stage = 0; stage < 5; ++stage) {
+            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
+            clean();
+            EnemyScenario s;
+            s.stage(stage);
+            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
+            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
+            const std::size_t body = c.kind == VERTICAL ? 1 : 0;
+            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
+                sprite_lists_reset();
+                s.run(1);
+                ASSERT_GT(sprite_queue_used(SpriteCategory::layer1), body * SPRITE_ENTRY_BYTES);
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[body].attribute & 31, palette);
+            }
+        }
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// Where the body is drawn from its template's sprite offsets: the horizontal tank's short-axis
+// -0x0C00, from x 0x1C3F (one unit short of a pixel) pixel 0x40; the vertical tank's long-axis
+// -0x1000, kept while enemies are stopped from the start (no rocking), from y 0x5000 pixel 0x100,
+// and its cannon and closed guns.
+TEST(MidTanks, BodiesDrawnAtTheirTemplatesOffsets) {
+    {
+        clean();
+        EnemyScenario s;
+        s.place(HORIZONTAL, still_path(s, KIND_Y, 0x1C3F)).player1(0x1000, KIND_X);
+        sprite_lists_reset();
+        s.run(1);
+        ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].position_short, 0x8000 | (0x103F >> 6));
+    }
+    {
+        clean();
+        EnemyScenario s;
+        s.place(VERTICAL, still_path(s)).player1(0x1000, KIND_X);
+        g_enemies_stopped = 1;
+        sprite_lists_reset();
+        s.run(1);
+        g_enemies_stopped = 0;
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 5 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer1);
+        EXPECT_EQ(e[1].position_long, 0x8000 | (0x4000 >> 6));
+        // Guns closed: the cannon 0x18E4 at (-0x1000, -0x0700), the first gun 0x18E6 at
+        // (+0x0600, +0x02C0) and the second 0x18E5 at (+0x0600, -0x06C0).
+        struct Part {
+            std::uint16_t code;
+            std::int32_t y, x;
+            std::uint16_t size;
+        } const parts[] = {{0x18E4, 0x4000, 0x1500, 0x1438}, {0x18E6, 0x5600, 0x1EC0, 0x0810}, {0x18E5, 0x5600, 0x1540, 0x0810}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(e[2 + i].code_low, parts[i].code);
+            EXPECT_EQ(e[2 + i].position_long, 0x8000 | (parts[i].y >> 6));
+            EXPECT_EQ(e[2 + i].position_short, 0x8000 | (parts[i].x >> 6));
+            EXPECT_EQ(e[2 + i].size, parts[i].size);
+        }
+    }
+}
+
+// mid_tank_horizontal's window on the long axis starts at -0x0C00: a seen tank standing there
+// stays, one unit below it is removed on its next frame.
+TEST(MidTanks, HorizontalTankWindowsLowerEdge) {
+    for (const auto& [y, removed] : {std::pair<std::int16_t, int>{-0x0C00, 0}, {-0x0C01, 2}}) {
+        SCOPED_TRACE(y);
+        clean();
+        EnemyScenario s;
+        s.place(HORIZONTAL, still_path(s, y)).player1(0x1000, KIND_X);
+        s.run(1);
+        ASSERT_EQ(s.removal_frame(), 0) << "not seen yet";
+        arcade_byte_write(s.slot(), 23, 1);  // seen
+        s.run(2);
+        EXPECT_EQ(s.removal_frame(), removed);
+    }
+}
+
+// mid_tank_horizontal_b's turret turns one step every frame from its first: with the player
+// moved far to the side after the start, each frame's direction is one step on from the last.
+TEST(MidTanks, HorizontalBTurretTurnsEveryFrame) {
+    clean();
+    EnemyScenario s;
+    s.place(HORIZONTAL_B, still_path(s)).player1(0x1000, KIND_X);
+    std::vector<int> directions;
+    s.add_probe([&](EnemyScenario& sc, int) { directions.push_back(arcade_byte_read(sc.slot(), 36)); });
+    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+        if (frame == 1) sc.player1(KIND_Y + 0x0440, KIND_X + 0x3000);
+    });
+    s.run(4);
+    ASSERT_EQ(directions.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(std::abs(directions[i] - directions[i - 1]), 1) << i;
+}
+
 // A tank whose path never makes it hittable keeps its inverted short-axis box.
 TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
     for (const auto& [kind, extent] : {std::pair{HORIZONTAL, -0x0C00}, std::pair{HORIZONTAL_B, -0x0800}}) {
@@ -157,7 +273,7 @@ TEST(MidTanks, HorizontalTanksKeepTheirInvertedBoxUnderCover) {
     }
 }
 
-// A stopped tank's treads stand still; a moving one's step.
+// A stopped tank's treads stand still; a moving one's step through the kind's four codes.
 TEST(MidTanks, StoppedTreadsStandStill) {
     for (const std::uint8_t kind : {VERTICAL, HORIZONTAL, HORIZONTAL_B}) {
         for (const std::uint8_t motion : {0x40, 0x10}) {
@@ -173,6 +289,20 @@ TEST(MidTanks, StoppedTreadsStandStill) {
             s.run(12);
             const bool moved = std::any_of(codes.begin(), codes.end(), [&](std::uint32_t c) { return c != codes[0]; });
             EXPECT_EQ(moved, motion == 0x10);
+            // The kind's four tread codes, every one of them shown by a moving tank.
+            const std::uint32_t first = kind == VERTICAL ? 0x18E7 : kind == HORIZONTAL ? 0x18DF : 0x18F8;
+            for (std::uint32_t code = first; code < first + 4; ++code)
+                EXPECT_EQ(std::count(codes.begin(), codes.end(), code) != 0, motion == 0x10 || code == codes[0]) << code;
+            for (const std::uint32_t c : codes) EXPECT_TRUE(c >= first && c < first + 4) << c;
+            // A step each time the countdown expires: every 3 frames for the vertical tank (reload
+            // 2), every 2 for the others (reload 1).
+            std::vector<std::size_t> steps;
+            for (std::size_t i = 1; i < codes.size(); ++i)
+                if (codes[i] != codes[i - 1]) steps.push_back(i);
+            if (motion == 0x10) {
+                ASSERT_GE(steps.size(), 3u);
+                for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_EQ(steps[i] - steps[i - 1], kind == VERTICAL ? 3u : 2u);
+            }
         }
     }
 }
@@ -223,14 +353,15 @@ struct KillCase {
     std::uint32_t value;
     int wrecks, stars;
     std::vector<std::uint16_t> explosions;
+    std::vector<std::uint32_t> offsets;  // (long, short) as one long
 };
 
-// The kill: its value, wrecks, score stars and explosions.
+// The kill: its value, wrecks, score stars and explosions with their offsets.
 TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
     const KillCase cases[] = {
-        {VERTICAL, 0x162, 2, 7, {133, 13, 13, 12, 133}},
-        {HORIZONTAL, 0x115, 2, 7, {13, 12, 12, 133}},
-        {HORIZONTAL_B, 0x88, 1, 5, {13, 8}},
+        {VERTICAL, 0x162, 2, 7, {133, 13, 13, 12, 133}, {0x04000000, 0xFA00FE00, 0xFA000200, 0xFA00FE00, 0xF6000000}},
+        {HORIZONTAL, 0x115, 2, 7, {13, 12, 12, 133}, {0x02000000, 0xFE00FA00, 0xFC000200, 0xFE000000}},
+        {HORIZONTAL_B, 0x88, 1, 5, {13, 8}, {0xFC000000, 0xF6000000}},
     };
     for (const KillCase& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -246,7 +377,10 @@ TEST(MidTanks, KillLeavesWrecksStarsAndExplosions) {
         std::vector<std::uint16_t> kinds;
         for (const auto& x : s.explosions) kinds.push_back(x.kind);
         EXPECT_EQ(kinds, c.explosions);
-        for (std::size_t i = 0; i < c.explosions.size(); ++i) EXPECT_NE(g_explosions[i].ground, 0);
+        for (std::size_t i = 0; i < c.explosions.size(); ++i) {
+            EXPECT_NE(g_explosions[i].ground, 0);
+            EXPECT_EQ(arcade_long_get(g_explosions[i].start_offset), c.offsets[i]) << i;
+        }
     }
 }
 

@@ -103,22 +103,31 @@ TEST_F(WrecksTest, BothSidesPlayingLeaveFifteenRecords) {
     }
 }
 
+// The one that stays is drawn on (at x 0x1000 - 512, short-axis pixel 0x38) also when the freed
+// record lies before it.
 TEST_F(WrecksTest, AWreckBelowItsReleaseLineGoesOnTheNextEighthFrame) {
-    at_frame(2);
-    ASSERT_TRUE(wreck_at(KIND0, -1000, 0x1000));
-    ASSERT_TRUE(wreck_at(KIND0, -1025, 0x3000));
-    const Wreck& stays = g_wrecks[0];
-    const Wreck& goes = g_wrecks[1];
-    EXPECT_EQ(goes.release_line, -1024);
-    for (int update = 3; update <= 8; ++update) {
-        next_frame();
-        wrecks_update();
-        EXPECT_EQ(g_game_frame, update);
-        EXPECT_EQ(goes.flags == 0, update == 8) << update;
-        EXPECT_EQ(g_sprite_layer1_used / SPRITE_ENTRY_BYTES, update == 8 ? 1u : 2u) << update;
+    for (const bool goes_first : {false, true}) {
+        SCOPED_TRACE(goes_first);
+        wrecks_clear();
+        at_frame(2);
+        const std::int16_t first_y = goes_first ? -1025 : -1000, second_y = goes_first ? -1000 : -1025;
+        ASSERT_TRUE(wreck_at(KIND0, first_y, goes_first ? 0x3000 : 0x1000));
+        ASSERT_TRUE(wreck_at(KIND0, second_y, goes_first ? 0x1000 : 0x3000));
+        const Wreck& stays = g_wrecks[goes_first ? 1 : 0];
+        const Wreck& goes = g_wrecks[goes_first ? 0 : 1];
+        EXPECT_EQ(goes.release_line, -1024);
+        for (int update = 3; update <= 9; ++update) {
+            next_frame();
+            wrecks_update();
+            EXPECT_EQ(g_game_frame, update);
+            EXPECT_EQ(goes.flags == 0, update >= 8) << update;
+            EXPECT_EQ(g_sprite_layer1_used / SPRITE_ENTRY_BYTES, update >= 8 ? 1u : 2u) << update;
+        }
+        ASSERT_EQ(g_sprite_layer1_used, SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].position_short, 0x8038);
+        EXPECT_NE(stays.flags, 0);
+        EXPECT_EQ(g_wreck_count, 1);
     }
-    EXPECT_NE(stays.flags, 0);
-    EXPECT_EQ(g_wreck_count, 1);
 }
 
 TEST_F(WrecksTest, FramesCycleBackwardsOneStepEverySecondFrame) {
@@ -170,6 +179,57 @@ TEST_F(WrecksTest, ASetUpWreckTakesItsSetupsWordsAndFollowsTheGroundAndTheSideSc
     EXPECT_EQ(g_wrecks[0].y, 0x2800 - 32);
     EXPECT_EQ(g_wrecks[0].x, 0x1800 - 64);
     EXPECT_EQ(g_sprite_layer1_used, SPRITE_ENTRY_BYTES);
+}
+
+// Each kind's set-up words, and the frame its draws pick: the cursor before the spawn sets the
+// mirror bit (entry c + 1 of the 0/1 table), the frame offset (4 x entry c + 2 of the 0..2 table)
+// and the frame list (entry c + 3 of the 0..2 table); a list's four codes fall by one from its
+// first.
+TEST_F(WrecksTest, EachKindsSetupAndTheFrameItsDrawsPick) {
+    struct Kind {
+        std::uint16_t word0;
+        std::int16_t offset_y, offset_x;
+        std::uint16_t size, word4;
+        std::int16_t release_line;
+        std::uint16_t firsts[3];
+    } const kinds[] = {
+        {0x8000, -512, -512, 0x0210, 1, -1024, {4887, 4891, 4895}},
+        {0x8004, -1536, -1024, 0x0620, 1, -3072, {4875, 4879, 4879}},
+        {0x8008, -2048, -1536, 0x0830, 2, -4096, {4863, 4867, 4871}},
+        {0x800C, -3072, -2304, 0x0C48, 2, -6144, {4851, 4855, 4859}},
+    };
+    struct Draws {
+        std::uint16_t cursor;
+        std::uint8_t mirror;
+        std::uint16_t frame_offset;
+        std::size_t list;
+    } const draws[] = {
+        {0, 0x20, 4, 0},  // entries 1, 2, 3: 16 & 1 = 0; 1; 0
+        {1, 0x20, 0, 2},  // entries 2, 3, 4: 118 & 1 = 0; 0; 2
+        {2, 0x00, 8, 1},  // entries 3, 4, 5: 233 & 1 = 1; 2; 1
+    };
+    for (std::uint32_t kind = 0; kind < 4; ++kind) {
+        const Kind& k = kinds[kind];
+        for (const Draws& d : draws) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " cursor " << d.cursor);
+            wrecks_clear();
+            rng_cursor = d.cursor;
+            ASSERT_TRUE(wreck_at(4 * kind, 0x3000, 0x2000));
+            const Wreck& w = g_wrecks[0];
+            EXPECT_EQ(w.flags, k.word0);
+            EXPECT_EQ(w.offset_y, k.offset_y);
+            EXPECT_EQ(w.offset_x, k.offset_x);
+            EXPECT_EQ(w.size, k.size);
+            EXPECT_EQ(w.setup_word4, k.word4);
+            EXPECT_EQ(w.frame_restart, 12);
+            EXPECT_EQ(w.release_line, k.release_line);
+            EXPECT_EQ(arcade_byte_read(&w, 28), 0x1E);
+            EXPECT_EQ(arcade_byte_read(&w, 29), d.mirror);
+            EXPECT_EQ(w.frame_offset, d.frame_offset);
+            EXPECT_EQ(w.sprite_word, 0);
+            EXPECT_EQ(w.sprite_code, k.firsts[d.list] - d.frame_offset / 4);
+        }
+    }
 }
 
 }  // namespace wrecks_test_cases
