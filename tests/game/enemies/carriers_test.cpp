@@ -167,24 +167,7 @@ TEST(Carriers, PalettesByStage) {
         {ITEM_CARRIER, {{15, 16}, {15, 16}, {15, 16}, {14, 17}, {14, 17}}},
         {BOMB_CARRIER, {{18, 13}, {14, 17}, {14, 17}, {13, 18}, {13, 18}}},
     };
-    for (const Case& c : cases) {
-        for (std::uint16_t stage = 0; stage < 5; ++stage) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
-            clean();
-            EnemyScenario s;
-            s.stage(stage);
-            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
-            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
-            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
-                sprite_lists_reset();
-                s.run(1);
-                ASSERT_EQ(sprite_queue_used(SpriteCategory::layer5), 2 * SPRITE_ENTRY_BYTES);
-                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[0].attribute & 31, palette);
-                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer5)[1].attribute & 31, palette);
-            }
-        }
-    }
-    g_stage = g_stage_x2 = g_stage_x4 = 0;
+    for (const Case& c : cases) expect_palettes_by_stage(c.kind, c.palettes, SpriteCategory::layer5, {0, 1}, 2);
 }
 
 // Each box from the position, a carrier's other box put out of play: a shot point on each edge
@@ -199,8 +182,6 @@ TEST(Carriers, HitBoxes) {
     } const cases[] = {{ITEM_CARRIER, 0, 0, 0x0E00, 0x0400, 0x0400},
                        {ITEM_CARRIER, 1, 0x0C00, 0, 0x0600, 0x0600},
                        {STAR_CONTAINER, 0, 0x0500, 0x0500, 0x0200, 0x0200}};
-    static std::uint16_t no_ship[256];
-    auto* shots = reinterpret_cast<std::uint8_t*>(D_0029E390);
     for (const Case& c : cases) {
         clean();
         EnemyScenario s;
@@ -214,34 +195,9 @@ TEST(Carriers, HitBoxes) {
             ASSERT_NE(other, nullptr);
             other->flags = static_cast<std::uint16_t>(other->flags & ~ENTITY_HITTABLE);
         }
-        const std::int16_t y = e->y, x = e->x;
-        struct Point {
-            int dy, dx;
-            bool hit;
-        } const points[] = {
-            {c.up, 0, true},    {c.up + 1, 0, false},    {-c.down, 0, true}, {-c.down - 1, 0, false},
-            {0, c.right, true}, {0, c.right + 1, false}, {0, -c.left, true}, {0, -c.left - 1, false},
-        };
-        for (const Point& p : points) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " entity " << c.entity << " at " << p.dy << ", " << p.dx);
-            const std::uint16_t flags = e->flags;
-            const std::int16_t hp = e->hp;
-            std::memset(D_0029E390, 0, sizeof D_0029E390);
-            arcade_word_write(shots, 0, 0x8000);
-            arcade_word_write(shots, 2, static_cast<std::uint16_t>(y + p.dy));
-            arcade_word_write(shots, 4, static_cast<std::uint16_t>(x + p.dx));
-            arcade_word_write(shots, 24, 8);
-            reg_a0 = shots;
-            reg_a4 = reinterpret_cast<std::uint8_t*>(no_ship);
-            reg_d0 = 0x1000;
-            reg_d1 = reg_d2 = 0;
-            player_collisions();
-            EXPECT_EQ(e->hp != hp, p.hit);
-            e->flags = flags;
-            e->hp = hp;
-        }
+        SCOPED_TRACE(testing::Message() << int{c.kind} << " entity " << c.entity);
+        expect_box_edges(e, c.up, c.down, c.right, c.left);
     }
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
 }
 
 // A bee container far from every player and without a bomb is not drawn, but still takes hits

@@ -206,8 +206,6 @@ TEST(GroundTurrets, HitBoxes) {
         {TURRET_C, 0x0800, 0x0900, 0x0600, 0x0600},
         {FLOWER, 0x0800, 0x0800, 0x0500, 0x0500},
     };
-    static std::uint16_t no_ship[256];
-    auto* shots = reinterpret_cast<std::uint8_t*>(D_0029E390);
     for (const Case& c : cases) {
         clean();
         EnemyScenario s;
@@ -215,34 +213,9 @@ TEST(GroundTurrets, HitBoxes) {
         s.run(1);
         EnemyEntity* e = s.entity();
         ASSERT_NE(e, nullptr);
-        const std::int16_t y = e->y, x = e->x;
-        struct Point {
-            int dy, dx;
-            bool hit;
-        } const points[] = {
-            {c.up, 0, true},     {c.up + 1, 0, false},    {-c.down, 0, true},  {-c.down - 1, 0, false},
-            {0, c.right, true},  {0, c.right + 1, false}, {0, -c.left, true},  {0, -c.left - 1, false},
-        };
-        for (const Point& p : points) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " at " << p.dy << ", " << p.dx);
-            const std::uint16_t flags = e->flags;
-            const std::int16_t hp = e->hp;
-            std::memset(D_0029E390, 0, sizeof D_0029E390);
-            arcade_word_write(shots, 0, 0x8000);
-            arcade_word_write(shots, 2, static_cast<std::uint16_t>(y + p.dy));
-            arcade_word_write(shots, 4, static_cast<std::uint16_t>(x + p.dx));
-            arcade_word_write(shots, 24, 8);
-            reg_a0 = shots;
-            reg_a4 = reinterpret_cast<std::uint8_t*>(no_ship);
-            reg_d0 = 0x1000;
-            reg_d1 = reg_d2 = 0;
-            player_collisions();
-            EXPECT_EQ(e->hp != hp, p.hit);
-            e->flags = flags;
-            e->hp = hp;
-        }
+        SCOPED_TRACE(int{c.kind});
+        expect_box_edges(e, c.up, c.down, c.right, c.left);
     }
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
 }
 
 // The palettes by stage: the body is drawn in the base palette, and on a hit frame in the base
@@ -257,22 +230,7 @@ TEST(GroundTurrets, PalettesByStage) {
         {TURRET_C, {{17, 14}, {14, 17}, {17, 14}, {13, 18}, {13, 18}}},
         {FLOWER, {{16, 15}, {20, 11}, {16, 15}, {16, 15}, {16, 15}}},
     };
-    for (const Case& c : cases) {
-        for (std::uint16_t stage = 0; stage < 5; ++stage) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
-            clean();
-            EnemyScenario s;
-            s.stage(stage);
-            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
-            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
-            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
-                sprite_lists_reset();
-                s.run(1);
-                ASSERT_GE(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
-                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].attribute & 31, palette);
-            }
-        }
-    }
+    for (const Case& c : cases) expect_palettes_by_stage(c.kind, c.palettes, SpriteCategory::layer1, {0});
 }
 
 // Turret b's hit points: 640 on stage index 0 past line 341, else 1152.

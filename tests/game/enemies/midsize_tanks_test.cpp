@@ -166,23 +166,8 @@ TEST(MidTanks, PalettesByStage) {
         {HORIZONTAL_B, {{22, 9}, {10, 21}, {19, 12}, {10, 21}, {19, 12}}},
     };
     for (const Case& c : cases) {
-        for (std::uint16_t stage = 0; stage < 5; ++stage) {
-            SCOPED_TRACE(testing::Message() << int{c.kind} << " stage index " << stage);
-            clean();
-            EnemyScenario s;
-            s.stage(stage);
-            s.place(c.kind, still_path(s)).player1(0x1000, KIND_X).damage(2, 0, 1);
-            const std::uint8_t base = c.palettes[stage][0], flash = c.palettes[stage][1];
-            const std::size_t body = c.kind == VERTICAL ? 1 : 0;
-            for (const std::uint8_t palette : {base, static_cast<std::uint8_t>(base ^ flash)}) {
-                sprite_lists_reset();
-                s.run(1);
-                ASSERT_GT(sprite_queue_used(SpriteCategory::layer1), body * SPRITE_ENTRY_BYTES);
-                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[body].attribute & 31, palette);
-            }
-        }
+        expect_palettes_by_stage(c.kind, c.palettes, SpriteCategory::layer1, {std::size_t{c.kind == VERTICAL ? 1u : 0u}});
     }
-    g_stage = g_stage_x2 = g_stage_x4 = 0;
 }
 
 // Where the body is drawn from its template's sprite offsets: the horizontal tank's short-axis
