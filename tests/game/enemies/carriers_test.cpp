@@ -88,34 +88,7 @@ TEST(Carriers, WindowIsTheWideFieldBounds) {
     };
     const Case cases[] = {{0x7FFF, KIND_X, true},  {-0x8000, KIND_X, false}, {-0x1000, KIND_X, true},
                           {-0x1001, KIND_X, false}, {KIND_Y, 0x53FF, true},   {KIND_Y, 0x5400, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
-        clean();
-        {
-            EnemyScenario s;
-            s.place(ITEM_CARRIER, still_path(s)).player1(0x1000, KIND_X);
-            s.run(2);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen";
-            s.entity(0)->y = c.y;
-            s.entity(0)->x = c.x;
-            s.run(1);
-            EXPECT_EQ(s.removal_frame(), c.inside ? 0 : 3);
-        }
-        if (c.inside) continue;
-        clean();
-        {
-            EnemyScenario s;
-            s.place(ITEM_CARRIER, still_path(s, c.y, c.x)).player1(0x1000, KIND_X);
-            s.run(3);
-            ASSERT_EQ(s.removal_frame(), 0);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 0) << "not seen outside";
-            s.entity(0)->y = KIND_Y;
-            s.entity(0)->x = KIND_X;
-            s.run(1);
-            EXPECT_EQ(s.removal_frame(), 0);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen on the field";
-        }
-    }
+    for (const Case& c : cases) expect_window_at(ITEM_CARRIER, c.y, c.x, c.inside);
 }
 
 // What a carrier at (0x5000, 0x1C00) draws: on layer 5 its body, code 0x1935 at (-0x0E00, -0x0700),

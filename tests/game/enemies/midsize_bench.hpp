@@ -162,4 +162,34 @@ inline void expect_box_edges(EnemyEntity* e, int up, int down, int right, int le
     }
 }
 
+// A kind's visibility window at one point: moved there from the bench point, where it has been
+// seen, the enemy is removed at once when the point is outside; placed at an outside point it
+// stays unseen there, and is seen, not removed, once it comes onto the field.
+inline void expect_window_at(std::uint8_t kind, std::int16_t y, std::int16_t x, bool inside) {
+    SCOPED_TRACE(testing::Message() << std::hex << y << ", " << x);
+    clean();
+    {
+        EnemyScenario s;
+        s.place(kind, still_path(s)).player1(0x1000, KIND_X);
+        s.run(2);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen";
+        s.entity(0)->y = y;
+        s.entity(0)->x = x;
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), inside ? 0 : 3);
+    }
+    if (inside) return;
+    clean();
+    EnemyScenario s;
+    s.place(kind, still_path(s, y, x)).player1(0x1000, KIND_X);
+    s.run(3);
+    ASSERT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 23), 0) << "not seen outside";
+    s.entity(0)->y = KIND_Y;
+    s.entity(0)->x = KIND_X;
+    s.run(1);
+    EXPECT_EQ(s.removal_frame(), 0);
+    EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen on the field";
+}
+
 }  // namespace midsize_bench

@@ -471,34 +471,7 @@ TEST(MidFlyers, FlyerCWindowIsTheFieldsBounds) {
     const Case cases[] = {{0x77FF, KIND_X, true},  {0x7800, KIND_X, false}, {-0x0800, KIND_X, true},
                           {-0x0801, KIND_X, false}, {KIND_Y, 0x53FF, true},  {KIND_Y, 0x5400, false},
                           {KIND_Y, -0x1C00, true},  {KIND_Y, -0x1C01, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
-        clean();
-        {
-            EnemyScenario s;
-            s.place(130, still_path(s)).player1(0x1000, KIND_X);
-            s.run(2);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen";
-            s.entity(0)->y = c.y;
-            s.entity(0)->x = c.x;
-            s.run(1);
-            EXPECT_EQ(s.removal_frame(), c.inside ? 0 : 3);
-        }
-        if (c.inside) continue;
-        clean();
-        {
-            EnemyScenario s;
-            s.place(130, still_path(s, c.y, c.x)).player1(0x1000, KIND_X);
-            s.run(3);
-            ASSERT_EQ(s.removal_frame(), 0);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 0) << "not seen outside";
-            s.entity(0)->y = KIND_Y;
-            s.entity(0)->x = KIND_X;
-            s.run(1);
-            EXPECT_EQ(s.removal_frame(), 0);
-            EXPECT_EQ(arcade_byte_read(s.slot(), 23), 1) << "seen on the field";
-        }
-    }
+    for (const Case& c : cases) expect_window_at(130, c.y, c.x, c.inside);
 }
 
 // mid_flyer_c and mid_flyer_e are not started at all while their place's signal is set.

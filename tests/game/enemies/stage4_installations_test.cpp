@@ -911,13 +911,18 @@ TEST(HeavyCannon, ARandomExplosionTakesItsKindDriftAndOffsetFromTheDraws) {
     }
 }
 
-TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
-    EnemyScenario s;
+// A casing requested at (0x3000, 0x2000) while the cannon's signal is up.
+void launch_casing(EnemyScenario& s) {
     prepare(s);
     g_enemy_signal_0 = 1;
     s.request(CASING, -1);
     arcade_word_write(reg_a0, 22, 0x3000);
     arcade_word_write(reg_a0, 24, 0x2000);
+}
+
+TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
+    EnemyScenario s;
+    launch_casing(s);
     s.run(3);
     ASSERT_NE(s.entity(0), nullptr);
     EXPECT_EQ(s.positions()[0].y, 0x3000) << "the first frame only arms it";
@@ -936,11 +941,7 @@ TEST(HeavyCannonCasing, RisesThenBurstsWhenTheCannonGoes) {
 // Drawn on layer 3 while rising, at its sprite offsets (-0x0E00, -0x0A00).
 TEST(HeavyCannonCasing, SlowsToAFallOf0x0200AFrameAndSpins) {
     EnemyScenario s;
-    prepare(s);
-    g_enemy_signal_0 = 1;
-    s.request(CASING, -1);
-    arcade_word_write(reg_a0, 22, 0x3000);
-    arcade_word_write(reg_a0, 24, 0x2000);
+    launch_casing(s);
     s.run(1);
     sprite_lists_reset();
     s.run(1);
@@ -967,11 +968,7 @@ TEST(HeavyCannonCasing, SlowsToAFallOf0x0200AFrameAndSpins) {
 
 TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
     EnemyScenario s;
-    prepare(s);
-    g_enemy_signal_0 = 1;
-    s.request(CASING, -1);
-    arcade_word_write(reg_a0, 22, 0x3000);
-    arcade_word_write(reg_a0, 24, 0x2000);
+    launch_casing(s);
     s.run(2);
     g_no_enemy_bullets = 1;
     s.run(1);
