@@ -2,14 +2,10 @@
 // (0x1000, 0x1C00).
 #include "game/enemies/carriers.hpp"
 
-#include <cstring>
-
 #include <gtest/gtest.h>
 
 #include "game/bosses/boss_state.hpp"
 #include "game/play/bombs.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/player_shots.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
 namespace carriers_test_cases {

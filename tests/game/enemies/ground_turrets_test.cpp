@@ -3,14 +3,11 @@
 #include "game/enemies/ground_turrets.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/effects_tables.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/player_shots.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 
