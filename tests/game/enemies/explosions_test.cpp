@@ -6,6 +6,7 @@
 
 #include "game/enemies/effects.hpp"
 #include "tests/game/enemies/effects_fixture.hpp"
+#include "tests/game/support/explosion_records.hpp"
 
 namespace effects_test {
 namespace explosions_test_cases {
@@ -400,6 +401,73 @@ TEST_F(EffectsTest, TheIvoryCrownBossBurstReplacesEveryExplosionWithItsThirtyNin
     g_stage = 0;
     ivory_crown_boss_burst(0, 0);
     EXPECT_EQ(g_explosions[0].ground, 1);
+}
+
+// Each of the burst's 39 explosions as its row gives it: kind, draw code, start offset (long,
+// short), drift direction and speed, debris pieces - 1 and variant, start delay; all at the
+// burst's position, following the ground with word 2 on the fifth stage, the third mirrored
+// (byte +29 = 0x40).
+TEST_F(EffectsTest, TheIvoryCrownBossBurstSpawnsEveryRowOfItsTable) {
+    struct Row {
+        std::uint16_t kind, draw_code;
+        std::int16_t along, across;
+        std::uint8_t direction, speed;
+        std::int16_t debris;
+        std::uint16_t variant, delay;
+    };
+    const Row rows[] = {
+        {0x85, 16, -4096, 3584, 0x40, 9, 0, 0x0400, 4},  // 1
+        {0x85, 16, -12800, -512, 0x80, 10, 0, 0x0400, 5},  // 2
+        {0x85, 16, -4096, -3584, 0xC0, 9, 0, 0x0400, 6},  // 3
+        {0x85, 16, 1536, -3584, 0xB0, 6, 0, 0x0400, 7},  // 4
+        {13, 16, 512, 2560, 0x50, 6, 0, 0x0400, 8},  // 5
+        {0x85, 16, -8192, 3584, 0x50, 6, 0, 0x0400, 9},  // 6
+        {13, 16, -8192, -2560, 0xB0, 8, 0, 0x0400, 10},  // 7
+        {13, 16, 2048, -512, 0x00, 2, 0, 0x0400, 11},  // 8
+        {0x85, 12, -5120, 4608, 0x40, 15, 0, 0x0400, 9},  // 9
+        {0x85, 12, -9728, -1536, 0x80, 16, 0, 0x0400, 9},  // 10
+        {0x85, 12, -5120, -4608, 0xC0, 15, 0, 0x0400, 9},  // 11
+        {0x85, 12, 512, -4608, 0xB8, 12, 0, 0x0400, 7},  // 12
+        {13, 12, -512, 3584, 0x48, 12, 0, 0x0400, 7},  // 13
+        {13, 12, 0, -4096, 0xC8, 11, 0, 0x0400, 8},  // 14
+        {0x85, 12, 1024, 3072, 0x38, 11, 0, 0x0400, 8},  // 15
+        {0x85, 12, 1536, -4096, 0xD0, 11, 0, 0x0400, 9},  // 16
+        {13, 12, 512, 4608, 0x30, 12, 0, 0x0400, 9},  // 17
+        {0x85, 12, -9216, 4096, 0x50, 12, 0, 0x0400, 7},  // 18
+        {13, 12, -9216, -3072, 0xB0, 14, 0, 0x0400, 7},  // 19
+        {13, 12, -9728, 3072, 0x60, 12, 0, 0x0400, 8},  // 20
+        {0x85, 12, -9728, -4096, 0xA0, 14, 0, 0x0400, 8},  // 21
+        {0x85, 12, -10240, 4096, 0x70, 12, 0, 0x0400, 9},  // 22
+        {13, 12, -10240, -3072, 0x90, 14, 0, 0x0400, 9},  // 23
+        {13, 12, 3584, -1536, 0x00, 9, 0, 0x0400, 7},  // 24
+        {13, 12, -9728, 1536, 0x78, 16, 0, 0x0400, 7},  // 25
+        {13, 16, 1024, 0, 0x84, 4, 0, 0x0400, 0},  // 26
+        {0x84, 16, 1024, 512, 0x4C, 4, 0, 0, 1},  // 27
+        {0x84, 16, 1024, -512, 0xB4, 4, 0, 0x0400, 2},  // 28
+        {13, 16, -1536, -512, 0x78, 6, 0, 0, 2},  // 29
+        {0x85, 16, -1024, 256, 0x88, 8, 0, 0, 3},  // 30
+        {0x85, 16, -3072, -512, 0x88, 10, 0, 0x0400, 3},  // 31
+        {13, 16, -3072, 1024, 0x78, 10, 0, 0x0400, 2},  // 32
+        {13, 16, -4096, -3584, 0xA0, 4, 0, 0x0400, 4},  // 33
+        {13, 16, -4096, 3584, 0x60, 4, 0, 0x0400, 4},  // 34
+        {0x85, 16, -5632, -2560, 0x90, 10, 0, 0x0400, 5},  // 35
+        {0x85, 16, -5632, 2560, 0x70, 10, 0, 0x0400, 5},  // 36
+        {13, 16, -9728, 512, 0x88, 5, 0, 0x0400, 4},  // 37
+        {12, 16, -11264, 1536, 0x78, 4, 0, 0, 6},  // 38
+        {0x84, 16, -11264, -2560, 0x88, 4, 0, 0x0400, 6},  // 39
+    };
+    std::vector<test_support::BlastRow> expected;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& r = rows[i];
+        const auto offset = static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.along)) << 16 |
+                            static_cast<std::uint16_t>(r.across);
+        expected.push_back({0, r.kind, 0x20001C00, r.delay, offset, r.direction, r.speed,
+                            static_cast<std::uint8_t>(i == 2 ? 0x40 : 0), r.draw_code, 2, r.debris, r.variant});
+    }
+    g_stage = 4;
+    ivory_crown_boss_burst(0x2000, 0x1C00);
+    test_support::expect_blasts(test_support::started_blast_rows(), expected);
+    g_stage = 0;
 }
 #endif
 

@@ -21,6 +21,8 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace small_tanks_test_cases {
 
@@ -499,6 +501,162 @@ TEST_F(SmallTanks, LargeTankAimPointsAndTurretPlace) {
     // (0x4AFF + 0x500, 0x1C00 - 0x400) = (0x4FFF, 0x1800); one long would carry: 0x50001800.
     EXPECT_EQ(turret.position_long, 0x813F);
     EXPECT_EQ(turret.position_short, 0x8060);
+}
+
+// The main gun fires a fan of 7 bullets of type 5 first on frame 64, then one every fan interval
+// (4 frames; 6 from stage index 2) until a series of 4, then pauses 48 frames before the next
+// series.
+TEST_F(SmallTanks, LargeTankFansComeInSeriesOfFourAfterAPauseOf48) {
+    struct Case {
+        std::uint16_t stage;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {0, {64, 68, 72, 76, 124, 128, 132, 136, 184, 188, 192, 196}},  // 76 + 48 = 124, 136 + 48 = 184
+        {2, {64, 70, 76, 82, 130, 136, 142, 148, 196}},                  // 82 + 48 = 130, 148 + 48 = 196
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        EnemyScenario s;
+        stage(c.stage);
+        s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).record();
+        s.add_probe([](EnemyScenario& sc, int) { sc.bullets_empty(); });
+        s.run(200);
+        std::map<int, int> fans;
+        for (const auto& b : s.bullets)
+            if (b.type == 5) ++fans[b.frame];
+        std::vector<int> frames;
+        for (const auto& [frame, n] : fans) {
+            frames.push_back(frame);
+            EXPECT_EQ(n, 7) << "frame " << frame;
+        }
+        EXPECT_EQ(frames, c.frames);
+        stage(0);
+    }
+}
+
+// The palettes by stage index: drawn (body and turret) in the normal palette on a frame without a
+// hit and in the normal palette XOR the flash mask on a hit frame: 0x15 and 0x0A on stage indexes
+// 0 to 3, 0x0A and 0x15 on index 4 (0x1F on the hit frame either way).
+TEST_F(SmallTanks, LargeTankPalettesByStage) {
+    for (std::uint16_t index = 0; index < 5; ++index) {
+        SCOPED_TRACE(index);
+        EnemyScenario s;
+        stage(index);
+        s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x2800, TANK_X).damage(3, 0, 1).run(1);
+        const std::uint8_t normal = index < 4 ? 0x15 : 0x0A;
+        for (const std::uint8_t palette : {normal, std::uint8_t{0x1F}}) {
+            sprite_lists_reset();
+            s.run(1);
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES) << "body, turret";
+            for (std::size_t i = 0; i < 2; ++i)
+                EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[i].attribute & 0xFF, palette) << "frame " << s.frame();
+        }
+        stage(0);
+    }
+}
+
+// Killed, the tank leaves three blasts at its position, following the ground, draw priority 16,
+// debris kind 0: kind 13 with parameter 0 at the first-frame offset (0x400, 0), kind 5 with
+// parameter 0x400 at (-0x800, 0x600) and kind 5 with parameter 0x400 at (-0xA00, -0x600).
+TEST_F(SmallTanks, LargeTankBlastsWhereItDies) {
+    EnemyScenario s;
+    s.place(LARGE_TANK, still_path(s)).damage(3, 0, 7937).run(3);
+    ASSERT_EQ(s.removal_frame(), 3);
+    struct Blast {
+        std::uint16_t kind;
+        std::uint32_t at, offset;
+        std::uint16_t draw_code;
+        bool ground;
+        std::int16_t debris;
+        std::uint16_t parameter;
+        bool operator==(const Blast&) const = default;
+    };
+    std::vector<Blast> seen;
+    for (const Explosion& e : g_explosion_pool.records)
+        if (e.kind != 0)
+            seen.push_back({static_cast<std::uint16_t>(e.kind & 0xFF), test_support::pair_of(e.y, e.x),
+                            arcade_long_get(e.start_offset), e.draw_code, e.ground != 0, e.debris, e.debris_variant});
+    constexpr std::uint32_t AT = 0x50001C00;
+    const std::vector<Blast> expected{
+        {13, AT, 0x04000000, 16, true, 0, 0},
+        {5, AT, 0xF8000600, 16, true, 0, 0x400},
+        {5, AT, 0xF600FA00, 16, true, 0, 0x400},
+    };
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i;
+}
+
+// The turret turns toward the player as seen from 0x0B00 ahead of the tank: a player level with
+// that point on either side is straight across (16 or 48), so the turret drawn is sprite 0x1566 +
+// direction / 2 on every frame.
+TEST_F(SmallTanks, LargeTankTurretAimsFrom0x0B00Ahead) {
+    struct Case {
+        std::uint16_t player_x;
+        std::uint16_t code;
+    };
+    for (const Case c : {Case{TANK_X + 0x40, 0x1566 + 8}, Case{TANK_X - 0x40, 0x1566 + 24}}) {
+        SCOPED_TRACE(c.player_x);
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s)).player1(TANK_Y + 0x0B00, c.player_x);
+        for (int f = 1; f <= 8; ++f) {
+            sprite_lists_reset();
+            s.run(1);
+            ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), 2 * SPRITE_ENTRY_BYTES);
+            EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[1].code_low, c.code) << "frame " << f;
+        }
+    }
+}
+
+// Both guns work only past long 0x0FFF: at 0x1000 the first fan comes on frame 64 and the first
+// side pair on frame 101; at 0x0FFF neither fires.
+TEST_F(SmallTanks, LargeTankGunsFireOnlyPastLong0x0FFF) {
+    struct Case {
+        std::int16_t y;
+        std::vector<int> fans, pairs;
+    };
+    const Case cases[] = {{0x1000, {64, 68, 72, 76}, {101}}, {0x0FFF, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        EnemyScenario s;
+        s.place(LARGE_TANK, still_path(s, c.y)).player1(static_cast<std::uint16_t>(c.y + 0x2800), TANK_X).record();
+        s.run(101);
+        std::vector<int> fans, pairs;
+        for (const auto& b : s.bullets) {
+            std::vector<int>& frames = b.type == 5 ? fans : pairs;
+            if (frames.empty() || frames.back() != b.frame) frames.push_back(b.frame);
+        }
+        EXPECT_EQ(fans, c.fans);
+        EXPECT_EQ(pairs, c.pairs);
+    }
+}
+
+// With nobody in play the main gun is silent, but the side guns still fire their volleys: both
+// guns along 128 plus each draw shifted right by 2, type 0x16 at speed word 2, from (-0x600,
+// 0x680) and (-0x601, -0x680) off the tank, each half added by itself.
+TEST_F(SmallTanks, LargeTankSideGunsFireAlong128WithNobodyInPlay) {
+    EnemyScenario s;
+    s.place(LARGE_TANK, still_path(s)).player1_out().record();
+    constexpr std::uint16_t CURSOR = 6;
+    s.add_probe([](EnemyScenario& sc, int frame) {
+        if (frame == 100) sc.rng(CURSOR);
+    });
+    s.run(101);
+    ASSERT_EQ(s.bullets.size(), 2u);
+    test_support::written::Draws draws(CURSOR);
+    const int first = 128 + (draws.next() >> 2), second = 128 + (draws.next() >> 2);  // -7 >> 2, 6 >> 2
+    EXPECT_EQ(first, 126);
+    EXPECT_EQ(second, 129);
+    const std::uint32_t from[2] = {0x4A002280, 0x49FF1580};  // (0x5000 - 0x600, 0x1C00 + 0x680), (0x5000 - 0x601, 0x1C00 - 0x680)
+    const int direction[2] = {first, second};
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.bullets[i].frame, 101);
+        EXPECT_EQ(s.bullets[i].type, 0x16);
+        EXPECT_EQ(s.bullets[i].speed, test_support::fired_speed(2, 0x16));
+        EXPECT_EQ(s.bullets[i].direction, direction[i]);
+        EXPECT_EQ(s.bullets[i].origin, from[i]);
+    }
 }
 
 // The large tank's damage-animation list: each threshold the hit points come down to starts an

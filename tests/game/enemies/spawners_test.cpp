@@ -107,6 +107,65 @@ TEST_F(Spawners, LostRequestStillCounts) {
     g_spawn_request_end = 0;
 }
 
+// Every child starts at the spawner's point, read from the block high byte first: long half from
+// its first two bytes, short half from the next two; the path start then moves the short half by
+// its column offset, column 0 of a request: -0x800.
+TEST_F(Spawners, ChildrenStartAtTheBlocksPoint) {
+    EnemyScenario s;
+    s.kind(CHILD, child_kind);
+    const auto block = s.path({0x43, 0x21, 0x1A, 0x2B, 0x00, 0x02, 0x00, CHILD, 0x00, 2, 0x00, 5, 0x40, 0x00});
+    s.place(SPAWNER, block).run(10);
+    using Point = std::pair<std::int16_t, std::int16_t>;
+    EXPECT_EQ(g_children, (std::vector<Point>{{0x4321, 0x1A2B - 0x800}, {0x4321, 0x1A2B - 0x800}}));
+}
+
+// Seen inside its window, a spawner is removed on the first frame it stands outside: the short
+// half plus g_side_scroll_x from -0x1C00 up to 0x53FF, the long half from -0x07FF up to 0x77FF.
+TEST_F(Spawners, RemovedOnceOutsideItsWindow) {
+    struct Case {
+        std::int16_t y, x;
+        std::uint16_t side;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0x4000, 0x53FF, 0, true},        {0x4000, 0x5400, 0, false},       {0x4000, -0x1C00, 0, true},
+        {0x4000, -0x1C01, 0, false},      {0x77FF, 0x1000, 0, true},        {0x7800, 0x1000, 0, false},
+        {-0x07FF, 0x1000, 0, true},       {-0x0800, 0x1000, 0, false},      {0x4000, 0x5300, 0x00FF, true},
+        {0x4000, 0x5300, 0x0100, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x << " side " << c.side);
+        EnemyScenario s;
+        s.kind(CHILD, child_kind);
+        // Fixed, without end, a child every 201 frames.
+        s.place(SPAWNER, s.path({0x40, 0x00, 0x10, 0x00, 0x00, 0x02, 0x00, CHILD, 0x00, 0, 0x00, 200, 0x40, 0x00}));
+        s.run(1);
+        ASSERT_NE(s.entity(), nullptr);
+        s.entity()->y = c.y;
+        s.entity()->x = c.x;
+        g_side_scroll_x = c.side;
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), c.inside ? 0 : 2);
+        g_side_scroll_x = 0;
+    }
+}
+
+// A spawner and a formation fire timer each hold one entity record of the pool.
+TEST_F(Spawners, EachHoldsOneEntityRecord) {
+    for (const std::uint8_t kind : {SPAWNER, FORMATION_FIRE_TIMER}) {
+        SCOPED_TRACE(int{kind});
+        g_children.clear();
+        EnemyScenario s;
+        s.kind(CHILD, child_kind);
+        s.place(kind, s.path({0x40, 0x00, 0x10, 0x00, 0x00, 0x02, 0x00, CHILD, 0x00, 0, 0x00, 200, 0x40, 0x00}));
+        s.run(1);
+        ASSERT_NE(s.slot(), nullptr);
+        int live = 0;
+        for (const EnemyEntity& e : g_enemy_entities) live += (e.flags & ENTITY_LIVE) != 0;
+        EXPECT_EQ(live, 1 + static_cast<int>(g_children.size()));  // and a record for each child started
+    }
+}
+
 // The pulse: +1 and -1 alternately every 8 frames; under hyper bullet speed every 7, 6 or 5, the
 // new speed taking effect at the next reload; past line 735 the timer is gone and the word stays.
 TEST_F(Spawners, FormationPulse) {

@@ -10,8 +10,11 @@
 
 #include "game/edition/edition.hpp"
 #include "game/play/motion.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace wing_gunners_test_cases {
 
@@ -85,6 +88,77 @@ TEST_F(WingGunners, WingGunnerCycleAndArmour) {
     ASSERT_EQ(s.explosions.size(), 3u);
     EXPECT_EQ(s.explosions[0].kind, 0x85);
     EXPECT_EQ(s.explosions[2].kind, 0x0D);
+}
+
+// Destroyed once armed, the gunner breaks into three explosions at its position, each started at
+// once with draw code 16 on the ground: kind 0x85 at (+0x0400, -0x0500) drifting along 0xC0, kind
+// 0x85 at (+0x0400, +0x0500) along 0x40, kind 0x0D at (-0x0A00, 0) along 0x80, all at speed 2.
+TEST_F(WingGunners, DestroyedGunnerBreaksIntoThreeExplosions) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 100).damage(90, 0, 0x0C01).run(90);
+    ASSERT_EQ(s.removal_frame(), 90);
+    using test_support::BlastRow;
+    constexpr std::uint32_t AT = 0x50001C00;
+    test_support::expect_blasts(test_support::started_blast_rows(90),
+                                {
+                                    BlastRow{90, 0x85, AT, 0, 0x0400FB00, 0xC0, 2, 0, 16, 2, 0, 0},
+                                    BlastRow{90, 0x85, AT, 0, 0x04000500, 0x40, 2, 0, 16, 2, 0, 0},
+                                    BlastRow{90, 0x0D, AT, 0, 0xF6000000, 0x80, 2, 0, 16, 2, 0, 0},
+                                });
+}
+
+// The body and the two wings on layer 5 in the colour byte: 0x11, or 0x11 XOR the flash 0x0E on
+// a hit frame. At (0x5000, 0x1C00) with the spread w: the body (code 0x187A, size 0x0E38) at the
+// pair - 0x0DFF0700 = 0x42011500; the first wing (0x187B, 0x0E28) at ((pair - 0x014004C0 =
+// 0x4EC01740) with w off each half) - 0x0DFF0500; the second (0x187C, 0x0E28) at ((0x4EC0 - w) <<
+// 16 | (0x1C00 + 0x0480 + w)) - 0x0DFF0500. Opening from frame 66 by 64 a frame, w is 320 after
+// frame 70 and 384 after frame 71: first wing 0x4D801600 - 0x0DFF0500 = 0x3F811100 and
+// 0x4D4015C0 - 0x0DFF0500 = 0x3F4110C0, second wing 0x4D8021C0 - 0x0DFF0500 = 0x3F811CC0 and
+// 0x4D402200 - 0x0DFF0500 = 0x3F411D00.
+TEST_F(WingGunners, WingGunnerDrawsItsBodyAndWingsApartByTheSpread) {
+    struct Case {
+        int frame;
+        bool hit;
+        std::uint32_t first_wing, second_wing;
+        std::uint16_t colour;
+    };
+    const Case cases[] = {
+        {70, false, 0x3F811100, 0x3F811CC0, 0x11},
+        {71, true, 0x3F4110C0, 0x3F411D00, 0x1F},
+    };
+    EnemyScenario s;
+    stage3(s);
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 100).damage(71, 0, 1).run(69);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        sprite_lists_reset();
+        s.run(1);
+        ASSERT_EQ(s.frame(), c.frame);
+        using test_support::drawn_at;
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer5),
+                  (std::vector<test_support::Drawn>{drawn_at(0x42011500, 0x187A, 0x0E38, c.colour),
+                                                    drawn_at(c.first_wing, 0x187B, 0x0E28, c.colour),
+                                                    drawn_at(c.second_wing, 0x187C, 0x0E28, c.colour)}));
+    }
+}
+
+// The hit box reaches 0x0880 along the long axis both ways and 0x0800 across while closed; the
+// open wings widen it across to 0x0B80 each way.
+TEST_F(WingGunners, WingGunnerHitBoxClosedAndOpen) {
+    struct Case {
+        int frame;  // closed while waiting, fully open while firing
+        int across;
+    };
+    EnemyScenario s;
+    stage3(s);
+    s.place(WING_GUNNER, still_path(s, GUNNER_Y, GUNNER_X), 0, 4, 100);
+    for (const Case c : {Case{2, 0x0800}, Case{85, 0x0B80}}) {
+        SCOPED_TRACE(c.frame);
+        s.run(c.frame - s.frame());
+        ASSERT_NE(s.entity(), nullptr);
+        midsize_bench::expect_box_edges(s.entity(), 0x0880, 0x0880, c.across, c.across);
+    }
 }
 
 // Above line 255 an opening fires eight volleys (aimed, aimed, fan, fan, aimed x 3, fan) and the
@@ -265,6 +339,134 @@ TEST_F(WingGunners, HoverGunnerBursts) {
         } else {
             ASSERT_EQ(plain.size(), 2u);
             for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(plain[i].speed - first[i].speed, c.slower);
+        }
+    }
+}
+
+// Outside stage 5 a burst's shots leave from the turret's muzzle, entry ((d + 1) >> 1) AND 31 of
+// the 32, added half by half: a fixed bullet of type 0x0C at speed word 4 along (d + 2) AND 0x3C
+// and a 2-way shot of type 0x0D at speed word -2 along (d + 1) AND 0x3E (64 steps; 4 x in 256).
+// The turret stands still within a burst, so the burst's second shot (frame 10) takes the turret
+// as set after the first.
+TEST_F(WingGunners, HoverGunnerShotsLeaveTheTurretsMuzzle) {
+    struct Case {
+        std::uint8_t turret;
+        CoordOffset muzzle;
+        int fixed, two_way;  // 256 steps
+    };
+    const Case cases[] = {
+        {1, {2432, 128}, 0, 8},         // entry 1; 3 AND 0x3C = 0, 2 AND 0x3E = 2
+        {27, {-384, 384}, 112, 112},    // entry 14; 29 AND 0x3C = 28, 28 AND 0x3E = 28
+        {54, {1792, -960}, 224, 216},   // entry 27; 56 AND 0x3C = 56, 55 AND 0x3E = 54
+        {63, {2432, 0}, 0, 0},          // entry 32 AND 31 = 0; 65 AND 0x3C = 0, 64 AND 0x3E = 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.turret});
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(1);
+        arcade_byte_write(s.slot(), HG_TURRET, c.turret);
+        s.run(9);
+        const auto shots = on_frame(s.bullets, 10);
+        ASSERT_EQ(shots.size(), 2u);
+        const auto& p = s.positions()[9];
+        const std::uint32_t from = test_support::muzzle(test_support::pair_of(p.y, p.x), c.muzzle);
+        EXPECT_EQ(shots[0].origin, from);
+        EXPECT_EQ(shots[0].type, 0x0C);
+        EXPECT_EQ(shots[0].speed, test_support::fired_speed(4, 0x0C));
+        EXPECT_EQ(shots[0].direction, c.fixed);
+        EXPECT_EQ(shots[1].origin, from);
+        EXPECT_EQ(shots[1].type, 0x0D);
+        EXPECT_EQ(shots[1].speed, test_support::fired_speed(-2, 0x0D));
+        EXPECT_EQ(shots[1].direction, c.two_way);
+    }
+}
+
+// In stage 5 each shot is aimed in 256 steps from 0x03C0 ahead of the gunner, (0x53C0, 0x1C00):
+// with g the aim, one bullet (first loop) of type 7 at speed word -4 along (g + 4) AND 0xF8 from
+// muzzle (g >> 3) AND 31. The player straight back (g 128: muzzle 16, (-512, 0)), level with the
+// aim point on the right (g 64: muzzle 8, (960, 1216)) and on the left (g 192: muzzle 24,
+// (960, -1216)).
+TEST_F(WingGunners, HoverGunnerAimsItsStage5ShotsFromItsMuzzles) {
+    struct Case {
+        std::uint16_t player_y, player_x;
+        std::uint32_t origin;
+        int direction;
+    };
+    const Case cases[] = {
+        {0x1000, 0x1C00, 0x4E001C00, 128},  // (0x5000 - 512, 0x1C00)
+        {0x53C0, 0x3000, 0x53C020C0, 64},   // (0x5000 + 960, 0x1C00 + 1216)
+        {0x53C0, 0x0800, 0x53C01740, 192},  // (0x5000 + 960, 0x1C00 - 1216)
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.player_y << ", " << c.player_x);
+        fresh();
+        EnemyScenario s;
+        stage3(s, c.player_y, c.player_x);
+        s.stage(4);
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(1);
+        const auto shots = on_frame(s.bullets, 1);
+        ASSERT_EQ(shots.size(), 1u);
+        EXPECT_EQ(shots[0].origin, c.origin);
+        EXPECT_EQ(shots[0].type, 7);
+        EXPECT_EQ(shots[0].speed, test_support::fired_speed(-4, 7));
+        EXPECT_EQ(shots[0].direction, c.direction);
+    }
+}
+
+// The pause after a burst (three shots at frames 1, 10, 19; the next burst comes pause + 1 frames
+// after the third) is 10 - g_rank_1_16 / 4 outside stage 5 and 10 - g_rank_1_16 / 2 in stage 5.
+// At rank 0x80 (g_rank_1_16 = 8): 8 and 6 frames.
+TEST_F(WingGunners, HoverGunnerPauseShrinksWithRank) {
+    struct Case {
+        std::uint16_t stage, rank;
+        int next_burst;
+    };
+    const Case cases[] = {
+        {2, 0x80, 28},  // 19 + (10 - 2) + 1
+        {4, 0, 30},     // 19 + 10 + 1
+        {4, 0x80, 26},  // 19 + (10 - 4) + 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " rank " << c.rank);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.stage(c.stage).rank(c.rank);
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(c.next_burst);
+        EXPECT_EQ(shot_frames(s), (std::vector<int>{1, 10, 19, c.next_burst}));
+    }
+}
+
+// Drawn each frame with the sprite of its turret direction d, entry ((d + 1) >> 1) AND 31 of the
+// phase-0 codes 0x1888 + 2k or the phase-4 codes 0x1889 + 2k, the phase turning every second
+// frame from frame 2; at the pair - 0x09FF0600 in size 0x0A30. Outside stage 5 on layer 5 in
+// colour 0x10, in stage 5 on layer 4 in colour 0x0F. The turret starts toward the player straight
+// back (d 32: k 16).
+TEST_F(WingGunners, HoverGunnerDrawsItsTurretSpriteByStage) {
+    struct Case {
+        std::uint16_t stage;
+        SpriteCategory layer;
+        std::uint16_t colour;
+    };
+    const Case cases[] = {{2, SpriteCategory::layer5, 0x10}, {4, SpriteCategory::layer4, 0x0F}};
+    const std::uint16_t codes[4] = {0x18A8, 0x18A9, 0x18A9, 0x18A8};  // frames 1 to 4
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stage);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.stage(c.stage);
+        s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X));
+        for (int f = 1; f <= 4; ++f) {
+            SCOPED_TRACE(f);
+            sprite_lists_reset();
+            s.run(1);
+            const auto& p = s.positions()[static_cast<std::size_t>(f - 1)];
+            EXPECT_EQ(test_support::queued(c.layer),
+                      std::vector<test_support::Drawn>{test_support::drawn_at(
+                          test_support::pair_of(p.y, p.x) - 0x09FF0600u, codes[f - 1], 0x0A30, c.colour)});
         }
     }
 }
