@@ -480,6 +480,29 @@ TEST(RailTurret, HitFlashAndDamagedColours) {
     }
 }
 
+// A rail on a path heading down the field (Direction64 32 at speed 2) keeps the path's pace on every
+// frame, through its fans, its opening and its volley: the steps of its long position are all
+// the same.
+TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, s.path({0x60, 0x00, 0x24, 0x00, 0xC0, 2, 0x20, 0})).record();
+    int volley_done = 0;
+    for (int f = 1; f <= 200 && volley_done == 0; ++f) {
+        s.run(1);
+        if (s.slot() != nullptr && rail_mode(s) == 3) volley_done = f;
+    }
+    ASSERT_NE(volley_done, 0);
+    s.run(20);
+    ASSERT_FALSE(s.bullets.empty());
+    ASSERT_EQ(s.bullets.back().type, 22) << "the volley was fired";
+    const auto& at = s.positions();
+    const int step = at[1].y - at[0].y;
+    EXPECT_LT(step, 0) << "down the field";
+    for (std::size_t f = 1; f < at.size(); ++f) EXPECT_EQ(at[f].y - at[f - 1].y, step) << "frame " << f + 1;
+}
+
 // The fans' directions by loop, the bullets of type 19 of the first fan in firing order: first loop
 // 117, 119, 121, 123, 135, 137, 139, 141, one bullet each; second loop 112, 114, 116, 118, 140,
 // 142, 144, 146, where each 2-way fire is two bullets at d - 8 and d + 8.
