@@ -2,6 +2,9 @@
 // square warehouse's pickup side, the blooming base's overkill while armoured.
 #include "game/enemies/stage2_installations.hpp"
 
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,13 +14,19 @@
 #include "game/enemies/enemy_utils.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/collision.hpp"
+#include "game/play/hyper.hpp"
 #include "game/play/pickups.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_installations_test_cases {
 
@@ -264,6 +273,282 @@ TEST_F(Stage2Installations, WreckerGunWreck) {
     s.entity()->y = static_cast<std::int16_t>(0xA000 - 0x1800);  // scrolled out of its window
     s.run(1);
     EXPECT_EQ(s.removal_frame(), s.frame());
+}
+
+// The explosions of a kill in the order spawned: kind, ground word, debris word, debris
+// parameter (word +20), start delay, attribute byte +29 and start offset (long, short). Blooming
+// base (at long 0x3000, no longer armoured), warehouses and gymnasium from their tables, each
+// following the ground; the sliding gun's one blast of kind 12 at (-0x300, 0).
+TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
+    struct Blast {
+        int kind, ground, debris, parameter, delay, attribute;
+        std::uint32_t offset;
+        bool operator==(const Blast&) const = default;
+    };
+    const auto off = [](int dy, int dx) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
+    };
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t damage;
+        std::vector<Blast> blasts;
+    };
+    const Case cases[] = {
+        {BLOOMING_BASE, 4097, {{13, 1, 2, 0, 4, 0, off(-0x600, 0x600)}, {13, 1, 2, 0x400, 2, 0, off(-0x600, -0x600)},
+                               {0x85, 1, 2, 0, 0, 0, off(-0x200, 0)}}},
+        {145, 3585, {{5, 1, 1, 0, 6, 0, off(0xA00, 0x80)}, {5, 1, 2, 0x400, 3, 0x40, off(-0x400, -0x80)},
+                     {5, 1, 1, 0, 0, 0, off(-0x1200, 0x80)}}},
+        {SQUARE_WAREHOUSE, 3585, {{13, 1, 1, 0x400, 3, 0, off(0, 0)}, {5, 1, 1, 0, 0, 0, off(-0xE00, 0x80)}}},
+        {147, 3585, {{0x85, 1, 1, 0, 2, 0x40, off(0xC00, -0x180)}, {13, 1, 2, 0x400, 1, 0, off(-0x600, -0x100)},
+                     {0x85, 1, 1, 0, 0, 0, off(-0x1200, 0)}}},
+        {SLIDING_GUN, 1537, {{12, 1, 1, 0, 0, 0, off(-0x300, 0)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        explosions_clear();
+        EnemyScenario s;
+        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, c.damage);
+        s.run(5);
+        std::vector<Blast> blasts;
+        for (const Explosion& x : g_explosion_pool.records) {
+            if (x.kind == 0) continue;
+            EXPECT_EQ(x.y, 0x3000);
+            EXPECT_EQ(x.x, 0x1C00);
+            blasts.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
+                              arcade_long_get(x.start_offset)});
+        }
+        ASSERT_EQ(blasts.size(), c.blasts.size());
+        for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == c.blasts[i]) << i;
+    }
+}
+
+// The wrecker gun's nine blasts, each drawn with code 12, following the ground, debris word 0:
+// kind, parameter, delay, attribute byte +29, drift direction and speed, start offset.
+TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
+    EnemyScenario s;
+    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.run(532);
+    explosions_clear();
+    s.damage(533, 0, 1537).run(1);
+    ASSERT_EQ(s.entity()->flags, 0x8080);
+    struct Blast {
+        int kind, parameter, delay, attribute, direction, speed;
+        std::uint32_t offset;
+        bool operator==(const Blast&) const = default;
+    };
+    const auto off = [](int dy, int dx) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
+    };
+    const std::vector<Blast> expected{
+        {0x85, 0x400, 0, 0, 0, 7, off(0, 0)},           {0x85, 0x400, 2, 0, 64, 7, off(-0x400, 0x800)},
+        {0x85, 0x400, 4, 0, 128, 8, off(-0xE00, 0)},    {0x85, 0x400, 6, 0, 192, 7, off(-0x400, -0x800)},
+        {0x85, 0, 8, 0x40, 208, 4, off(0x600, -0xA00)}, {13, 0x400, 10, 0, 48, 4, off(0x200, 0x600)},
+        {0x85, 0, 12, 0, 80, 4, off(-0x1000, 0xA00)},   {13, 0x400, 14, 0, 176, 4, off(-0x1000, -0x600)},
+        {13, 0x400, 16, 0, -1, -1, off(-0xC00, 0)},
+    };
+    std::vector<Blast> blasts;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if (x.kind == 0) continue;
+        EXPECT_EQ(x.draw_code, 12);
+        EXPECT_EQ(x.ground, 1);
+        EXPECT_EQ(x.debris, 0);
+        const bool flies = blasts.size() < 8;  // the last one keeps the spawn's drift
+        blasts.push_back({x.kind & 0xFF, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
+                          flies ? arcade_byte_read(&x, 26) : -1, flies ? arcade_byte_read(&x, 27) : -1,
+                          arcade_long_get(x.start_offset)});
+    }
+    ASSERT_EQ(blasts.size(), expected.size());
+    for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == expected[i]) << i;
+}
+
+// The long warehouse leaves seven score pickups along its length when its dying ends: each at
+// its position plus the offset pair, one 32-bit sum from (0x5000, 0x1C00): a negative short offset
+// carries into the long half.
+TEST_F(Stage2Installations, LongWarehousePickupsAlongItsLength) {
+    EnemyScenario s;
+    s.place(145, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+    s.run(5 + 13);
+    ASSERT_NE(s.removal_frame(), 0);
+    std::vector<std::uint32_t> at;
+    for (const ScorePickup* p : live_pickups()) at.push_back(static_cast<std::uint32_t>(p->y) << 16 | p->x);
+    const int offsets[7][2] = {{0xC00, 0x100}, {0x800, -0x100}, {0x400, 0x100}, {0, -0x100},
+                               {-0x400, 0x100}, {-0x800, -0x100}, {-0xC00, 0x100}};
+    std::vector<std::uint32_t> expected;
+    for (const auto& o : offsets)
+        expected.push_back(0x50001C00u + ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(o[0])) << 16) |
+                                          static_cast<std::uint16_t>(o[1])));
+    std::sort(at.begin(), at.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(at, expected);
+}
+
+// A blooming base past its armour (4096 hit points, threshold 3840 at long 0x3000) hit below the
+// threshold throws two pickups 0x8C0 ahead of it; the first takes its side from the table entry of
+// the 0..3 draw right after the cursor set: from cursor 0, 1, 2, 5 the draws are 2, 1, 3, 0
+// (0x740, 0x600, 0x8C0, 0x480).
+TEST_F(Stage2Installations, BloomingBasePickupsTakeTheirSideFromTheDraw) {
+    struct Row {
+        std::uint16_t cursor, side;
+    };
+    const Row rows[] = {{0, 0x740}, {1, 0x600}, {2, 0x8C0}, {5, 0x480}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cursor);
+        pickups_clear();
+        EnemyScenario s;
+        s.place(BLOOMING_BASE, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 300).run(1);
+        ASSERT_EQ(s.entity()->hp, 4096);
+        rng_cursor = row.cursor;
+        s.run(1);
+        const auto pickups = live_pickups();
+        ASSERT_EQ(pickups.size(), 2u);
+        EXPECT_EQ(pickups[0]->y, 0x3000 + 0x8C0);
+        EXPECT_EQ(pickups[0]->x, 0x1C00 + row.side);
+    }
+}
+
+// Before line 504 the hangar stands closed: drawn on layer 4 at its sprite offsets (-0x200,
+// -0x2400), code 0x1BB7, size 0x2720, palette word 0x1500, then its hatch 0x1BC7 at (long +
+// 0x4C00, short) - (0x1FF, 0x2400), one 32-bit subtraction, size 0x2320, the same palette word.
+TEST_F(Stage2Installations, HangarAndHatchDrawnBeforeLine504) {
+    EnemyScenario s;
+    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.run(1);
+    sprite_lists_reset();
+    s.run(1);
+    const EnemyEntity& h = *s.entity();
+    ASSERT_EQ(h.y, 0x4000);
+    ASSERT_EQ(h.x, 0x1C00);
+    // (0x8C00, 0x1C00) - (0x01FF, 0x2400): the short half borrows one from the long half.
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer4),
+              (std::vector<test_support::Drawn>{test_support::drawn_at(0x3E00F800u, 0x1BB7, 0x2720, 0x1500),
+                                                test_support::drawn_at(0x8A00F800u, 0x1BC7, 0x2320, 0x1500)}));
+}
+
+// The sliding gun's normal colour and flash mask: (0x12, 0x0D) on every stage index but 1, where
+// they are (0x13, 0x0C). A hit on its second frame shows the colour XOR the mask.
+TEST_F(Stage2Installations, SlidingGunColoursByStage) {
+    struct Row {
+        std::uint16_t stage;
+        std::uint8_t colour, flash;
+    };
+    const Row rows[] = {{0, 0x12, 0x0D}, {1, 0x13, 0x0C}, {2, 0x12, 0x0D}, {4, 0x12, 0x0D}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stage);
+        EnemyScenario s;
+        s.stage(row.stage);
+        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 0x10).run(1);
+        EXPECT_EQ(s.entity()->colour & 0xFF, row.colour);
+        s.run(1);
+        EXPECT_EQ(s.entity()->colour & 0xFF, row.colour ^ row.flash);
+    }
+}
+
+// Two cycles of the sliding gun at rank 0: the first five shots from frame 143 every 7 frames;
+// after the last, 16 frames of wait and the slide in (a step every second frame from 189, the
+// last on 217), then 64 frames hidden, the slide out (steps from 284 to 312) and the 16-frame
+// delay: the next five shots from 329.
+TEST_F(Stage2Installations, SlidingGunHidesFor64FramesBetweenCycles) {
+    bullets_clear();
+    EnemyScenario s;
+    s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7800, 0x1C00);
+    std::vector<int> shot_frames;
+    std::vector<bool> seen(BULLET_POOL_SIZE, false);
+    s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
+            if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
+            seen[i] = live;
+        }
+    });
+    s.run(360);
+    EXPECT_EQ(shot_frames, (std::vector<int>{143, 150, 157, 164, 171, 329, 336, 343, 350, 357}));
+}
+
+// The blooming base drawn on layer 1 at its sprite offsets (-0x1000, -0xB00), code 0x1BA1, size
+// 0x1058; the square warehouse and the gymnasium by their layer routine at (-0x1400, -0x600), code
+// 0x1BA5, size 0x1430 and at (-0x1400, -0x800), code 0x1BB6 (high word 0), size 0x1440; all with
+// the normal palette 0x10 of stage index 0.
+TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
+    struct Row {
+        std::uint8_t kind;
+        int dy, dx;
+        std::uint16_t code, size;
+    };
+    const Row rows[] = {{BLOOMING_BASE, -0x1000, -0xB00, 0x1BA1, 0x1058},
+                        {SQUARE_WAREHOUSE, -0x1400, -0x600, 0x1BA5, 0x1430},
+                        {147, -0x1400, -0x800, 0x1BB6, 0x1440}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int{row.kind});
+        EnemyScenario s;
+        s.place(row.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
+        sprite_lists_reset();
+        s.run(1);
+        std::vector<SpriteEntry> found;
+        for (const SpriteCategory c : {SpriteCategory::layer1, SpriteCategory::layer2, SpriteCategory::layer3,
+                                       SpriteCategory::layer4, SpriteCategory::layer5}) {
+            const SpriteEntry* e = sprite_queue_entries(c);
+            for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i) found.push_back(e[i]);
+        }
+        ASSERT_EQ(found.size(), 1u);
+        const test_support::Drawn want = test_support::drawn_at(
+            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(0x3000 + row.dy)) << 16) |
+                static_cast<std::uint16_t>(0x1C00 + row.dx),
+            row.code, row.size, 0x0010);
+        const test_support::Drawn got{found[0].position_long, found[0].position_short, found[0].code_low, found[0].size,
+                                      found[0].attribute};
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(found[0].code_high, 0);
+        if (row.kind == BLOOMING_BASE) {
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+        }
+    }
+}
+
+// Player 1's point shot (no reach, damage 0x7FFF) at the enemy's entity plus (dy, dx), one
+// collision pass: whether the entity took the hit. The entities come back as they were.
+bool shot_meets(EnemyScenario& s, int dy, int dx) {
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
+    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
+    std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
+    static EnemyEntity kept[ENEMY_ENTITY_ALL];
+    std::memcpy(kept, g_enemy_entities, sizeof kept);
+    const EnemyEntity& e = *s.entity();
+    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    arcade_word_write(shot, 0, 0x8000);
+    arcade_word_write(shot, 2, static_cast<std::uint16_t>(e.y + dy));
+    arcade_word_write(shot, 4, static_cast<std::uint16_t>(e.x + dx));
+    arcade_word_write(shot, 24, 0x7FFF);
+    reg_a0 = shot;
+    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
+    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
+    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+    reg_d0 = 0x1000;
+    reg_d1 = g_p1_hyper_active;
+    reg_d2 = g_p1_hyper_level;
+    player_collisions();
+    const bool hit = (s.entity()->flags & 0x1000) != 0;
+    std::memcpy(g_enemy_entities, kept, sizeof kept);
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    return hit;
+}
+
+// A shot meets the square warehouse on the edges of its box, 0x1400 each way along the long axis
+// and 0x600 each way across, and not one unit beyond.
+TEST_F(Stage2Installations, ShotsMeetTheSquareWarehouseOnTheEdgesOfItsBox) {
+    EnemyScenario s;
+    s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
+    struct Row {
+        int dy, dx;
+        bool hit;
+    };
+    const Row rows[] = {{0x1400, 0, true},  {0x1401, 0, false}, {-0x1400, 0, true},  {-0x1401, 0, false},
+                        {0, 0x600, true},   {0, 0x601, false},  {0, -0x600, true},   {0, -0x601, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.dy << ", " << row.dx);
+        EXPECT_EQ(shot_meets(s, row.dy, row.dx), row.hit);
+    }
 }
 
 }  // namespace stage2_installations_test_cases

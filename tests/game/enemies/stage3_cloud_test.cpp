@@ -2,11 +2,14 @@
 // pictures, its last cycles once the mid-boss's signal is down, its end line; the timer's pulses.
 #include "game/enemies/stage3_cloud.hpp"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
 #include "game/enemies/signal_timer.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_cloud_test_cases {
 
@@ -79,6 +82,66 @@ TEST_F(Stage3Cloud, PlacementsAndTheLastCycles) {
                 EXPECT_NEAR(placements[i].frame - placements[i - 1].frame, placements[1].frame - placements[0].frame, 1);
             }
         }
+    }
+}
+
+// Each placement puts the entity back one screen (0x7000) above the other: its long position is
+// the sheet's motion since the last placement less 0x2000, and the other entity, placed 0x7000 of
+// motion earlier the same way (or started at 0x7000), lies 0x9000 below that motion.
+TEST_F(Stage3Cloud, EachPlacementIsAScreenAboveTheOther) {
+    EnemyScenario s;
+    stage3(s);
+    s.request(CLOUD, -1).run(1);
+    std::vector<std::uint16_t> gaps;
+    std::uint16_t next = 32;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        if (sc.slot() == nullptr || sc.removal_frame() != 0) return;
+        const std::uint16_t now = arcade_word_read(sc.slot(), NEXT_ENTITY);
+        if (now == next) return;
+        const EnemyEntity* placed = sc.entity(next / 32);
+        const EnemyEntity* other = sc.entity(1 - next / 32);
+        gaps.push_back(static_cast<std::uint16_t>(placed->y - other->y));
+        next = now;
+    });
+    s.run(300);
+    ASSERT_GE(gaps.size(), 4u);
+    for (const std::uint16_t gap : gaps) EXPECT_EQ(gap, 0x7000);
+}
+
+// Both clouds drawn on layer 3 at their own positions (sprite offsets 0, 0), size word 0x3920,
+// palette word 0x0017: E0 alone with picture 0x1CD1 at first, E1 with 0x1CD2 once placed.
+TEST_F(Stage3Cloud, DrawnAtTheirPositions) {
+    EnemyScenario s;
+    stage3(s);
+    // Short position -0x0101 - 2048: the last 1/64 of a pixel, where any sprite offset shows.
+    g_side_scroll_x_prev = 0x0101;
+    s.request(CLOUD, -1).run(1);
+    ASSERT_EQ(s.entity(0)->x & 63, 63);
+    const auto at = [](const EnemyEntity& e) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16) | static_cast<std::uint16_t>(e.x);
+    };
+    sprite_lists_reset();
+    s.run(1);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+              std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0)), 0x1CD1, 0x3920, 0x0017)});
+    for (int f = 0; f < 200 && arcade_byte_read(s.entity(1), ENTITY_LAYER) == 0; ++f) s.run(1);
+    ASSERT_NE(arcade_byte_read(s.entity(1), ENTITY_LAYER), 0);
+    sprite_lists_reset();
+    s.run(1);
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+              (std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0)), 0x1CD1, 0x3920, 0x0017),
+                                                test_support::drawn_at(at(*s.entity(1)), 0x1CD2, 0x3920, 0x0017)}));
+}
+
+// The cloud stays up to scroll line 279 and goes at 280.
+TEST_F(Stage3Cloud, EndsAtScrollLine280) {
+    for (const std::uint16_t line : {279, 280}) {
+        SCOPED_TRACE(line);
+        EnemyScenario s;
+        stage3(s);
+        s.request(CLOUD, -1).run(1);
+        s.set(g_scroll_line, line).run(1);
+        EXPECT_EQ(s.removal_frame(), line == 280 ? 2 : 0);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <span>
 #include <cstring>
 #include <set>
@@ -866,6 +867,31 @@ TEST(HeavyCannon, APartBlowsUpInNineExplosions) {
     };
     EXPECT_TRUE(rows == expected);
     explosions_clear();
+}
+
+// After the body's kill on frame 130 (its intact guns blowing up in nine explosions each), each
+// frame of the 192-frame sequence counts the random-explosion countdown down from 3, reloading 3 on
+// the frame it finds 0: a random explosion at the body every fourth frame, the first on the fourth
+// frame after the kill (134, 138, ... 318); the sequence's last frame, 322, has none but the
+// body's own nine.
+TEST(HeavyCannon, RandomExplosionsEveryFourthFrameOfTheDestruction) {
+    EnemyScenario s;
+    prepare(s);
+    cannon_links();
+    s.place(CANNON, cannon_path(s)).damage(130, 0, 0x7001).run(129);
+    s.record().run(322 - 129 + 4);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    std::map<int, int> seen, expected{{130, 18}, {322, 9}};
+    for (int f = 134; f <= 318; f += 4) expected[f] = 1;
+    for (const auto& x : s.explosions) {
+        ++seen[x.frame];
+        if (x.frame == 130 || x.frame == 322) continue;
+        const auto& body = s.positions()[static_cast<std::size_t>(x.frame - 1)];
+        EXPECT_EQ(x.position, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y)) << 16) |
+                                  static_cast<std::uint16_t>(body.x))
+            << "frame " << x.frame;
+    }
+    EXPECT_EQ(seen, expected);
 }
 
 // One random explosion of the heavy cannon's and the wave cannon's destruction, from set draws:

@@ -1,5 +1,6 @@
 // Scenarios of the stage-4 crane turret, rail turret and reactor, and a synthetic stage-4 run of
 // the cannons and turrets that gives the same digest twice.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/play/pickups.hpp"
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
+#include "game/play/scores.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -23,6 +25,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_turrets_test_cases {
 
@@ -87,6 +90,43 @@ TEST(Stage4Turrets, TheTemplatesStartAtSpeedSixteen) {
     }
 }
 
+// Each entity drawn on layer 3 at its sprite offsets with its code, size word and palette word
+// (the attribute byte 0, the colour byte): the crane turret at (-0x1C00, -0x0B00), code 0x18FC,
+// size 0x1C58, colour 0x0F (stage index 3); the rail at (-0x0800, -0x2400), 0x191C, 0x0920,
+// colour 0x0A; then its turret, moved along the rail by +44, at (-0x0E00, -0x0900), 0x1914,
+// 0x0E48, colour 0x0C.
+TEST(Stage4Turrets, DrawnAtTheirSpriteOffsets) {
+    const auto at = [](std::int16_t y, std::int16_t x, int dy, int dx) {
+        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y + dy)) << 16) | static_cast<std::uint16_t>(x + dx);
+    };
+    {
+        EnemyScenario s;
+        prepare(s);
+        s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).run(1);
+        sprite_lists_reset();
+        s.run(1);
+        const EnemyEntity& t = *s.entity(0);
+        ASSERT_EQ(t.y, 0x5000);
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+                  std::vector<test_support::Drawn>{test_support::drawn_at(at(t.y, t.x, -0x1C00, -0x0B00), 0x18FC, 0x1C58, 0x000F)});
+    }
+    {
+        EnemyScenario s;
+        prepare(s);
+        s.rank(0).place(RAIL, standing(s, 0x50, 0x24)).run(1);
+        sprite_lists_reset();
+        s.run(1);
+        const EnemyEntity& rail = *s.entity(0);
+        ASSERT_EQ(rail.x, 0x1C00);
+        const auto along = static_cast<std::int16_t>(arcade_word_read(s.slot(), 44));
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+                  (std::vector<test_support::Drawn>{
+                      test_support::drawn_at(at(rail.y, rail.x, -0x0800, -0x2400), 0x191C, 0x0920, 0x000A),
+                      test_support::drawn_at(at(rail.y, static_cast<std::int16_t>(rail.x + along), -0x0E00, -0x0900), 0x1914,
+                                             0x0E48, 0x000C)}));
+    }
+}
+
 TEST(CraneTurret, RisesThenSweepsOutAndBackWithAlternatingBarrels) {
     EnemyScenario s;
     prepare(s);
@@ -147,6 +187,104 @@ TEST(CraneTurret, AMirroredTurretFiresAbout192FromItsOtherBarrelsAndStopsLowInTh
     EXPECT_EQ(arcade_word_read(low.slot(), 24), 0);
     EXPECT_EQ(arcade_byte_read(low.slot(), 29), 96);
     EXPECT_TRUE(low.bullets.empty());
+}
+
+// The crane turret's colour byte and hit-flash mask by stage index: (0x12, 0x0D), (0x11, 0x0E),
+// (0x12, 0x0D), (0x0F, 0x10), (0x12, 0x0D). A hit on its second frame shows colour XOR mask.
+TEST(CraneTurret, ColourAndFlashByStage) {
+    struct Row {
+        std::uint16_t stage;
+        std::uint8_t colour, flash;
+    };
+    const Row rows[] = {{0, 0x12, 0x0D}, {1, 0x11, 0x0E}, {2, 0x12, 0x0D}, {3, 0x0F, 0x10}, {4, 0x12, 0x0D}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stage);
+        EnemyScenario s;
+        prepare(s);
+        s.stage(row.stage).rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).damage(2, 0, 0x10).run(1);
+        EXPECT_EQ(s.entity(0)->colour & 0xFF, row.colour);
+        s.run(1);
+        EXPECT_EQ(s.entity(0)->colour & 0xFF, row.colour ^ row.flash);
+    }
+}
+
+// Without a hit the crane turret shows the damaged colour 0x19 once its hit points (0x1600 at
+// start) are at most 0x057F and the blink counter is 0; at 0x0580 it keeps its colour (0x0F).
+TEST(CraneTurret, DamagedColourFromHitPoints0x057F) {
+    struct Row {
+        std::int16_t hp;
+        std::uint8_t colour;
+    };
+    const Row rows[] = {{0x0580, 0x0F}, {0x057F, 0x19}, {0x0100, 0x19}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.hp);
+        EnemyScenario s;
+        prepare(s);
+        s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).damage(2, 0, static_cast<std::int16_t>(0x1600 - row.hp)).run(2);
+        ASSERT_EQ(s.entity(0)->hp, row.hp);
+        g_damage_blink_counter = 0;
+        s.run(1);
+        EXPECT_EQ(s.entity(0)->colour & 0xFF, row.colour);
+    }
+}
+
+// The kill's three explosions at the turret, in the order spawned: kind, ground word +16 = 1, debris
+// word +18 = 1, word +20 = 0, drawn with code 16, start offset (long, short): 0x0D at -0x1400,
+// 0x0D at -0x0400, 0x85 at +0x0C00, short 0.
+TEST(CraneTurret, TheKillsThreeExplosions) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(CRANE, standing(s, 0x50, 0x09), 0x01).damage(3, 0, 0x1601).run(3);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    struct Row {
+        int kind, ground, debris, word20, draw_code;
+        std::uint32_t offset;
+        bool operator==(const Row&) const = default;
+    };
+    std::vector<Row> rows;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if (x.kind == 0) continue;
+        EXPECT_EQ(x.y, s.entity(0)->y);
+        EXPECT_EQ(x.x, s.entity(0)->x);
+        rows.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.draw_code, arcade_long_get(x.start_offset)});
+    }
+    const std::vector<Row> expected{{0x0D, 1, 1, 0, 16, 0xEC000000u}, {0x0D, 1, 1, 0, 16, 0xFC000000u}, {0x85, 1, 1, 0, 16, 0x0C000000u}};
+    EXPECT_TRUE(rows == expected);
+}
+
+// After the return sweep's last shot (frame L) the turret waits 16 frames, then its frame
+// countdown (left at 1 by the rise) runs out on L + 18 and it sinks a step every second frame,
+// 84 down to 56 on L + 32: the frame of code 0x18FC + 14. There it waits 64 frames (rank 0), rises
+// from the frame after (+35 again at 1: steps on L + 99 to L + 113, 60 up to 88) and after the
+// 16-frame shot delay fires the next attack's first shot on L + 130.
+TEST(CraneTurret, SinksToFrame56AndAttacksAgain) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).record();
+    std::vector<std::uint32_t> codes;
+    s.add_probe([&codes](EnemyScenario& sc, int) {
+        if (sc.entity(0) != nullptr) codes.push_back(arcade_long_read(sc.entity(0), 10));
+    });
+    s.run(800);
+    const std::vector<Shot> fired = shots(s);
+    ASSERT_GE(fired.size(), 66u + 32u + 1u);
+    const int last = fired[97].frame;
+    EXPECT_EQ(fired[98].frame, last + 130);
+    std::vector<int> steps;
+    std::vector<std::uint32_t> step_codes;
+    for (int f = last + 1; f <= last + 40; ++f) {
+        const std::size_t i = static_cast<std::size_t>(f - 1);
+        if (codes[i] != codes[i - 1]) {
+            steps.push_back(f - last);
+            step_codes.push_back(codes[i]);
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t k = 21; k >= 14; --k) expected.push_back(0x18FC + k);
+    EXPECT_EQ(step_codes, expected);
+    EXPECT_EQ(codes[static_cast<std::size_t>(last + 32 + 60 - 1)], 0x18FCu + 14) << "held while it waits";
 }
 
 TEST(CraneTurret, KilledItScoresBlowsUpAndLeavesAWreckFor16Frames) {
@@ -318,6 +456,238 @@ TEST(RailTurret, PickupsOnlyInTheFirstLoopWhenDestroyedOpenAndBulletsFromTheChai
     const RailKill second = rail_kill(1, true);
     EXPECT_EQ(second.pickups, 0);
     EXPECT_GT(second.bullets, 0) << "two bullets from each chain explosion";
+}
+
+// The rail's and its turret's colours (0x0A and 0x0C) frame by frame as the turret (0x1E00 hit
+// points) is hit: a hit shows each XOR its mask (0x15, 0x13: both 0x1F); without a hit they are
+// back, or both the damaged 0x19 once the hit points are at most 0x077F (blink counter 0); a hit
+// while they are dark starts from 0x0A and 0x0C again.
+TEST(RailTurret, HitFlashAndDamagedColours) {
+    EnemyScenario s;
+    prepare(s);
+    g_damage_blink_counter = 0;
+    s.rank(0).place(RAIL, rail_path(s)).damage(2, 1, 0x1E00 - 0x0780).damage(4, 1, 1).damage(6, 1, 1);
+    struct Row {
+        int frame;
+        std::uint8_t rail, turret;
+    };
+    const Row rows[] = {{1, 0x0A, 0x0C}, {2, 0x1F, 0x1F}, {3, 0x0A, 0x0C}, {4, 0x1F, 0x1F}, {5, 0x19, 0x19}, {6, 0x1F, 0x1F}};
+    for (const Row& row : rows) {
+        s.run(1);
+        SCOPED_TRACE(row.frame);
+        EXPECT_EQ(s.entity(0)->colour & 0xFF, row.rail);
+        EXPECT_EQ(s.entity(1)->colour & 0xFF, row.turret);
+    }
+}
+
+// A rail on a path heading down the field (Direction64 32 at speed 2) keeps the path's pace on every
+// frame, through its fans, its opening and its volley: the steps of its long position are all
+// the same.
+TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, s.path({0x60, 0x00, 0x24, 0x00, 0xC0, 2, 0x20, 0})).record();
+    int volley_done = 0;
+    for (int f = 1; f <= 200 && volley_done == 0; ++f) {
+        s.run(1);
+        if (s.slot() != nullptr && rail_mode(s) == 3) volley_done = f;
+    }
+    ASSERT_NE(volley_done, 0);
+    s.run(20);
+    ASSERT_FALSE(s.bullets.empty());
+    ASSERT_EQ(s.bullets.back().type, 22) << "the volley was fired";
+    const auto& at = s.positions();
+    const int step = at[1].y - at[0].y;
+    EXPECT_LT(step, 0) << "down the field";
+    for (std::size_t f = 1; f < at.size(); ++f) EXPECT_EQ(at[f].y - at[f - 1].y, step) << "frame " << f + 1;
+}
+
+// The fans' directions by loop, the bullets of type 19 of the first fan in firing order: first loop
+// 117, 119, 121, 123, 135, 137, 139, 141, one bullet each; second loop 112, 114, 116, 118, 140,
+// 142, 144, 146, where each 2-way fire is two bullets at d - 8 and d + 8.
+TEST(RailTurret, FanDirectionsByLoop) {
+    struct Row {
+        std::uint16_t loop;
+        std::vector<std::uint16_t> directions;
+    };
+    const Row rows[] = {{0, {117, 119, 121, 123, 135, 137, 139, 141}},
+                        {1, {104, 120, 106, 122, 108, 124, 110, 126, 132, 148, 134, 150, 136, 152, 138, 154}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.loop);
+        EnemyScenario s;
+        prepare(s);
+        bullets_taken_each_frame(s);
+        s.loop(row.loop).rank(0).place(RAIL, rail_path(s)).record();
+        std::vector<std::uint16_t> fan;
+        for (int f = 0; f < 300 && fan.size() < row.directions.size(); ++f) {
+            const std::size_t before = s.bullets.size();
+            s.run(1);
+            for (std::size_t i = before; i < s.bullets.size(); ++i)
+                if (s.bullets[i].type == 19) fan.push_back(s.bullets[i].direction & 0xFF);
+        }
+        EXPECT_EQ(fan, row.directions);
+        g_loop = 0;
+    }
+}
+
+// Low in the field the turret only slides: 128 a frame along the rail, turning back once it is
+// past 0x1400 either way, so from offset 0 it reaches 0x1480 and -0x1480, drawn there.
+TEST(RailTurret, SlidesTo0x1480EitherWay) {
+    EnemyScenario s;
+    prepare(s);
+    s.rank(0).place(RAIL, standing(s, 0x0F, 0x24)).run(1);
+    arcade_word_write(s.slot(), 44, 0);
+    arcade_word_write(s.slot(), 42, 128);
+    int highest = 0, lowest = 0;
+    for (int f = 0; f < 200; ++f) {
+        s.run(1);
+        const int drawn = s.entity(1)->x - s.entity(0)->x;
+        EXPECT_EQ(drawn, static_cast<std::int16_t>(arcade_word_read(s.slot(), 44)));
+        highest = std::max(highest, drawn);
+        lowest = std::min(lowest, drawn);
+    }
+    EXPECT_EQ(highest, 0x1480);
+    EXPECT_EQ(lowest, -0x1480);
+}
+
+// After a volley's last shot (frame V) the turret waits a frame, its frame countdown (left at 1 by
+// the opening) runs out on V + 2, and it closes a step every second frame from V + 3 (offsets 24
+// down to 0, codes 0x1914 + 6 down to 0x1914) to V + 15; its fan countdown, set to 16 there, fires
+// the first fan on V + 32.
+TEST(RailTurret, ClosesAfterTheVolleyAndFansAgain) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.rank(0).place(RAIL, rail_path(s)).record();
+    std::vector<std::uint32_t> codes;
+    s.add_probe([&codes](EnemyScenario& sc, int) {
+        if (sc.entity(1) != nullptr) codes.push_back(arcade_long_read(sc.entity(1), 10));
+    });
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 3);
+    s.run(40);
+    int volley_end = 0, fan = 0;
+    for (const auto& b : s.bullets) {
+        if (b.type == 22) volley_end = b.frame;
+        if (b.type == 19 && b.frame > volley_end && fan == 0 && volley_end != 0) fan = b.frame;
+    }
+    ASSERT_NE(volley_end, 0);
+    EXPECT_EQ(fan, volley_end + 32);
+    std::vector<int> steps;
+    std::vector<std::uint32_t> step_codes;
+    for (int f = volley_end + 1; f <= volley_end + 30; ++f) {
+        const std::size_t i = static_cast<std::size_t>(f - 1);
+        if (codes[i] != codes[i - 1]) {
+            steps.push_back(f - volley_end);
+            step_codes.push_back(codes[i]);
+        }
+    }
+    EXPECT_EQ(steps, (std::vector<int>{3, 5, 7, 9, 11, 13, 15}));
+    EXPECT_EQ(step_codes, (std::vector<std::uint32_t>{0x191A, 0x1919, 0x1918, 0x1917, 0x1916, 0x1915, 0x1914}));
+}
+
+// A first volley whose first shot finds nobody in play: that shot is not fired, and the other
+// seven follow direction 0 (the start value) by the steps -12, +24, +15, -54: 244, 12, 27, 229.
+TEST(RailTurret, AFirstVolleyWithNobodyInPlayFollowsDirectionZero) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.player1_out().rank(0).place(RAIL, rail_path(s)).record();
+    for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
+    ASSERT_EQ(rail_mode(s), 3);
+    ASSERT_EQ(s.bullets.size(), 28u) << "no fans with nobody in play; seven shots of four";
+    for (std::size_t i = 0; i < s.bullets.size(); ++i) {
+        EXPECT_EQ(s.bullets[i].type, 22);
+        constexpr std::uint16_t directions[4] = {244, 12, 27, 229};
+        EXPECT_EQ(s.bullets[i].direction & 0xFF, directions[i % 4]) << i;
+    }
+}
+
+// A rail turret killed at frame 3 with its turret at offset 0 (the rail at (0x5000, 0x1C00)), in
+// the second loop: the kill's explosion 0x0D (draw code 12, ground word 2, debris word 0, word +20
+// 0x0400) at (-0x0600, 0), then chain explosions 0x0C (draw code 8, ground 2, debris 0, word +20 0)
+// at long -0x0200, left and right 0x0800 further each time, on frames 3, 6, 9 and 12 (a period of
+// 3, the first on the kill's frame): the left ones while the rail's short position plus the
+// offset is at least -0x0800, the right ones while it is at most 0x4000. Each throws two bullets
+// of type 19 at direction 128 from (0, offset + 0x0200) and (0, offset - 0x0200), added to the
+// rail's position half by half as a fire offset is. The wreck goes on frame 23.
+TEST(RailTurret, TheWrecksChainOfExplosions) {
+    EnemyScenario s;
+    prepare(s);
+    bullets_taken_each_frame(s);
+    s.loop(1).rank(0).place(RAIL, rail_path(s)).record().run(2);
+    ASSERT_EQ(s.entity(0)->y, 0x5000);
+    ASSERT_EQ(s.entity(0)->x, 0x1C00);
+    arcade_word_write(s.slot(), 44, 0);
+    const std::size_t bullets_before = s.bullets.size();
+    s.damage(3, 1, 0x1E01).run(25);
+    g_loop = 0;
+    EXPECT_EQ(s.removal_frame(), 23);
+    struct Blast {
+        int kind, frame, draw_code, ground, debris, word20;
+        std::uint32_t offset;
+        bool operator==(const Blast&) const = default;
+    };
+    std::vector<Blast> blasts;
+    std::size_t n = 0;
+    for (const Explosion& x : g_explosion_pool.records) {
+        if (x.kind == 0) continue;
+        EXPECT_EQ(x.y, 0x5000);
+        EXPECT_EQ(x.x, 0x1C00);
+        blasts.push_back({x.kind & 0xFF, n < s.explosions.size() ? s.explosions[n].frame : 0, x.draw_code, x.ground, x.debris,
+                          x.debris_variant, arcade_long_get(x.start_offset)});
+        ++n;
+    }
+    std::vector<Blast> expected{{0x0D, 3, 12, 2, 0, 0x0400, 0xFA000000u}};
+    for (int k = 1; k <= 4; ++k) {
+        const int frame = 3 * k;
+        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(-0x0800 * k)});
+        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(0x0800 * k)});
+    }
+    EXPECT_TRUE(blasts == expected);
+    for (std::size_t i = 0; i < blasts.size() && i < expected.size(); ++i)
+        EXPECT_TRUE(blasts[i] == expected[i]) << i << ": kind " << blasts[i].kind << " frame " << blasts[i].frame << " offset "
+                                              << std::hex << blasts[i].offset;
+    std::vector<std::uint32_t> origins, want;
+    for (std::size_t i = bullets_before; i < s.bullets.size(); ++i) {
+        EXPECT_EQ(s.bullets[i].type, 19);
+        EXPECT_EQ(s.bullets[i].direction & 0xFF, 128);
+        origins.push_back(s.bullets[i].origin);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        for (const int side : {-1, 1}) {
+            for (const int near : {0x0200, -0x0200}) {
+                const int dx = side * 0x0800 * k + near;
+                want.push_back(0x50000000u | static_cast<std::uint16_t>(0x1C00 + dx));
+            }
+        }
+    }
+    EXPECT_EQ(origins, want);
+}
+
+// A kill pays the killing player the kind's value: crane turret 0x46, rail turret 0x88.
+TEST(Stage4Turrets, KillsPayTheirValues) {
+    struct Row {
+        std::uint8_t kind;
+        std::size_t entity;
+        std::int16_t damage;
+        std::uint32_t value;
+    };
+    const Row rows[] = {{CRANE, 0, 0x1601, 0x46}, {RAIL, 1, 0x1E01, 0x88}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(int{row.kind});
+        chain_states_clear();
+        g_p1_chain_first_score = 0;
+        g_two_player_game = 1;
+        EnemyScenario s;
+        prepare(s);
+        s.objects().record();
+        s.rank(0).place(row.kind, standing(s, 0x50, 0x09), row.kind == CRANE ? 0x01 : 0x00).damage(3, row.entity, row.damage);
+        s.run(3);
+        EXPECT_EQ(s.entity(0)->flags, 0x8080);
+        EXPECT_EQ(g_p1_chain_first_score, row.value);
+    }
 }
 
 TEST(Reactor, CyclesItsSixteenFramesAndTakesNoHits) {
