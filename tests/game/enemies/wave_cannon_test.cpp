@@ -18,6 +18,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -193,6 +194,102 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
     s.run(1);
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
+}
+
+std::uint8_t colour_byte(EnemyScenario& s) { return static_cast<std::uint8_t>(s.entity(0)->colour); }
+
+// The body's colour byte frame by frame once it can be hit: 0x13, a hit on either box flips it by
+// 0x0C (to 0x1F), and at 0x1DFF hit points or fewer it shows 0x19 on the frames the damage blink
+// counter is 0, where a hit turns it to 0x1F (0x19 XOR 0x0C would be 0x15).
+TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    s.run(arcade_word_read(s.slot(), 50));  // past the protection
+    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+    struct Step {
+        const char* what;
+        std::size_t box;         // entity hit before the frame, 3 for none
+        std::int16_t damage;     // hit points it loses
+        std::int16_t hp_before;  // E0's hit points set before the frame (0: left as they are)
+        std::uint16_t blink;     // g_damage_blink_counter during the frame
+        std::uint8_t colour;
+    };
+    const Step steps[] = {
+        {"no hit", 3, 0, 0, 0, 0x13},
+        {"a hit on the body", 0, 0x0100, 0, 2, 0x1F},
+        {"no hit after it", 3, 0, 0, 2, 0x13},
+        {"a hit on the second box", 2, 0x0100, 0, 2, 0x1F},
+        {"at 0x1E00, blink 0", 3, 0, 0x1E00, 0, 0x13},
+        {"at 0x1DFF, blink 0", 3, 0, 0x1DFF, 0, 0x19},
+        {"at 0x1DFF, blink 2", 3, 0, 0x1DFF, 2, 0x13},
+        {"at 0x1DFF, blink 0 again", 3, 0, 0x1DFF, 0, 0x19},
+        {"a hit while damaged", 0, 0x0100, 0, 0, 0x1F},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.hp_before != 0) s.entity(0)->hp = s.entity(2)->hp = st.hp_before;
+        if (st.box != 3) s.damage(s.frame() + 1, st.box, st.damage);
+        g_damage_blink_counter = st.blink;
+        s.run(1);
+        EXPECT_EQ(colour_byte(s), st.colour);
+    }
+    g_damage_blink_counter = 0;
+    EXPECT_EQ(s.entity(0)->flags & 0x80, 0) << "still standing";
+}
+
+// A cannon standing at (0x7C00, 0x0800): the emitter sits 0x2400 below it along the long axis,
+// (0x5800, 0x0800), with its hit points kept at 0x7FFF; the second box lies on the body.
+TEST(WaveCannon, TheEmitterStandsBelowTheBodyAndTheSecondBoxOnIt) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, s.path({0x7C, 0x00, 0x08, 0x00, 0x40, 0}), 0x81);
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE(f);
+        s.run(1);
+        EXPECT_EQ(s.entity(0)->y, 0x7C00);
+        EXPECT_EQ(s.entity(1)->y, 0x5800);
+        EXPECT_EQ(s.entity(1)->x, 0x0800);
+        EXPECT_EQ(s.entity(1)->hp, 0x7FFF);
+        EXPECT_EQ(s.entity(2)->y, 0x7C00);
+        EXPECT_EQ(s.entity(2)->x, 0x0800);
+    }
+}
+
+// The kill's double blast: on the frame the 224 destruction frames run out, two clusters of
+// eleven at the body's long position, short 0x0D80 either side of it, and both pads shake
+// (power 180 for 100 frames).
+TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
+    EnemyScenario s;
+    prepare(s);
+    s.player2(0x0400, 0x2400);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    s.run(arcade_word_read(s.slot(), 50));
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    s.run(223);
+    ASSERT_EQ(arcade_word_read(s.slot(), 44), 1);
+    const std::int16_t y = s.entity(0)->y, x = s.entity(0)->x;
+    const std::uint8_t vib_enabled = g_pad_vib_enabled;
+    g_pad_vib_enabled = 1;
+    g_pad_vib_power_p1 = g_pad_vib_timer_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p2 = 0;
+    s.run(1);
+    g_pad_vib_enabled = vib_enabled;
+    EXPECT_EQ(s.entity(0)->y, y);
+    EXPECT_EQ(s.entity(0)->x, x) << "put back after the blasts";
+    for (std::size_t i = 0; i < 22; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_explosions[i].y, y);
+        EXPECT_EQ(g_explosions[i].x, static_cast<std::int16_t>(i < 11 ? x - 0x0D80 : x + 0x0D80));
+    }
+    EXPECT_EQ(g_pad_vib_power_p1, 180);
+    EXPECT_EQ(g_pad_vib_timer_p1, 100);
+    EXPECT_EQ(g_pad_vib_power_p2, 180);
+    EXPECT_EQ(g_pad_vib_timer_p2, 100);
 }
 
 // A fade has brought a colour to its target when each component equals the target's; a fade steps
