@@ -3,7 +3,9 @@
 // set, and the sinking with its explosions, the bullet cancel and the removal.
 #include <array>
 #include <cstdint>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace launched_ships_test_cases {
 
@@ -173,6 +176,199 @@ TEST(LaunchedShips, SinkingAndCancel) {
         EXPECT_EQ(frames, (std::vector<int>{0, 4, 8, 12, 16, 20, 24}));
         for (const auto& b : r.s.bullets) EXPECT_LT(b.frame, hit) << "nothing fired from the destroying frame";
         EXPECT_EQ(r.s.removal_frame(), hit + 63);
+    }
+}
+
+// The deck opens a frame step every fifth frame for b (period and countdown 4) and every third
+// for c (2): the first step 4 (b) or 2 (c) frames after the frame phase 1 starts, the fifteenth,
+// which opens it (offset 60), 4 + 14 x 5 = 74 or 2 + 14 x 3 = 44 frames after it. The ship is
+// drawn on layer 2 at its position less 0x27FF0E00 (c: 0x29FF1000) with its size word and colour:
+// the closed deck frame (0x1C9B, c 0x1CAB) when phase 1 starts, the open one (+15) when phase 2
+// does.
+TEST(LaunchedShips, TheDeckOpensAStepEveryFifthFrameForBAndEveryThirdForC) {
+    struct Case {
+        std::uint8_t kind;
+        int frames;
+        std::uint16_t closed_code, size, colour;
+        std::uint32_t offset;
+    };
+    const Case cases[] = {{SHIP_B, 74, 0x1C9B, 0x2870, 0x15, 0x27FF0E00u},
+                          {SHIP_C, 44, 0x1CAB, 0x2A80, 0x14, 0x29FF1000u}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ShipRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.launch(c.kind, 0x6600);
+        int phase1 = 0, phase2 = 0;
+        for (int f = 1; f <= 200 && phase2 == 0; ++f) {
+            sprite_lists_reset();
+            r.s.run(1);
+            const std::uint8_t p = r.phase();
+            if (p == 0) continue;
+            const bool first = (p == 1 && phase1 == 0) || p == 2;
+            if (p == 1 && phase1 == 0) phase1 = f;
+            if (p == 2) phase2 = f;
+            if (!first) continue;
+            const EnemyEntity& e = *r.s.entity();
+            const std::uint32_t at =
+                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16 | static_cast<std::uint16_t>(e.x)) - c.offset;
+            const std::uint16_t code = static_cast<std::uint16_t>(c.closed_code + (p == 2 ? 15 : 0));
+            EXPECT_EQ(test_support::queued(SpriteCategory::layer2),
+                      (std::vector<test_support::Drawn>{test_support::drawn_at(at, code, c.size, c.colour)}))
+                << "phase " << static_cast<int>(p);
+        }
+        ASSERT_EQ(phase1, 1) << "launched at 0x6600";
+        EXPECT_EQ(phase2 - phase1, c.frames);
+    }
+}
+
+// Sailing (from long 0x6400 for b, 0x5A00 for c) the forward speed starts at 0 and gains 1 on the
+// first sailing frame and every fifth after (period 4), and the long position gains the speed every
+// frame: launched there without motion of its own, speeds 1 x 5, 2 x 5, 3, 3 give 1, 2, ... 5, 7,
+// 9, 11, 13, 15, 18, 21.
+TEST(LaunchedShips, SailingTheShipSpeedsUpByOneEveryFifthFrame) {
+    constexpr int gained[12] = {1, 2, 3, 4, 5, 7, 9, 11, 13, 15, 18, 21};
+    for (const auto& [kind, y] : {std::pair<std::uint8_t, std::uint16_t>{SHIP_B, 0x6400}, {SHIP_C, 0x5A00}}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        ShipRun r;
+        r.s.player1(0x0800, 0x1C00);
+        r.launch(kind, y);
+        arcade_word_write(reg_a0, 26, arcade_byte_pair(32, 0));
+        for (int f = 0; f < 12; ++f) {
+            r.s.run(1);
+            EXPECT_EQ(static_cast<std::uint16_t>(r.s.entity()->y), y + gained[f]) << "frame " << f + 1;
+        }
+    }
+}
+
+// Bullets fired per frame, counted from the frame the deck opened.
+std::map<int, int> volleys(const EnemyScenario& s, int open, std::uint16_t type) {
+    std::map<int, int> by_frame;
+    for (const auto& b : s.bullets)
+        if (b.type == type) ++by_frame[b.frame - open];
+    return by_frame;
+}
+
+// Empties the bullet pool after each frame (once its bullets are recorded), so that no search
+// limit of the pool cuts a long run of volleys short.
+void bullets_emptied_each_frame(ShipRun& r) {
+    r.s.add_probe([&r](EnemyScenario&, int) {
+        bullets_clear();
+        r.bullets_seen.clear();
+    });
+}
+
+// Battleship b: gun a's eight volleys of six every fifth frame from 16 frames after the opening
+// end the first set on frame 51; the pause then counts 16 down again (frames 52 to 67) and gun b
+// aims on frame 68. Its volley countdown is the one gun a left, reloaded to 4 by its last volley:
+// 4 frames later, on frame 72, its first volley of four, then one every third frame.
+TEST(LaunchedShips, AfterGunAsSetThePauseRunsAgainBeforeGunB) {
+    ShipRun r;
+    bullets_emptied_each_frame(r);
+    r.s.player1(0x0800, 0x1C00);
+    r.launch(SHIP_B);
+    const int open = r.run_to_phase_2();
+    ASSERT_EQ(r.phase(), 2);
+    r.s.run(80);
+    std::map<int, int> by_frame = volleys(r.s, open, 7);
+    std::map<int, int> expected;
+    for (int k = 0; k < 8; ++k) expected[16 + 5 * k] = 6;
+    for (int f = 72; f <= 80; f += 3) expected[f] = 4;
+    EXPECT_EQ(by_frame, expected);
+}
+
+// Battleship c: gun c's fourteen volleys of four, the first 16 frames after the opening, then
+// every third frame (period 2).
+TEST(LaunchedShips, GunCFiresAVolleyOfFourEveryThirdFrame) {
+    ShipRun r;
+    bullets_emptied_each_frame(r);
+    r.s.player1(0x0800, 0x1C00);
+    r.launch(SHIP_C);
+    const int open = r.run_to_phase_2();
+    ASSERT_EQ(r.phase(), 2);
+    r.s.run(60);
+    std::map<int, int> expected;
+    for (int k = 0; k < 14; ++k) expected[16 + 3 * k] = 4;
+    EXPECT_EQ(volleys(r.s, open, 7), expected);
+}
+
+// The sinking explosions, one from each entry of the sinking list at the ship's place on its
+// frame: kind, byte +29 (0x40 for entries 2 to 4), the start offset (long, short), draw code 12,
+// no delay and no debris.
+TEST(LaunchedShips, TheSinkingExplosionsFollowTheSinkingList) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.launch(SHIP_B);
+    const int open = r.run_to_phase_2();
+    const int hit = open + 30;
+    r.s.damage(hit, 0, 0x2500).run(hit - open + 30);
+    struct Row {
+        std::uint16_t kind;
+        std::uint8_t byte29;
+        std::int16_t offset_long, offset_short;
+    };
+    const Row rows[7] = {{0x0D, 0, 0x0A00, 0},          {0x04, 0, -0x1E00, -0x0580}, {0x0D, 0x40, -0x1400, 0x05C0},
+                         {0x85, 0x40, -0x1000, -0x0500}, {0x85, 0x40, -0x0400, 0x0500}, {0x04, 0, 0, -0x0440},
+                         {0x0D, 0, 0x0800, -0x0440}};
+    for (std::size_t i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        const Explosion& e = g_explosions[i];
+        EXPECT_EQ(e.kind, 0x8000 | rows[i].kind);
+        EXPECT_EQ(arcade_byte_read(&e, 29), rows[i].byte29);
+        EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.hi), rows[i].offset_long);
+        EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.lo), rows[i].offset_short);
+        EXPECT_EQ(e.draw_code, 12);
+        EXPECT_EQ(e.delay, 0);
+        EXPECT_EQ(e.debris, 0);
+        EXPECT_EQ(e.debris_variant, 0);
+        const test_support::ScenarioPosition at = r.s.positions()[static_cast<std::size_t>(hit + 4 * static_cast<int>(i) - 1)];
+        EXPECT_EQ(e.y, at.y) << "the ship's place on the explosion's frame";
+        EXPECT_EQ(e.x, at.x);
+    }
+}
+
+// The dock's pieces: 0x1CBB and 0x1CBC on layer 1 with size 0x1EA0, 0x1CBD and 0x1CBE on layer 3
+// with size 0x2090, all in the dock's colour byte 0x16.
+TEST(LaunchedShips, DockPiecesShowTheirCodesSizesAndColour) {
+    ShipRun r;
+    r.s.place(CARRIER, r.s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0}), 0, 4, 269);
+    r.s.run(2);
+    sprite_lists_reset();
+    r.s.run(1);
+    const std::vector<test_support::Drawn> low = test_support::queued(SpriteCategory::layer1);
+    const std::vector<test_support::Drawn> high = test_support::queued(SpriteCategory::layer3);
+    ASSERT_EQ(low.size(), 2u);
+    ASSERT_EQ(high.size(), 2u);
+    const std::uint16_t codes[4] = {low[0].code, low[1].code, high[0].code, high[1].code};
+    const std::uint16_t sizes[4] = {low[0].size, low[1].size, high[0].size, high[1].size};
+    const std::uint16_t colours[4] = {low[0].palette, low[1].palette, high[0].palette, high[1].palette};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(codes[i], 0x1CBB + i);
+        EXPECT_EQ(sizes[i], i < 2 ? 0x1EA0 : 0x2090);
+        EXPECT_EQ(colours[i], 0x16);
+    }
+}
+
+// Pieces 3 and 4 show while the long half of the position less 0x2C002000 lies in -16383 to
+// 0x6FFF: a dock at short 0x3000 and long 0x9BFF puts it at 0x6FFF, at 0x9C00 at 0x7000, at
+// 0xEC01 at -16383 and at 0xEC00 at -16384.
+TEST(LaunchedShips, DockPieces3And4ShowOnlyInsideTheirLongWindow) {
+    struct Case {
+        std::uint16_t y;
+        std::size_t shown;
+    };
+    const Case cases[] = {{0x9BFF, 2}, {0x9C00, 0}, {0xEC01, 2}, {0xEC00, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.y);
+        ShipRun r;
+        r.s.place(CARRIER, r.s.path({static_cast<std::uint8_t>(c.y >> 8), static_cast<std::uint8_t>(c.y), 0x30, 0x00, 0x40, 0}),
+                  0, 4, 269);
+        r.s.run(2);
+        ASSERT_EQ(static_cast<std::uint16_t>(r.s.entity()->y), c.y);
+        sprite_lists_reset();
+        r.s.run(1);
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer3).size(), c.shown);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/play/players.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "tests/game/enemies/effects_fixture.hpp"
+#include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/register_image.hpp"
 
 namespace effects_test {
@@ -187,7 +188,10 @@ TEST_F(SparksTest, TheShotSetupFollowsTheCursorsLowByte) {
         std::uint16_t first_offset;
     };
     constexpr Case cases[] = {{0xFF, 140}, {15, 128}, {0x6F, 56}, {0x8E, 56}, {0x8F, 44},
-                              {0xEF, 32}, {0xFE, 32}, {0x0100 | 0x3F, 92}};
+                              {0xEF, 32}, {0xFE, 32}, {0x0100 | 0x3F, 92},
+                              // One entry of each other setup: 02, 03, 05, 06, 09 to 13.
+                              {0x1F, 116}, {0x2F, 104}, {0x4F, 80}, {0x5F, 68}, {0x9F, 32},
+                              {0xAF, 140}, {0xBF, 116}, {0xCF, 80}, {0xDF, 44}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cursor_before);
         sparks_clear();
@@ -299,6 +303,140 @@ TEST_F(SparksTest, EverySparkOfBothHalvesIsDrawnIntoTheSparkQueueFromItsStart) {
     g_sprite_sparks_used = 36;
     sparks_update();
     EXPECT_EQ(g_sprite_sparks_used, 60 * SPRITE_ENTRY_BYTES);
+}
+
+// A laser spark takes the low byte of the source's word +28 as its attribute, and bit 13 when
+// the spawn's bit draw gives 0: the cursor at 0 draws entry 1 (16, even: bit 0), at 2 entry 3
+// (233, odd: bit 1).
+TEST_F(SparksTest, ALaserSparkTakesTheSourcesAttributeAndBit13ByItsDraw) {
+    struct Case {
+        std::uint16_t cursor, attribute;
+    };
+    constexpr Case cases[] = {{0, 0x2025}, {2, 0x0025}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        sparks_clear();
+        source.words[14] = arcade_byte_pair(0x25, 0x60);  // the low byte 0x25
+        rng_cursor = c.cursor;
+        sparks_spawn_for_laser_first_half();
+        EXPECT_EQ(g_sparks[0].attribute, c.attribute);
+    }
+}
+
+// A shot spark of velocity code 8 (random, 64 steps): setup 00 by the cursor's first step, the
+// bit by the second, its speed by the third (the masked draw + 8, at most 36), the direction
+// entry by the fourth (the direction tables are neutral: direction 0, along the long axis). Its
+// start moves by four steps of that velocity and the cursor has gone four steps.
+TEST_F(SparksTest, ARandomShotSparksSpeedIsTheMaskedDrawPlus8AtMost36) {
+    constexpr std::uint16_t RANDOM64 = 8;
+    struct Case {
+        std::uint16_t cursor;
+        int speed;
+    };
+    // Cursor 0xFF: masked entry 2 = 53, 61 capped to 36; cursor 0: masked entry 3 = 22, 30.
+    constexpr Case cases[] = {{0xFF, 36}, {0x00, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        sparks_clear();
+        rng_cursor = c.cursor;
+        reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+        reg_d0 = RANDOM64;
+        sparks_spawn_for_shot();
+        const Spark& k = g_sparks[0];
+        ASSERT_EQ(k.frame_offset, 140) << "setup 00";
+        const int vy = 179 * c.speed >> 4;  // 402 at 36, 335 at 30
+        EXPECT_EQ(k.velocity_y, vy);
+        EXPECT_EQ(k.velocity_x, 0);
+        EXPECT_EQ(k.y, 0x3000 - 512 + 4 * vy);
+        EXPECT_EQ(k.x, 0x2000 - 256);
+        EXPECT_EQ(rng_cursor, static_cast<std::uint16_t>((c.cursor + 4) & 0xFF));
+    }
+}
+
+// A forward 64-step spark flies along the source's byte +26 taken as a 64-step direction: 16 is
+// across the field (increasing x), at the capped speed 36: vx = 119 x 36 >> 4 = 267.
+TEST_F(SparksTest, AForward64SparkFliesAlongTheSourcesDirection) {
+    constexpr std::uint16_t FORWARD64 = 16;
+    source.words[13] = arcade_byte_pair(16, 0);
+    rng_cursor = 0xFF;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+    reg_d0 = FORWARD64;
+    sparks_spawn_for_shot();
+    const Spark& k = g_sparks[0];
+    EXPECT_EQ(k.velocity_y, 0);
+    EXPECT_EQ(k.velocity_x, 267);
+    EXPECT_EQ(k.x, 0x2000 - 256 + 4 * 267);
+    EXPECT_EQ(k.y, 0x3000 - 512);
+}
+
+// A laser spark's spread: with the cursor at 0 the unsigned draw (entry 2, 118) keeps the base 24,
+// so the 64-step direction is 24, its speed the masked draw (entry 4, 2) + 4 = 6 moves y once, and
+// x moves once by the x part of the span of the laser power: 32, 64, 96, 128, 176 for 0 to 8.
+TEST_F(SparksTest, ALaserSparksSpreadMovesXByTheSpanOfTheLaserPower) {
+    constexpr int spans[5] = {32, 64, 96, 128, 176};
+    for (std::uint16_t power = 0; power <= 8; power += 2) {
+        SCOPED_TRACE(power);
+        sparks_clear();
+        g_player1[17] = power;
+        rng_cursor = 0;
+        sparks_spawn_for_laser_first_half();
+        const Spark& k = g_sparks[0];
+        const test_support::UnitPair v = test_support::velocity64(24, 6);
+        EXPECT_EQ(k.velocity_y, v.along);
+        EXPECT_EQ(k.velocity_x, v.across);
+        EXPECT_EQ(k.y, 0x3000 - 512 + v.along);
+        EXPECT_EQ(k.x, 0x2000 - 256 + test_support::velocity64(24, spans[power / 2]).across);
+    }
+    g_player1[17] = 0;
+}
+
+// A bomb spark starts (-1024, -768) from the source, then its spread: the cursor at 0xFF draws
+// setup 0 (entry 0 of the 0-2 draws), the unsigned byte 118 (entry 2: base 24), the masked 2
+// (entry 4: speed 6); y moves once by the velocity, x by the x part of speed 192. It shows the seven
+// codes of its frame list from the seventh entry up, each for three updates: setup 0's list falls
+// from 2519, so 2512 to 2518; setup 1 (cursor 1: entry 2 of the 0-2 draws) 2520 to 2526 from
+// 2527; setup 2 (cursor 0) 2528 to 2534 from 2535.
+TEST_F(SparksTest, ABombSparksPlaceAndCodesFollowItsSetup) {
+    struct Case {
+        std::uint16_t cursor;
+        std::uint16_t first_code;
+    };
+    constexpr Case cases[] = {{0xFF, 2512}, {1, 2520}, {0, 2528}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        sparks_clear();
+        source.words[1] = 0x6000;
+        rng_cursor = c.cursor;
+        sparks_spawn_for_bomb();
+        EXPECT_EQ(g_spark_count, 1) << "one spark a bomb spawn";
+        EXPECT_EQ(g_sparks[1].flags, 0);
+        const Spark& k = g_sparks[0];
+        if (c.cursor == 0xFF) {
+            EXPECT_EQ(k.y, 0x6000 - 1024 + test_support::velocity64(24, 6).along);
+            EXPECT_EQ(k.x, 0x2000 - 768 + test_support::velocity64(24, 192).across);
+        }
+        const Life life = run(k);
+        EXPECT_EQ(life.released_on, 22);
+        std::vector<std::uint16_t> expected;
+        for (std::uint16_t code = c.first_code; code < c.first_code + 7; ++code)
+            for (int i = 0; i < 3; ++i) expected.push_back(code);
+        EXPECT_EQ(life.codes, expected);
+    }
+}
+
+// A laser spark (mode 4, frame timers 0) steps its frame on every update from offset 140 of its
+// list, which falls from 5123: codes 5088 to 5122, released on the 36th update. The cursor at 0
+// gives it the slow speed 6.
+TEST_F(SparksTest, ALaserSparkStepsEveryUpdateThroughItsCodes) {
+    rng_cursor = 0;
+    sparks_spawn_for_laser_first_half();
+    const Spark& k = g_sparks[0];
+    EXPECT_EQ(k.timer_mode, 4);
+    const Life life = run(k);
+    EXPECT_EQ(life.released_on, 36);
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t code = 5088; code <= 5122; ++code) expected.push_back(code);
+    EXPECT_EQ(life.codes, expected);
 }
 
 }  // namespace sparks_test_cases

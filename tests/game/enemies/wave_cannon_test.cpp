@@ -18,6 +18,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/arcade_long.hpp"
+#include "game/runtime/input.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -195,6 +196,102 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
 }
 
+std::uint8_t colour_byte(EnemyScenario& s) { return static_cast<std::uint8_t>(s.entity(0)->colour); }
+
+// The body's colour byte frame by frame once it can be hit: 0x13, a hit on either box flips it by
+// 0x0C (to 0x1F), and at 0x1DFF hit points or fewer it shows 0x19 on the frames the damage blink
+// counter is 0, where a hit turns it to 0x1F (0x19 XOR 0x0C would be 0x15).
+TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    s.run(arcade_word_read(s.slot(), 50));  // past the protection
+    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+    struct Step {
+        const char* what;
+        std::size_t box;         // entity hit before the frame, 3 for none
+        std::int16_t damage;     // hit points it loses
+        std::int16_t hp_before;  // E0's hit points set before the frame (0: left as they are)
+        std::uint16_t blink;     // g_damage_blink_counter during the frame
+        std::uint8_t colour;
+    };
+    const Step steps[] = {
+        {"no hit", 3, 0, 0, 0, 0x13},
+        {"a hit on the body", 0, 0x0100, 0, 2, 0x1F},
+        {"no hit after it", 3, 0, 0, 2, 0x13},
+        {"a hit on the second box", 2, 0x0100, 0, 2, 0x1F},
+        {"at 0x1E00, blink 0", 3, 0, 0x1E00, 0, 0x13},
+        {"at 0x1DFF, blink 0", 3, 0, 0x1DFF, 0, 0x19},
+        {"at 0x1DFF, blink 2", 3, 0, 0x1DFF, 2, 0x13},
+        {"at 0x1DFF, blink 0 again", 3, 0, 0x1DFF, 0, 0x19},
+        {"a hit while damaged", 0, 0x0100, 0, 0, 0x1F},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.hp_before != 0) s.entity(0)->hp = s.entity(2)->hp = st.hp_before;
+        if (st.box != 3) s.damage(s.frame() + 1, st.box, st.damage);
+        g_damage_blink_counter = st.blink;
+        s.run(1);
+        EXPECT_EQ(colour_byte(s), st.colour);
+    }
+    g_damage_blink_counter = 0;
+    EXPECT_EQ(s.entity(0)->flags & 0x80, 0) << "still standing";
+}
+
+// A cannon standing at (0x7C00, 0x0800): the emitter sits 0x2400 below it along the long axis,
+// (0x5800, 0x0800), with its hit points kept at 0x7FFF; the second box lies on the body.
+TEST(WaveCannon, TheEmitterStandsBelowTheBodyAndTheSecondBoxOnIt) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, s.path({0x7C, 0x00, 0x08, 0x00, 0x40, 0}), 0x81);
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE(f);
+        s.run(1);
+        EXPECT_EQ(s.entity(0)->y, 0x7C00);
+        EXPECT_EQ(s.entity(1)->y, 0x5800);
+        EXPECT_EQ(s.entity(1)->x, 0x0800);
+        EXPECT_EQ(s.entity(1)->hp, 0x7FFF);
+        EXPECT_EQ(s.entity(2)->y, 0x7C00);
+        EXPECT_EQ(s.entity(2)->x, 0x0800);
+    }
+}
+
+// The kill's double blast: on the frame the 224 destruction frames run out, two clusters of
+// eleven at the body's long position, short 0x0D80 either side of it, and both pads shake
+// (power 180 for 100 frames).
+TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
+    EnemyScenario s;
+    prepare(s);
+    s.player2(0x0400, 0x2400);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    s.run(arcade_word_read(s.slot(), 50));
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    s.run(223);
+    ASSERT_EQ(arcade_word_read(s.slot(), 44), 1);
+    const std::int16_t y = s.entity(0)->y, x = s.entity(0)->x;
+    const std::uint8_t vib_enabled = g_pad_vib_enabled;
+    g_pad_vib_enabled = 1;
+    g_pad_vib_power_p1 = g_pad_vib_timer_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p2 = 0;
+    s.run(1);
+    g_pad_vib_enabled = vib_enabled;
+    EXPECT_EQ(s.entity(0)->y, y);
+    EXPECT_EQ(s.entity(0)->x, x) << "put back after the blasts";
+    for (std::size_t i = 0; i < 22; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_explosions[i].y, y);
+        EXPECT_EQ(g_explosions[i].x, static_cast<std::int16_t>(i < 11 ? x - 0x0D80 : x + 0x0D80));
+    }
+    EXPECT_EQ(g_pad_vib_power_p1, 180);
+    EXPECT_EQ(g_pad_vib_timer_p1, 100);
+    EXPECT_EQ(g_pad_vib_power_p2, 180);
+    EXPECT_EQ(g_pad_vib_timer_p2, 100);
+}
+
 // A fade has brought a colour to its target when each component equals the target's; a fade steps
 // over level 16 (15 goes to 17 and back), so a target level of 16 is held as 15 or 17.
 bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
@@ -334,6 +431,192 @@ TEST(WaveCannonPairSums, TheCoverIsDrawnAtThePositionLessItsOffsetAsOneLong) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(c.observe(), c.expected);
+    }
+}
+
+// Kills the cannon once its beam is on and its protection has run out; returns the kill frame.
+int kill_after_beam(EnemyScenario& s) {
+    (void)run_to_beam(s, 1200);
+    EXPECT_EQ(mode(s), 5);
+    s.run(arcade_word_read(s.slot(), 50));
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    EXPECT_EQ(s.entity(0)->flags, 0x8080);
+    return s.frame();
+}
+
+int explosions_live() {
+    int n = 0;
+    for (const Explosion& e : g_explosion_pool.records) n += e.kind != 0 ? 1 : 0;
+    return n;
+}
+
+// After the kill a random explosion comes on every fourth frame (period 3, countdown 3), on
+// destroyed frames 4, 8, ... 220: 55 before the double blast. With the cursor at 0 before the
+// fourth frame, the first draws: entry 1 (16) the medium sound, entry 2 (118 AND 7 = 6) the kind
+// 0x0A, the 0-3 entry 3 (3) the speed 3 + 3, entry 4 (37) the direction, the words of entries 5
+// (-3 x 1024) and 6 (0): long offset -3072 - 1536 - 768 - 0x0800 = -0x1D00, short offset 0.
+TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)kill_after_beam(s);
+    s.run(3);
+    EXPECT_EQ(explosions_live(), 0);
+    rng_cursor = 0;
+    s.run(1);
+    ASSERT_EQ(explosions_live(), 1);
+    const Explosion& e = g_explosions[0];
+    EXPECT_EQ(e.kind, 0x8000 | 0x0A);
+    EXPECT_EQ(e.y, s.entity(0)->y);
+    EXPECT_EQ(e.x, s.entity(0)->x);
+    EXPECT_EQ(arcade_byte_read(&e, 27), 6);
+    EXPECT_EQ(arcade_byte_read(&e, 26), 37);
+    EXPECT_EQ(e.draw_code, 16);
+    EXPECT_EQ(e.debris_variant, 0x0800);
+    EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.hi), -0x1D00);
+    EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.lo), 0);
+    for (int f = 5; f <= 223; ++f) {
+        s.run(1);
+        ASSERT_EQ(explosions_live(), f / 4) << "destroyed frame " << f;
+    }
+}
+
+// The kill fades the cannon's palettes 19 to 21 out, a level a frame (palette 19's light end,
+// blue at 31, falls from 30), and keeps them dark; on the frame before the double blast the fade
+// is let go and a fade-in brings them back to the cannon's palettes in 32 frames.
+TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
+    const auto blue = [](ArcadeColor c) { return (c >> 10) & 31u; };
+    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
+                                                                   &stage4_wave_cannon_start_table};
+    const auto at_tables = [&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(19 + i), arrived_from_black)) return false;
+        return true;
+    };
+    s.run(1);
+    fades_update();
+    for (int f = 0; f < 1200 && mode(s) != 5; ++f) {
+        s.run(1);
+        fades_update();
+    }
+    ASSERT_EQ(mode(s), 5);
+    for (int f = 0; f < 40; ++f) {
+        s.run(1);
+        fades_update();
+    }
+    ASSERT_TRUE(at_tables()) << "back from the charge's fades";
+    s.run(arcade_word_read(s.slot(), 50));
+    fades_update();
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    fades_update();
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    EXPECT_EQ(blue(palette(19)[30]), 30u);
+    for (unsigned level = 29; level > 20; --level) {
+        s.run(1);
+        fades_update();
+        EXPECT_EQ(blue(palette(19)[30]), level);
+    }
+    while (arcade_word_read(s.slot(), 44) > 1) {
+        s.run(1);
+        fades_update();
+    }
+    EXPECT_LE(blue(palette(19)[30]), 1u) << "held dark";
+    for (int f = 0; f < 16; ++f) {
+        s.run(1);
+        fades_update();
+    }
+    EXPECT_FALSE(at_tables()) << "on its way back";
+    for (int f = 16; f < 33; ++f) {
+        s.run(1);
+        fades_update();
+    }
+    EXPECT_TRUE(at_tables());
+}
+
+// While charged (mode 3) the emitter runs up its frames one a frame from the idle pair
+// (0x1DD9/0x1DDA) to 0x1DE0 and then loops on 0x1DDF/0x1DE0 (offsets 24 to 28, end 32).
+TEST(WaveCannon, ChargedTheEmitterRunsUpToItsChargeLoop) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    std::vector<std::uint16_t> codes;
+    s.run(1);
+    for (int f = 0; f < 1200 && mode(s) < 4; ++f) {
+        s.run(1);
+        if (mode(s) == 3) codes.push_back(s.entity(1)->sprite[1]);
+    }
+    ASSERT_GE(codes.size(), 10u);
+    ASSERT_TRUE(codes[0] == 0x1DD9 || codes[0] == 0x1DDA) << codes[0];
+    std::vector<std::uint16_t> expected;
+    for (std::uint16_t c = codes[0]; expected.size() < codes.size(); c = c == 0x1DE0 ? 0x1DDF : c + 1)
+        expected.push_back(c);
+    EXPECT_EQ(codes, expected);
+}
+
+// A particle's step frame draws it and its trail sprite on layer 4, both with the particle's
+// code and its size word 0x0418.
+TEST(TachyonParticle, ItsTrailIsDrawnWithItsCodeAndSize) {
+    EnemyScenario s;
+    prepare(s);
+    static EnemyEntity owner{};
+    owner.y = 0x3000;
+    owner.x = 0x2000;
+    s.request(PARTICLE, -1);
+    arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
+    arcade_word_write(reg_a0, 40, 0x0800);
+    s.run(1);
+    sprite_lists_reset();
+    s.run(1);
+    ASSERT_EQ(s.removal_frame(), 0);
+    const std::vector<test_support::Drawn> drawn = test_support::queued(SpriteCategory::layer4);
+    ASSERT_EQ(drawn.size(), 2u);
+    for (const test_support::Drawn& d : drawn) {
+        EXPECT_EQ(d.code, s.entity(0)->sprite[1]);
+        EXPECT_EQ(d.size, 0x0418);
+    }
+}
+
+// A particle's start draws, from a set cursor: the pair (one step), the signed draw r (speed
+// byte 112 + 2r), the unsigned byte (direction (b AND 0x7F) + 64), the 0-2 draw (its set: first
+// and end code 0x09D0/0x09D8, 0x09D8/0x09E0, 0x09E0/0x09E8) and the 0-3 draw added to the first
+// code. Its first frame takes 4 off the speed and does not step the code yet.
+TEST(TachyonParticle, ItsStartDrawsGiveItsSpeedDirectionAndFrames) {
+    struct Case {
+        std::uint16_t cursor;
+        std::uint32_t first, end;
+        std::uint8_t speed, direction;
+    };
+    const Case cases[] = {
+        // Entries 0x7E (4), 0x7F (59), 0x80 AND 0x7F (set 0), 0x81 AND 0x3F (2).
+        {0x7C, 0x09D2, 0x09D8, 112 + 8 - 4, 59 + 64},
+        // Entries 0 (7), 1 (16), 2 (set 1), 3 (3).
+        {0xFE, 0x09DB, 0x09E0, 112 + 14 - 4, 16 + 64},
+        // Entries 2 (0), 3 (233 AND 0x7F = 105), 4 (set 2), 5 (2).
+        {0x00, 0x09E2, 0x09E8, 112 - 4, 105 + 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cursor);
+        EnemyScenario s;
+        prepare(s);
+        static EnemyEntity owner{};
+        owner.y = 0x3000;
+        owner.x = 0x2000;
+        s.request(PARTICLE, -1);
+        arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
+        arcade_word_write(reg_a0, 40, 0x0800);
+        rng_cursor = c.cursor;
+        s.run(1);
+        ASSERT_NE(s.slot(), nullptr);
+        EXPECT_EQ(arcade_long_get(ArcadeLong{s.entity(0)->sprite[0], s.entity(0)->sprite[1]}), c.first);
+        EXPECT_EQ(arcade_long_read(s.slot(), 22), c.end);
+        EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_SPEED), c.speed);
+        EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_DIRECTION), c.direction);
+        s.run(20);
+        EXPECT_EQ(s.removal_frame(), 2 * static_cast<int>(c.end - c.first));
     }
 }
 
