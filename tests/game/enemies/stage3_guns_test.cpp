@@ -150,6 +150,59 @@ TEST_F(Stage3Guns, OffsetPairsAddAsOneLong) {
     }
 }
 
+// What a kill leaves: the turning gun's one explosion at its pivot point (delay 4, kind 0x84, start
+// offset (-0x0800, -0x0500), motion word 0x0438) and its wreck 0x0400 behind that point; the large
+// gun's six at its place. Every explosion with draw word 12, on the ground, with one debris piece.
+TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
+    struct Row {
+        std::uint16_t delay, kind;
+        std::int16_t along, across;
+        std::uint16_t motion;
+    };
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t at;  // the explosions' place
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        // Placed at 0x50001C00, started at 0x4F811980; the pivot 0x0A4000C0 added: 0x59C11A40.
+        {TURNING_GUN, 0x59C11A40, {{4, 0x84, -0x0800, -0x0500, 0x0438}}},
+        {LARGE_GUN, 0x50001C00,
+         {{0, 0x8D, -0x0E00, -0x0800, 0}, {1, 0x0D, -0x0400, 0x0C00, 0}, {2, 0x8D, 0x0200, 0, 0},
+          {3, 0x8D, -0x1200, 0x0E00, 0}, {4, 0x8D, -0x1E00, 0x0600, 0}, {5, 0x8D, -0x1A00, -0x0A00, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(200, 0, 0x2000).run(200);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Row& r = c.rows[i];
+            const Explosion& x = g_explosions[i];
+            EXPECT_EQ(x.kind, 0x8000 | r.kind);
+            EXPECT_EQ(x.y, static_cast<std::int16_t>(c.at >> 16));
+            EXPECT_EQ(x.x, static_cast<std::int16_t>(c.at));
+            EXPECT_EQ(x.delay, r.delay);
+            EXPECT_EQ(arcade_byte_read(&x, 29), 0);
+            EXPECT_EQ(arcade_long_get(x.start_offset), test_support::constant(r.along, r.across));
+            EXPECT_EQ(arcade_word_read(&x, 26), r.motion);
+            EXPECT_EQ(x.draw_code, 12);
+            EXPECT_EQ(x.ground, 2);
+            EXPECT_EQ(x.debris, 0);
+        }
+        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+        if (c.kind == TURNING_GUN) {
+            ASSERT_EQ(live_wrecks(), 1);
+            EXPECT_EQ(g_wrecks[0].y, 0x55C1);  // 0x59C11A40 - 0x04000000
+            EXPECT_EQ(g_wrecks[0].x, 0x1A40);
+        } else {
+            EXPECT_EQ(live_wrecks(), 0);
+        }
+    }
+}
+
 // Above the stage's long-axis firing window the shot frames fire nothing and the burst does not
 // shorten: brought back inside, the gun fires the whole burst.
 TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
