@@ -10,6 +10,7 @@
 
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_guns_test_cases {
 
@@ -200,6 +201,42 @@ TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
         } else {
             EXPECT_EQ(live_wrecks(), 0);
         }
+    }
+}
+
+// Each turning gun's first frame: its base at the position plus its base offset (one 32-bit sum),
+// its size word and palette 0x15 on layer 3; its barrel on layer 5 at the pivot point less
+// (0x0BFF, 0x0A00), size 0x0C50, in the normal colour 0x13. With the player off to the +short side
+// the barrel turns from 0 to 1 (entry (1 + 1) >> 1 = 1) and the animation phase to 4: code
+// 0x1647 + 4 + 1.
+TEST_F(Stage3Guns, EachTurningGunIsDrawnAtItsOffsets) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t base;
+        std::uint16_t base_code, base_size;
+        std::uint32_t barrel;
+    };
+    const Case cases[] = {
+        // At 0x4F811980: + 0xF000F400; pivot 0x0A4000C0 - 0x0BFF0A00.
+        {55, 0x3F820D80, 0x1CCD, 0x1060, 0x4DC21040},
+        // At 0x4E801C00: + 0xEC00F400; pivot 0x0E00FDC0 (0x5C8119C0) - 0x0BFF0A00.
+        {56, 0x3A811000, 0x1CCE, 0x1460, 0x50820FC0},
+        // At 0x4C001C00: + 0xEE00F600; pivot 0x09C0FDC0 (0x55C119C0) - 0x0BFF0A00.
+        {57, 0x3A011200, 0x1CCF, 0x1250, 0x49C20FC0},
+        // At 0x4A011800: + 0xEA00F400; pivot 0x0E000280 (0x58011A80) - 0x0BFF0A00.
+        {58, 0x34020C00, 0x1CD0, 0x1660, 0x4C021080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s, 0x5000, 0x3800);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(1);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 27), 1) << "the barrel one step round";
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(c.base, c.base_code, c.base_size, 0x15)}));
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer5),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(c.barrel, 0x164C, 0x0C50, 0x13)}));
     }
 }
 
