@@ -93,6 +93,52 @@ TEST_F(Stage3Guns, TurningGunBurstLengthAndPauseFollowRank) {
     }
 }
 
+// Where the fan leaves: kind 55 (at 0x4F811980, pivot 0x0A4000C0, 0x59C11A40) turns its barrel
+// onto the player during its first 96-frame pause, kind 57 (at 0x4C001C00, pivot 0x09C0FDC0,
+// 0x55C119C0) during its 16; each shot of the burst then leaves from the position plus the muzzle
+// of the barrel's entry ((barrel + 1) >> 1) plus the pivot (one 32-bit sum), each half added by
+// itself, at the 256-step direction ((barrel + 1) AND 0x3E) x 4 (the 2-way pair 2 either side),
+// speed word 10, type 0x16.
+TEST_F(Stage3Guns, TurningGunShotsLeaveTheMuzzleOfItsBarrel) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t player_y, player_x;
+        int barrel;
+        std::uint32_t origin;
+        int direction;
+    };
+    const Case cases[] = {
+        // Entry 9 (-576, 2432) + pivot: 0x08000A40.
+        {TURNING_GUN, 0x5760, 0x2200, 18, 0x578123C0, 72},
+        // Entry 19 (-2560, -1280) + pivot: 0x0040FBC0; the short half added by itself.
+        {TURNING_GUN, 0x4FC0, 0x15C0, 38, 0x4FC11540, 152},
+        // Entry 29 (2560, -1280) + pivot: 0x1440FBC0.
+        {TURNING_GUN, 0x63C0, 0x15C0, 58, 0x63C11540, 232},
+        // Entry 30 (2816, -896) + pivot: 0x1540FD40.
+        {TURNING_GUN, 0x64C0, 0x1740, 60, 0x64C116C0, 240},
+        // Entry 4 (2176, 1600) + pivot 0x09C0FDC0: 0x12410400 (the short half carries).
+        {57, 0x6200, 0x2200, 8, 0x5E412000, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " barrel " << c.barrel);
+        fresh();
+        EnemyScenario s;
+        stage3(s, c.player_y, c.player_x);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(110);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 27), c.barrel);
+        ASSERT_GE(s.bullets.size(), 3u);
+        const int turns[3] = {0, 2, -2};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s.bullets[i].frame, s.bullets[0].frame);
+            EXPECT_EQ(s.bullets[i].origin, c.origin);
+            EXPECT_EQ(s.bullets[i].direction, (c.direction + turns[i]) & 0xFF);
+            EXPECT_EQ(s.bullets[i].type, 0x16);
+            EXPECT_EQ(s.bullets[i].speed, test_support::fired_speed(10, 0x16));
+        }
+    }
+}
+
 // A kill: 0x47 credited, the explosion list at the pivot, a wreck, no barrel and no more shots,
 // but the gun stays (its base drawn) until it scrolls off.
 TEST_F(Stage3Guns, TurningGunDestroyedKeepsItsBase) {
@@ -315,6 +361,39 @@ TEST_F(Stage3Guns, LargeGunSignalsByLine) {
             EXPECT_EQ(g_enemy_signal_1, c.after[1]);
             EXPECT_EQ(g_enemy_signal_2, c.after[2]);
         }
+    }
+}
+
+// The first volley, in the gun's first frame: the arms at 1, 65, 129 and 193 (arm angle 1, a
+// quarter turn apart), each arm's offset 4 x its speed-64 velocity plus 0x0400 along: (0x0F30,
+// 0x0020), (0x03C0, 0x0770), (-0x0730, -0x0020), (0x0440, -0x0770); each half added to the
+// position by itself. From arm k a fixed bullet (speed word 2, type 4) at a + k s and a 2-way one
+// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the drawn speed (2 or -2)
+// and s is 64 with its sign.
+TEST_F(Stage3Guns, LargeGunVolleyLeavesItsFourArms) {
+    fresh();
+    EnemyScenario s;
+    stage3(s);
+    s.rng(0).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
+    const auto speed = static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57));
+    ASSERT_TRUE(speed == 2 || speed == -2) << int{speed};
+    const int a = speed, step = speed < 0 ? -64 : 64;
+    // 0x5000 + 0x0F30, 0x1C00 + 0x20; 0x5000 + 0x03C0, 0x1C00 + 0x0770; 0x5000 - 0x0730,
+    // 0x1C00 - 0x20; 0x5000 + 0x0440, 0x1C00 - 0x0770.
+    const std::uint32_t arms[4] = {0x5F301C20, 0x53C02370, 0x48D01BE0, 0x54401490};
+    ASSERT_EQ(s.bullets.size(), 8u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto& fixed = s.bullets[2 * k];
+        const auto& two_way = s.bullets[2 * k + 1];
+        EXPECT_EQ(fixed.origin, arms[k]);
+        EXPECT_EQ(two_way.origin, arms[k]);
+        EXPECT_EQ(fixed.direction, (a + static_cast<int>(k) * step) & 0xFF);
+        EXPECT_EQ(two_way.direction, (a + static_cast<int>(k + 1) * step) & 0xFF);
+        EXPECT_EQ(fixed.type, 4);
+        EXPECT_EQ(two_way.type, 4);
+        EXPECT_EQ(fixed.speed, test_support::fired_speed(2, 4));
+        EXPECT_EQ(two_way.speed, test_support::fired_speed(0, 4));
     }
 }
 
