@@ -303,20 +303,23 @@ TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
 }
 
 // Large gun: hit during its protection it flashes and scores per hit but loses nothing; after
-// 192 frames it has 7168 hit points. During a bomb the protection runs out twice as fast.
+// 192 frames it has 7168 hit points (a hit of exactly 7168 leaves it at 0, not yet destroyed).
+// During a bomb the protection runs out twice as fast.
 TEST_F(Stage3Guns, LargeGunProtectionAndBombs) {
     struct Case {
         bool bomb;
         int frame;
         bool destroyed;
+        std::int16_t hits = 7169;
     };
-    for (const Case c : {Case{false, 150, false}, Case{false, 200, true}, Case{true, 100, true}, Case{true, 90, false}}) {
-        SCOPED_TRACE(testing::Message() << "bomb " << c.bomb << " frame " << c.frame);
+    for (const Case c : {Case{false, 150, false}, Case{false, 200, true}, Case{true, 100, true}, Case{true, 90, false},
+                         Case{false, 200, false, 7168}}) {
+        SCOPED_TRACE(testing::Message() << "bomb " << c.bomb << " frame " << c.frame << " hits " << c.hits);
         fresh();
         EnemyScenario s;
         stage3(s);
         g_bomb_entities[0] = c.bomb ? 0x8000 : 0;
-        s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(c.frame, 0, 7169).run(c.frame);
+        s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(c.frame, 0, c.hits).run(c.frame);
         EXPECT_EQ(s.removal_frame() != 0, c.destroyed);
         if (!c.destroyed) {
             EXPECT_EQ(arcade_byte_read(s.slot(), 26), 0x12 ^ 0x0D) << "the hit frame flashes";
