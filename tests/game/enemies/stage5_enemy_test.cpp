@@ -354,6 +354,27 @@ TEST_F(Stage5Enemies, TheBeeHatchOpensAndReleasesOneDrone) {
     }
 }
 
+// The hatch counts its delay only while it lies from long 0x5001 to 0x6FFF and short 1 to 0x37FF:
+// on each edge of that band it opens and releases its drone, one unit outside it never does.
+TEST_F(Stage5Enemies, TheBeeHatchCountsItsDelayOnlyInItsBand) {
+    struct Case {
+        std::int16_t y, x;
+        bool releases;
+    };
+    const Case cases[] = {
+        {0x5001, 0x1800, true},  {0x5000, 0x1800, false}, {0x6FFF, 0x1800, true},  {0x7000, 0x1800, false},
+        {0x6000, 0x0001, true},  {0x6000, 0x0000, false}, {0x6000, 0x37FF, true},  {0x6000, 0x3800, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
+        EnemyScenario s;
+        s.place(BEE_HATCH, still_path(s, c.y, c.x)).player1(0x7000, 0x1C00).record();
+        s.run(120);
+        const auto drones = std::count_if(s.requests.begin(), s.requests.end(), [](const auto& r) { return r.kind == BEE_DRONE; });
+        EXPECT_EQ(drones, c.releases ? 1 : 0);
+    }
+}
+
 // A risen bee drone shot down pays its kill value 0x213 (in both editions; the Ivory Crown
 // edition, which the second edition lacks, pays 0x113).
 TEST_F(Stage5Enemies, TheBeeDroneKillScore) {
