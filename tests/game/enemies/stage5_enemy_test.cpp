@@ -22,6 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -373,6 +374,20 @@ TEST_F(Stage5Enemies, TheBeeHatchCountsItsDelayOnlyInItsBand) {
         const auto drones = std::count_if(s.requests.begin(), s.requests.end(), [](const auto& r) { return r.kind == BEE_DRONE; });
         EXPECT_EQ(drones, c.releases ? 1 : 0);
     }
+}
+
+// The risen bee drone's hit box: 0xC00 along, 0x600 back and 0x600 to each side at first, its
+// long reaches moved 0x600 forward as it rises (64 a frame over its first 24 frames of rising): by
+// frame 60, 0x1200 along and 0 back. A shot point on each edge hits, one unit beyond misses.
+TEST_F(Stage5Enemies, TheRisenBeeDronesHitBox) {
+    EnemyScenario s;
+    s.request(BEE_DRONE, -1);
+    arcade_word_write(reg_a0, 22, 0x5000);
+    arcade_word_write(reg_a0, 24, 0x1C00);
+    s.player1(0x7000, 0x1C00).record();
+    s.run(60);
+    ASSERT_NE(s.entity(), nullptr);
+    midsize_bench::expect_box_edges(s.entity(), 0x1200, 0, 0x600, 0x600);
 }
 
 // A risen bee drone shot down pays its kill value 0x213 (in both editions; the Ivory Crown
