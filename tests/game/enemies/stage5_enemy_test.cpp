@@ -266,6 +266,7 @@ TEST_F(Stage5Enemies, TheHeadsSweepAndHoldTheirSignalWords) {
         {SMALL_HEAD, 610, &g_enemy_signal_6, false},
         {SMALL_HEAD, 617, &g_enemy_signal_6, true},
         {LARGE_HEAD, 531, &g_enemy_signal_5, true},
+        {LARGE_HEAD, 499, &g_enemy_signal_5, true},  // the small head's mirrored line is not a fast one
         {LARGE_HEAD, 665, &g_enemy_signal_7, true},
     };
     for (const Case& c : cases) {
