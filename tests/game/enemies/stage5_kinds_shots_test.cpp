@@ -216,6 +216,62 @@ TEST_F(Stage5KindsShots, HeadsSweepFromTheirStepMuzzles) {
     }
 }
 
+// The heads' whole swing, 30 steps and back to step 0: step s shows entry s of the 16 listed up to
+// s = 15 and entry 30 - s after it, for the direction, the muzzle and the sprite. The small head
+// at line 610 fires step s in its volley s (from 0) and then shows step s + 1; the large head at
+// 531 steps first, firing and showing step s + 1. Every bullet of a volley leaves from the
+// position (0x5000, 0x1C00) plus the step's muzzle as one 32-bit sum; the first at the step's
+// direction.
+TEST_F(Stage5KindsShots, HeadsSweepTheirWholeSwingAndBack) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        int first, step;             // direction of entry e: first + step x e
+        int muzzles[16][2];          // entries 0 to 15 (long, short)
+        std::uint16_t code, size;    // sprite of entry e: code + e
+        std::uint32_t draw_back;
+        int fired_ahead;             // the step of volley v is v + fired_ahead
+    };
+    const Case cases[] = {
+        {SMALL_HEAD, 610, 154, -6,
+         {{0x80, -0x300}, {0x80, -0x200}, {0x80, -0x140}, {0xC0, -0x80}, {0x140, 0x0}, {0x180, 0xC0}, {0x1C0, 0x1C0},
+          {0x280, 0x240}, {0x300, 0x300}, {0x3C0, 0x380}, {0x480, 0x3C0}, {0x540, 0x400}, {0x640, 0x480}, {0x700, 0x480},
+          {0x8C0, 0x4C0}, {0x900, 0x4C0}},
+         0x1F48, 0x1050, 0x0FFF0A00, 0},
+        {LARGE_HEAD, 531, 176, -8,
+         {{0x380, -0x740}, {0x380, -0x5C0}, {0x400, -0x400}, {0x4C0, -0x2C0}, {0x540, -0x140}, {0x600, 0x40},
+          {0x680, 0x180}, {0x800, 0x300}, {0x900, 0x440}, {0xA80, 0x540}, {0xC00, 0x600}, {0xDC0, 0x680}, {0xF40, 0x740},
+          {0x1100, 0x780}, {0x1300, 0x7C0}, {0x14C0, 0x800}},
+         0x1F32, 0x1EB0, 0x1DFF1600, 1},
+    };
+    const auto entry = [](int step) { return step <= 15 ? step : 30 - step; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        shots.clear();
+        layer1.clear();
+        EnemyScenario s;
+        g_scroll_line = static_cast<std::uint16_t>(c.line);
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
+        watch(s);
+        s.run(126);
+        const auto frames = firing_frames();
+        ASSERT_GE(frames.size(), 31u);
+        for (std::size_t v = 0; v < 31; ++v) {
+            SCOPED_TRACE(v);
+            const int fired = entry((static_cast<int>(v) + c.fired_ahead) % 30);
+            const int shown = entry((static_cast<int>(v) + 1) % 30);
+            const std::uint32_t from = 0x50001C00u + test_support::constant(c.muzzles[fired][0], c.muzzles[fired][1]);
+            const auto& volley = shots.at(frames[v]);
+            ASSERT_FALSE(volley.empty());
+            EXPECT_EQ(volley[0].direction, (c.first + c.step * fired) & 0xFF);
+            for (const auto& b : volley) EXPECT_EQ(b.origin, from);
+            EXPECT_EQ(layer1[frames[v]],
+                      (std::vector<Drawn>{drawn_at(0x50001C00u - c.draw_back, static_cast<std::uint16_t>(c.code + shown),
+                                                   c.size, 22)}));
+        }
+    }
+}
+
 // The bee drone's pair of volleys, aimed from 0x600 behind it: the first 5 clusters of 3 at
 // aim - 52 + 16k + {0, 4, 8}, speed word -1, type 5; the second, 17 frames later and with the same
 // aim, 4 clusters of 5 at aim - 34 + 12k + {0, 2, 4, 6, 8}, speed word -1, type 4. Every shot from
