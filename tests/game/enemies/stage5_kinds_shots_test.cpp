@@ -120,6 +120,35 @@ TEST_F(Stage5KindsShots, EachKindIsDrawnAtItsOffset) {
     }
 }
 
+// The spider turrets' frames: every third frame the frame steps on by one of the eight sprites,
+// out and back: small 0x1F59 to 0x1F5D and back to 0x1F5A, large 0x1F43 to 0x1F47 and back to
+// 0x1F44; frame f shows sprite (f / 3) AND 7.
+TEST_F(Stage5KindsShots, SpiderTurretsCycleTheirFrames) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        std::uint16_t codes[8];
+        std::uint32_t at;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {SMALL_SPIDER_TURRET, 631, {0x1F59, 0x1F5A, 0x1F5B, 0x1F5C, 0x1F5D, 0x1F5C, 0x1F5B, 0x1F5A}, 0x46011200, 0xA50},
+        {LARGE_SPIDER_TURRET, 560, {0x1F43, 0x1F44, 0x1F45, 0x1F46, 0x1F47, 0x1F46, 0x1F45, 0x1F44}, 0x3E010800, 0x12A0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        layer1.clear();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x1000, 0x1C00).record();
+        watch(s);
+        s.run(26);
+        for (int f = 1; f <= 26; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(layer1[f], (std::vector<Drawn>{drawn_at(c.at, c.codes[(f / 3) & 7], c.size, 22)}));
+        }
+    }
+}
+
 // The spider turrets' fans, aimed from their muzzle point at (0x300, 0x100) from the small turret,
 // (0x2FF, -0x100) from its mirrored variant, (0x600, 0x300) from the large one (the 32-bit
 // addition carries the borrow of a negative short half into the long half). The small fires 5 at
