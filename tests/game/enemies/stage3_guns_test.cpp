@@ -10,6 +10,7 @@
 
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_guns_test_cases {
 
@@ -92,6 +93,52 @@ TEST_F(Stage3Guns, TurningGunBurstLengthAndPauseFollowRank) {
     }
 }
 
+// Where the fan leaves: kind 55 (at 0x4F811980, pivot 0x0A4000C0, 0x59C11A40) turns its barrel
+// onto the player during its first 96-frame pause, kind 57 (at 0x4C001C00, pivot 0x09C0FDC0,
+// 0x55C119C0) during its 16; each shot of the burst then leaves from the position plus the muzzle
+// of the barrel's entry ((barrel + 1) >> 1) plus the pivot (one 32-bit sum), each half added by
+// itself, at the 256-step direction ((barrel + 1) AND 0x3E) x 4 (the 2-way pair 2 either side),
+// speed word 10, type 0x16.
+TEST_F(Stage3Guns, TurningGunShotsLeaveTheMuzzleOfItsBarrel) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint16_t player_y, player_x;
+        int barrel;
+        std::uint32_t origin;
+        int direction;
+    };
+    const Case cases[] = {
+        // Entry 9 (-576, 2432) + pivot: 0x08000A40.
+        {TURNING_GUN, 0x5760, 0x2200, 18, 0x578123C0, 72},
+        // Entry 19 (-2560, -1280) + pivot: 0x0040FBC0; the short half added by itself.
+        {TURNING_GUN, 0x4FC0, 0x15C0, 38, 0x4FC11540, 152},
+        // Entry 29 (2560, -1280) + pivot: 0x1440FBC0.
+        {TURNING_GUN, 0x63C0, 0x15C0, 58, 0x63C11540, 232},
+        // Entry 30 (2816, -896) + pivot: 0x1540FD40.
+        {TURNING_GUN, 0x64C0, 0x1740, 60, 0x64C116C0, 240},
+        // Entry 4 (2176, 1600) + pivot 0x09C0FDC0: 0x12410400 (the short half carries).
+        {57, 0x6200, 0x2200, 8, 0x5E412000, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " barrel " << c.barrel);
+        fresh();
+        EnemyScenario s;
+        stage3(s, c.player_y, c.player_x);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(110);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 27), c.barrel);
+        ASSERT_GE(s.bullets.size(), 3u);
+        const int turns[3] = {0, 2, -2};
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(s.bullets[i].frame, s.bullets[0].frame);
+            EXPECT_EQ(s.bullets[i].origin, c.origin);
+            EXPECT_EQ(s.bullets[i].direction, (c.direction + turns[i]) & 0xFF);
+            EXPECT_EQ(s.bullets[i].type, 0x16);
+            EXPECT_EQ(s.bullets[i].speed, test_support::fired_speed(10, 0x16));
+        }
+    }
+}
+
 // A kill: 0x47 credited, the explosion list at the pivot, a wreck, no barrel and no more shots,
 // but the gun stays (its base drawn) until it scrolls off.
 TEST_F(Stage3Guns, TurningGunDestroyedKeepsItsBase) {
@@ -150,6 +197,95 @@ TEST_F(Stage3Guns, OffsetPairsAddAsOneLong) {
     }
 }
 
+// What a kill leaves: the turning gun's one explosion at its pivot point (delay 4, kind 0x84, start
+// offset (-0x0800, -0x0500), motion word 0x0438) and its wreck 0x0400 behind that point; the large
+// gun's six at its place. Every explosion with draw word 12, on the ground, with one debris piece.
+TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
+    struct Row {
+        std::uint16_t delay, kind;
+        std::int16_t along, across;
+        std::uint16_t motion;
+    };
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t at;  // the explosions' place
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        // Placed at 0x50001C00, started at 0x4F811980; the pivot 0x0A4000C0 added: 0x59C11A40.
+        {TURNING_GUN, 0x59C11A40, {{4, 0x84, -0x0800, -0x0500, 0x0438}}},
+        {LARGE_GUN, 0x50001C00,
+         {{0, 0x8D, -0x0E00, -0x0800, 0}, {1, 0x0D, -0x0400, 0x0C00, 0}, {2, 0x8D, 0x0200, 0, 0},
+          {3, 0x8D, -0x1200, 0x0E00, 0}, {4, 0x8D, -0x1E00, 0x0600, 0}, {5, 0x8D, -0x1A00, -0x0A00, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(200, 0, 0x2000).run(200);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Row& r = c.rows[i];
+            const Explosion& x = g_explosions[i];
+            EXPECT_EQ(x.kind, 0x8000 | r.kind);
+            EXPECT_EQ(x.y, static_cast<std::int16_t>(c.at >> 16));
+            EXPECT_EQ(x.x, static_cast<std::int16_t>(c.at));
+            EXPECT_EQ(x.delay, r.delay);
+            EXPECT_EQ(arcade_byte_read(&x, 29), 0);
+            EXPECT_EQ(arcade_long_get(x.start_offset), test_support::constant(r.along, r.across));
+            EXPECT_EQ(arcade_word_read(&x, 26), r.motion);
+            EXPECT_EQ(x.draw_code, 12);
+            EXPECT_EQ(x.ground, 2);
+            EXPECT_EQ(x.debris, 0);
+        }
+        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+        if (c.kind == TURNING_GUN) {
+            ASSERT_EQ(live_wrecks(), 1);
+            EXPECT_EQ(g_wrecks[0].y, 0x55C1);  // 0x59C11A40 - 0x04000000
+            EXPECT_EQ(g_wrecks[0].x, 0x1A40);
+        } else {
+            EXPECT_EQ(live_wrecks(), 0);
+        }
+    }
+}
+
+// Each turning gun's first frame: its base at the position plus its base offset (one 32-bit sum),
+// its size word and palette 0x15 on layer 3; its barrel on layer 5 at the pivot point less
+// (0x0BFF, 0x0A00), size 0x0C50, in the normal colour 0x13. With the player off to the +short side
+// the barrel turns from 0 to 1 (entry (1 + 1) >> 1 = 1) and the animation phase to 4: code
+// 0x1647 + 4 + 1.
+TEST_F(Stage3Guns, EachTurningGunIsDrawnAtItsOffsets) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t base;
+        std::uint16_t base_code, base_size;
+        std::uint32_t barrel;
+    };
+    const Case cases[] = {
+        // At 0x4F811980: + 0xF000F400; pivot 0x0A4000C0 - 0x0BFF0A00.
+        {55, 0x3F820D80, 0x1CCD, 0x1060, 0x4DC21040},
+        // At 0x4E801C00: + 0xEC00F400; pivot 0x0E00FDC0 (0x5C8119C0) - 0x0BFF0A00.
+        {56, 0x3A811000, 0x1CCE, 0x1460, 0x50820FC0},
+        // At 0x4C001C00: + 0xEE00F600; pivot 0x09C0FDC0 (0x55C119C0) - 0x0BFF0A00.
+        {57, 0x3A011200, 0x1CCF, 0x1250, 0x49C20FC0},
+        // At 0x4A011800: + 0xEA00F400; pivot 0x0E000280 (0x58011A80) - 0x0BFF0A00.
+        {58, 0x34020C00, 0x1CD0, 0x1660, 0x4C021080},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s, 0x5000, 0x3800);
+        s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(1);
+        EXPECT_EQ(arcade_byte_read(s.slot(), 27), 1) << "the barrel one step round";
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(c.base, c.base_code, c.base_size, 0x15)}));
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer5),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(c.barrel, 0x164C, 0x0C50, 0x13)}));
+    }
+}
+
 // Above the stage's long-axis firing window the shot frames fire nothing and the burst does not
 // shorten: brought back inside, the gun fires the whole burst.
 TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
@@ -167,20 +303,23 @@ TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
 }
 
 // Large gun: hit during its protection it flashes and scores per hit but loses nothing; after
-// 192 frames it has 7168 hit points. During a bomb the protection runs out twice as fast.
+// 192 frames it has 7168 hit points (a hit of exactly 7168 leaves it at 0, not yet destroyed).
+// During a bomb the protection runs out twice as fast.
 TEST_F(Stage3Guns, LargeGunProtectionAndBombs) {
     struct Case {
         bool bomb;
         int frame;
         bool destroyed;
+        std::int16_t hits = 7169;
     };
-    for (const Case c : {Case{false, 150, false}, Case{false, 200, true}, Case{true, 100, true}, Case{true, 90, false}}) {
-        SCOPED_TRACE(testing::Message() << "bomb " << c.bomb << " frame " << c.frame);
+    for (const Case c : {Case{false, 150, false}, Case{false, 200, true}, Case{true, 100, true}, Case{true, 90, false},
+                         Case{false, 200, false, 7168}}) {
+        SCOPED_TRACE(testing::Message() << "bomb " << c.bomb << " frame " << c.frame << " hits " << c.hits);
         fresh();
         EnemyScenario s;
         stage3(s);
         g_bomb_entities[0] = c.bomb ? 0x8000 : 0;
-        s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(c.frame, 0, 7169).run(c.frame);
+        s.place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(c.frame, 0, c.hits).run(c.frame);
         EXPECT_EQ(s.removal_frame() != 0, c.destroyed);
         if (!c.destroyed) {
             EXPECT_EQ(arcade_byte_read(s.slot(), 26), 0x12 ^ 0x0D) << "the hit frame flashes";
@@ -225,6 +364,39 @@ TEST_F(Stage3Guns, LargeGunSignalsByLine) {
             EXPECT_EQ(g_enemy_signal_1, c.after[1]);
             EXPECT_EQ(g_enemy_signal_2, c.after[2]);
         }
+    }
+}
+
+// The first volley, in the gun's first frame: the arms at 1, 65, 129 and 193 (arm angle 1, a
+// quarter turn apart), each arm's offset 4 x its speed-64 velocity plus 0x0400 along: (0x0F30,
+// 0x0020), (0x03C0, 0x0770), (-0x0730, -0x0020), (0x0440, -0x0770); each half added to the
+// position by itself. From arm k a fixed bullet (speed word 2, type 4) at a + k s and a 2-way one
+// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the drawn speed (2 or -2)
+// and s is 64 with its sign.
+TEST_F(Stage3Guns, LargeGunVolleyLeavesItsFourArms) {
+    fresh();
+    EnemyScenario s;
+    stage3(s);
+    s.rng(0).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
+    const auto speed = static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57));
+    ASSERT_TRUE(speed == 2 || speed == -2) << int{speed};
+    const int a = speed, step = speed < 0 ? -64 : 64;
+    // 0x5000 + 0x0F30, 0x1C00 + 0x20; 0x5000 + 0x03C0, 0x1C00 + 0x0770; 0x5000 - 0x0730,
+    // 0x1C00 - 0x20; 0x5000 + 0x0440, 0x1C00 - 0x0770.
+    const std::uint32_t arms[4] = {0x5F301C20, 0x53C02370, 0x48D01BE0, 0x54401490};
+    ASSERT_EQ(s.bullets.size(), 8u);
+    for (std::size_t k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        const auto& fixed = s.bullets[2 * k];
+        const auto& two_way = s.bullets[2 * k + 1];
+        EXPECT_EQ(fixed.origin, arms[k]);
+        EXPECT_EQ(two_way.origin, arms[k]);
+        EXPECT_EQ(fixed.direction, (a + static_cast<int>(k) * step) & 0xFF);
+        EXPECT_EQ(two_way.direction, (a + static_cast<int>(k + 1) * step) & 0xFF);
+        EXPECT_EQ(fixed.type, 4);
+        EXPECT_EQ(two_way.type, 4);
+        EXPECT_EQ(fixed.speed, test_support::fired_speed(2, 4));
+        EXPECT_EQ(two_way.speed, test_support::fired_speed(0, 4));
     }
 }
 

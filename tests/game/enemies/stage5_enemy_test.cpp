@@ -22,6 +22,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
@@ -176,6 +177,80 @@ TEST_F(Stage5Enemies, KillsAndSelfDestructions) {
     }
 }
 
+// What a kill leaves on the ground: every row of the kind's explosion list as one explosion at the
+// enemy's place, in row order, with the row's delay, attribute byte (0x40 mirrored) and start offset
+// (long, short), no motion, draw priority 4 and no debris; the small turret's single blast of kind
+// 0x88 rides the ground scroll (ground word 2). Nothing past the last row.
+TEST_F(Stage5Enemies, AKillLaysOutItsKindsExplosionList) {
+    struct Row {
+        std::uint16_t delay, kind;
+        std::uint8_t attribute;
+        std::int16_t along, across;
+    };
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t hits;
+        int frame;  // the kill frame
+        std::vector<Row> rows;
+    };
+    const Case cases[] = {
+        {SMALL_TURRET, 0x3000, 3, {{0, 0x88, 0, 0, 0}}},
+        {SMALL_SPIDER_TURRET, 0x3000, 3,
+         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x200, 0}, {2, 0x04, 0x40, 0x200, -0x600}, {0, 0x07, 0, -0xE00, 0x400},
+          {2, 0x05, 0x40, -0xA00, -0x400}}},
+        {SMALL_HEAD, 0x3000, 3,
+         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x200, 0}, {0, 0x07, 0, -0xC00, 0x400}, {0, 0x07, 0x40, -0x800, -0x400}}},
+        {LARGE_SPIDER_TURRET, 0x3000, 3,
+         {{0, 0x8D, 0, -0x400, 0}, {4, 0x8D, 0, -0x1800, 0}, {0, 0x84, 0, -0x200, 0}, {4, 0x05, 0x40, 0x600, -0x800},
+          {0, 0x07, 0x40, -0x1200, -0xC00}, {2, 0x07, 0x40, -0xC00, 0xA00}, {0, 0x05, 0x40, -0xA00, -0x400},
+          {0, 0x07, 0, -0x1800, 0xA00}}},
+        {LARGE_HEAD, 0x4000, 3,
+         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x400, 0x200}, {0, 0x85, 0, -0xC00, -0x600}, {4, 0x85, 0, -0x1200, 0x600},
+          {0, 0x07, 0, -0x1000, 0x400}, {2, 0x07, 0x40, -0xC00, -0x800}}},
+        // Killed once risen and past its guard.
+        {BEE_DRONE, 0x7000, 60,
+         {{0, 0x8D, 0, -0x400, 0}, {2, 0x84, 0, -0x400, 0x200}, {4, 0x85, 0, -0xE00, 0x600}, {6, 0x07, 0, -0xC00, 0x400},
+          {8, 0x07, 0x40, -0x800, -0x800}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        explosions_clear();
+        EnemyScenario s;
+        if (c.kind == BEE_DRONE) {
+            s.request(BEE_DRONE, -1);
+            arcade_word_write(reg_a0, 22, 0x5000);
+            arcade_word_write(reg_a0, 24, 0x1C00);
+        } else {
+            s.place(c.kind, still_path(s, 0x5000), 0, 4, 531);
+        }
+        s.player1(0x7000, 0x1C00).record();
+        s.run(c.frame - 1);
+        ASSERT_NE(s.entity(), nullptr);
+        const std::int16_t y = s.entity()->y, x = s.entity()->x;  // the kill comes before any move
+        s.damage(c.frame, 0, c.hits).run(1);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Row& r = c.rows[i];
+            const Explosion& e = g_explosions[i];
+            EXPECT_EQ(e.kind, 0x8000 | r.kind);
+            EXPECT_EQ(e.y, y);
+            EXPECT_EQ(e.x, x);
+            EXPECT_EQ(e.delay, r.delay);
+            EXPECT_EQ(arcade_byte_read(&e, 29), r.attribute);
+            EXPECT_EQ(arcade_long_get(e.start_offset), (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.along)) << 16) |
+                                                           static_cast<std::uint16_t>(r.across));
+            EXPECT_EQ(e.drift, 0);
+            EXPECT_EQ(e.draw_code, 4);
+            EXPECT_EQ(e.debris, 0);
+            EXPECT_EQ(e.debris_variant, 0);
+            if (c.kind == SMALL_TURRET) {
+                EXPECT_EQ(e.ground, 2);
+            }
+        }
+        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+    }
+}
+
 // The small head's sweep: types 4 and 5 every fourth frame from the step's muzzle; the third
 // stream (type 3) only beyond line 615. Its signal word: 4 before line 608, 6 after; the large
 // head sets 5 and, at 640 or later, holds 7. A kill clears the word.
@@ -191,6 +266,7 @@ TEST_F(Stage5Enemies, TheHeadsSweepAndHoldTheirSignalWords) {
         {SMALL_HEAD, 610, &g_enemy_signal_6, false},
         {SMALL_HEAD, 617, &g_enemy_signal_6, true},
         {LARGE_HEAD, 531, &g_enemy_signal_5, true},
+        {LARGE_HEAD, 499, &g_enemy_signal_5, true},  // the small head's mirrored line is not a fast one
         {LARGE_HEAD, 665, &g_enemy_signal_7, true},
     };
     for (const Case& c : cases) {
@@ -278,6 +354,41 @@ TEST_F(Stage5Enemies, TheBeeHatchOpensAndReleasesOneDrone) {
         EXPECT_EQ(drones[0].state[0], 0x6000);
         EXPECT_EQ(drones[0].state[1], 0x1800);
     }
+}
+
+// The hatch counts its delay only while it lies from long 0x5001 to 0x6FFF and short 1 to 0x37FF:
+// on each edge of that band it opens and releases its drone, one unit outside it never does.
+TEST_F(Stage5Enemies, TheBeeHatchCountsItsDelayOnlyInItsBand) {
+    struct Case {
+        std::int16_t y, x;
+        bool releases;
+    };
+    const Case cases[] = {
+        {0x5001, 0x1800, true},  {0x5000, 0x1800, false}, {0x6FFF, 0x1800, true},  {0x7000, 0x1800, false},
+        {0x6000, 0x0001, true},  {0x6000, 0x0000, false}, {0x6000, 0x37FF, true},  {0x6000, 0x3800, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
+        EnemyScenario s;
+        s.place(BEE_HATCH, still_path(s, c.y, c.x)).player1(0x7000, 0x1C00).record();
+        s.run(120);
+        const auto drones = std::count_if(s.requests.begin(), s.requests.end(), [](const auto& r) { return r.kind == BEE_DRONE; });
+        EXPECT_EQ(drones, c.releases ? 1 : 0);
+    }
+}
+
+// The risen bee drone's hit box: 0xC00 along, 0x600 back and 0x600 to each side at first, its
+// long reaches moved 0x600 forward as it rises (64 a frame over its first 24 frames of rising): by
+// frame 60, 0x1200 along and 0 back. A shot point on each edge hits, one unit beyond misses.
+TEST_F(Stage5Enemies, TheRisenBeeDronesHitBox) {
+    EnemyScenario s;
+    s.request(BEE_DRONE, -1);
+    arcade_word_write(reg_a0, 22, 0x5000);
+    arcade_word_write(reg_a0, 24, 0x1C00);
+    s.player1(0x7000, 0x1C00).record();
+    s.run(60);
+    ASSERT_NE(s.entity(), nullptr);
+    midsize_bench::expect_box_edges(s.entity(), 0x1200, 0, 0x600, 0x600);
 }
 
 // A risen bee drone shot down pays its kill value 0x213 (in both editions; the Ivory Crown

@@ -120,6 +120,35 @@ TEST_F(Stage5KindsShots, EachKindIsDrawnAtItsOffset) {
     }
 }
 
+// The spider turrets' frames: every third frame the frame steps on by one of the eight sprites,
+// out and back: small 0x1F59 to 0x1F5D and back to 0x1F5A, large 0x1F43 to 0x1F47 and back to
+// 0x1F44; frame f shows sprite (f / 3) AND 7.
+TEST_F(Stage5KindsShots, SpiderTurretsCycleTheirFrames) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        std::uint16_t codes[8];
+        std::uint32_t at;
+        std::uint16_t size;
+    };
+    const Case cases[] = {
+        {SMALL_SPIDER_TURRET, 631, {0x1F59, 0x1F5A, 0x1F5B, 0x1F5C, 0x1F5D, 0x1F5C, 0x1F5B, 0x1F5A}, 0x46011200, 0xA50},
+        {LARGE_SPIDER_TURRET, 560, {0x1F43, 0x1F44, 0x1F45, 0x1F46, 0x1F47, 0x1F46, 0x1F45, 0x1F44}, 0x3E010800, 0x12A0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        layer1.clear();
+        EnemyScenario s;
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x1000, 0x1C00).record();
+        watch(s);
+        s.run(26);
+        for (int f = 1; f <= 26; ++f) {
+            SCOPED_TRACE(f);
+            EXPECT_EQ(layer1[f], (std::vector<Drawn>{drawn_at(c.at, c.codes[(f / 3) & 7], c.size, 22)}));
+        }
+    }
+}
+
 // The spider turrets' fans, aimed from their muzzle point at (0x300, 0x100) from the small turret,
 // (0x2FF, -0x100) from its mirrored variant, (0x600, 0x300) from the large one (the 32-bit
 // addition carries the borrow of a negative short half into the long half). The small fires 5 at
@@ -212,6 +241,62 @@ TEST_F(Stage5KindsShots, HeadsSweepFromTheirStepMuzzles) {
                 EXPECT_EQ(volley[i].speed, fired_speed(c.volley[i].speed, c.volley[i].type)) << v << " " << i;
                 EXPECT_EQ(volley[i].origin, from) << v << " " << i;
             }
+        }
+    }
+}
+
+// The heads' whole swing, 30 steps and back to step 0: step s shows entry s of the 16 listed up to
+// s = 15 and entry 30 - s after it, for the direction, the muzzle and the sprite. The small head
+// at line 610 fires step s in its volley s (from 0) and then shows step s + 1; the large head at
+// 531 steps first, firing and showing step s + 1. Every bullet of a volley leaves from the
+// position (0x5000, 0x1C00) plus the step's muzzle as one 32-bit sum; the first at the step's
+// direction.
+TEST_F(Stage5KindsShots, HeadsSweepTheirWholeSwingAndBack) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t line;
+        int first, step;             // direction of entry e: first + step x e
+        int muzzles[16][2];          // entries 0 to 15 (long, short)
+        std::uint16_t code, size;    // sprite of entry e: code + e
+        std::uint32_t draw_back;
+        int fired_ahead;             // the step of volley v is v + fired_ahead
+    };
+    const Case cases[] = {
+        {SMALL_HEAD, 610, 154, -6,
+         {{0x80, -0x300}, {0x80, -0x200}, {0x80, -0x140}, {0xC0, -0x80}, {0x140, 0x0}, {0x180, 0xC0}, {0x1C0, 0x1C0},
+          {0x280, 0x240}, {0x300, 0x300}, {0x3C0, 0x380}, {0x480, 0x3C0}, {0x540, 0x400}, {0x640, 0x480}, {0x700, 0x480},
+          {0x8C0, 0x4C0}, {0x900, 0x4C0}},
+         0x1F48, 0x1050, 0x0FFF0A00, 0},
+        {LARGE_HEAD, 531, 176, -8,
+         {{0x380, -0x740}, {0x380, -0x5C0}, {0x400, -0x400}, {0x4C0, -0x2C0}, {0x540, -0x140}, {0x600, 0x40},
+          {0x680, 0x180}, {0x800, 0x300}, {0x900, 0x440}, {0xA80, 0x540}, {0xC00, 0x600}, {0xDC0, 0x680}, {0xF40, 0x740},
+          {0x1100, 0x780}, {0x1300, 0x7C0}, {0x14C0, 0x800}},
+         0x1F32, 0x1EB0, 0x1DFF1600, 1},
+    };
+    const auto entry = [](int step) { return step <= 15 ? step : 30 - step; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int{c.kind});
+        shots.clear();
+        layer1.clear();
+        EnemyScenario s;
+        g_scroll_line = static_cast<std::uint16_t>(c.line);
+        s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
+        watch(s);
+        s.run(126);
+        const auto frames = firing_frames();
+        ASSERT_GE(frames.size(), 31u);
+        for (std::size_t v = 0; v < 31; ++v) {
+            SCOPED_TRACE(v);
+            const int fired = entry((static_cast<int>(v) + c.fired_ahead) % 30);
+            const int shown = entry((static_cast<int>(v) + 1) % 30);
+            const std::uint32_t from = 0x50001C00u + test_support::constant(c.muzzles[fired][0], c.muzzles[fired][1]);
+            const auto& volley = shots.at(frames[v]);
+            ASSERT_FALSE(volley.empty());
+            EXPECT_EQ(volley[0].direction, (c.first + c.step * fired) & 0xFF);
+            for (const auto& b : volley) EXPECT_EQ(b.origin, from);
+            EXPECT_EQ(layer1[frames[v]],
+                      (std::vector<Drawn>{drawn_at(0x50001C00u - c.draw_back, static_cast<std::uint16_t>(c.code + shown),
+                                                   c.size, 22)}));
         }
     }
 }
