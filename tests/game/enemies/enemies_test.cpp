@@ -13,6 +13,7 @@
 #include "game/enemies/scroll_events.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/tables/pointer_tables.hpp"
+#include "tests/game/enemies/ground_rig.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/register_image.hpp"
 
@@ -476,6 +477,103 @@ TEST_F(Enemies, EachBossStartEntrySpawnsItsKindAtItsLine) {
         }
         EXPECT_EQ(list[stages[stage].size()].line, -1) << stage;
     }
+}
+
+// ---- The shipped scroll events ----
+
+// Stage 1's ground slows from 512 to 64 by the events of its opening: 448, 384, 320, 256, 192, 128
+// and 64 from lines 60, 68, 76, 84, 92, 96 and 104; seen as the speed layer A scrolls at on the
+// first frame of every line (a line's events run in the step that follows its arrival).
+TEST_F(Enemies, StageOnesGroundSlowsOnItsLines) {
+    test_support::GroundRig rig;
+    scroll_events_override(nullptr);
+    rig.start();
+    const std::pair<std::uint16_t, std::uint16_t> ramp[] = {{0, 512},  {60, 448}, {68, 384}, {76, 320},
+                                                            {84, 256}, {92, 192}, {96, 128}, {104, 64}};
+    std::int32_t checked = -1;
+    for (int frame = 0; frame < 4000 && g_scroll_line < 112; ++frame) {
+        const std::uint16_t line = g_scroll_line;
+        rig.frame();
+        if (line == checked) continue;
+        checked = line;
+        std::uint16_t expected = 0;
+        for (const auto& [from, speed] : ramp)
+            if (line >= from) expected = speed;
+        EXPECT_EQ(rig.word(GROUND_SPEED_A), expected) << "line " << line;
+    }
+    EXPECT_GE(g_scroll_line, 112);
+}
+
+// Where every stage's scenery objects start: the entry on its line at the long-axis argument
+// (0x7000 unless the stage says otherwise) and the short-axis argument less 0x800 (no side scroll
+// yet). Setups of the test's own note each start and let the object go at once.
+struct SceneryStart {
+    std::uint16_t line;
+    int entry;
+    std::int16_t y, x;
+};
+std::vector<SceneryStart> g_scenery_starts;
+void scenery_release_at_once() { entity_release(); }
+template <int N>
+void scenery_start_noted() {
+    const auto& object = *reinterpret_cast<const SceneryObject*>(reg_a6);
+    g_scenery_starts.push_back({g_scroll_line, N, object.y, object.x});
+    arcade_long_set(reinterpret_cast<SceneryObject*>(reg_a6)->routine,
+                    pc_arcade_address_encode(reinterpret_cast<const void*>(&scenery_release_at_once)));
+}
+constexpr Routine noted_setups[13] = {
+    scenery_start_noted<0>, scenery_start_noted<1>, scenery_start_noted<2>,  scenery_start_noted<3>,
+    scenery_start_noted<4>, scenery_start_noted<5>, scenery_start_noted<6>,  scenery_start_noted<7>,
+    scenery_start_noted<8>, scenery_start_noted<9>, scenery_start_noted<10>, scenery_start_noted<11>,
+    scenery_start_noted<12>,
+};
+
+TEST_F(Enemies, EveryStagesSceneryStartsWhereItsEventPutsIt) {
+    constexpr std::int16_t L = 0x7000;
+    auto at = [](std::uint16_t line, int entry, std::int16_t y, std::int16_t short_argument) {
+        return SceneryStart{line, entry, y, static_cast<std::int16_t>(short_argument - 0x800)};
+    };
+    const std::vector<std::vector<SceneryStart>> stages = {
+        {at(144, 12, L, 0x0C00), at(146, 1, L, 0), at(158, 2, L, 0x2400), at(192, 0, L, 0x0A00), at(238, 3, L, 0),
+         at(254, 5, L, 0x3000), at(276, 4, L, 0), at(294, 6, L, 0x1800), at(326, 8, L, 0), at(334, 7, L, 0x3000),
+         at(368, 9, L, 0), at(396, 10, L, 0x2800), at(429, 11, L, 0)},
+        {at(36, 0, L, 0), at(145, 6, L, 0x4000), at(224, 1, L, 0), at(326, 2, L, 0), at(358, 3, L, 0),
+         at(360, 4, 0x7040, 0x3400), at(392, 5, 0x7040, 0x3400), at(444, 7, 0x7200, 0x2400)},
+        {at(32, 0, L, 0), at(60, 1, L, 0), at(88, 2, L, 0), at(112, 4, L, 0), at(116, 3, L, 0x3800), at(140, 5, L, 0),
+         at(168, 6, L, 0), at(196, 7, L, 0)},
+        {at(0, 5, 0x6200, 0), at(164, 1, L, 0), at(360, 2, L, 0), at(528, 3, L, 0), at(696, 4, L, 0)},
+        {at(74, 0, L, 0), at(104, 1, L, 0), at(144, 2, L, 0), at(375, 3, L, 0)},
+    };
+    for (std::size_t stage = 0; stage < SCROLL_STAGES; ++stage) {
+        SCOPED_TRACE(testing::Message() << "stage " << stage + 1);
+        test_support::GroundRig rig;
+        ScrollStageOverride tables{};
+        for (std::size_t i = 0; i < SCROLL_STAGES; ++i) {
+            tables.lists[i] = stage_scroll_event_lists[i];
+            tables.setups[i] = ScenerySetups{noted_setups, std::size(noted_setups)};
+        }
+        scroll_events_override(&tables);
+        g_stage = static_cast<std::uint8_t>(stage);
+        g_stage_x2 = static_cast<std::uint16_t>(2 * stage);
+        g_stage_x4 = static_cast<std::uint16_t>(4 * stage);
+        g_scenery_starts.clear();
+        rig.start();
+        const std::uint16_t last = stages[stage].back().line;
+        for (int frame = 0; frame < 40000 && g_scroll_line <= last; ++frame) rig.frame();
+        scroll_events_override(nullptr);
+        ASSERT_EQ(g_scenery_starts.size(), stages[stage].size());
+        for (std::size_t n = 0; n < stages[stage].size(); ++n) {
+            SCOPED_TRACE(n);
+            const SceneryStart& seen = g_scenery_starts[n];
+            const SceneryStart& due = stages[stage][n];
+            EXPECT_EQ(seen.line, due.line);
+            EXPECT_EQ(seen.entry, due.entry);
+            EXPECT_EQ(seen.y, due.y);
+            EXPECT_EQ(seen.x, due.x);
+        }
+    }
+    g_stage = 0;
+    g_stage_x2 = g_stage_x4 = 0;
 }
 
 // Register contracts: each routine changes only its results (the scratch cells excepted).

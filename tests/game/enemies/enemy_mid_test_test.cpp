@@ -89,6 +89,7 @@ TEST_F(MidTestKinds, TheShooterDroneTestFiresTheDebugNumbersType) {
         for (const auto& b : s.bullets) {
             EXPECT_EQ(b.type, c.number);
             EXPECT_EQ(b.direction, 0) << "straight at player 1";
+            EXPECT_EQ(b.origin, 0x38001C00u) << "from the drone's centre, no offset";
         }
         EXPECT_EQ(s.bullets[0].frame, 128);
         EXPECT_EQ(s.bullets[1].frame, 256);
@@ -305,6 +306,149 @@ TEST_F(MidTestKinds, TheMidTestCraftsSecondSpriteIsPlacedByOneLongSum) {
         EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].position_long, c.drawn_long);
         EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer4)[0].position_short, c.drawn_short);
     }
+}
+
+// The gun's muzzle by direction, as the craft's shot leaves it: entry k of the ellipse serves
+// directions 2k and 2k + 1, and each half of the offset is added to its own half of the position.
+// With nobody in play the gun holds the direction written into the slot.
+TEST_F(MidTestKinds, TheMidTestCraftsShotLeavesFromTheMuzzleOfItsGunDirection) {
+    struct Muzzle {
+        std::int16_t y, x;
+    };
+    const Muzzle ellipse[32] = {
+        {0x680, 0},       {0x640, 0xC0},    {0x600, 0x180},   {0x580, 0x1C0},   {0x480, 0x240},   {0x380, 0x300},
+        {0x300, 0x380},   {0x200, 0x3C0},   {0x80, 0x400},    {-0x100, 0x3C0},  {-0x280, 0x380},  {-0x380, 0x300},
+        {-0x400, 0x240},  {-0x440, 0x1C0},  {-0x4C0, 0x180},  {-0x500, 0xC0},   {-0x5C0, 0},      {-0x500, -0xC0},
+        {-0x4C0, -0x180}, {-0x440, -0x1C0}, {-0x400, -0x240}, {-0x380, -0x300}, {-0x280, -0x380}, {-0x100, -0x3C0},
+        {0x80, -0x400},   {0x200, -0x3C0},  {0x300, -0x380},  {0x380, -0x300},  {0x480, -0x240},  {0x580, -0x1C0},
+        {0x600, -0x180},  {0x640, -0xC0},
+    };
+    for (std::uint16_t gun = 0; gun < 64; ++gun) {
+        SCOPED_TRACE(gun);
+        bullets_clear();
+        EnemyScenario s;
+        s.place(MID_TEST, still_path(s)).player1_out().player2_out().record();
+        s.run(1);
+        ASSERT_NE(s.slot(), nullptr);
+        arcade_word_write(s.slot(), CRAFT_GUN, gun);
+        g_enemy_signal_1 = 1;
+        s.run(1);
+        g_enemy_signal_1 = 0;
+        ASSERT_EQ(s.bullets.size(), 1u);
+        const Muzzle m = ellipse[gun / 2];
+        const auto y = static_cast<std::uint16_t>(CRAFT_Y + m.y), x = static_cast<std::uint16_t>(CRAFT_X + m.x);
+        EXPECT_EQ(s.bullets[0].origin, (static_cast<std::uint32_t>(y) << 16) | x);
+        EXPECT_EQ(s.bullets[0].direction, 4 * gun);
+    }
+}
+
+// The craft's palette by stage (normal 18, 13 on the fourth stage); a hit turns it to 31 either
+// way (18 ^ 13); from 27 hit points down it blinks palette 25 on the frames the blink counter is 0,
+// at 28 it never does. The drawn sprite carries it.
+TEST_F(MidTestKinds, TheMidTestCraftsPalettesByStageHitAndBlink) {
+    struct Case {
+        std::uint16_t stage;
+        std::int16_t damage;  // the first hit; the craft has 112 hit points
+        std::uint8_t normal;
+        bool blinks;
+    };
+    const Case cases[] = {
+        {0, 84, 18, false}, {1, 85, 18, true}, {2, 10, 18, false}, {3, 85, 13, true}, {3, 84, 13, false}, {4, 1, 18, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage << " damage " << c.damage);
+        EnemyScenario s;
+        s.stage(c.stage).place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X);
+        s.damage(3, 0, c.damage);
+        auto drawn_palette = [] {
+            const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer5);
+            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer5), SPRITE_ENTRY_BYTES);
+            return e[0].attribute;
+        };
+        s.run(1);
+        sprite_lists_reset();
+        s.run(1);
+        EXPECT_EQ(drawn_palette(), c.normal) << "unhit";
+        sprite_lists_reset();
+        s.run(1);
+        EXPECT_EQ(drawn_palette(), 31) << "the hit frame";
+        bool blinked = false, plain = false;
+        for (int f = 0; f < 4; ++f) {
+            g_damage_blink_counter = static_cast<std::uint16_t>(2 * (f & 1));
+            sprite_lists_reset();
+            s.run(1);
+            const std::uint16_t palette = drawn_palette();
+            const bool blink = c.blinks && g_damage_blink_counter == 0;
+            EXPECT_EQ(palette, blink ? 25 : c.normal);
+            (palette == 25 ? blinked : plain) = true;
+        }
+        EXPECT_EQ(blinked, c.blinks);
+        EXPECT_TRUE(plain);
+    }
+    g_damage_blink_counter = 0;
+}
+
+// The craft is drawn with sprite code 0x1727 + k and its second sprite with 0x1747 + k in palette
+// 24, k = the gun direction / 2: aimed at player 1 below it (0), beside it (16), above it (32) and
+// on its other side (48).
+TEST_F(MidTestKinds, TheMidTestCraftsSpritesShowItsGunDirection) {
+    struct Case {
+        std::int16_t player_y, player_x;
+        std::uint32_t craft_code, second_code;
+    };
+    const Case cases[] = {
+        {0x6000, CRAFT_X, 0x1727, 0x1747},
+        {CRAFT_Y, 0x3400, 0x1727 + 8, 0x1747 + 8},
+        {0x1000, CRAFT_X, 0x1727 + 16, 0x1747 + 16},
+        {CRAFT_Y, 0x0400, 0x1727 + 24, 0x1747 + 24},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.craft_code);
+        EnemyScenario s;
+        s.place(MID_TEST, still_path(s)).player1(c.player_y, c.player_x).run(1);
+        for (int frame = 0; frame < 2; ++frame) {
+            sprite_lists_reset();
+            s.run(1);
+            if (g_frame_mod2 != 0) break;
+        }
+        ASSERT_NE(g_frame_mod2, 0);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer5), SPRITE_ENTRY_BYTES);
+        const SpriteEntry craft = sprite_queue_entries(SpriteCategory::layer5)[0];
+        EXPECT_EQ((static_cast<std::uint32_t>(craft.code_high) << 16) | craft.code_low, c.craft_code);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), SPRITE_ENTRY_BYTES);
+        const SpriteEntry second = sprite_queue_entries(SpriteCategory::layer4)[0];
+        EXPECT_EQ((static_cast<std::uint32_t>(second.code_high) << 16) | second.code_low, c.second_code);
+        EXPECT_EQ(second.size, 0x0410);
+        EXPECT_EQ(second.attribute, 24);
+    }
+}
+
+// Once inside its window (short + 0xE00 below 0x5400, long + 0x600 below 0x7C00, each taken as 16
+// bits) the craft is removed on the first frame it is outside; one that has never been inside
+// stays.
+TEST_F(MidTestKinds, TheMidTestCraftLeavesItsWindowOnlyAfterBeingSeen) {
+    struct Case {
+        std::int16_t y, x;
+        bool removed;
+    };
+    const Case cases[] = {
+        {0x75FF, CRAFT_X, false}, {0x7600, CRAFT_X, true}, {-0x600, CRAFT_X, false}, {-0x601, CRAFT_X, true},
+        {CRAFT_Y, 0x45FF, false}, {CRAFT_Y, 0x4600, true}, {CRAFT_Y, -0xE00, false}, {CRAFT_Y, -0xE01, true},
+    };
+    g_side_scroll_x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.y << ", " << c.x);
+        EnemyScenario s;
+        s.place(MID_TEST, still_path(s)).player1(0x6000, CRAFT_X).run(2);
+        ASSERT_NE(s.entity(), nullptr);
+        s.entity()->y = c.y;
+        s.entity()->x = c.x;
+        s.run(1);
+        EXPECT_EQ(s.removal_frame(), c.removed ? 3 : 0);
+    }
+    EnemyScenario never;
+    never.place(MID_TEST, still_path(never, 0x7700, CRAFT_X)).player1(0x6000, CRAFT_X).run(4);
+    EXPECT_EQ(never.removal_frame(), 0) << "never inside: it stays";
 }
 
 // Every number of the dummy kind removes its enemy in the start: nothing of it is ever drawn or

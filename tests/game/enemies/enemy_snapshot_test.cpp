@@ -101,6 +101,14 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
              std::memcpy(b.data() + SNAPSHOT_COMBAT_SCENERY_LINK, &v, 4);
          }},
         {"cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_CURSOR + 8, past); }},
+        {"free first slot's path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 18, past); }},
+        {"request animation cursor past the module",
+         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 68, past); }},
+        {"plane 1 palette cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 6, past); }},
+        {"plane 1 sound cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 10, past); }},
+        {"plane 1 map loop past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 14, past); }},
+        {"plane 2 event cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 30, past); }},
+        {"plane 2 map loop past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 42, past); }},
         {"scenery object running no scenery update",
          [](Block& b) {
              b[SNAPSHOT_COMBAT_SCENERY + 1] = 0x80;
@@ -132,6 +140,32 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
         c.change(bad);
         EXPECT_FALSE(pc_combat_check(bad.data()));
     }
+}
+
+// A block whose links all lie in the module is taken, whichever of them are under way: every
+// cursor of both event lists, a free slot's animation cursor, a request's path and animation
+// cursor. A free slot is passed over whatever else it still holds (a target byte, a routine of no
+// kind).
+TEST(EnemySnapshot, BlocksWithEveryLinkInsideAreTaken) {
+    EnemyScenario s;
+    s.kind(MOVER, mover);
+    s.place(MOVER, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    s.run(1);
+    scenery_reset();
+    Block b = capture();
+    ASSERT_TRUE(pc_combat_check(b.data()));
+    // Links into the module, none on a 256-byte boundary.
+    const auto* base = reinterpret_cast<const std::uint8_t*>(g_enemy_slots);
+    std::uint32_t n = 0;
+    const auto inside = [&] { return pc_arcade_address_encode(base + 0x35 + 0x41 * n++); };
+    for (std::size_t at = 2; at < 2 + 2 * sizeof(ScrollListState); at += sizeof(ScrollListState))
+        for (std::size_t field = 0; field < 16; field += 4) put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + at + field, inside());
+    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 68, inside());
+    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 18, inside());
+    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 68, inside());
+    b[SNAPSHOT_COMBAT_ENEMY_SLOTS + SLOT_TARGET] = 1;
+    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 76, pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
+    EXPECT_TRUE(pc_combat_check(b.data()));
 }
 
 }  // namespace enemy_snapshot_test_cases

@@ -155,6 +155,13 @@ TEST_F(TestObjects, TheExplosionTestShowsSetsOfNine) {
     EXPECT_EQ(g_explosions[8].y, 7680);
     EXPECT_EQ(g_explosions[8].x, 11776);
     EXPECT_EQ(e0.draw_code, 16);
+    const std::int16_t places[9][2] = {{23040, 2560}, {23040, 7168}, {23040, 11776}, {15360, 2560}, {15360, 7168},
+                                       {15360, 11776}, {7680, 2560},  {7680, 7168},  {7680, 11776}};
+    for (std::size_t i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g_explosions[i].y, places[i][0]);
+        EXPECT_EQ(g_explosions[i].x, places[i][1]);
+    }
     const auto markers = queued(SpriteCategory::layer5, g_sprite_layer5_used);
     ASSERT_EQ(markers.size(), 18u);
     EXPECT_EQ(code_of(markers[0]), 43u);
@@ -257,6 +264,48 @@ TEST_F(TestObjects, TheAnimationTestsLoopTheirFramesWhereTheStickTakesThem) {
         EXPECT_GT(s.entity()->x, 0x1C00) << "the stick moves it";
         EXPECT_EQ(s.entity()->y, y);
         EXPECT_EQ(s.entity()->colour & 0xFF, 21);
+    }
+}
+
+// The animation tests' frames are codes 0x1D6A on (a, 16 of them) and 0x1D7A on (b, 8), drawn at
+// the entity's position pair less (0x27FF, 0x1800) or (0x23FF, 0x1200) in one 32-bit subtraction:
+// a short half below the subtrahend's borrows one from the long half, which shows where the long
+// half lands on a 64-unit edge.
+TEST_F(TestObjects, TheAnimationTestsDrawTheirCodesBackFromTheEntity) {
+    struct Case {
+        std::uint8_t kind;
+        std::uint32_t first_code;
+        int count;
+        std::int16_t y, x;
+        std::uint16_t drawn_long, drawn_short;
+    };
+    const Case cases[] = {
+        // 0x37FF1800 - 0x27FF1800 = 0x10000000.
+        {86, 0x1D6A, 16, 0x37FF, 0x1800, 0x8040, 0x8000},
+        // 0x37FF1000 - 0x27FF1800 = 0x0FFFF800: long 0x0FFF (pixel 63), short -0x800 (pixel -32).
+        {86, 0x1D6A, 16, 0x37FF, 0x1000, 0x803F, 0x83E0},
+        // 0x33FF1200 - 0x23FF1200 = 0x10000000.
+        {87, 0x1D7A, 8, 0x33FF, 0x1200, 0x8040, 0x8000},
+        // 0x33FF1000 - 0x23FF1200 = 0x0FFFFE00: long 0x0FFF, short -0x200 (pixel -8).
+        {87, 0x1D7A, 8, 0x33FF, 0x1000, 0x803F, 0x83F8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.kind) << " at " << std::hex << c.y << ", " << c.x);
+        EnemyScenario s;
+        s.place(c.kind, s.path({0x00}));
+        frame(s, 0);
+        ASSERT_NE(s.entity(), nullptr);
+        s.entity()->y = c.y;
+        s.entity()->x = c.x;
+        // Updates 2 to 3 count + 1: the frames change on updates 3, 6, 9, ...
+        for (int f = 2; f <= 3 * c.count + 1; ++f) {
+            frame(s, 0);
+            const auto layer5 = queued(SpriteCategory::layer5, g_sprite_layer5_used);
+            ASSERT_EQ(layer5.size(), 1u);
+            EXPECT_EQ(code_of(layer5[0]), c.first_code + static_cast<std::uint32_t>((f / 3) % c.count)) << f;
+            EXPECT_EQ(layer5[0].position_long, c.drawn_long);
+            EXPECT_EQ(layer5[0].position_short, c.drawn_short);
+        }
     }
 }
 
