@@ -10,6 +10,7 @@
 #include "game/play/hud.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -134,6 +135,13 @@ TEST(WarningSign, PalettesByStage) {
                                g_palette_bank_b + second[stage] * PALETTE_COLORS));
     }
     g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// The placard's colours are unknown to this program: it carries the neutral dark-to-light ramp
+// of palette 11, its first stage's palette, in that palette's own hue.
+TEST(WarningSign, PlacardColoursAreTheNeutralRampOfPalette11) {
+    const auto ramp = neutral_palette(11);
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), warning_sign_start_table.begin(), warning_sign_start_table.end()));
 }
 
 }  // namespace warning_sign_test_cases
