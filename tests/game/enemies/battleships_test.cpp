@@ -21,6 +21,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace battleships_test_cases {
@@ -318,6 +319,149 @@ TEST(Battleship, BowGunAndTheLastBurst) {
         EXPECT_EQ(r.s.bullets.size(), before) << "no sinking burst after a five-way fan";
         g_rank_1_16 = 0;
     }
+}
+
+// Only the two hull boxes take hits, each about the bow's position: E0 from +0x0400 to +0x1B80
+// along and 0x0A00 either side across, E1 from -0x1D00 to +0x0800 along and 0x0380 either side.
+// A shot point on an edge hits the box, one unit beyond misses it (E1's edge at +0x0800 lies
+// inside E0's box and is left out).
+TEST(Battleship, HullBoxes) {
+    struct Case {
+        std::size_t part;
+        int dy, dx;
+        bool hit;
+    };
+    const Case cases[] = {
+        {BOW, 0x1B80, 0, true},       {BOW, 0x1B81, 0, false},       {BOW, 0x0400, 0, true},
+        {BOW, 0x03FF, 0, false},      {BOW, 0x1000, 0x0A00, true},   {BOW, 0x1000, 0x0A01, false},
+        {BOW, 0x1000, -0x0A00, true}, {BOW, 0x1000, -0x0A01, false}, {STERN, -0x1D00, 0, true},
+        {STERN, -0x1D01, 0, false},   {STERN, 0, 0x0380, true},      {STERN, 0, 0x0381, false},
+        {STERN, 0, -0x0380, true},    {STERN, 0, -0x0381, false},
+    };
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.s.place(BATTLESHIP, r.s.path({0x60, 0x00, 0x1C, 0x00, 0x40, 0}), 0, 4, 10);
+    r.s.run(2);
+    ASSERT_EQ(r.part(STERN).y, 0x6000);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.part << " at " << c.dy << ", " << c.dx);
+        EXPECT_EQ(midsize_bench::shot_point_hits(&r.part(c.part), c.dy, c.dx), c.hit);
+    }
+}
+
+// The turrets start at direction 0 and turn one step a frame toward the player: straight below
+// the keel (32), the rear and middle turrets turn down through 63, 62, 61, 60 on frames 1 to 4,
+// drawn with sprite 0x1586 + ((d + 1) >> 1 AND 31): 0x1586, 0x15A5, 0x15A5, 0x15A4.
+TEST(Battleship, KeelTurretsTurnFromZeroTowardThePlayer) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place();
+    const std::uint16_t codes[4] = {0x1586, 0x15A5, 0x15A5, 0x15A4};
+    for (int f = 1; f <= 4; ++f) {
+        SCOPED_TRACE(f);
+        sprite_lists_reset();
+        r.s.run(1);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer4), 5 * SPRITE_ENTRY_BYTES);
+        const SpriteEntry* e = sprite_queue_entries(SpriteCategory::layer4);
+        EXPECT_EQ(e[3].code_low, codes[f - 1]) << "rear";
+        EXPECT_EQ(e[4].code_low, codes[f - 1]) << "middle";
+    }
+}
+
+// The damage-animation list: each threshold the damage total comes down to starts an animation
+// at the ship plus its offset, flags 0x0010 and 0xFFBF: 0x2A00 at (-0x0C00, 0), 0x2000 at
+// (-0x0100, 0), then 0x1000 twice, at (0x0E00, 0x0600) and (0x0E00, -0x0600). The boot links a
+// sequence that starts nothing; the scenario gives the entries a sequence of its own and puts the
+// boot's links back after.
+static std::uint16_t g_burn_sequence[] = {0, 4, 8, 0xFFFF};
+
+TEST(Battleship, DamageStartsTheListedAnimationsAtTheirOffsets) {
+    ShipRun r;
+    std::uint32_t boot_links[BATTLESHIP_DAMAGE_ANIMS];
+    for (std::size_t i = 0; i < BATTLESHIP_DAMAGE_ANIMS; ++i) {
+        const std::size_t at = BATTLESHIP_DAMAGE_LINK_AT + BATTLESHIP_DAMAGE_ENTRY_BYTES * i;
+        boot_links[i] = arcade_long_read(D_00257C10.data(), at);
+        arcade_long_write(D_00257C10.data(), at, pc_arcade_address_encode(g_burn_sequence));
+    }
+    enemy_anims_clear();
+    struct Seen {
+        std::uint32_t offset, flags;
+        int frame;
+    };
+    // Taken right after the enemy pass and cleared before the animations run: their draw code,
+    // 0x0010, names no draw of the animation pass.
+    std::vector<Seen> seen;
+    r.s.add_pass_probe([&seen](EnemyScenario&, int frame) {
+        for (const EnemyAnim& a : g_enemy_anims.anims)
+            if (a.word0 != 0) seen.push_back({arcade_long_get(a.offset), arcade_long_get(a.spawn_flags), frame});
+        enemy_anims_clear();
+    });
+    r.s.player1(0x0800, 0x1C00);
+    // 0x3000 - 0x0600 = 0x2A00, - 0x0A00 = 0x2000, - 0x1000 = 0x1000.
+    r.place().damage(3, BOW, 0x0600).damage(5, BOW, 0x0A00).damage(7, BOW, 0x1000).run(8);
+    for (std::size_t i = 0; i < BATTLESHIP_DAMAGE_ANIMS; ++i)
+        arcade_long_write(D_00257C10.data(), BATTLESHIP_DAMAGE_LINK_AT + BATTLESHIP_DAMAGE_ENTRY_BYTES * i, boot_links[i]);
+    const Seen expected[4] = {{0xF4000000u, 0x0010FFBFu, 3}, {0xFF000000u, 0x0010FFBFu, 5},
+                              {0x0E000600u, 0x0010FFBFu, 7}, {0x0E00FA00u, 0x0010FFBFu, 7}};
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].offset, expected[i].offset);
+        EXPECT_EQ(seen[i].flags, expected[i].flags);
+        EXPECT_EQ(seen[i].frame, expected[i].frame);
+    }
+}
+
+// The six sinking explosions, after the four turret explosions of the same frame: at the bow's
+// position, each with its delay, kind and offset (long, short), draw code 16, no debris, drifting
+// along the ship's direction x 4 (32 x 4 = 128) at its speed byte (1).
+TEST(Battleship, SinkingExplosionsStartWhereTheirRowsSay) {
+    struct Row {
+        std::uint16_t delay, kind;
+        std::uint32_t offset;
+    };
+    const Row rows[6] = {
+        {5, 0x0D, 0xE0000400}, {4, 0x85, 0xEC00FC00}, {3, 0x85, 0xF8000400},
+        {2, 0x0D, 0x0400FC00}, {1, 0x0D, 0x10000400}, {0, 0x85, 0x1C00FC00},
+    };
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().damage(4, BOW, 0x3001).run(4);
+    const std::uint32_t bow = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.s.positions()[3].y)) << 16) | 0x1C00;
+    for (std::size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const Explosion& x = g_explosions[4 + i];
+        EXPECT_EQ(x.kind & 0xFF, rows[i].kind);
+        EXPECT_EQ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16) | static_cast<std::uint16_t>(x.x), bow);
+        EXPECT_EQ(x.delay, rows[i].delay);
+        EXPECT_EQ(arcade_long_get(x.start_offset), rows[i].offset);
+        EXPECT_EQ(arcade_byte_read(&x, 29), 0);
+        EXPECT_EQ(x.draw_code, 16);
+        EXPECT_EQ(x.debris, 0);
+        EXPECT_EQ(x.debris_variant, 0);
+        EXPECT_EQ(arcade_byte_read(&x, 26), 128);
+        EXPECT_EQ(arcade_byte_read(&x, 27), 1);
+    }
+}
+
+// The twin barrels at direction 32 (entry 16: (-1088, 320) and (-1088, -320), each half added
+// by itself): the middle turret's six shots of frame 49 leave from the first barrel; each pair of
+// the rear turret's burst (frames 40, 49, 58) from the first, then the second.
+TEST(Battleship, TwinBarrelMuzzles) {
+    ShipRun r;
+    r.s.player1(0x0800, 0x1C00);
+    r.place().run(58);
+    const auto at = [&r](int frame, int keel, int across) {
+        const auto y = static_cast<std::uint16_t>(r.s.positions()[static_cast<std::size_t>(frame - 1)].y + keel - 1088);
+        return (static_cast<std::uint32_t>(y) << 16) | static_cast<std::uint16_t>(0x1C00 + across);
+    };
+    std::map<int, std::vector<std::uint32_t>> rear, middle;
+    for (const auto& b : r.s.bullets) (b.type == 5 ? rear : middle)[b.frame].push_back(b.origin);
+    for (const int f : {40, 49, 58}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(rear[f], (std::vector<std::uint32_t>{at(f, -0x1000, 320), at(f, -0x1000, -320)}));
+    }
+    EXPECT_EQ(middle[49], std::vector<std::uint32_t>(6, at(49, -0x0300, 320)));
 }
 
 // A ship that has been on screen and passes below -9215 is removed at once.

@@ -10,7 +10,9 @@
 #include "game/play/hud.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "game/tables/neutral_colours.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace warning_sign_test_cases {
 
@@ -89,6 +91,57 @@ TEST(WarningSign, LoadsVisibleColoursIntoThePaletteItIsDrawnIn) {
     const ArcadeColor* second = g_palette_bank_b + 13 * PALETTE_COLORS;
     EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(), second));
     EXPECT_NE(sign[30], second[30]);
+}
+
+// Drawn into the warning queue at (0x4000, 0x1C00) plus its sprite offset (-0x0800, -0x1C00),
+// size 0x08E0, palette 11 (the first stage), each entry two frames; on odd frames (g_frame_mod2
+// set) a second time 64 along: +64 when bit 1 of the frame count is clear (frames 1, 5), -64
+// when it is set (frame 3).
+TEST(WarningSign, DrawnWithAnEchoOnOddFrames) {
+    EnemyScenario s;
+    s.stage(0);
+    s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00}));
+    using test_support::drawn_at;
+    constexpr std::uint32_t AT = 0x38000000;  // (0x4000 - 0x0800, 0x1C00 - 0x1C00)
+    const std::vector<std::vector<test_support::Drawn>> frames{
+        {drawn_at(AT, 0x0E98, 0x08E0, 11), drawn_at(AT + 0x00400000, 0x0E98, 0x08E0, 11)},
+        {drawn_at(AT, 0x0E98, 0x08E0, 11)},
+        {drawn_at(AT, 0x0E99, 0x08E0, 11), drawn_at(AT - 0x00400000, 0x0E99, 0x08E0, 11)},
+        {drawn_at(AT, 0x0E99, 0x08E0, 11)},
+        {drawn_at(AT, 0x0E9A, 0x08E0, 11), drawn_at(AT + 0x00400000, 0x0E9A, 0x08E0, 11)},
+    };
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f + 1);
+        sprite_lists_reset();
+        s.run(1);
+        EXPECT_EQ(test_support::queued(SpriteCategory::warning), frames[f]);
+    }
+}
+
+// By stage index the placard's colours go into palette {11, 13, 10, 10, 10}, in which the sign is
+// drawn, and the hit counter's flash colours into palette {13, 12, 11, 11, 11}.
+TEST(WarningSign, PalettesByStage) {
+    const std::uint16_t first[5] = {11, 13, 10, 10, 10}, second[5] = {13, 12, 11, 11, 11};
+    for (std::uint16_t stage = 0; stage < 5; ++stage) {
+        SCOPED_TRACE(stage);
+        EnemyScenario s;
+        s.stage(stage);
+        std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+        s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).run(1);
+        EXPECT_EQ(s.entity()->colour & 0xFF, first[stage]);
+        EXPECT_TRUE(std::equal(warning_sign_start_table.begin(), warning_sign_start_table.end(),
+                               g_palette_bank_b + first[stage] * PALETTE_COLORS));
+        EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(),
+                               g_palette_bank_b + second[stage] * PALETTE_COLORS));
+    }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
+}
+
+// The placard's colours are unknown to this program: it carries the neutral dark-to-light ramp
+// of palette 11, its first stage's palette, in that palette's own hue.
+TEST(WarningSign, PlacardColoursAreTheNeutralRampOfPalette11) {
+    const auto ramp = neutral_palette(11);
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), warning_sign_start_table.begin(), warning_sign_start_table.end()));
 }
 
 }  // namespace warning_sign_test_cases
