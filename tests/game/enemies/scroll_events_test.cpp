@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/saves/replay.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
@@ -155,6 +158,7 @@ TEST(ScrollEvents, TheSceneryRunnerKeepsEightObjects) {
     rig.frames(17);
     EXPECT_EQ(g_rig_setups_called.size(), 8u) << "the ninth is ignored";
     const SceneryObject& first = g_scenery.objects[0];
+    EXPECT_EQ(first.y, 0x7000);
     EXPECT_EQ(first.x, 0x1000 - 2048);
     EXPECT_EQ(entity_flag_byte(&first), 0x80);
     g_scenery.objects[1].y = -1;
@@ -163,6 +167,38 @@ TEST(ScrollEvents, TheSceneryRunnerKeepsEightObjects) {
     EXPECT_EQ(entity_flag_byte(&g_scenery.objects[1]), 0);
     rig.frame();
     EXPECT_EQ(test_support::g_rig_updates, updates + 8 + 7);
+}
+
+// In a simulation run's fast-forward to the stage index 2 boss (simulation on, the ground not
+// drawn, stage 2) the scenery runner does nothing: no object moves by the side-scroll step or
+// runs its update. Any one of the three off, it runs.
+TEST(ScrollEvents, TheSceneryRunnerRestsOnlyInTheSimulationsStage3FastForward) {
+    struct Case {
+        std::uint8_t simulation, no_draw;
+        std::uint16_t stage;
+        bool runs;
+    };
+    for (const Case c : {Case{1, 1, 2, false}, Case{0, 1, 2, true}, Case{1, 0, 2, true}, Case{1, 1, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << int{c.simulation} << int{c.no_draw} << c.stage);
+        GroundRig rig;
+        rig.plane1({1, S, GroundRig::SCENERY, 0, 0x7000, 0x1000});
+        rig.start();
+        rig.frames(17);
+        ASSERT_EQ(entity_flag_byte(&g_scenery.objects[0]), 0x80);
+        const std::int16_t x = g_scenery.objects[0].x;
+        const int updates = test_support::g_rig_updates;
+        g_simulation_active = c.simulation;
+        g_ground_no_draw = c.no_draw;
+        g_stage = c.stage;
+        g_side_scroll_step = 0x40;
+        scenery_run();
+        EXPECT_EQ(test_support::g_rig_updates, updates + (c.runs ? 1 : 0));
+        EXPECT_EQ(g_scenery.objects[0].x, c.runs ? x - 0x40 : x);
+        g_simulation_active = 0;
+        g_ground_no_draw = 0;
+        g_stage = 0;
+        g_side_scroll_step = 0;
+    }
 }
 
 // A setup routine that uses every register, as a scenery setup may.
