@@ -201,6 +201,44 @@ TEST(ScrollEvents, TheSceneryRunnerRestsOnlyInTheSimulationsStage3FastForward) {
     }
 }
 
+// What a scenery object hands its drawing routine: the position pair (long high, short low), the
+// sprite code long at +16, the size word +20 and the palette word +12; nothing while the ground is
+// not drawn.
+struct DrawnScenery {
+    std::uint32_t d1, d2, d3, d4;
+    int calls;
+};
+DrawnScenery g_drawn_scenery;
+void scenery_draw_recorder() {
+    g_drawn_scenery = {reg_d1, reg_d2, reg_w(reg_d3), reg_d4, g_drawn_scenery.calls + 1};
+}
+TEST(ScrollEvents, SceneryDrawHandsOverTheObjectsWords) {
+    for (const std::uint8_t no_draw : {0, 1}) {
+        SCOPED_TRACE(int{no_draw});
+        SceneryObject object{};
+        object.y = -0x0123;
+        object.x = 0x1A40;
+        object.colour = 0x0016;
+        arcade_long_set(object.code, 0x00051F22);
+        object.sprite_word = 0x0840;
+        g_drawn_scenery = {};
+        g_ground_no_draw = no_draw;
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&object);
+        reg_d4 = 0xFFFFFFFF;
+        scenery_draw(scenery_draw_recorder);
+        g_ground_no_draw = 0;
+        if (no_draw != 0) {
+            EXPECT_EQ(g_drawn_scenery.calls, 0);
+            continue;
+        }
+        EXPECT_EQ(g_drawn_scenery.calls, 1);
+        EXPECT_EQ(g_drawn_scenery.d1, 0xFEDD1A40u);
+        EXPECT_EQ(g_drawn_scenery.d2, 0x00051F22u);
+        EXPECT_EQ(g_drawn_scenery.d3, 0x0840u);
+        EXPECT_EQ(g_drawn_scenery.d4, 0x00000016u);
+    }
+}
+
 // A setup routine that uses every register, as a scenery setup may.
 void clobbering_setup() {
     test_support::rig_scenery_setup<0>();
