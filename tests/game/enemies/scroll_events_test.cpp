@@ -25,6 +25,7 @@ ArcadeColor g_palette_a[32], g_palette_b[32];
 
 int g_delayed_calls;
 void delayed_routine() { ++g_delayed_calls; }
+void unarmed_routine() {}
 
 std::uint32_t packed_routine(Routine r) { return pc_arcade_address_encode(reinterpret_cast<const void*>(r)); }
 
@@ -237,6 +238,17 @@ TEST(ScrollEvents, SceneryDrawHandsOverTheObjectsWords) {
         EXPECT_EQ(g_drawn_scenery.d3, 0x0840u);
         EXPECT_EQ(g_drawn_scenery.d4, 0x00000016u);
     }
+}
+
+// A snapshot's armed delayed call is one the stages' sound lists arm: a call entry found behind a
+// music stop (no words) and a fade (one word) is known; a routine no list arms is not.
+TEST(ScrollEvents, ADelayedCallOfTheSoundListsIsKnown) {
+    GroundRig rig;
+    const std::uint32_t routine = packed_routine(delayed_routine);
+    rig.sound_list({1, 2, 77, 0, 3, static_cast<std::uint16_t>(routine >> 16), static_cast<std::uint16_t>(routine)});
+    rig.plane1({}, true);
+    EXPECT_TRUE(scroll_delayed_routine_known(routine));
+    EXPECT_FALSE(scroll_delayed_routine_known(packed_routine(unarmed_routine)));
 }
 
 // A setup routine that uses every register, as a scenery setup may.
