@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include "game/enemies/ground.hpp"
 #include "game/play/bullets.hpp"
+#include "game/play/game_flow.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "game/saves/replay.hpp"
 #include "tests/game/enemies/ground_rig.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
@@ -22,6 +25,7 @@ ArcadeColor g_palette_a[32], g_palette_b[32];
 
 int g_delayed_calls;
 void delayed_routine() { ++g_delayed_calls; }
+void unarmed_routine() {}
 
 std::uint32_t packed_routine(Routine r) { return pc_arcade_address_encode(reinterpret_cast<const void*>(r)); }
 
@@ -155,6 +159,7 @@ TEST(ScrollEvents, TheSceneryRunnerKeepsEightObjects) {
     rig.frames(17);
     EXPECT_EQ(g_rig_setups_called.size(), 8u) << "the ninth is ignored";
     const SceneryObject& first = g_scenery.objects[0];
+    EXPECT_EQ(first.y, 0x7000);
     EXPECT_EQ(first.x, 0x1000 - 2048);
     EXPECT_EQ(entity_flag_byte(&first), 0x80);
     g_scenery.objects[1].y = -1;
@@ -163,6 +168,87 @@ TEST(ScrollEvents, TheSceneryRunnerKeepsEightObjects) {
     EXPECT_EQ(entity_flag_byte(&g_scenery.objects[1]), 0);
     rig.frame();
     EXPECT_EQ(test_support::g_rig_updates, updates + 8 + 7);
+}
+
+// In a simulation run's fast-forward to the stage index 2 boss (simulation on, the ground not
+// drawn, stage 2) the scenery runner does nothing: no object moves by the side-scroll step or
+// runs its update. Any one of the three off, it runs.
+TEST(ScrollEvents, TheSceneryRunnerRestsOnlyInTheSimulationsStage3FastForward) {
+    struct Case {
+        std::uint8_t simulation, no_draw;
+        std::uint16_t stage;
+        bool runs;
+    };
+    for (const Case c : {Case{1, 1, 2, false}, Case{0, 1, 2, true}, Case{1, 0, 2, true}, Case{1, 1, 1, true}}) {
+        SCOPED_TRACE(testing::Message() << int{c.simulation} << int{c.no_draw} << c.stage);
+        GroundRig rig;
+        rig.plane1({1, S, GroundRig::SCENERY, 0, 0x7000, 0x1000});
+        rig.start();
+        rig.frames(17);
+        ASSERT_EQ(entity_flag_byte(&g_scenery.objects[0]), 0x80);
+        const std::int16_t x = g_scenery.objects[0].x;
+        const int updates = test_support::g_rig_updates;
+        g_simulation_active = c.simulation;
+        g_ground_no_draw = c.no_draw;
+        g_stage = c.stage;
+        g_side_scroll_step = 0x40;
+        scenery_run();
+        EXPECT_EQ(test_support::g_rig_updates, updates + (c.runs ? 1 : 0));
+        EXPECT_EQ(g_scenery.objects[0].x, c.runs ? x - 0x40 : x);
+        g_simulation_active = 0;
+        g_ground_no_draw = 0;
+        g_stage = 0;
+        g_side_scroll_step = 0;
+    }
+}
+
+// What a scenery object hands its drawing routine: the position pair (long high, short low), the
+// sprite code long at +16, the size word +20 and the palette word +12; nothing while the ground is
+// not drawn.
+struct DrawnScenery {
+    std::uint32_t d1, d2, d3, d4;
+    int calls;
+};
+DrawnScenery g_drawn_scenery;
+void scenery_draw_recorder() {
+    g_drawn_scenery = {reg_d1, reg_d2, reg_w(reg_d3), reg_d4, g_drawn_scenery.calls + 1};
+}
+TEST(ScrollEvents, SceneryDrawHandsOverTheObjectsWords) {
+    for (const std::uint8_t no_draw : {0, 1}) {
+        SCOPED_TRACE(int{no_draw});
+        SceneryObject object{};
+        object.y = -0x0123;
+        object.x = 0x1A40;
+        object.colour = 0x0016;
+        arcade_long_set(object.code, 0x00051F22);
+        object.sprite_word = 0x0840;
+        g_drawn_scenery = {};
+        g_ground_no_draw = no_draw;
+        reg_a6 = reinterpret_cast<std::uint8_t*>(&object);
+        reg_d4 = 0xFFFFFFFF;
+        scenery_draw(scenery_draw_recorder);
+        g_ground_no_draw = 0;
+        if (no_draw != 0) {
+            EXPECT_EQ(g_drawn_scenery.calls, 0);
+            continue;
+        }
+        EXPECT_EQ(g_drawn_scenery.calls, 1);
+        EXPECT_EQ(g_drawn_scenery.d1, 0xFEDD1A40u);
+        EXPECT_EQ(g_drawn_scenery.d2, 0x00051F22u);
+        EXPECT_EQ(g_drawn_scenery.d3, 0x0840u);
+        EXPECT_EQ(g_drawn_scenery.d4, 0x00000016u);
+    }
+}
+
+// A snapshot's armed delayed call is one the stages' sound lists arm: a call entry found behind a
+// music stop (no words) and a fade (one word) is known; a routine no list arms is not.
+TEST(ScrollEvents, ADelayedCallOfTheSoundListsIsKnown) {
+    GroundRig rig;
+    const std::uint32_t routine = packed_routine(delayed_routine);
+    rig.sound_list({1, 2, 77, 0, 3, static_cast<std::uint16_t>(routine >> 16), static_cast<std::uint16_t>(routine)});
+    rig.plane1({}, true);
+    EXPECT_TRUE(scroll_delayed_routine_known(routine));
+    EXPECT_FALSE(scroll_delayed_routine_known(packed_routine(unarmed_routine)));
 }
 
 // A setup routine that uses every register, as a scenery setup may.

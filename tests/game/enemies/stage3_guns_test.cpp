@@ -286,6 +286,21 @@ TEST_F(Stage3Guns, EachTurningGunIsDrawnAtItsOffsets) {
     }
 }
 
+// Every gun is one entity: the pool's next record stays free, so no second live record (which
+// every laser pass would meet) rides with it.
+TEST_F(Stage3Guns, EachGunTakesOneEntity) {
+    for (const std::uint8_t kind : {55, 56, 57, 58, 59}) {
+        SCOPED_TRACE(int{kind});
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.place(kind, still_path(s, GUN_Y, GUN_X)).run(1);
+        ASSERT_NE(s.entity(), nullptr);
+        EXPECT_EQ(s.entity()->flags & ENTITY_LIVE, ENTITY_LIVE);
+        EXPECT_EQ(s.entity(1)->flags, 0);
+    }
+}
+
 // Above the stage's long-axis firing window the shot frames fire nothing and the burst does not
 // shorten: brought back inside, the gun fires the whole burst.
 TEST_F(Stage3Guns, TurningGunOutsideTheWindowKeepsItsBurst) {
