@@ -20,6 +20,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 
 namespace test_objects_test_cases {
@@ -306,6 +307,19 @@ TEST_F(TestObjects, TheAnimationTestsDrawTheirCodesBackFromTheEntity) {
             EXPECT_EQ(layer5[0].position_long, c.drawn_long);
             EXPECT_EQ(layer5[0].position_short, c.drawn_short);
         }
+    }
+}
+
+// The animation tests take shots on a box reaching 0x400 to every side of the entity: a shot on
+// an edge hits, one unit beyond it misses.
+TEST_F(TestObjects, TheAnimationTestsTakeShotsOnTheirBox) {
+    for (const std::uint8_t kind : {86, 87}) {
+        SCOPED_TRACE(int{kind});
+        EnemyScenario s;
+        s.place(kind, s.path({0x00}));
+        frame(s, 0);
+        ASSERT_NE(s.entity(), nullptr);
+        midsize_bench::expect_box_edges(s.entity(), 0x400, 0x400, 0x400, 0x400);
     }
 }
 
