@@ -291,6 +291,8 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
     EXPECT_EQ(g_pad_vib_timer_p1, 100);
     EXPECT_EQ(g_pad_vib_power_p2, 180);
     EXPECT_EQ(g_pad_vib_timer_p2, 100);
+    g_pad_vib_power_p1 = g_pad_vib_timer_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p2 = 0;
+    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
 }
 
 // A fade has brought a colour to its target when each component equals the target's; a fade steps
