@@ -24,6 +24,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -290,6 +291,8 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
     EXPECT_EQ(g_pad_vib_timer_p1, 100);
     EXPECT_EQ(g_pad_vib_power_p2, 180);
     EXPECT_EQ(g_pad_vib_timer_p2, 100);
+    g_pad_vib_power_p1 = g_pad_vib_timer_p1 = g_pad_vib_power_p2 = g_pad_vib_timer_p2 = 0;
+    g_pad_vib_state_p1 = g_pad_vib_state_p2 = 0;
 }
 
 // A fade has brought a colour to its target when each component equals the target's; a fade steps
@@ -618,6 +621,51 @@ TEST(TachyonParticle, ItsStartDrawsGiveItsSpeedDirectionAndFrames) {
         s.run(20);
         EXPECT_EQ(s.removal_frame(), 2 * static_cast<int>(c.end - c.first));
     }
+}
+
+// Shots hit each box of the cannon on its own reaches (up, down, right, left along the long and
+// short axes) from its entity's place: the body and its second box 0x0400, 0x2400, 0x1000,
+// 0x1000; the beam 0x0600, 0x1E00, 0x0E00, 0x0E00. Each is checked with the other two boxes
+// made unhittable.
+TEST(WaveCannon, TheBodyTheSecondBoxAndTheBeamHitOnTheirOwnBoxes) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, falling(s), 0x81);
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+    s.run(80);  // slid out of its housing
+    EnemyEntity* const boxes[3] = {s.entity(0), s.entity(1), s.entity(2)};
+    const std::uint16_t flags[3] = {boxes[0]->flags, boxes[1]->flags, boxes[2]->flags};
+    struct Case {
+        const char* what;
+        std::size_t entity;
+        int up, down, right, left;
+    };
+    const Case cases[] = {
+        {"body", 0, 0x0400, 0x2400, 0x1000, 0x1000},
+        {"beam", 1, 0x0600, 0x1E00, 0x0E00, 0x0E00},
+        {"second box", 2, 0x0400, 0x2400, 0x1000, 0x1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (std::size_t i = 0; i < 3; ++i)
+            boxes[i]->flags = static_cast<std::uint16_t>(i == c.entity ? flags[i] : flags[i] & ~ENTITY_HITTABLE);
+        ASSERT_NE(boxes[c.entity]->flags & ENTITY_HITTABLE, 0);
+        midsize_bench::expect_box_edges(boxes[c.entity], c.up, c.down, c.right, c.left);
+    }
+    for (std::size_t i = 0; i < 3; ++i) boxes[i]->flags = flags[i];
+}
+
+// On a path that gives no speed of its own the body moves at its own speed 16: direction 0x20
+// (down the field) for 10 frames takes 179 x 16 >> 4 = 179 off its long position a frame.
+TEST(WaveCannon, OnAPathWithoutASpeedTheBodyMovesAtItsOwnSpeed) {
+    EnemyScenario s;
+    prepare(s);
+    s.place(WAVE_CANNON, s.path({0x7C, 0x00, 0x08, 0x00, 0x20, 10, 0x40, 0}), 0x81).run(1);
+    const std::int16_t y = s.entity(0)->y;
+    s.run(5);
+    EXPECT_EQ(s.entity(0)->y, y - 5 * 179);
+    EXPECT_EQ(s.entity(0)->x, 0x0800);
 }
 
 }  // namespace wave_cannon_test_cases
