@@ -2,12 +2,18 @@
 // pictures, its last cycles once the mid-boss's signal is down, its end line; the timer's pulses.
 #include "game/enemies/stage3_cloud.hpp"
 
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
 #include "game/enemies/signal_timer.hpp"
+#include "game/play/collision.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/player_lasers.hpp"
+#include "game/play/player_shots.hpp"
+#include "game/play/players.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -176,6 +182,37 @@ TEST_F(Stage3Cloud, SignalTimerPulses) {
     EXPECT_EQ(s.removal_frame(), 0);
     EXPECT_EQ(s.positions().back().y, 0x3800);
     EXPECT_EQ(s.positions().back().x, 0x1C00);
+}
+
+// The timer takes one entity of the pool, and a player's shot at its very place does not meet it:
+// afterwards its flag word is still 0x8000 (live, not hittable, no hit marks) and its hit points 0.
+TEST_F(Stage3Cloud, SignalTimerTakesOneEntityThatShotsPassThrough) {
+    EnemyScenario s;
+    stage3(s);
+    s.place(SIGNAL_TIMER, still_path(s, 0, 0), 0, 4, 272).run(1);
+    int live = 0;
+    for (const EnemyEntity& e : g_enemy_entities) live += (e.flags & ENTITY_LIVE) != 0 ? 1 : 0;
+    EXPECT_EQ(live, 1);
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
+    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
+    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
+    arcade_word_write(shot, 0, 0x8000);
+    arcade_word_write(shot, 2, 0x3800);
+    arcade_word_write(shot, 4, 0x1C00);
+    arcade_word_write(shot, 24, 0x7FFF);
+    reg_a0 = shot;
+    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
+    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
+    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
+    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
+    reg_d0 = 0x1000;
+    reg_d1 = g_p1_hyper_active;
+    reg_d2 = g_p1_hyper_level;
+    player_collisions();
+    std::memset(D_0029E390, 0, sizeof D_0029E390);
+    EXPECT_EQ(s.entity()->flags, 0x8000);
+    EXPECT_EQ(s.entity()->hp, 0);
 }
 
 }  // namespace stage3_cloud_test_cases
