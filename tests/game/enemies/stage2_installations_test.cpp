@@ -26,6 +26,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage2_installations_test_cases {
@@ -504,35 +505,7 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     }
 }
 
-// Player 1's point shot (no reach, damage 0x7FFF) at the enemy's entity plus (dy, dx), one
-// collision pass: whether the entity took the hit. The entities come back as they were.
-bool shot_meets(EnemyScenario& s, int dy, int dx) {
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
-    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
-    std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
-    static EnemyEntity kept[ENEMY_ENTITY_ALL];
-    std::memcpy(kept, g_enemy_entities, sizeof kept);
-    const EnemyEntity& e = *s.entity();
-    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
-    arcade_word_write(shot, 0, 0x8000);
-    arcade_word_write(shot, 2, static_cast<std::uint16_t>(e.y + dy));
-    arcade_word_write(shot, 4, static_cast<std::uint16_t>(e.x + dx));
-    arcade_word_write(shot, 24, 0x7FFF);
-    reg_a0 = shot;
-    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
-    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
-    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
-    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
-    reg_d0 = 0x1000;
-    reg_d1 = g_p1_hyper_active;
-    reg_d2 = g_p1_hyper_level;
-    player_collisions();
-    const bool hit = (s.entity()->flags & 0x1000) != 0;
-    std::memcpy(g_enemy_entities, kept, sizeof kept);
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    return hit;
-}
+using test_support::shot_meets;
 
 // A shot meets the square warehouse on the edges of its box, 0x1400 each way along the long axis
 // and 0x600 each way across, and not one unit beyond.
@@ -547,7 +520,7 @@ TEST_F(Stage2Installations, ShotsMeetTheSquareWarehouseOnTheEdgesOfItsBox) {
                         {0, 0x600, true},   {0, 0x601, false},  {0, -0x600, true},   {0, -0x601, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.dy << ", " << row.dx);
-        EXPECT_EQ(shot_meets(s, row.dy, row.dx), row.hit);
+        EXPECT_EQ(shot_meets(s, 0, row.dy, row.dx), row.hit);
     }
 }
 

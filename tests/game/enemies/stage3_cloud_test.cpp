@@ -15,6 +15,7 @@
 #include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_cloud_test_cases {
@@ -193,26 +194,9 @@ TEST_F(Stage3Cloud, SignalTimerTakesOneEntityThatShotsPassThrough) {
     int live = 0;
     for (const EnemyEntity& e : g_enemy_entities) live += (e.flags & ENTITY_LIVE) != 0 ? 1 : 0;
     EXPECT_EQ(live, 1);
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
-    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
-    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
-    arcade_word_write(shot, 0, 0x8000);
-    arcade_word_write(shot, 2, 0x3800);
-    arcade_word_write(shot, 4, 0x1C00);
-    arcade_word_write(shot, 24, 0x7FFF);
-    reg_a0 = shot;
-    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
-    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
-    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
-    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
-    reg_d0 = 0x1000;
-    reg_d1 = g_p1_hyper_active;
-    reg_d2 = g_p1_hyper_level;
-    player_collisions();
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    EXPECT_EQ(s.entity()->flags, 0x8000);
-    EXPECT_EQ(s.entity()->hp, 0);
+    const EnemyEntity after = test_support::entity_after_shot_at(s, 0, 0x3800, 0x1C00);
+    EXPECT_EQ(after.flags, 0x8000);
+    EXPECT_EQ(after.hp, 0);
 }
 
 }  // namespace stage3_cloud_test_cases

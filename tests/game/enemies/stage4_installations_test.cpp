@@ -38,6 +38,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -1005,36 +1006,7 @@ TEST(HeavyCannonCasing, LeavesWithoutABurstWhenBulletsAreOff) {
 
 // ---- Where player shots meet them ----
 
-// Player 1's point shot (no reach, damage 0x7FFF) at entity `index` of the followed enemy plus
-// (dy, dx), one collision pass: whether that entity took the hit. The entities come back as
-// they were.
-bool shot_meets(EnemyScenario& s, std::size_t index, int dy, int dx) {
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    std::memset(g_p1_laser_entities, 0, sizeof g_p1_laser_entities);
-    std::memset(g_p1_laser_segments, 0, sizeof g_p1_laser_segments);
-    std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
-    static EnemyEntity kept[ENEMY_ENTITY_ALL];
-    std::memcpy(kept, g_enemy_entities, sizeof kept);
-    const EnemyEntity& e = *s.entity(index);
-    auto* shot = reinterpret_cast<std::uint8_t*>(D_0029E390);
-    arcade_word_write(shot, 0, 0x8000);
-    arcade_word_write(shot, 2, static_cast<std::uint16_t>(e.y + dy));
-    arcade_word_write(shot, 4, static_cast<std::uint16_t>(e.x + dx));
-    arcade_word_write(shot, 24, 0x7FFF);
-    reg_a0 = shot;
-    reg_a1 = reinterpret_cast<std::uint8_t*>(g_p1_laser_segments);
-    reg_a2 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 27 * LASER_PART_BYTES;
-    reg_a3 = reinterpret_cast<std::uint8_t*>(g_p1_laser_entities) + 30 * LASER_PART_BYTES;
-    reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
-    reg_d0 = 0x1000;
-    reg_d1 = g_p1_hyper_active;
-    reg_d2 = g_p1_hyper_level;
-    player_collisions();
-    const bool hit = (s.entity(index)->flags & 0x1000) != 0;
-    std::memcpy(g_enemy_entities, kept, sizeof kept);
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    return hit;
-}
+using test_support::shot_meets;
 
 // A shot meets an entity on the edges of its box, long [y - reach +18, y + reach +16], short
 // [x - reach +22, x + reach +20], and not one unit beyond: the gate's half E0 (0x2000 / 0x1C00 /
