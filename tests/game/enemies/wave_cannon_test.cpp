@@ -355,15 +355,21 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     EXPECT_TRUE(at_tables()) << "back at its palettes 32 frames after the charge";
 }
 
-TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
-    EnemyScenario s;
-    prepare(s);
+// Requests a tachyon particle whose owner stands at (0x3000, 0x2000), with its start word 0x0800;
+// it starts with the next frame.
+void request_particle(EnemyScenario& s) {
     static EnemyEntity owner{};
     owner.y = 0x3000;
     owner.x = 0x2000;
     s.request(PARTICLE, -1);
     arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
     arcade_word_write(reg_a0, 40, 0x0800);
+}
+
+TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
+    EnemyScenario s;
+    prepare(s);
+    request_particle(s);
     s.run(1);
     ASSERT_NE(s.slot(), nullptr);
     const std::uint32_t end = arcade_long_read(s.slot(), 22);
@@ -565,12 +571,7 @@ TEST(WaveCannon, ChargedTheEmitterRunsUpToItsChargeLoop) {
 TEST(TachyonParticle, ItsTrailIsDrawnWithItsCodeAndSize) {
     EnemyScenario s;
     prepare(s);
-    static EnemyEntity owner{};
-    owner.y = 0x3000;
-    owner.x = 0x2000;
-    s.request(PARTICLE, -1);
-    arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
-    arcade_word_write(reg_a0, 40, 0x0800);
+    request_particle(s);
     s.run(1);
     sprite_lists_reset();
     s.run(1);
@@ -605,12 +606,7 @@ TEST(TachyonParticle, ItsStartDrawsGiveItsSpeedDirectionAndFrames) {
         SCOPED_TRACE(c.cursor);
         EnemyScenario s;
         prepare(s);
-        static EnemyEntity owner{};
-        owner.y = 0x3000;
-        owner.x = 0x2000;
-        s.request(PARTICLE, -1);
-        arcade_long_write(reg_a0, 36, pc_arcade_address_encode(&owner));
-        arcade_word_write(reg_a0, 40, 0x0800);
+        request_particle(s);
         rng_cursor = c.cursor;
         s.run(1);
         ASSERT_NE(s.slot(), nullptr);
