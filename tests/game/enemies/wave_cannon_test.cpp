@@ -305,6 +305,19 @@ bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
     return true;
 }
 
+ArcadeColor* bank_b_palette(std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; }
+unsigned blue(ArcadeColor c) { return (c >> 10) & 31u; }
+
+// Palettes 19 to 21 hold the cannon's three palettes (a fade that brought them back may end a
+// level off at 16).
+bool at_cannon_palettes() {
+    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
+                                                                   &stage4_wave_cannon_start_table};
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!std::equal(tables[i]->begin(), tables[i]->end(), bank_b_palette(19 + i), arrived_from_black)) return false;
+    return true;
+}
+
 // The cannon's palettes 19 to 21 show from its start, in three hues; the charge's fade-out takes
 // them toward black a level a frame, and the fade-in when it is charged brings them back to its
 // palettes in 32 frames.
@@ -312,19 +325,11 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
-    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
-                                                                   &stage4_wave_cannon_start_table};
-    const auto at_tables = [&] {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(19 + i), arrived_from_black)) return false;
-        return true;
-    };
     s.run(1);
-    ASSERT_TRUE(at_tables()) << "loaded at the start";
+    ASSERT_TRUE(at_cannon_palettes()) << "loaded at the start";
     std::set<ArcadeColor> light_ends;
     for (std::size_t i = 0; i < 3; ++i) {
-        const ArcadeColor top = palette(19 + i)[30];
+        const ArcadeColor top = bank_b_palette(19 + i)[30];
         EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << 19 + i;
         light_ends.insert(top);
     }
@@ -338,9 +343,9 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
         fades_update();
         if (charging == 0 && mode(s) == 2) charging = s.frame();
         if (charged == 0 && mode(s) == 4) charged = s.frame();
-        if (charging != 0) top_19.push_back(palette(19)[30]);
+        if (charging != 0) top_19.push_back(bank_b_palette(19)[30]);
         if (charged != 0 && s.frame() == charged + 16) {
-            EXPECT_FALSE(at_tables()) << "on its way back";
+            EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
         }
     }
     ASSERT_NE(charging, 0);
@@ -348,11 +353,10 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     const std::size_t charge_frames = static_cast<std::size_t>(charged - charging);
     ASSERT_GT(charge_frames, 2u);
     // Darker each frame while charging: palette 19's light end (blue at 31) falls a level a frame.
-    const auto blue = [](ArcadeColor c) { return (c >> 10) & 31u; };
     EXPECT_EQ(blue(top_19[0]), 30u);
     for (std::size_t i = 1; i < charge_frames; ++i)
         EXPECT_TRUE(blue(top_19[i]) < blue(top_19[i - 1]) || blue(top_19[i - 1]) == 0) << i;
-    EXPECT_TRUE(at_tables()) << "back at its palettes 32 frames after the charge";
+    EXPECT_TRUE(at_cannon_palettes()) << "back at its palettes 32 frames after the charge";
 }
 
 // Requests a tachyon particle whose owner stands at (0x3000, 0x2000), with its start word 0x0800;
@@ -497,15 +501,6 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
-    const auto blue = [](ArcadeColor c) { return (c >> 10) & 31u; };
-    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
-                                                                   &stage4_wave_cannon_start_table};
-    const auto at_tables = [&] {
-        for (std::size_t i = 0; i < 3; ++i)
-            if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(19 + i), arrived_from_black)) return false;
-        return true;
-    };
     s.run(1);
     fades_update();
     for (int f = 0; f < 1200 && mode(s) != 5; ++f) {
@@ -517,33 +512,33 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
         s.run(1);
         fades_update();
     }
-    ASSERT_TRUE(at_tables()) << "back from the charge's fades";
+    ASSERT_TRUE(at_cannon_palettes()) << "back from the charge's fades";
     s.run(arcade_word_read(s.slot(), 50));
     fades_update();
     s.damage(s.frame() + 1, 0, 0x7900).run(1);
     fades_update();
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
-    EXPECT_EQ(blue(palette(19)[30]), 30u);
+    EXPECT_EQ(blue(bank_b_palette(19)[30]), 30u);
     for (unsigned level = 29; level > 20; --level) {
         s.run(1);
         fades_update();
-        EXPECT_EQ(blue(palette(19)[30]), level);
+        EXPECT_EQ(blue(bank_b_palette(19)[30]), level);
     }
     while (arcade_word_read(s.slot(), 44) > 1) {
         s.run(1);
         fades_update();
     }
-    EXPECT_LE(blue(palette(19)[30]), 1u) << "held dark";
+    EXPECT_LE(blue(bank_b_palette(19)[30]), 1u) << "held dark";
     for (int f = 0; f < 16; ++f) {
         s.run(1);
         fades_update();
     }
-    EXPECT_FALSE(at_tables()) << "on its way back";
+    EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
     for (int f = 16; f < 33; ++f) {
         s.run(1);
         fades_update();
     }
-    EXPECT_TRUE(at_tables());
+    EXPECT_TRUE(at_cannon_palettes());
 }
 
 // While charged (mode 3) the emitter runs up its frames one a frame from the idle pair
