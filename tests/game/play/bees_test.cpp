@@ -319,6 +319,44 @@ TEST_F(Bees, AContainersBeeTakesTheFirstFreeSlotAtItsPlaceAndLayer) {
     }
 }
 
+// A container whose slot names a homing star releases it through the bee spawn: the star's
+// re-aim mask (+27) is the slot search counter's low nibble, 69 - slot in the normal pool and
+// 9 - (slot - 70) in the Ivory Crown edition's bee slots. The star turns toward its ship only in
+// frames whose frame count mod 8 ANDed with the mask is 0.
+TEST_F(Bees, AContainersHomingStarReaimsByItsSlotsSearchCount) {
+    struct Case {
+        const char* name;
+        bool ivory_crown;
+        std::size_t slot;
+        int mask;
+    };
+    const Case cases[] = {
+        {"slot 0: 69 = 0x45", false, 0, 5},
+        {"slot 3: 66 = 0x42", false, 3, 2},
+        {"Ivory Crown slot 70: 9", true, 70, 9},
+        {"Ivory Crown slot 72: 7", true, 72, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        ivory_crown_set(c.ivory_crown);
+        ScorePickup* pool = pickups_active_pool();
+        const std::size_t first = c.ivory_crown ? PICKUP_SPAWN_SLOTS : 0;
+        for (std::size_t i = first; i < c.slot; ++i) pool[i].flags = PICKUP_LIVE;
+        g_bullet_count = static_cast<std::uint16_t>(c.slot - first);
+        Source source{0x3000, 0x1000};
+        reg_a6 = source.bytes();
+        reg_d0 = 4 * 8;  // kind 8: player 1's homing star
+        reg_d2 = 0;
+        bee_pickup_spawn();
+        ASSERT_EQ(cond_flag, 0);
+        const auto* r = reinterpret_cast<const std::uint8_t*>(&pool[c.slot]);
+        ASSERT_NE(arcade_word_read(r, sp::flags), 0) << "the star took the first free slot";
+        EXPECT_EQ(int{arcade_byte_read(r, sp::speed)}, c.mask);
+    }
+    ivory_crown_set(false);
+}
+
 TEST_F(Bees, InTheIvoryCrownEditionAnEleventhBeeFindsNoSlot) {
     ivory_crown_set(true);
     for (int i = 0; i < 10; ++i) {
