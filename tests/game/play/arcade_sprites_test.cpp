@@ -463,12 +463,12 @@ TEST_F(SpriteDrawing, CodesFromTheLimitUpDrawImageZero) {
     // The code the stage-1 boss's entrance part queues every frame after its entrance,
     // 0xA201FE00 (code 0x1FE00, palette 2, mirrored along axis 0), the codes past the 8192 records
     // and the last code of the records all draw image 0 (8 x 4) with their own palette, mirror and
-    // place.
+    // place; so does code 0x400001, whose word 2 holds bit 6 alone (4194305, not code 1).
     install({{0, 0, 8, 4}, {1, 32, 16, 16}}, SPRITE_IMAGE_RECORDS);
     draw({ArcadeSpriteEntry{0x8000 | 30, 0x8000 | 40, 0xA201, 0xFE00, 0x0204},
           sprite(7, 9, SPRITE_IMAGE_RECORDS - 1, 1, 4, 16, 16, 5), sprite(11, 13, SPRITE_IMAGE_RECORDS, 1, 4),
-          sprite(0, 0, 0x7FFFFF, 1, 4, 16, 16, 31)});
-    ASSERT_EQ(g_quad_count, 4u);
+          sprite(0, 0, 0x7FFFFF, 1, 4, 16, 16, 31), sprite(3, 5, 0x400001, 1, 4, 16, 16, 9)});
+    ASSERT_EQ(g_quad_count, 5u);
     struct Expected {
         int x0, y0, x1, y1, u0, u1;
         std::uint32_t clut;
@@ -476,7 +476,8 @@ TEST_F(SpriteDrawing, CodesFromTheLimitUpDrawImageZero) {
     const Expected expected[] = {{30, 40, 46, 44, 24, 16, GS_SPRITE_CLUT_BLOCK + 8},
                                  {7, 9, 23, 13, 16, 24, GS_SPRITE_CLUT_BLOCK + 20},
                                  {11, 13, 27, 17, 16, 24, GS_SPRITE_CLUT_BLOCK},
-                                 {0, 0, 16, 4, 16, 24, GS_SPRITE_CLUT_BLOCK + 124}};
+                                 {0, 0, 16, 4, 16, 24, GS_SPRITE_CLUT_BLOCK + 124},
+                                 {3, 5, 19, 9, 16, 24, GS_SPRITE_CLUT_BLOCK + 36}};
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         const QuadQueueEntry& q = g_quad_queue[i];
