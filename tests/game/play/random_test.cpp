@@ -152,6 +152,10 @@ TEST_F(RandomDraws, EachDrawWritesOnlyItsResultCell) {
         {"rng_next_0_to_3", rng_next_0_to_3, 202, {{"reg_d0", 3}}},  // entry 203 & 0x3F = 11
         {"rng_next_0_to_3_d1", rng_next_0_to_3_d1, 202, {{"reg_d1", 3}}},
         {"rng_next_word", rng_next_word, 4, {{"reg_d0", 0x0000F400}}},  // k = -3
+        // The word index keeps the cursor's low seven bits: entry 64 (k = 5) from position 0x40,
+        // and again from 0xC0, past the table's end.
+        {"rng_next_word, entry 64", rng_next_word, 0x3F, {{"reg_d0", 0x00001400}}},
+        {"rng_next_word, position 0xC0", rng_next_word, 0xBF, {{"reg_d0", 0x00001400}}},
         // Pair 0x42 & 0x3F = 2 holds k = 5, -3: first in the high word.
         {"rng_next_pair_small_d1", rng_next_pair_small_d1, 0x41, {{"reg_d1", 0x0200FECD}}},
         {"rng_next_pair_medium_d4", rng_next_pair_medium_d4, 0x41, {{"reg_d4", 0x0500FD00}}},
