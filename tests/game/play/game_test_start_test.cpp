@@ -25,8 +25,7 @@ protected:
     void TearDown() override {
         test_support::GameStart clean;
         input_clear();
-        g_replay_mode = g_replay_mode_begun = g_replay_buffer_state = g_replay_begin_pending = 0;
-        g_replay_position = 0;
+        test_support::GameStart::replay_words_clear();
         g_loaded_stage = 0;
     }
     static bool flags_have(int side, std::uint16_t bits) {
@@ -124,9 +123,7 @@ TEST_F(GameTestStart, TheSecondLoopGoesOnAtStage0OnlyFromAShipInPlayOnStage0) {
         EXPECT_FALSE(game_test_second_loop_start(record)) << "stage 1 loaded";
         EXPECT_EQ(g_loop, 0);
         g_loaded_stage = 0;
-        g_replay_mode = 0;
-        g_replay_buffer_state = 0;
-        g_replay_mode_begun = 0;
+        test_support::GameStart::replay_words_clear();
         ASSERT_TRUE(game_test_second_loop_start(record));
         EXPECT_EQ(g_stage, 0);
         EXPECT_EQ(g_loop, 1);

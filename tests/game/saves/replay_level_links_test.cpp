@@ -64,8 +64,7 @@ protected:
     void TearDown() override {
         test_support::GameStart clean;
         input_clear();
-        g_replay_mode = g_replay_mode_begun = g_replay_buffer_state = g_replay_begin_pending = 0;
-        g_replay_position = 0;
+        test_support::GameStart::replay_words_clear();
         std::memset(pc_replay, 0, sizeof pc_replay);
         std::memset(g_replay_file_loaded, 0, sizeof g_replay_file_loaded);
         replay_header_clear();

@@ -47,8 +47,7 @@ protected:
         std::memset(g_session_date, 0, sizeof g_session_date);
         std::memset(pc_loaded_replay_id, 0, sizeof pc_loaded_replay_id);
         g_replay_checksum = 0;
-        g_replay_mode = g_replay_mode_begun = g_replay_buffer_state = g_replay_begin_pending = 0;
-        g_replay_position = 0;
+        test_support::GameStart::replay_words_clear();
         input_clear();
         replay_header_clear();
     }

@@ -73,6 +73,12 @@ struct GameStart {
         frame_counters_reset();
     }
 
+    // No replay recorded, played back or waiting to begin, its position at the start.
+    static void replay_words_clear() {
+        g_replay_mode = g_replay_mode_begun = g_replay_buffer_state = g_replay_begin_pending = 0;
+        g_replay_position = 0;
+    }
+
     // Starts the game task at the stage and runs the frame of its first call.
     void begin(std::uint16_t stage = 0) {
         reg_set_w(reg_d0, TASK_GAME);
