@@ -25,6 +25,8 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace launched_ships_test_cases {
@@ -293,38 +295,36 @@ TEST(LaunchedShips, GunCFiresAVolleyOfFourEveryThirdFrame) {
 }
 
 // The sinking explosions, one from each entry of the sinking list at the ship's place on its
-// frame: kind, byte +29 (0x40 for entries 2 to 4), the start offset (long, short), draw code 12,
-// no delay and no debris.
+// frame, in list order: kind, byte +29 (0x40 for entries 2 to 4), the start offset (long, short),
+// draw code 12, no delay, debris 0 with variant 0 (the spawn's "no debris" -1 overwritten), and
+// what the spawn leaves: no drift, not on the ground.
 TEST(LaunchedShips, TheSinkingExplosionsFollowTheSinkingList) {
+    using test_support::constant;
     ShipRun r;
     r.s.player1(0x0800, 0x1C00);
     r.launch(SHIP_B);
     const int open = r.run_to_phase_2();
+    // The spawn keeps the debris variant its record's last user left: free records holding one.
+    for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) g_explosions[i].debris_variant = 0x0400;
     const int hit = open + 30;
     r.s.damage(hit, 0, 0x2500).run(hit - open + 30);
     struct Row {
         std::uint16_t kind;
         std::uint8_t byte29;
-        std::int16_t offset_long, offset_short;
+        std::uint32_t offset;
     };
-    const Row rows[7] = {{0x0D, 0, 0x0A00, 0},          {0x04, 0, -0x1E00, -0x0580}, {0x0D, 0x40, -0x1400, 0x05C0},
-                         {0x85, 0x40, -0x1000, -0x0500}, {0x85, 0x40, -0x0400, 0x0500}, {0x04, 0, 0, -0x0440},
-                         {0x0D, 0, 0x0800, -0x0440}};
+    const Row rows[7] = {{0x0D, 0, constant(0x0A00, 0)},          {0x04, 0, constant(-0x1E00, -0x0580)},
+                         {0x0D, 0x40, constant(-0x1400, 0x05C0)}, {0x85, 0x40, constant(-0x1000, -0x0500)},
+                         {0x85, 0x40, constant(-0x0400, 0x0500)}, {0x04, 0, constant(0, -0x0440)},
+                         {0x0D, 0, constant(0x0800, -0x0440)}};
+    std::vector<test_support::BlastRow> expected;
     for (std::size_t i = 0; i < 7; ++i) {
-        SCOPED_TRACE(i);
-        const Explosion& e = g_explosions[i];
-        EXPECT_EQ(e.kind, 0x8000 | rows[i].kind);
-        EXPECT_EQ(arcade_byte_read(&e, 29), rows[i].byte29);
-        EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.hi), rows[i].offset_long);
-        EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.lo), rows[i].offset_short);
-        EXPECT_EQ(e.draw_code, 12);
-        EXPECT_EQ(e.delay, 0);
-        EXPECT_EQ(e.debris, 0);
-        EXPECT_EQ(e.debris_variant, 0);
+        // The ship's place on the explosion's frame.
         const test_support::ScenarioPosition at = r.s.positions()[static_cast<std::size_t>(hit + 4 * static_cast<int>(i) - 1)];
-        EXPECT_EQ(e.y, at.y) << "the ship's place on the explosion's frame";
-        EXPECT_EQ(e.x, at.x);
+        expected.push_back({0, rows[i].kind, test_support::pair_of(at.y, at.x), 0, rows[i].offset, 0, 0, rows[i].byte29,
+                            12, 0, 0, 0});
     }
+    test_support::expect_blasts(test_support::started_blast_rows(), expected);
 }
 
 // The dock's pieces: 0x1CBB and 0x1CBC on layer 1 with size 0x1EA0, 0x1CBD and 0x1CBE on layer 3
