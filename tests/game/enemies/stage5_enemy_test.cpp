@@ -57,6 +57,15 @@ std::vector<int> frames_of(const std::vector<test_support::ScenarioBullet>& bull
     return frames;
 }
 
+// A spawn request of `kind` at (y, x), as a hatch leaves one; returns the request for more words.
+std::uint8_t* request_at(EnemyScenario& s, std::uint8_t kind, std::int16_t y, std::int16_t x = 0x1C00) {
+    s.request(kind, -1);
+    std::uint8_t* const request = reg_a0;
+    arcade_word_write(request, 22, static_cast<std::uint16_t>(y));
+    arcade_word_write(request, 24, static_cast<std::uint16_t>(x));
+    return request;
+}
+
 std::size_t live_pickups() {
     std::size_t n = 0;
     for (const ScorePickup& p : g_pickups) n += p.flags != 0 ? 1 : 0;
@@ -217,9 +226,7 @@ TEST_F(Stage5Enemies, AKillLaysOutItsKindsExplosionList) {
         explosions_clear();
         EnemyScenario s;
         if (c.kind == BEE_DRONE) {
-            s.request(BEE_DRONE, -1);
-            arcade_word_write(reg_a0, 22, 0x5000);
-            arcade_word_write(reg_a0, 24, 0x1C00);
+            request_at(s, BEE_DRONE, 0x5000);
         } else {
             s.place(c.kind, still_path(s, 0x5000), 0, 4, 531);
         }
@@ -382,9 +389,7 @@ TEST_F(Stage5Enemies, TheBeeHatchCountsItsDelayOnlyInItsBand) {
 // frame 60, 0x1200 along and 0 back. A shot point on each edge hits, one unit beyond misses.
 TEST_F(Stage5Enemies, TheRisenBeeDronesHitBox) {
     EnemyScenario s;
-    s.request(BEE_DRONE, -1);
-    arcade_word_write(reg_a0, 22, 0x5000);
-    arcade_word_write(reg_a0, 24, 0x1C00);
+    request_at(s, BEE_DRONE, 0x5000);
     s.player1(0x7000, 0x1C00).record();
     s.run(60);
     ASSERT_NE(s.entity(), nullptr);
@@ -395,9 +400,7 @@ TEST_F(Stage5Enemies, TheRisenBeeDronesHitBox) {
 // edition, which the second edition lacks, pays 0x113).
 TEST_F(Stage5Enemies, TheBeeDroneKillScore) {
     EnemyScenario s;
-    s.request(BEE_DRONE, -1);
-    arcade_word_write(reg_a0, 22, 0x5000);
-    arcade_word_write(reg_a0, 24, 0x1C00);
+    request_at(s, BEE_DRONE, 0x5000);
     s.player1(0x7000, 0x1C00).record();
     s.damage(60, 0, 0x7000);
     s.run(61);
@@ -413,19 +416,14 @@ TEST_F(Stage5Enemies, TheBeeDroneKillScore) {
 // a volley pair every 114 frames: the second volley 17 frames after the first; it holds fire
 // while the bullets are blocked or at long 0x2000 or less.
 TEST_F(Stage5Enemies, TheBeeDroneRisesGuardedAndFiresPairs) {
-    const auto request_drone = [](EnemyScenario& s, std::int16_t y) {
-        s.request(BEE_DRONE, -1);
-        arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(y));
-        arcade_word_write(reg_a0, 24, 0x1C00);
-    };
     {
         EnemyScenario s;
-        request_drone(s, 0x2600);  // plus 0x200: 0x2800
+        request_at(s, BEE_DRONE, 0x2600);  // plus 0x200: 0x2800
         s.run(2);
         EXPECT_EQ(s.removal_frame(), 1);
     }
     EnemyScenario s;
-    request_drone(s, 0x5000);
+    request_at(s, BEE_DRONE, 0x5000);
     s.player1(0x7000, 0x1C00).record();
     s.run(33);
     ASSERT_NE(s.entity(), nullptr);
@@ -489,11 +487,9 @@ SectionRun section_run() {
     s.damage(200, 0, 0x800);
     rng_cursor = 0;
     scroll(-16);
-    s.request(84, -1);
-    arcade_word_write(reg_a0, 22, 0x3000);
-    arcade_word_write(reg_a0, 24, 0x1C00);
-    arcade_word_write(reg_a0, 26, 0x0820);
-    arcade_word_write(reg_a0, 28, 5);
+    std::uint8_t* const spiderling = request_at(s, 84, 0x3000);
+    arcade_word_write(spiderling, 26, 0x0820);
+    arcade_word_write(spiderling, 28, 5);
     s.run(900);
     scroll(0);
     const auto drones = static_cast<std::size_t>(
