@@ -25,6 +25,8 @@
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace stage5_enemy_test_cases {
 
@@ -188,13 +190,16 @@ TEST_F(Stage5Enemies, KillsAndSelfDestructions) {
 
 // What a kill leaves on the ground: every row of the kind's explosion list as one explosion at the
 // enemy's place, in row order, with the row's delay, attribute byte (0x40 mirrored) and start offset
-// (long, short), no motion, draw priority 4 and no debris; the small turret's single blast of kind
-// 0x88 rides the ground scroll (ground word 2). Nothing past the last row.
+// (long, short), no motion, draw priority 4 and debris 0 with variant 0; the small turret's single
+// blast of kind 0x88 rides the ground scroll (ground word 2), the lists' blasts keep the spawn's
+// ground word 0. Nothing past the last row.
 TEST_F(Stage5Enemies, AKillLaysOutItsKindsExplosionList) {
+    using test_support::constant;
     struct Row {
         std::uint16_t delay, kind;
         std::uint8_t attribute;
-        std::int16_t along, across;
+        std::uint32_t offset;
+        std::uint16_t ground;
     };
     struct Case {
         std::uint8_t kind;
@@ -203,27 +208,34 @@ TEST_F(Stage5Enemies, AKillLaysOutItsKindsExplosionList) {
         std::vector<Row> rows;
     };
     const Case cases[] = {
-        {SMALL_TURRET, 0x3000, 3, {{0, 0x88, 0, 0, 0}}},
+        {SMALL_TURRET, 0x3000, 3, {{0, 0x88, 0, constant(0, 0), 2}}},
         {SMALL_SPIDER_TURRET, 0x3000, 3,
-         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x200, 0}, {2, 0x04, 0x40, 0x200, -0x600}, {0, 0x07, 0, -0xE00, 0x400},
-          {2, 0x05, 0x40, -0xA00, -0x400}}},
+         {{0, 0x8D, 0, constant(-0x400, 0), 0}, {0, 0x84, 0, constant(-0x200, 0), 0},
+          {2, 0x04, 0x40, constant(0x200, -0x600), 0}, {0, 0x07, 0, constant(-0xE00, 0x400), 0},
+          {2, 0x05, 0x40, constant(-0xA00, -0x400), 0}}},
         {SMALL_HEAD, 0x3000, 3,
-         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x200, 0}, {0, 0x07, 0, -0xC00, 0x400}, {0, 0x07, 0x40, -0x800, -0x400}}},
+         {{0, 0x8D, 0, constant(-0x400, 0), 0}, {0, 0x84, 0, constant(-0x200, 0), 0},
+          {0, 0x07, 0, constant(-0xC00, 0x400), 0}, {0, 0x07, 0x40, constant(-0x800, -0x400), 0}}},
         {LARGE_SPIDER_TURRET, 0x3000, 3,
-         {{0, 0x8D, 0, -0x400, 0}, {4, 0x8D, 0, -0x1800, 0}, {0, 0x84, 0, -0x200, 0}, {4, 0x05, 0x40, 0x600, -0x800},
-          {0, 0x07, 0x40, -0x1200, -0xC00}, {2, 0x07, 0x40, -0xC00, 0xA00}, {0, 0x05, 0x40, -0xA00, -0x400},
-          {0, 0x07, 0, -0x1800, 0xA00}}},
+         {{0, 0x8D, 0, constant(-0x400, 0), 0}, {4, 0x8D, 0, constant(-0x1800, 0), 0},
+          {0, 0x84, 0, constant(-0x200, 0), 0}, {4, 0x05, 0x40, constant(0x600, -0x800), 0},
+          {0, 0x07, 0x40, constant(-0x1200, -0xC00), 0}, {2, 0x07, 0x40, constant(-0xC00, 0xA00), 0},
+          {0, 0x05, 0x40, constant(-0xA00, -0x400), 0}, {0, 0x07, 0, constant(-0x1800, 0xA00), 0}}},
         {LARGE_HEAD, 0x4000, 3,
-         {{0, 0x8D, 0, -0x400, 0}, {0, 0x84, 0, -0x400, 0x200}, {0, 0x85, 0, -0xC00, -0x600}, {4, 0x85, 0, -0x1200, 0x600},
-          {0, 0x07, 0, -0x1000, 0x400}, {2, 0x07, 0x40, -0xC00, -0x800}}},
+         {{0, 0x8D, 0, constant(-0x400, 0), 0}, {0, 0x84, 0, constant(-0x400, 0x200), 0},
+          {0, 0x85, 0, constant(-0xC00, -0x600), 0}, {4, 0x85, 0, constant(-0x1200, 0x600), 0},
+          {0, 0x07, 0, constant(-0x1000, 0x400), 0}, {2, 0x07, 0x40, constant(-0xC00, -0x800), 0}}},
         // Killed once risen and past its guard.
         {BEE_DRONE, 0x7000, 60,
-         {{0, 0x8D, 0, -0x400, 0}, {2, 0x84, 0, -0x400, 0x200}, {4, 0x85, 0, -0xE00, 0x600}, {6, 0x07, 0, -0xC00, 0x400},
-          {8, 0x07, 0x40, -0x800, -0x800}}},
+         {{0, 0x8D, 0, constant(-0x400, 0), 0}, {2, 0x84, 0, constant(-0x400, 0x200), 0},
+          {4, 0x85, 0, constant(-0xE00, 0x600), 0}, {6, 0x07, 0, constant(-0xC00, 0x400), 0},
+          {8, 0x07, 0x40, constant(-0x800, -0x800), 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
         explosions_clear();
+        // The spawn keeps the debris variant its record's last user left: free records holding one.
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) g_explosions[i].debris_variant = 0x0400;
         EnemyScenario s;
         if (c.kind == BEE_DRONE) {
             request_at(s, BEE_DRONE, 0x5000);
@@ -233,28 +245,12 @@ TEST_F(Stage5Enemies, AKillLaysOutItsKindsExplosionList) {
         s.player1(0x7000, 0x1C00).record();
         s.run(c.frame - 1);
         ASSERT_NE(s.entity(), nullptr);
-        const std::int16_t y = s.entity()->y, x = s.entity()->x;  // the kill comes before any move
+        // The kill comes before any move.
+        const std::uint32_t at = test_support::pair_of(s.entity()->y, s.entity()->x);
         s.damage(c.frame, 0, c.hits).run(1);
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Row& r = c.rows[i];
-            const Explosion& e = g_explosions[i];
-            EXPECT_EQ(e.kind, 0x8000 | r.kind);
-            EXPECT_EQ(e.y, y);
-            EXPECT_EQ(e.x, x);
-            EXPECT_EQ(e.delay, r.delay);
-            EXPECT_EQ(arcade_byte_read(&e, 29), r.attribute);
-            EXPECT_EQ(arcade_long_get(e.start_offset), (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.along)) << 16) |
-                                                           static_cast<std::uint16_t>(r.across));
-            EXPECT_EQ(e.drift, 0);
-            EXPECT_EQ(e.draw_code, 4);
-            EXPECT_EQ(e.debris, 0);
-            EXPECT_EQ(e.debris_variant, 0);
-            if (c.kind == SMALL_TURRET) {
-                EXPECT_EQ(e.ground, 2);
-            }
-        }
-        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+        std::vector<test_support::BlastRow> expected;
+        for (const Row& r : c.rows) expected.push_back({0, r.kind, at, r.delay, r.offset, 0, 0, r.attribute, 4, r.ground, 0, 0});
+        test_support::expect_blasts(test_support::started_blast_rows(), expected);
     }
 }
 
