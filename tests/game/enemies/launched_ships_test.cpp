@@ -64,12 +64,12 @@ struct ShipRun {
             }
         });
     }
-    // A ship as a dock would queue it: at (y, 0x1C00), heading down (direction 32) at speed 16.
-    EnemyScenario& launch(std::uint8_t kind, std::uint16_t y = 0x7000) {
+    // A ship as a dock would queue it: at (y, 0x1C00), heading down (direction 32) at `speed`.
+    EnemyScenario& launch(std::uint8_t kind, std::uint16_t y = 0x7000, std::uint8_t speed = 16) {
         s.request(kind, -1, kind == SHIP_C ? 128 : 32);
         arcade_word_write(reg_a0, 22, y);
         arcade_word_write(reg_a0, 24, 0x1C00);
-        arcade_word_write(reg_a0, 26, arcade_byte_pair(32, 16));
+        arcade_word_write(reg_a0, 26, arcade_byte_pair(32, speed));
         return s;
     }
     std::uint8_t phase() { return arcade_byte_read(s.slot(), 22); }
@@ -234,8 +234,7 @@ TEST(LaunchedShips, SailingTheShipSpeedsUpByOneEveryFifthFrame) {
         SCOPED_TRACE(static_cast<int>(kind));
         ShipRun r;
         r.s.player1(0x0800, 0x1C00);
-        r.launch(kind, y);
-        arcade_word_write(reg_a0, 26, arcade_byte_pair(32, 0));
+        r.launch(kind, y, 0);
         for (int f = 0; f < 12; ++f) {
             r.s.run(1);
             EXPECT_EQ(static_cast<std::uint16_t>(r.s.entity()->y), y + gained[f]) << "frame " << f + 1;
