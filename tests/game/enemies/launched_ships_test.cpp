@@ -79,6 +79,22 @@ struct ShipRun {
         for (int i = 0; i < 400 && phase() != 2; ++i) s.run(1);
         return s.frame();
     }
+    // Player 1 at (0x0800, 0x1C00) and `kind` launched, the bullet pool emptied after each frame
+    // (once its bullets are recorded, so that no search limit of the pool cuts a long run of
+    // volleys short); runs until the deck is open, then `frames` frames more. Returns the frame
+    // the deck opened.
+    int open_deck(std::uint8_t kind, int frames) {
+        s.add_probe([this](EnemyScenario&, int) {
+            bullets_clear();
+            bullets_seen.clear();
+        });
+        s.player1(0x0800, 0x1C00);
+        launch(kind);
+        const int open = run_to_phase_2();
+        EXPECT_EQ(phase(), 2) << "the deck opened";
+        s.run(frames);
+        return open;
+    }
 };
 
 // A dock launches battleship c at scroll line 360 and b anywhere else, from its own position.
@@ -250,27 +266,13 @@ std::map<int, int> volleys(const EnemyScenario& s, int open, std::uint16_t type)
     return by_frame;
 }
 
-// Empties the bullet pool after each frame (once its bullets are recorded), so that no search
-// limit of the pool cuts a long run of volleys short.
-void bullets_emptied_each_frame(ShipRun& r) {
-    r.s.add_probe([&r](EnemyScenario&, int) {
-        bullets_clear();
-        r.bullets_seen.clear();
-    });
-}
-
 // Battleship b: gun a's eight volleys of six every fifth frame from 16 frames after the opening
 // end the first set on frame 51; the pause then counts 16 down again (frames 52 to 67) and gun b
 // aims on frame 68. Its volley countdown is the one gun a left, reloaded to 4 by its last volley:
 // 4 frames later, on frame 72, its first volley of four, then one every third frame.
 TEST(LaunchedShips, AfterGunAsSetThePauseRunsAgainBeforeGunB) {
     ShipRun r;
-    bullets_emptied_each_frame(r);
-    r.s.player1(0x0800, 0x1C00);
-    r.launch(SHIP_B);
-    const int open = r.run_to_phase_2();
-    ASSERT_EQ(r.phase(), 2);
-    r.s.run(80);
+    const int open = r.open_deck(SHIP_B, 80);
     std::map<int, int> by_frame = volleys(r.s, open, 7);
     std::map<int, int> expected;
     for (int k = 0; k < 8; ++k) expected[16 + 5 * k] = 6;
@@ -282,12 +284,7 @@ TEST(LaunchedShips, AfterGunAsSetThePauseRunsAgainBeforeGunB) {
 // every third frame (period 2).
 TEST(LaunchedShips, GunCFiresAVolleyOfFourEveryThirdFrame) {
     ShipRun r;
-    bullets_emptied_each_frame(r);
-    r.s.player1(0x0800, 0x1C00);
-    r.launch(SHIP_C);
-    const int open = r.run_to_phase_2();
-    ASSERT_EQ(r.phase(), 2);
-    r.s.run(60);
+    const int open = r.open_deck(SHIP_C, 60);
     std::map<int, int> expected;
     for (int k = 0; k < 14; ++k) expected[16 + 3 * k] = 4;
     EXPECT_EQ(volleys(r.s, open, 7), expected);
