@@ -217,23 +217,25 @@ TEST(LaunchedShips, TheDeckOpensAStepEveryFifthFrameForBAndEveryThirdForC) {
         ShipRun r;
         r.s.player1(0x0800, 0x1C00);
         r.launch(c.kind, 0x6600);
+        // The ship as drawn on the frame a phase starts, with the deck frame `code`.
+        const auto expect_drawn = [&r, &c](std::uint16_t code, const char* phase) {
+            const std::uint32_t at = test_support::pair_of(r.s.entity()) - c.offset;
+            EXPECT_EQ(test_support::queued(SpriteCategory::layer2),
+                      (std::vector<test_support::Drawn>{test_support::drawn_at(at, code, c.size, c.colour)}))
+                << phase;
+        };
         int phase1 = 0, phase2 = 0;
         for (int f = 1; f <= 200 && phase2 == 0; ++f) {
             sprite_lists_reset();
             r.s.run(1);
             const std::uint8_t p = r.phase();
-            if (p == 0) continue;
-            const bool first = (p == 1 && phase1 == 0) || p == 2;
-            if (p == 1 && phase1 == 0) phase1 = f;
-            if (p == 2) phase2 = f;
-            if (!first) continue;
-            const EnemyEntity& e = *r.s.entity();
-            const std::uint32_t at =
-                (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16 | static_cast<std::uint16_t>(e.x)) - c.offset;
-            const std::uint16_t code = static_cast<std::uint16_t>(c.closed_code + (p == 2 ? 15 : 0));
-            EXPECT_EQ(test_support::queued(SpriteCategory::layer2),
-                      (std::vector<test_support::Drawn>{test_support::drawn_at(at, code, c.size, c.colour)}))
-                << "phase " << static_cast<int>(p);
+            if (p == 1 && phase1 == 0) {
+                phase1 = f;
+                expect_drawn(c.closed_code, "phase 1");
+            } else if (p == 2) {
+                phase2 = f;
+                expect_drawn(static_cast<std::uint16_t>(c.closed_code + 15), "phase 2");
+            }
         }
         ASSERT_EQ(phase1, 1) << "launched at 0x6600";
         EXPECT_EQ(phase2 - phase1, c.frames);
