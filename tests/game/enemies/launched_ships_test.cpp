@@ -333,18 +333,16 @@ TEST(LaunchedShips, DockPiecesShowTheirCodesSizesAndColour) {
     r.s.run(2);
     sprite_lists_reset();
     r.s.run(1);
-    const std::vector<test_support::Drawn> low = test_support::queued(SpriteCategory::layer1);
+    std::vector<test_support::Drawn> pieces = test_support::queued(SpriteCategory::layer1);
+    ASSERT_EQ(pieces.size(), 2u) << "layer 1";
     const std::vector<test_support::Drawn> high = test_support::queued(SpriteCategory::layer3);
-    ASSERT_EQ(low.size(), 2u);
-    ASSERT_EQ(high.size(), 2u);
-    const std::uint16_t codes[4] = {low[0].code, low[1].code, high[0].code, high[1].code};
-    const std::uint16_t sizes[4] = {low[0].size, low[1].size, high[0].size, high[1].size};
-    const std::uint16_t colours[4] = {low[0].palette, low[1].palette, high[0].palette, high[1].palette};
+    ASSERT_EQ(high.size(), 2u) << "layer 3";
+    pieces.insert(pieces.end(), high.begin(), high.end());
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(codes[i], 0x1CBB + i);
-        EXPECT_EQ(sizes[i], i < 2 ? 0x1EA0 : 0x2090);
-        EXPECT_EQ(colours[i], 0x16);
+        EXPECT_EQ(pieces[i].code, 0x1CBB + i);
+        EXPECT_EQ(pieces[i].size, i < 2 ? 0x1EA0 : 0x2090);
+        EXPECT_EQ(pieces[i].palette, 0x16);
     }
 }
 
