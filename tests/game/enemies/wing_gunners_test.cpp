@@ -14,6 +14,7 @@
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace wing_gunners_test_cases {
@@ -368,18 +369,11 @@ TEST_F(WingGunners, HoverGunnerShotsLeaveTheTurretsMuzzle) {
         s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(1);
         arcade_byte_write(s.slot(), HG_TURRET, c.turret);
         s.run(9);
-        const auto shots = on_frame(s.bullets, 10);
-        ASSERT_EQ(shots.size(), 2u);
         const auto& p = s.positions()[9];
         const std::uint32_t from = test_support::muzzle(test_support::pair_of(p.y, p.x), c.muzzle);
-        EXPECT_EQ(shots[0].origin, from);
-        EXPECT_EQ(shots[0].type, 0x0C);
-        EXPECT_EQ(shots[0].speed, test_support::fired_speed(4, 0x0C));
-        EXPECT_EQ(shots[0].direction, c.fixed);
-        EXPECT_EQ(shots[1].origin, from);
-        EXPECT_EQ(shots[1].type, 0x0D);
-        EXPECT_EQ(shots[1].speed, test_support::fired_speed(-2, 0x0D));
-        EXPECT_EQ(shots[1].direction, c.two_way);
+        test_support::expect_shots(
+            test_support::shot_rows_of(on_frame(s.bullets, 10), g_bullet_speed_bonus + g_hyper_bullet_speed),
+            {{10, 0x0C, c.fixed, 4, from}, {10, 0x0D, c.two_way, -2, from}});
     }
 }
 
@@ -406,12 +400,9 @@ TEST_F(WingGunners, HoverGunnerAimsItsStage5ShotsFromItsMuzzles) {
         stage3(s, c.player_y, c.player_x);
         s.stage(4);
         s.place(HOVER_GUNNER, still_path(s, GUNNER_Y, GUNNER_X)).run(1);
-        const auto shots = on_frame(s.bullets, 1);
-        ASSERT_EQ(shots.size(), 1u);
-        EXPECT_EQ(shots[0].origin, c.origin);
-        EXPECT_EQ(shots[0].type, 7);
-        EXPECT_EQ(shots[0].speed, test_support::fired_speed(-4, 7));
-        EXPECT_EQ(shots[0].direction, c.direction);
+        test_support::expect_shots(
+            test_support::shot_rows_of(on_frame(s.bullets, 1), g_bullet_speed_bonus + g_hyper_bullet_speed),
+            {{1, 7, c.direction, -4, c.origin}});
     }
 }
 
