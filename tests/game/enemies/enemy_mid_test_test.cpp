@@ -372,18 +372,13 @@ TEST_F(MidTestKinds, TheMidTestCraftsPalettesByStageHitAndBlink) {
         sprite_lists_reset();
         s.run(1);
         EXPECT_EQ(drawn_palette(), 31) << "the hit frame";
-        bool blinked = false, plain = false;
         for (int f = 0; f < 4; ++f) {
             g_damage_blink_counter = static_cast<std::uint16_t>(2 * (f & 1));
             sprite_lists_reset();
             s.run(1);
-            const std::uint16_t palette = drawn_palette();
             const bool blink = c.blinks && g_damage_blink_counter == 0;
-            EXPECT_EQ(palette, blink ? 25 : c.normal);
-            (palette == 25 ? blinked : plain) = true;
+            EXPECT_EQ(drawn_palette(), blink ? 25 : c.normal) << "frame " << f;
         }
-        EXPECT_EQ(blinked, c.blinks);
-        EXPECT_TRUE(plain);
     }
     g_damage_blink_counter = 0;
 }
