@@ -355,6 +355,7 @@ TEST_F(MidTestKinds, TheMidTestCraftsPalettesByStageHitAndBlink) {
     const Case cases[] = {
         {0, 84, 18, false}, {1, 85, 18, true}, {2, 10, 18, false}, {3, 85, 13, true}, {3, 84, 13, false}, {4, 1, 18, false},
     };
+    const std::uint16_t stage = g_stage, stage_x2 = g_stage_x2, stage_x4 = g_stage_x4;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "stage " << c.stage << " damage " << c.damage);
         EnemyScenario s;
@@ -381,6 +382,9 @@ TEST_F(MidTestKinds, TheMidTestCraftsPalettesByStageHitAndBlink) {
         }
     }
     g_damage_blink_counter = 0;
+    g_stage = stage;
+    g_stage_x2 = stage_x2;
+    g_stage_x4 = stage_x4;
 }
 
 // The craft is drawn with sprite code 0x1727 + k and its second sprite with 0x1747 + k in palette
