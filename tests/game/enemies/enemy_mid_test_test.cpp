@@ -19,6 +19,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace enemy_mid_test_test_cases {
 
@@ -336,8 +337,7 @@ TEST_F(MidTestKinds, TheMidTestCraftsShotLeavesFromTheMuzzleOfItsGunDirection) {
         g_enemy_signal_1 = 0;
         ASSERT_EQ(s.bullets.size(), 1u);
         const Muzzle m = ellipse[gun / 2];
-        const auto y = static_cast<std::uint16_t>(CRAFT_Y + m.y), x = static_cast<std::uint16_t>(CRAFT_X + m.x);
-        EXPECT_EQ(s.bullets[0].origin, (static_cast<std::uint32_t>(y) << 16) | x);
+        EXPECT_EQ(s.bullets[0].origin, test_support::halves(test_support::pair_of(CRAFT_Y, CRAFT_X), m.y, m.x));
         EXPECT_EQ(s.bullets[0].direction, 4 * gun);
     }
 }
