@@ -18,6 +18,14 @@ namespace sparks_test_cases {
 
 constexpr std::uint16_t VELOCITY_NONE = 4;
 
+// The codes `first` up, `count` of them, each shown for `updates` updates.
+std::vector<std::uint16_t> code_run(std::uint16_t first, int count, int updates = 1) {
+    std::vector<std::uint16_t> codes;
+    for (int k = 0; k < count; ++k)
+        for (int i = 0; i < updates; ++i) codes.push_back(static_cast<std::uint16_t>(first + k));
+    return codes;
+}
+
 class SparksTest : public EffectsTest {
 protected:
     Source source{0x3000, 0x2000};
@@ -67,9 +75,7 @@ TEST_F(SparksTest, AShotSparkStepsEveryUpdateThroughItsCodesAndEndsOnTheThirtySi
     EXPECT_EQ(k.x, 0x2000 - 256);
     const Life life = run(k);
     EXPECT_EQ(life.released_on, 36);
-    std::vector<std::uint16_t> expected;
-    for (std::uint16_t code = 5160; code <= 5194; ++code) expected.push_back(code);
-    EXPECT_EQ(life.codes, expected);
+    EXPECT_EQ(life.codes, code_run(5160, 35)) << "5160 to 5194";
     EXPECT_EQ(g_spark_count, 0);
 }
 
@@ -417,10 +423,7 @@ TEST_F(SparksTest, ABombSparksPlaceAndCodesFollowItsSetup) {
         }
         const Life life = run(k);
         EXPECT_EQ(life.released_on, 22);
-        std::vector<std::uint16_t> expected;
-        for (std::uint16_t code = c.first_code; code < c.first_code + 7; ++code)
-            for (int i = 0; i < 3; ++i) expected.push_back(code);
-        EXPECT_EQ(life.codes, expected);
+        EXPECT_EQ(life.codes, code_run(c.first_code, 7, 3));
     }
 }
 
@@ -434,9 +437,7 @@ TEST_F(SparksTest, ALaserSparkStepsEveryUpdateThroughItsCodes) {
     EXPECT_EQ(k.timer_mode, 4);
     const Life life = run(k);
     EXPECT_EQ(life.released_on, 36);
-    std::vector<std::uint16_t> expected;
-    for (std::uint16_t code = 5088; code <= 5122; ++code) expected.push_back(code);
-    EXPECT_EQ(life.codes, expected);
+    EXPECT_EQ(life.codes, code_run(5088, 35)) << "5088 to 5122";
 }
 
 }  // namespace sparks_test_cases
