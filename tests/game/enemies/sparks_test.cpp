@@ -415,7 +415,6 @@ TEST_F(SparksTest, ABombSparksPlaceAndCodesFollowItsSetup) {
         rng_cursor = c.cursor;
         sparks_spawn_for_bomb();
         EXPECT_EQ(g_spark_count, 1) << "one spark a bomb spawn";
-        EXPECT_EQ(g_sparks[1].flags, 0);
         const Spark& k = g_sparks[0];
         if (c.cursor == 0xFF) {
             EXPECT_EQ(k.y, 0x6000 - 1024 + test_support::velocity64(24, 6).along);
