@@ -26,6 +26,10 @@ constexpr std::uint8_t MOVER = 240;
 
 void not_a_kind() {}
 
+// Where a slot keeps its links (a request holds the same from +18 on, for its slot to take over):
+// the first entity, the path cursor, the animation cursor and the per-frame routine.
+constexpr std::size_t FIRST_ENTITY = 6, PATH = 18, ANIM_CURSOR = 68, ROUTINE = 76;
+
 using Block = std::vector<std::uint8_t>;
 Block capture() {
     Block b(SNAPSHOT_COMBAT_BYTES);
@@ -77,17 +81,14 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
     };
     const Case cases[] = {
         {"slot routine outside the kinds",
-         [](Block& b) {
-             put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 10 * sizeof(EnemySlot) + 76,
-                     pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
-         }},
-        {"slot path past the module", [&](Block& b) { put_u32(b, slot + 18, past); }},
-        {"entities running past the pools", [&](Block& b) { put_u32(b, slot + 6, entity_link(148)); }},
+         [&](Block& b) { put_u32(b, slot + ROUTINE, pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind))); }},
+        {"slot path past the module", [&](Block& b) { put_u32(b, slot + PATH, past); }},
+        {"entities running past the pools", [&](Block& b) { put_u32(b, slot + FIRST_ENTITY, entity_link(148)); }},
         {"entity link between two records",
-         [&](Block& b) { put_u32(b, slot + 6, entity_link(3) + 2); }},
+         [&](Block& b) { put_u32(b, slot + FIRST_ENTITY, entity_link(3) + 2); }},
         {"spare slot link past the module",
-         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + ENEMY_SLOT_COUNT * sizeof(EnemySlot) + 68, past); }},
-        {"request path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 18, past); }},
+         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + ENEMY_SLOT_COUNT * sizeof(EnemySlot) + ANIM_CURSOR, past); }},
+        {"request path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + PATH, past); }},
         {"event cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 2, past); }},
         {"delayed call of no sound list",
          [](Block& b) {
@@ -101,9 +102,9 @@ TEST(EnemySnapshot, BlocksTheEngineCannotFollowAreRefused) {
              std::memcpy(b.data() + SNAPSHOT_COMBAT_SCENERY_LINK, &v, 4);
          }},
         {"cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_CURSOR + 8, past); }},
-        {"free first slot's path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 18, past); }},
+        {"free first slot's path past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + PATH, past); }},
         {"request animation cursor past the module",
-         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 68, past); }},
+         [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + ANIM_CURSOR, past); }},
         {"plane 1 palette cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 6, past); }},
         {"plane 1 sound cursor past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 10, past); }},
         {"plane 1 map loop past the module", [&](Block& b) { put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + 14, past); }},
@@ -160,11 +161,11 @@ TEST(EnemySnapshot, BlocksWithEveryLinkInsideAreTaken) {
     const auto inside = [&] { return pc_arcade_address_encode(base + 0x35 + 0x41 * n++); };
     for (std::size_t at = 2; at < 2 + 2 * sizeof(ScrollListState); at += sizeof(ScrollListState))
         for (std::size_t field = 0; field < 16; field += 4) put_u32(b, SNAPSHOT_COMBAT_SCROLL_EVENTS + at + field, inside());
-    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 68, inside());
-    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 18, inside());
-    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + 68, inside());
+    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + ANIM_CURSOR, inside());
+    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + PATH, inside());
+    put_u32(b, SNAPSHOT_COMBAT_SPAWN_REQUESTS + ANIM_CURSOR, inside());
     b[SNAPSHOT_COMBAT_ENEMY_SLOTS + SLOT_TARGET] = 1;
-    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + 76, pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
+    put_u32(b, SNAPSHOT_COMBAT_ENEMY_SLOTS + ROUTINE, pc_arcade_address_encode(reinterpret_cast<const void*>(not_a_kind)));
     EXPECT_TRUE(pc_combat_check(b.data()));
 }
 
