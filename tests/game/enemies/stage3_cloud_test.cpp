@@ -2,18 +2,12 @@
 // pictures, its last cycles once the mid-boss's signal is down, its end line; the timer's pulses.
 #include "game/enemies/stage3_cloud.hpp"
 
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
 #include "game/enemies/signal_timer.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/players.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <map>
 #include <span>
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,10 +19,6 @@
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
 #include "game/play/motion.hpp"
