@@ -883,9 +883,7 @@ TEST(HeavyCannon, RandomExplosionsEveryFourthFrameOfTheDestruction) {
         ++seen[x.frame];
         if (x.frame == 130 || x.frame == 322) continue;
         const auto& body = s.positions()[static_cast<std::size_t>(x.frame - 1)];
-        EXPECT_EQ(x.position, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y)) << 16) |
-                                  static_cast<std::uint16_t>(body.x))
-            << "frame " << x.frame;
+        EXPECT_EQ(x.position, test_support::pair_of(body.y, body.x)) << "frame " << x.frame;
     }
     EXPECT_EQ(seen, expected);
 }
