@@ -25,6 +25,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/fnv.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_turrets_test_cases {
@@ -91,39 +92,34 @@ TEST(Stage4Turrets, TheTemplatesStartAtSpeedSixteen) {
 }
 
 // Each entity drawn on layer 3 at its sprite offsets with its code, size word and palette word
-// (the attribute byte 0, the colour byte): the crane turret at (-0x1C00, -0x0B00), code 0x18FC,
-// size 0x1C58, colour 0x0F (stage index 3); the rail at (-0x0800, -0x2400), 0x191C, 0x0920,
-// colour 0x0A; then its turret, moved along the rail by +44, at (-0x0E00, -0x0900), 0x1914,
-// 0x0E48, colour 0x0C.
+// (the attribute byte 0, the colour byte): the crane turret at (0x5000, 0x0900) less (0x1C00,
+// 0x0B00), at 0x3400FE00, code 0x18FC, size 0x1C58, colour 0x0F (stage index 3); the rail at
+// (0x5000, 0x1C00) less (0x0800, 0x2400), at 0x4800F800, 0x191C, 0x0920, colour 0x0A; then its
+// turret, moved along the rail by +44 (0x0300 set, then one step of 128 to 0x0380), at (0x5000 -
+// 0x0E00, 0x1C00 + 0x0380 - 0x0900) = 0x42001680, 0x1914, 0x0E48, colour 0x0C.
 TEST(Stage4Turrets, DrawnAtTheirSpriteOffsets) {
-    const auto at = [](std::int16_t y, std::int16_t x, int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y + dy)) << 16) | static_cast<std::uint16_t>(x + dx);
-    };
     {
         EnemyScenario s;
         prepare(s);
         s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).run(1);
         sprite_lists_reset();
         s.run(1);
-        const EnemyEntity& t = *s.entity(0);
-        ASSERT_EQ(t.y, 0x5000);
+        ASSERT_EQ(test_support::pair_of(s.entity(0)), 0x50000900u);
         EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-                  std::vector<test_support::Drawn>{test_support::drawn_at(at(t.y, t.x, -0x1C00, -0x0B00), 0x18FC, 0x1C58, 0x000F)});
+                  std::vector<test_support::Drawn>{test_support::drawn_at(0x3400FE00, 0x18FC, 0x1C58, 0x000F)});
     }
     {
         EnemyScenario s;
         prepare(s);
         s.rank(0).place(RAIL, standing(s, 0x50, 0x24)).run(1);
+        arcade_word_write(s.slot(), 44, 0x0300);
+        arcade_word_write(s.slot(), 42, 128);
         sprite_lists_reset();
         s.run(1);
-        const EnemyEntity& rail = *s.entity(0);
-        ASSERT_EQ(rail.x, 0x1C00);
-        const auto along = static_cast<std::int16_t>(arcade_word_read(s.slot(), 44));
+        ASSERT_EQ(test_support::pair_of(s.entity(0)), 0x50001C00u);
         EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-                  (std::vector<test_support::Drawn>{
-                      test_support::drawn_at(at(rail.y, rail.x, -0x0800, -0x2400), 0x191C, 0x0920, 0x000A),
-                      test_support::drawn_at(at(rail.y, static_cast<std::int16_t>(rail.x + along), -0x0E00, -0x0900), 0x1914,
-                                             0x0E48, 0x000C)}));
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(0x4800F800, 0x191C, 0x0920, 0x000A),
+                                                    test_support::drawn_at(0x42001680, 0x1914, 0x0E48, 0x000C)}));
     }
 }
 
