@@ -477,8 +477,9 @@ TEST(RailTurret, HitFlashAndDamagedColours) {
 }
 
 // A rail on a path heading down the field (Direction64 32 at speed 2) keeps the path's pace on every
-// frame, through its fans, its opening and its volley: the steps of its long position are all
-// the same.
+// frame, through its fans, its opening and its volley: direction 32 is 128 of 256, the unit vector
+// (179, 0) with its long half negated, times 2 and shifted down by 4: -22 a frame along, nothing
+// across.
 TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
     EnemyScenario s;
     prepare(s);
@@ -494,9 +495,10 @@ TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
     ASSERT_FALSE(s.bullets.empty());
     ASSERT_EQ(s.bullets.back().type, 22) << "the volley was fired";
     const auto& at = s.positions();
-    const int step = at[1].y - at[0].y;
-    EXPECT_LT(step, 0) << "down the field";
-    for (std::size_t f = 1; f < at.size(); ++f) EXPECT_EQ(at[f].y - at[f - 1].y, step) << "frame " << f + 1;
+    for (std::size_t f = 1; f < at.size(); ++f) {
+        EXPECT_EQ(at[f].y - at[f - 1].y, -22) << "frame " << f + 1;
+        EXPECT_EQ(at[f].x, at[f - 1].x) << "frame " << f + 1;
+    }
 }
 
 // The fans' directions by loop, the bullets of type 19 of the first fan in firing order: first loop
