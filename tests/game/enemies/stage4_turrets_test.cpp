@@ -24,6 +24,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/fnv.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -224,28 +225,22 @@ TEST(CraneTurret, DamagedColourFromHitPoints0x057F) {
     }
 }
 
-// The kill's three explosions at the turret, in the order spawned: kind, ground word +16 = 1, debris
-// word +18 = 1, word +20 = 0, drawn with code 16, start offset (long, short): 0x0D at -0x1400,
-// 0x0D at -0x0400, 0x85 at +0x0C00, short 0.
+// The kill's three explosions at the turret (0x5000, 0x0900), in the order spawned: kind, ground
+// word +16 = 1, debris word +18 = 1, word +20 = 0, drawn with code 16, start offset (long, short):
+// 0x0D at -0x1400, 0x0D at -0x0400, 0x85 at +0x0C00, short 0; no delay, drift or attribute byte.
 TEST(CraneTurret, TheKillsThreeExplosions) {
     EnemyScenario s;
     prepare(s);
     s.place(CRANE, standing(s, 0x50, 0x09), 0x01).damage(3, 0, 0x1601).run(3);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
-    struct Row {
-        int kind, ground, debris, word20, draw_code;
-        std::uint32_t offset;
-        bool operator==(const Row&) const = default;
-    };
-    std::vector<Row> rows;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.y, s.entity(0)->y);
-        EXPECT_EQ(x.x, s.entity(0)->x);
-        rows.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.draw_code, arcade_long_get(x.start_offset)});
-    }
-    const std::vector<Row> expected{{0x0D, 1, 1, 0, 16, 0xEC000000u}, {0x0D, 1, 1, 0, 16, 0xFC000000u}, {0x85, 1, 1, 0, 16, 0x0C000000u}};
-    EXPECT_TRUE(rows == expected);
+    using test_support::BlastRow;
+    constexpr std::uint32_t AT = 0x50000900;
+    test_support::expect_blasts(test_support::started_blast_rows(3),
+                                {
+                                    BlastRow{3, 0x0D, AT, 0, 0xEC000000, 0, 0, 0, 16, 1, 1, 0},
+                                    BlastRow{3, 0x0D, AT, 0, 0xFC000000, 0, 0, 0, 16, 1, 1, 0},
+                                    BlastRow{3, 0x85, AT, 0, 0x0C000000, 0, 0, 0, 16, 1, 1, 0},
+                                });
 }
 
 // After the return sweep's last shot (frame L) the turret waits 16 frames, then its frame
@@ -614,6 +609,12 @@ TEST(RailTurret, TheWrecksChainOfExplosions) {
     EnemyScenario s;
     prepare(s);
     bullets_taken_each_frame(s);
+    // The records as each frame starts them (the bench does not run the pool, so none moves or ends).
+    std::vector<test_support::BlastRow> blasts;
+    s.add_probe([&blasts](EnemyScenario&, int frame) {
+        const std::vector<test_support::BlastRow> live = test_support::started_blast_rows(frame);
+        for (std::size_t i = blasts.size(); i < live.size(); ++i) blasts.push_back(live[i]);
+    });
     s.loop(1).rank(0).place(RAIL, rail_path(s)).record().run(2);
     ASSERT_EQ(s.entity(0)->y, 0x5000);
     ASSERT_EQ(s.entity(0)->x, 0x1C00);
@@ -622,31 +623,20 @@ TEST(RailTurret, TheWrecksChainOfExplosions) {
     s.damage(3, 1, 0x1E01).run(25);
     g_loop = 0;
     EXPECT_EQ(s.removal_frame(), 23);
-    struct Blast {
-        int kind, frame, draw_code, ground, debris, word20;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
-    };
-    std::vector<Blast> blasts;
-    std::size_t n = 0;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.y, 0x5000);
-        EXPECT_EQ(x.x, 0x1C00);
-        blasts.push_back({x.kind & 0xFF, n < s.explosions.size() ? s.explosions[n].frame : 0, x.draw_code, x.ground, x.debris,
-                          x.debris_variant, arcade_long_get(x.start_offset)});
-        ++n;
-    }
-    std::vector<Blast> expected{{0x0D, 3, 12, 2, 0, 0x0400, 0xFA000000u}};
-    for (int k = 1; k <= 4; ++k) {
-        const int frame = 3 * k;
-        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(-0x0800 * k)});
-        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(0x0800 * k)});
-    }
-    EXPECT_TRUE(blasts == expected);
-    for (std::size_t i = 0; i < blasts.size() && i < expected.size(); ++i)
-        EXPECT_TRUE(blasts[i] == expected[i]) << i << ": kind " << blasts[i].kind << " frame " << blasts[i].frame << " offset "
-                                              << std::hex << blasts[i].offset;
+    using test_support::BlastRow;
+    constexpr std::uint32_t AT = 0x50001C00;
+    test_support::expect_blasts(blasts,
+                                {
+                                    BlastRow{3, 0x0D, AT, 0, 0xFA000000, 0, 0, 0, 12, 2, 0, 0x0400},
+                                    BlastRow{3, 0x0C, AT, 0, 0xFE00F800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{3, 0x0C, AT, 0, 0xFE000800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{6, 0x0C, AT, 0, 0xFE00F000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{6, 0x0C, AT, 0, 0xFE001000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{9, 0x0C, AT, 0, 0xFE00E800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{9, 0x0C, AT, 0, 0xFE001800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{12, 0x0C, AT, 0, 0xFE00E000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{12, 0x0C, AT, 0, 0xFE002000, 0, 0, 0, 8, 2, 0, 0},
+                                });
     std::vector<std::uint32_t> origins, want;
     for (std::size_t i = bullets_before; i < s.bullets.size(); ++i) {
         EXPECT_EQ(s.bullets[i].type, 19);
