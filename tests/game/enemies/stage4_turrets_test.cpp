@@ -243,6 +243,30 @@ TEST(CraneTurret, TheKillsThreeExplosions) {
                                 });
 }
 
+// Records entity `entity`'s sprite long (+10) after every frame it is there: frame f at f - 1.
+void record_sprite_longs(EnemyScenario& s, std::size_t entity, std::vector<std::uint32_t>& longs) {
+    s.add_probe([entity, &longs](EnemyScenario& sc, int) {
+        if (sc.entity(entity) != nullptr) longs.push_back(arcade_long_read(sc.entity(entity), 10));
+    });
+}
+// The frames from + 1 to from + span on which the recorded long changed, counted from `from`, and
+// the longs it changed to.
+struct SpriteSteps {
+    std::vector<int> frames;
+    std::vector<std::uint32_t> longs;
+};
+SpriteSteps sprite_steps(const std::vector<std::uint32_t>& longs, int from, int span) {
+    SpriteSteps out;
+    for (int f = from + 1; f <= from + span; ++f) {
+        const std::size_t i = static_cast<std::size_t>(f - 1);
+        if (longs[i] != longs[i - 1]) {
+            out.frames.push_back(f - from);
+            out.longs.push_back(longs[i]);
+        }
+    }
+    return out;
+}
+
 // After the return sweep's last shot (frame L) the turret waits 16 frames, then its frame
 // countdown (left at 1 by the rise) runs out on L + 18 and it sinks a step every second frame,
 // 84 down to 56 on L + 32: the frame of code 0x18FC + 14. There it waits 64 frames (rank 0), rises
@@ -254,27 +278,17 @@ TEST(CraneTurret, SinksToFrame56AndAttacksAgain) {
     bullets_taken_each_frame(s);
     s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).record();
     std::vector<std::uint32_t> codes;
-    s.add_probe([&codes](EnemyScenario& sc, int) {
-        if (sc.entity(0) != nullptr) codes.push_back(arcade_long_read(sc.entity(0), 10));
-    });
+    record_sprite_longs(s, 0, codes);
     s.run(800);
     const std::vector<Shot> fired = shots(s);
     ASSERT_GE(fired.size(), 66u + 32u + 1u);
     const int last = fired[97].frame;
     EXPECT_EQ(fired[98].frame, last + 130);
-    std::vector<int> steps;
-    std::vector<std::uint32_t> step_codes;
-    for (int f = last + 1; f <= last + 40; ++f) {
-        const std::size_t i = static_cast<std::size_t>(f - 1);
-        if (codes[i] != codes[i - 1]) {
-            steps.push_back(f - last);
-            step_codes.push_back(codes[i]);
-        }
-    }
-    EXPECT_EQ(steps, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
-    std::vector<std::uint32_t> expected;
-    for (std::uint32_t k = 21; k >= 14; --k) expected.push_back(0x18FC + k);
-    EXPECT_EQ(step_codes, expected);
+    const SpriteSteps sinking = sprite_steps(codes, last, 40);
+    EXPECT_EQ(sinking.frames, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
+    // 0x18FC + 21 down to 0x18FC + 14.
+    EXPECT_EQ(sinking.longs,
+              (std::vector<std::uint32_t>{0x1911, 0x1910, 0x190F, 0x190E, 0x190D, 0x190C, 0x190B, 0x190A}));
     EXPECT_EQ(codes[static_cast<std::size_t>(last + 32 + 60 - 1)], 0x18FCu + 14) << "held while it waits";
 }
 
@@ -554,9 +568,7 @@ TEST(RailTurret, ClosesAfterTheVolleyAndFansAgain) {
     bullets_taken_each_frame(s);
     s.rank(0).place(RAIL, rail_path(s)).record();
     std::vector<std::uint32_t> codes;
-    s.add_probe([&codes](EnemyScenario& sc, int) {
-        if (sc.entity(1) != nullptr) codes.push_back(arcade_long_read(sc.entity(1), 10));
-    });
+    record_sprite_longs(s, 1, codes);
     for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
     ASSERT_EQ(rail_mode(s), 3);
     s.run(40);
@@ -567,17 +579,9 @@ TEST(RailTurret, ClosesAfterTheVolleyAndFansAgain) {
     }
     ASSERT_NE(volley_end, 0);
     EXPECT_EQ(fan, volley_end + 32);
-    std::vector<int> steps;
-    std::vector<std::uint32_t> step_codes;
-    for (int f = volley_end + 1; f <= volley_end + 30; ++f) {
-        const std::size_t i = static_cast<std::size_t>(f - 1);
-        if (codes[i] != codes[i - 1]) {
-            steps.push_back(f - volley_end);
-            step_codes.push_back(codes[i]);
-        }
-    }
-    EXPECT_EQ(steps, (std::vector<int>{3, 5, 7, 9, 11, 13, 15}));
-    EXPECT_EQ(step_codes, (std::vector<std::uint32_t>{0x191A, 0x1919, 0x1918, 0x1917, 0x1916, 0x1915, 0x1914}));
+    const SpriteSteps closing = sprite_steps(codes, volley_end, 30);
+    EXPECT_EQ(closing.frames, (std::vector<int>{3, 5, 7, 9, 11, 13, 15}));
+    EXPECT_EQ(closing.longs, (std::vector<std::uint32_t>{0x191A, 0x1919, 0x1918, 0x1917, 0x1916, 0x1915, 0x1914}));
 }
 
 // A first volley whose first shot finds nobody in play: that shot is not fired, and the other
