@@ -534,8 +534,8 @@ TEST(RailTurret, FanDirectionsByLoop) {
                 if (s.bullets[i].type == 19) fan.push_back(s.bullets[i].direction & 0xFF);
         }
         EXPECT_EQ(fan, row.directions);
-        g_loop = 0;
     }
+    g_loop = 0;
 }
 
 // Low in the field the turret only slides: 128 a frame along the rail, turning back once it is
@@ -625,7 +625,6 @@ TEST(RailTurret, TheWrecksChainOfExplosions) {
     arcade_word_write(s.slot(), 44, 0);
     const std::size_t bullets_before = s.bullets.size();
     s.damage(3, 1, 0x1E01).run(25);
-    g_loop = 0;
     EXPECT_EQ(s.removal_frame(), 23);
     using test_support::BlastRow;
     constexpr std::uint32_t AT = 0x50001C00;
@@ -656,6 +655,7 @@ TEST(RailTurret, TheWrecksChainOfExplosions) {
         }
     }
     EXPECT_EQ(origins, want);
+    g_loop = 0;
 }
 
 // A kill pays the killing player the kind's value: crane turret 0x46, rail turret 0x88.
@@ -667,6 +667,7 @@ TEST(Stage4Turrets, KillsPayTheirValues) {
         std::uint32_t value;
     };
     const Row rows[] = {{CRANE, 0, 0x1601, 0x46}, {RAIL, 1, 0x1E01, 0x88}};
+    const auto two_player_game = g_two_player_game;
     for (const Row& row : rows) {
         SCOPED_TRACE(int{row.kind});
         chain_states_clear();
@@ -680,6 +681,7 @@ TEST(Stage4Turrets, KillsPayTheirValues) {
         EXPECT_EQ(s.entity(0)->flags, 0x8080);
         EXPECT_EQ(g_p1_chain_first_score, row.value);
     }
+    g_two_player_game = two_player_game;
 }
 
 TEST(Reactor, CyclesItsSixteenFramesAndTakesNoHits) {
