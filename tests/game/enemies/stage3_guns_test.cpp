@@ -10,6 +10,7 @@
 
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_guns_test_cases {
@@ -386,32 +387,34 @@ TEST_F(Stage3Guns, LargeGunSignalsByLine) {
 // quarter turn apart), each arm's offset 4 x its speed-64 velocity plus 0x0400 along: (0x0F30,
 // 0x0020), (0x03C0, 0x0770), (-0x0730, -0x0020), (0x0440, -0x0770); each half added to the
 // position by itself. From arm k a fixed bullet (speed word 2, type 4) at a + k s and a 2-way one
-// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the drawn speed (2 or -2)
-// and s is 64 with its sign.
+// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the angle speed added once
+// and s is 64 with its sign. The speed is -2, or +2 when the drawn byte has bit 7 set: from cursor
+// 0 the draw reads entry 1 (16), a = -2 (254); from cursor 2 entry 3 (233), a = 2.
 TEST_F(Stage3Guns, LargeGunVolleyLeavesItsFourArms) {
-    fresh();
-    EnemyScenario s;
-    stage3(s);
-    s.rng(0).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
-    const auto speed = static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57));
-    ASSERT_TRUE(speed == 2 || speed == -2) << int{speed};
-    const int a = speed, step = speed < 0 ? -64 : 64;
+    using test_support::ShotRow;
     // 0x5000 + 0x0F30, 0x1C00 + 0x20; 0x5000 + 0x03C0, 0x1C00 + 0x0770; 0x5000 - 0x0730,
     // 0x1C00 - 0x20; 0x5000 + 0x0440, 0x1C00 - 0x0770.
-    const std::uint32_t arms[4] = {0x5F301C20, 0x53C02370, 0x48D01BE0, 0x54401490};
-    ASSERT_EQ(s.bullets.size(), 8u);
-    for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(k);
-        const auto& fixed = s.bullets[2 * k];
-        const auto& two_way = s.bullets[2 * k + 1];
-        EXPECT_EQ(fixed.origin, arms[k]);
-        EXPECT_EQ(two_way.origin, arms[k]);
-        EXPECT_EQ(fixed.direction, (a + static_cast<int>(k) * step) & 0xFF);
-        EXPECT_EQ(two_way.direction, (a + static_cast<int>(k + 1) * step) & 0xFF);
-        EXPECT_EQ(fixed.type, 4);
-        EXPECT_EQ(two_way.type, 4);
-        EXPECT_EQ(fixed.speed, test_support::fired_speed(2, 4));
-        EXPECT_EQ(two_way.speed, test_support::fired_speed(0, 4));
+    constexpr std::uint32_t ARM0 = 0x5F301C20, ARM1 = 0x53C02370, ARM2 = 0x48D01BE0, ARM3 = 0x54401490;
+    struct Case {
+        std::uint16_t cursor;
+        int speed;
+        std::vector<ShotRow> rows;
+    };
+    const Case cases[] = {
+        {0, -2, {{1, 4, 254, 2, ARM0}, {1, 4, 190, 0, ARM0}, {1, 4, 190, 2, ARM1}, {1, 4, 126, 0, ARM1},
+                 {1, 4, 126, 2, ARM2}, {1, 4, 62, 0, ARM2}, {1, 4, 62, 2, ARM3}, {1, 4, 254, 0, ARM3}}},
+        {2, 2, {{1, 4, 2, 2, ARM0}, {1, 4, 66, 0, ARM0}, {1, 4, 66, 2, ARM1}, {1, 4, 130, 0, ARM1},
+                {1, 4, 130, 2, ARM2}, {1, 4, 194, 0, ARM2}, {1, 4, 194, 2, ARM3}, {1, 4, 2, 0, ARM3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.rng(c.cursor).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
+        EXPECT_EQ(int{static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57))}, c.speed) << "the angle speed";
+        const int bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+        test_support::expect_shots(test_support::shot_rows_of(s.bullets, bonus), c.rows);
     }
 }
 
