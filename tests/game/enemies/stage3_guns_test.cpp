@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -36,8 +37,8 @@ protected:
 };
 
 // The explosion list routine: one explosion per entry at the origin with the entry's delay, +29
-// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece;
-// reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
+// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece
+// (debris word 0: the pieces less one); reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
 TEST_F(Stage3Guns, ExplodeByTableFillsEveryEntry) {
     static constexpr std::array<std::uint16_t, 2 * EXPLODE_ENTRY_WORDS + 1> list{
         3, 0x84, 0x0107, 0x0200, static_cast<std::uint16_t>(-0x0300), 0x3804,
@@ -199,25 +200,29 @@ TEST_F(Stage3Guns, OffsetPairsAddAsOneLong) {
 }
 
 // What a kill leaves: the turning gun's one explosion at its pivot point (delay 4, kind 0x84, start
-// offset (-0x0800, -0x0500), motion word 0x0438) and its wreck 0x0400 behind that point; the large
-// gun's six at its place. Every explosion with draw word 12, on the ground, with one debris piece.
+// offset (-0x0800, -0x0500), motion word 0x0438: direction byte 0x38, speed byte 4) and its wreck
+// 0x0400 behind that point; the large gun's six at its place. Every explosion with draw word 12, on
+// the ground (2), debris word 0 (one piece) and variant 0.
 TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
-    struct Row {
-        std::uint16_t delay, kind;
-        std::int16_t along, across;
-        std::uint16_t motion;
-    };
+    using test_support::BlastRow;
+    // Placed at 0x50001C00, the turning gun started at 0x4F811980; the pivot 0x0A4000C0 added:
+    // 0x59C11A40.
+    constexpr std::uint32_t PIVOT = 0x59C11A40, PLACE = 0x50001C00;
     struct Case {
         std::uint8_t kind;
-        std::uint32_t at;  // the explosions' place
-        std::vector<Row> rows;
+        std::vector<BlastRow> rows;
     };
     const Case cases[] = {
-        // Placed at 0x50001C00, started at 0x4F811980; the pivot 0x0A4000C0 added: 0x59C11A40.
-        {TURNING_GUN, 0x59C11A40, {{4, 0x84, -0x0800, -0x0500, 0x0438}}},
-        {LARGE_GUN, 0x50001C00,
-         {{0, 0x8D, -0x0E00, -0x0800, 0}, {1, 0x0D, -0x0400, 0x0C00, 0}, {2, 0x8D, 0x0200, 0, 0},
-          {3, 0x8D, -0x1200, 0x0E00, 0}, {4, 0x8D, -0x1E00, 0x0600, 0}, {5, 0x8D, -0x1A00, -0x0A00, 0}}},
+        {TURNING_GUN, {BlastRow{200, 0x84, PIVOT, 4, 0xF800FB00, 0x38, 4, 0, 12, 2, 0, 0}}},
+        {LARGE_GUN,
+         {
+             BlastRow{200, 0x8D, PLACE, 0, 0xF200F800, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x0D, PLACE, 1, 0xFC000C00, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 2, 0x02000000, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 3, 0xEE000E00, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 4, 0xE2000600, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 5, 0xE600F600, 0, 0, 0, 12, 2, 0, 0},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -225,22 +230,7 @@ TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
         EnemyScenario s;
         stage3(s);
         s.place(c.kind, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(200, 0, 0x2000).run(200);
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Row& r = c.rows[i];
-            const Explosion& x = g_explosions[i];
-            EXPECT_EQ(x.kind, 0x8000 | r.kind);
-            EXPECT_EQ(x.y, static_cast<std::int16_t>(c.at >> 16));
-            EXPECT_EQ(x.x, static_cast<std::int16_t>(c.at));
-            EXPECT_EQ(x.delay, r.delay);
-            EXPECT_EQ(arcade_byte_read(&x, 29), 0);
-            EXPECT_EQ(arcade_long_get(x.start_offset), test_support::constant(r.along, r.across));
-            EXPECT_EQ(arcade_word_read(&x, 26), r.motion);
-            EXPECT_EQ(x.draw_code, 12);
-            EXPECT_EQ(x.ground, 2);
-            EXPECT_EQ(x.debris, 0);
-        }
-        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+        test_support::expect_blasts(test_support::started_blast_rows(200), c.rows);
         if (c.kind == TURNING_GUN) {
             ASSERT_EQ(live_wrecks(), 1);
             EXPECT_EQ(g_wrecks[0].y, 0x55C1);  // 0x59C11A40 - 0x04000000
