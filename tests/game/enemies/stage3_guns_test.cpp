@@ -129,15 +129,13 @@ TEST_F(Stage3Guns, TurningGunShotsLeaveTheMuzzleOfItsBarrel) {
         s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(110);
         EXPECT_EQ(arcade_byte_read(s.slot(), 27), c.barrel);
         ASSERT_GE(s.bullets.size(), 3u);
-        const int turns[3] = {0, 2, -2};
-        for (std::size_t i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(s.bullets[i].frame, s.bullets[0].frame);
-            EXPECT_EQ(s.bullets[i].origin, c.origin);
-            EXPECT_EQ(s.bullets[i].direction, (c.direction + turns[i]) & 0xFF);
-            EXPECT_EQ(s.bullets[i].type, 0x16);
-            EXPECT_EQ(s.bullets[i].speed, test_support::fired_speed(10, 0x16));
-        }
+        // The first three bullets, all in the first one's frame.
+        const std::vector<ScenarioBullet> fan(s.bullets.begin(), s.bullets.begin() + 3);
+        const int f = fan[0].frame;
+        test_support::expect_shots(test_support::shot_rows_of(fan, g_bullet_speed_bonus + g_hyper_bullet_speed),
+                                   {{f, 0x16, c.direction, 10, c.origin},
+                                    {f, 0x16, (c.direction + 2) & 0xFF, 10, c.origin},
+                                    {f, 0x16, (c.direction - 2) & 0xFF, 10, c.origin}});
     }
 }
 
