@@ -27,6 +27,7 @@
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/fnv.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_turrets_test_cases {
@@ -607,8 +608,8 @@ TEST(RailTurret, AFirstVolleyWithNobodyInPlayFollowsDirectionZero) {
 // at long -0x0200, left and right 0x0800 further each time, on frames 3, 6, 9 and 12 (a period of
 // 3, the first on the kill's frame): the left ones while the rail's short position plus the
 // offset is at least -0x0800, the right ones while it is at most 0x4000. Each throws two bullets
-// of type 19 at direction 128 from (0, offset + 0x0200) and (0, offset - 0x0200), added to the
-// rail's position half by half as a fire offset is. The wreck goes on frame 23.
+// of type 19 at direction 128, speed word -8, from (0, offset + 0x0200) and (0, offset - 0x0200),
+// added to the rail's position half by half as a fire offset is. The wreck goes on frame 23.
 TEST(RailTurret, TheWrecksChainOfExplosions) {
     EnemyScenario s;
     prepare(s);
@@ -640,21 +641,22 @@ TEST(RailTurret, TheWrecksChainOfExplosions) {
                                     BlastRow{12, 0x0C, AT, 0, 0xFE00E000, 0, 0, 0, 8, 2, 0, 0},
                                     BlastRow{12, 0x0C, AT, 0, 0xFE002000, 0, 0, 0, 8, 2, 0, 0},
                                 });
-    std::vector<std::uint32_t> origins, want;
-    for (std::size_t i = bullets_before; i < s.bullets.size(); ++i) {
-        EXPECT_EQ(s.bullets[i].type, 19);
-        EXPECT_EQ(s.bullets[i].direction & 0xFF, 128);
-        origins.push_back(s.bullets[i].origin);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        for (const int side : {-1, 1}) {
-            for (const int near : {0x0200, -0x0200}) {
-                const int dx = side * 0x0800 * k + near;
-                want.push_back(0x50000000u | static_cast<std::uint16_t>(0x1C00 + dx));
-            }
-        }
-    }
-    EXPECT_EQ(origins, want);
+    // Each chain frame's left pair, then its right pair: short 0x1C00 + (-0x0800 k + 0x0200),
+    // + (-0x0800 k - 0x0200), + (0x0800 k + 0x0200), + (0x0800 k - 0x0200) for k = 1 to 4.
+    const std::vector<test_support::ScenarioBullet> chain(
+        s.bullets.begin() + static_cast<std::ptrdiff_t>(bullets_before), s.bullets.end());
+    const int bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+    test_support::expect_shots(test_support::shot_rows_of(chain, bonus),
+                               {
+                                   {3, 19, 128, -8, 0x50001600},  {3, 19, 128, -8, 0x50001200},
+                                   {3, 19, 128, -8, 0x50002600},  {3, 19, 128, -8, 0x50002200},
+                                   {6, 19, 128, -8, 0x50000E00},  {6, 19, 128, -8, 0x50000A00},
+                                   {6, 19, 128, -8, 0x50002E00},  {6, 19, 128, -8, 0x50002A00},
+                                   {9, 19, 128, -8, 0x50000600},  {9, 19, 128, -8, 0x50000200},
+                                   {9, 19, 128, -8, 0x50003600},  {9, 19, 128, -8, 0x50003200},
+                                   {12, 19, 128, -8, 0x5000FE00}, {12, 19, 128, -8, 0x5000FA00},
+                                   {12, 19, 128, -8, 0x50003E00}, {12, 19, 128, -8, 0x50003A00},
+                               });
     g_loop = 0;
 }
 
