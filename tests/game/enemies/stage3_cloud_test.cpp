@@ -2,25 +2,21 @@
 // pictures, its last cycles once the mid-boss's signal is down, its end line; the timer's pulses.
 #include "game/enemies/stage3_cloud.hpp"
 
-#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
 #include "game/enemies/signal_timer.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/players.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_cloud_test_cases {
 
 using namespace stage3_rig;
+using test_support::pair_of;
 
 constexpr std::uint8_t CLOUD = 20, SIGNAL_TIMER = 25;
 constexpr std::size_t NEXT_ENTITY = 26;
@@ -124,20 +120,17 @@ TEST_F(Stage3Cloud, DrawnAtTheirPositions) {
     g_side_scroll_x_prev = 0x0101;
     s.request(CLOUD, -1).run(1);
     ASSERT_EQ(s.entity(0)->x & 63, 63);
-    const auto at = [](const EnemyEntity& e) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(e.y)) << 16) | static_cast<std::uint16_t>(e.x);
-    };
     sprite_lists_reset();
     s.run(1);
     EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-              std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0)), 0x1CD1, 0x3920, 0x0017)});
+              std::vector<test_support::Drawn>{test_support::drawn_at(pair_of(s.entity(0)), 0x1CD1, 0x3920, 0x0017)});
     for (int f = 0; f < 200 && arcade_byte_read(s.entity(1), ENTITY_LAYER) == 0; ++f) s.run(1);
     ASSERT_NE(arcade_byte_read(s.entity(1), ENTITY_LAYER), 0);
     sprite_lists_reset();
     s.run(1);
     EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-              (std::vector<test_support::Drawn>{test_support::drawn_at(at(*s.entity(0)), 0x1CD1, 0x3920, 0x0017),
-                                                test_support::drawn_at(at(*s.entity(1)), 0x1CD2, 0x3920, 0x0017)}));
+              (std::vector<test_support::Drawn>{test_support::drawn_at(pair_of(s.entity(0)), 0x1CD1, 0x3920, 0x0017),
+                                                test_support::drawn_at(pair_of(s.entity(1)), 0x1CD2, 0x3920, 0x0017)}));
 }
 
 // The cloud stays up to scroll line 279 and goes at 280.

@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/game/enemies/stage3_rig.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_guns_test_cases {
@@ -35,8 +37,8 @@ protected:
 };
 
 // The explosion list routine: one explosion per entry at the origin with the entry's delay, +29
-// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece;
-// reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
+// byte, start offset and drift, the caller's draw code, on the ground and with one debris piece
+// (debris word 0: the pieces less one); reg_a1 ends past the end word and reg_d1.w is 0xFFFF.
 TEST_F(Stage3Guns, ExplodeByTableFillsEveryEntry) {
     static constexpr std::array<std::uint16_t, 2 * EXPLODE_ENTRY_WORDS + 1> list{
         3, 0x84, 0x0107, 0x0200, static_cast<std::uint16_t>(-0x0300), 0x3804,
@@ -127,15 +129,13 @@ TEST_F(Stage3Guns, TurningGunShotsLeaveTheMuzzleOfItsBarrel) {
         s.place(c.kind, still_path(s, GUN_Y, GUN_X)).run(110);
         EXPECT_EQ(arcade_byte_read(s.slot(), 27), c.barrel);
         ASSERT_GE(s.bullets.size(), 3u);
-        const int turns[3] = {0, 2, -2};
-        for (std::size_t i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(s.bullets[i].frame, s.bullets[0].frame);
-            EXPECT_EQ(s.bullets[i].origin, c.origin);
-            EXPECT_EQ(s.bullets[i].direction, (c.direction + turns[i]) & 0xFF);
-            EXPECT_EQ(s.bullets[i].type, 0x16);
-            EXPECT_EQ(s.bullets[i].speed, test_support::fired_speed(10, 0x16));
-        }
+        // The first three bullets, all in the first one's frame.
+        const std::vector<ScenarioBullet> fan(s.bullets.begin(), s.bullets.begin() + 3);
+        const int f = fan[0].frame;
+        test_support::expect_shots(test_support::shot_rows_of(fan, g_bullet_speed_bonus + g_hyper_bullet_speed),
+                                   {{f, 0x16, c.direction, 10, c.origin},
+                                    {f, 0x16, (c.direction + 2) & 0xFF, 10, c.origin},
+                                    {f, 0x16, (c.direction - 2) & 0xFF, 10, c.origin}});
     }
 }
 
@@ -198,25 +198,29 @@ TEST_F(Stage3Guns, OffsetPairsAddAsOneLong) {
 }
 
 // What a kill leaves: the turning gun's one explosion at its pivot point (delay 4, kind 0x84, start
-// offset (-0x0800, -0x0500), motion word 0x0438) and its wreck 0x0400 behind that point; the large
-// gun's six at its place. Every explosion with draw word 12, on the ground, with one debris piece.
+// offset (-0x0800, -0x0500), motion word 0x0438: direction byte 0x38, speed byte 4) and its wreck
+// 0x0400 behind that point; the large gun's six at its place. Every explosion with draw word 12, on
+// the ground (2), debris word 0 (one piece) and variant 0.
 TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
-    struct Row {
-        std::uint16_t delay, kind;
-        std::int16_t along, across;
-        std::uint16_t motion;
-    };
+    using test_support::BlastRow;
+    // Placed at 0x50001C00, the turning gun started at 0x4F811980; the pivot 0x0A4000C0 added:
+    // 0x59C11A40.
+    constexpr std::uint32_t PIVOT = 0x59C11A40, PLACE = 0x50001C00;
     struct Case {
         std::uint8_t kind;
-        std::uint32_t at;  // the explosions' place
-        std::vector<Row> rows;
+        std::vector<BlastRow> rows;
     };
     const Case cases[] = {
-        // Placed at 0x50001C00, started at 0x4F811980; the pivot 0x0A4000C0 added: 0x59C11A40.
-        {TURNING_GUN, 0x59C11A40, {{4, 0x84, -0x0800, -0x0500, 0x0438}}},
-        {LARGE_GUN, 0x50001C00,
-         {{0, 0x8D, -0x0E00, -0x0800, 0}, {1, 0x0D, -0x0400, 0x0C00, 0}, {2, 0x8D, 0x0200, 0, 0},
-          {3, 0x8D, -0x1200, 0x0E00, 0}, {4, 0x8D, -0x1E00, 0x0600, 0}, {5, 0x8D, -0x1A00, -0x0A00, 0}}},
+        {TURNING_GUN, {BlastRow{200, 0x84, PIVOT, 4, 0xF800FB00, 0x38, 4, 0, 12, 2, 0, 0}}},
+        {LARGE_GUN,
+         {
+             BlastRow{200, 0x8D, PLACE, 0, 0xF200F800, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x0D, PLACE, 1, 0xFC000C00, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 2, 0x02000000, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 3, 0xEE000E00, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 4, 0xE2000600, 0, 0, 0, 12, 2, 0, 0},
+             BlastRow{200, 0x8D, PLACE, 5, 0xE600F600, 0, 0, 0, 12, 2, 0, 0},
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -224,22 +228,7 @@ TEST_F(Stage3Guns, AKillLaysOutTheGunsExplosionList) {
         EnemyScenario s;
         stage3(s);
         s.place(c.kind, still_path(s, GUN_Y, GUN_X), 0, 4, 100).damage(200, 0, 0x2000).run(200);
-        for (std::size_t i = 0; i < c.rows.size(); ++i) {
-            SCOPED_TRACE(i);
-            const Row& r = c.rows[i];
-            const Explosion& x = g_explosions[i];
-            EXPECT_EQ(x.kind, 0x8000 | r.kind);
-            EXPECT_EQ(x.y, static_cast<std::int16_t>(c.at >> 16));
-            EXPECT_EQ(x.x, static_cast<std::int16_t>(c.at));
-            EXPECT_EQ(x.delay, r.delay);
-            EXPECT_EQ(arcade_byte_read(&x, 29), 0);
-            EXPECT_EQ(arcade_long_get(x.start_offset), test_support::constant(r.along, r.across));
-            EXPECT_EQ(arcade_word_read(&x, 26), r.motion);
-            EXPECT_EQ(x.draw_code, 12);
-            EXPECT_EQ(x.ground, 2);
-            EXPECT_EQ(x.debris, 0);
-        }
-        EXPECT_EQ(g_explosions[c.rows.size()].kind, 0) << "nothing past the last row";
+        test_support::expect_blasts(test_support::started_blast_rows(200), c.rows);
         if (c.kind == TURNING_GUN) {
             ASSERT_EQ(live_wrecks(), 1);
             EXPECT_EQ(g_wrecks[0].y, 0x55C1);  // 0x59C11A40 - 0x04000000
@@ -386,32 +375,34 @@ TEST_F(Stage3Guns, LargeGunSignalsByLine) {
 // quarter turn apart), each arm's offset 4 x its speed-64 velocity plus 0x0400 along: (0x0F30,
 // 0x0020), (0x03C0, 0x0770), (-0x0730, -0x0020), (0x0440, -0x0770); each half added to the
 // position by itself. From arm k a fixed bullet (speed word 2, type 4) at a + k s and a 2-way one
-// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the drawn speed (2 or -2)
-// and s is 64 with its sign.
+// (speed word 0, type 4) at a + (k + 1) s, where the firing angle a is the angle speed added once
+// and s is 64 with its sign. The speed is -2, or +2 when the drawn byte has bit 7 set: from cursor
+// 0 the draw reads entry 1 (16), a = -2 (254); from cursor 2 entry 3 (233), a = 2.
 TEST_F(Stage3Guns, LargeGunVolleyLeavesItsFourArms) {
-    fresh();
-    EnemyScenario s;
-    stage3(s);
-    s.rng(0).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
-    const auto speed = static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57));
-    ASSERT_TRUE(speed == 2 || speed == -2) << int{speed};
-    const int a = speed, step = speed < 0 ? -64 : 64;
+    using test_support::ShotRow;
     // 0x5000 + 0x0F30, 0x1C00 + 0x20; 0x5000 + 0x03C0, 0x1C00 + 0x0770; 0x5000 - 0x0730,
     // 0x1C00 - 0x20; 0x5000 + 0x0440, 0x1C00 - 0x0770.
-    const std::uint32_t arms[4] = {0x5F301C20, 0x53C02370, 0x48D01BE0, 0x54401490};
-    ASSERT_EQ(s.bullets.size(), 8u);
-    for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE(k);
-        const auto& fixed = s.bullets[2 * k];
-        const auto& two_way = s.bullets[2 * k + 1];
-        EXPECT_EQ(fixed.origin, arms[k]);
-        EXPECT_EQ(two_way.origin, arms[k]);
-        EXPECT_EQ(fixed.direction, (a + static_cast<int>(k) * step) & 0xFF);
-        EXPECT_EQ(two_way.direction, (a + static_cast<int>(k + 1) * step) & 0xFF);
-        EXPECT_EQ(fixed.type, 4);
-        EXPECT_EQ(two_way.type, 4);
-        EXPECT_EQ(fixed.speed, test_support::fired_speed(2, 4));
-        EXPECT_EQ(two_way.speed, test_support::fired_speed(0, 4));
+    constexpr std::uint32_t ARM0 = 0x5F301C20, ARM1 = 0x53C02370, ARM2 = 0x48D01BE0, ARM3 = 0x54401490;
+    struct Case {
+        std::uint16_t cursor;
+        int speed;
+        std::vector<ShotRow> rows;
+    };
+    const Case cases[] = {
+        {0, -2, {{1, 4, 254, 2, ARM0}, {1, 4, 190, 0, ARM0}, {1, 4, 190, 2, ARM1}, {1, 4, 126, 0, ARM1},
+                 {1, 4, 126, 2, ARM2}, {1, 4, 62, 0, ARM2}, {1, 4, 62, 2, ARM3}, {1, 4, 254, 0, ARM3}}},
+        {2, 2, {{1, 4, 2, 2, ARM0}, {1, 4, 66, 0, ARM0}, {1, 4, 66, 2, ARM1}, {1, 4, 130, 0, ARM1},
+                {1, 4, 130, 2, ARM2}, {1, 4, 194, 0, ARM2}, {1, 4, 194, 2, ARM3}, {1, 4, 2, 0, ARM3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cursor " << c.cursor);
+        fresh();
+        EnemyScenario s;
+        stage3(s);
+        s.rng(c.cursor).place(LARGE_GUN, still_path(s, GUN_Y, GUN_X), 0, 4, 100).run(1);
+        EXPECT_EQ(int{static_cast<std::int8_t>(arcade_byte_read(s.slot(), 57))}, c.speed) << "the angle speed";
+        const int bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+        test_support::expect_shots(test_support::shot_rows_of(s.bullets, bonus), c.rows);
     }
 }
 

@@ -6,7 +6,6 @@
 #include <initializer_list>
 #include <map>
 #include <span>
-#include <cstring>
 #include <set>
 #include <utility>
 #include <vector>
@@ -20,10 +19,6 @@
 #include "game/menus/settings.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/hyper.hpp"
-#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
 #include "game/play/motion.hpp"
@@ -888,9 +883,7 @@ TEST(HeavyCannon, RandomExplosionsEveryFourthFrameOfTheDestruction) {
         ++seen[x.frame];
         if (x.frame == 130 || x.frame == 322) continue;
         const auto& body = s.positions()[static_cast<std::size_t>(x.frame - 1)];
-        EXPECT_EQ(x.position, (static_cast<std::uint32_t>(static_cast<std::uint16_t>(body.y)) << 16) |
-                                  static_cast<std::uint16_t>(body.x))
-            << "frame " << x.frame;
+        EXPECT_EQ(x.position, test_support::pair_of(body.y, body.x)) << "frame " << x.frame;
     }
     EXPECT_EQ(seen, expected);
 }

@@ -24,7 +24,10 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/fnv.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_turrets_test_cases {
@@ -91,39 +94,34 @@ TEST(Stage4Turrets, TheTemplatesStartAtSpeedSixteen) {
 }
 
 // Each entity drawn on layer 3 at its sprite offsets with its code, size word and palette word
-// (the attribute byte 0, the colour byte): the crane turret at (-0x1C00, -0x0B00), code 0x18FC,
-// size 0x1C58, colour 0x0F (stage index 3); the rail at (-0x0800, -0x2400), 0x191C, 0x0920,
-// colour 0x0A; then its turret, moved along the rail by +44, at (-0x0E00, -0x0900), 0x1914,
-// 0x0E48, colour 0x0C.
+// (the attribute byte 0, the colour byte): the crane turret at (0x5000, 0x0900) less (0x1C00,
+// 0x0B00), at 0x3400FE00, code 0x18FC, size 0x1C58, colour 0x0F (stage index 3); the rail at
+// (0x5000, 0x1C00) less (0x0800, 0x2400), at 0x4800F800, 0x191C, 0x0920, colour 0x0A; then its
+// turret, moved along the rail by +44 (0x0300 set, then one step of 128 to 0x0380), at (0x5000 -
+// 0x0E00, 0x1C00 + 0x0380 - 0x0900) = 0x42001680, 0x1914, 0x0E48, colour 0x0C.
 TEST(Stage4Turrets, DrawnAtTheirSpriteOffsets) {
-    const auto at = [](std::int16_t y, std::int16_t x, int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(y + dy)) << 16) | static_cast<std::uint16_t>(x + dx);
-    };
     {
         EnemyScenario s;
         prepare(s);
         s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).run(1);
         sprite_lists_reset();
         s.run(1);
-        const EnemyEntity& t = *s.entity(0);
-        ASSERT_EQ(t.y, 0x5000);
+        ASSERT_EQ(test_support::pair_of(s.entity(0)), 0x50000900u);
         EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-                  std::vector<test_support::Drawn>{test_support::drawn_at(at(t.y, t.x, -0x1C00, -0x0B00), 0x18FC, 0x1C58, 0x000F)});
+                  std::vector<test_support::Drawn>{test_support::drawn_at(0x3400FE00, 0x18FC, 0x1C58, 0x000F)});
     }
     {
         EnemyScenario s;
         prepare(s);
         s.rank(0).place(RAIL, standing(s, 0x50, 0x24)).run(1);
+        arcade_word_write(s.slot(), 44, 0x0300);
+        arcade_word_write(s.slot(), 42, 128);
         sprite_lists_reset();
         s.run(1);
-        const EnemyEntity& rail = *s.entity(0);
-        ASSERT_EQ(rail.x, 0x1C00);
-        const auto along = static_cast<std::int16_t>(arcade_word_read(s.slot(), 44));
+        ASSERT_EQ(test_support::pair_of(s.entity(0)), 0x50001C00u);
         EXPECT_EQ(test_support::queued(SpriteCategory::layer3),
-                  (std::vector<test_support::Drawn>{
-                      test_support::drawn_at(at(rail.y, rail.x, -0x0800, -0x2400), 0x191C, 0x0920, 0x000A),
-                      test_support::drawn_at(at(rail.y, static_cast<std::int16_t>(rail.x + along), -0x0E00, -0x0900), 0x1914,
-                                             0x0E48, 0x000C)}));
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(0x4800F800, 0x191C, 0x0920, 0x000A),
+                                                    test_support::drawn_at(0x42001680, 0x1914, 0x0E48, 0x000C)}));
     }
 }
 
@@ -228,28 +226,46 @@ TEST(CraneTurret, DamagedColourFromHitPoints0x057F) {
     }
 }
 
-// The kill's three explosions at the turret, in the order spawned: kind, ground word +16 = 1, debris
-// word +18 = 1, word +20 = 0, drawn with code 16, start offset (long, short): 0x0D at -0x1400,
-// 0x0D at -0x0400, 0x85 at +0x0C00, short 0.
+// The kill's three explosions at the turret (0x5000, 0x0900), in the order spawned: kind, ground
+// word +16 = 1, debris word +18 = 1, word +20 = 0, drawn with code 16, start offset (long, short):
+// 0x0D at -0x1400, 0x0D at -0x0400, 0x85 at +0x0C00, short 0; no delay, drift or attribute byte.
 TEST(CraneTurret, TheKillsThreeExplosions) {
     EnemyScenario s;
     prepare(s);
     s.place(CRANE, standing(s, 0x50, 0x09), 0x01).damage(3, 0, 0x1601).run(3);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
-    struct Row {
-        int kind, ground, debris, word20, draw_code;
-        std::uint32_t offset;
-        bool operator==(const Row&) const = default;
-    };
-    std::vector<Row> rows;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.y, s.entity(0)->y);
-        EXPECT_EQ(x.x, s.entity(0)->x);
-        rows.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.draw_code, arcade_long_get(x.start_offset)});
+    using test_support::BlastRow;
+    constexpr std::uint32_t AT = 0x50000900;
+    test_support::expect_blasts(test_support::started_blast_rows(3),
+                                {
+                                    BlastRow{3, 0x0D, AT, 0, 0xEC000000, 0, 0, 0, 16, 1, 1, 0},
+                                    BlastRow{3, 0x0D, AT, 0, 0xFC000000, 0, 0, 0, 16, 1, 1, 0},
+                                    BlastRow{3, 0x85, AT, 0, 0x0C000000, 0, 0, 0, 16, 1, 1, 0},
+                                });
+}
+
+// Records entity `entity`'s sprite long (+10) after every frame it is there: frame f at f - 1.
+void record_sprite_longs(EnemyScenario& s, std::size_t entity, std::vector<std::uint32_t>& longs) {
+    s.add_probe([entity, &longs](EnemyScenario& sc, int) {
+        if (sc.entity(entity) != nullptr) longs.push_back(arcade_long_read(sc.entity(entity), 10));
+    });
+}
+// The frames from + 1 to from + span on which the recorded long changed, counted from `from`, and
+// the longs it changed to.
+struct SpriteSteps {
+    std::vector<int> frames;
+    std::vector<std::uint32_t> longs;
+};
+SpriteSteps sprite_steps(const std::vector<std::uint32_t>& longs, int from, int span) {
+    SpriteSteps out;
+    for (int f = from + 1; f <= from + span; ++f) {
+        const std::size_t i = static_cast<std::size_t>(f - 1);
+        if (longs[i] != longs[i - 1]) {
+            out.frames.push_back(f - from);
+            out.longs.push_back(longs[i]);
+        }
     }
-    const std::vector<Row> expected{{0x0D, 1, 1, 0, 16, 0xEC000000u}, {0x0D, 1, 1, 0, 16, 0xFC000000u}, {0x85, 1, 1, 0, 16, 0x0C000000u}};
-    EXPECT_TRUE(rows == expected);
+    return out;
 }
 
 // After the return sweep's last shot (frame L) the turret waits 16 frames, then its frame
@@ -263,27 +279,17 @@ TEST(CraneTurret, SinksToFrame56AndAttacksAgain) {
     bullets_taken_each_frame(s);
     s.rank(0).place(CRANE, standing(s, 0x50, 0x09), 0x01).record();
     std::vector<std::uint32_t> codes;
-    s.add_probe([&codes](EnemyScenario& sc, int) {
-        if (sc.entity(0) != nullptr) codes.push_back(arcade_long_read(sc.entity(0), 10));
-    });
+    record_sprite_longs(s, 0, codes);
     s.run(800);
     const std::vector<Shot> fired = shots(s);
     ASSERT_GE(fired.size(), 66u + 32u + 1u);
     const int last = fired[97].frame;
     EXPECT_EQ(fired[98].frame, last + 130);
-    std::vector<int> steps;
-    std::vector<std::uint32_t> step_codes;
-    for (int f = last + 1; f <= last + 40; ++f) {
-        const std::size_t i = static_cast<std::size_t>(f - 1);
-        if (codes[i] != codes[i - 1]) {
-            steps.push_back(f - last);
-            step_codes.push_back(codes[i]);
-        }
-    }
-    EXPECT_EQ(steps, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
-    std::vector<std::uint32_t> expected;
-    for (std::uint32_t k = 21; k >= 14; --k) expected.push_back(0x18FC + k);
-    EXPECT_EQ(step_codes, expected);
+    const SpriteSteps sinking = sprite_steps(codes, last, 40);
+    EXPECT_EQ(sinking.frames, (std::vector<int>{18, 20, 22, 24, 26, 28, 30, 32}));
+    // 0x18FC + 21 down to 0x18FC + 14.
+    EXPECT_EQ(sinking.longs,
+              (std::vector<std::uint32_t>{0x1911, 0x1910, 0x190F, 0x190E, 0x190D, 0x190C, 0x190B, 0x190A}));
     EXPECT_EQ(codes[static_cast<std::size_t>(last + 32 + 60 - 1)], 0x18FCu + 14) << "held while it waits";
 }
 
@@ -481,8 +487,9 @@ TEST(RailTurret, HitFlashAndDamagedColours) {
 }
 
 // A rail on a path heading down the field (Direction64 32 at speed 2) keeps the path's pace on every
-// frame, through its fans, its opening and its volley: the steps of its long position are all
-// the same.
+// frame, through its fans, its opening and its volley: direction 32 is 128 of 256, the unit vector
+// (179, 0) with its long half negated, times 2 and shifted down by 4: -22 a frame along, nothing
+// across.
 TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
     EnemyScenario s;
     prepare(s);
@@ -498,9 +505,10 @@ TEST(RailTurret, KeepsItsPathsPaceThroughAVolley) {
     ASSERT_FALSE(s.bullets.empty());
     ASSERT_EQ(s.bullets.back().type, 22) << "the volley was fired";
     const auto& at = s.positions();
-    const int step = at[1].y - at[0].y;
-    EXPECT_LT(step, 0) << "down the field";
-    for (std::size_t f = 1; f < at.size(); ++f) EXPECT_EQ(at[f].y - at[f - 1].y, step) << "frame " << f + 1;
+    for (std::size_t f = 1; f < at.size(); ++f) {
+        EXPECT_EQ(at[f].y - at[f - 1].y, -22) << "frame " << f + 1;
+        EXPECT_EQ(at[f].x, at[f - 1].x) << "frame " << f + 1;
+    }
 }
 
 // The fans' directions by loop, the bullets of type 19 of the first fan in firing order: first loop
@@ -527,8 +535,8 @@ TEST(RailTurret, FanDirectionsByLoop) {
                 if (s.bullets[i].type == 19) fan.push_back(s.bullets[i].direction & 0xFF);
         }
         EXPECT_EQ(fan, row.directions);
-        g_loop = 0;
     }
+    g_loop = 0;
 }
 
 // Low in the field the turret only slides: 128 a frame along the rail, turning back once it is
@@ -561,9 +569,7 @@ TEST(RailTurret, ClosesAfterTheVolleyAndFansAgain) {
     bullets_taken_each_frame(s);
     s.rank(0).place(RAIL, rail_path(s)).record();
     std::vector<std::uint32_t> codes;
-    s.add_probe([&codes](EnemyScenario& sc, int) {
-        if (sc.entity(1) != nullptr) codes.push_back(arcade_long_read(sc.entity(1), 10));
-    });
+    record_sprite_longs(s, 1, codes);
     for (int f = 0; f < 100 && (s.slot() == nullptr || rail_mode(s) != 3); ++f) s.run(1);
     ASSERT_EQ(rail_mode(s), 3);
     s.run(40);
@@ -574,17 +580,9 @@ TEST(RailTurret, ClosesAfterTheVolleyAndFansAgain) {
     }
     ASSERT_NE(volley_end, 0);
     EXPECT_EQ(fan, volley_end + 32);
-    std::vector<int> steps;
-    std::vector<std::uint32_t> step_codes;
-    for (int f = volley_end + 1; f <= volley_end + 30; ++f) {
-        const std::size_t i = static_cast<std::size_t>(f - 1);
-        if (codes[i] != codes[i - 1]) {
-            steps.push_back(f - volley_end);
-            step_codes.push_back(codes[i]);
-        }
-    }
-    EXPECT_EQ(steps, (std::vector<int>{3, 5, 7, 9, 11, 13, 15}));
-    EXPECT_EQ(step_codes, (std::vector<std::uint32_t>{0x191A, 0x1919, 0x1918, 0x1917, 0x1916, 0x1915, 0x1914}));
+    const SpriteSteps closing = sprite_steps(codes, volley_end, 30);
+    EXPECT_EQ(closing.frames, (std::vector<int>{3, 5, 7, 9, 11, 13, 15}));
+    EXPECT_EQ(closing.longs, (std::vector<std::uint32_t>{0x191A, 0x1919, 0x1918, 0x1917, 0x1916, 0x1915, 0x1914}));
 }
 
 // A first volley whose first shot finds nobody in play: that shot is not fired, and the other
@@ -610,60 +608,56 @@ TEST(RailTurret, AFirstVolleyWithNobodyInPlayFollowsDirectionZero) {
 // at long -0x0200, left and right 0x0800 further each time, on frames 3, 6, 9 and 12 (a period of
 // 3, the first on the kill's frame): the left ones while the rail's short position plus the
 // offset is at least -0x0800, the right ones while it is at most 0x4000. Each throws two bullets
-// of type 19 at direction 128 from (0, offset + 0x0200) and (0, offset - 0x0200), added to the
-// rail's position half by half as a fire offset is. The wreck goes on frame 23.
+// of type 19 at direction 128, speed word -8, from (0, offset + 0x0200) and (0, offset - 0x0200),
+// added to the rail's position half by half as a fire offset is. The wreck goes on frame 23.
 TEST(RailTurret, TheWrecksChainOfExplosions) {
     EnemyScenario s;
     prepare(s);
     bullets_taken_each_frame(s);
+    // The records as each frame starts them (the bench does not run the pool, so none moves or ends).
+    std::vector<test_support::BlastRow> blasts;
+    s.add_probe([&blasts](EnemyScenario&, int frame) {
+        const std::vector<test_support::BlastRow> live = test_support::started_blast_rows(frame);
+        for (std::size_t i = blasts.size(); i < live.size(); ++i) blasts.push_back(live[i]);
+    });
     s.loop(1).rank(0).place(RAIL, rail_path(s)).record().run(2);
     ASSERT_EQ(s.entity(0)->y, 0x5000);
     ASSERT_EQ(s.entity(0)->x, 0x1C00);
     arcade_word_write(s.slot(), 44, 0);
     const std::size_t bullets_before = s.bullets.size();
     s.damage(3, 1, 0x1E01).run(25);
-    g_loop = 0;
     EXPECT_EQ(s.removal_frame(), 23);
-    struct Blast {
-        int kind, frame, draw_code, ground, debris, word20;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
-    };
-    std::vector<Blast> blasts;
-    std::size_t n = 0;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.y, 0x5000);
-        EXPECT_EQ(x.x, 0x1C00);
-        blasts.push_back({x.kind & 0xFF, n < s.explosions.size() ? s.explosions[n].frame : 0, x.draw_code, x.ground, x.debris,
-                          x.debris_variant, arcade_long_get(x.start_offset)});
-        ++n;
-    }
-    std::vector<Blast> expected{{0x0D, 3, 12, 2, 0, 0x0400, 0xFA000000u}};
-    for (int k = 1; k <= 4; ++k) {
-        const int frame = 3 * k;
-        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(-0x0800 * k)});
-        expected.push_back({0x0C, frame, 8, 2, 0, 0, 0xFE000000u | static_cast<std::uint16_t>(0x0800 * k)});
-    }
-    EXPECT_TRUE(blasts == expected);
-    for (std::size_t i = 0; i < blasts.size() && i < expected.size(); ++i)
-        EXPECT_TRUE(blasts[i] == expected[i]) << i << ": kind " << blasts[i].kind << " frame " << blasts[i].frame << " offset "
-                                              << std::hex << blasts[i].offset;
-    std::vector<std::uint32_t> origins, want;
-    for (std::size_t i = bullets_before; i < s.bullets.size(); ++i) {
-        EXPECT_EQ(s.bullets[i].type, 19);
-        EXPECT_EQ(s.bullets[i].direction & 0xFF, 128);
-        origins.push_back(s.bullets[i].origin);
-    }
-    for (int k = 1; k <= 4; ++k) {
-        for (const int side : {-1, 1}) {
-            for (const int near : {0x0200, -0x0200}) {
-                const int dx = side * 0x0800 * k + near;
-                want.push_back(0x50000000u | static_cast<std::uint16_t>(0x1C00 + dx));
-            }
-        }
-    }
-    EXPECT_EQ(origins, want);
+    using test_support::BlastRow;
+    constexpr std::uint32_t AT = 0x50001C00;
+    test_support::expect_blasts(blasts,
+                                {
+                                    BlastRow{3, 0x0D, AT, 0, 0xFA000000, 0, 0, 0, 12, 2, 0, 0x0400},
+                                    BlastRow{3, 0x0C, AT, 0, 0xFE00F800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{3, 0x0C, AT, 0, 0xFE000800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{6, 0x0C, AT, 0, 0xFE00F000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{6, 0x0C, AT, 0, 0xFE001000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{9, 0x0C, AT, 0, 0xFE00E800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{9, 0x0C, AT, 0, 0xFE001800, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{12, 0x0C, AT, 0, 0xFE00E000, 0, 0, 0, 8, 2, 0, 0},
+                                    BlastRow{12, 0x0C, AT, 0, 0xFE002000, 0, 0, 0, 8, 2, 0, 0},
+                                });
+    // Each chain frame's left pair, then its right pair: short 0x1C00 + (-0x0800 k + 0x0200),
+    // + (-0x0800 k - 0x0200), + (0x0800 k + 0x0200), + (0x0800 k - 0x0200) for k = 1 to 4.
+    const std::vector<test_support::ScenarioBullet> chain(
+        s.bullets.begin() + static_cast<std::ptrdiff_t>(bullets_before), s.bullets.end());
+    const int bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
+    test_support::expect_shots(test_support::shot_rows_of(chain, bonus),
+                               {
+                                   {3, 19, 128, -8, 0x50001600},  {3, 19, 128, -8, 0x50001200},
+                                   {3, 19, 128, -8, 0x50002600},  {3, 19, 128, -8, 0x50002200},
+                                   {6, 19, 128, -8, 0x50000E00},  {6, 19, 128, -8, 0x50000A00},
+                                   {6, 19, 128, -8, 0x50002E00},  {6, 19, 128, -8, 0x50002A00},
+                                   {9, 19, 128, -8, 0x50000600},  {9, 19, 128, -8, 0x50000200},
+                                   {9, 19, 128, -8, 0x50003600},  {9, 19, 128, -8, 0x50003200},
+                                   {12, 19, 128, -8, 0x5000FE00}, {12, 19, 128, -8, 0x5000FA00},
+                                   {12, 19, 128, -8, 0x50003E00}, {12, 19, 128, -8, 0x50003A00},
+                               });
+    g_loop = 0;
 }
 
 // A kill pays the killing player the kind's value: crane turret 0x46, rail turret 0x88.
@@ -675,6 +669,7 @@ TEST(Stage4Turrets, KillsPayTheirValues) {
         std::uint32_t value;
     };
     const Row rows[] = {{CRANE, 0, 0x1601, 0x46}, {RAIL, 1, 0x1E01, 0x88}};
+    const auto two_player_game = g_two_player_game;
     for (const Row& row : rows) {
         SCOPED_TRACE(int{row.kind});
         chain_states_clear();
@@ -688,6 +683,7 @@ TEST(Stage4Turrets, KillsPayTheirValues) {
         EXPECT_EQ(s.entity(0)->flags, 0x8080);
         EXPECT_EQ(g_p1_chain_first_score, row.value);
     }
+    g_two_player_game = two_player_game;
 }
 
 TEST(Reactor, CyclesItsSixteenFramesAndTakesNoHits) {
