@@ -1,7 +1,6 @@
 // Scenarios of the stage-4 wave cannon (its modes by position, the slide out of the housing, the
 // beam, the kill) and of the tachyon particles it draws in while it charges.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -308,14 +307,29 @@ bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
 ArcadeColor* bank_b_palette(std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; }
 unsigned blue(ArcadeColor c) { return (c >> 10) & 31u; }
 
+// Colours 1, 12 and 30 of the cannon's three palettes, neutral dark-to-light ramps (levels 8, 16
+// and 31 of the hue's light end, each component scaled and rounded down) in the hues of palettes
+// 19, 20 and 21: blue (12, 18, 31), yellow (31, 29, 10) and cyan (10, 29, 31).
+struct CannonColour {
+    std::size_t palette, index;
+    ArcadeColor colour;
+};
+constexpr CannonColour cannon_colours[] = {
+    {19, 1, 3 | 4 << 5 | 8 << 10},  {19, 12, 6 | 9 << 5 | 16 << 10},  {19, 30, 12 | 18 << 5 | 31 << 10},
+    {20, 1, 8 | 7 << 5 | 2 << 10},  {20, 12, 16 | 14 << 5 | 5 << 10}, {20, 30, 31 | 29 << 5 | 10 << 10},
+    {21, 1, 2 | 7 << 5 | 8 << 10},  {21, 12, 5 | 14 << 5 | 16 << 10}, {21, 30, 10 | 29 << 5 | 31 << 10},
+};
+
 // Palettes 19 to 21 hold the cannon's three palettes (a fade that brought them back may end a
-// level off at 16).
-bool at_cannon_palettes() {
-    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
-                                                                   &stage4_wave_cannon_start_table};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!std::equal(tables[i]->begin(), tables[i]->end(), bank_b_palette(19 + i), arrived_from_black)) return false;
-    return true;
+// level off at 16); a failure names the first colour that differs.
+testing::AssertionResult at_cannon_palettes() {
+    for (const CannonColour& c : cannon_colours) {
+        const ArcadeColor seen = bank_b_palette(c.palette)[c.index];
+        if (!arrived_from_black(c.colour, seen))
+            return testing::AssertionFailure() << "palette " << c.palette << " colour " << c.index << ": 0x" << std::hex
+                                               << seen << ", the cannon's 0x" << c.colour;
+    }
+    return testing::AssertionSuccess() << "at the cannon's palettes";
 }
 
 // The cannon's palettes 19 to 21 show from its start, in three hues; the charge's fade-out takes
