@@ -555,24 +555,24 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
     EXPECT_TRUE(at_cannon_palettes());
 }
 
-// While charged (mode 3) the emitter runs up its frames one a frame from the idle pair
-// (0x1DD9/0x1DDA) to 0x1DE0 and then loops on 0x1DDF/0x1DE0 (offsets 24 to 28, end 32).
+// Standing at (0x4000, 0x2400): mode 1 on frame 1, 2 on frame 2, and on frame 3 (slid 0x40 out,
+// to 0x4040, at most 0x4600) mode 3, where it stays (sliding out keeps it above 0x4000, mode 4's
+// line). The emitter steps a frame every frame: the idle pair 0x1DD9, 0x1DDA on frames 1 and 2
+// (offsets 0 and 4, end 8 back to 0), then from frame 3 up from 0x1DD9 to 0x1DE0 and looping on
+// 0x1DDF/0x1DE0 (offsets 24 to 28, end 32).
 TEST(WaveCannon, ChargedTheEmitterRunsUpToItsChargeLoop) {
     EnemyScenario s;
     prepare(s);
-    s.place(WAVE_CANNON, falling(s), 0x81);
-    std::vector<std::uint16_t> codes;
-    s.run(1);
-    for (int f = 0; f < 1200 && mode(s) < 4; ++f) {
+    s.place(WAVE_CANNON, s.path({0x40, 0x00, 0x24, 0x00, 0x40, 0}), 0x81);
+    std::vector<std::uint16_t> modes, codes;
+    for (int f = 1; f <= 14; ++f) {
         s.run(1);
-        if (mode(s) == 3) codes.push_back(s.entity(1)->sprite[1]);
+        modes.push_back(mode(s));
+        codes.push_back(s.entity(1)->sprite[1]);
     }
-    ASSERT_GE(codes.size(), 10u);
-    ASSERT_TRUE(codes[0] == 0x1DD9 || codes[0] == 0x1DDA) << codes[0];
-    std::vector<std::uint16_t> expected;
-    for (std::uint16_t c = codes[0]; expected.size() < codes.size(); c = c == 0x1DE0 ? 0x1DDF : c + 1)
-        expected.push_back(c);
-    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(modes, (std::vector<std::uint16_t>{1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1DD9, 0x1DDA, 0x1DD9, 0x1DDA, 0x1DDB, 0x1DDC, 0x1DDD, 0x1DDE,
+                                                 0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0}));
 }
 
 // A particle's step frame draws it and its trail sprite on layer 4, both with the particle's
