@@ -25,6 +25,7 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace wave_cannon_test_cases {
@@ -286,6 +287,7 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
         EXPECT_EQ(g_explosions[i].y, y);
         EXPECT_EQ(g_explosions[i].x, static_cast<std::int16_t>(i < 11 ? x - 0x0D80 : x + 0x0D80));
     }
+    EXPECT_EQ(test_support::started_blast_rows().size(), 22u) << "the two clusters and no more";
     EXPECT_EQ(g_pad_vib_power_p1, 180);
     EXPECT_EQ(g_pad_vib_timer_p1, 100);
     EXPECT_EQ(g_pad_vib_power_p2, 180);
