@@ -26,6 +26,7 @@
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace wave_cannon_test_cases {
@@ -577,22 +578,28 @@ TEST(WaveCannon, ChargedTheEmitterRunsUpToItsChargeLoop) {
                                                  0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0}));
 }
 
-// A particle's step frame draws it and its trail sprite on layer 4, both with the particle's
-// code and its size word 0x0418.
+// A particle's step frame draws it and then its trail sprite on layer 4, both with the particle's
+// code, its size word 0x0418 and its colour word 0x0015 (its flip bits, toggled every frame, back
+// off on frame 2). From cursor 0 it starts at 0x09E2 with speed 108 and direction 169 after its
+// first frame (see the start draws below); frame 2 steps the code to 0x09E3. Direction 169 (third
+// quarter, fold 41: long 95, short 100, both negated) at speed 108: the particle moves from the
+// owner's (0x3000, 0x2000) plus (0x0800, 6) by twice (-10260 >> 1, -10800 >> 1), to (0x0FEC,
+// 0x0AEE); the trail stands once (-10260 >> 3, -10800 >> 3) = (-1282, -1350) from that point, at
+// (0x32FE, 0x1AC0). Each is drawn less (0x0400, 0x0300) in one 32-bit sum.
 TEST(TachyonParticle, ItsTrailIsDrawnWithItsCodeAndSize) {
     EnemyScenario s;
     prepare(s);
     request_particle(s);
+    rng_cursor = 0x00;
     s.run(1);
     sprite_lists_reset();
     s.run(1);
     ASSERT_EQ(s.removal_frame(), 0);
-    const std::vector<test_support::Drawn> drawn = test_support::queued(SpriteCategory::layer4);
-    ASSERT_EQ(drawn.size(), 2u);
-    for (const test_support::Drawn& d : drawn) {
-        EXPECT_EQ(d.code, s.entity(0)->sprite[1]);
-        EXPECT_EQ(d.size, 0x0418);
-    }
+    using test_support::drawn_at;
+    using test_support::plus;
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer4),
+              (std::vector<test_support::Drawn>{drawn_at(plus(0x0FEC0AEE, -0x0400, -0x0300), 0x09E3, 0x0418, 0x0015),
+                                                drawn_at(plus(0x32FE1AC0, -0x0400, -0x0300), 0x09E3, 0x0418, 0x0015)}));
 }
 
 // A particle's start draws, from a set cursor: the pair (one step), the signed draw r (speed
