@@ -32,6 +32,7 @@
 namespace wave_cannon_test_cases {
 
 using test_support::EnemyScenario;
+using test_support::started_blast_rows;
 
 constexpr std::uint8_t WAVE_CANNON = 159, PARTICLE = 164;
 
@@ -83,6 +84,26 @@ std::vector<Switch> run_to_beam(EnemyScenario& s, int frames) {
         y_before = s.entity(0)->y;
     }
     return switches;
+}
+
+// Runs the cannon on until its beam is on.
+void run_until_beam(EnemyScenario& s) {
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+}
+
+// Runs it on until its beam is on and its protection has run out.
+void run_past_protection(EnemyScenario& s) {
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
+    s.run(arcade_word_read(s.slot(), 50));
+    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+}
+
+// Kills the cannon once its beam is on and its protection has run out.
+void kill_after_beam(EnemyScenario& s) {
+    ASSERT_NO_FATAL_FAILURE(run_past_protection(s));
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
 }
 
 TEST(WaveCannon, ModesFollowTheLongPositionUpToTheBeam) {
@@ -165,8 +186,7 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
     ASSERT_GT(arcade_word_read(s.slot(), 50), 0) << "still protected";
     const int now = s.frame();
     s.damage(now + 1, 2, 0x7900).run(1);
@@ -189,16 +209,12 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     s.run(223);
     EXPECT_EQ(arcade_word_read(s.slot(), 44), 1);
     s.run(1);
-    int blasts = 0;
-    for (const Explosion& e : g_explosion_pool.records) blasts += e.kind != 0 ? 1 : 0;
-    EXPECT_EQ(blasts, 22) << "two clusters of eleven on a cleared pool";
+    EXPECT_EQ(started_blast_rows().size(), 22u) << "two clusters of eleven on a cleared pool";
     s.run(41);
     EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
     s.run(1);
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
 }
-
-std::uint8_t colour_byte(EnemyScenario& s) { return static_cast<std::uint8_t>(s.entity(0)->colour); }
 
 // The body's colour byte frame by frame once it can be hit: 0x13, a hit on either box flips it by
 // 0x0C (to 0x1F), and at 0x1DFF hit points or fewer it shows 0x19 on the frames the damage blink
@@ -207,10 +223,7 @@ TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));  // past the protection
-    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+    ASSERT_NO_FATAL_FAILURE(run_past_protection(s));
     struct Step {
         const char* what;
         std::size_t box;         // entity hit before the frame, 3 for none
@@ -236,7 +249,7 @@ TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
         if (st.box != 3) s.damage(s.frame() + 1, st.box, st.damage);
         g_damage_blink_counter = st.blink;
         s.run(1);
-        EXPECT_EQ(colour_byte(s), st.colour);
+        EXPECT_EQ(static_cast<std::uint8_t>(s.entity(0)->colour), st.colour);
     }
     g_damage_blink_counter = 0;
     EXPECT_EQ(s.entity(0)->flags & 0x80, 0) << "still standing";
@@ -268,11 +281,7 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
     prepare(s);
     s.player2(0x0400, 0x2400);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    ASSERT_NO_FATAL_FAILURE(kill_after_beam(s));
     s.run(223);
     ASSERT_EQ(arcade_word_read(s.slot(), 44), 1);
     const std::int16_t y = s.entity(0)->y, x = s.entity(0)->x;
@@ -288,7 +297,7 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
         EXPECT_EQ(g_explosions[i].y, y);
         EXPECT_EQ(g_explosions[i].x, static_cast<std::int16_t>(i < 11 ? x - 0x0D80 : x + 0x0D80));
     }
-    EXPECT_EQ(test_support::started_blast_rows().size(), 22u) << "the two clusters and no more";
+    EXPECT_EQ(started_blast_rows().size(), 22u) << "the two clusters and no more";
     EXPECT_EQ(g_pad_vib_power_p1, 180);
     EXPECT_EQ(g_pad_vib_timer_p1, 100);
     EXPECT_EQ(g_pad_vib_power_p2, 180);
@@ -323,6 +332,14 @@ constexpr CannonColour cannon_colours[] = {
     {21, 1, 2 | 7 << 5 | 8 << 10},  {21, 12, 5 | 14 << 5 | 16 << 10}, {21, 30, 10 | 29 << 5 | 31 << 10},
 };
 
+// Runs `frames` frames, each with the fades' step after it, as the frame loop runs them.
+void run_with_fades(EnemyScenario& s, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        s.run(1);
+        fades_update();
+    }
+}
+
 // Palettes 19 to 21 hold the cannon's three palettes (a fade that brought them back may end a
 // level off at 16); a failure names the first colour that differs.
 testing::AssertionResult at_cannon_palettes() {
@@ -352,12 +369,11 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     }
     EXPECT_EQ(light_ends.size(), 3u);
 
-    // Frame by frame with the fades' step, as the frame loop runs them.
+    // Frame by frame with the fades' step.
     int charging = 0, charged = 0;
     std::vector<ArcadeColor> top_19;  // palette 19's colour 30 from the charge on
     for (int f = 0; f < 1200 && (charged == 0 || s.frame() < charged + 40); ++f) {
-        s.run(1);
-        fades_update();
+        run_with_fades(s, 1);
         if (charging == 0 && mode(s) == 2) charging = s.frame();
         if (charged == 0 && mode(s) == 4) charged = s.frame();
         if (charging != 0) top_19.push_back(bank_b_palette(19)[30]);
@@ -464,22 +480,6 @@ TEST(WaveCannonPairSums, TheCoverIsDrawnAtThePositionLessItsOffsetAsOneLong) {
     }
 }
 
-// Kills the cannon once its beam is on and its protection has run out; returns the kill frame.
-int kill_after_beam(EnemyScenario& s) {
-    (void)run_to_beam(s, 1200);
-    EXPECT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    EXPECT_EQ(s.entity(0)->flags, 0x8080);
-    return s.frame();
-}
-
-int explosions_live() {
-    int n = 0;
-    for (const Explosion& e : g_explosion_pool.records) n += e.kind != 0 ? 1 : 0;
-    return n;
-}
-
 // After the kill a random explosion comes on every fourth frame (period 3, countdown 3), on
 // destroyed frames 4, 8, ... 220: 55 before the double blast. With the cursor at 0 before the
 // fourth frame, the first draws: entry 1 (16) the medium sound, entry 2 (118 AND 7 = 6) the kind
@@ -489,12 +489,12 @@ TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)kill_after_beam(s);
+    ASSERT_NO_FATAL_FAILURE(kill_after_beam(s));
     s.run(3);
-    EXPECT_EQ(explosions_live(), 0);
+    EXPECT_EQ(started_blast_rows().size(), 0u);
     rng_cursor = 0;
     s.run(1);
-    ASSERT_EQ(explosions_live(), 1);
+    ASSERT_EQ(started_blast_rows().size(), 1u);
     const Explosion& e = g_explosions[0];
     EXPECT_EQ(e.kind, 0x8000 | 0x0A);
     EXPECT_EQ(e.y, s.entity(0)->y);
@@ -507,7 +507,7 @@ TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
     EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.lo), 0);
     for (int f = 5; f <= 223; ++f) {
         s.run(1);
-        ASSERT_EQ(explosions_live(), f / 4) << "destroyed frame " << f;
+        ASSERT_EQ(started_blast_rows().size(), static_cast<std::size_t>(f / 4)) << "destroyed frame " << f;
     }
 }
 
@@ -518,43 +518,26 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    s.run(1);
-    fades_update();
-    for (int f = 0; f < 1200 && mode(s) != 5; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 1);
+    for (int f = 0; f < 1200 && mode(s) != 5; ++f) run_with_fades(s, 1);
     ASSERT_EQ(mode(s), 5);
-    for (int f = 0; f < 40; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 40);
     ASSERT_TRUE(at_cannon_palettes()) << "back from the charge's fades";
     s.run(arcade_word_read(s.slot(), 50));
     fades_update();
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    fades_update();
+    s.damage(s.frame() + 1, 0, 0x7900);
+    run_with_fades(s, 1);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
     EXPECT_EQ(blue(bank_b_palette(19)[30]), 30u);
     for (unsigned level = 29; level > 20; --level) {
-        s.run(1);
-        fades_update();
+        run_with_fades(s, 1);
         EXPECT_EQ(blue(bank_b_palette(19)[30]), level);
     }
-    while (arcade_word_read(s.slot(), 44) > 1) {
-        s.run(1);
-        fades_update();
-    }
+    while (arcade_word_read(s.slot(), 44) > 1) run_with_fades(s, 1);
     EXPECT_LE(blue(bank_b_palette(19)[30]), 1u) << "held dark";
-    for (int f = 0; f < 16; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 16);
     EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
-    for (int f = 16; f < 33; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 17);
     EXPECT_TRUE(at_cannon_palettes());
 }
 
@@ -645,8 +628,7 @@ TEST(WaveCannon, TheBodyTheSecondBoxAndTheBeamHitOnTheirOwnBoxes) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
     s.run(80);  // slid out of its housing
     EnemyEntity* const boxes[3] = {s.entity(0), s.entity(1), s.entity(2)};
     const std::uint16_t flags[3] = {boxes[0]->flags, boxes[1]->flags, boxes[2]->flags};
