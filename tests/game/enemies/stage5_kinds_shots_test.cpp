@@ -222,7 +222,6 @@ TEST_F(Stage5KindsShots, HeadsSweepFromTheirStepMuzzles) {
         SCOPED_TRACE(testing::Message() << "kind " << int{c.kind} << " line " << c.line);
         shots.clear();
         EnemyScenario s;
-        g_scroll_line = static_cast<std::uint16_t>(c.line);
         s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
         watch(s);
         s.run(14);
@@ -279,7 +278,6 @@ TEST_F(Stage5KindsShots, HeadsSweepTheirWholeSwingAndBack) {
         shots.clear();
         layer1.clear();
         EnemyScenario s;
-        g_scroll_line = static_cast<std::uint16_t>(c.line);
         s.place(c.kind, still_path(s, 0x5000), 0, 4, c.line).player1(0x7000, 0x1C00).record();
         watch(s);
         s.run(126);

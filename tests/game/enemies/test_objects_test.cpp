@@ -150,12 +150,7 @@ TEST_F(TestObjects, TheExplosionTestShowsSetsOfNine) {
     frame(s_, 0);
     const std::vector<std::uint16_t> first{0, 1, 2, 3, 4, 5, 6, 7, 8};
     EXPECT_EQ(live_kinds(), first);
-    const Explosion& e0 = g_explosions[0];
-    EXPECT_EQ(e0.y, 23040);
-    EXPECT_EQ(e0.x, 2560);
-    EXPECT_EQ(g_explosions[8].y, 7680);
-    EXPECT_EQ(g_explosions[8].x, 11776);
-    EXPECT_EQ(e0.draw_code, 16);
+    EXPECT_EQ(g_explosions[0].draw_code, 16);
     const std::int16_t places[9][2] = {{23040, 2560}, {23040, 7168}, {23040, 11776}, {15360, 2560}, {15360, 7168},
                                        {15360, 11776}, {7680, 2560},  {7680, 7168},  {7680, 11776}};
     for (std::size_t i = 0; i < 9; ++i) {

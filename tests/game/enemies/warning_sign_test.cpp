@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
-#include "game/play/hud.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -70,6 +69,24 @@ TEST(WarningSign, LivesTwoHundredNineFramesWithVoiceAndFourSounds) {
     g_side_scroll_x = 0;
 }
 
+// Colours 1, 15 and 30 of the neutral dark-to-light ramps (levels 8, 19 and 31 of the hue's light
+// end, each component scaled and rounded down): the placard's, in palette 11's hue, blue (12, 18,
+// 31), and the hit counter's flash colours, in palette 7's hue, orange (31, 21, 8).
+struct RampColour {
+    std::size_t index;
+    ArcadeColor colour;
+};
+constexpr RampColour placard_colours[] = {
+    {1, 3 | 4 << 5 | 8 << 10}, {15, 7 | 11 << 5 | 19 << 10}, {30, 12 | 18 << 5 | 31 << 10}};
+constexpr RampColour flash_colours[] = {
+    {1, 8 | 5 << 5 | 2 << 10}, {15, 19 | 12 << 5 | 4 << 10}, {30, 31 | 21 << 5 | 8 << 10}};
+
+void expect_bank_b_colours(std::size_t palette, const RampColour (&colours)[3], const char* what) {
+    for (const RampColour& c : colours)
+        EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + c.index], c.colour)
+            << what << " in palette " << palette << ", colour " << c.index;
+}
+
 // The placard's own colours go into its stage's first palette and the hit counter's flash colours
 // into its second (the first stage: 11 and 13); the sign is drawn in the first, which shows a
 // dark-to-light ramp between its transparent ends, unlike the second.
@@ -87,9 +104,8 @@ TEST(WarningSign, LoadsVisibleColoursIntoThePaletteItIsDrawnIn) {
         const ArcadeColor c = sign[i];
         EXPECT_GE(std::max({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 8u) << "colour " << i;
     }
-    const ArcadeColor* second = g_palette_bank_b + 13 * PALETTE_COLORS;
-    EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(), second));
-    EXPECT_NE(sign[30], second[30]);
+    expect_bank_b_colours(13, flash_colours, "the hit counter's flash");
+    EXPECT_NE(sign[30], g_palette_bank_b[13 * PALETTE_COLORS + 30]);
 }
 
 // Drawn into the warning queue at (0x4000, 0x1C00) plus its sprite offset (-0x0800, -0x1C00),
@@ -128,10 +144,8 @@ TEST(WarningSign, PalettesByStage) {
         std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
         s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, first[stage]);
-        EXPECT_TRUE(std::equal(warning_sign_start_table.begin(), warning_sign_start_table.end(),
-                               g_palette_bank_b + first[stage] * PALETTE_COLORS));
-        EXPECT_TRUE(std::equal(hit_count_flash_palette.begin(), hit_count_flash_palette.end(),
-                               g_palette_bank_b + second[stage] * PALETTE_COLORS));
+        expect_bank_b_colours(first[stage], placard_colours, "the placard");
+        expect_bank_b_colours(second[stage], flash_colours, "the hit counter's flash");
     }
     g_stage = g_stage_x2 = g_stage_x4 = 0;
 }

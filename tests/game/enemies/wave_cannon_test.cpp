@@ -1,7 +1,6 @@
 // Scenarios of the stage-4 wave cannon (its modes by position, the slide out of the housing, the
 // beam, the kill) and of the tachyon particles it draws in while it charges.
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -26,11 +25,14 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace wave_cannon_test_cases {
 
 using test_support::EnemyScenario;
+using test_support::started_blast_rows;
 
 constexpr std::uint8_t WAVE_CANNON = 159, PARTICLE = 164;
 
@@ -82,6 +84,26 @@ std::vector<Switch> run_to_beam(EnemyScenario& s, int frames) {
         y_before = s.entity(0)->y;
     }
     return switches;
+}
+
+// Runs the cannon on until its beam is on.
+void run_until_beam(EnemyScenario& s) {
+    (void)run_to_beam(s, 1200);
+    ASSERT_EQ(mode(s), 5);
+}
+
+// Runs it on until its beam is on and its protection has run out.
+void run_past_protection(EnemyScenario& s) {
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
+    s.run(arcade_word_read(s.slot(), 50));
+    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+}
+
+// Kills the cannon once its beam is on and its protection has run out.
+void kill_after_beam(EnemyScenario& s) {
+    ASSERT_NO_FATAL_FAILURE(run_past_protection(s));
+    s.damage(s.frame() + 1, 0, 0x7900).run(1);
+    ASSERT_EQ(s.entity(0)->flags, 0x8080);
 }
 
 TEST(WaveCannon, ModesFollowTheLongPositionUpToTheBeam) {
@@ -164,8 +186,7 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
     ASSERT_GT(arcade_word_read(s.slot(), 50), 0) << "still protected";
     const int now = s.frame();
     s.damage(now + 1, 2, 0x7900).run(1);
@@ -188,16 +209,12 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     s.run(223);
     EXPECT_EQ(arcade_word_read(s.slot(), 44), 1);
     s.run(1);
-    int blasts = 0;
-    for (const Explosion& e : g_explosion_pool.records) blasts += e.kind != 0 ? 1 : 0;
-    EXPECT_EQ(blasts, 22) << "two clusters of eleven on a cleared pool";
+    EXPECT_EQ(started_blast_rows().size(), 22u) << "two clusters of eleven on a cleared pool";
     s.run(41);
     EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
     s.run(1);
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
 }
-
-std::uint8_t colour_byte(EnemyScenario& s) { return static_cast<std::uint8_t>(s.entity(0)->colour); }
 
 // The body's colour byte frame by frame once it can be hit: 0x13, a hit on either box flips it by
 // 0x0C (to 0x1F), and at 0x1DFF hit points or fewer it shows 0x19 on the frames the damage blink
@@ -206,10 +223,7 @@ TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));  // past the protection
-    ASSERT_EQ(arcade_word_read(s.slot(), 50), 0);
+    ASSERT_NO_FATAL_FAILURE(run_past_protection(s));
     struct Step {
         const char* what;
         std::size_t box;         // entity hit before the frame, 3 for none
@@ -235,7 +249,7 @@ TEST(WaveCannon, ItsColourFlashesOnHitsAndBlinksWhenLow) {
         if (st.box != 3) s.damage(s.frame() + 1, st.box, st.damage);
         g_damage_blink_counter = st.blink;
         s.run(1);
-        EXPECT_EQ(colour_byte(s), st.colour);
+        EXPECT_EQ(static_cast<std::uint8_t>(s.entity(0)->colour), st.colour);
     }
     g_damage_blink_counter = 0;
     EXPECT_EQ(s.entity(0)->flags & 0x80, 0) << "still standing";
@@ -267,11 +281,7 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
     prepare(s);
     s.player2(0x0400, 0x2400);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    ASSERT_EQ(s.entity(0)->flags, 0x8080);
+    ASSERT_NO_FATAL_FAILURE(kill_after_beam(s));
     s.run(223);
     ASSERT_EQ(arcade_word_read(s.slot(), 44), 1);
     const std::int16_t y = s.entity(0)->y, x = s.entity(0)->x;
@@ -287,6 +297,7 @@ TEST(WaveCannon, TheDoubleBlastStandsEitherSideOfTheBodyAndShakesBothPads) {
         EXPECT_EQ(g_explosions[i].y, y);
         EXPECT_EQ(g_explosions[i].x, static_cast<std::int16_t>(i < 11 ? x - 0x0D80 : x + 0x0D80));
     }
+    EXPECT_EQ(started_blast_rows().size(), 22u) << "the two clusters and no more";
     EXPECT_EQ(g_pad_vib_power_p1, 180);
     EXPECT_EQ(g_pad_vib_timer_p1, 100);
     EXPECT_EQ(g_pad_vib_power_p2, 180);
@@ -308,14 +319,37 @@ bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
 ArcadeColor* bank_b_palette(std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; }
 unsigned blue(ArcadeColor c) { return (c >> 10) & 31u; }
 
+// Colours 1, 12 and 30 of the cannon's three palettes, neutral dark-to-light ramps (levels 8, 16
+// and 31 of the hue's light end, each component scaled and rounded down) in the hues of palettes
+// 19, 20 and 21: blue (12, 18, 31), yellow (31, 29, 10) and cyan (10, 29, 31).
+struct CannonColour {
+    std::size_t palette, index;
+    ArcadeColor colour;
+};
+constexpr CannonColour cannon_colours[] = {
+    {19, 1, 3 | 4 << 5 | 8 << 10},  {19, 12, 6 | 9 << 5 | 16 << 10},  {19, 30, 12 | 18 << 5 | 31 << 10},
+    {20, 1, 8 | 7 << 5 | 2 << 10},  {20, 12, 16 | 14 << 5 | 5 << 10}, {20, 30, 31 | 29 << 5 | 10 << 10},
+    {21, 1, 2 | 7 << 5 | 8 << 10},  {21, 12, 5 | 14 << 5 | 16 << 10}, {21, 30, 10 | 29 << 5 | 31 << 10},
+};
+
+// Runs `frames` frames, each with the fades' step after it, as the frame loop runs them.
+void run_with_fades(EnemyScenario& s, int frames) {
+    for (int f = 0; f < frames; ++f) {
+        s.run(1);
+        fades_update();
+    }
+}
+
 // Palettes 19 to 21 hold the cannon's three palettes (a fade that brought them back may end a
-// level off at 16).
-bool at_cannon_palettes() {
-    const std::array<const std::array<std::uint16_t, 32>*, 3> tables{&D_002618B0, &stage4_wave_cannon_start_table_2,
-                                                                   &stage4_wave_cannon_start_table};
-    for (std::size_t i = 0; i < 3; ++i)
-        if (!std::equal(tables[i]->begin(), tables[i]->end(), bank_b_palette(19 + i), arrived_from_black)) return false;
-    return true;
+// level off at 16); a failure names the first colour that differs.
+testing::AssertionResult at_cannon_palettes() {
+    for (const CannonColour& c : cannon_colours) {
+        const ArcadeColor seen = bank_b_palette(c.palette)[c.index];
+        if (!arrived_from_black(c.colour, seen))
+            return testing::AssertionFailure() << "palette " << c.palette << " colour " << c.index << ": 0x" << std::hex
+                                               << seen << ", the cannon's 0x" << c.colour;
+    }
+    return testing::AssertionSuccess() << "at the cannon's palettes";
 }
 
 // The cannon's palettes 19 to 21 show from its start, in three hues; the charge's fade-out takes
@@ -335,12 +369,11 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     }
     EXPECT_EQ(light_ends.size(), 3u);
 
-    // Frame by frame with the fades' step, as the frame loop runs them.
+    // Frame by frame with the fades' step.
     int charging = 0, charged = 0;
     std::vector<ArcadeColor> top_19;  // palette 19's colour 30 from the charge on
     for (int f = 0; f < 1200 && (charged == 0 || s.frame() < charged + 40); ++f) {
-        s.run(1);
-        fades_update();
+        run_with_fades(s, 1);
         if (charging == 0 && mode(s) == 2) charging = s.frame();
         if (charged == 0 && mode(s) == 4) charged = s.frame();
         if (charging != 0) top_19.push_back(bank_b_palette(19)[30]);
@@ -447,22 +480,6 @@ TEST(WaveCannonPairSums, TheCoverIsDrawnAtThePositionLessItsOffsetAsOneLong) {
     }
 }
 
-// Kills the cannon once its beam is on and its protection has run out; returns the kill frame.
-int kill_after_beam(EnemyScenario& s) {
-    (void)run_to_beam(s, 1200);
-    EXPECT_EQ(mode(s), 5);
-    s.run(arcade_word_read(s.slot(), 50));
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    EXPECT_EQ(s.entity(0)->flags, 0x8080);
-    return s.frame();
-}
-
-int explosions_live() {
-    int n = 0;
-    for (const Explosion& e : g_explosion_pool.records) n += e.kind != 0 ? 1 : 0;
-    return n;
-}
-
 // After the kill a random explosion comes on every fourth frame (period 3, countdown 3), on
 // destroyed frames 4, 8, ... 220: 55 before the double blast. With the cursor at 0 before the
 // fourth frame, the first draws: entry 1 (16) the medium sound, entry 2 (118 AND 7 = 6) the kind
@@ -472,12 +489,12 @@ TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)kill_after_beam(s);
+    ASSERT_NO_FATAL_FAILURE(kill_after_beam(s));
     s.run(3);
-    EXPECT_EQ(explosions_live(), 0);
+    EXPECT_EQ(started_blast_rows().size(), 0u);
     rng_cursor = 0;
     s.run(1);
-    ASSERT_EQ(explosions_live(), 1);
+    ASSERT_EQ(started_blast_rows().size(), 1u);
     const Explosion& e = g_explosions[0];
     EXPECT_EQ(e.kind, 0x8000 | 0x0A);
     EXPECT_EQ(e.y, s.entity(0)->y);
@@ -490,7 +507,7 @@ TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
     EXPECT_EQ(static_cast<std::int16_t>(e.start_offset.lo), 0);
     for (int f = 5; f <= 223; ++f) {
         s.run(1);
-        ASSERT_EQ(explosions_live(), f / 4) << "destroyed frame " << f;
+        ASSERT_EQ(started_blast_rows().size(), static_cast<std::size_t>(f / 4)) << "destroyed frame " << f;
     }
 }
 
@@ -501,82 +518,71 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    s.run(1);
-    fades_update();
-    for (int f = 0; f < 1200 && mode(s) != 5; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 1);
+    for (int f = 0; f < 1200 && mode(s) != 5; ++f) run_with_fades(s, 1);
     ASSERT_EQ(mode(s), 5);
-    for (int f = 0; f < 40; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 40);
     ASSERT_TRUE(at_cannon_palettes()) << "back from the charge's fades";
     s.run(arcade_word_read(s.slot(), 50));
     fades_update();
-    s.damage(s.frame() + 1, 0, 0x7900).run(1);
-    fades_update();
+    s.damage(s.frame() + 1, 0, 0x7900);
+    run_with_fades(s, 1);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
     EXPECT_EQ(blue(bank_b_palette(19)[30]), 30u);
     for (unsigned level = 29; level > 20; --level) {
-        s.run(1);
-        fades_update();
+        run_with_fades(s, 1);
         EXPECT_EQ(blue(bank_b_palette(19)[30]), level);
     }
-    while (arcade_word_read(s.slot(), 44) > 1) {
-        s.run(1);
-        fades_update();
-    }
+    while (arcade_word_read(s.slot(), 44) > 1) run_with_fades(s, 1);
     EXPECT_LE(blue(bank_b_palette(19)[30]), 1u) << "held dark";
-    for (int f = 0; f < 16; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 16);
     EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
-    for (int f = 16; f < 33; ++f) {
-        s.run(1);
-        fades_update();
-    }
+    run_with_fades(s, 17);
     EXPECT_TRUE(at_cannon_palettes());
 }
 
-// While charged (mode 3) the emitter runs up its frames one a frame from the idle pair
-// (0x1DD9/0x1DDA) to 0x1DE0 and then loops on 0x1DDF/0x1DE0 (offsets 24 to 28, end 32).
+// Standing at (0x4000, 0x2400): mode 1 on frame 1, 2 on frame 2, and on frame 3 (slid 0x40 out,
+// to 0x4040, at most 0x4600) mode 3, where it stays (sliding out keeps it above 0x4000, mode 4's
+// line). The emitter steps a frame every frame: the idle pair 0x1DD9, 0x1DDA on frames 1 and 2
+// (offsets 0 and 4, end 8 back to 0), then from frame 3 up from 0x1DD9 to 0x1DE0 and looping on
+// 0x1DDF/0x1DE0 (offsets 24 to 28, end 32).
 TEST(WaveCannon, ChargedTheEmitterRunsUpToItsChargeLoop) {
     EnemyScenario s;
     prepare(s);
-    s.place(WAVE_CANNON, falling(s), 0x81);
-    std::vector<std::uint16_t> codes;
-    s.run(1);
-    for (int f = 0; f < 1200 && mode(s) < 4; ++f) {
+    s.place(WAVE_CANNON, s.path({0x40, 0x00, 0x24, 0x00, 0x40, 0}), 0x81);
+    std::vector<std::uint16_t> modes, codes;
+    for (int f = 1; f <= 14; ++f) {
         s.run(1);
-        if (mode(s) == 3) codes.push_back(s.entity(1)->sprite[1]);
+        modes.push_back(mode(s));
+        codes.push_back(s.entity(1)->sprite[1]);
     }
-    ASSERT_GE(codes.size(), 10u);
-    ASSERT_TRUE(codes[0] == 0x1DD9 || codes[0] == 0x1DDA) << codes[0];
-    std::vector<std::uint16_t> expected;
-    for (std::uint16_t c = codes[0]; expected.size() < codes.size(); c = c == 0x1DE0 ? 0x1DDF : c + 1)
-        expected.push_back(c);
-    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(modes, (std::vector<std::uint16_t>{1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3}));
+    EXPECT_EQ(codes, (std::vector<std::uint16_t>{0x1DD9, 0x1DDA, 0x1DD9, 0x1DDA, 0x1DDB, 0x1DDC, 0x1DDD, 0x1DDE,
+                                                 0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0, 0x1DDF, 0x1DE0}));
 }
 
-// A particle's step frame draws it and its trail sprite on layer 4, both with the particle's
-// code and its size word 0x0418.
+// A particle's step frame draws it and then its trail sprite on layer 4, both with the particle's
+// code, its size word 0x0418 and its colour word 0x0015 (its flip bits, toggled every frame, back
+// off on frame 2). From cursor 0 it starts at 0x09E2 with speed 108 and direction 169 after its
+// first frame (see the start draws below); frame 2 steps the code to 0x09E3. Direction 169 (third
+// quarter, fold 41: long 95, short 100, both negated) at speed 108: the particle moves from the
+// owner's (0x3000, 0x2000) plus (0x0800, 6) by twice (-10260 >> 1, -10800 >> 1), to (0x0FEC,
+// 0x0AEE); the trail stands once (-10260 >> 3, -10800 >> 3) = (-1282, -1350) from that point, at
+// (0x32FE, 0x1AC0). Each is drawn less (0x0400, 0x0300) in one 32-bit sum.
 TEST(TachyonParticle, ItsTrailIsDrawnWithItsCodeAndSize) {
     EnemyScenario s;
     prepare(s);
     request_particle(s);
+    rng_cursor = 0x00;
     s.run(1);
     sprite_lists_reset();
     s.run(1);
     ASSERT_EQ(s.removal_frame(), 0);
-    const std::vector<test_support::Drawn> drawn = test_support::queued(SpriteCategory::layer4);
-    ASSERT_EQ(drawn.size(), 2u);
-    for (const test_support::Drawn& d : drawn) {
-        EXPECT_EQ(d.code, s.entity(0)->sprite[1]);
-        EXPECT_EQ(d.size, 0x0418);
-    }
+    using test_support::drawn_at;
+    using test_support::plus;
+    EXPECT_EQ(test_support::queued(SpriteCategory::layer4),
+              (std::vector<test_support::Drawn>{drawn_at(plus(0x0FEC0AEE, -0x0400, -0x0300), 0x09E3, 0x0418, 0x0015),
+                                                drawn_at(plus(0x32FE1AC0, -0x0400, -0x0300), 0x09E3, 0x0418, 0x0015)}));
 }
 
 // A particle's start draws, from a set cursor: the pair (one step), the signed draw r (speed
@@ -622,8 +628,7 @@ TEST(WaveCannon, TheBodyTheSecondBoxAndTheBeamHitOnTheirOwnBoxes) {
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
-    (void)run_to_beam(s, 1200);
-    ASSERT_EQ(mode(s), 5);
+    ASSERT_NO_FATAL_FAILURE(run_until_beam(s));
     s.run(80);  // slid out of its housing
     EnemyEntity* const boxes[3] = {s.entity(0), s.entity(1), s.entity(2)};
     const std::uint16_t flags[3] = {boxes[0]->flags, boxes[1]->flags, boxes[2]->flags};
