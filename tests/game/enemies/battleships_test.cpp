@@ -21,8 +21,8 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace battleships_test_cases {
 
@@ -345,7 +345,7 @@ TEST(Battleship, HullBoxes) {
     ASSERT_EQ(r.part(STERN).y, 0x6000);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.part << " at " << c.dy << ", " << c.dx);
-        EXPECT_EQ(midsize_bench::shot_point_hits(&r.part(c.part), c.dy, c.dx), c.hit);
+        EXPECT_EQ(test_support::shot_meets(r.s, c.part, c.dy, c.dx), c.hit);
     }
 }
 

@@ -505,23 +505,12 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     }
 }
 
-using test_support::shot_meets;
-
 // A shot meets the square warehouse on the edges of its box, 0x1400 each way along the long axis
 // and 0x600 each way across, and not one unit beyond.
 TEST_F(Stage2Installations, ShotsMeetTheSquareWarehouseOnTheEdgesOfItsBox) {
     EnemyScenario s;
     s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
-    struct Row {
-        int dy, dx;
-        bool hit;
-    };
-    const Row rows[] = {{0x1400, 0, true},  {0x1401, 0, false}, {-0x1400, 0, true},  {-0x1401, 0, false},
-                        {0, 0x600, true},   {0, 0x601, false},  {0, -0x600, true},   {0, -0x601, false}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.dy << ", " << row.dx);
-        EXPECT_EQ(shot_meets(s, 0, row.dy, row.dx), row.hit);
-    }
+    test_support::expect_box_edges(s, 0, 0x1400, 0x1400, 0x600, 0x600);
 }
 
 }  // namespace stage2_installations_test_cases
