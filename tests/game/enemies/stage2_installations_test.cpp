@@ -3,7 +3,6 @@
 #include "game/enemies/stage2_installations.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -14,12 +13,7 @@
 #include "game/enemies/enemy_utils.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/hyper.hpp"
 #include "game/play/pickups.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
@@ -35,6 +29,22 @@ using test_support::EnemyScenario;
 
 constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, SLIDING_GUN = 148, WRECKER_GUN = 150,
                          BOSS_HANGAR = 152;
+
+// A path that stands still for good at (long high byte `long_high`, short 0x1C00).
+std::uint16_t still_at(EnemyScenario& s, std::uint8_t long_high) {
+    return s.path({long_high, 0x00, 0x1C, 0x00, 0x40, 0x00});
+}
+
+// The frames on which fresh bullets appear in the pool, each frame once, recorded into `frames`.
+void record_shot_frames(EnemyScenario& s, std::vector<int>& frames) {
+    s.add_probe([&frames, seen = std::vector<bool>(BULLET_POOL_SIZE, false)](EnemyScenario&, int frame) mutable {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
+            if (live && !seen[i] && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
+            seen[i] = live;
+        }
+    });
+}
 
 class Stage2Installations : public testing::Test {
 protected:
@@ -77,7 +87,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
         g_two_player_game = 1;
         EnemyScenario s;
         s.objects().record();
-        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7000, 0x0400).damage(c.frame, 0, c.damage);
+        s.place(c.kind, still_at(s, 0x30)).player1(0x7000, 0x0400).damage(c.frame, 0, c.damage);
         s.run(c.frame);
         EXPECT_EQ(s.entity()->flags & 0x2000, 0);  // dying or gone
         EXPECT_EQ(g_p1_chain_first_score, c.value);
@@ -89,7 +99,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
 // on the open hangar and the last hatch; past line 558 it is gone.
 TEST_F(Stage2Installations, HangarFramesFromLine504) {
     EnemyScenario s;
-    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.place(BOSS_HANGAR, still_at(s, 0x40), 0, 4, 500);
     s.run(4);
     EXPECT_EQ(arcade_long_read(s.entity(), 10), 0x1BB7u);
     g_scroll_line = 504;
@@ -124,7 +134,7 @@ TEST_F(Stage2Installations, SquareWarehousePickupSideFollowsItsMirror) {
         SCOPED_TRACE(mirrored);
         pickups_clear();
         EnemyScenario s;
-        s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+        s.place(SQUARE_WAREHOUSE, still_at(s, 0x50)).damage(5, 0, 3585);
         s.run(1);
         if (mirrored) arcade_byte_write(s.entity(), 29, 0x40);  // the attribute byte of the palette word
         s.run(4);
@@ -174,16 +184,9 @@ TEST_F(Stage2Installations, SlidingGunSkipsShotsNearAPlayer) {
         SCOPED_TRACE(near);
         bullets_clear();
         EnemyScenario s;
-        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(near ? 0x5000 + 0x800 : 0x7800, 0x1C00);
+        s.place(SLIDING_GUN, still_at(s, 0x50)).player1(near ? 0x5000 + 0x800 : 0x7800, 0x1C00);
         std::vector<int> shot_frames;
-        std::vector<bool> seen(BULLET_POOL_SIZE, false);
-        s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
-            for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
-                const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
-                if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
-                seen[i] = live;
-            }
-        });
+        record_shot_frames(s, shot_frames);
         s.run(172);  // out from frame 97 to 126, shots from 143 every 7 frames
         EXPECT_EQ(arcade_word_read(s.slot(), 32), 120);  // slid fully out
         if (near) {
@@ -204,7 +207,7 @@ TEST_F(Stage2Installations, BombShortensWreckerGunArmour) {
     for (const bool bomb : {false, true}) {
         SCOPED_TRACE(bomb);
         EnemyScenario s;
-        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        s.place(WRECKER_GUN, still_at(s, 0x50));
         g_bomb_entities[0] = bomb ? 0x8000 : 0;
         s.run(10);
         EXPECT_EQ(arcade_word_read(s.slot(), 36), bomb ? 510 : 520);
@@ -223,7 +226,7 @@ TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
         SCOPED_TRACE(player);
         bullets_clear();
         EnemyScenario s;
-        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        s.place(WRECKER_GUN, still_at(s, 0x50));
         if (player) s.player1(0x7800, 0x1C00);
         std::vector<int> volleys;
         std::vector<bool> seen(BULLET_POOL_SIZE, false);
@@ -254,7 +257,7 @@ TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
 // 100 frames, the wreck sprite from its 24th dying frame, removed once out of its window.
 TEST_F(Stage2Installations, WreckerGunWreck) {
     EnemyScenario s;
-    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.place(WRECKER_GUN, still_at(s, 0x50));
     s.run(532);
     ASSERT_EQ(s.entity()->hp, 1536);
     s.damage(533, 0, 1537);
@@ -308,7 +311,7 @@ TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
         SCOPED_TRACE(int{c.kind});
         explosions_clear();
         EnemyScenario s;
-        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, c.damage);
+        s.place(c.kind, still_at(s, 0x30)).damage(5, 0, c.damage);
         s.run(5);
         std::vector<Blast> blasts;
         for (const Explosion& x : g_explosion_pool.records) {
@@ -327,7 +330,7 @@ TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
 // kind, parameter, delay, attribute byte +29, drift direction and speed, start offset.
 TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
     EnemyScenario s;
-    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.place(WRECKER_GUN, still_at(s, 0x50));
     s.run(532);
     explosions_clear();
     s.damage(533, 0, 1537).run(1);
@@ -367,7 +370,7 @@ TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
 // carries into the long half.
 TEST_F(Stage2Installations, LongWarehousePickupsAlongItsLength) {
     EnemyScenario s;
-    s.place(145, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+    s.place(145, still_at(s, 0x50)).damage(5, 0, 3585);
     s.run(5 + 13);
     ASSERT_NE(s.removal_frame(), 0);
     std::vector<std::uint32_t> at;
@@ -396,7 +399,7 @@ TEST_F(Stage2Installations, BloomingBasePickupsTakeTheirSideFromTheDraw) {
         SCOPED_TRACE(row.cursor);
         pickups_clear();
         EnemyScenario s;
-        s.place(BLOOMING_BASE, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 300).run(1);
+        s.place(BLOOMING_BASE, still_at(s, 0x30)).damage(2, 0, 300).run(1);
         ASSERT_EQ(s.entity()->hp, 4096);
         rng_cursor = row.cursor;
         s.run(1);
@@ -412,7 +415,7 @@ TEST_F(Stage2Installations, BloomingBasePickupsTakeTheirSideFromTheDraw) {
 // 0x4C00, short) - (0x1FF, 0x2400), one 32-bit subtraction, size 0x2320, the same palette word.
 TEST_F(Stage2Installations, HangarAndHatchDrawnBeforeLine504) {
     EnemyScenario s;
-    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.place(BOSS_HANGAR, still_at(s, 0x40), 0, 4, 500);
     s.run(1);
     sprite_lists_reset();
     s.run(1);
@@ -437,7 +440,7 @@ TEST_F(Stage2Installations, SlidingGunColoursByStage) {
         SCOPED_TRACE(row.stage);
         EnemyScenario s;
         s.stage(row.stage);
-        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 0x10).run(1);
+        s.place(SLIDING_GUN, still_at(s, 0x50)).damage(2, 0, 0x10).run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, row.colour);
         s.run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, row.colour ^ row.flash);
@@ -451,16 +454,9 @@ TEST_F(Stage2Installations, SlidingGunColoursByStage) {
 TEST_F(Stage2Installations, SlidingGunHidesFor64FramesBetweenCycles) {
     bullets_clear();
     EnemyScenario s;
-    s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7800, 0x1C00);
+    s.place(SLIDING_GUN, still_at(s, 0x50)).player1(0x7800, 0x1C00);
     std::vector<int> shot_frames;
-    std::vector<bool> seen(BULLET_POOL_SIZE, false);
-    s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
-        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
-            const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
-            if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
-            seen[i] = live;
-        }
-    });
+    record_shot_frames(s, shot_frames);
     s.run(360);
     EXPECT_EQ(shot_frames, (std::vector<int>{143, 150, 157, 164, 171, 329, 336, 343, 350, 357}));
 }
@@ -481,7 +477,7 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int{row.kind});
         EnemyScenario s;
-        s.place(row.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
+        s.place(row.kind, still_at(s, 0x30)).run(1);
         sprite_lists_reset();
         s.run(1);
         std::vector<SpriteEntry> found;
@@ -509,7 +505,7 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
 // and 0x600 each way across, and not one unit beyond.
 TEST_F(Stage2Installations, ShotsMeetTheSquareWarehouseOnTheEdgesOfItsBox) {
     EnemyScenario s;
-    s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
+    s.place(SQUARE_WAREHOUSE, still_at(s, 0x50)).run(1);
     test_support::expect_box_edges(s, 0, 0x1400, 0x1400, 0x600, 0x600);
 }
 
