@@ -20,6 +20,8 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -279,33 +281,36 @@ TEST_F(Stage2Installations, WreckerGunWreck) {
     EXPECT_EQ(s.removal_frame(), s.frame());
 }
 
-// The explosions of a kill in the order spawned: kind, ground word, debris word, debris
-// parameter (word +20), start delay, attribute byte +29 and start offset (long, short). Blooming
-// base (at long 0x3000, no longer armoured), warehouses and gymnasium from their tables, each
-// following the ground; the sliding gun's one blast of kind 12 at (-0x300, 0).
+// The explosions of a kill in the order spawned, each at the building's position (0x3000,
+// 0x1C00) with its start delay, start offset (long, short), attribute byte +29, debris word and
+// debris parameter (word +20); no drift, draw code 0 (the layer word 0 of the spawn), each following
+// the ground (ground word 1). Blooming base (no longer armoured at long 0x3000), warehouses and
+// gymnasium from their tables; the sliding gun's one blast of kind 12 at (-0x300, 0).
 TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
-    struct Blast {
-        int kind, ground, debris, parameter, delay, attribute;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
-    };
-    const auto off = [](int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
+    using test_support::constant;
+    constexpr std::uint32_t AT = 0x30001C00;
+    const auto blast = [](std::uint16_t kind, std::int16_t debris, std::uint16_t parameter, std::uint16_t delay,
+                          std::uint8_t attribute, std::uint32_t offset) {
+        return test_support::BlastRow{0, kind, AT, delay, offset, 0, 0, attribute, 0, 1, debris, parameter};
     };
     struct Case {
         std::uint8_t kind;
         std::int16_t damage;
-        std::vector<Blast> blasts;
+        std::vector<test_support::BlastRow> blasts;
     };
     const Case cases[] = {
-        {BLOOMING_BASE, 4097, {{13, 1, 2, 0, 4, 0, off(-0x600, 0x600)}, {13, 1, 2, 0x400, 2, 0, off(-0x600, -0x600)},
-                               {0x85, 1, 2, 0, 0, 0, off(-0x200, 0)}}},
-        {145, 3585, {{5, 1, 1, 0, 6, 0, off(0xA00, 0x80)}, {5, 1, 2, 0x400, 3, 0x40, off(-0x400, -0x80)},
-                     {5, 1, 1, 0, 0, 0, off(-0x1200, 0x80)}}},
-        {SQUARE_WAREHOUSE, 3585, {{13, 1, 1, 0x400, 3, 0, off(0, 0)}, {5, 1, 1, 0, 0, 0, off(-0xE00, 0x80)}}},
-        {147, 3585, {{0x85, 1, 1, 0, 2, 0x40, off(0xC00, -0x180)}, {13, 1, 2, 0x400, 1, 0, off(-0x600, -0x100)},
-                     {0x85, 1, 1, 0, 0, 0, off(-0x1200, 0)}}},
-        {SLIDING_GUN, 1537, {{12, 1, 1, 0, 0, 0, off(-0x300, 0)}}},
+        {BLOOMING_BASE, 4097,
+         {blast(13, 2, 0, 4, 0, constant(-0x600, 0x600)), blast(13, 2, 0x400, 2, 0, constant(-0x600, -0x600)),
+          blast(0x85, 2, 0, 0, 0, constant(-0x200, 0))}},
+        {145, 3585,
+         {blast(5, 1, 0, 6, 0, constant(0xA00, 0x80)), blast(5, 2, 0x400, 3, 0x40, constant(-0x400, -0x80)),
+          blast(5, 1, 0, 0, 0, constant(-0x1200, 0x80))}},
+        {SQUARE_WAREHOUSE, 3585,
+         {blast(13, 1, 0x400, 3, 0, constant(0, 0)), blast(5, 1, 0, 0, 0, constant(-0xE00, 0x80))}},
+        {147, 3585,
+         {blast(0x85, 1, 0, 2, 0x40, constant(0xC00, -0x180)), blast(13, 2, 0x400, 1, 0, constant(-0x600, -0x100)),
+          blast(0x85, 1, 0, 0, 0, constant(-0x1200, 0))}},
+        {SLIDING_GUN, 1537, {blast(12, 1, 0, 0, 0, constant(-0x300, 0))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
@@ -313,21 +318,14 @@ TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
         EnemyScenario s;
         s.place(c.kind, still_at(s, 0x30)).damage(5, 0, c.damage);
         s.run(5);
-        std::vector<Blast> blasts;
-        for (const Explosion& x : g_explosion_pool.records) {
-            if (x.kind == 0) continue;
-            EXPECT_EQ(x.y, 0x3000);
-            EXPECT_EQ(x.x, 0x1C00);
-            blasts.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
-                              arcade_long_get(x.start_offset)});
-        }
-        ASSERT_EQ(blasts.size(), c.blasts.size());
-        for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == c.blasts[i]) << i;
+        test_support::expect_blasts(test_support::started_blast_rows(), c.blasts);
     }
 }
 
-// The wrecker gun's nine blasts, each drawn with code 12, following the ground, debris word 0:
-// kind, parameter, delay, attribute byte +29, drift direction and speed, start offset.
+// The wrecker gun's nine blasts at the gun (0x5000, 0x1C00), each drawn with code 12, following
+// the ground, debris word 0: kind, debris parameter, delay, start offset, attribute byte +29 and
+// the drift (256-step direction, speed); the ninth has no drift of its own and keeps the spawn's
+// zeros.
 TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
     EnemyScenario s;
     s.place(WRECKER_GUN, still_at(s, 0x50));
@@ -335,34 +333,24 @@ TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
     explosions_clear();
     s.damage(533, 0, 1537).run(1);
     ASSERT_EQ(s.entity()->flags, 0x8080);
-    struct Blast {
-        int kind, parameter, delay, attribute, direction, speed;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
+    using test_support::constant;
+    const auto blast = [](std::uint16_t kind, std::uint16_t parameter, std::uint16_t delay, std::uint32_t offset,
+                          std::uint8_t attribute, std::uint8_t direction, std::uint8_t speed) {
+        return test_support::BlastRow{0, kind, 0x50001C00, delay, offset, direction, speed, attribute, 12, 1, 0,
+                                      parameter};
     };
-    const auto off = [](int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
-    };
-    const std::vector<Blast> expected{
-        {0x85, 0x400, 0, 0, 0, 7, off(0, 0)},           {0x85, 0x400, 2, 0, 64, 7, off(-0x400, 0x800)},
-        {0x85, 0x400, 4, 0, 128, 8, off(-0xE00, 0)},    {0x85, 0x400, 6, 0, 192, 7, off(-0x400, -0x800)},
-        {0x85, 0, 8, 0x40, 208, 4, off(0x600, -0xA00)}, {13, 0x400, 10, 0, 48, 4, off(0x200, 0x600)},
-        {0x85, 0, 12, 0, 80, 4, off(-0x1000, 0xA00)},   {13, 0x400, 14, 0, 176, 4, off(-0x1000, -0x600)},
-        {13, 0x400, 16, 0, -1, -1, off(-0xC00, 0)},
-    };
-    std::vector<Blast> blasts;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.draw_code, 12);
-        EXPECT_EQ(x.ground, 1);
-        EXPECT_EQ(x.debris, 0);
-        const bool flies = blasts.size() < 8;  // the last one keeps the spawn's drift
-        blasts.push_back({x.kind & 0xFF, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
-                          flies ? arcade_byte_read(&x, 26) : -1, flies ? arcade_byte_read(&x, 27) : -1,
-                          arcade_long_get(x.start_offset)});
-    }
-    ASSERT_EQ(blasts.size(), expected.size());
-    for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == expected[i]) << i;
+    test_support::expect_blasts(test_support::started_blast_rows(),
+                                {
+                                    blast(0x85, 0x400, 0, constant(0, 0), 0, 0, 7),
+                                    blast(0x85, 0x400, 2, constant(-0x400, 0x800), 0, 64, 7),
+                                    blast(0x85, 0x400, 4, constant(-0xE00, 0), 0, 128, 8),
+                                    blast(0x85, 0x400, 6, constant(-0x400, -0x800), 0, 192, 7),
+                                    blast(0x85, 0, 8, constant(0x600, -0xA00), 0x40, 208, 4),
+                                    blast(13, 0x400, 10, constant(0x200, 0x600), 0, 48, 4),
+                                    blast(0x85, 0, 12, constant(-0x1000, 0xA00), 0, 80, 4),
+                                    blast(13, 0x400, 14, constant(-0x1000, -0x600), 0, 176, 4),
+                                    blast(13, 0x400, 16, constant(-0xC00, 0), 0, 0, 0),
+                                });
 }
 
 // The long warehouse leaves seven score pickups along its length when its dying ends: each at
