@@ -443,8 +443,8 @@ TEST(Battleship, TwinBarrelMuzzles) {
     r.s.player1(0x0800, 0x1C00);
     r.place().run(58);
     const auto at = [&r](int frame, int keel, int across) {
-        const auto y = static_cast<std::uint16_t>(r.s.positions()[static_cast<std::size_t>(frame - 1)].y + keel - 1088);
-        return (static_cast<std::uint32_t>(y) << 16) | static_cast<std::uint16_t>(0x1C00 + across);
+        const std::int16_t y = r.s.positions()[static_cast<std::size_t>(frame - 1)].y;
+        return test_support::halves(test_support::pair_of(y, 0x1C00), keel - 1088, across);
     };
     std::map<int, std::vector<std::uint32_t>> rear, middle;
     for (const auto& b : r.s.bullets) (b.type == 5 ? rear : middle)[b.frame].push_back(b.origin);

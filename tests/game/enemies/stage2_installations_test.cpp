@@ -366,9 +366,7 @@ TEST_F(Stage2Installations, LongWarehousePickupsAlongItsLength) {
     const int offsets[7][2] = {{0xC00, 0x100}, {0x800, -0x100}, {0x400, 0x100}, {0, -0x100},
                                {-0x400, 0x100}, {-0x800, -0x100}, {-0xC00, 0x100}};
     std::vector<std::uint32_t> expected;
-    for (const auto& o : offsets)
-        expected.push_back(0x50001C00u + ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(o[0])) << 16) |
-                                          static_cast<std::uint16_t>(o[1])));
+    for (const auto& o : offsets) expected.push_back(test_support::plus(0x50001C00, o[0], o[1]));
     std::sort(at.begin(), at.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(at, expected);
