@@ -448,9 +448,10 @@ TEST_F(Stage2Installations, SlidingGunHidesFor64FramesBetweenCycles) {
 }
 
 // The blooming base drawn on layer 1 at its sprite offsets (-0x1000, -0xB00), code 0x1BA1, size
-// 0x1058; the square warehouse and the gymnasium by their layer routine at (-0x1400, -0x600), code
-// 0x1BA5, size 0x1430 and at (-0x1400, -0x800), code 0x1BB6 (high word 0), size 0x1440; all with
-// the normal palette 0x10 of stage index 0.
+// 0x1058; the square warehouse and the gymnasium by their layer routine (layer word 0: sprite layer
+// 1 too) at (-0x1400, -0x600), code 0x1BA5, size 0x1430 and at (-0x1400, -0x800), code 0x1BB6
+// (high word 0), size 0x1440; all with the normal palette 0x10 of stage index 0, nothing on the
+// other layers.
 TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     struct Row {
         std::uint8_t kind;
@@ -466,24 +467,16 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
         s.place(row.kind, still_at(s, 0x30)).run(1);
         sprite_lists_reset();
         s.run(1);
-        std::vector<SpriteEntry> found;
-        for (const SpriteCategory c : {SpriteCategory::layer1, SpriteCategory::layer2, SpriteCategory::layer3,
-                                       SpriteCategory::layer4, SpriteCategory::layer5}) {
-            const SpriteEntry* e = sprite_queue_entries(c);
-            for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i) found.push_back(e[i]);
-        }
-        ASSERT_EQ(found.size(), 1u);
-        const test_support::Drawn want = test_support::drawn_at(
-            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(0x3000 + row.dy)) << 16) |
-                static_cast<std::uint16_t>(0x1C00 + row.dx),
-            row.code, row.size, 0x0010);
-        const test_support::Drawn got{found[0].position_long, found[0].position_short, found[0].code_low, found[0].size,
-                                      found[0].attribute};
-        EXPECT_EQ(got, want);
-        EXPECT_EQ(found[0].code_high, 0);
-        if (row.kind == BLOOMING_BASE) {
-            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
-        }
+        // Layer word 0: the layer routine queues on sprite layer 1 as well.
+        const auto y = static_cast<std::int16_t>(0x3000 + row.dy), x = static_cast<std::int16_t>(0x1C00 + row.dx);
+        const std::uint32_t at = test_support::pair_of(y, x);
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer1),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(at, row.code, row.size, 0x0010)}));
+        for (const SpriteCategory c : {SpriteCategory::layer2, SpriteCategory::layer3, SpriteCategory::layer4,
+                                       SpriteCategory::layer5})
+            EXPECT_EQ(sprite_queue_used(c), 0u);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].code_high, 0);
     }
 }
 
