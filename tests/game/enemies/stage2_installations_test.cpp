@@ -82,6 +82,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
     };
     const Case cases[] = {{BLOOMING_BASE, 5, 4097, 0x32}, {145, 5, 3585, 0x13},   {SQUARE_WAREHOUSE, 5, 3585, 0x14},
                           {147, 5, 3585, 0x15},           {SLIDING_GUN, 5, 1537, 0x34}, {WRECKER_GUN, 540, 1537, 0x256}};
+    const auto two_player = g_two_player_game;
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
         chain_states_clear();
@@ -94,6 +95,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
         EXPECT_EQ(s.entity()->flags & 0x2000, 0);  // dying or gone
         EXPECT_EQ(g_p1_chain_first_score, c.value);
     }
+    g_two_player_game = two_player;
 }
 
 // Before line 504 the closed hangar stands; from 504 its 32 frames follow every 3 frames (the
@@ -431,6 +433,7 @@ TEST_F(Stage2Installations, SlidingGunColoursByStage) {
         s.run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, row.colour ^ row.flash);
     }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
 }
 
 // Two cycles of the sliding gun at rank 0: the first five shots from frame 143 every 7 frames;
