@@ -22,7 +22,6 @@
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
-#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 
 namespace small_tanks_test_cases {
@@ -632,10 +631,9 @@ TEST_F(SmallTanks, LargeTankSideGunsFireAlong128WithNobodyInPlay) {
     });
     s.run(101);
     ASSERT_EQ(s.bullets.size(), 2u);
-    test_support::written::Draws draws(CURSOR);
-    const int first = 128 + (draws.next() >> 2), second = 128 + (draws.next() >> 2);  // -7 >> 2, 6 >> 2
-    EXPECT_EQ(first, 126);
-    EXPECT_EQ(second, 129);
+    // The draws from cursor 6 (entries 7 and 8 of the signed table) are -7 and 6: 128 + (-7 >> 2) and
+    // 128 + (6 >> 2).
+    const int first = 126, second = 129;
     const std::uint32_t from[2] = {0x4A002280, 0x49FF1580};  // (0x5000 - 0x600, 0x1C00 + 0x680), (0x5000 - 0x601, 0x1C00 - 0x680)
     const int direction[2] = {first, second};
     for (std::size_t i = 0; i < 2; ++i) {
