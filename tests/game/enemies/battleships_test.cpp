@@ -21,8 +21,10 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace battleships_test_cases {
 
@@ -345,7 +347,7 @@ TEST(Battleship, HullBoxes) {
     ASSERT_EQ(r.part(STERN).y, 0x6000);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.part << " at " << c.dy << ", " << c.dx);
-        EXPECT_EQ(midsize_bench::shot_point_hits(&r.part(c.part), c.dy, c.dx), c.hit);
+        EXPECT_EQ(test_support::shot_meets(r.s, c.part, c.dy, c.dx), c.hit);
     }
 }
 
@@ -413,35 +415,24 @@ TEST(Battleship, DamageStartsTheListedAnimationsAtTheirOffsets) {
 }
 
 // The six sinking explosions, after the four turret explosions of the same frame: at the bow's
-// position, each with its delay, kind and offset (long, short), draw code 16, no debris, drifting
-// along the ship's direction x 4 (32 x 4 = 128) at its speed byte (1).
+// position, each with its delay, kind and offset (long, short), attribute byte 0, draw code 16, no
+// debris (words +18 and +20 0), not following the ground (the spawn's 0), drifting along the
+// ship's direction x 4 (32 x 4 = 128) at its speed byte (1).
 TEST(Battleship, SinkingExplosionsStartWhereTheirRowsSay) {
-    struct Row {
-        std::uint16_t delay, kind;
-        std::uint32_t offset;
-    };
-    const Row rows[6] = {
-        {5, 0x0D, 0xE0000400}, {4, 0x85, 0xEC00FC00}, {3, 0x85, 0xF8000400},
-        {2, 0x0D, 0x0400FC00}, {1, 0x0D, 0x10000400}, {0, 0x85, 0x1C00FC00},
-    };
     ShipRun r;
     r.s.player1(0x0800, 0x1C00);
     r.place().damage(4, BOW, 0x3001).run(4);
-    const std::uint32_t bow = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(r.s.positions()[3].y)) << 16) | 0x1C00;
-    for (std::size_t i = 0; i < 6; ++i) {
-        SCOPED_TRACE(i);
-        const Explosion& x = g_explosions[4 + i];
-        EXPECT_EQ(x.kind & 0xFF, rows[i].kind);
-        EXPECT_EQ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(x.y)) << 16) | static_cast<std::uint16_t>(x.x), bow);
-        EXPECT_EQ(x.delay, rows[i].delay);
-        EXPECT_EQ(arcade_long_get(x.start_offset), rows[i].offset);
-        EXPECT_EQ(arcade_byte_read(&x, 29), 0);
-        EXPECT_EQ(x.draw_code, 16);
-        EXPECT_EQ(x.debris, 0);
-        EXPECT_EQ(x.debris_variant, 0);
-        EXPECT_EQ(arcade_byte_read(&x, 26), 128);
-        EXPECT_EQ(arcade_byte_read(&x, 27), 1);
-    }
+    const std::uint32_t bow = test_support::pair_of(r.s.positions()[3].y, 0x1C00);
+    const auto row = [bow](std::uint16_t delay, std::uint16_t kind, int along, int across) {
+        const std::uint32_t offset = test_support::constant(along, across);
+        return test_support::BlastRow{0, kind, bow, delay, offset, 128, 1, 0, 16, 0, 0, 0};
+    };
+    const auto rows = test_support::started_blast_rows();
+    ASSERT_EQ(rows.size(), 10u);
+    test_support::expect_blasts(std::vector<test_support::BlastRow>(rows.begin() + 4, rows.end()),
+                                {row(5, 0x0D, -0x2000, 0x0400), row(4, 0x85, -0x1400, -0x0400),
+                                 row(3, 0x85, -0x0800, 0x0400), row(2, 0x0D, 0x0400, -0x0400),
+                                 row(1, 0x0D, 0x1000, 0x0400), row(0, 0x85, 0x1C00, -0x0400)});
 }
 
 // The twin barrels at direction 32 (entry 16: (-1088, 320) and (-1088, -320), each half added
@@ -452,8 +443,8 @@ TEST(Battleship, TwinBarrelMuzzles) {
     r.s.player1(0x0800, 0x1C00);
     r.place().run(58);
     const auto at = [&r](int frame, int keel, int across) {
-        const auto y = static_cast<std::uint16_t>(r.s.positions()[static_cast<std::size_t>(frame - 1)].y + keel - 1088);
-        return (static_cast<std::uint32_t>(y) << 16) | static_cast<std::uint16_t>(0x1C00 + across);
+        const std::int16_t y = r.s.positions()[static_cast<std::size_t>(frame - 1)].y;
+        return test_support::halves(test_support::pair_of(y, 0x1C00), keel - 1088, across);
     };
     std::map<int, std::vector<std::uint32_t>> rear, middle;
     for (const auto& b : r.s.bullets) (b.type == 5 ? rear : middle)[b.frame].push_back(b.origin);

@@ -7,6 +7,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/play/bombs.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace carriers_test_cases {
 
@@ -165,7 +166,7 @@ TEST(Carriers, HitBoxes) {
             other->flags = static_cast<std::uint16_t>(other->flags & ~ENTITY_HITTABLE);
         }
         SCOPED_TRACE(testing::Message() << int{c.kind} << " entity " << c.entity);
-        expect_box_edges(e, c.up, c.down, c.right, c.left);
+        test_support::expect_box_edges(s, c.entity, c.up, c.down, c.right, c.left);
     }
 }
 

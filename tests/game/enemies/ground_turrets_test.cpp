@@ -10,6 +10,7 @@
 #include "game/enemies/effects_tables.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace ground_turrets_test_cases {
 
@@ -211,7 +212,7 @@ TEST(GroundTurrets, HitBoxes) {
         EnemyEntity* e = s.entity();
         ASSERT_NE(e, nullptr);
         SCOPED_TRACE(int{c.kind});
-        expect_box_edges(e, c.up, c.down, c.right, c.left);
+        test_support::expect_box_edges(s, 0, c.up, c.down, c.right, c.left);
     }
 }
 

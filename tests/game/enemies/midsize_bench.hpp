@@ -3,7 +3,6 @@
 // fixed, the whole objects task stepped and what it fired recorded.
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <vector>
 
@@ -12,11 +11,9 @@
 #include "game/enemies/effects.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/bullets.hpp"
-#include "game/play/collision.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/items.hpp"
 #include "game/play/pickups.hpp"
-#include "game/play/player_shots.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/enemies/effects_tables.hpp"
@@ -120,46 +117,6 @@ inline void expect_palettes_by_stage(std::uint8_t kind, const std::uint8_t (&pal
         }
     }
     g_stage = g_stage_x2 = g_stage_x4 = 0;
-}
-
-// Whether one player shot point at the entity's position plus (dy, dx) hits it, in one collision
-// pass with no ship; the entity's flags and hit points are put back after.
-inline bool shot_point_hits(EnemyEntity* e, int dy, int dx) {
-    static std::uint16_t no_ship[256];
-    auto* shots = reinterpret_cast<std::uint8_t*>(D_0029E390);
-    const std::uint16_t flags = e->flags;
-    const std::int16_t hp = e->hp;
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    arcade_word_write(shots, 0, 0x8000);
-    arcade_word_write(shots, 2, static_cast<std::uint16_t>(e->y + dy));
-    arcade_word_write(shots, 4, static_cast<std::uint16_t>(e->x + dx));
-    arcade_word_write(shots, 24, 8);
-    reg_a0 = shots;
-    reg_a4 = reinterpret_cast<std::uint8_t*>(no_ship);
-    reg_d0 = 0x1000;
-    reg_d1 = reg_d2 = 0;
-    player_collisions();
-    const bool hit = e->hp != hp;
-    e->flags = flags;
-    e->hp = hp;
-    std::memset(D_0029E390, 0, sizeof D_0029E390);
-    return hit;
-}
-
-// A box's reaches (long +, long -, short +, short -): a shot point on each edge hits, one unit
-// beyond it misses.
-inline void expect_box_edges(EnemyEntity* e, int up, int down, int right, int left) {
-    struct Point {
-        int dy, dx;
-        bool hit;
-    } const points[] = {
-        {up, 0, true},     {up + 1, 0, false},    {-down, 0, true},  {-down - 1, 0, false},
-        {0, right, true},  {0, right + 1, false}, {0, -left, true},  {0, -left - 1, false},
-    };
-    for (const Point& p : points) {
-        SCOPED_TRACE(testing::Message() << "at " << p.dy << ", " << p.dx);
-        EXPECT_EQ(shot_point_hits(e, p.dy, p.dx), p.hit);
-    }
 }
 
 // A kind's visibility window at one point: moved there from the bench point, where it has been

@@ -21,7 +21,7 @@
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
-#include "tests/game/support/random_tables.hpp"
+#include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
 
 namespace small_tanks_test_cases {
@@ -563,28 +563,16 @@ TEST_F(SmallTanks, LargeTankBlastsWhereItDies) {
     EnemyScenario s;
     s.place(LARGE_TANK, still_path(s)).damage(3, 0, 7937).run(3);
     ASSERT_EQ(s.removal_frame(), 3);
-    struct Blast {
-        std::uint16_t kind;
-        std::uint32_t at, offset;
-        std::uint16_t draw_code;
-        bool ground;
-        std::int16_t debris;
-        std::uint16_t parameter;
-        bool operator==(const Blast&) const = default;
-    };
-    std::vector<Blast> seen;
-    for (const Explosion& e : g_explosion_pool.records)
-        if (e.kind != 0)
-            seen.push_back({static_cast<std::uint16_t>(e.kind & 0xFF), test_support::pair_of(e.y, e.x),
-                            arcade_long_get(e.start_offset), e.draw_code, e.ground != 0, e.debris, e.debris_variant});
+    // No delay, no drift, attribute byte 0, ground word 1.
+    using test_support::BlastRow;
+    using test_support::constant;
     constexpr std::uint32_t AT = 0x50001C00;
-    const std::vector<Blast> expected{
-        {13, AT, 0x04000000, 16, true, 0, 0},
-        {5, AT, 0xF8000600, 16, true, 0, 0x400},
-        {5, AT, 0xF600FA00, 16, true, 0, 0x400},
-    };
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(seen[i] == expected[i]) << "blast " << i;
+    test_support::expect_blasts(test_support::started_blast_rows(),
+                                {
+                                    BlastRow{0, 13, AT, 0, constant(0x400, 0), 0, 0, 0, 16, 1, 0, 0},
+                                    BlastRow{0, 5, AT, 0, constant(-0x800, 0x600), 0, 0, 0, 16, 1, 0, 0x400},
+                                    BlastRow{0, 5, AT, 0, constant(-0xA00, -0x600), 0, 0, 0, 16, 1, 0, 0x400},
+                                });
 }
 
 // The turret turns toward the player as seen from 0x0B00 ahead of the tank: a player level with
@@ -643,10 +631,9 @@ TEST_F(SmallTanks, LargeTankSideGunsFireAlong128WithNobodyInPlay) {
     });
     s.run(101);
     ASSERT_EQ(s.bullets.size(), 2u);
-    test_support::written::Draws draws(CURSOR);
-    const int first = 128 + (draws.next() >> 2), second = 128 + (draws.next() >> 2);  // -7 >> 2, 6 >> 2
-    EXPECT_EQ(first, 126);
-    EXPECT_EQ(second, 129);
+    // The draws from cursor 6 (entries 7 and 8 of the signed table) are -7 and 6: 128 + (-7 >> 2) and
+    // 128 + (6 >> 2).
+    const int first = 126, second = 129;
     const std::uint32_t from[2] = {0x4A002280, 0x49FF1580};  // (0x5000 - 0x600, 0x1C00 + 0x680), (0x5000 - 0x601, 0x1C00 - 0x680)
     const int direction[2] = {first, second};
     for (std::size_t i = 0; i < 2; ++i) {

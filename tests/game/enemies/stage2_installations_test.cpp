@@ -3,7 +3,6 @@
 #include "game/enemies/stage2_installations.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -14,18 +13,15 @@
 #include "game/enemies/enemy_utils.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
-#include "game/play/collision.hpp"
-#include "game/play/hyper.hpp"
 #include "game/play/pickups.hpp"
-#include "game/play/player_lasers.hpp"
-#include "game/play/player_shots.hpp"
-#include "game/play/players.hpp"
 #include "game/play/rank.hpp"
 #include "game/play/scores.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -35,6 +31,22 @@ using test_support::EnemyScenario;
 
 constexpr std::uint8_t BLOOMING_BASE = 144, SQUARE_WAREHOUSE = 146, SLIDING_GUN = 148, WRECKER_GUN = 150,
                          BOSS_HANGAR = 152;
+
+// A path that stands still for good at (long high byte `long_high`, short 0x1C00).
+std::uint16_t still_at(EnemyScenario& s, std::uint8_t long_high) {
+    return s.path({long_high, 0x00, 0x1C, 0x00, 0x40, 0x00});
+}
+
+// The frames on which fresh bullets appear in the pool, each frame once, recorded into `frames`.
+void record_shot_frames(EnemyScenario& s, std::vector<int>& frames) {
+    s.add_probe([&frames, seen = std::vector<bool>(BULLET_POOL_SIZE, false)](EnemyScenario&, int frame) mutable {
+        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
+            const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
+            if (live && !seen[i] && (frames.empty() || frames.back() != frame)) frames.push_back(frame);
+            seen[i] = live;
+        }
+    });
+}
 
 class Stage2Installations : public testing::Test {
 protected:
@@ -70,6 +82,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
     };
     const Case cases[] = {{BLOOMING_BASE, 5, 4097, 0x32}, {145, 5, 3585, 0x13},   {SQUARE_WAREHOUSE, 5, 3585, 0x14},
                           {147, 5, 3585, 0x15},           {SLIDING_GUN, 5, 1537, 0x34}, {WRECKER_GUN, 540, 1537, 0x256}};
+    const auto two_player = g_two_player_game;
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
         chain_states_clear();
@@ -77,11 +90,12 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
         g_two_player_game = 1;
         EnemyScenario s;
         s.objects().record();
-        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7000, 0x0400).damage(c.frame, 0, c.damage);
+        s.place(c.kind, still_at(s, 0x30)).player1(0x7000, 0x0400).damage(c.frame, 0, c.damage);
         s.run(c.frame);
         EXPECT_EQ(s.entity()->flags & 0x2000, 0);  // dying or gone
         EXPECT_EQ(g_p1_chain_first_score, c.value);
     }
+    g_two_player_game = two_player;
 }
 
 // Before line 504 the closed hangar stands; from 504 its 32 frames follow every 3 frames (the
@@ -89,7 +103,7 @@ TEST_F(Stage2Installations, KillsPayTheHittingPlayer) {
 // on the open hangar and the last hatch; past line 558 it is gone.
 TEST_F(Stage2Installations, HangarFramesFromLine504) {
     EnemyScenario s;
-    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.place(BOSS_HANGAR, still_at(s, 0x40), 0, 4, 500);
     s.run(4);
     EXPECT_EQ(arcade_long_read(s.entity(), 10), 0x1BB7u);
     g_scroll_line = 504;
@@ -124,7 +138,7 @@ TEST_F(Stage2Installations, SquareWarehousePickupSideFollowsItsMirror) {
         SCOPED_TRACE(mirrored);
         pickups_clear();
         EnemyScenario s;
-        s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+        s.place(SQUARE_WAREHOUSE, still_at(s, 0x50)).damage(5, 0, 3585);
         s.run(1);
         if (mirrored) arcade_byte_write(s.entity(), 29, 0x40);  // the attribute byte of the palette word
         s.run(4);
@@ -174,16 +188,9 @@ TEST_F(Stage2Installations, SlidingGunSkipsShotsNearAPlayer) {
         SCOPED_TRACE(near);
         bullets_clear();
         EnemyScenario s;
-        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(near ? 0x5000 + 0x800 : 0x7800, 0x1C00);
+        s.place(SLIDING_GUN, still_at(s, 0x50)).player1(near ? 0x5000 + 0x800 : 0x7800, 0x1C00);
         std::vector<int> shot_frames;
-        std::vector<bool> seen(BULLET_POOL_SIZE, false);
-        s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
-            for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
-                const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
-                if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
-                seen[i] = live;
-            }
-        });
+        record_shot_frames(s, shot_frames);
         s.run(172);  // out from frame 97 to 126, shots from 143 every 7 frames
         EXPECT_EQ(arcade_word_read(s.slot(), 32), 120);  // slid fully out
         if (near) {
@@ -204,7 +211,7 @@ TEST_F(Stage2Installations, BombShortensWreckerGunArmour) {
     for (const bool bomb : {false, true}) {
         SCOPED_TRACE(bomb);
         EnemyScenario s;
-        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        s.place(WRECKER_GUN, still_at(s, 0x50));
         g_bomb_entities[0] = bomb ? 0x8000 : 0;
         s.run(10);
         EXPECT_EQ(arcade_word_read(s.slot(), 36), bomb ? 510 : 520);
@@ -223,7 +230,7 @@ TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
         SCOPED_TRACE(player);
         bullets_clear();
         EnemyScenario s;
-        s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+        s.place(WRECKER_GUN, still_at(s, 0x50));
         if (player) s.player1(0x7800, 0x1C00);
         std::vector<int> volleys;
         std::vector<bool> seen(BULLET_POOL_SIZE, false);
@@ -254,7 +261,7 @@ TEST_F(Stage2Installations, WreckerGunCountsVolleysUnfired) {
 // 100 frames, the wreck sprite from its 24th dying frame, removed once out of its window.
 TEST_F(Stage2Installations, WreckerGunWreck) {
     EnemyScenario s;
-    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.place(WRECKER_GUN, still_at(s, 0x50));
     s.run(532);
     ASSERT_EQ(s.entity()->hp, 1536);
     s.damage(533, 0, 1537);
@@ -276,90 +283,76 @@ TEST_F(Stage2Installations, WreckerGunWreck) {
     EXPECT_EQ(s.removal_frame(), s.frame());
 }
 
-// The explosions of a kill in the order spawned: kind, ground word, debris word, debris
-// parameter (word +20), start delay, attribute byte +29 and start offset (long, short). Blooming
-// base (at long 0x3000, no longer armoured), warehouses and gymnasium from their tables, each
-// following the ground; the sliding gun's one blast of kind 12 at (-0x300, 0).
+// The explosions of a kill in the order spawned, each at the building's position (0x3000,
+// 0x1C00) with its start delay, start offset (long, short), attribute byte +29, debris word and
+// debris parameter (word +20); no drift, draw code 0 (the layer word 0 of the spawn), each following
+// the ground (ground word 1). Blooming base (no longer armoured at long 0x3000), warehouses and
+// gymnasium from their tables; the sliding gun's one blast of kind 12 at (-0x300, 0).
 TEST_F(Stage2Installations, KillsBlowUpFromTheirTables) {
-    struct Blast {
-        int kind, ground, debris, parameter, delay, attribute;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
-    };
-    const auto off = [](int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
+    using test_support::constant;
+    constexpr std::uint32_t AT = 0x30001C00;
+    const auto blast = [](std::uint16_t kind, std::int16_t debris, std::uint16_t parameter, std::uint16_t delay,
+                          std::uint8_t attribute, std::uint32_t offset) {
+        return test_support::BlastRow{0, kind, AT, delay, offset, 0, 0, attribute, 0, 1, debris, parameter};
     };
     struct Case {
         std::uint8_t kind;
         std::int16_t damage;
-        std::vector<Blast> blasts;
+        std::vector<test_support::BlastRow> blasts;
     };
     const Case cases[] = {
-        {BLOOMING_BASE, 4097, {{13, 1, 2, 0, 4, 0, off(-0x600, 0x600)}, {13, 1, 2, 0x400, 2, 0, off(-0x600, -0x600)},
-                               {0x85, 1, 2, 0, 0, 0, off(-0x200, 0)}}},
-        {145, 3585, {{5, 1, 1, 0, 6, 0, off(0xA00, 0x80)}, {5, 1, 2, 0x400, 3, 0x40, off(-0x400, -0x80)},
-                     {5, 1, 1, 0, 0, 0, off(-0x1200, 0x80)}}},
-        {SQUARE_WAREHOUSE, 3585, {{13, 1, 1, 0x400, 3, 0, off(0, 0)}, {5, 1, 1, 0, 0, 0, off(-0xE00, 0x80)}}},
-        {147, 3585, {{0x85, 1, 1, 0, 2, 0x40, off(0xC00, -0x180)}, {13, 1, 2, 0x400, 1, 0, off(-0x600, -0x100)},
-                     {0x85, 1, 1, 0, 0, 0, off(-0x1200, 0)}}},
-        {SLIDING_GUN, 1537, {{12, 1, 1, 0, 0, 0, off(-0x300, 0)}}},
+        {BLOOMING_BASE, 4097,
+         {blast(13, 2, 0, 4, 0, constant(-0x600, 0x600)), blast(13, 2, 0x400, 2, 0, constant(-0x600, -0x600)),
+          blast(0x85, 2, 0, 0, 0, constant(-0x200, 0))}},
+        {145, 3585,
+         {blast(5, 1, 0, 6, 0, constant(0xA00, 0x80)), blast(5, 2, 0x400, 3, 0x40, constant(-0x400, -0x80)),
+          blast(5, 1, 0, 0, 0, constant(-0x1200, 0x80))}},
+        {SQUARE_WAREHOUSE, 3585,
+         {blast(13, 1, 0x400, 3, 0, constant(0, 0)), blast(5, 1, 0, 0, 0, constant(-0xE00, 0x80))}},
+        {147, 3585,
+         {blast(0x85, 1, 0, 2, 0x40, constant(0xC00, -0x180)), blast(13, 2, 0x400, 1, 0, constant(-0x600, -0x100)),
+          blast(0x85, 1, 0, 0, 0, constant(-0x1200, 0))}},
+        {SLIDING_GUN, 1537, {blast(12, 1, 0, 0, 0, constant(-0x300, 0))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int{c.kind});
         explosions_clear();
         EnemyScenario s;
-        s.place(c.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, c.damage);
+        s.place(c.kind, still_at(s, 0x30)).damage(5, 0, c.damage);
         s.run(5);
-        std::vector<Blast> blasts;
-        for (const Explosion& x : g_explosion_pool.records) {
-            if (x.kind == 0) continue;
-            EXPECT_EQ(x.y, 0x3000);
-            EXPECT_EQ(x.x, 0x1C00);
-            blasts.push_back({x.kind & 0xFF, x.ground, x.debris, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
-                              arcade_long_get(x.start_offset)});
-        }
-        ASSERT_EQ(blasts.size(), c.blasts.size());
-        for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == c.blasts[i]) << i;
+        test_support::expect_blasts(test_support::started_blast_rows(), c.blasts);
     }
 }
 
-// The wrecker gun's nine blasts, each drawn with code 12, following the ground, debris word 0:
-// kind, parameter, delay, attribute byte +29, drift direction and speed, start offset.
+// The wrecker gun's nine blasts at the gun (0x5000, 0x1C00), each drawn with code 12, following
+// the ground, debris word 0: kind, debris parameter, delay, start offset, attribute byte +29 and
+// the drift (256-step direction, speed); the ninth has no drift of its own and keeps the spawn's
+// zeros.
 TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
     EnemyScenario s;
-    s.place(WRECKER_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00}));
+    s.place(WRECKER_GUN, still_at(s, 0x50));
     s.run(532);
     explosions_clear();
     s.damage(533, 0, 1537).run(1);
     ASSERT_EQ(s.entity()->flags, 0x8080);
-    struct Blast {
-        int kind, parameter, delay, attribute, direction, speed;
-        std::uint32_t offset;
-        bool operator==(const Blast&) const = default;
+    using test_support::constant;
+    const auto blast = [](std::uint16_t kind, std::uint16_t parameter, std::uint16_t delay, std::uint32_t offset,
+                          std::uint8_t attribute, std::uint8_t direction, std::uint8_t speed) {
+        return test_support::BlastRow{0, kind, 0x50001C00, delay, offset, direction, speed, attribute, 12, 1, 0,
+                                      parameter};
     };
-    const auto off = [](int dy, int dx) {
-        return (static_cast<std::uint32_t>(static_cast<std::uint16_t>(dy)) << 16) | static_cast<std::uint16_t>(dx);
-    };
-    const std::vector<Blast> expected{
-        {0x85, 0x400, 0, 0, 0, 7, off(0, 0)},           {0x85, 0x400, 2, 0, 64, 7, off(-0x400, 0x800)},
-        {0x85, 0x400, 4, 0, 128, 8, off(-0xE00, 0)},    {0x85, 0x400, 6, 0, 192, 7, off(-0x400, -0x800)},
-        {0x85, 0, 8, 0x40, 208, 4, off(0x600, -0xA00)}, {13, 0x400, 10, 0, 48, 4, off(0x200, 0x600)},
-        {0x85, 0, 12, 0, 80, 4, off(-0x1000, 0xA00)},   {13, 0x400, 14, 0, 176, 4, off(-0x1000, -0x600)},
-        {13, 0x400, 16, 0, -1, -1, off(-0xC00, 0)},
-    };
-    std::vector<Blast> blasts;
-    for (const Explosion& x : g_explosion_pool.records) {
-        if (x.kind == 0) continue;
-        EXPECT_EQ(x.draw_code, 12);
-        EXPECT_EQ(x.ground, 1);
-        EXPECT_EQ(x.debris, 0);
-        const bool flies = blasts.size() < 8;  // the last one keeps the spawn's drift
-        blasts.push_back({x.kind & 0xFF, x.debris_variant, x.delay, arcade_byte_read(&x, 29),
-                          flies ? arcade_byte_read(&x, 26) : -1, flies ? arcade_byte_read(&x, 27) : -1,
-                          arcade_long_get(x.start_offset)});
-    }
-    ASSERT_EQ(blasts.size(), expected.size());
-    for (std::size_t i = 0; i < blasts.size(); ++i) EXPECT_TRUE(blasts[i] == expected[i]) << i;
+    test_support::expect_blasts(test_support::started_blast_rows(),
+                                {
+                                    blast(0x85, 0x400, 0, constant(0, 0), 0, 0, 7),
+                                    blast(0x85, 0x400, 2, constant(-0x400, 0x800), 0, 64, 7),
+                                    blast(0x85, 0x400, 4, constant(-0xE00, 0), 0, 128, 8),
+                                    blast(0x85, 0x400, 6, constant(-0x400, -0x800), 0, 192, 7),
+                                    blast(0x85, 0, 8, constant(0x600, -0xA00), 0x40, 208, 4),
+                                    blast(13, 0x400, 10, constant(0x200, 0x600), 0, 48, 4),
+                                    blast(0x85, 0, 12, constant(-0x1000, 0xA00), 0, 80, 4),
+                                    blast(13, 0x400, 14, constant(-0x1000, -0x600), 0, 176, 4),
+                                    blast(13, 0x400, 16, constant(-0xC00, 0), 0, 0, 0),
+                                });
 }
 
 // The long warehouse leaves seven score pickups along its length when its dying ends: each at
@@ -367,7 +360,7 @@ TEST_F(Stage2Installations, WreckerGunsNineBlasts) {
 // carries into the long half.
 TEST_F(Stage2Installations, LongWarehousePickupsAlongItsLength) {
     EnemyScenario s;
-    s.place(145, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(5, 0, 3585);
+    s.place(145, still_at(s, 0x50)).damage(5, 0, 3585);
     s.run(5 + 13);
     ASSERT_NE(s.removal_frame(), 0);
     std::vector<std::uint32_t> at;
@@ -375,9 +368,7 @@ TEST_F(Stage2Installations, LongWarehousePickupsAlongItsLength) {
     const int offsets[7][2] = {{0xC00, 0x100}, {0x800, -0x100}, {0x400, 0x100}, {0, -0x100},
                                {-0x400, 0x100}, {-0x800, -0x100}, {-0xC00, 0x100}};
     std::vector<std::uint32_t> expected;
-    for (const auto& o : offsets)
-        expected.push_back(0x50001C00u + ((static_cast<std::uint32_t>(static_cast<std::uint16_t>(o[0])) << 16) |
-                                          static_cast<std::uint16_t>(o[1])));
+    for (const auto& o : offsets) expected.push_back(test_support::plus(0x50001C00, o[0], o[1]));
     std::sort(at.begin(), at.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(at, expected);
@@ -396,7 +387,7 @@ TEST_F(Stage2Installations, BloomingBasePickupsTakeTheirSideFromTheDraw) {
         SCOPED_TRACE(row.cursor);
         pickups_clear();
         EnemyScenario s;
-        s.place(BLOOMING_BASE, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 300).run(1);
+        s.place(BLOOMING_BASE, still_at(s, 0x30)).damage(2, 0, 300).run(1);
         ASSERT_EQ(s.entity()->hp, 4096);
         rng_cursor = row.cursor;
         s.run(1);
@@ -412,7 +403,7 @@ TEST_F(Stage2Installations, BloomingBasePickupsTakeTheirSideFromTheDraw) {
 // 0x4C00, short) - (0x1FF, 0x2400), one 32-bit subtraction, size 0x2320, the same palette word.
 TEST_F(Stage2Installations, HangarAndHatchDrawnBeforeLine504) {
     EnemyScenario s;
-    s.place(BOSS_HANGAR, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 500);
+    s.place(BOSS_HANGAR, still_at(s, 0x40), 0, 4, 500);
     s.run(1);
     sprite_lists_reset();
     s.run(1);
@@ -437,11 +428,12 @@ TEST_F(Stage2Installations, SlidingGunColoursByStage) {
         SCOPED_TRACE(row.stage);
         EnemyScenario s;
         s.stage(row.stage);
-        s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).damage(2, 0, 0x10).run(1);
+        s.place(SLIDING_GUN, still_at(s, 0x50)).damage(2, 0, 0x10).run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, row.colour);
         s.run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, row.colour ^ row.flash);
     }
+    g_stage = g_stage_x2 = g_stage_x4 = 0;
 }
 
 // Two cycles of the sliding gun at rank 0: the first five shots from frame 143 every 7 frames;
@@ -451,24 +443,18 @@ TEST_F(Stage2Installations, SlidingGunColoursByStage) {
 TEST_F(Stage2Installations, SlidingGunHidesFor64FramesBetweenCycles) {
     bullets_clear();
     EnemyScenario s;
-    s.place(SLIDING_GUN, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).player1(0x7800, 0x1C00);
+    s.place(SLIDING_GUN, still_at(s, 0x50)).player1(0x7800, 0x1C00);
     std::vector<int> shot_frames;
-    std::vector<bool> seen(BULLET_POOL_SIZE, false);
-    s.add_probe([&shot_frames, &seen](EnemyScenario&, int frame) {
-        for (std::size_t i = 0; i < BULLET_POOL_SIZE; ++i) {
-            const bool live = (g_bullets.bullets[i].flags & BULLET_LIVE) != 0;
-            if (live && !seen[i] && (shot_frames.empty() || shot_frames.back() != frame)) shot_frames.push_back(frame);
-            seen[i] = live;
-        }
-    });
+    record_shot_frames(s, shot_frames);
     s.run(360);
     EXPECT_EQ(shot_frames, (std::vector<int>{143, 150, 157, 164, 171, 329, 336, 343, 350, 357}));
 }
 
 // The blooming base drawn on layer 1 at its sprite offsets (-0x1000, -0xB00), code 0x1BA1, size
-// 0x1058; the square warehouse and the gymnasium by their layer routine at (-0x1400, -0x600), code
-// 0x1BA5, size 0x1430 and at (-0x1400, -0x800), code 0x1BB6 (high word 0), size 0x1440; all with
-// the normal palette 0x10 of stage index 0.
+// 0x1058; the square warehouse and the gymnasium by their layer routine (layer word 0: sprite layer
+// 1 too) at (-0x1400, -0x600), code 0x1BA5, size 0x1430 and at (-0x1400, -0x800), code 0x1BB6
+// (high word 0), size 0x1440; all with the normal palette 0x10 of stage index 0, nothing on the
+// other layers.
 TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     struct Row {
         std::uint8_t kind;
@@ -481,47 +467,28 @@ TEST_F(Stage2Installations, BuildingsDrawnAtTheirSpriteOffsets) {
     for (const Row& row : rows) {
         SCOPED_TRACE(int{row.kind});
         EnemyScenario s;
-        s.place(row.kind, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
+        s.place(row.kind, still_at(s, 0x30)).run(1);
         sprite_lists_reset();
         s.run(1);
-        std::vector<SpriteEntry> found;
-        for (const SpriteCategory c : {SpriteCategory::layer1, SpriteCategory::layer2, SpriteCategory::layer3,
-                                       SpriteCategory::layer4, SpriteCategory::layer5}) {
-            const SpriteEntry* e = sprite_queue_entries(c);
-            for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i) found.push_back(e[i]);
-        }
-        ASSERT_EQ(found.size(), 1u);
-        const test_support::Drawn want = test_support::drawn_at(
-            (static_cast<std::uint32_t>(static_cast<std::uint16_t>(0x3000 + row.dy)) << 16) |
-                static_cast<std::uint16_t>(0x1C00 + row.dx),
-            row.code, row.size, 0x0010);
-        const test_support::Drawn got{found[0].position_long, found[0].position_short, found[0].code_low, found[0].size,
-                                      found[0].attribute};
-        EXPECT_EQ(got, want);
-        EXPECT_EQ(found[0].code_high, 0);
-        if (row.kind == BLOOMING_BASE) {
-            EXPECT_EQ(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
-        }
+        // Layer word 0: the layer routine queues on sprite layer 1 as well.
+        const auto y = static_cast<std::int16_t>(0x3000 + row.dy), x = static_cast<std::int16_t>(0x1C00 + row.dx);
+        const std::uint32_t at = test_support::pair_of(y, x);
+        EXPECT_EQ(test_support::queued(SpriteCategory::layer1),
+                  (std::vector<test_support::Drawn>{test_support::drawn_at(at, row.code, row.size, 0x0010)}));
+        for (const SpriteCategory c : {SpriteCategory::layer2, SpriteCategory::layer3, SpriteCategory::layer4,
+                                       SpriteCategory::layer5})
+            EXPECT_EQ(sprite_queue_used(c), 0u);
+        ASSERT_EQ(sprite_queue_used(SpriteCategory::layer1), SPRITE_ENTRY_BYTES);
+        EXPECT_EQ(sprite_queue_entries(SpriteCategory::layer1)[0].code_high, 0);
     }
 }
-
-using test_support::shot_meets;
 
 // A shot meets the square warehouse on the edges of its box, 0x1400 each way along the long axis
 // and 0x600 each way across, and not one unit beyond.
 TEST_F(Stage2Installations, ShotsMeetTheSquareWarehouseOnTheEdgesOfItsBox) {
     EnemyScenario s;
-    s.place(SQUARE_WAREHOUSE, s.path({0x50, 0x00, 0x1C, 0x00, 0x40, 0x00})).run(1);
-    struct Row {
-        int dy, dx;
-        bool hit;
-    };
-    const Row rows[] = {{0x1400, 0, true},  {0x1401, 0, false}, {-0x1400, 0, true},  {-0x1401, 0, false},
-                        {0, 0x600, true},   {0, 0x601, false},  {0, -0x600, true},   {0, -0x601, false}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << row.dy << ", " << row.dx);
-        EXPECT_EQ(shot_meets(s, 0, row.dy, row.dx), row.hit);
-    }
+    s.place(SQUARE_WAREHOUSE, still_at(s, 0x50)).run(1);
+    test_support::expect_box_edges(s, 0, 0x1400, 0x1400, 0x600, 0x600);
 }
 
 }  // namespace stage2_installations_test_cases

@@ -22,11 +22,11 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace stage5_enemy_test_cases {
 
@@ -389,7 +389,7 @@ TEST_F(Stage5Enemies, TheRisenBeeDronesHitBox) {
     s.player1(0x7000, 0x1C00).record();
     s.run(60);
     ASSERT_NE(s.entity(), nullptr);
-    midsize_bench::expect_box_edges(s.entity(), 0x1200, 0, 0x600, 0x600);
+    test_support::expect_box_edges(s, 0, 0x1200, 0, 0x600, 0x600);
 }
 
 // A risen bee drone shot down pays its kill value 0x213 (in both editions; the Ivory Crown

@@ -20,8 +20,8 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/shot_probe.hpp"
 
 namespace test_objects_test_cases {
 
@@ -314,7 +314,7 @@ TEST_F(TestObjects, TheAnimationTestsTakeShotsOnTheirBox) {
         s.place(kind, s.path({0x00}));
         frame(s, 0);
         ASSERT_NE(s.entity(), nullptr);
-        midsize_bench::expect_box_edges(s.entity(), 0x400, 0x400, 0x400, 0x400);
+        test_support::expect_box_edges(s, 0, 0x400, 0x400, 0x400, 0x400);
     }
 }
 

@@ -23,10 +23,10 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/tables/table_checks.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
 namespace wave_cannon_test_cases {
@@ -647,7 +647,7 @@ TEST(WaveCannon, TheBodyTheSecondBoxAndTheBeamHitOnTheirOwnBoxes) {
         for (std::size_t i = 0; i < 3; ++i)
             boxes[i]->flags = static_cast<std::uint16_t>(i == c.entity ? flags[i] : flags[i] & ~ENTITY_HITTABLE);
         ASSERT_NE(boxes[c.entity]->flags & ENTITY_HITTABLE, 0);
-        midsize_bench::expect_box_edges(boxes[c.entity], c.up, c.down, c.right, c.left);
+        test_support::expect_box_edges(s, c.entity, c.up, c.down, c.right, c.left);
     }
     for (std::size_t i = 0; i < 3; ++i) boxes[i]->flags = flags[i];
 }

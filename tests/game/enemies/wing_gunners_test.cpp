@@ -10,10 +10,10 @@
 
 #include "game/edition/edition.hpp"
 #include "game/play/motion.hpp"
-#include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/enemies/stage3_rig.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -158,7 +158,7 @@ TEST_F(WingGunners, WingGunnerHitBoxClosedAndOpen) {
         SCOPED_TRACE(c.frame);
         s.run(c.frame - s.frame());
         ASSERT_NE(s.entity(), nullptr);
-        midsize_bench::expect_box_edges(s.entity(), 0x0880, 0x0880, c.across, c.across);
+        test_support::expect_box_edges(s, 0, 0x0880, 0x0880, c.across, c.across);
     }
 }
 
