@@ -232,8 +232,7 @@ TEST_F(Stage5KindsShots, HeadsSweepFromTheirStepMuzzles) {
             ASSERT_EQ(volley.size(), c.volley.size()) << v;
             // The muzzle's halves as one 32-bit constant: a negative short half carries into the
             // long half.
-            const std::uint32_t from = 0x50001C00u + ((static_cast<std::uint32_t>(c.muzzles[v][0]) << 16) |
-                                                      static_cast<std::uint16_t>(c.muzzles[v][1]));
+            const std::uint32_t from = 0x50001C00u + test_support::constant(c.muzzles[v][0], c.muzzles[v][1]);
             for (std::size_t i = 0; i < volley.size(); ++i) {
                 EXPECT_EQ(volley[i].type, c.volley[i].type) << v << " " << i;
                 EXPECT_EQ(volley[i].direction, (c.directions[v] + c.volley[i].turn) & 0xFF) << v << " " << i;
