@@ -1,0 +1,105 @@
+#pragma once
+// The kill bench of the enemy and mid-boss kinds: one kind placed by a set-up of the test's own,
+// killed the way play kills it: every frame, the hits a collision pass would leave (hit points
+// down, player 1's hit bit) on its entities that are live, open to hits (hittable, or flag bit 8
+// as the bee container's) and not yet below 0, until its kills have come. Each frame starts with
+// no chain running, so what the frame's kills paid reads off the chain: one kill leaves its value
+// as the chain's first score; n kills in one frame chain, and the chain points hold the sum of
+// their values (the second kill folds the first in). A value paid with no chain at all (the
+// kinds that pay through the plain masked add) shows in the pending score alone.
+//
+//   const kill_bench::Row row{"16 small_tank_a", 16, standing, {{0, 225}}, {{1, 0x08}, {1, 0x10}}};
+//   EXPECT_EQ(kill_bench::kills_of(row), row.paid);
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "game/enemies/enemies.hpp"
+#include "game/play/hyper.hpp"
+#include "game/play/scores.hpp"
+#include "game/runtime/video/layers.hpp"
+#include "tests/game/enemies/midsize_bench.hpp"
+
+namespace kill_bench {
+
+using test_support::EnemyScenario;
+
+// The hits given every frame from frame `from` on to entity `entity` of the kind.
+struct Hit {
+    std::size_t entity;
+    std::int16_t amount;
+    int from = 1;
+};
+
+// What one frame's kills paid: `kills` kills through the chain and the sum of their values, or
+// (kills 0) a value paid beside the chain.
+struct Paid {
+    int kills;
+    std::uint32_t value;
+    bool operator==(const Paid&) const = default;
+};
+inline void PrintTo(const Paid& p, std::ostream* os) {
+    *os << "{" << p.kills << " kills, 0x" << std::hex << p.value << std::dec << "}";
+}
+
+using Setup = void (*)(EnemyScenario&, std::uint8_t kind);
+
+struct Row {
+    const char* name;
+    std::uint8_t kind;
+    Setup setup;
+    std::vector<Hit> hits;
+    std::vector<Paid> paid;   // the normal edition and the second edition
+    std::vector<Paid> ivory;  // the Ivory Crown edition where it differs; empty: the same
+    int frames = 700;
+};
+
+// The boot's link stores (the kinds' tables and the effects follow them), the pools empty, no
+// chain, no hyper, no boss, first loop, one side, the ground at rest.
+inline void bench_clean() {
+    midsize_bench::clean();
+    g_p1_hyper_active = g_p2_hyper_active = 0;
+    g_boss_present = 0;
+    g_bullets_blocked = 0;
+    g_no_enemy_bullets = 0;
+    g_p1_score_pending = g_p2_score_pending = 0;
+    g_layer_b_shift = 0;
+}
+
+// Runs the row's kills and returns what each frame of kills paid.
+inline std::vector<Paid> kills_of(const Row& row) {
+    bench_clean();
+    EnemyScenario s;
+    row.setup(s, row.kind);
+    // The kinds that pay beside the chain give no hit its point: the pending score of a frame
+    // without a chained kill is what they paid.
+    bool beside = false;
+    for (const Paid& p : row.paid) beside = beside || p.kills == 0;
+    std::vector<Paid> paid;
+    for (int f = 1; f <= row.frames && paid.size() < row.paid.size(); ++f) {
+        chain_states_clear();
+        g_p1_score_pending = 0;
+        for (const Hit& h : row.hits) {
+            if (f < h.from) continue;
+            EnemyEntity* e = s.removal_frame() == 0 ? s.entity(h.entity) : nullptr;
+            if (e == nullptr || (e->flags & 0x8000) == 0 || (e->flags & 0x2100) == 0 || e->hp < 0) continue;
+            e->hp = static_cast<std::int16_t>(e->hp - h.amount);
+            e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+        }
+        s.run(1);
+        if (g_p1_combo_timer != 0) {
+            // Hits are packed decimal; no frame here kills ten.
+            const int kills = g_p1_hits == 0 ? 1 : g_p1_hits;
+            paid.push_back({kills, kills == 1 ? g_p1_chain_first_score : g_p1_chain_points});
+        } else if (g_p1_chain_first_score != 0) {
+            // While a boss is on stage a kill pays plainly and leaves the combo timer alone.
+            paid.push_back({1, g_p1_chain_first_score});
+        } else if (beside && g_p1_score_pending != 0) {
+            paid.push_back({0, g_p1_score_pending});
+        }
+    }
+    return paid;
+}
+
+}  // namespace kill_bench
