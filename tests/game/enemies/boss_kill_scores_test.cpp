@@ -8,10 +8,13 @@
 
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
+#include "game/edition/edition.hpp"
 #include "game/play/items.hpp"
 #include "game/play/slowdown.hpp"
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "game/bosses/final_boss_local.hpp"
+#include "tests/game/bosses/final_boss_fixture.hpp"
 #include "tests/game/enemies/kill_bench.hpp"
 #include "tests/game/play/scoring_fixture.hpp"
 
@@ -189,6 +192,55 @@ TEST(BossKillScores, EveryStageBossPaysItsKillScoresAndBonus) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(boss_kill(row), (BossKill{row.bonus, row.paid}));
     }
+}
+
+// The final boss, fought on its bench: in the first loop's single-form fight form 1's defeat
+// sets the bonus 0x70000; with all forms to come (the second loop) form 1 pays 0x70000 and form
+// 2 pays 0x80000 through the score add, and form 3's defeat sets the bonus 0x100000.
+TEST(BossKillScores, TheFinalBossPaysEachFormsKillScoreAndBonus) {
+    using Bench = final_boss_test::FinalBossBench;
+    // Runs until `done` holds, at most `limit` frames.
+    const auto until = [](Bench& b, auto done, int limit) {
+        for (int i = 0; i < limit && !done(); ++i) b.s.run(1);
+        return done();
+    };
+    // The form beaten through entity `entity` in the next frame: its bonus and what it paid.
+    const auto beat = [](Bench& b, std::size_t entity) {
+        chain_states_clear();
+        b.set_hp(10);
+        b.s.damage(b.s.frame() + 1, entity, 100);
+        b.s.run(1);
+        return BossKill{g_boss_score, g_p1_chain_first_score};
+    };
+    const auto form = [](Bench& b) { return arcade_byte_read(b.s.entity(stage5_boss::CONTROL), 15); };
+    kill_bench::bench_clean();
+    {
+        SCOPED_TRACE("176 stage5_boss, the single form");
+        Bench b(0, 0, false, false);
+        ASSERT_TRUE(until(b, [] { return Bench::mode_running(6); }, 800));
+        EXPECT_EQ(beat(b, stage5_boss::WEAK_POINT), (BossKill{0x70000, 0}));
+    }
+    {
+        Bench b(1, 0, false, false);
+        ASSERT_TRUE(until(b, [] { return Bench::mode_running(6); }, 800));
+        {
+            SCOPED_TRACE("176 stage5_boss, form 1 with all forms to come");
+            EXPECT_EQ(beat(b, stage5_boss::BODY), (BossKill{0, 0x70000}));
+        }
+        ASSERT_TRUE(until(b, [&] { return form(b) == 1; }, 400));
+        ASSERT_TRUE(until(b, [] { return Bench::mode_running(10); }, 400));
+        {
+            SCOPED_TRACE("176 stage5_boss, form 2");
+            EXPECT_EQ(beat(b, stage5_boss::FORM2_A), (BossKill{0, 0x80000}));
+        }
+        ASSERT_TRUE(until(b, [&] { return form(b) == 2; }, 400));
+        ASSERT_TRUE(until(b, [] { return Bench::mode_running(edition::ember ? 21 : 15); }, 400));
+        {
+            SCOPED_TRACE("176 stage5_boss, form 3");
+            EXPECT_EQ(beat(b, stage5_boss::CORE), (BossKill{0x100000, 0}));
+        }
+    }
+    midboss_tidy();
 }
 
 }  // namespace boss_kill_scores_test_cases
