@@ -243,4 +243,38 @@ TEST(BossKillScores, TheFinalBossPaysEachFormsKillScoreAndBonus) {
     midboss_tidy();
 }
 
+// A pod of the stage-3 mid-boss (kind 19) shot down while the mid-boss is there: the normal
+// edition pays no kill for it; the Ivory Crown edition passes a kill of value 0 to the score add,
+// which runs the chain step (the combo timer starts) and pays nothing.
+TEST(BossKillScores, AStage3MidBossPodShotDownPaysNoValue) {
+    for (const bool ivory : {false, true}) {
+        if (ivory && edition::ember) continue;
+        SCOPED_TRACE(ivory ? "Ivory Crown edition" : "normal edition");
+        ivory_crown_set(ivory);
+        midboss_tidy();
+        kill_bench::bench_clean();
+        {
+            EnemyScenario s;
+            s.player1(0x1000, 0x1800);
+            g_enemy_signal_4 = 1;  // the mid-boss is there
+            g_enemy_signal_e = 1;
+            s.request(19, -1);
+            arcade_word_write(reg_a0, 22, 0x4000);
+            arcade_word_write(reg_a0, 24, 0x1C00);
+            arcade_word_write(reg_a0, 26, arcade_byte_pair(128, 0));
+            s.run(1);
+            ASSERT_NE(s.entity(0), nullptr);
+            chain_states_clear();
+            g_p1_score_pending = 0;
+            s.damage(2, 0, 0x7FFF).run(1);
+            EXPECT_EQ(s.removal_frame(), 2) << "shot down";
+            EXPECT_EQ(g_p1_combo_timer != 0, ivory) << "a kill through the score add";
+            EXPECT_EQ(g_p1_chain_first_score, 0u);
+            EXPECT_EQ(g_p1_score_pending, 1u) << "the hit's point alone";
+        }
+        midboss_tidy();
+    }
+    ivory_crown_set(false);
+}
+
 }  // namespace boss_kill_scores_test_cases
