@@ -33,7 +33,8 @@ void stage1_midboss(EnemyScenario& s, std::uint8_t kind) {
 }
 // The stage-2 mid-boss holding still at (0x4000, 0x1C00), armed by its path after 30 frames.
 void stage2_midboss(EnemyScenario& s, std::uint8_t kind) {
-    s.place(kind, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100).player1(0x1000, 0x1800);
+    s.place(kind, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 30, 0x88, 0x01, 0x40, 0x00}), 0, 4, 100)
+        .player1(0x1000, 0x1800);
 }
 // The stage-3 mid-boss at (0x4000, 0x1C00) from line 200.
 void stage3_midboss(EnemyScenario& s, std::uint8_t kind) {
@@ -177,8 +178,8 @@ BossKill boss_kill(const BossRow& row) {
 
 // Stage 1: either side shot off pays 0x1000; the body's defeat sets the bonus 0x30000. Stage 2:
 // the defeat 0x40000, through the radome once its shield is down (64 frames into the fight; its
-// four parts take no hits: they are only blown off, without score, when the second phase starts). Stage 3: the defeat 0x50000. Stage 4: the kill
-// pays 0x60000 and sets the same bonus.
+// four parts take no hits: they are only blown off, without score, when the second phase
+// starts). Stage 3: the defeat 0x50000. Stage 4: the kill pays 0x60000 and sets the same bonus.
 TEST(BossKillScores, EveryStageBossPaysItsKillScoresAndBonus) {
     const BossRow rows[] = {
         {"14 stage1_boss, right side", 14, 0x80, 1, false, 0, 0x1000},

@@ -52,7 +52,9 @@ void stage2_ground(EnemyScenario& s, std::uint8_t kind) {
 }
 // A stage-4 turret standing at (0x5000, 0x0900) (the crane turret rides the ground).
 void stage4_turret(EnemyScenario& s, std::uint8_t kind) {
-    s.stage(3).place(kind, s.path({0x50, 0x00, 0x09, 0x00, 0x40, 0}), kind == 162 ? 0x01 : 0x00).player1(0x0400, 0x1C00);
+    s.stage(3)
+        .place(kind, s.path({0x50, 0x00, 0x09, 0x00, 0x40, 0}), kind == 162 ? 0x01 : 0x00)
+        .player1(0x0400, 0x1C00);
 }
 // A lift at (0x5000, 0x3000) on layer 3 with its five tanks.
 void lift(EnemyScenario& s, std::uint8_t kind) {
@@ -78,7 +80,9 @@ void casing(EnemyScenario& s, std::uint8_t kind) {
 }
 // The wave cannon coming down the field from above it for 190 frames and standing there.
 void wave_cannon(EnemyScenario& s, std::uint8_t kind) {
-    s.stage(3).place(kind, s.path({0xB8, 0x00, 0x24, 0x00, 0xC0, 16, 0x20, 190, 0x40, 0}), 0x81).player1(0x0400, 0x1C00);
+    s.stage(3)
+        .place(kind, s.path({0xB8, 0x00, 0x24, 0x00, 0xC0, 16, 0x20, 190, 0x40, 0}), 0x81)
+        .player1(0x0400, 0x1C00);
 }
 // A stage-5 kind standing at (0x5000, 0x1C00), placed at line 208, player 1 above it.
 void stage5_standing(EnemyScenario& s, std::uint8_t kind) {

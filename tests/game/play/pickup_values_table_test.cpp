@@ -62,9 +62,9 @@ TEST_F(PickupValues, EveryStarKindPaysItsSizesValueAndTally) {
         EXPECT_EQ(g_p2_score_pending, p1 ? 0u : row.value);
         EXPECT_EQ(p1 ? g_p1_stage_stars_small : g_p2_stage_stars_small, row.small);
         EXPECT_EQ(p1 ? g_p1_stage_stars_large : g_p2_stage_stars_large, row.large);
-        EXPECT_EQ(p1 ? g_p2_stage_stars_small + g_p2_stage_stars_large : g_p1_stage_stars_small + g_p1_stage_stars_large,
-                  0)
-            << "the other side counts nothing";
+        const int other = p1 ? g_p2_stage_stars_small + g_p2_stage_stars_large
+                             : g_p1_stage_stars_small + g_p1_stage_stars_large;
+        EXPECT_EQ(other, 0) << "the other side counts nothing";
     }
 }
 
