@@ -18,6 +18,7 @@
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
@@ -60,11 +61,7 @@ inline void fire_shots(std::vector<ShotRow>& out, Fire entry, bool steps256, boo
 }
 
 // One step of a 64-step turn toward `to`: differences 1 to 31 turn up, 32 to 63 down.
-inline int turned(int from, int to) {
-    const int diff = (to - from) & 63;
-    if (diff == 0) return from & 63;
-    return (diff < 32 ? from + 1 : from - 1) & 63;
-}
+inline int turned(int from, int to) { return rules::turned64(from, to); }
 
 // The n-th draw of a frame whose draws start from `cursor` (n = 1 for the first).
 inline int draw_signed(std::uint16_t cursor, int n) { return rng_values[static_cast<std::uint8_t>(cursor + n)]; }
