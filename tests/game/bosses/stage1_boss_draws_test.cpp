@@ -26,6 +26,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -440,9 +441,11 @@ std::vector<Blast> list_at(int frame, std::uint32_t at, const std::vector<ListEn
     }
     return out;
 }
+// The next `n` signed draws from `cursor`, from the random tables written out by hand.
 std::vector<int> draws_after(std::uint16_t cursor, int n) {
+    test_support::written::Draws draws(cursor);
     std::vector<int> out;
-    for (int i = 1; i <= n; ++i) out.push_back(rng_values[(cursor + i) & 0xFF]);
+    for (int i = 1; i <= n; ++i) out.push_back(draws.next());
     return out;
 }
 
@@ -504,13 +507,13 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
     const std::uint32_t centres[3] = {body.at(last) - 0x07FFF600u, body.at(last) - 0x800u, body.at(last) - 0x0C000000u};
     const int bases[3] = {0x40, -0x50, -0x80};
     std::vector<std::array<int, 7>> bursts, expected_bursts;  // frame, kind, at, delay, priority, direction, speed
-    int n = 8;
-    const std::uint16_t c = r.cursor.at(last - 1);
+    test_support::written::Draws draws(r.cursor.at(last - 1));
+    for (int n = 0; n < 8; ++n) draws.next();  // the final blasts' eight
     for (int k = 0; k < 3; ++k) {
-        const int base = 4 * rng_values[(c + ++n) & 0xFF] + bases[k];
+        const int base = 4 * draws.next() + bases[k];
         for (const auto& piece : pieces)
             expected_bursts.push_back({last, piece[0], static_cast<int>(centres[k]), piece[2], 12,
-                                       static_cast<std::uint8_t>(base + (rng_values[(c + ++n) & 0xFF] >> 2)), piece[1]});
+                                       static_cast<std::uint8_t>(base + (draws.next() >> 2)), piece[1]});
     }
     for (const Blast& x : r.seen)
         if (x.frame == last && x.priority == 12)
