@@ -82,6 +82,25 @@ TEST_F(Motion, UnitVectorsFollowTheTwoAmplitudes) {
     }
 }
 
+// The motion library's listed tables, whole, against the tests' own written-out copies: the
+// unit vector of each fold, the two ratio-angle tables and the octant bases.
+TEST_F(Motion, ListedTablesAreWhole) {
+    namespace rules = test_support::rules;
+    for (int fold = 0; fold < DIRECTION_FOLDS; ++fold) {
+        SCOPED_TRACE(fold);
+        EXPECT_EQ(direction_unit_vectors[fold].y, int{rules::UNIT_VECTORS[fold][0]});
+        EXPECT_EQ(direction_unit_vectors[fold].x, int{rules::UNIT_VECTORS[fold][1]});
+    }
+    for (int i = 0; i <= 128; ++i) EXPECT_EQ(int{direction_ratio_angles[i]}, int{rules::RATIO_ANGLES_512[i]}) << i;
+    for (int i = 0; i <= 64; ++i) EXPECT_EQ(int{direction256_ratio_angles[i]}, int{rules::RATIO_ANGLES_256[i]}) << i;
+    const std::int16_t bases512[8] = {128, 256, 128, 0, 384, 256, 384, 0};
+    const std::int16_t bases256[8] = {64, 128, 64, 0, 192, 128, 192, 0};
+    for (int o = 0; o < 8; ++o) {
+        EXPECT_EQ(direction_octant_bases[o], bases512[o]) << o;
+        EXPECT_EQ(direction256_octant_bases[o], bases256[o]) << o;
+    }
+}
+
 TEST_F(Motion, FoldTablesHoldTwiceTheFoldIndex) {
     using test_support::rules::fold;
     for (int v = 0; v < 288; ++v) {
