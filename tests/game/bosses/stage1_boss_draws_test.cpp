@@ -281,6 +281,33 @@ TEST(Stage1BossDrawTables, TheEntrancesFirstFramesAndTheFightsFirstRowByRow) {
     // Record 24: body - 0x07FFFF80 (index 384) + (0xFE00, 0), code 0xA201FE00, attribute 0.
     q[static_cast<int>(SpriteCategory::layer5)] = {row(body - 0x07FFFF80u + 0xFE000000u, 0xA201FE00u, 0, 19)};
     EXPECT_EQ(queues(), q) << "the fight's first frame";
+
+    // The sides set off their resting orbits: right 100, left 20. The right on layer 2 (100 / 32
+    // = 3), zoom 0xC000 - 12 x 0x800 = 0x6000; the left on layer 4 (20 / 32 = 0), zoom 0xC000 - 2
+    // x 0x800 = 0xB000, and again on layer 3. The size word 0x1460 is 20 units along and 12
+    // across: a zoom byte z moves the place by (128 - z) x 20 along and (128 - z) x 12 across
+    // before the shift, (+640, +384) at 0x60 and (-960, -576) at 0xB0; the zoom words go in with
+    // the position words.
+    for (const auto& [rotor, orbit] : {std::pair<std::size_t, int>{RIGHT_ROTOR, 100}, {LEFT_ROTOR, 20}}) {
+        auto& w = reinterpret_cast<std::uint16_t*>(b.s.entity(rotor))[5];
+        w = static_cast<std::uint16_t>((w & 0xFF00) | orbit);
+    }
+    b.s.run(1);
+    const auto zoomed = [](std::uint32_t at, int along, int across, std::uint32_t zoom) {
+        const std::uint32_t w = test_support::sprite_words_at(test_support::halves(at, along, across));
+        return Entry{static_cast<std::uint16_t>((w >> 16 & 0x7FF) | zoom >> 16), static_cast<std::uint16_t>((w & 0x3FF) | (zoom & 0xFFFF)),
+                     0, 0, 0x1460, 21};
+    };
+    const Entry right = zoomed(test_support::pair_of(b.s.entity(RIGHT)) - 0x13FF0C00u, 640, 384, 0x60006000u);
+    const Entry left = zoomed(test_support::pair_of(b.s.entity(LEFT)) - 0x13FF0C00u, -960, -576, 0xB000B000u);
+    const std::uint32_t moved = test_support::pair_of(b.s.entity(BODY));
+    const Queues sides = queues();
+    EXPECT_EQ(sides.at(static_cast<int>(SpriteCategory::layer2)), std::vector<Entry>{right});
+    EXPECT_EQ(sides.at(static_cast<int>(SpriteCategory::layer4)), std::vector<Entry>{left});
+    const std::vector<Entry>& layer3 = sides.at(static_cast<int>(SpriteCategory::layer3));
+    ASSERT_EQ(layer3.size(), 8u) << "the left side, the body, the gatling, the core and the four turrets";
+    EXPECT_EQ(layer3[0], left);
+    EXPECT_EQ(layer3[1], row(moved - 0x19FF0C00u, 0x195E, 0x1A60, 19));
 }
 
 // A killed side falls as a wreck on its stored, shrinking zoom until its part is hidden; the
