@@ -26,6 +26,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -55,14 +56,21 @@ bool part_size(std::uint16_t size) {
         if (size == s) return true;
     return false;
 }
+// The sides, the gatling, the core and the turrets take their codes from sprite lists whose codes
+// are the retail data's and unknown to this program: their code words are not compared (left 0 on
+// both sides); the body's and the entrance pictures' codes are.
+bool listed_code(std::uint16_t size) { return size == 0x1460 || size == 0x0A40 || size == 0x0420 || size == 0x0418; }
 Queues queues() {
     Queues out;
     for (const SpriteCategory c : LAYERS) {
         const SpriteEntry* e = sprite_queue_entries(c);
         auto& v = out[static_cast<int>(c)];
         for (std::size_t i = 0; i < sprite_queue_used(c) / SPRITE_ENTRY_BYTES; ++i)
-            if (part_size(e[i].size))
-                v.push_back({e[i].position_long, e[i].position_short, e[i].code_high, e[i].code_low, e[i].size, e[i].attribute});
+            if (part_size(e[i].size)) {
+                const bool listed = listed_code(e[i].size);
+                v.push_back({e[i].position_long, e[i].position_short, static_cast<std::uint16_t>(listed ? 0 : e[i].code_high),
+                             static_cast<std::uint16_t>(listed ? 0 : e[i].code_low), e[i].size, e[i].attribute});
+            }
     }
     return out;
 }
@@ -70,8 +78,6 @@ Queues queues() {
 std::uint16_t word(EnemyScenario& s, std::size_t entity, std::size_t w) {
     return reinterpret_cast<const std::uint16_t*>(s.entity(entity))[w];
 }
-std::uint32_t code_of(const ArcadeLong& l) { return arcade_long_get(l); }
-
 // The queue entry a sprite call makes of the registers a part draw hands it, by the builders' rule:
 // the position words of the pair `at` (sprite_words_at); zoomed, each half first moved on its own
 // by (128 - the high byte of its zoom word) x m(the size in units of 8 pixels: the size word's
@@ -112,9 +118,9 @@ std::uint32_t rest_zoom(std::uint8_t orbit) {
     return z << 16 | z;
 }
 
-// The sprites the shown parts queue in this frame, from the boss's state as the frame left it.
+// The sprites the shown parts queue in this frame, from the boss's state as the frame left it
+// (the listed codes 0, see queues()).
 Queues expected(EnemyScenario& s, const std::set<int>& shown) {
-    using stage1_boss::stage1_boss_gatling_sprites;
     Queues q;
     for (const SpriteCategory c : LAYERS) q[static_cast<int>(c)];
     const auto put = [&q](SpriteCategory layer, std::uint32_t at, std::uint32_t code, std::uint16_t size,
@@ -128,30 +134,21 @@ Queues expected(EnemyScenario& s, const std::set<int>& shown) {
         const auto orbit = static_cast<std::uint8_t>(word(s, rotor, 5));
         const bool standing = arcade_byte_read(s.entity(side), 30) == 0;
         const std::uint32_t zoom = standing ? rest_zoom(orbit) : static_cast<std::uint32_t>(word(s, rotor, 3)) << 16 | word(s, rotor, 4);
-        const auto& sprites = part == 0 ? stage1_boss::stage1_boss_right_side_sprites : stage1_boss::stage1_boss_left_side_sprites;
-        const std::uint32_t code = code_of(sprites[word(s, side, 5) / 4]);
+        const std::uint32_t code = 0;
         const std::uint32_t at = test_support::pair_of(s.entity(side)) - 0x13FF0C00u;
         const std::uint16_t palette = static_cast<std::uint8_t>(s.entity(side)->colour);
         put(side_layer(orbit), at, code, 0x1460, palette, true, zoom);
         if (part == 1 && orbit != 192) put(SpriteCategory::layer3, at, code, 0x1460, palette, true, zoom);
     }
     if (shown.count(2) != 0) put(SpriteCategory::layer3, body - 0x19FF0C00u, 0x195E, 0x1A60, static_cast<std::uint8_t>(s.entity(BODY)->colour));
-    if (shown.count(3) != 0) {
-        const int gun = static_cast<std::int16_t>(word(s, GATLING, 6));
-        put(SpriteCategory::layer3, test_support::pair_of(s.entity(GATLING)) - 0x09FF0800u,
-            code_of(stage1_boss_gatling_sprites[static_cast<std::size_t>(gun + 7)][word(s, GATLING, 5) / 4]), 0x0A40,
+    if (shown.count(3) != 0)
+        put(SpriteCategory::layer3, test_support::pair_of(s.entity(GATLING)) - 0x09FF0800u, 0, 0x0A40,
             static_cast<std::uint8_t>(s.entity(GATLING)->colour));
-    }
-    if (shown.count(4) != 0) put(SpriteCategory::layer3, body - 0x11FF0400u, code_of(stage1_boss::stage1_boss_core_sprite), 0x0420, 21);
+    if (shown.count(4) != 0) put(SpriteCategory::layer3, body - 0x11FF0400u, 0, 0x0420, 21);
     if (shown.count(5) != 0) {
         const std::uint32_t base = body - 0x03FF0300u;
         const std::uint32_t at[4] = {body + 0x05C10100u, base + 0x09BFFC40u, base + 0x0F400600u, base + 0x0F3FF9C0u};
-        const std::uint16_t w3 = word(s, TURRETS, 3), w4 = word(s, TURRETS, 4);
-        const std::uint8_t frames[4] = {static_cast<std::uint8_t>(w3 >> 8), static_cast<std::uint8_t>(w3),
-                                        static_cast<std::uint8_t>(w4 >> 8), static_cast<std::uint8_t>(w4)};
-        for (int i = 0; i < 4; ++i)
-            put(SpriteCategory::layer3, at[i], code_of(stage1_boss::stage1_boss_turret_sprites[(frames[i] & 0x3E) / 2]),
-                0x0418, 23);
+        for (int i = 0; i < 4; ++i) put(SpriteCategory::layer3, at[i], 0, 0x0418, 23);
     }
     if (shown.count(6) != 0) {
         // The entrance pictures: records 0 to 11 codes 0x1A5B on at (-0x1A00, -0x1200), attribute
@@ -228,6 +225,89 @@ TEST(Stage1BossDrawTables, EachFormDrawsItsPartsAtTheirPlaces) {
         b.s.run(1);
         b.expect_frame(ALL_PARTS, "orbits set");
     }
+}
+
+// Rows written out for a few frames. The entrance wait: the body stands at its start (0x97FF,
+// 0xFE00), its picture index at 0 (record 0, code 0x1A5B). The first frame of the approach: the
+// body turns from direction 32 one step toward (0x5400, 0x1C00) (that aim is 26: octant 1,
+// 0x2D00 over 0x43FF, index 84, angle 47, (256 - 47 + 4) >> 3 = 26), to 31, and moves at 30:
+// fold 4, (177, 11) x 30 >> 4 = (331, 20), the long half back: (0x96B4, 0xFE14); the index
+// cycles to 16 (record 1, code 0x1A5C). The picture lies at the body - 0x09FFFE80 + (-0x1A00,
+// -0x1200):
+//   0x97FFFE00 - 0x09FFFE80 + 0xE600EE00 = 0x7400ED80, words 0x81D0, 0x83B6;
+//   0x96B4FE14 - 0x09FFFE80 + 0xE600EE00 = 0x72B5ED94, words 0x81CA, 0x83B6.
+// Then the fight's first frame, each row by its part's place (the frame's state) and the
+// numbers of its part: the sides at rest (orbits 64 and 192, zoom 0x8000 both ways: no shift)
+// once each on layer 3, palette 21; the body 0x195E, palette 19; the gatling, palette 22; the
+// core, palette 21; the four turrets, palette 23; record 24 on layer 5.
+TEST(Stage1BossDrawTables, TheEntrancesFirstFramesAndTheFightsFirstRowByRow) {
+    Bench b;
+    const auto only_layer5 = [](std::uint16_t along, std::uint16_t across, std::uint16_t code) {
+        Queues q;
+        for (const SpriteCategory c : LAYERS) q[static_cast<int>(c)];
+        q[static_cast<int>(SpriteCategory::layer5)].push_back({along, across, 0, code, 0x1A90, 19});
+        return q;
+    };
+    b.s.run(1);
+    EXPECT_EQ(queues(), only_layer5(0x81D0, 0x83B6, 0x1A5B)) << "the first frame";
+    while (test_support::pair_of(b.s.entity(BODY)) == 0x97FFFE00u && b.s.frame() < 400) {
+        EXPECT_EQ(queues(), only_layer5(0x81D0, 0x83B6, 0x1A5B)) << "the wait, frame " << b.s.frame();
+        if (testing::Test::HasFailure()) return;
+        b.s.run(1);
+    }
+    EXPECT_EQ(queues(), only_layer5(0x81CA, 0x83B6, 0x1A5C)) << "the approach's first frame, " << b.s.frame();
+    b.to_fight();
+    const auto row = [](std::uint32_t at, std::uint32_t code, std::uint16_t size, std::uint16_t palette) {
+        const std::uint32_t w = test_support::sprite_words_at(at);
+        return Entry{static_cast<std::uint16_t>(w >> 16), static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(code >> 16),
+                     static_cast<std::uint16_t>(code), size, palette};
+    };
+    const std::uint32_t body = test_support::pair_of(b.s.entity(BODY));
+    Queues q;
+    for (const SpriteCategory c : LAYERS) q[static_cast<int>(c)];
+    q[static_cast<int>(SpriteCategory::layer3)] = {
+        row(test_support::pair_of(b.s.entity(RIGHT)) - 0x13FF0C00u, 0, 0x1460, 21),
+        row(test_support::pair_of(b.s.entity(LEFT)) - 0x13FF0C00u, 0, 0x1460, 21),
+        row(body - 0x19FF0C00u, 0x195E, 0x1A60, 19),
+        row(test_support::pair_of(b.s.entity(GATLING)) - 0x09FF0800u, 0, 0x0A40, 22),
+        row(body - 0x11FF0400u, 0, 0x0420, 21),
+        // The turrets: body + 0x05C10100, then base = body - 0x03FF0300 plus 0x09BFFC40,
+        // 0x0F400600 and 0x0F3FF9C0.
+        row(body + 0x05C10100u, 0, 0x0418, 23),
+        row(body + 0x05C0F940u, 0, 0x0418, 23),
+        row(body + 0x0B410300u, 0, 0x0418, 23),
+        row(body + 0x0B40F6C0u, 0, 0x0418, 23),
+    };
+    // Record 24: body - 0x07FFFF80 (index 384) + (0xFE00, 0), code 0xA201FE00, attribute 0.
+    q[static_cast<int>(SpriteCategory::layer5)] = {row(body - 0x07FFFF80u + 0xFE000000u, 0xA201FE00u, 0, 19)};
+    EXPECT_EQ(queues(), q) << "the fight's first frame";
+
+    // The sides set off their resting orbits: right 100, left 20. The right on layer 2 (100 / 32
+    // = 3), zoom 0xC000 - 12 x 0x800 = 0x6000; the left on layer 4 (20 / 32 = 0), zoom 0xC000 - 2
+    // x 0x800 = 0xB000, and again on layer 3. The size word 0x1460 is 20 units along and 12
+    // across: a zoom byte z moves the place by (128 - z) x 20 along and (128 - z) x 12 across
+    // before the shift, (+640, +384) at 0x60 and (-960, -576) at 0xB0; the zoom words go in with
+    // the position words.
+    for (const auto& [rotor, orbit] : {std::pair<std::size_t, int>{RIGHT_ROTOR, 100}, {LEFT_ROTOR, 20}}) {
+        auto& w = reinterpret_cast<std::uint16_t*>(b.s.entity(rotor))[5];
+        w = static_cast<std::uint16_t>((w & 0xFF00) | orbit);
+    }
+    b.s.run(1);
+    const auto zoomed = [](std::uint32_t at, int along, int across, std::uint32_t zoom) {
+        const std::uint32_t w = test_support::sprite_words_at(test_support::halves(at, along, across));
+        return Entry{static_cast<std::uint16_t>((w >> 16 & 0x7FF) | zoom >> 16), static_cast<std::uint16_t>((w & 0x3FF) | (zoom & 0xFFFF)),
+                     0, 0, 0x1460, 21};
+    };
+    const Entry right = zoomed(test_support::pair_of(b.s.entity(RIGHT)) - 0x13FF0C00u, 640, 384, 0x60006000u);
+    const Entry left = zoomed(test_support::pair_of(b.s.entity(LEFT)) - 0x13FF0C00u, -960, -576, 0xB000B000u);
+    const std::uint32_t moved = test_support::pair_of(b.s.entity(BODY));
+    const Queues sides = queues();
+    EXPECT_EQ(sides.at(static_cast<int>(SpriteCategory::layer2)), std::vector<Entry>{right});
+    EXPECT_EQ(sides.at(static_cast<int>(SpriteCategory::layer4)), std::vector<Entry>{left});
+    const std::vector<Entry>& layer3 = sides.at(static_cast<int>(SpriteCategory::layer3));
+    ASSERT_EQ(layer3.size(), 8u) << "the left side, the body, the gatling, the core and the four turrets";
+    EXPECT_EQ(layer3[0], left);
+    EXPECT_EQ(layer3[1], row(moved - 0x19FF0C00u, 0x195E, 0x1A60, 19));
 }
 
 // A killed side falls as a wreck on its stored, shrinking zoom until its part is hidden; the
@@ -388,9 +468,11 @@ std::vector<Blast> list_at(int frame, std::uint32_t at, const std::vector<ListEn
     }
     return out;
 }
+// The next `n` signed draws from `cursor`, from the random tables written out by hand.
 std::vector<int> draws_after(std::uint16_t cursor, int n) {
+    test_support::written::Draws draws(cursor);
     std::vector<int> out;
-    for (int i = 1; i <= n; ++i) out.push_back(rng_values[(cursor + i) & 0xFF]);
+    for (int i = 1; i <= n; ++i) out.push_back(draws.next());
     return out;
 }
 
@@ -452,13 +534,13 @@ TEST(Stage1BossDrawTables, TheBodyExplosionsListsAsTheyStart) {
     const std::uint32_t centres[3] = {body.at(last) - 0x07FFF600u, body.at(last) - 0x800u, body.at(last) - 0x0C000000u};
     const int bases[3] = {0x40, -0x50, -0x80};
     std::vector<std::array<int, 7>> bursts, expected_bursts;  // frame, kind, at, delay, priority, direction, speed
-    int n = 8;
-    const std::uint16_t c = r.cursor.at(last - 1);
+    test_support::written::Draws draws(r.cursor.at(last - 1));
+    for (int n = 0; n < 8; ++n) draws.next();  // the final blasts' eight
     for (int k = 0; k < 3; ++k) {
-        const int base = 4 * rng_values[(c + ++n) & 0xFF] + bases[k];
+        const int base = 4 * draws.next() + bases[k];
         for (const auto& piece : pieces)
             expected_bursts.push_back({last, piece[0], static_cast<int>(centres[k]), piece[2], 12,
-                                       static_cast<std::uint8_t>(base + (rng_values[(c + ++n) & 0xFF] >> 2)), piece[1]});
+                                       static_cast<std::uint8_t>(base + (draws.next() >> 2)), piece[1]});
     }
     for (const Blast& x : r.seen)
         if (x.frame == last && x.priority == 12)

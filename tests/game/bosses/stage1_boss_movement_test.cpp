@@ -126,9 +126,9 @@ int first_with(const Bench& b, int m, int after) {
 }
 
 // The entrance (movement 0): its first frame sets direction 32 and speed 30 and moves nothing;
-// then the body turns one step a frame and moves at the speed it had; within 0x1800 of
-// (0x5400, 0x1C00) the speed drops by 1 every other frame. The sides stand on the body's own
-// position of the frame (no lag), the gatling 0x2000 further along.
+// then the body turns one step a frame toward (0x5400, 0x1C00) and moves at the speed it had;
+// within 0x1800 of that point the speed drops by 1 every other frame. The sides stand on the
+// body's own position of the frame (no lag), the gatling 0x2000 further along.
 TEST(Stage1BossMovement, TheEntranceApproachesWithTheSidesOnTheBody) {
     Bench b;
     b.s.run(400);
@@ -146,8 +146,8 @@ TEST(Stage1BossMovement, TheEntranceApproachesWithTheSidesOnTheBody) {
         SCOPED_TRACE(f);
         const Seen& was = b.at(f - 1);
         const Seen& v = b.at(f);
-        const int turn = ((v.direction - was.direction + 32) & 63) - 32;
-        EXPECT_LE(std::abs(turn), 1);
+        // One step toward the aim from where the frame found it (the field stands: no side scroll).
+        EXPECT_EQ(v.direction, test_support::rule_turned64(was.direction, direction_to(was.body_y, was.body_x, 0x5400, 0x1C00)));
         const auto [along, across] = velocity64(v.direction, was.speed);
         EXPECT_EQ(v.body_y, static_cast<std::int16_t>(was.body_y + along));
         EXPECT_EQ(v.body_x, static_cast<std::int16_t>(was.body_x + across));

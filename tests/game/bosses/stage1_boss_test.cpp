@@ -1127,36 +1127,33 @@ namespace stage1_boss_test_cases {
 // (256 steps), speed adjustment = the burst adjustment + r2 halved as a signed value (-7 gives -4,
 // -1 gives -1) - 6. Direction byte 0x21 (x 4: 0x84), spread 3, adjustment -2.
 TEST(Stage1BossBreakableBullets, BBurstsIntoFourBulletsSpreadByItsDraws) {
-    // A cursor whose eight draws hold odd negative second draws, where a rounding toward 0 would
-    // show.
-    int cursor = -1;
-    for (int c = 0; c < 256 && cursor < 0; ++c) {
-        int odd_negative = 0;
-        for (int i = 0; i < 4; ++i) {
-            const int r2 = rng_values[static_cast<std::size_t>((c + 2 + 2 * i) & 0xFF)];
-            odd_negative += r2 < 0 && (r2 & 1) != 0 ? 1 : 0;
-        }
-        if (odd_negative >= 2) cursor = c;
-    }
-    ASSERT_GE(cursor, 0);
+    // From cursor 3 the eight draws (entries 4 to 11) are 5, -3, 0, -7, 6, -1, -4, 1: three odd
+    // negative second draws, where a halving that rounds toward 0 would show.
+    constexpr std::uint16_t CURSOR = 3;
+    struct Expected {
+        int direction, adjustment;
+    };
+    const Expected expected[4] = {
+        {0x98, -10},  // 0x84 + 4 x 5; -2 + (-3 >> 1 = -2) - 6
+        {0x84, -12},  // 0x84 + 4 x 0; -2 + (-7 >> 1 = -4) - 6
+        {0x9C, -9},   // 0x84 + 4 x 6; -2 + (-1 >> 1 = -1) - 6
+        {0x74, -8},   // 0x84 - 4 x 4; -2 + (1 >> 1 = 0) - 6
+    };
     SubBench b;
     b.request(31, {0x5000, 0x1C00, 0x0421, static_cast<std::uint16_t>(-2), 0, 0x0300});
     b.s.run(3);
     ASSERT_EQ(b.s.removal_frame(), 0);
     const ScenarioPosition at = b.s.positions().back();
-    b.s.set(g_boss_present, 0xD705).rng(static_cast<std::uint16_t>(cursor)).run(1);
+    b.s.set(g_boss_present, 0xD705).rng(CURSOR).run(1);
     EXPECT_EQ(b.s.removal_frame(), 4);
     ASSERT_EQ(b.s.bullets.size(), 4u);
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        const int r1 = rng_values[static_cast<std::size_t>((cursor + 1 + 2 * static_cast<int>(i)) & 0xFF)];
-        const int r2 = rng_values[static_cast<std::size_t>((cursor + 2 + 2 * static_cast<int>(i)) & 0xFF)];
-        const int half = r2 >= 0 ? r2 / 2 : -((-r2 + 1) / 2);
         const auto& x = b.s.bullets[i];
         EXPECT_EQ(x.type, 5);
-        EXPECT_EQ(x.direction, (0x84 + 4 * r1) & 0xFF);
+        EXPECT_EQ(x.direction, expected[i].direction);
         EXPECT_EQ(static_cast<std::int8_t>(x.speed - type_speed_add(x.type) - g_bullet_speed_bonus - g_hyper_bullet_speed),
-                  -2 + half - 6);
+                  expected[i].adjustment);
         EXPECT_EQ(x.origin, static_cast<std::uint32_t>(static_cast<std::uint16_t>(at.y)) << 16 |
                                 static_cast<std::uint16_t>(at.x));
     }

@@ -35,6 +35,7 @@
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 #include "tests/game/support/shot_rows.hpp"
 
 namespace stage1_midboss_test_cases {
@@ -624,7 +625,7 @@ TEST_F(Stage1Midboss, TheBodyCoreArmsAndHatchesAreDrawnAtTheirOffsets) {
     place(s);
     s.run(40);
     ASSERT_EQ(arms.size(), STAGE1_MIDBOSS_ARMS);
-    const auto words = [](std::uint32_t p) { return coord_pair_sprite_words(p); };
+    const auto words = [](std::uint32_t p) { return test_support::sprite_words_at(p); };
     const auto positions = [&](std::uint16_t size) {
         std::multiset<std::uint32_t> out;
         const auto [from, to] = drawn.equal_range(size);

@@ -40,8 +40,9 @@ int live_debris() {
     return n;
 }
 
-// The flower's first fire countdown: 68 plus the second draw of its start, halved.
-int flower_first_frame() { return 68 + rng_masked_values[2] / 2 + 1; }
+// The flower's first fire countdown: 68 plus the second draw of its start (masked entry 2, 53),
+// halved: 68 + 26, fired a frame later.
+int flower_first_frame() { return 68 + 26 + 1; }
 
 // First shot, shots per burst with type and direction, and the pause after the burst.
 TEST(GroundTurrets, FirstShotBurstAndPause) {
@@ -103,7 +104,7 @@ TEST(GroundTurrets, TheFlowersStartMovesTheCursorByTwo) {
     });
     s.run(3);
     EXPECT_EQ(rng_cursor, 0x0302);
-    const std::uint8_t start = rng_unsigned_values[1];
+    const std::uint8_t start = 16;  // the unsigned draw of entry 1
     EXPECT_EQ(phases[0], static_cast<std::uint8_t>(start + 3));
     EXPECT_EQ(phases[2], static_cast<std::uint8_t>(start + 9));
     EXPECT_EQ(offsets[1], water_flower_turret_table_3[static_cast<std::uint8_t>(start + 3)] - 0x0800);

@@ -356,12 +356,11 @@ TEST(MountedTank, TypeATurnsToItsTargetAndFiresBurstsOfStagePlusThreeShots) {
     if (shot_frames.size() > 4) {
         EXPECT_GT(shot_frames[4] - shot_frames[3], 7) << "stage index 3: four a burst";
     }
-    // The turret points where the aimed shots went.
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(s.entity(1)->y + 0x0200));
-    reg_set_w(reg_d1, static_cast<std::uint16_t>(s.entity(1)->x));
-    reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
-    aim_at_player();
-    EXPECT_EQ((reg_w(reg_d1) + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
+    // The turret points where the aimed shots went: the aim from 0x0200 ahead of the tank at the
+    // player (0x0400, 0x1C00), by the aiming rule.
+    const int aim = test_support::rule_aim64(
+        test_support::pair_of(static_cast<std::int16_t>(s.entity(1)->y + 0x0200), s.entity(1)->x), 0x0400, 0x1C00);
+    EXPECT_EQ((aim + 2) & 0x3C, (arcade_byte_read(s.entity(1), 63) + 2) & 0x3C);
 }
 
 // A type-a tank fires only while its long-axis position lies within 0x1000..0x6DFF (in both

@@ -332,9 +332,10 @@ TEST_F(Stage5KindsShots, BeeDroneVolleysFanAroundTheAim) {
             EXPECT_EQ(volley[i].direction, d) << v << " " << i;
             EXPECT_EQ(volley[i].type, v == 0 ? 5 : 4);
             EXPECT_EQ(volley[i].speed, fired_speed(-1, volley[i].type));
-            const CoordOffset& o = g_direction64_offsets_2CC[((d + 2) >> 2) & 63];
+            // The muzzle: the unit vector of the direction rounded to 64 steps, times 4.
+            const test_support::UnitPair o = test_support::scaled256((d + 2) & 0xFC, 4, 0);
             // The muzzle and the 0x200 as one 32-bit addition (a negative short half carries).
-            const std::uint32_t offset = (static_cast<std::uint32_t>(o.y + 0x200) << 16) | static_cast<std::uint16_t>(o.x);
+            const std::uint32_t offset = (static_cast<std::uint32_t>(o.along + 0x200) << 16) | static_cast<std::uint16_t>(o.across);
             EXPECT_EQ(volley[i].origin, at + offset) << v << " " << i;
         }
     }

@@ -507,13 +507,9 @@ TEST_F(GameOver, ReachesItsEndAfter167FramesWithItsMusicAt32ThenTheNameEntry) {
 // The alternate sixth frame shows in at most two cycles: from a place in the random table where
 // three or more of the 19 cycle draws fall below 8, exactly two cycles show it, once each.
 TEST_F(GameOver, TheAlternateFrameShowsInExactlyTwoCyclesWhenThreeDrawsAllowIt) {
-    std::uint16_t start = 0;
-    for (; start < 128; ++start) {
-        int small = 0;
-        for (int draw = 1; draw <= 19; ++draw) small += rng_masked_values[(start + draw) & 0x7F] < 8 ? 1 : 0;
-        if (small >= 3) break;
-    }
-    ASSERT_LT(start, 128);
+    // From cursor 31 the 19 masked draws (entries 32 to 50) fall below 8 three times: 7 (entry
+    // 38), 3 (entry 42) and 6 (entry 50).
+    const std::uint16_t start = 31;
     GameStart::frame();  // phase 0
     std::uint8_t* t = task_of_type(TASK_GAME_OVER);
     ASSERT_NE(t, nullptr);

@@ -265,10 +265,8 @@ TEST_F(BulletMovement, AttachedBulletsFollowTheirParentUntilReleased) {
         for (std::uint16_t f = 10; f <= 13; ++f) tokens.push_back(frame_token(f));
         EXPECT_EQ(tokens, r.tokens);
         EXPECT_TRUE(slot(0).params[53 - 38] & 8);
-        reg_d1 = 64;
-        reg_d0 = 20;
-        velocity_from_dir256();
-        EXPECT_EQ(slot(0).vx, static_cast<std::int16_t>(reg_w(reg_d3))) << "the velocity at firing comes back";
+        // Direction 64 at speed 20: 119 x 20 >> 4 = 148 across.
+        EXPECT_EQ(slot(0).vx, 148) << "the velocity at firing comes back";
 
         bullets_clear();
         fire(r.type, 0, pc_arcade_address_encode(parent));
@@ -340,11 +338,8 @@ TEST_F(BulletMovement, VelocityStepsOfTypes23And30) {
     bullets_clear();
     // Speed 16 at direction 0, step angle 64: the velocity a quarter turn back, / 8, added twice.
     fire(30, 0, 0x01000000, 0x00020040, -4);
-    reg_d1 = 0xC0;
-    reg_d0 = 16;
-    velocity_from_dir256();
-    const auto step_y = static_cast<std::int16_t>(static_cast<std::int16_t>(reg_w(reg_d2)) >> 3);
-    const auto step_x = static_cast<std::int16_t>(static_cast<std::int16_t>(reg_w(reg_d3)) >> 3);
+    // Direction 0xC0 at 16 is (0, -119); -119 >> 3 = -15.
+    const std::int16_t step_y = 0, step_x = -15;
     run_frame(1);
     const std::int16_t vx0 = slot(0).vx;
     EXPECT_EQ(static_cast<std::int16_t>(arcade_word_read(slot_bytes(0), 50)), step_x);
@@ -397,11 +392,9 @@ TEST_F(BulletMovement, SteeringBulletsDriftTurnAndSpeedUp) {
     EXPECT_EQ(arcade_word_read(slot_bytes(0), 48), 0) << "the 32 frames of drift are over";
     EXPECT_EQ(b.direction, 16 * 5) << "a turn every other frame of the 32";
     EXPECT_EQ(b.speed, 2 + 16);
-    reg_d1 = b.direction;
-    reg_d0 = b.speed;
-    velocity_from_dir256();
-    EXPECT_EQ(b.vy, static_cast<std::int16_t>(reg_w(reg_d2)));
-    EXPECT_EQ(b.vx, static_cast<std::int16_t>(reg_w(reg_d3)));
+    // Direction 80 at 18: fold 128 - 80 = 48, (67, 110) x 18 >> 4 = (75, 123), the long half back.
+    EXPECT_EQ(b.vy, -75);
+    EXPECT_EQ(b.vx, 123);
     EXPECT_EQ(g_sprite_bullets_used, 12) << "drawn through queue B";
     EXPECT_EQ(g_sprite_bullets2_used, 0);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,9 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/video/layers.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/register_image.hpp"
+#include "tests/game/support/shot_math.hpp"
 
 namespace motion_test_cases {
 
@@ -79,12 +82,28 @@ TEST_F(Motion, UnitVectorsFollowTheTwoAmplitudes) {
     }
 }
 
+// The motion library's listed tables, whole, against the tests' own written-out copies: the
+// unit vector of each fold, the two ratio-angle tables and the octant bases.
+TEST_F(Motion, ListedTablesAreWhole) {
+    namespace rules = test_support::rules;
+    for (int fold = 0; fold < DIRECTION_FOLDS; ++fold) {
+        SCOPED_TRACE(fold);
+        EXPECT_EQ(direction_unit_vectors[fold].y, int{rules::UNIT_VECTORS[fold][0]});
+        EXPECT_EQ(direction_unit_vectors[fold].x, int{rules::UNIT_VECTORS[fold][1]});
+    }
+    for (int i = 0; i <= 128; ++i) EXPECT_EQ(int{direction_ratio_angles[i]}, int{rules::RATIO_ANGLES_512[i]}) << i;
+    for (int i = 0; i <= 64; ++i) EXPECT_EQ(int{direction256_ratio_angles[i]}, int{rules::RATIO_ANGLES_256[i]}) << i;
+    const std::int16_t bases512[8] = {128, 256, 128, 0, 384, 256, 384, 0};
+    const std::int16_t bases256[8] = {64, 128, 64, 0, 192, 128, 192, 0};
+    for (int o = 0; o < 8; ++o) {
+        EXPECT_EQ(direction_octant_bases[o], bases512[o]) << o;
+        EXPECT_EQ(direction256_octant_bases[o], bases256[o]) << o;
+    }
+}
+
 TEST_F(Motion, FoldTablesHoldTwiceTheFoldIndex) {
-    const auto fold = [](unsigned v) {
-        v &= 255;
-        return v <= 64 ? v : v <= 128 ? 128 - v : v <= 192 ? v - 128 : 256 - v;
-    };
-    for (unsigned v = 0; v < 288; ++v) {
+    using test_support::rules::fold;
+    for (int v = 0; v < 288; ++v) {
         SCOPED_TRACE(v);
         EXPECT_EQ(dir_vector_index[v], 2 * fold(v));
         EXPECT_EQ(dir_vector_index_fine[v], 2 * fold(v));
@@ -125,15 +144,19 @@ TEST_F(Motion, OffsetTablesAreTheSignedVelocityTimesSixFourAndTwo) {
     EXPECT_EQ(g_direction64_offsets_432[16].x, 714);
     EXPECT_EQ(g_direction64_offsets_2CC[16].x, 476);
     EXPECT_EQ(g_direction64_offsets_166[16].x, 238);
-    for (std::uint16_t d = 0; d < 64; ++d) {
+    // Every entry: the signed unit vector of the direction (its fold's amplitudes, signed by the
+    // quarter) times 6, 4 and 2, worked out by the test's own rule.
+    for (int d = 0; d < 64; ++d) {
         SCOPED_TRACE(d);
-        reg_d1 = d;
-        reg_d0 = 16 * 6;
-        velocity_from_direction();
-        EXPECT_EQ(g_direction64_offsets_432[d].y, static_cast<std::int16_t>(reg_w(reg_d2)));
-        EXPECT_EQ(g_direction64_offsets_432[d].x, static_cast<std::int16_t>(reg_w(reg_d3)));
-        EXPECT_EQ(g_direction64_offsets_2CC[d].y * 3, g_direction64_offsets_432[d].y * 2);
-        EXPECT_EQ(g_direction64_offsets_166[d].x * 3, g_direction64_offsets_432[d].x);
+        const struct {
+            const CoordOffset* table;
+            int times;
+        } tables[] = {{g_direction64_offsets_432, 6}, {g_direction64_offsets_2CC, 4}, {g_direction64_offsets_166, 2}};
+        for (const auto& t : tables) {
+            const auto [y, x] = test_support::rules::signed_scaled(4 * d, t.times, 0);
+            EXPECT_EQ(t.table[d].y, y) << t.times;
+            EXPECT_EQ(t.table[d].x, x) << t.times;
+        }
     }
 }
 
@@ -933,6 +956,98 @@ TEST_F(Motion, RegisterContracts) {
         const test_support::RegisterImage before = test_support::RegisterImage::capture();
         c.call();
         EXPECT_EQ(test_support::changed_cells(before, test_support::RegisterImage::capture()), c.results);
+    }
+}
+
+// The tests' own direction rules (tests/game/support/direction_rules.hpp), which many boss and
+// enemy tests work their expected directions and velocities out with, held to the motion
+// library's worked cases, with no call into the game.
+
+TEST(DirectionRules, VelocitiesOfTheWorkedCases) {
+    namespace rules = test_support::rules;
+    struct Case {
+        const char* name;
+        int direction256, speed;
+        std::int16_t y, x;
+    };
+    const Case cases[] = {
+        {"64-step 0: +y", 0, 16, 179, 0},
+        {"64-step 16: +x", 64, 16, 0, 119},
+        {"64-step 32: -y", 128, 16, -179, 0},
+        {"64-step 48: -x", 192, 16, 0, -119},
+        {"64-step 8 at 16: fold 32", 32, 16, 125, 84},
+        {"speed 0", 160, 0, 0, 0},
+        // 96 = 4 x 24: fold 128 - 96 = 32, the long half back: (-125, 84).
+        {"second quarter", 96, 16, -125, 84},
+        // 224: fold 256 - 224 = 32, the short half back.
+        {"fourth quarter", 224, 16, 125, -84},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(rules::velocity(c.speed, c.direction256), std::make_pair(c.y, c.x));
+        EXPECT_EQ(test_support::rule_velocity256(c.direction256, c.speed), std::make_pair(int{c.y}, int{c.x}));
+        if (c.direction256 % 4 == 0) {
+            EXPECT_EQ(test_support::rule_velocity64(c.direction256 / 4, c.speed), std::make_pair(int{c.y}, int{c.x}));
+        }
+    }
+    // The folds: 64 takes the last entry, 96 folds to 32, 287 (past the turn) to 31.
+    EXPECT_EQ(rules::fold(64), 64);
+    EXPECT_EQ(rules::fold(96), 32);
+    EXPECT_EQ(rules::fold(160), 32);
+    EXPECT_EQ(rules::fold(287), 31);
+    // The 64-step offset tables' entries 0 and 16: the unit vector times 6, 4 and 2.
+    EXPECT_EQ(rules::step(6, 0), std::make_pair(std::int16_t{1074}, std::int16_t{0}));
+    EXPECT_EQ(rules::step(4, 0), std::make_pair(std::int16_t{716}, std::int16_t{0}));
+    EXPECT_EQ(rules::step(2, 0), std::make_pair(std::int16_t{358}, std::int16_t{0}));
+    EXPECT_EQ(rules::step(6, 64), std::make_pair(std::int16_t{0}, std::int16_t{714}));
+    EXPECT_EQ(rules::step(4, 64), std::make_pair(std::int16_t{0}, std::int16_t{476}));
+    EXPECT_EQ(rules::step(2, 64), std::make_pair(std::int16_t{0}, std::int16_t{238}));
+}
+
+TEST(DirectionRules, AimsOfTheWorkedCases) {
+    namespace rules = test_support::rules;
+    struct Case {
+        const char* name;
+        std::uint16_t y0, x0, y1, x1;
+        int d64, d256;
+    };
+    const Case cases[] = {
+        {"to itself", 0x3000, 0x1000, 0x3000, 0x1000, 0, 0},
+        {"along +y", 0x1000, 0x1000, 0x2000, 0x1000, 0, 0},
+        {"along +x", 0x1000, 0x1000, 0x1000, 0x2000, 16, 64},
+        {"along -y", 0x2000, 0x1000, 0x1000, 0x1000, 32, 128},
+        {"along -x", 0x1000, 0x2000, 0x1000, 0x1000, 48, 192},
+        // Octant 2: 150 >= 100, 100 / 150. 64 steps: q = 6400 / 150 = 42, r = 100, 200 > 150:
+        // index 85, angle 48, (128 - 48 + 4) >> 3 = 10. 256 steps: q = 3200 / 150 = 21, r = 50,
+        // not above 75: index 42, angle 24, 64 - 24 = 40.
+        {"dy = dx = +100", 0x1000, 0x1000, 0x1000 + 100, 0x1000 + 100, 10, 40},
+        // 1.5 |dx| = |dy|: the first octant of the pair, index 128 (angle 64): (128 - 64 + 4) >> 3
+        // = 8; 256 steps: index 64, angle 32, 64 - 32 = 32.
+        {"1.5 |dx| = |dy|", 0x1000, 0x1000, 0x1000 + 150, 0x1000 + 100, 8, 32},
+        // -0x1700 + 0x1800 = 0x0100, below 0x3000 + 0x1800: still straight up the field.
+        {"0x1700 below the field along +y", 0xE900, 0x1000, 0x3000, 0x1000, 0, 0},
+        {"0x1700 left of the field along +x", 0x3000, 0xE900, 0x3000, 0x1000, 16, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t from = static_cast<std::uint32_t>(c.y0) << 16 | c.x0;
+        EXPECT_EQ(rules::aim64(from, c.y1, c.x1), c.d64);
+        EXPECT_EQ(rules::aim(c.y0, c.x0, c.y1, c.x1), c.d256);
+        EXPECT_EQ(test_support::rule_aim64(from, c.y1, c.x1), c.d64);
+        EXPECT_EQ(test_support::rule_aim256(from, c.y1, c.x1), c.d256);
+    }
+}
+
+TEST(DirectionRules, TurnsOfTheWorkedCases) {
+    struct Case {
+        int current, target, result;
+    };
+    // 0 toward 32 (an exact half turn) goes down to 63, toward 31 up to 1; on the target it stays.
+    const Case cases[] = {{0, 32, 63}, {0, 31, 1}, {5, 5, 5}, {63, 0, 0}, {40, 8, 39}, {40, 7, 41}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.current << " -> " << c.target);
+        EXPECT_EQ(test_support::rules::turned64(c.current, c.target), c.result);
+        EXPECT_EQ(test_support::rule_turned64(c.current, c.target), c.result);
     }
 }
 

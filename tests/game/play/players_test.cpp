@@ -160,16 +160,17 @@ TEST_F(Players, MovesByTheUnitVectorTimesSpeedWithinTheLimits) {
     struct Case {
         ArcadeInputWord held;
         std::uint8_t direction;
+        std::int16_t dy, dx;
     };
-    for (const Case c : {Case{UP, 0x00}, Case{UP | RIGHT, 0x08}, Case{RIGHT, 0x10}, Case{DOWN | RIGHT, 0x18},
-                         Case{DOWN, 0x20}, Case{DOWN | LEFT, 0x28}, Case{LEFT, 0x30}, Case{UP | LEFT, 0x38}}) {
+    // Speed 22: along an axis 179 x 22 >> 4 = 246 or 119 x 22 >> 4 = 163; on a diagonal (fold 32)
+    // 125 x 22 >> 4 = 171 and 84 x 22 >> 4 = 115; signed by the quarter.
+    for (const Case c : {Case{UP, 0x00, 246, 0}, Case{UP | RIGHT, 0x08, 171, 115}, Case{RIGHT, 0x10, 0, 163},
+                         Case{DOWN | RIGHT, 0x18, -171, 115}, Case{DOWN, 0x20, -246, 0}, Case{DOWN | LEFT, 0x28, -171, -115},
+                         Case{LEFT, 0x30, 0, -163}, Case{UP | LEFT, 0x38, 171, -115}}) {
         SCOPED_TRACE(c.held);
         arcade_word_write(p1(), pr::pos_long, 0x3000);
         arcade_word_write(p1(), pr::pos_short, 0x1C00);
-        reg_set_w(reg_d1, c.direction);
-        reg_set_w(reg_d0, 22);
-        velocity_from_direction();
-        const auto dy = static_cast<std::int16_t>(reg_d2), dx = static_cast<std::int16_t>(reg_d3);
+        const std::int16_t dy = c.dy, dx = c.dx;
         frame(c.held);
         EXPECT_EQ(b(pr::direction), c.direction);
         EXPECT_EQ(sw(pr::pos_long), 0x3000 + dy);
@@ -1767,12 +1768,10 @@ TEST_F(Players, EachShipAndStyleSpawnsWithItsSpeedsAndMovesByThem) {
         EXPECT_EQ(b(pr::bomb_capacity), c.bombs);
         const std::uint16_t across = w(pr::pos_short);
         frame(RIGHT);
-        // The step the motion routine gives for straight sideways at this row's speed.
-        reg_set_w(reg_d1, 0x10);
-        reg_set_w(reg_d0, c.speed);
-        velocity_from_direction();
-        EXPECT_EQ(static_cast<std::int16_t>(w(pr::pos_short) - across), static_cast<std::int16_t>(reg_d3));
-        EXPECT_EQ(sw(pr::moved_short), static_cast<std::int16_t>(reg_d3));
+        // The step straight sideways at this row's speed: 119 x speed >> 4 (22: 163, 18: 133, 19: 141).
+        const std::int16_t step = c.speed == 22 ? 163 : c.speed == 18 ? 133 : 141;
+        EXPECT_EQ(static_cast<std::int16_t>(w(pr::pos_short) - across), step);
+        EXPECT_EQ(sw(pr::moved_short), step);
         task_reset_all();
     }
 #if !EMBER_EDITION

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "game/runtime/registers.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/register_image.hpp"
 
 namespace random_test_cases {
@@ -82,6 +83,23 @@ TEST(RandomTables, SpotEntries) {
         {"small", 0, 204}, {"small", 1, 409}, {"large", 127, -1706},
     };
     for (const Entry& e : entries) EXPECT_EQ(at(e.table, e.index), e.value) << e.table << " " << e.index;
+}
+
+// The tables whole, against the copies written out by hand that the other tests work their
+// draws out with (rng_values_0_1 is the unsigned table's low bit, checked above).
+TEST(RandomTables, EqualTheWrittenOutTables) {
+    namespace written = test_support::written;
+    for (std::size_t i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int{rng_values[i]}, int{written::SIGNED[i]});
+        EXPECT_EQ(int{rng_unsigned_values[i]}, int{written::UNSIGNED[i]});
+    }
+    for (std::size_t i = 0; i < 128; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(int{rng_masked_values[i]}, int{written::MASKED[i]});
+        EXPECT_EQ(rng_word_values[i], written::WORD_K[i] * 1024);
+    }
+    for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(int{rng_values_0_3[i]}, int{written::ZERO_TO_3[i]}) << i;
 }
 
 class RandomDraws : public testing::Test {

@@ -1,9 +1,10 @@
 #pragma once
 // Directions, unit steps and velocities worked out by a test from the program's rules and its
-// written-out tables (the unit vector of each fold index, the 256-step ratio angles and octant
-// bases), never read from the game's own tables or routines: the aim from a point at a target in
-// 256 and in 64 steps, the step of a 64-step offset table (2, 4 or 6 units in a direction rounded to 64
-// steps) and a velocity in 256 steps.
+// written-out tables (the unit vector of each fold index, the ratio angles and octant bases),
+// never read from the game's own tables or routines: the fold of a direction, a velocity in 256
+// steps, the step of a 64-step offset table (2, 4 or 6 units in a direction rounded to 64 steps),
+// one 64-step turn, and the aim from a point at a target in 256 and in 64 steps. The one copy of
+// each of these sums in the tests.
 
 #include <cstdint>
 #include <utility>
@@ -38,7 +39,8 @@ inline constexpr std::uint8_t RATIO_ANGLES_256[65] = {
 // it off.
 inline constexpr int OCTANT_BASES_256[8] = {64, 128, 64, 0, 192, 128, 192, 0};
 
-// The fold index of a 256-step direction.
+// The fold index of a 256-step direction: the entry of the quarter turn of unit vectors it
+// takes (v for 0..64, 128 - v for 64..128, v - 128 for 128..192, 256 - v for 192..255).
 inline int fold(int v) {
     v &= 255;
     if (v <= 64) return v;
@@ -47,15 +49,30 @@ inline int fold(int v) {
     return 256 - v;
 }
 
-// The velocity (long, short) of `speed` in the 256-step `direction`: each amplitude times the
-// speed, shifted right by `shift`, then signed by the quarter turn (0x40 negates the long half,
-// 0x80 both, 0xC0 the short half).
-inline std::pair<std::int16_t, std::int16_t> velocity(int speed, int direction, int shift = 4) {
+// The unit vector of the 256-step `direction` times `times`, shifted right by `shift`, then
+// signed by the quarter turn (0x40 negates the long half, 0x80 both, 0xC0 the short half), as
+// whole values (long, short): the one sum behind every velocity and ring offset below.
+inline std::pair<int, int> signed_scaled(int direction, int times, int shift) {
     const int f = fold(direction), q = direction & 0xC0;
-    int y = (UNIT_VECTORS[f][0] * speed) >> shift, x = (UNIT_VECTORS[f][1] * speed) >> shift;
+    int y = (UNIT_VECTORS[f][0] * times) >> shift, x = (UNIT_VECTORS[f][1] * times) >> shift;
     if (q == 0x40 || q == 0x80) y = -y;
     if (q == 0x80 || q == 0xC0) x = -x;
+    return {y, x};
+}
+
+// The velocity (long, short) of `speed` in the 256-step `direction`, each half as the 16-bit
+// word the program keeps.
+inline std::pair<std::int16_t, std::int16_t> velocity(int speed, int direction, int shift = 4) {
+    const auto [y, x] = signed_scaled(direction, speed, shift);
     return {static_cast<std::int16_t>(y), static_cast<std::int16_t>(x)};
+}
+
+// One 64-step turn of `d` toward `target`: up when their difference (mod 64) is 1..31, down when
+// it is 32..63 (so an exact half turn goes down), none when 0.
+inline int turned64(int d, int target) {
+    const int diff = ((target & 63) - (d & 63)) & 63;
+    if (diff == 0) return d & 63;
+    return (diff < 32 ? d + 1 : d - 1) & 63;
 }
 
 // The step of a 64-step offset table for the 256-step direction `d`, `units` times the unit

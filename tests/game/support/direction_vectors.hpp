@@ -21,13 +21,8 @@ struct UnitPair {
 // signed by its quarter: the second quarter turns the long half back, the third both, the
 // fourth the short half.
 inline UnitPair scaled256(int d, int times, int shift) {
-    d &= 0xFF;
-    const int quarter = d & 0xC0;
-    const int fold = quarter == 0x00 ? d : quarter == 0x40 ? 128 - d : quarter == 0x80 ? d - 128 : 256 - d;
-    UnitPair v{(rules::UNIT_VECTORS[fold][0] * times) >> shift, (rules::UNIT_VECTORS[fold][1] * times) >> shift};
-    if (quarter == 0x40 || quarter == 0x80) v.along = -v.along;
-    if (quarter == 0x80 || quarter == 0xC0) v.across = -v.across;
-    return v;
+    const auto [along, across] = rules::signed_scaled(d, times, shift);
+    return {along, across};
 }
 // The velocity of 256-step direction `d` at `speed`.
 inline UnitPair velocity256(int d, int speed) { return scaled256(d, speed, 4); }

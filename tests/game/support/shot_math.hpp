@@ -87,22 +87,12 @@ inline std::uint32_t rule_ring(int d64, int times) { return ring_entry64(times, 
 // The velocity (long, short) of a 256-step direction (or a 64-step one) at `speed`: each amplitude times the speed,
 // shifted down by 4, then signed by the quarter.
 inline std::pair<int, int> rule_velocity256(int d256, int speed) {
-    const int v = d256 & 0xFF, q = v & 0xC0;
-    const int fold = v <= 64 ? v : v <= 128 ? 128 - v : v <= 192 ? v - 128 : 256 - v;
-    const auto s = static_cast<std::uint16_t>(speed);
-    int y = (rules::UNIT_VECTORS[fold][0] * s) >> 4, x = (rules::UNIT_VECTORS[fold][1] * s) >> 4;
-    if (q == 0x40 || q == 0x80) y = -y;
-    if (q == 0x80 || q == 0xC0) x = -x;
-    return {y, x};
+    return rules::signed_scaled(d256, static_cast<std::uint16_t>(speed), 4);
 }
 inline std::pair<int, int> rule_velocity64(int d64, int speed) { return rule_velocity256(4 * (d64 & 63), speed); }
 // One 64-step turn of `d` toward `target`: up when their difference (mod 64) is 1..31, down when
 // it is 32..63, none when 0.
-inline int rule_turned64(int d, int target) {
-    const int diff = ((target & 63) - (d & 63)) & 0xFF;
-    if ((diff & 63) == 0) return d & 63;
-    return ((diff & 0x20) == 0 ? d + 1 : d - 1) & 63;
-}
+inline int rule_turned64(int d, int target) { return rules::turned64(d, target); }
 
 // The aims from the pair `from` to (y, x) worked out by the motion library's rule.
 inline int rule_aim64(std::uint32_t from, std::uint16_t y, std::uint16_t x) { return rules::aim64(from, y, x); }

@@ -18,7 +18,9 @@
 #include "game/play/motion.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 
@@ -60,18 +62,16 @@ inline void fire_shots(std::vector<ShotRow>& out, Fire entry, bool steps256, boo
 }
 
 // One step of a 64-step turn toward `to`: differences 1 to 31 turn up, 32 to 63 down.
-inline int turned(int from, int to) {
-    const int diff = (to - from) & 63;
-    if (diff == 0) return from & 63;
-    return (diff < 32 ? from + 1 : from - 1) & 63;
-}
+inline int turned(int from, int to) { return rules::turned64(from, to); }
 
-// The n-th draw of a frame whose draws start from `cursor` (n = 1 for the first).
-inline int draw_signed(std::uint16_t cursor, int n) { return rng_values[static_cast<std::uint8_t>(cursor + n)]; }
-inline int draw_bit(std::uint16_t cursor, int n) { return rng_values_0_1[static_cast<std::uint8_t>(cursor + n)]; }
-inline int draw_masked(std::uint16_t cursor, int n) { return rng_masked_values[(cursor + n) & 0x7F]; }
-inline int draw_word(std::uint16_t cursor, int n) { return rng_word_values[(cursor + n) & 0x7F]; }
-inline int draw_unsigned(std::uint16_t cursor, int n) { return rng_unsigned_values[static_cast<std::uint8_t>(cursor + n)]; }
+// The n-th draw of a frame whose draws start from `cursor` (n = 1 for the first), from the
+// random tables written out by hand: the signed draw, the bit (the unsigned byte's low bit), the
+// masked draw, the word draw (k x 1024) and the unsigned byte.
+inline int draw_signed(std::uint16_t cursor, int n) { return written::SIGNED[static_cast<std::uint8_t>(cursor + n)]; }
+inline int draw_bit(std::uint16_t cursor, int n) { return written::UNSIGNED[static_cast<std::uint8_t>(cursor + n)] & 1; }
+inline int draw_masked(std::uint16_t cursor, int n) { return written::MASKED[(cursor + n) & 0x7F]; }
+inline int draw_word(std::uint16_t cursor, int n) { return written::WORD_K[(cursor + n) & 0x7F] * 1024; }
+inline int draw_unsigned(std::uint16_t cursor, int n) { return written::UNSIGNED[static_cast<std::uint8_t>(cursor + n)]; }
 
 struct Stage2BossBench {
     static constexpr std::uint16_t PLAYER_Y = 0x2000, PLAYER_X = 0x1C00;
