@@ -94,7 +94,7 @@ TEST(GroundTurrets, FirstShotBurstAndPause) {
 TEST(GroundTurrets, TheFlowersStartMovesTheCursorByTwo) {
     clean();
     EnemyScenario s;
-    s.rng(0x0300);
+    s.rng(0x0375);
     s.place(FLOWER, still_path(s)).player1(0x1000, KIND_X);
     std::vector<std::uint8_t> phases;
     std::vector<std::int16_t> offsets;
@@ -103,11 +103,12 @@ TEST(GroundTurrets, TheFlowersStartMovesTheCursorByTwo) {
         offsets.push_back(sc.entity()->sprite_dy);
     });
     s.run(3);
-    EXPECT_EQ(rng_cursor, 0x0302);
-    const std::uint8_t start = 16;  // the unsigned draw of entry 1
-    EXPECT_EQ(phases[0], static_cast<std::uint8_t>(start + 3));
-    EXPECT_EQ(phases[2], static_cast<std::uint8_t>(start + 9));
-    EXPECT_EQ(offsets[1], water_flower_turret_table_3[static_cast<std::uint8_t>(start + 3)] - 0x0800);
+    EXPECT_EQ(rng_cursor, 0x0377);
+    const std::uint8_t start = 1;  // the unsigned draw of entry 0x76
+    EXPECT_EQ(phases[0], start + 3);
+    EXPECT_EQ(phases[2], start + 9);
+    // The wave's entry 4 is 170: the body rides 170 - 0x0800 = -1878 on the long axis.
+    EXPECT_EQ(offsets[1], -1878);
 }
 
 // A player too close stops the shots of every turret; turret b also stops turning, turret a
