@@ -22,7 +22,7 @@ using test_support::GameStart;
 constexpr SpriteCategory L1 = SpriteCategory::layer1, L2 = SpriteCategory::layer2, L3 = SpriteCategory::layer3,
                          L4 = SpriteCategory::layer4;
 constexpr std::uint16_t TASK_NAME_ENTRY = 12, TASK_ATTRACT = 8;
-constexpr std::uint16_t A = 0x10;
+constexpr std::uint16_t A = 0x10, START = 0x8000;
 // Letters drawn at half size: zoom words 0x4000, moved by (128 - 0x40) x 4 = 0x100 along and
 // (128 - 0x40) x 3 = 0xC0 across (size word 0x0418: 4 units of 8 pixels along, 3 across).
 constexpr std::uint32_t HALF = 0x40004000;
@@ -191,6 +191,29 @@ TEST_F(NameEntryPlaces, BothSidesDrawTheirHalvesWithoutACover) {
         {"player 2, second rolling letter", L4, 5211 + 6, 0x4940, 0x2240 + 0x0C00 + 0xC0, 0x0418, 4, HALF},
     };
     screen_places::expect_sprites(joined(board, sides), all_layers);
+}
+
+// Player 1 alone, the frame after START with nothing entered: the default name KVX (codes 40, 84
+// and 92) stands as three letters at half size, no cursor; the rest of the screen as before.
+TEST_F(NameEntryPlaces, AFinishedNameShowsItsThreeLettersWithoutTheCursor) {
+    g_ranking_scores[1] = 0x00000005;
+    g_ranking_score_tops[1] = 0;
+    g_ranking_continues[1] = 0;
+    start(1);
+    frame(START);
+    frame();
+    const std::vector<Placed> side = {
+        {"cover of player 2's half 5205", L4, 5205, 0x4481, 0x2080, 0x0A58, 0x43},
+        {"cover of player 2's half 5206", L4, 5206, 0x3E01, 0x2000, 0x0458, 0x43},
+        {"continues digit 0", L4, 5244, 0x4040, 0x1540, 0x0208, 4},
+        {"score digit 5", L4, 5249, 0x4040, 0x1340, 0x0208, 4},
+        {"player 1 label", L3, 5196, 0x5200, 0x0C00, 0x0228, 5},
+        {"rank label, rank 1", L4, 5240, 0x5200, 0x0440, 0x0218, 4},
+        {"name K", L4, 5211 + 10, 0x4840 + 0x100, 0x0380 + 0xC0, 0x0418, 4, HALF},
+        {"name V", L4, 5211 + 21, 0x4840 + 0x100, 0x0380 + 0x0600 + 0xC0, 0x0418, 4, HALF},
+        {"name X", L4, 5211 + 23, 0x4840 + 0x100, 0x0380 + 0x0C00 + 0xC0, 0x0418, 4, HALF},
+    };
+    screen_places::expect_sprites(joined(board, side), all_layers);
 }
 
 }  // namespace name_entry_places_test_cases
