@@ -182,4 +182,15 @@ TEST_F(RankingPlaces, TheMenuLayoutDrawsEveryRowFurtherAlong) {
     screen_places::expect_sprites(ranking_table(0x0F00, false), all_layers);
 }
 
+// The result menu's title backdrop: the backdrop alone, at 0 in both layouts.
+TEST_F(RankingPlaces, TheResultMenusBackdropIsTheBackdropAlone) {
+    for (std::uint8_t from_menu : {0, 1}) {
+        SCOPED_TRACE(from_menu == 0 ? "attract" : "menu");
+        g_ranking_opened_from_menu = from_menu;
+        sprite_lists_reset();
+        ranking_sprite_draw();
+        screen_places::expect_sprites({{"backdrop", L1, 5208, 0, 0, 0x38E0, 7}}, all_layers);
+    }
+}
+
 }  // namespace ranking_places_test_cases
