@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/runtime/video/layers.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_fire_rows.hpp"
 
@@ -21,7 +22,10 @@ using test_support::fire::volley;
 
 class EnemyFireTable : public testing::TestWithParam<FireCase> {
 protected:
-    void SetUp() override { midsize_bench::clean(); }
+    void SetUp() override {
+        midsize_bench::clean();
+        g_layer_b_shift = 0;  // the ground kinds follow a ground that stands still
+    }
     void TearDown() override { midsize_bench::clean(); }
 };
 
@@ -72,5 +76,95 @@ const FireCase TANKS[] = {
      134, 145},
 };
 INSTANTIATE_TEST_SUITE_P(Tanks, EnemyFireTable, testing::ValuesIn(TANKS), test_support::fire::case_name);
+
+// The mid-size flyers, stage index 0.
+// Flyer a aims 113 (256 steps) from (0x4E00, 0x1C00) at (0x1000, 0x2C00). Its salvo countdown 80
+// is found 0 on frame 81: eight shots, type 4, speed 0, at 113 - 28 + 8k, each from the 4-unit ring
+// entry of its direction and 0x200 back (direction 85: ring (-332, 416), from (0x5000 - 0x14C -
+// 0x200, 0x1C00 + 0x1A0)); the 7-shot fan follows 16 + 1 frames later.
+// Flyer c at (0x1000, 0x3000): its left gun aims 104 from (0x47C0, 0x16C0), its right gun 112 from
+// (0x47C0, 0x2100); side-gun countdown 64, a shot every 5 frames, four shots (type 12, speed +5);
+// the turret at (0x5240, 0x1C00) aims 28 (64 steps) and fires from its muzzle (-1024, 384) on
+// countdown 84, four shots 6 frames apart (type 7, speed +4); the next side-gun burst 108 + 1
+// frames after the last.
+// Flyer d: fan countdown 48, five shots at 113 - 20 + 10k (type 11, speed -3), from the ring
+// entries and 0x200 back; the next fan 24 + 1 frames later (the player 0x1000 across: far).
+const FireCase FLYERS[] = {
+    {"mid flyer a", 128, {}, {0x1000, 0x2C00},
+     volley({81}, {{4, 85, 0, 0x4CB41DA0}, {4, 93, 0, 0x4C3C1D6C}, {4, 101, 0, 0x4BDC1D2C}, {4, 109, 0, 0x4B901CE0},
+                   {4, 117, 0, 0x4B581C88}, {4, 125, 0, 0x4B3C1C2C}, {4, 133, 0, 0x4B3C1BD4}, {4, 141, 0, 0x4B581B78}}),
+     81, 98},
+    {"mid flyer c", 130, {}, {0x1000, 0x3000},
+     join({volley({65, 70, 75, 80}, {{12, 104, 5, 0x47C016C0}, {12, 112, 5, 0x47C02100}}),
+           volley({85, 91, 97, 103}, {{7, 112, 4, 0x4E401D80}})}),
+     103, 189},
+    {"mid flyer d", 131, {}, {0x1000, 0x2C00},
+     volley({49}, {{11, 93, -3, 0x4C3C1D6C}, {11, 103, -3, 0x4BB01D08}, {11, 113, -3, 0x4B6C1CB0},
+                   {11, 123, -3, 0x4B3C1C2C}, {11, 133, -3, 0x4B3C1BD4}}),
+     49, 74},
+};
+INSTANTIATE_TEST_SUITE_P(Flyers, EnemyFireTable, testing::ValuesIn(FLYERS), test_support::fire::case_name);
+
+// The small and large tanks of stage index 0, player 1 at (0x1000, 0x2C00), the tanks' turrets
+// turned from direction 0 to their aim 29 (64 steps) from (0x5200, 0x1C00) long before they fire.
+// Tank a: countdown 80, lined up ((29 + 2) AND 0x3C both), a volley of 0 / 2 + 3 shots 7 frames
+// apart, then 64; type 12 at 28, from the muzzle 15 (-0x600, 0x100) and 0x200 along: (0x4C00,
+// 0x1D00). Tank b: countdown 96 + 34 / 2 (the masked draw after cursor 0 is 34), then 164; type 13
+// at 28 from the muzzle 14 (-0x300, 0x140) and 0x200 along: (0x4F00, 0x1D40); speed -4 from stage
+// index 3 on.
+// Large tank: its turret aims 29 from (0x5B00, 0x1C00); main-gun countdown 64, a fan every 4
+// frames, four fans, then 48. Fan base 29 x 4 + the signed draws 4, 0, 3, 5 (cursor 0 on); seven
+// shots at base - 36 + 12k, type 5, speed 0, each from the 0x540 muzzle 14 (-704, 384) + (0xB00, 0)
+// + the 4-unit ring entry of its direction, one 32-bit sum.
+const FireCase SMALL_TANKS[] = {
+    {"small tank a", 16, {}, {0x1000, 0x2C00}, volley({80, 87, 94}, {{12, 112, 0, 0x4C001D00}}), 94, 158},
+    {"small tank b", 17, {}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
+    {"small tank b stage index 3", 17, {.stage = 3}, {0x1000, 0x2C00}, volley({113}, {{13, 112, -4, 0x4F001D40}}), 113,
+     277},
+    {"large tank main gun", 26, {}, {0x1000, 0x2C00},
+     join({volley({64}, {{5, 84, 0, 0x56F41F20}, {5, 96, 0, 0x564C1ED0}, {5, 108, 0, 0x55D01E60}, {5, 120, 0, 0x55881DD8},
+                         {5, 132, 0, 0x557D1D54}, {5, 144, 0, 0x55AD1CD0}, {5, 156, 0, 0x561D1C54}}),
+           volley({68}, {{5, 80, 0, 0x57341F38}, {5, 92, 0, 0x567C1EEC}, {5, 104, 0, 0x55F01E88}, {5, 116, 0, 0x55981E08},
+                         {5, 128, 0, 0x55741D80}, {5, 140, 0, 0x55991CF8}, {5, 152, 0, 0x55F11C78}}),
+           volley({72}, {{5, 83, 0, 0x56F41F20}, {5, 95, 0, 0x564C1ED0}, {5, 107, 0, 0x55D01E60}, {5, 119, 0, 0x55881DD8},
+                         {5, 131, 0, 0x557D1D54}, {5, 143, 0, 0x55AD1CD0}, {5, 155, 0, 0x561D1C54}}),
+           volley({76}, {{5, 85, 0, 0x56F41F20}, {5, 97, 0, 0x564C1ED0}, {5, 109, 0, 0x55D01E60}, {5, 121, 0, 0x55881DD8},
+                         {5, 133, 0, 0x557D1D54}, {5, 145, 0, 0x55AD1CD0}, {5, 157, 0, 0x561D1C54}})}),
+     76, 124, {5}},
+};
+INSTANTIATE_TEST_SUITE_P(SmallTanks, EnemyFireTable, testing::ValuesIn(SMALL_TANKS), test_support::fire::case_name);
+
+// Stage index 2 at (0x5000, 0x1C00), player 1 at (0x1000, 0x2C00) unless the row says otherwise.
+// Turning gun (57): started 1024 back, at (0x4C00, 0x1C00), its pivot (0x09C0, -0x240) away;
+// player 1 ahead of the pivot at (0x7800, 0x1C00), the aim 1, which the barrel takes on frame 1. A
+// pause of 16 frames, then a shot every 5 frames, four: d = 1 + 1, muzzle entry 1 (3008, 448) +
+// the pivot = (0x1580, -0x80): from (0x6180, 0x1B80), type 22, speed +10, at (2 AND 0x3E) x 4 = 8
+// and 2 to each side; then 24 + 1 frames of pause and the shot countdown.
+// Small tank c: countdown 96 + 34 / 2, the turret lined up on 29 from (0x5200, 0x1C00): type 13 at
+// (29 + 2) AND 0x3C = 28, from the muzzle of entry 7 (-0x300, 0x140) and 0x200 along; then 164.
+// Wing gunner: waits 64 frames, opens 14, fires a volley every 9 frames: first the fixed fans (type
+// 11, speed +6) at 168, 88, 164, 92, 160, 96 from its six muzzles, then an aimed volley (type 5,
+// speed 1 + 3 + 4) at 27 and 29 (64 steps) from the muzzles left and right.
+// Hover gunner: its turret on 28 from the start turns to 29, the aim from 0x3C0 ahead of its bobbed
+// place; a burst of three at once and every 9 frames (type 12, speed +4 at (29 + 2) AND 0x3C = 28;
+// type 13, speed -2 at (29 + 1) AND 0x3E = 30) from the bobbed place + muzzle 15 (-512, 128): the bob
+// at angle 2 (f - 1), speed 40, adds 447, 400 and 282 along on frames 1, 10 and 19; then 10 + 1.
+const FireCase STAGE3[] = {
+    {"turning gun", 57, {.stage = 2}, {0x7800, 0x1C00},
+     volley({21, 26, 31, 36}, {{22, 8, 10, 0x61801B80}, {22, 10, 10, 0x61801B80}, {22, 6, 10, 0x61801B80}}), 36, 65},
+    {"small tank c", 61, {.stage = 2}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
+    {"wing gunner", 60, {.stage = 2}, {0x1000, 0x2C00},
+     join({volley({80}, {{11, 168, 6, 0x4FFF1780}, {11, 88, 6, 0x50002080}, {11, 164, 6, 0x4C7F1840}, {11, 92, 6, 0x4C801FC0},
+                         {11, 160, 6, 0x48FF19C0}, {11, 96, 6, 0x49001E40}}),
+           volley({89}, {{5, 108, 8, 0x4FFF1780}, {5, 116, 8, 0x50002080}, {5, 108, 8, 0x4C7F1840}, {5, 116, 8, 0x4C801FC0},
+                         {5, 108, 8, 0x48FF19C0}, {5, 116, 8, 0x49001E40}})}),
+     89, 98},
+    {"hover gunner", 22, {.stage = 2}, {0x1000, 0x2C00},
+     join({volley({1}, {{12, 112, 4, 0x4FBF1C80}, {13, 120, -2, 0x4FBF1C80}}),
+           volley({10}, {{12, 112, 4, 0x4F901C80}, {13, 120, -2, 0x4F901C80}}),
+           volley({19}, {{12, 112, 4, 0x4F1A1C80}, {13, 120, -2, 0x4F1A1C80}})}),
+     19, 30},
+};
+INSTANTIATE_TEST_SUITE_P(Stage3, EnemyFireTable, testing::ValuesIn(STAGE3), test_support::fire::case_name);
 
 }  // namespace enemy_fire_table_test_cases

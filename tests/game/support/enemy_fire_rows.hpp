@@ -10,6 +10,7 @@
 // Frames count from 1, the frame the kind starts in; the rows of frames 1 to `last` must be the
 // volley exactly, and the first frame after `last` that fires must be `next`.
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <initializer_list>
@@ -69,6 +70,7 @@ struct FireCase {
     std::vector<ShotRow> volley;  // every bullet of frames 1 to `last`
     int last;
     int next;  // the first frame after `last` that fires
+    std::vector<std::uint16_t> types{};  // only the bullets of these types (none: all)
 };
 inline std::ostream& operator<<(std::ostream& os, const FireCase& c) { return os << c.name; }
 inline void PrintTo(const FireCase& c, std::ostream* os) { *os << c.name; }
@@ -103,9 +105,14 @@ inline void expect_fire(const FireCase& c) {
     ShotRecorder rec(s);
     rec.start_at(0);
     s.run(c.next);
-    expect_shots(rec.rows(1, c.last), c.volley, InFrame::any_order);
+    const auto of_types = [&c](std::vector<ShotRow> rows) {
+        if (!c.types.empty())
+            std::erase_if(rows, [&c](const ShotRow& r) { return std::find(c.types.begin(), c.types.end(), r.type) == c.types.end(); });
+        return rows;
+    };
+    expect_shots(of_types(rec.rows(1, c.last)), c.volley, InFrame::any_order);
     int next = 0;
-    for (const ShotRow& r : rec.rows(c.last + 1, c.next))
+    for (const ShotRow& r : of_types(rec.rows(c.last + 1, c.next)))
         if (next == 0) next = r.frame;
     EXPECT_EQ(next, c.next) << "the frame of the next volley";
 }
