@@ -167,4 +167,71 @@ const FireCase STAGE3[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Stage3, EnemyFireTable, testing::ValuesIn(STAGE3), test_support::fire::case_name);
 
+// The stage-2 ground kinds, stage index 1, player 1 at (0x1000, 0x2C00).
+// Hatch gunner: closed 64 + 1 frames, open in 7 steps of 2 frames (frame 79), the first pair 17
+// frames after: the aim 115 from (0x5A80, 0x1C00) plus the signed draws 4 and 0 (cursor 0 on)
+// shifted right by 1, type 19 at speed -2, from (0xA80, 0x400) and (0xA7F, -0x400); the next pair
+// 4 + 1 frames later. Its fan on frame 97 (countdown 96): type 4, speed -2, 107 to 156 in steps
+// of 7, from 0x200 back.
+// Sliding gun: hidden 96 + 1 frames, slides out in 15 steps of 2 frames (frame 126), then the
+// countdown of 16 before the first shot and 6 + 1 frames between shots: type 12, speed +1, at the
+// aim 114 from (0x5300, 0x1C00), from there.
+// Wrecker gun: hidden 152 + 1 frames, rises in 15 steps of 2 frames (frame 182), then 24 + 1 frames
+// to its first volley: volleys left 6 (even): seven shots, type 11, speed 0, at the aim 115 from
+// (0x5A00, 0x1C00) - 48 + 16k, each from (0xA00, 0) + the 6-unit ring entry of its direction; the
+// next volley 6 + 1 frames later.
+const FireCase STAGE2[] = {
+    {"hatch gunner", 27, {.stage = 1}, {0x1000, 0x2C00},
+     join({volley({96}, {{19, 117, -2, 0x5A802000}, {19, 115, -2, 0x5A7F1800}}),
+           volley({97}, {{4, 107, -2, 0x4E001C00}, {4, 114, -2, 0x4E001C00}, {4, 121, -2, 0x4E001C00},
+                         {4, 128, -2, 0x4E001C00}, {4, 135, -2, 0x4E001C00}, {4, 142, -2, 0x4E001C00},
+                         {4, 149, -2, 0x4E001C00}, {4, 156, -2, 0x4E001C00}})}),
+     97, 101},
+    {"sliding gun", 148, {.stage = 1}, {0x1000, 0x2C00}, volley({143, 150}, {{12, 114, 1, 0x53001C00}}), 150, 157},
+    {"wrecker gun", 150, {.stage = 1}, {0x1000, 0x2C00},
+     volley({207}, {{11, 67, 0, 0x59A01EC4}, {11, 83, 0, 0x580E1E70}, {11, 99, 0, 0x56CA1DC2}, {11, 115, 0, 0x56041CCC},
+                    {11, 131, 0, 0x55DA1BBE}, {11, 147, 0, 0x56581AB0}, {11, 163, 0, 0x575A19DE}}),
+     207, 214},
+};
+INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test_support::fire::case_name);
+
+// The stage-5 ground kinds, stage index 4, at the scroll lines of their placements (which choose
+// the mirrored variants and the heads' third stream), player 1 at (0x1000, 0x2C00).
+// Small turret: closed 32 + 1 frames, opens a step every 4 frames to frame 28 (frame 60), aims 28
+// (64 steps), then the volley countdown of 8 and three shots 4 frames apart: type 6, speed -2, at
+// (28 + 2) AND 0x3C = 28, from its place; the next volley after 8 + 1 more and the shot countdown
+// of 3 + 1.
+// Spider turrets: the first frame grants the fans, the next fires the first, then every 24 + 1
+// frames, from their muzzle points (0x300, 0x100)
+// and (0x600, 0x300) ahead: the small one 5 shots (type 11, speed -2) at its aim 115 - 10 + 5k, the
+// large one 7 (type 11, speed -1) at its aim 117 - 9 + 3k.
+// Heads: a volley every 3 + 1 frames (2 + 1 from line 640 on). The small head fires step 0: 154
+// (mirrored 102) from (0x80, -0x300) (mirrored +0x300), one 32-bit sum: type 4 at speed 0, type 5 at
+// -4 and, beyond line 615, type 3 at +4. The large head steps first and fires step 1: 168 (mirrored
+// 88) from (0x380, -0x5C0) (mirrored +0x5C0): type 3 at +1 at d, type 4 at -3 at d + 2 and d - 2,
+// type 5 at -7 at d + 1.
+const FireCase STAGE5[] = {
+    {"small turret", 69, {.stage = 4, .line = 208}, {0x1000, 0x2C00}, volley({68, 72, 76}, {{6, 112, -2, 0x50001C00}}), 76,
+     88},
+    {"small spider turret", 72, {.stage = 4, .line = 631}, {0x1000, 0x2C00},
+     volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00},
+                  {11, 120, -2, 0x53001D00}, {11, 125, -2, 0x53001D00}}),
+     2, 27},
+    {"large spider turret", 74, {.stage = 4, .line = 560}, {0x1000, 0x2C00},
+     volley({2}, {{11, 108, -1, 0x56001F00}, {11, 111, -1, 0x56001F00}, {11, 114, -1, 0x56001F00},
+                  {11, 117, -1, 0x56001F00}, {11, 120, -1, 0x56001F00}, {11, 123, -1, 0x56001F00},
+                  {11, 126, -1, 0x56001F00}}),
+     2, 27},
+    {"small spider head", 73, {.stage = 4, .line = 617}, {0x1000, 0x2C00},
+     volley({4}, {{4, 154, 0, 0x50811900}, {5, 154, -4, 0x50811900}, {3, 154, 4, 0x50811900}}), 4, 8},
+    {"small spider head mirrored", 73, {.stage = 4, .line = 499}, {0x1000, 0x2C00},
+     volley({4}, {{4, 102, 0, 0x50801F00}, {5, 102, -4, 0x50801F00}}), 4, 8},
+    {"large spider head", 75, {.stage = 4, .line = 531}, {0x1000, 0x2C00},
+     volley({4}, {{3, 168, 1, 0x53811640}, {4, 170, -3, 0x53811640}, {4, 166, -3, 0x53811640}, {5, 169, -7, 0x53811640}}), 4,
+     8},
+    {"large spider head mirrored", 75, {.stage = 4, .line = 665}, {0x1000, 0x2C00},
+     volley({3}, {{3, 88, 1, 0x538021C0}, {4, 90, -3, 0x538021C0}, {4, 86, -3, 0x538021C0}, {5, 89, -7, 0x538021C0}}), 3, 6},
+};
+INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test_support::fire::case_name);
+
 }  // namespace enemy_fire_table_test_cases
