@@ -234,4 +234,31 @@ const FireCase STAGE5[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test_support::fire::case_name);
 
+// The battleship (54) of stage index 2 at (0x5000, 0x1C00): its front turrets at (0x5A00, 0x1600) and
+// (0x5A00, 0x2200), the middle one at (0x4D00, 0x1C00), the rear one at (0x4000, 0x1C00); the turrets
+// turn a step a frame toward their aims. Front volley on frame 32 + 1: player 1 at (0x5A00, 0x3000),
+// both front turrets on 16; each fires seven (type 5) at 16, 12, 8, 4, 20, 24, 28 (64 steps) from
+// the turret + the 20-pixel muzzle of entry 8 (64, 960) + the 4-unit ring entry of the bullet's
+// direction, at the speed of one unsigned draw each: 4, then 0 (cursor 0 on). The rear turret's
+// burst follows on frame 40.
+// Middle and rear turrets, player 1 straight behind at (0x1000, 0x1C00), both on 32: the rear
+// turret aims 32 frames, then fires after its shot countdown of 8 + 1, two shots (type 5, speed +1)
+// at (32 + 1) AND 0x3E = 32 from both muzzles of twin entry 16, (-1088, 320) and (-1088, -320),
+// every 9 frames; the middle turret on frame 48 + 1: six shots (type 4) from the first muzzle at
+// 32, 34 and 30, each at speeds +6 and +2.
+const FireCase BATTLESHIPS[] = {
+    {"battleship front turrets", 54, {.stage = 2}, {0x5A00, 0x3000},
+     volley({33}, {{5, 64, 4, 0x5A401B9C}, {5, 48, 4, 0x5B4C1B78}, {5, 32, 4, 0x5C341B10}, {5, 16, 4, 0x5CD41A70},
+                   {5, 80, 4, 0x59341B78}, {5, 96, 4, 0x584C1B10}, {5, 112, 4, 0x57AC1A70}, {5, 64, 0, 0x5A40279C},
+                   {5, 48, 0, 0x5B4C2778}, {5, 32, 0, 0x5C342710}, {5, 16, 0, 0x5CD42670}, {5, 80, 0, 0x59342778},
+                   {5, 96, 0, 0x584C2710}, {5, 112, 0, 0x57AC2670}}),
+     33, 40},
+    {"battleship middle and rear turrets", 54, {.stage = 2, .from = 34}, {0x1000, 0x1C00},
+     join({volley({40, 49}, {{5, 128, 1, 0x3BC01D40}, {5, 128, 1, 0x3BC01AC0}}),
+           volley({49}, {{4, 128, 6, 0x48C01D40}, {4, 128, 2, 0x48C01D40}, {4, 136, 6, 0x48C01D40},
+                         {4, 136, 2, 0x48C01D40}, {4, 120, 6, 0x48C01D40}, {4, 120, 2, 0x48C01D40}})}),
+     49, 58},
+};
+INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESHIPS), test_support::fire::case_name);
+
 }  // namespace enemy_fire_table_test_cases

@@ -1,14 +1,15 @@
 #pragma once
-// One enemy kind's fire as one table row: the kind placed on a still path at a known point (or
-// requested there), player 1 fixed where its aims are worked out by hand, the bullets of the
+// One enemy kind's fire as one table row: the kind placed on a still path at a known point,
+// player 1 fixed where its aims are worked out by hand, the bullets of the
 // first volley compared as shot rows (frame, type, 256-step direction, speed word, origin) and
 // the frame the next volley opens with.
 //
 //   FireCase{"ground turret a", 142, {}, {0x1000, 0x2C00},
 //            volley({81, 86, 91, 96, 101}, {{6, 112, 2, 0x4C081D80}}), 101, 170};
 //
-// Frames count from 1, the frame the kind starts in; the rows of frames 1 to `last` must be the
-// volley exactly, and the first frame after `last` that fires must be `next`.
+// Frames count from 1, the frame the kind starts in; the rows of frames `from` (1 unless the setup
+// says otherwise) to `last` must be the volley exactly, and the first frame after `last` that
+// fires must be `next`. A row may keep to some bullet types (a kind with two guns of its own).
 
 #include <algorithm>
 #include <cctype>
@@ -58,6 +59,7 @@ struct Setup {
     int rng = -1;                          // the draw cursor before frame 1; -1 leaves it at 0
     std::uint16_t loop = 0;
     std::vector<std::uint8_t> prefix{};    // path commands before the still motion byte
+    int from = 1;                          // the first frame of the volley compared
 };
 
 struct FireCase {
@@ -110,7 +112,7 @@ inline void expect_fire(const FireCase& c) {
             std::erase_if(rows, [&c](const ShotRow& r) { return std::find(c.types.begin(), c.types.end(), r.type) == c.types.end(); });
         return rows;
     };
-    expect_shots(of_types(rec.rows(1, c.last)), c.volley, InFrame::any_order);
+    expect_shots(of_types(rec.rows(c.setup.from, c.last)), c.volley, InFrame::any_order);
     int next = 0;
     for (const ShotRow& r : of_types(rec.rows(c.last + 1, c.next)))
         if (next == 0) next = r.frame;
