@@ -261,4 +261,41 @@ const FireCase BATTLESHIPS[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESHIPS), test_support::fire::case_name);
 
+// The stage-4 kinds and the stage-4 side guns of flyer e, stage index 3.
+// Lift (156) from a path at (0x5000, 0x3800): the platform stands at (0x3BC0, 0x1AC0). Its shot
+// countdown 32 is found 0 on frame 33, then a shot every 3 + 1 frames: direction 0x7C + 3k, type
+// 19, speed 0, from the platform + the 4-unit ring entry of the direction + (0x600, 0xC00): 124
+// with ring (-708, 44), 127 with ring (-716, 0). The third shot comes on frame 41. Only the lift's
+// own type; its five tanks fire type 13, and not yet.
+// Crane turret (162): waits 96 + 1 frames, rises 22 steps of 2 frames (frame 140), then 16 + 1
+// frames to its first shot and a shot every 2 frames: six at angle step 0, direction 64, type 5,
+// speed +4, alternating barrel A (-0xF00, 0x4C0) and barrel B (-0xD00, 0x300); the first shot of
+// the next angle step 4 + 1 frames after the sixth.
+// Rail turret (163), cursor 4: the word draw -3 x 1024 puts the turret -0x600 along the rail, the
+// unsigned draw 135 makes it slide left by 128 a frame, the signed draw -7 leaves its first wait at
+// 32 - (2 x -7 + 14) = 32. Its fan countdown 16 is found 0 on frame 17, after 16 slides: turret at
+// -0xE00, the fan from the rail + (0, -0xE00 - 0x100) = (0x5000, 0x0D00): type 19, speed -3, at
+// 117, 119, 121, 123, 135, 137, 139, 141. On frame 33 the turret opens instead of firing fans: 7
+// steps of 2 frames, then 16 + 1 frames to the first shot of its volley.
+// Mid flyer e: side-gun countdown 32, a shot every 5 + 1 frames, five, then the other muzzle pair
+// and the countdown of 32: type 7, speed +2, direction 32 (64 steps), first from (-0xE00, -0x6C0)
+// and (-0xE00, 0x700), then from (-0xC00, -0x200) and (-0xC00, 0x240). Only the side guns' type.
+const FireCase STAGE4[] = {
+    {"lift", 156, {.stage = 3, .x = 0x3800}, {0x1000, 0x2C00},
+     join({volley({33}, {{19, 124, 0, 0x3EFC26EC}}), volley({37}, {{19, 127, 0, 0x3EF426C0}})}), 37, 41, {19}},
+    {"crane turret", 162, {.stage = 3}, {0x1000, 0x2C00},
+     join({volley({157, 161, 165}, {{5, 64, 4, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 4, 0x43001F00}})}), 167,
+     172},
+    {"rail turret", 163, {.stage = 3, .rng = 4}, {0x1000, 0x2C00},
+     volley({17}, {{19, 117, -3, 0x50000D00}, {19, 119, -3, 0x50000D00}, {19, 121, -3, 0x50000D00},
+                   {19, 123, -3, 0x50000D00}, {19, 135, -3, 0x50000D00}, {19, 137, -3, 0x50000D00},
+                   {19, 139, -3, 0x50000D00}, {19, 141, -3, 0x50000D00}}),
+     17, 63},
+    {"mid flyer e side guns", 149, {.stage = 3}, {0x1000, 0x2C00},
+     join({volley({33, 39, 45, 51, 57}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}),
+           volley({90, 96, 102, 108, 114}, {{7, 128, 2, 0x44001A00}, {7, 128, 2, 0x44001E40}})}),
+     114, 147, {7}},
+};
+INSTANTIATE_TEST_SUITE_P(Stage4, EnemyFireTable, testing::ValuesIn(STAGE4), test_support::fire::case_name);
+
 }  // namespace enemy_fire_table_test_cases
