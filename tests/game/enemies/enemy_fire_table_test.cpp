@@ -174,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(Stage3, EnemyFireTable, testing::ValuesIn(STAGE3), test
 // 4 + 1 frames later. Its fan on frame 97 (countdown 96): type 4, speed -2, 107 to 156 in steps
 // of 7, from 0x200 back.
 // Sliding gun: hidden 96 + 1 frames, slides out in 15 steps of 2 frames (frame 126), then the
-// countdown of 16 before the first shot and 6 + 1 frames between shots: type 12, speed +1, at the
-// aim 114 from (0x5300, 0x1C00), from there.
+// countdown of 16 before the first shot and 6 + 1 frames between shots, five: type 12, speed +1, at
+// the aim 114 from (0x5300, 0x1C00), from there. Then 16 frames and 15 steps of 2 frames back in
+// (frame 217), hidden 64 + 1, out again (frame 312) and 16 + 1 to the next cycle's first shot.
 // Wrecker gun: hidden 152 + 1 frames, rises in 15 steps of 2 frames (frame 182), then 24 + 1 frames
 // to its first volley: volleys left 6 (even): seven shots, type 11, speed 0, at the aim 115 from
 // (0x5A00, 0x1C00) - 48 + 16k, each from (0xA00, 0) + the 6-unit ring entry of its direction; the
@@ -187,7 +188,8 @@ const FireCase STAGE2[] = {
                          {4, 128, -2, 0x4E001C00}, {4, 135, -2, 0x4E001C00}, {4, 142, -2, 0x4E001C00},
                          {4, 149, -2, 0x4E001C00}, {4, 156, -2, 0x4E001C00}})}),
      97, 101},
-    {"sliding gun", 148, {.stage = 1}, {0x1000, 0x2C00}, volley({143, 150}, {{12, 114, 1, 0x53001C00}}), 150, 157},
+    {"sliding gun", 148, {.stage = 1}, {0x1000, 0x2C00}, volley({143, 150, 157, 164, 171}, {{12, 114, 1, 0x53001C00}}),
+     171, 329},
     {"wrecker gun", 150, {.stage = 1}, {0x1000, 0x2C00},
      volley({207}, {{11, 67, 0, 0x59A01EC4}, {11, 83, 0, 0x580E1E70}, {11, 99, 0, 0x56CA1DC2}, {11, 115, 0, 0x56041CCC},
                     {11, 131, 0, 0x55DA1BBE}, {11, 147, 0, 0x56581AB0}, {11, 163, 0, 0x575A19DE}}),
@@ -297,5 +299,45 @@ const FireCase STAGE4[] = {
      114, 147, {7}},
 };
 INSTANTIATE_TEST_SUITE_P(Stage4, EnemyFireTable, testing::ValuesIn(STAGE4), test_support::fire::case_name);
+
+#if !EMBER_EDITION
+// The Ivory Crown edition's values, the rows above with what that edition changes.
+// Ground turret c: speed -1. Mid flyer c: side guns at speed +3. Hover gunner: type 12 at +2, type
+// 13 at -4, a pause of 16 + 1 after the burst. Sliding gun: three shots a cycle, so it slides back
+// in from frame 158: in at frame 203, out again at frame 298, the next first shot on frame 315.
+// Wrecker gun: volleys left 5 (odd): six shots at 115 - 50 + 20k. Horizontal tank b: shot counters
+// 5 down to 0. Lift: speed -2. Crane turret: speed 0. Flyer e: side-gun countdown 40, a shot every
+// 6 + 1 frames, four, then 40 + 1.
+const FireCase IVORY_CROWN[] = {
+    {"ground turret c", 143, {.ivory = true}, {0x1000, 0x2C00}, volley({69}, {{13, 112, -1, 0x4C001D80}}), 69, 138},
+    {"mid flyer c", 130, {.ivory = true}, {0x1000, 0x3000},
+     join({volley({65, 70, 75, 80}, {{12, 104, 3, 0x47C016C0}, {12, 112, 3, 0x47C02100}}),
+           volley({85, 91, 97, 103}, {{7, 112, 4, 0x4E401D80}})}),
+     103, 189},
+    {"hover gunner", 22, {.stage = 2, .ivory = true}, {0x1000, 0x2C00},
+     join({volley({1}, {{12, 112, 2, 0x4FBF1C80}, {13, 120, -4, 0x4FBF1C80}}),
+           volley({10}, {{12, 112, 2, 0x4F901C80}, {13, 120, -4, 0x4F901C80}}),
+           volley({19}, {{12, 112, 2, 0x4F1A1C80}, {13, 120, -4, 0x4F1A1C80}})}),
+     19, 36},
+    {"sliding gun", 148, {.stage = 1, .ivory = true}, {0x1000, 0x2C00}, volley({143, 150, 157}, {{12, 114, 1, 0x53001C00}}),
+     157, 315},
+    {"wrecker gun", 150, {.stage = 1, .ivory = true}, {0x1000, 0x2C00},
+     volley({207}, {{11, 65, 0, 0x5A001ECA}, {11, 85, 0, 0x580E1E70}, {11, 105, 0, 0x56881D8C}, {11, 125, 0, 0x55DA1C42},
+                    {11, 145, 0, 0x56221AF8}, {11, 165, 0, 0x575A19DE}}),
+     207, 214},
+    {"mid tank horizontal b", 151, {.ivory = true}, {0x1000, 0x2C00},
+     join({volley({133, 141, 149}, {{12, 112, 2, 0x51801B00}}),
+           volley({129, 137, 145}, {{12, 104, 2, 0x51801B00}, {12, 120, 2, 0x51801B00}})}),
+     149, 262},
+    {"lift", 156, {.stage = 3, .x = 0x3800, .ivory = true}, {0x1000, 0x2C00},
+     join({volley({33}, {{19, 124, -2, 0x3EFC26EC}}), volley({37}, {{19, 127, -2, 0x3EF426C0}})}), 37, 41, {19}},
+    {"crane turret", 162, {.stage = 3, .ivory = true}, {0x1000, 0x2C00},
+     join({volley({157, 161, 165}, {{5, 64, 0, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 0, 0x43001F00}})}), 167,
+     172},
+    {"mid flyer e side guns", 149, {.stage = 3, .ivory = true}, {0x1000, 0x2C00},
+     volley({41, 48, 55, 62}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 62, 103, {7}},
+};
+INSTANTIATE_TEST_SUITE_P(IvoryCrown, EnemyFireTable, testing::ValuesIn(IVORY_CROWN), test_support::fire::case_name);
+#endif
 
 }  // namespace enemy_fire_table_test_cases

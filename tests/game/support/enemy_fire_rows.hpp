@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/bullets.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -60,6 +61,7 @@ struct Setup {
     std::uint16_t loop = 0;
     std::vector<std::uint8_t> prefix{};    // path commands before the still motion byte
     int from = 1;                          // the first frame of the volley compared
+    bool ivory = false;                    // the Ivory Crown edition (play-mode's test program only)
 };
 
 struct FireCase {
@@ -100,6 +102,9 @@ inline std::uint16_t still_path(EnemyScenario& s, const Setup& u) {
 // a frame: the pool decides it), then the frame the next volley opens with.
 inline void expect_fire(const FireCase& c) {
     SCOPED_TRACE(c.name);
+#if !EMBER_EDITION
+    g_ivory_crown_active = c.setup.ivory ? 1 : 0;
+#endif
     EnemyScenario s;
     s.stage(c.setup.stage).loop(c.setup.loop).rank(0).rng(c.setup.rng < 0 ? 0 : static_cast<std::uint16_t>(c.setup.rng));
     s.place(c.kind, still_path(s, c.setup), c.setup.spawn_flags, 4, c.setup.line);
@@ -117,6 +122,9 @@ inline void expect_fire(const FireCase& c) {
     for (const ShotRow& r : of_types(rec.rows(c.last + 1, c.next)))
         if (next == 0) next = r.frame;
     EXPECT_EQ(next, c.next) << "the frame of the next volley";
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
 }
 
 }  // namespace test_support::fire
