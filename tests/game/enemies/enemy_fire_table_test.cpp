@@ -300,6 +300,61 @@ const FireCase STAGE4[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Stage4, EnemyFireTable, testing::ValuesIn(STAGE4), test_support::fire::case_name);
 
+// The second loop: the rows above with what each kind's fire entry adds there. A fast shot is 4
+// faster; a double shot adds a second at speed + 6; a 2-way shot becomes two at 256-step direction
+// - 8 and + 8; a 64-step 3-way shot three, at 4 x direction at speed + 2 and at - 8 and + 8; a
+// 256-step shot of a kind that is neither a ground object nor flagged for the 3-way fire (the
+// wrecker gun) a double shot; a fixed shot stays one. Flyer e's side guns fire on every stage.
+// The rail turret fans at 112 to 118 and 140 to 146.
+const FireCase SECOND_LOOP[] = {
+    {"small tank a", 16, {.loop = 1}, {0x1000, 0x2C00}, volley({80, 87, 94}, {{12, 112, 4, 0x4C001D00}}), 94, 158},
+    {"mid tank horizontal b", 151, {.loop = 1}, {0x1000, 0x2C00},
+     join({volley({129, 137, 145, 153, 161}, {{12, 112, 2, 0x51801B00}, {12, 112, 8, 0x51801B00}}),
+           volley({133, 141, 149, 157}, {{12, 104, 2, 0x51801B00}, {12, 104, 8, 0x51801B00}, {12, 120, 2, 0x51801B00},
+                                         {12, 120, 8, 0x51801B00}})}),
+     161, 274},
+    {"hover gunner", 22, {.stage = 2, .loop = 1}, {0x1000, 0x2C00},
+     join({volley({1}, {{12, 112, 4, 0x4FBF1C80}, {13, 112, -2, 0x4FBF1C80}, {13, 128, -2, 0x4FBF1C80}}),
+           volley({10}, {{12, 112, 4, 0x4F901C80}, {13, 112, -2, 0x4F901C80}, {13, 128, -2, 0x4F901C80}}),
+           volley({19}, {{12, 112, 4, 0x4F1A1C80}, {13, 112, -2, 0x4F1A1C80}, {13, 128, -2, 0x4F1A1C80}})}),
+     19, 30},
+    {"turning gun", 57, {.stage = 2, .loop = 1}, {0x7800, 0x1C00},
+     volley({21, 26, 31, 36}, {{22, 8, 10, 0x61801B80}, {22, 2, 10, 0x61801B80}, {22, 18, 10, 0x61801B80},
+                               {22, 254, 10, 0x61801B80}, {22, 14, 10, 0x61801B80}}),
+     36, 65},
+    // The turret's countdown is 68 in the second loop: its shots on frames 69 to 87, the next 100
+    // + 1 after them.
+    {"mid flyer c", 130, {.loop = 1}, {0x1000, 0x3000},
+     join({volley({65, 70, 75, 80},
+                  {{12, 96, 5, 0x47C016C0}, {12, 112, 5, 0x47C016C0}, {12, 104, 5, 0x47C02100}, {12, 120, 5, 0x47C02100}}),
+           volley({69, 75, 81, 87}, {{7, 112, 6, 0x4E401D80}, {7, 104, 4, 0x4E401D80}, {7, 120, 4, 0x4E401D80}})}),
+     87, 188},
+    {"small spider turret", 72, {.stage = 4, .line = 631, .loop = 1}, {0x1000, 0x2C00},
+     volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00}, {11, 120, -2, 0x53001D00},
+                  {11, 125, -2, 0x53001D00}, {11, 105, 4, 0x53001D00}, {11, 110, 4, 0x53001D00}, {11, 115, 4, 0x53001D00},
+                  {11, 120, 4, 0x53001D00}, {11, 125, 4, 0x53001D00}}),
+     2, 27},
+    {"wrecker gun", 150, {.stage = 1, .loop = 1}, {0x1000, 0x2C00},
+     volley({207}, {{11, 67, 0, 0x59A01EC4}, {11, 83, 0, 0x580E1E70}, {11, 99, 0, 0x56CA1DC2}, {11, 115, 0, 0x56041CCC},
+                    {11, 131, 0, 0x55DA1BBE}, {11, 147, 0, 0x56581AB0}, {11, 163, 0, 0x575A19DE}, {11, 67, 6, 0x59A01EC4},
+                    {11, 83, 6, 0x580E1E70}, {11, 99, 6, 0x56CA1DC2}, {11, 115, 6, 0x56041CCC}, {11, 131, 6, 0x55DA1BBE},
+                    {11, 147, 6, 0x56581AB0}, {11, 163, 6, 0x575A19DE}}),
+     207, 214},
+    {"small spider head", 73, {.stage = 4, .line = 617, .loop = 1}, {0x1000, 0x2C00},
+     volley({4}, {{4, 154, 0, 0x50811900}, {5, 146, -4, 0x50811900}, {5, 162, -4, 0x50811900}, {3, 154, 4, 0x50811900},
+                  {3, 154, 10, 0x50811900}}),
+     4, 8},
+    {"mid flyer e side guns, stage index 0", 149, {.loop = 1}, {0x1000, 0x2C00},
+     volley({33, 39, 45, 51, 57}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 57, 90, {7}},
+    {"rail turret", 163, {.stage = 3, .rng = 4, .loop = 1}, {0x1000, 0x2C00},
+     volley({17}, {{19, 104, -3, 0x50000D00}, {19, 120, -3, 0x50000D00}, {19, 106, -3, 0x50000D00}, {19, 122, -3, 0x50000D00},
+                   {19, 108, -3, 0x50000D00}, {19, 124, -3, 0x50000D00}, {19, 110, -3, 0x50000D00}, {19, 126, -3, 0x50000D00},
+                   {19, 132, -3, 0x50000D00}, {19, 148, -3, 0x50000D00}, {19, 134, -3, 0x50000D00}, {19, 150, -3, 0x50000D00},
+                   {19, 136, -3, 0x50000D00}, {19, 152, -3, 0x50000D00}, {19, 138, -3, 0x50000D00}, {19, 154, -3, 0x50000D00}}),
+     17, 63},
+};
+INSTANTIATE_TEST_SUITE_P(SecondLoop, EnemyFireTable, testing::ValuesIn(SECOND_LOOP), test_support::fire::case_name);
+
 #if !EMBER_EDITION
 // The Ivory Crown edition's values, the rows above with what that edition changes.
 // Ground turret c: speed -1. Mid flyer c: side guns at speed +3. Hover gunner: type 12 at +2, type
