@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/frontend/attract.hpp"
 #include "game/runtime/video/layers.hpp"
 #include "tests/game/enemies/midsize_bench.hpp"
 #include "tests/game/support/enemy_fire_rows.hpp"
@@ -24,6 +25,7 @@ class EnemyFireTable : public testing::TestWithParam<FireCase> {
 protected:
     void SetUp() override {
         midsize_bench::clean();
+        g_debug_number = 0;  // the shooter drone's bullet type
         g_layer_b_shift = 0;  // the ground kinds follow a ground that stands still
     }
     void TearDown() override { midsize_bench::clean(); }
@@ -152,6 +154,12 @@ INSTANTIATE_TEST_SUITE_P(SmallTanks, EnemyFireTable, testing::ValuesIn(SMALL_TAN
 const FireCase STAGE3[] = {
     {"turning gun", 57, {.stage = 2}, {0x7800, 0x1C00},
      volley({21, 26, 31, 36}, {{22, 8, 10, 0x61801B80}, {22, 10, 10, 0x61801B80}, {22, 6, 10, 0x61801B80}}), 36, 65},
+    {"turning gun b", 56, {.stage = 2}, {0x7800, 0x1C00},
+     volley({21, 26, 31, 36}, {{22, 8, 10, 0x68401B80}, {22, 10, 10, 0x68401B80}, {22, 6, 10, 0x68401B80}}), 36, 65},
+    {"large gun", 59, {.stage = 2}, {0x1000, 0x2C00},
+     volley({1}, {{4, 254, 2, 0x5F301C20}, {4, 190, 0, 0x5F301C20}, {4, 190, 2, 0x53C02370}, {4, 126, 0, 0x53C02370},
+                  {4, 126, 2, 0x48D01BE0}, {4, 62, 0, 0x48D01BE0}, {4, 62, 2, 0x54401490}, {4, 254, 0, 0x54401490}}),
+     1, 6},
     {"small tank c", 61, {.stage = 2}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
     {"wing gunner", 60, {.stage = 2}, {0x1000, 0x2C00},
      join({volley({80}, {{11, 168, 6, 0x4FFF1780}, {11, 88, 6, 0x50002080}, {11, 164, 6, 0x4C7F1840}, {11, 92, 6, 0x4C801FC0},
@@ -300,6 +308,17 @@ const FireCase STAGE4[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Stage4, EnemyFireTable, testing::ValuesIn(STAGE4), test_support::fire::case_name);
 
+// Test kinds at (0x5000, 0x1C00), stage index 0. The mid test craft fires on every frame of the
+// formation pulse, here held: its gun on the aim 28 (64 steps), type 7, speed +3, from the muzzle
+// entry 14 (-0x4C0, 0x180). The shooter drone stands at (0x3800, 0x1C00) and fires a bullet of the
+// developer number's type (0) at speed 0 on the frames whose number is a multiple of 128, at the aim
+// 27 from where it stands.
+const FireCase TEST_KINDS[] = {
+    {"mid test craft", 165, {.pulse = true}, {0x1000, 0x2C00}, volley({1}, {{7, 112, 3, 0x4B401D80}}), 1, 2},
+    {"shooter drone", 135, {}, {0x1000, 0x2C00}, volley({128}, {{0, 108, 0, 0x38001C00}}), 128, 256},
+};
+INSTANTIATE_TEST_SUITE_P(TestKinds, EnemyFireTable, testing::ValuesIn(TEST_KINDS), test_support::fire::case_name);
+
 // The second loop: the rows above with what each kind's fire entry adds there. A fast shot is 4
 // faster; a double shot adds a second at speed + 6; a 2-way shot becomes two at 256-step direction
 // - 8 and + 8; a 64-step 3-way shot three, at 4 x direction at speed + 2 and at - 8 and + 8; a
@@ -346,6 +365,8 @@ const FireCase SECOND_LOOP[] = {
      4, 8},
     {"mid flyer e side guns, stage index 0", 149, {.loop = 1}, {0x1000, 0x2C00},
      volley({33, 39, 45, 51, 57}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 57, 90, {7}},
+    // The mid test craft's own speed is 5 in the second loop, and its fast shot adds 4.
+    {"mid test craft", 165, {.loop = 1, .pulse = true}, {0x1000, 0x2C00}, volley({1}, {{7, 112, 9, 0x4B401D80}}), 1, 2},
     {"rail turret", 163, {.stage = 3, .rng = 4, .loop = 1}, {0x1000, 0x2C00},
      volley({17}, {{19, 104, -3, 0x50000D00}, {19, 120, -3, 0x50000D00}, {19, 106, -3, 0x50000D00}, {19, 122, -3, 0x50000D00},
                    {19, 108, -3, 0x50000D00}, {19, 124, -3, 0x50000D00}, {19, 110, -3, 0x50000D00}, {19, 126, -3, 0x50000D00},
@@ -362,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(SecondLoop, EnemyFireTable, testing::ValuesIn(SECOND_LO
 // in from frame 158: in at frame 203, out again at frame 298, the next first shot on frame 315.
 // Wrecker gun: volleys left 5 (odd): six shots at 115 - 50 + 20k. Horizontal tank b: shot counters
 // 5 down to 0. Lift: speed -2. Crane turret: speed 0. Flyer e: side-gun countdown 40, a shot every
-// 6 + 1 frames, four, then 40 + 1.
+// 6 + 1 frames, four, then 40 + 1. Mid test craft: speed +1.
 const FireCase IVORY_CROWN[] = {
     {"ground turret c", 143, {.ivory = true}, {0x1000, 0x2C00}, volley({69}, {{13, 112, -1, 0x4C001D80}}), 69, 138},
     {"mid flyer c", 130, {.ivory = true}, {0x1000, 0x3000},
@@ -389,6 +410,7 @@ const FireCase IVORY_CROWN[] = {
     {"crane turret", 162, {.stage = 3, .ivory = true}, {0x1000, 0x2C00},
      join({volley({157, 161, 165}, {{5, 64, 0, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 0, 0x43001F00}})}), 167,
      172},
+    {"mid test craft", 165, {.ivory = true, .pulse = true}, {0x1000, 0x2C00}, volley({1}, {{7, 112, 1, 0x4B401D80}}), 1, 2},
     {"mid flyer e side guns", 149, {.stage = 3, .ivory = true}, {0x1000, 0x2C00},
      volley({41, 48, 55, 62}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 62, 103, {7}},
 };

@@ -62,6 +62,7 @@ struct Setup {
     std::vector<std::uint8_t> prefix{};    // path commands before the still motion byte
     int from = 1;                          // the first frame of the volley compared
     bool ivory = false;                    // the Ivory Crown edition (play-mode's test program only)
+    bool pulse = false;                    // the formation pulse (g_enemy_signal_1) held at 1
 };
 
 struct FireCase {
@@ -108,6 +109,7 @@ inline void expect_fire(const FireCase& c) {
     EnemyScenario s;
     s.stage(c.setup.stage).loop(c.setup.loop).rank(0).rng(c.setup.rng < 0 ? 0 : static_cast<std::uint16_t>(c.setup.rng));
     s.place(c.kind, still_path(s, c.setup), c.setup.spawn_flags, 4, c.setup.line);
+    if (c.setup.pulse) s.set(g_enemy_signal_1, 1);
     s.player1(c.player.y, c.player.x).record();
     ShotRecorder rec(s);
     rec.start_at(0);
