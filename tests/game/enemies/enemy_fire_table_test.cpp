@@ -79,6 +79,23 @@ const FireCase TANKS[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Tanks, EnemyFireTable, testing::ValuesIn(TANKS), test_support::fire::case_name);
 
+// Helicopters, stage index 0, flying along their path's direction 0 from (0x3400, 0x1C00) (h from
+// (0x1000, 0x1C00)) at their speeds 20 (a, f, h) and 22 (b), a long step of 179 x speed / 16 a
+// frame (223 and 246); player 1 straight ahead at (0x7800, 0x1C00), so every aim is 0 and no
+// turn changes a heading. a: countdown 32 + 8 tested then counted, its shot on frame 41 from
+// 0x3400 + 41 x 223 = 0x57B7 + the muzzle of entry 0 (896, 0); b flies from frame 2 (its path
+// gives the free-flight byte on frame 1): 0x3400 + 40 x 246 + 896; f counts then tests, its shot
+// on frame 40: 0x3400 + 40 x 223 + 896, speed 0; h counts 64 + 8 from frame 1 and flies from
+// frame 2: 0x1000 + 72 x 223 + 896 on frame 73. Type 13, at speed +3 (a, b, h) or 0 (f). Their
+// next countdowns run out beyond the firing window.
+const FireCase HELICOPTERS[] = {
+    {"helicopter a", 5, {.y = 0x3400}, {0x7800, 0x1C00}, volley({41}, {{13, 0, 3, 0x5B371C00}}), 41, 0},
+    {"helicopter b", 6, {.y = 0x3400}, {0x7800, 0x1C00}, volley({41}, {{13, 0, 3, 0x5DF01C00}}), 41, 0},
+    {"helicopter f", 10, {.y = 0x3400}, {0x7800, 0x1C00}, volley({40}, {{13, 0, 0, 0x5A581C00}}), 40, 0},
+    {"helicopter h", 12, {.y = 0x1000}, {0x7800, 0x1C00}, volley({73}, {{13, 0, 3, 0x52381C00}}), 73, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPTERS), test_support::fire::case_name);
+
 // The mid-size flyers, stage index 0.
 // Flyer a aims 113 (256 steps) from (0x4E00, 0x1C00) at (0x1000, 0x2C00). Its salvo countdown 80
 // is found 0 on frame 81: eight shots, type 4, speed 0, at 113 - 28 + 8k, each from the 4-unit ring

@@ -74,7 +74,7 @@ struct FireCase {
     } player;
     std::vector<ShotRow> volley;  // every bullet of frames 1 to `last`
     int last;
-    int next;  // the first frame after `last` that fires
+    int next;  // the first frame after `last` that fires; 0: none in the 100 frames after it
     std::vector<std::uint16_t> types{};  // only the bullets of these types (none: all)
 };
 inline std::ostream& operator<<(std::ostream& os, const FireCase& c) { return os << c.name; }
@@ -113,7 +113,8 @@ inline void expect_fire(const FireCase& c) {
     s.player1(c.player.y, c.player.x).record();
     ShotRecorder rec(s);
     rec.start_at(0);
-    s.run(c.next);
+    const int end = c.next != 0 ? c.next : c.last + 100;
+    s.run(end);
     const auto of_types = [&c](std::vector<ShotRow> rows) {
         if (!c.types.empty())
             std::erase_if(rows, [&c](const ShotRow& r) { return std::find(c.types.begin(), c.types.end(), r.type) == c.types.end(); });
@@ -121,7 +122,7 @@ inline void expect_fire(const FireCase& c) {
     };
     expect_shots(of_types(rec.rows(c.setup.from, c.last)), c.volley, InFrame::any_order);
     int next = 0;
-    for (const ShotRow& r : of_types(rec.rows(c.last + 1, c.next)))
+    for (const ShotRow& r : of_types(rec.rows(c.last + 1, end)))
         if (next == 0) next = r.frame;
     EXPECT_EQ(next, c.next) << "the frame of the next volley";
 #if !EMBER_EDITION
