@@ -294,6 +294,12 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 // 19, speed 0, from the platform + the 4-unit ring entry of the direction + (0x600, 0xC00): 124
 // with ring (-708, 44), 127 with ring (-716, 0). The third shot comes on frame 41. Only the lift's
 // own type; its five tanks fire type 13, and not yet.
+// A mirrored lift (its path's layer byte 0xFE) from (0x5000, 0x1000) stands at (0x3BC0, 0x2D40)
+// with two tanks a at + (0xE00, 0x200) and + (-0x80, 0x300); player 1 at (0x1000, 0x3800). Their
+// turrets turn from 48 down to their aim 30 from 0x200 ahead; the fire countdown 80 runs out on
+// frame 80 with the turrets lined up: a burst of 2 + 1 + 1 shots 7 frames apart, then 64. Type 12,
+// speed 0, at (30 + 2) AND 0x3C = 32, from the tank + the muzzle of entry 15 (-0x600, 0x100) + 0x200
+// along. Only the tanks' type.
 // Crane turret (162): waits 96 + 1 frames, rises 22 steps of 2 frames (frame 140), then 16 + 1
 // frames to its first shot and a shot every 2 frames: six at angle step 0, direction 64, type 5,
 // speed +4, alternating barrel A (-0xF00, 0x4C0) and barrel B (-0xD00, 0x300); the first shot of
@@ -310,6 +316,8 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 const FireCase STAGE4[] = {
     {"lift", 156, {.stage = 3, .x = 0x3800}, {0x1000, 0x2C00},
      join({volley({33}, {{19, 124, 0, 0x3EFC26EC}}), volley({37}, {{19, 127, 0, 0x3EF426C0}})}), 37, 41, {19}},
+    {"mirrored lift's mounted tanks a", 156, {.stage = 3, .x = 0x1000, .prefix = {0x81, 0xFE}}, {0x1000, 0x3800},
+     volley({80, 87, 94, 101}, {{12, 128, 0, 0x45C03040}, {12, 128, 0, 0x37403140}}), 101, 165, {12}},
     {"crane turret", 162, {.stage = 3}, {0x1000, 0x2C00},
      join({volley({157, 161, 165}, {{5, 64, 4, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 4, 0x43001F00}})}), 167,
      172},
