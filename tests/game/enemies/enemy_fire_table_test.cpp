@@ -164,6 +164,13 @@ INSTANTIATE_TEST_SUITE_P(SmallTanks, EnemyFireTable, testing::ValuesIn(SMALL_TAN
 // Wing gunner: waits 64 frames, opens 14, fires a volley every 9 frames: first the fixed fans (type
 // 11, speed +6) at 168, 88, 164, 92, 160, 96 from its six muzzles, then an aimed volley (type 5,
 // speed 1 + 3 + 4) at 27 and 29 (64 steps) from the muzzles left and right.
+// Small flyer a, its path's speed entry 0 holding it at (0x5000, 0x1C00), player 1 straight ahead
+// at (0x7800, 0x1C00), so its heading turns to 0 and stays: fire countdown 12, then 58: type 12,
+// speed +2, at 0 and 8 to each side, from the 6-unit ring entry of its heading (1074, 0). Small
+// flyer b from (0x6000, 0x1C00): the word draw 4 x 1024 (cursor 0 on) moves it 0x1000 across and
+// it flies at direction 32, speed 40, 447 a frame back along, toward player 1 straight ahead of
+// it; its countdown 8 fires on frame 9 at 0x6000 - 9 x 447 = 0x5049 (type 12, speed +1, at 32 x
+// 4); its next shot, 65 frames later, would be past the firing window.
 // Hover gunner: its turret on 28 from the start turns to 29, the aim from 0x3C0 ahead of its bobbed
 // place; a burst of three at once and every 9 frames (type 12, speed +4 at (29 + 2) AND 0x3C = 28;
 // type 13, speed -2 at (29 + 1) AND 0x3E = 30) from the bobbed place + muzzle 15 (-512, 128): the bob
@@ -178,6 +185,9 @@ const FireCase STAGE3[] = {
                   {4, 126, 2, 0x48D01BE0}, {4, 62, 0, 0x48D01BE0}, {4, 62, 2, 0x54401490}, {4, 254, 0, 0x54401490}}),
      1, 6},
     {"small tank c", 61, {.stage = 2}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
+    {"small flyer a", 62, {.stage = 2, .prefix = {0xC0, 0x00}}, {0x7800, 0x1C00},
+     volley({13}, {{12, 0, 2, 0x54321C00}, {12, 8, 2, 0x54321C00}, {12, 248, 2, 0x54321C00}}), 13, 72},
+    {"small flyer b", 63, {.stage = 2, .y = 0x6000}, {0x1000, 0x2C00}, volley({9}, {{12, 128, 1, 0x50492C00}}), 9, 0},
     {"wing gunner", 60, {.stage = 2}, {0x1000, 0x2C00},
      join({volley({80}, {{11, 168, 6, 0x4FFF1780}, {11, 88, 6, 0x50002080}, {11, 164, 6, 0x4C7F1840}, {11, 92, 6, 0x4C801FC0},
                          {11, 160, 6, 0x48FF19C0}, {11, 96, 6, 0x49001E40}}),
