@@ -234,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test
 
 // The stage-5 ground kinds, stage index 4, at the scroll lines of their placements (which choose
 // the mirrored variants and the heads' third stream), player 1 at (0x1000, 0x2C00).
+// The small flyers as in stage index 2, with their stage-5 volleys: a at 0, 8 and -8 (type 12,
+// speed +6) and at 4 and -4 (type 13, speed +4); b from 0x7400 (its stage-5 start), on frame 9 at
+// 0x7400 - 9 x 447 = 0x6449, at 32, 34 and 30 (64 steps), type 12, speed -4.
 // Small turret: closed 32 + 1 frames, opens a step every 4 frames to frame 28 (frame 60), aims 28
 // (64 steps), then the volley countdown of 8 and three shots 4 frames apart: type 6, speed -2, at
 // (28 + 2) AND 0x3C = 28, from its place; the next volley after 8 + 1 more and the shot countdown
@@ -250,6 +253,12 @@ INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test
 const FireCase STAGE5[] = {
     {"small turret", 69, {.stage = 4, .line = 208}, {0x1000, 0x2C00}, volley({68, 72, 76}, {{6, 112, -2, 0x50001C00}}), 76,
      88},
+    {"small flyer a", 62, {.stage = 4, .prefix = {0xC0, 0x00}}, {0x7800, 0x1C00},
+     volley({13}, {{12, 0, 6, 0x54321C00}, {12, 8, 6, 0x54321C00}, {12, 248, 6, 0x54321C00}, {13, 4, 4, 0x54321C00},
+                   {13, 252, 4, 0x54321C00}}),
+     13, 72},
+    {"small flyer b", 63, {.stage = 4}, {0x1000, 0x2C00},
+     volley({9}, {{12, 128, -4, 0x64492C00}, {12, 136, -4, 0x64492C00}, {12, 120, -4, 0x64492C00}}), 9, 0},
     {"small spider turret", 72, {.stage = 4, .line = 631}, {0x1000, 0x2C00},
      volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00},
                   {11, 120, -2, 0x53001D00}, {11, 125, -2, 0x53001D00}}),
