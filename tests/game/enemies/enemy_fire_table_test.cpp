@@ -88,11 +88,24 @@ INSTANTIATE_TEST_SUITE_P(Tanks, EnemyFireTable, testing::ValuesIn(TANKS), test_s
 // on frame 40: 0x3400 + 40 x 223 + 896, speed 0; h counts 64 + 8 from frame 1 and flies from
 // frame 2: 0x1000 + 72 x 223 + 896 on frame 73. Type 13, at speed +3 (a, b, h) or 0 (f). Their
 // next countdowns run out beyond the firing window.
+// c, d and e brake from speed 29: after each frame's flight the countdown (1, then reload 2) is
+// tested, then counted, and at 0 the speed falls by 1 (frames 2, 5, 8, ...). c on stage index 2
+// fires on frame 11 (countdown 10) at 0x3400 + 3363 + 896; d on frame 41 at 0x3400 + 10230 + 896,
+// and stops firing when it stops (frame 86); e counts its 40 down first, on frame 40 at 0x3400 +
+// 10051 + 896, speed 0, stops at 0x6B9B on frame 86 and fires again 48 frames later. g brakes from
+// 36 every 2 frames (countdown 0), fires on frame 32 (its own countdown of 32) at 0x2000 + 10009 +
+// 896, stops on frame 71 at 0x5882 and fires its burst of four 1, 5, 9 and 13 frames later along
+// its facing 0.
 const FireCase HELICOPTERS[] = {
     {"helicopter a", 5, {.y = 0x3400}, {0x7800, 0x1C00}, volley({41}, {{13, 0, 3, 0x5B371C00}}), 41, 0},
     {"helicopter b", 6, {.y = 0x3400}, {0x7800, 0x1C00}, volley({41}, {{13, 0, 3, 0x5DF01C00}}), 41, 0},
+    {"helicopter c", 7, {.stage = 2, .y = 0x3400}, {0x7800, 0x1C00}, volley({11}, {{13, 0, 3, 0x44A31C00}}), 11, 0},
+    {"helicopter d", 8, {.y = 0x3400}, {0x7800, 0x1C00}, volley({41}, {{13, 0, 3, 0x5F761C00}}), 41, 0},
+    {"helicopter e", 9, {.y = 0x3400}, {0x7800, 0x1C00}, volley({40}, {{13, 0, 0, 0x5EC31C00}}), 40, 134},
     {"helicopter f", 10, {.y = 0x3400}, {0x7800, 0x1C00}, volley({40}, {{13, 0, 0, 0x5A581C00}}), 40, 0},
     {"helicopter h", 12, {.y = 0x1000}, {0x7800, 0x1C00}, volley({73}, {{13, 0, 3, 0x52381C00}}), 73, 0},
+    {"helicopter g", 11, {.y = 0x2000}, {0x7800, 0x1C00},
+     join({volley({32}, {{13, 0, 0, 0x4A991C00}}), volley({72, 76, 80, 84}, {{13, 0, 0, 0x5C021C00}})}), 84, 0},
 };
 INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPTERS), test_support::fire::case_name);
 
