@@ -147,7 +147,11 @@ INSTANTIATE_TEST_SUITE_P(Flyers, EnemyFireTable, testing::ValuesIn(FLYERS), test
 // Large tank: its turret aims 29 from (0x5B00, 0x1C00); main-gun countdown 64, a fan every 4
 // frames, four fans, then 48. Fan base 29 x 4 + the signed draws 4, 0, 3, 5 (cursor 0 on); seven
 // shots at base - 36 + 12k, type 5, speed 0, each from the 0x540 muzzle 14 (-704, 384) + (0xB00, 0)
-// + the 4-unit ring entry of its direction, one 32-bit sum.
+// + the 4-unit ring entry of its direction, one 32-bit sum. Its side guns: countdown 96, then the
+// volley aims 118 from (-0x600, +0x680) and 106 from (-0x600, -0x680) and fires its first pair
+// after the shot interval of 4 + 1, each shot at its aim plus a signed draw shifted right by 2
+// (the fifth and sixth draws: -3 and 0, so -1 and 0): type 22, speed +2, from (-0x600, 0x680) and
+// (-0x601, -0x680); the next pair 4 + 1 frames later.
 const FireCase SMALL_TANKS[] = {
     {"small tank a", 16, {}, {0x1000, 0x2C00}, volley({80, 87, 94}, {{12, 112, 0, 0x4C001D00}}), 94, 158},
     {"small tank b", 17, {}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
@@ -163,6 +167,8 @@ const FireCase SMALL_TANKS[] = {
            volley({76}, {{5, 85, 0, 0x56F41F20}, {5, 97, 0, 0x564C1ED0}, {5, 109, 0, 0x55D01E60}, {5, 121, 0, 0x55881DD8},
                          {5, 133, 0, 0x557D1D54}, {5, 145, 0, 0x55AD1CD0}, {5, 157, 0, 0x561D1C54}})}),
      76, 124, {5}},
+    {"large tank side guns", 26, {}, {0x1000, 0x2C00},
+     volley({101}, {{22, 117, 2, 0x4A002280}, {22, 106, 2, 0x49FF1580}}), 101, 106, {22}},
 };
 INSTANTIATE_TEST_SUITE_P(SmallTanks, EnemyFireTable, testing::ValuesIn(SMALL_TANKS), test_support::fire::case_name);
 
