@@ -256,6 +256,12 @@ INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test
 // The small flyers as in stage index 2, with their stage-5 volleys: a at 0, 8 and -8 (type 12,
 // speed +6) and at 4 and -4 (type 13, speed +4); b from 0x7400 (its stage-5 start), on frame 9 at
 // 0x7400 - 9 x 447 = 0x6449, at 32, 34 and 30 (64 steps), type 12, speed -4.
+// Bee drone, requested at (0x5000, 0x1C00), so standing at 0x5200: it emerges in 8 steps of 4
+// frames (phase 2 on frame 32), rises in 7 more (phase 3 on frame 59), then its fire countdown of
+// 16 + 1: on frame 75 its bob (angle 2 x (75 - 32) = 86, speed 40) is -225, so it stands at 0x511F
+// and aims 112 from 0x600 behind: 5 clusters of 3 at 112 - 52 + 16k + {0, 4, 8}, type 5, speed -1,
+// each from its place + the 4-unit ring entry of its direction + 0x200 along, one 32-bit sum; the
+// second volley 16 + 1 frames later.
 // Small turret: closed 32 + 1 frames, opens a step every 4 frames to frame 28 (frame 60), aims 28
 // (64 steps), then the volley countdown of 8 and three shots 4 frames apart: type 6, speed -2, at
 // (28 + 2) AND 0x3C = 28, from its place; the next volley after 8 + 1 more and the shot countdown
@@ -278,6 +284,12 @@ const FireCase STAGE5[] = {
      13, 72},
     {"small flyer b", 63, {.stage = 4}, {0x1000, 0x2C00},
      volley({9}, {{12, 128, -4, 0x64492C00}, {12, 136, -4, 0x64492C00}, {12, 120, -4, 0x64492C00}}), 9, 0},
+    {"bee drone", 85, {.stage = 4, .request = true}, {0x1000, 0x2C00},
+     volley({75}, {{5, 60, -1, 0x535F1DD8}, {5, 64, -1, 0x531F1DDC}, {5, 68, -1, 0x52DF1DD8}, {5, 76, -1, 0x52531DC4},
+                   {5, 80, -1, 0x52131DB8}, {5, 84, -1, 0x51D31DA0}, {5, 92, -1, 0x515B1D6C}, {5, 96, -1, 0x512B1D50},
+                   {5, 100, -1, 0x50FB1D2C}, {5, 108, -1, 0x50AF1CE0}, {5, 112, -1, 0x508B1CB0}, {5, 116, -1, 0x50771C88},
+                   {5, 124, -1, 0x505B1C2C}, {5, 128, -1, 0x50531C00}, {5, 132, -1, 0x505C1BD4}}),
+     75, 92},
     {"small spider turret", 72, {.stage = 4, .line = 631}, {0x1000, 0x2C00},
      volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00},
                   {11, 120, -2, 0x53001D00}, {11, 125, -2, 0x53001D00}}),

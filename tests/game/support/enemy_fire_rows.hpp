@@ -1,6 +1,6 @@
 #pragma once
-// One enemy kind's fire as one table row: the kind placed on a still path at a known point,
-// player 1 fixed where its aims are worked out by hand, the bullets of the
+// One enemy kind's fire as one table row: the kind placed on a still path at a known point (or
+// requested there), player 1 fixed where its aims are worked out by hand, the bullets of the
 // first volley compared as shot rows (frame, type, 256-step direction, speed word, origin) and
 // the frame the next volley opens with.
 //
@@ -63,6 +63,7 @@ struct Setup {
     int from = 1;                          // the first frame of the volley compared
     bool ivory = false;                    // the Ivory Crown edition (play-mode's test program only)
     bool pulse = false;                    // the formation pulse (g_enemy_signal_1) held at 1
+    bool request = false;                  // started by a request whose start words are (y, x), no path
 };
 
 struct FireCase {
@@ -108,7 +109,13 @@ inline void expect_fire(const FireCase& c) {
 #endif
     EnemyScenario s;
     s.stage(c.setup.stage).loop(c.setup.loop).rank(0).rng(c.setup.rng < 0 ? 0 : static_cast<std::uint16_t>(c.setup.rng));
-    s.place(c.kind, still_path(s, c.setup), c.setup.spawn_flags, 4, c.setup.line);
+    if (c.setup.request) {
+        s.request(c.kind, -1);
+        arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(c.setup.y));
+        arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(c.setup.x));
+    } else {
+        s.place(c.kind, still_path(s, c.setup), c.setup.spawn_flags, 4, c.setup.line);
+    }
     if (c.setup.pulse) s.set(g_enemy_signal_1, 1);
     s.player1(c.player.y, c.player.x).record();
     ShotRecorder rec(s);
