@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPT
 // is found 0 on frame 81: eight shots, type 4, speed 0, at 113 - 28 + 8k, each from the 4-unit ring
 // entry of its direction and 0x200 back (direction 85: ring (-332, 416), from (0x5000 - 0x14C -
 // 0x200, 0x1C00 + 0x1A0)); the 7-shot fan follows 16 + 1 frames later.
+// Flyer b's hatch: countdown 128 + 1, opening in 5 steps of 2 frames (open on frame 139), then its
+// countdown of 16 + 1: four shots (type 5, speed -3) at its aim 111 from (0x4780, 0x1C00) + 10 and
+// - 10, from (-0x880, 0x380) and (-0x880, -0x380); the next 16 + 1 frames later. Only the hatch's
+// type.
 // Flyer c at (0x1000, 0x3000): its left gun aims 104 from (0x47C0, 0x16C0), its right gun 112 from
 // (0x47C0, 0x2100); side-gun countdown 64, a shot every 5 frames, four shots (type 12, speed +5);
 // the turret at (0x5240, 0x1C00) aims 28 (64 steps) and fires from its muzzle (-1024, 384) on
@@ -126,6 +130,9 @@ const FireCase FLYERS[] = {
      volley({81}, {{4, 85, 0, 0x4CB41DA0}, {4, 93, 0, 0x4C3C1D6C}, {4, 101, 0, 0x4BDC1D2C}, {4, 109, 0, 0x4B901CE0},
                    {4, 117, 0, 0x4B581C88}, {4, 125, 0, 0x4B3C1C2C}, {4, 133, 0, 0x4B3C1BD4}, {4, 141, 0, 0x4B581B78}}),
      81, 98},
+    {"mid flyer b hatch", 129, {}, {0x1000, 0x2C00},
+     volley({156}, {{5, 121, -3, 0x47801F80}, {5, 101, -3, 0x47801F80}, {5, 121, -3, 0x47801880}, {5, 101, -3, 0x47801880}}),
+     156, 173, {5}},
     {"mid flyer c", 130, {}, {0x1000, 0x3000},
      join({volley({65, 70, 75, 80}, {{12, 104, 5, 0x47C016C0}, {12, 112, 5, 0x47C02100}}),
            volley({85, 91, 97, 103}, {{7, 112, 4, 0x4E401D80}})}),
