@@ -114,6 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPT
 // is found 0 on frame 81: eight shots, type 4, speed 0, at 113 - 28 + 8k, each from the 4-unit ring
 // entry of its direction and 0x200 back (direction 85: ring (-332, 416), from (0x5000 - 0x14C -
 // 0x200, 0x1C00 + 0x1A0)); the 7-shot fan follows 16 + 1 frames later.
+// Flyer a's turrets, after its two salvos (phase 1 from frame 98): their countdown of 40 + 1, then
+// a shot each every 4 + 1 frames, type 19, speed +2, along their directions 30 and 28 (aimed from
+// (0x5680, 0x2100) and (0x5680, 0x1700)), from there + the 24-pixel muzzles of entries 15 (-1408,
+// 256) and 14 (-1344, 448). Only the turrets' type.
 // Flyer b's hatch: countdown 128 + 1, opening in 5 steps of 2 frames (open on frame 139), then its
 // countdown of 16 + 1: four shots (type 5, speed -3) at its aim 111 from (0x4780, 0x1C00) + 10 and
 // - 10, from (-0x880, 0x380) and (-0x880, -0x380); the next 16 + 1 frames later. Only the hatch's
@@ -123,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPT
 // the turret at (0x5240, 0x1C00) aims 28 (64 steps) and fires from its muzzle (-1024, 384) on
 // countdown 84, four shots 6 frames apart (type 7, speed +4); the next side-gun burst 108 + 1
 // frames after the last.
+// Flyer e's hatch: countdown 56 + 1, opening in 7 steps of 2 frames (open on frame 70), then its
+// countdown of 16 + 1: shot counter 3, so both muzzles at (0, 0x700) and (0, -0x700) with no long
+// offset, each aiming on its own (119 and 108): type 11 at speed +3 at the aim and at speed +6 at
+// the aim + 2 x 3; the next shots 5 + 1 frames later (hatch shot interval 5 on this stage).
 // Flyer d: fan countdown 48, five shots at 113 - 20 + 10k (type 11, speed -3), from the ring
 // entries and 0x200 back; the next fan 24 + 1 frames later (the player 0x1000 across: far).
 const FireCase FLYERS[] = {
@@ -130,6 +138,8 @@ const FireCase FLYERS[] = {
      volley({81}, {{4, 85, 0, 0x4CB41DA0}, {4, 93, 0, 0x4C3C1D6C}, {4, 101, 0, 0x4BDC1D2C}, {4, 109, 0, 0x4B901CE0},
                    {4, 117, 0, 0x4B581C88}, {4, 125, 0, 0x4B3C1C2C}, {4, 133, 0, 0x4B3C1BD4}, {4, 141, 0, 0x4B581B78}}),
      81, 98},
+    {"mid flyer a turrets", 128, {.from = 99}, {0x1000, 0x2C00},
+     volley({139}, {{19, 120, 2, 0x51002200}, {19, 112, 2, 0x514018C0}}), 139, 144, {19}},
     {"mid flyer b hatch", 129, {}, {0x1000, 0x2C00},
      volley({156}, {{5, 121, -3, 0x47801F80}, {5, 101, -3, 0x47801F80}, {5, 121, -3, 0x47801880}, {5, 101, -3, 0x47801880}}),
      156, 173, {5}},
@@ -137,6 +147,9 @@ const FireCase FLYERS[] = {
      join({volley({65, 70, 75, 80}, {{12, 104, 5, 0x47C016C0}, {12, 112, 5, 0x47C02100}}),
            volley({85, 91, 97, 103}, {{7, 112, 4, 0x4E401D80}})}),
      103, 189},
+    {"mid flyer e hatch", 149, {}, {0x1000, 0x2C00},
+     volley({87}, {{11, 119, 3, 0x50002300}, {11, 125, 6, 0x50002300}, {11, 108, 3, 0x50001500}, {11, 114, 6, 0x50001500}}),
+     87, 93, {11}},
     {"mid flyer d", 131, {}, {0x1000, 0x2C00},
      volley({49}, {{11, 93, -3, 0x4C3C1D6C}, {11, 103, -3, 0x4BB01D08}, {11, 113, -3, 0x4B6C1CB0},
                    {11, 123, -3, 0x4B3C1C2C}, {11, 133, -3, 0x4B3C1BD4}}),
