@@ -66,11 +66,17 @@ INSTANTIATE_TEST_SUITE_P(Ground, EnemyFireTable, testing::ValuesIn(GROUND), test
 // 256): (0x5000, 0x2240) and (0x5040, 0x16C0). Countdown 128, then 4, burst counter 1: two
 // fires 5 frames apart, then 10 + 1; each turret three shots, type 4, speed +3: turret 1 at d,
 // d - 5, d - 10, turret 2 at d, d + 5, d + 10.
+// Vertical tank: countdown 200 + 1, its guns slide out in 10 frames (mode 2 from frame 212), then
+// its countdown of 8 + 1: the aim 119 from (0xE00, 0x400) ahead plus the signed draw 4 (cursor 0
+// on), a 2-way shot there and one 16 below it (the bit draw, the unsigned 118's low bit, is 0),
+// type 19, speed +3, from the muzzle (0xA80, 0x400); the next shot 5 + 1 frames later.
 const FireCase TANKS[] = {
     {"mid tank horizontal b", 151, {}, {0x1000, 0x2C00},
      join({volley({129, 137, 145, 153, 161}, {{12, 112, 2, 0x51801B00}}),
            volley({133, 141, 149, 157}, {{12, 104, 2, 0x51801B00}, {12, 120, 2, 0x51801B00}})}),
      161, 274},
+    {"mid tank vertical", 132, {}, {0x1000, 0x2C00}, volley({220}, {{19, 123, 3, 0x5A802000}, {19, 107, 3, 0x5A802000}}),
+     220, 226},
     {"mid tank horizontal", 136, {}, {0x1000, 0x2A00},
      volley({129, 134},
             {{4, 120, 3, 0x50002240}, {4, 100, 3, 0x50002240}, {4, 80, 3, 0x50002240}, {4, 112, 3, 0x504016C0},
