@@ -376,6 +376,15 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 // frame 80 with the turrets lined up: a burst of 2 + 1 + 1 shots 7 frames apart, then 64. Type 12,
 // speed 0, at (30 + 2) AND 0x3C = 32, from the tank + the muzzle of entry 15 (-0x600, 0x100) + 0x200
 // along. Only the tanks' type.
+// Heavy cannon (157) at (0x5000, 0x1C00), player 1 at (0x1000, 0x3380), right under its right gun
+// and more than 0xBFF across from the left one. The side-gun clock of 28 runs out on frame 28: the
+// right gun fires along its template direction 0, type 11, speed +6, from (-0x1F00, 0x1780), then
+// twice more 4 + 1 frames apart; the next burst 39 frames after the first. The cannon waits 144 +
+// 1 frames, opens a step every 2 frames from frame 146 and fires its aimed volley at the ninth
+// step: a = 87, the aim from (-0x2A00, 0); for k = 0 to 6, d = a - 12 + 4k, from the cannon +
+// (-0x2A00, 0) + the 6-unit ring entry of d: d at speed -10, d + 2 at -6, d at -2, d + 2 at +2
+// (the last k only d at -10 and d at -2), type 4. Seven steps later the attack ends, the second
+// opening runs a step a frame and brings the wide fan (type 3) on frame 185.
 // Crane turret (162): waits 96 + 1 frames, rises 22 steps of 2 frames (frame 140), then 16 + 1
 // frames to its first shot and a shot every 2 frames: six at angle step 0, direction 64, type 5,
 // speed +4, alternating barrel A (-0xF00, 0x4C0) and barrel B (-0xD00, 0x300); the first shot of
@@ -394,6 +403,17 @@ const FireCase STAGE4[] = {
      join({volley({33}, {{19, 124, 0, 0x3EFC26EC}}), volley({37}, {{19, 127, 0, 0x3EF426C0}})}), 37, 41, {19}},
     {"mirrored lift's mounted tanks a", 156, {.stage = 3, .x = 0x1000, .prefix = {0x81, 0xFE}}, {0x1000, 0x3800},
      volley({80, 87, 94, 101}, {{12, 128, 0, 0x45C03040}, {12, 128, 0, 0x37403140}}), 101, 165, {12}},
+    {"heavy cannon side gun", 157, {.stage = 3}, {0x1000, 0x3380}, volley({28, 33, 38}, {{11, 0, 6, 0x31003380}}), 38, 67,
+     {11}},
+    {"heavy cannon aimed volley", 157, {.stage = 3}, {0x1000, 0x3380},
+     volley({162}, {{4, 75, -10, 0x24CE1EA6}, {4, 77, -6, 0x24CE1EA6}, {4, 75, -2, 0x24CE1EA6}, {4, 77, 2, 0x24CE1EA6},
+                    {4, 79, -10, 0x246E1E94}, {4, 81, -6, 0x246E1E94}, {4, 79, -2, 0x246E1E94}, {4, 81, 2, 0x246E1E94},
+                    {4, 83, -10, 0x240E1E70}, {4, 85, -6, 0x240E1E70}, {4, 83, -2, 0x240E1E70}, {4, 85, 2, 0x240E1E70},
+                    {4, 87, -10, 0x23AE1E4C}, {4, 89, -6, 0x23AE1E4C}, {4, 87, -2, 0x23AE1E4C}, {4, 89, 2, 0x23AE1E4C},
+                    {4, 91, -10, 0x235A1E22}, {4, 93, -6, 0x235A1E22}, {4, 91, -2, 0x235A1E22}, {4, 93, 2, 0x235A1E22},
+                    {4, 95, -10, 0x23121DF8}, {4, 97, -6, 0x23121DF8}, {4, 95, -2, 0x23121DF8}, {4, 97, 2, 0x23121DF8},
+                    {4, 99, -10, 0x22CA1DC2}, {4, 99, -2, 0x22CA1DC2}}),
+     162, 185, {3, 4}},
     {"crane turret", 162, {.stage = 3}, {0x1000, 0x2C00},
      join({volley({157, 161, 165}, {{5, 64, 4, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 4, 0x43001F00}})}), 167,
      172},
