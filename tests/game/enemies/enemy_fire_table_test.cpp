@@ -440,6 +440,19 @@ const FireCase TEST_KINDS[] = {
 };
 INSTANTIATE_TEST_SUITE_P(TestKinds, EnemyFireTable, testing::ValuesIn(TEST_KINDS), test_support::fire::case_name);
 
+// Parting shots, a deadly hit landing before frame 2. Small flyer b (stage index 2, from (0x6000,
+// 0x1C00) with the word draw moving it to 0x2C00 across) has flown two steps of 447 back to
+// 0x5C82 and fires along its heading 32: type 12, speed +1. The spiderling, requested at (0x5000,
+// 0x1C00), not yet moving, fires at its aim 113 (type 6, speed -4) and at 113 + the signed draw 4
+// (speed -1).
+const FireCase PARTING_SHOTS[] = {
+    {"small flyer b destroyed", 63, {.stage = 2, .y = 0x6000, .kill = 2}, {0x1000, 0x3400},
+     volley({2}, {{12, 128, 1, 0x5C822C00}}), 2, 0},
+    {"spiderling destroyed", 84, {.stage = 4, .request = true, .kill = 2}, {0x1000, 0x2C00},
+     volley({2}, {{6, 113, -4, 0x50001C00}, {6, 117, -1, 0x50001C00}}), 2, 0},
+};
+INSTANTIATE_TEST_SUITE_P(PartingShots, EnemyFireTable, testing::ValuesIn(PARTING_SHOTS), test_support::fire::case_name);
+
 // The second loop: the rows above with what each kind's fire entry adds there. A fast shot is 4
 // faster; a double shot adds a second at speed + 6; a 2-way shot becomes two at 256-step direction
 // - 8 and + 8; a 64-step 3-way shot three, at 4 x direction at speed + 2 and at - 8 and + 8; a
@@ -488,6 +501,10 @@ const FireCase SECOND_LOOP[] = {
      volley({33, 39, 45, 51, 57}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 57, 90, {7}},
     // The mid test craft's own speed is 5 in the second loop, and its fast shot adds 4.
     {"mid test craft", 165, {.loop = 1, .pulse = true}, {0x1000, 0x2C00}, volley({1}, {{7, 112, 9, 0x4B401D80}}), 1, 2},
+    // The mid test craft destroyed in the second loop: a double shot (type 12, speed +1) at its aim
+    // 113 from where it stands.
+    {"mid test craft destroyed", 165, {.loop = 1, .kill = 2}, {0x1000, 0x2C00},
+     volley({2}, {{12, 113, 1, 0x50001C00}, {12, 113, 7, 0x50001C00}}), 2, 0},
     {"rail turret", 163, {.stage = 3, .rng = 4, .loop = 1}, {0x1000, 0x2C00},
      volley({17}, {{19, 104, -3, 0x50000D00}, {19, 120, -3, 0x50000D00}, {19, 106, -3, 0x50000D00}, {19, 122, -3, 0x50000D00},
                    {19, 108, -3, 0x50000D00}, {19, 124, -3, 0x50000D00}, {19, 110, -3, 0x50000D00}, {19, 126, -3, 0x50000D00},
@@ -504,7 +521,8 @@ INSTANTIATE_TEST_SUITE_P(SecondLoop, EnemyFireTable, testing::ValuesIn(SECOND_LO
 // in from frame 158: in at frame 203, out again at frame 298, the next first shot on frame 315.
 // Wrecker gun: volleys left 5 (odd): six shots at 115 - 50 + 20k. Horizontal tank b: shot counters
 // 5 down to 0. Lift: speed -2. Crane turret: speed 0. Flyer e: side-gun countdown 40, a shot every
-// 6 + 1 frames, four, then 40 + 1. Mid test craft: speed +1.
+// 6 + 1 frames, four, then 40 + 1. Mid test craft: speed +1. Small flyer b's parting shot: at
+// its aim 121 from (0x5C82, 0x2C00).
 const FireCase IVORY_CROWN[] = {
     {"ground turret c", 143, {.ivory = true}, {0x1000, 0x2C00}, volley({69}, {{13, 112, -1, 0x4C001D80}}), 69, 138},
     {"mid flyer c", 130, {.ivory = true}, {0x1000, 0x3000},
@@ -532,6 +550,8 @@ const FireCase IVORY_CROWN[] = {
      join({volley({157, 161, 165}, {{5, 64, 0, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 0, 0x43001F00}})}), 167,
      172},
     {"mid test craft", 165, {.ivory = true, .pulse = true}, {0x1000, 0x2C00}, volley({1}, {{7, 112, 1, 0x4B401D80}}), 1, 2},
+    {"small flyer b destroyed", 63, {.stage = 2, .y = 0x6000, .ivory = true, .kill = 2}, {0x1000, 0x3400},
+     volley({2}, {{12, 121, 1, 0x5C822C00}}), 2, 0},
     {"mid flyer e side guns", 149, {.stage = 3, .ivory = true}, {0x1000, 0x2C00},
      volley({41, 48, 55, 62}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}), 62, 103, {7}},
 };

@@ -64,6 +64,7 @@ struct Setup {
     bool ivory = false;                    // the Ivory Crown edition (play-mode's test program only)
     bool pulse = false;                    // the formation pulse (g_enemy_signal_1) held at 1
     bool request = false;                  // started by a request whose start words are (y, x), no path
+    int kill = 0;                          // the frame before which a deadly hit lands on entity 0
 };
 
 struct FireCase {
@@ -118,6 +119,7 @@ inline void expect_fire(const FireCase& c) {
     }
     if (c.setup.pulse) s.set(g_enemy_signal_1, 1);
     s.player1(c.player.y, c.player.x).record();
+    if (c.setup.kill != 0) s.damage(c.setup.kill, 0, 0x7FFF);
     ShotRecorder rec(s);
     rec.start_at(0);
     const int end = c.next != 0 ? c.next : c.last + 100;
