@@ -444,10 +444,17 @@ INSTANTIATE_TEST_SUITE_P(TestKinds, EnemyFireTable, testing::ValuesIn(TEST_KINDS
 // 0x1C00) with the word draw moving it to 0x2C00 across) has flown two steps of 447 back to
 // 0x5C82 and fires along its heading 32: type 12, speed +1. The spiderling, requested at (0x5000,
 // 0x1C00), not yet moving, fires at its aim 113 (type 6, speed -4) and at 113 + the signed draw 4
-// (speed -1).
+// (speed -1). The battleship, its damage total 0x3000 taken below zero at once, loses its four
+// turrets and sinks: seven shots (type 4, speed +4) at its aim 16 (64 steps) from (0x5400, 0x1C00),
+// + 2, 4, 6 and - 2, 4, 6, each from the ship + its 6-unit ring entry + (0x400, 0); nothing more
+// before it is gone.
 const FireCase PARTING_SHOTS[] = {
     {"small flyer b destroyed", 63, {.stage = 2, .y = 0x6000, .kill = 2}, {0x1000, 0x3400},
      volley({2}, {{12, 128, 1, 0x5C822C00}}), 2, 0},
+    {"battleship sunk", 54, {.stage = 2, .kill = 2}, {0x5400, 0x3000},
+     volley({2}, {{4, 64, 4, 0x54001ECA}, {4, 72, 4, 0x533A1EB8}, {4, 80, 4, 0x526E1E94}, {4, 88, 4, 0x51AE1E4C},
+                  {4, 56, 4, 0x54C61EB8}, {4, 48, 4, 0x55921E94}, {4, 40, 4, 0x56521E4C}}),
+     2, 0},
     {"spiderling destroyed", 84, {.stage = 4, .request = true, .kill = 2}, {0x1000, 0x2C00},
      volley({2}, {{6, 113, -4, 0x50001C00}, {6, 117, -1, 0x50001C00}}), 2, 0},
 };
