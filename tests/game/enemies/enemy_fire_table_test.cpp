@@ -28,7 +28,15 @@ protected:
         g_debug_number = 0;  // the shooter drone's bullet type
         g_layer_b_shift = 0;  // the ground kinds follow a ground that stands still
     }
-    void TearDown() override { midsize_bench::clean(); }
+    // The kinds leave signal words, raised bullet limits and the stage settings behind them.
+    void TearDown() override {
+        midsize_bench::clean();
+        game_stage_signals_clear();
+        g_bullet_limit_raised_1 = g_bullet_limit_raised_2 = 0;
+        g_stage = g_stage_x2 = g_stage_x4 = 0;
+        g_loop = 0;
+        g_scroll_line = 0;
+    }
 };
 
 TEST_P(EnemyFireTable, FirstVolleyAndTheNext) { expect_fire(GetParam()); }
