@@ -261,6 +261,8 @@ INSTANTIATE_TEST_SUITE_P(Stage3, EnemyFireTable, testing::ValuesIn(STAGE3), test
 // shifted right by 1, type 19 at speed -2, from (0xA80, 0x400) and (0xA7F, -0x400); the next pair
 // 4 + 1 frames later. Its fan on frame 97 (countdown 96): type 4, speed -2, 107 to 156 in steps
 // of 7, from 0x200 back.
+// From stage index 2 on the hatch gunner's pairs come every frame (pair interval 0): the second
+// pair on frame 97 with the draws 3 and 5 (1 and 2 added) at speed -1, the fan beside it.
 // Sliding gun: hidden 96 + 1 frames, slides out in 15 steps of 2 frames (frame 126), then the
 // countdown of 16 before the first shot and 6 + 1 frames between shots, five: type 12, speed +1, at
 // the aim 114 from (0x5300, 0x1C00), from there. Then 16 frames and 15 steps of 2 frames back in
@@ -276,6 +278,12 @@ const FireCase STAGE2[] = {
                          {4, 128, -2, 0x4E001C00}, {4, 135, -2, 0x4E001C00}, {4, 142, -2, 0x4E001C00},
                          {4, 149, -2, 0x4E001C00}, {4, 156, -2, 0x4E001C00}})}),
      97, 101},
+    {"hatch gunner, stage index 2", 27, {.stage = 2}, {0x1000, 0x2C00},
+     join({volley({96}, {{19, 117, -2, 0x5A802000}, {19, 115, -2, 0x5A7F1800}}),
+           volley({97}, {{19, 116, -1, 0x5A802000}, {19, 117, -1, 0x5A7F1800}, {4, 107, -2, 0x4E001C00}, {4, 114, -2, 0x4E001C00}, {4, 121, -2, 0x4E001C00},
+                         {4, 128, -2, 0x4E001C00}, {4, 135, -2, 0x4E001C00}, {4, 142, -2, 0x4E001C00},
+                         {4, 149, -2, 0x4E001C00}, {4, 156, -2, 0x4E001C00}})}),
+     97, 98},
     {"sliding gun", 148, {.stage = 1}, {0x1000, 0x2C00}, volley({143, 150, 157, 164, 171}, {{12, 114, 1, 0x53001C00}}),
      171, 329},
     {"wrecker gun", 150, {.stage = 1}, {0x1000, 0x2C00},
@@ -300,6 +308,10 @@ INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test
 // (64 steps), then the volley countdown of 8 and three shots 4 frames apart: type 6, speed -2, at
 // (28 + 2) AND 0x3C = 28, from its place; the next volley after 8 + 1 more and the shot countdown
 // of 3 + 1.
+// With player 1 at (0x1000, 0x2800) the small turret's aim is 29: its first volley at (29 + 2) AND
+// 0x3C = 28, the next, after the exact re-aim, at 29 x 4; a shot every 3 + 1 frames from there.
+// Mid flyer a on stage index 4 (the row of stage index 0 otherwise): its salvo interval is 12, so
+// its second salvo comes 12 + 1 frames after the first.
 // Spider turrets: the first frame grants the fans, the next fires the first, then every 24 + 1
 // frames, from their muzzle points (0x300, 0x100)
 // and (0x600, 0x300) ahead: the small one 5 shots (type 11, speed -2) at its aim 115 - 10 + 5k, the
@@ -324,6 +336,12 @@ const FireCase STAGE5[] = {
                    {5, 100, -1, 0x50FB1D2C}, {5, 108, -1, 0x50AF1CE0}, {5, 112, -1, 0x508B1CB0}, {5, 116, -1, 0x50771C88},
                    {5, 124, -1, 0x505B1C2C}, {5, 128, -1, 0x50531C00}, {5, 132, -1, 0x505C1BD4}}),
      75, 92},
+    {"small turret re-aimed", 69, {.stage = 4, .line = 208}, {0x1000, 0x2800},
+     join({volley({68, 72, 76}, {{6, 112, -2, 0x50001C00}}), volley({88}, {{6, 116, -2, 0x50001C00}})}), 88, 92},
+    {"mid flyer a", 128, {.stage = 4}, {0x1000, 0x2C00},
+     volley({81}, {{4, 85, 0, 0x4CB41DA0}, {4, 93, 0, 0x4C3C1D6C}, {4, 101, 0, 0x4BDC1D2C}, {4, 109, 0, 0x4B901CE0},
+                   {4, 117, 0, 0x4B581C88}, {4, 125, 0, 0x4B3C1C2C}, {4, 133, 0, 0x4B3C1BD4}, {4, 141, 0, 0x4B581B78}}),
+     81, 94},
     {"small spider turret", 72, {.stage = 4, .line = 631}, {0x1000, 0x2C00},
      volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00},
                   {11, 120, -2, 0x53001D00}, {11, 125, -2, 0x53001D00}}),
