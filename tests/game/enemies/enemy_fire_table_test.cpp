@@ -1,10 +1,12 @@
-// Each enemy kind's fire, one row a kind: the frame of its first shot from its start, every
-// bullet of its first volley (type, direction, speed word, where it leaves from) and the frame
-// its next volley opens with. The kind stands still at (0x5000, 0x1C00) unless its row says
-// otherwise; player 1 stands far enough away to be fired at, off to one side so that a muzzle
-// on the wrong side or a turret turned the wrong way shows. Directions are worked out by the
-// aiming rule from the point each kind aims from, muzzles from the offset tables written out by
-// hand; rank 0, so every countdown has its plain value.
+// Each enemy kind's fire, one row a kind (or a gun of a kind): the frame of its first shot from
+// its start, every bullet of its first volley (type, direction, speed word, where it leaves from)
+// and the frame its next volley opens with. The kind stands still at (0x5000, 0x1C00) unless its
+// row says otherwise; player 1 stands far enough away to be fired at, mostly off to one side so
+// that a muzzle on the wrong side or a turret turned the wrong way shows. Directions are worked
+// out by the aiming rule from the point each kind aims from, muzzles from the offset tables
+// written out by hand, draws from the random tables written out by hand; rank 0, so every
+// countdown has its plain value. Further tables: the second loop's rows (what each fire entry
+// adds there), the Ivory Crown edition's, and the shots kinds fire as they are destroyed.
 #include <vector>
 
 #include <gtest/gtest.h>

@@ -45,9 +45,9 @@ inline std::vector<ShotRow> volley(std::initializer_list<int> frames, std::initi
     return out;
 }
 // Rows joined in order.
-inline std::vector<ShotRow> join(std::initializer_list<std::vector<ShotRow>> parts) {
+inline std::vector<ShotRow> join(std::initializer_list<std::vector<ShotRow>> groups) {
     std::vector<ShotRow> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : groups) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
@@ -57,7 +57,7 @@ struct Setup {
     std::int16_t line = 1;  // the scroll line the placement is met at
     std::int16_t y = 0x5000, x = 0x1C00;  // the still path's start
     std::uint8_t spawn_flags = 0;
-    int rng = -1;                          // the draw cursor before frame 1; -1 leaves it at 0
+    std::uint16_t rng = 0;                 // the draw cursor before frame 1
     std::uint16_t loop = 0;
     std::vector<std::uint8_t> prefix{};    // path commands before the still motion byte
     int from = 1;                          // the first frame of the volley compared
@@ -74,7 +74,7 @@ struct FireCase {
     struct {
         std::uint16_t y, x;
     } player;
-    std::vector<ShotRow> volley;  // every bullet of frames 1 to `last`
+    std::vector<ShotRow> volley;  // every bullet of frames `from` to `last`
     int last;
     int next;  // the first frame after `last` that fires; 0: none in the 100 frames after it
     std::vector<std::uint16_t> types{};  // only the bullets of these types (none: all)
@@ -105,11 +105,12 @@ inline std::uint16_t still_path(EnemyScenario& s, const Setup& u) {
 // a frame: the pool decides it), then the frame the next volley opens with.
 inline void expect_fire(const FireCase& c) {
     SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.volley.empty()) << "a row names the bullets it expects";
 #if !EMBER_EDITION
     g_ivory_crown_active = c.setup.ivory ? 1 : 0;
 #endif
     EnemyScenario s;
-    s.stage(c.setup.stage).loop(c.setup.loop).rank(0).rng(c.setup.rng < 0 ? 0 : static_cast<std::uint16_t>(c.setup.rng));
+    s.stage(c.setup.stage).loop(c.setup.loop).rank(0).rng(c.setup.rng);
     if (c.setup.request) {
         s.request(c.kind, -1);
         arcade_word_write(reg_a0, 22, static_cast<std::uint16_t>(c.setup.y));
@@ -126,7 +127,9 @@ inline void expect_fire(const FireCase& c) {
     s.run(end);
     const auto of_types = [&c](std::vector<ShotRow> rows) {
         if (!c.types.empty())
-            std::erase_if(rows, [&c](const ShotRow& r) { return std::find(c.types.begin(), c.types.end(), r.type) == c.types.end(); });
+            std::erase_if(rows, [&c](const ShotRow& r) {
+                return std::find(c.types.begin(), c.types.end(), r.type) == c.types.end();
+            });
         return rows;
     };
     expect_shots(of_types(rec.rows(c.setup.from, c.last)), c.volley, InFrame::any_order);
