@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Helicopters, EnemyFireTable, testing::ValuesIn(HELICOPT
 // countdown of 16 + 1: shot counter 3, so both muzzles at (0, 0x700) and (0, -0x700) with no long
 // offset, each aiming on its own (119 and 108): type 11 at speed +3 at the aim and at speed +6 at
 // the aim + 2 x 3; the next shots 5 + 1 frames later (hatch shot interval 5 on this stage).
+// Flyer c on stage index 3 opens each burst with fast pairs instead: the left gun at its aim + 2
+// (speed -1) and + 7 (speed -3), the right gun at - 2 and - 7, type 13.
 // Flyer d: fan countdown 48, five shots at 113 - 20 + 10k (type 11, speed -3), from the ring
 // entries and 0x200 back; the next fan 24 + 1 frames later (the player 0x1000 across: far).
 const FireCase FLYERS[] = {
@@ -166,6 +168,12 @@ const FireCase FLYERS[] = {
     {"mid flyer e hatch", 149, {}, {0x1000, 0x2C00},
      volley({87}, {{11, 119, 3, 0x50002300}, {11, 125, 6, 0x50002300}, {11, 108, 3, 0x50001500}, {11, 114, 6, 0x50001500}}),
      87, 93, {11}},
+    {"mid flyer c, stage index 3", 130, {.stage = 3}, {0x1000, 0x3000},
+     join({volley({65}, {{13, 106, -1, 0x47C016C0}, {13, 111, -3, 0x47C016C0}, {13, 110, -1, 0x47C02100},
+                         {13, 105, -3, 0x47C02100}}),
+           volley({70, 75, 80}, {{12, 104, 5, 0x47C016C0}, {12, 112, 5, 0x47C02100}}),
+           volley({85, 91, 97, 103}, {{7, 112, 4, 0x4E401D80}})}),
+     103, 189},
     {"mid flyer d", 131, {}, {0x1000, 0x2C00},
      volley({49}, {{11, 93, -3, 0x4C3C1D6C}, {11, 103, -3, 0x4BB01D08}, {11, 113, -3, 0x4B6C1CB0},
                    {11, 123, -3, 0x4B3C1C2C}, {11, 133, -3, 0x4B3C1BD4}}),
