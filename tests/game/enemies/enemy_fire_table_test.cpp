@@ -390,12 +390,17 @@ INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test
 // 15 steps of 5 frames (armed on frame 75), then its pause of 16 + 1 frames: gun a aims 114 from
 // (-0x300, 0) and 111 from (-0xB00, 0) and fires at once: three shots (type 7, speed +4) at 114 - 64
 // from (-0x300, 0), (-0x301, -0x100), (-0x300, 0x100) and three at 111 + 56 from (-0xB00, 0),
-// (-0xB01, -0x100), (-0xB00, 0x100); the next volley 4 + 1 frames later.
+// (-0xB01, -0x100), (-0xB00, 0x100); the next volley 4 + 1 frames later. Battleship c opens in 15
+// steps of 3 frames (armed on frame 45, at 0x5000 + 225 = 0x50E1) and starts its first side gun
+// at once: type 5, speed 0, at 128 from (-5504, 1472); its second shot 4 + 1 frames later. Only
+// the side guns' type.
 const FireCase BATTLESHIPS[] = {
     {"battleship b", 23, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({91}, {{7, 50, 4, 0x506A1C00}, {7, 50, 4, 0x50691B00}, {7, 50, 4, 0x506A1D00}, {7, 167, 4, 0x486A1C00},
                    {7, 167, 4, 0x48691B00}, {7, 167, 4, 0x486A1D00}}),
      91, 96},
+    {"battleship c side guns", 24, {.stage = 2, .request = true}, {0x1000, 0x2C00},
+     volley({45}, {{5, 128, 0, 0x3B6121C0}}), 45, 50, {5}},
     {"battleship front turrets", 54, {.stage = 2}, {0x5A00, 0x3000},
      volley({33}, {{5, 64, 4, 0x5A401B9C}, {5, 48, 4, 0x5B4C1B78}, {5, 32, 4, 0x5C341B10}, {5, 16, 4, 0x5CD41A70},
                    {5, 80, 4, 0x59341B78}, {5, 96, 4, 0x584C1B10}, {5, 112, 4, 0x57AC1A70}, {5, 64, 0, 0x5A40279C},
