@@ -393,7 +393,9 @@ INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test
 // (-0xB01, -0x100), (-0xB00, 0x100); the next volley 4 + 1 frames later. Battleship c opens in 15
 // steps of 3 frames (armed on frame 45, at 0x5000 + 225 = 0x50E1) and starts its first side gun
 // at once: type 5, speed 0, at 128 from (-5504, 1472); its second shot 4 + 1 frames later. Only
-// the side guns' type.
+// the side guns' type. Its gun fires after the pause of 16 + 1 frames: at its aim 114 from where it
+// has sailed to (0x5193), four fast shots (type 7, speed +4) from (0x133F, -0x300), (0x1340,
+// 0x300), (0x1340, 0x640), (0x133F, -0x640); its next volley 2 + 1 frames later.
 const FireCase BATTLESHIPS[] = {
     {"battleship b", 23, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({91}, {{7, 50, 4, 0x506A1C00}, {7, 50, 4, 0x50691B00}, {7, 50, 4, 0x506A1D00}, {7, 167, 4, 0x486A1C00},
@@ -401,6 +403,9 @@ const FireCase BATTLESHIPS[] = {
      91, 96},
     {"battleship c side guns", 24, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({45}, {{5, 128, 0, 0x3B6121C0}}), 45, 50, {5}},
+    {"battleship c gun", 24, {.stage = 2, .request = true}, {0x1000, 0x2C00},
+     volley({61}, {{7, 114, 4, 0x64D21900}, {7, 114, 4, 0x64D31F00}, {7, 114, 4, 0x64D32240}, {7, 114, 4, 0x64D215C0}}), 61,
+     64, {7}},
     {"battleship front turrets", 54, {.stage = 2}, {0x5A00, 0x3000},
      volley({33}, {{5, 64, 4, 0x5A401B9C}, {5, 48, 4, 0x5B4C1B78}, {5, 32, 4, 0x5C341B10}, {5, 16, 4, 0x5CD41A70},
                    {5, 80, 4, 0x59341B78}, {5, 96, 4, 0x584C1B10}, {5, 112, 4, 0x57AC1A70}, {5, 64, 0, 0x5A40279C},
