@@ -440,7 +440,11 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 // step: a = 87, the aim from (-0x2A00, 0); for k = 0 to 6, d = a - 12 + 4k, from the cannon +
 // (-0x2A00, 0) + the 6-unit ring entry of d: d at speed -10, d + 2 at -6, d at -2, d + 2 at +2
 // (the last k only d at -10 and d at -2), type 4. Seven steps later the attack ends, the second
-// opening runs a step a frame and brings the wide fan (type 3) on frame 185.
+// opening runs a step a frame and brings the wide fan (type 3) on frame 185: the target below the
+// muzzle, so 72 + 4k for k = 0 to 28, from the cannon + (-0x2A00, 0) + the ring entry of each, at
+// speed -4 (a double shot) when 28 - k is even and -2 otherwise. Seven steps later the attack ends;
+// the wait of 160 + 1, the next attack's slow opening (its step countdown now starting at 1, its
+// aimed volley on frame 371) and its fast one bring the next wide fan on frame 394.
 // Crane turret (162): waits 96 + 1 frames, rises 22 steps of 2 frames (frame 140), then 16 + 1
 // frames to its first shot and a shot every 2 frames: six at angle step 0, direction 64, type 5,
 // speed +4, alternating barrel A (-0xF00, 0x4C0) and barrel B (-0xD00, 0x300); the first shot of
@@ -470,6 +474,16 @@ const FireCase STAGE4[] = {
                     {4, 95, -10, 0x23121DF8}, {4, 97, -6, 0x23121DF8}, {4, 95, -2, 0x23121DF8}, {4, 97, 2, 0x23121DF8},
                     {4, 99, -10, 0x22CA1DC2}, {4, 99, -2, 0x22CA1DC2}}),
      162, 185, {3, 4}},
+    {"heavy cannon wide fan", 157, {.stage = 3}, {0x1000, 0x3380},
+     volley({185}, {{3, 72, -4, 0x253A1EB8}, {3, 76, -2, 0x24CE1EA6}, {3, 80, -4, 0x246E1E94}, {3, 84, -2, 0x240E1E70},
+                    {3, 88, -4, 0x23AE1E4C}, {3, 92, -2, 0x235A1E22}, {3, 96, -4, 0x23121DF8}, {3, 100, -2, 0x22CA1DC2},
+                    {3, 104, -4, 0x22881D8C}, {3, 108, -2, 0x22581D50}, {3, 112, -4, 0x22221D08}, {3, 116, -2, 0x22041CCC},
+                    {3, 120, -4, 0x21EC1C84}, {3, 124, -2, 0x21DA1C42}, {3, 128, -4, 0x21CE1C00}, {3, 132, -2, 0x21DA1BBE},
+                    {3, 136, -4, 0x21EC1B7C}, {3, 140, -2, 0x22041B34}, {3, 144, -4, 0x22221AF8}, {3, 148, -2, 0x22581AB0},
+                    {3, 152, -4, 0x22881A74}, {3, 156, -2, 0x22CA1A3E}, {3, 160, -4, 0x23121A08}, {3, 164, -2, 0x235A19DE},
+                    {3, 168, -4, 0x23AE19B4}, {3, 172, -2, 0x240E1990}, {3, 176, -4, 0x246E196C}, {3, 180, -2, 0x24CE195A},
+                    {3, 184, -4, 0x253A1948}}),
+     185, 394, {3}},
     {"crane turret", 162, {.stage = 3}, {0x1000, 0x2C00},
      join({volley({157, 161, 165}, {{5, 64, 4, 0x410020C0}}), volley({159, 163, 167}, {{5, 64, 4, 0x43001F00}})}), 167,
      172},
