@@ -454,7 +454,11 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 // 32 - (2 x -7 + 14) = 32. Its fan countdown 16 is found 0 on frame 17, after 16 slides: turret at
 // -0xE00, the fan from the rail + (0, -0xE00 - 0x100) = (0x5000, 0x0D00): type 19, speed -3, at
 // 117, 119, 121, 123, 135, 137, 139, 141. On frame 33 the turret opens instead of firing fans: 7
-// steps of 2 frames, then 16 + 1 frames to the first shot of its volley.
+// steps of 2 frames, then 16 + 1 frames to the first shot of its volley. By then the turret has
+// slid 46 times: 29 to the left, turned at -0x1480, 17 back: -0xC00. The first shot: d = 106, the
+// aim from (0x800, -0xC00 - 0x100) ahead, the player below, so d - 12, d + 12, d + 27, d - 27
+// (type 22, speed +8) from (0x800, -0x1080), (0x800, -0x980), (0x600, -0x980), (0x600, -0x1080);
+// the next shot 2 + 1 frames later.
 // Mid flyer e: side-gun countdown 32, a shot every 5 + 1 frames, five, then the other muzzle pair
 // and the countdown of 32: type 7, speed +2, direction 32 (64 steps), first from (-0xE00, -0x6C0)
 // and (-0xE00, 0x700), then from (-0xC00, -0x200) and (-0xC00, 0x240). Only the side guns' type.
@@ -492,6 +496,9 @@ const FireCase STAGE4[] = {
                    {19, 123, -3, 0x50000D00}, {19, 135, -3, 0x50000D00}, {19, 137, -3, 0x50000D00},
                    {19, 139, -3, 0x50000D00}, {19, 141, -3, 0x50000D00}}),
      17, 63},
+    {"rail turret volley", 163, {.stage = 3, .rng = 4, .from = 18}, {0x1000, 0x2C00},
+     volley({63}, {{22, 94, 8, 0x58000B80}, {22, 118, 8, 0x58001280}, {22, 133, 8, 0x56001280}, {22, 79, 8, 0x56000B80}}),
+     63, 66},
     {"mid flyer e side guns", 149, {.stage = 3}, {0x1000, 0x2C00},
      join({volley({33, 39, 45, 51, 57}, {{7, 128, 2, 0x42001540}, {7, 128, 2, 0x42002300}}),
            volley({90, 96, 102, 108, 114}, {{7, 128, 2, 0x44001A00}, {7, 128, 2, 0x44001E40}})}),
