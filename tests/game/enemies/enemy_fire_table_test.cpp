@@ -385,6 +385,11 @@ INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test
 // at (32 + 1) AND 0x3E = 32 from both muzzles of twin entry 16, (-1088, 320) and (-1088, -320),
 // every 9 frames; the middle turret on frame 48 + 1: six shots (type 4) from the first muzzle at
 // 32, 34 and 30, each at speeds +6 and +2.
+// Bow gun: a hit of 0x2800 before frame 2 takes the damage total to 0x800, which wrecks all four
+// turrets and leaves the ship afloat; the bow gun's pause of 16 runs out and its burst starts on
+// frame 18: aim 16 (64 steps) from (0x5400, 0x1C00), player 1 at (0x5400, 0x3000); four shots
+// (type 4, speed +2) at 16 + 2, + 6, - 2, - 6, each from the ship + the 4-unit ring entry of its
+// direction + (0x400, 0); the five-way volley 16 + 1 frames later.
 // Battleship b (23), requested at (0x5000, 0x1C00) with no motion of its own: it sails from frame
 // 1, its forward speed rising by 1 every 5 frames from 1 (0x536A by frame 91); its deck opens in
 // 15 steps of 5 frames (armed on frame 75), then its pause of 16 + 1 frames: gun a aims 114 from
@@ -406,6 +411,8 @@ const FireCase BATTLESHIPS[] = {
     {"battleship c gun", 24, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({61}, {{7, 114, 4, 0x64D21900}, {7, 114, 4, 0x64D31F00}, {7, 114, 4, 0x64D32240}, {7, 114, 4, 0x64D215C0}}), 61,
      64, {7}},
+    {"battleship bow gun", 54, {.stage = 2, .kill = 2, .hit = 0x2800}, {0x5400, 0x3000},
+     volley({18}, {{4, 72, 2, 0x537C1DD0}, {4, 88, 2, 0x52741D88}, {4, 56, 2, 0x54841DD0}, {4, 40, 2, 0x558C1D88}}), 18, 35},
     {"battleship front turrets", 54, {.stage = 2}, {0x5A00, 0x3000},
      volley({33}, {{5, 64, 4, 0x5A401B9C}, {5, 48, 4, 0x5B4C1B78}, {5, 32, 4, 0x5C341B10}, {5, 16, 4, 0x5CD41A70},
                    {5, 80, 4, 0x59341B78}, {5, 96, 4, 0x584C1B10}, {5, 112, 4, 0x57AC1A70}, {5, 64, 0, 0x5A40279C},

@@ -64,7 +64,8 @@ struct Setup {
     bool ivory = false;                    // the Ivory Crown edition (play-mode's test program only)
     bool pulse = false;                    // the formation pulse (g_enemy_signal_1) held at 1
     bool request = false;                  // started by a request whose start words are (y, x), no path
-    int kill = 0;                          // the frame before which a deadly hit lands on entity 0
+    int kill = 0;                          // the frame before which a hit lands on entity 0
+    std::int16_t hit = 0x7FFF;             // the damage of that hit (deadly unless the row says less)
 };
 
 struct FireCase {
@@ -120,7 +121,7 @@ inline void expect_fire(const FireCase& c) {
     }
     if (c.setup.pulse) s.set(g_enemy_signal_1, 1);
     s.player1(c.player.y, c.player.x).record();
-    if (c.setup.kill != 0) s.damage(c.setup.kill, 0, 0x7FFF);
+    if (c.setup.kill != 0) s.damage(c.setup.kill, 0, c.setup.hit);
     ShotRecorder rec(s);
     rec.start_at(0);
     const int end = c.next != 0 ? c.next : c.last + 100;
