@@ -34,19 +34,10 @@ using screen_places::Placed;
 using screen_places::Printed;
 using test_support::GameStart;
 constexpr SpriteCategory L1 = SpriteCategory::layer1, L3 = SpriteCategory::layer3;
-constexpr std::uint16_t TASK_CONTINUE = 13, TASK_GAME_OVER = 14;
+constexpr std::uint16_t TASK_GAME_OVER = 14;
 
 const std::vector<SpriteCategory> all_layers = {L1, SpriteCategory::layer2, L3, SpriteCategory::layer4,
                                                 SpriteCategory::layer5};
-
-std::uint8_t* task_of_type(std::uint16_t type, int side = -1) {
-    for (TaskSlot& slot : active_tasks) {
-        auto* record = reinterpret_cast<std::uint8_t*>(&slot);
-        if (slot.type != (TASK_TYPE_BUSY | type)) continue;
-        if (side < 0 || arcade_byte_read(record, 6) == side) return record;
-    }
-    return nullptr;
-}
 
 // The side loses its last ship: lives to 0, its ship task stopped, a ship loss requested.
 void take_ships(int side) {
