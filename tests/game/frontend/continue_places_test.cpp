@@ -14,6 +14,7 @@
 #include "game/frontend/continue.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/players.hpp"
+#include "game/play/random.hpp"
 #include "game/play/stage_clear.hpp"
 #include "game/runtime/arcade_long.hpp"
 #include "game/runtime/input.hpp"
@@ -33,19 +34,10 @@ using screen_places::Placed;
 using screen_places::Printed;
 using test_support::GameStart;
 constexpr SpriteCategory L1 = SpriteCategory::layer1, L3 = SpriteCategory::layer3;
-constexpr std::uint16_t TASK_CONTINUE = 13, TASK_GAME_OVER = 14;
+constexpr std::uint16_t TASK_GAME_OVER = 14;
 
 const std::vector<SpriteCategory> all_layers = {L1, SpriteCategory::layer2, L3, SpriteCategory::layer4,
                                                 SpriteCategory::layer5};
-
-std::uint8_t* task_of_type(std::uint16_t type, int side = -1) {
-    for (TaskSlot& slot : active_tasks) {
-        auto* record = reinterpret_cast<std::uint8_t*>(&slot);
-        if (slot.type != (TASK_TYPE_BUSY | type)) continue;
-        if (side < 0 || arcade_byte_read(record, 6) == side) return record;
-    }
-    return nullptr;
-}
 
 // The side loses its last ship: lives to 0, its ship task stopped, a ship loss requested.
 void take_ships(int side) {
@@ -184,43 +176,36 @@ TEST_F(ContinuePlaces, TheWideCountdownsBlocksStandAtTheirCells) {
 }
 
 // GAME OVER: one sprite on layer 1 at its position less (0x19FF, 0), (0x4400, 0x1C00) -
-// (0x19FF, 0) = (0x2A01, 0x1C00), in every frame of its animation, frame by frame: the first
-// cycle's first five frames, then the eight final frames; the finish draws nothing.
+// (0x19FF, 0) = (0x2A01, 0x1C00), in every frame of its animation: twenty cycles of eight frames,
+// each the normal frames but in a cycle the draw gave the alternate sixth frame; from frame 160
+// the eight final frames; the finish draws nothing. The draws are set: from cursor 31 the 19
+// cycle draws read the masked entries 32 to 50, below 8 at entry 38 (7, ending cycle 7), entry 42
+// (3, ending cycle 11) and entry 50 (6, ending cycle 19, a third: the normal frames), so cycles 8
+// and 12 show the alternate sixth frame, in frames 8 x 7 + 6 = 62 and 8 x 11 + 6 = 94.
 TEST(GameOverPlaces, TheGameOverSpriteStandsAtItsPlaceThroughItsFrames) {
     GameStart game;
     task_routine_override(12, [] {});
     reg_set_w(reg_d0, TASK_GAME_OVER);
     task_start();
     GameStart::frame();  // the set-up frame
-    struct Row {
-        int frame;  // of the animation, from 1
-        std::uint32_t code;
-    };
-    const Row rows[] = {
-        {1, 0x11C7},   {2, 0x11C8},   {3, 0x11C9},   {4, 0x11CA},   {5, 0x11CB},   // the first cycle
-        {160, 0x11D0}, {161, 0x11D1}, {162, 0x11D2}, {163, 0x11D3}, {164, 0x11D4}, // the final frames
-        {165, 0x11D5}, {166, 0x11D6}, {167, 0x11D7},
-    };
-    std::size_t next = 0;
+    rng_cursor = 31;
+    const std::uint32_t normal[8] = {0x11C7, 0x11C8, 0x11C9, 0x11CA, 0x11CB, 0x11CC, 0x11CE, 0x11CF};
+    const std::uint32_t alternate_sixth = 0x11CD;
+    const std::uint32_t final_frames[8] = {0x11D0, 0x11D1, 0x11D2, 0x11D3, 0x11D4, 0x11D5, 0x11D6, 0x11D7};
     for (int frame = 1; frame <= 168; ++frame) {
         sprite_lists_reset();
         GameStart::frame();
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
         if (frame == 168) {
             SCOPED_TRACE("the finish");
             screen_places::expect_sprites({}, all_layers);
-        } else if (next < std::size(rows) && rows[next].frame == frame) {
-            SCOPED_TRACE(testing::Message() << "frame " << frame);
-            screen_places::expect_sprites({{"GAME OVER", L1, rows[next].code, 0x2A01, 0x1C00, 6880, 2}}, all_layers);
-            ++next;
-        } else {
-            // Any frame of a cycle: one sprite, at the same place.
-            const std::vector<SpriteEntry> drawn = screen_places::queued(L1);
-            ASSERT_EQ(drawn.size(), 1u) << "frame " << frame;
-            EXPECT_EQ(drawn[0].position_long, 0x80A8) << "frame " << frame;  // 0x2A01 >> 6
-            EXPECT_EQ(drawn[0].position_short, 0x8070) << "frame " << frame;  // 0x1C00 >> 6
+            continue;
         }
+        const std::uint32_t code = frame >= 160                 ? final_frames[frame - 160]
+                                   : frame == 62 || frame == 94 ? alternate_sixth
+                                                                : normal[(frame - 1) % 8];
+        screen_places::expect_sprites({{"GAME OVER", L1, code, 0x2A01, 0x1C00, 6880, 2}}, all_layers);
     }
-    EXPECT_EQ(next, std::size(rows));
     task_routine_override(12, nullptr);
     sprite_lists_reset();
 }

@@ -16,6 +16,7 @@
 
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace screen_places {
 
@@ -36,11 +37,10 @@ struct Placed {
     bool words = true;
 };
 
-// The entry's two position words for a pair: shifted right by 6 as one signed long, masked to 11
-// and 10 pixel bits, the zoom words in bits 11-15 of each half.
+// The entry's two position words for a pair: the pixel bits of a natural-size sprite at that
+// pair, with the zoom words in bits 11-15 of each half in place of natural size.
 inline std::uint32_t position_words(std::uint16_t along, std::uint16_t across, std::uint32_t zoom) {
-    const auto pair = static_cast<std::int32_t>(static_cast<std::uint32_t>(along) << 16 | across);
-    return (static_cast<std::uint32_t>(pair >> 6) & 0x07FF03FF) | zoom;
+    return (test_support::sprite_words_at(static_cast<std::uint32_t>(along) << 16 | across) & 0x07FF03FF) | zoom;
 }
 
 inline std::string describe(const SpriteEntry& e) {
