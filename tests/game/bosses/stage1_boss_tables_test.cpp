@@ -25,6 +25,7 @@
 #include "tests/game/bosses/stage1_boss_bench.hpp"
 #include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 
@@ -34,6 +35,10 @@ using test_support::EnemyScenario;
 using test_support::halves;
 using test_support::ScenarioRequest;
 using test_support::ShotRow;
+using test_support::written::MASKED;
+using test_support::written::SIGNED;
+using test_support::written::UNSIGNED;
+using test_support::written::WORD_K;
 
 constexpr std::uint8_t BOSS_KIND = 14;
 constexpr std::size_t BODY = 0, RIGHT = 1, LEFT = 3, GATLING = 5, TURRETS = 6;
@@ -105,8 +110,8 @@ AttackRun run_attack(const AttackSetup& c) {
     return r;
 }
 
-// A draw of rng_next at the cursor set, `n` draws on (1 the first), as a byte.
-std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(rng_values[(c.cursor + n) & 0xFF]); }
+// A signed draw at the cursor set, `n` draws on (1 the first), as a byte.
+std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(SIGNED[(c.cursor + n) & 0xFF]); }
 std::uint8_t dir(int d) { return static_cast<std::uint8_t>(d); }
 // The 256-step aim from `from` at player 1, by the aiming rule (no call into the game).
 int aim_from(std::uint32_t from) { return test_support::rule_aim256(from, PLAYER_Y, PLAYER_X); }
@@ -551,7 +556,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
     const auto& o = muzzles[c.gun + 7];
     const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(o[0], o[1]);
     Expected e{{}, 1};
-    int ring = rng_unsigned_values[(c.cursor + 1) & 0xFF];
+    int ring = UNSIGNED[(c.cursor + 1) & 0xFF];
     for (int step = 0; step < 16; ++step, ring += 16) {
         for (const int k : {0, 4}) {
             const std::uint8_t rd = dir(ring + k);
@@ -560,7 +565,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
     }
     int base = static_cast<std::int16_t>(c.params[0]), n = 2;
     const auto jittered = [&] {
-        const int jitter = rng_word_values[(c.cursor + n++) & 0x7F] >> 3;
+        const int jitter = (WORD_K[(c.cursor + n++) & 0x7F] * 1024) >> 3;
         return test_support::pair_of(static_cast<std::int16_t>(muzzle >> 16), static_cast<std::int16_t>((muzzle & 0xFFFF) + jitter));
     };
     for (int row = 0; row < c.params[1]; ++row) {
@@ -576,7 +581,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
 // 64 steps of its offset table), from `from` on.
 std::uint16_t ring_cursor(std::uint16_t from) {
     std::uint16_t c = from;
-    while (rng_unsigned_values[(c + 1) & 0xFF] % 4 != 0) ++c;
+    while (UNSIGNED[(c + 1) & 0xFF] % 4 != 0) ++c;
     return c;
 }
 
@@ -627,7 +632,7 @@ TEST(Stage1BossTables, TheGatlingRingsFirstPairAndItsWrapPastAFullTurn) {
 // A cursor whose first unsigned draw has its low bit `bit` (the side the burst starts from).
 std::uint16_t side_cursor(int bit) {
     std::uint16_t c = 0x40;
-    while ((rng_unsigned_values[(c + 1) & 0xFF] & 1) != bit) ++c;
+    while ((UNSIGNED[(c + 1) & 0xFF] & 1) != bit) ++c;
     return c;
 }
 
@@ -647,7 +652,7 @@ TEST(Stage1BossTables, MainGunsBurst) {
         if (!runs_in(c.setup.ivory)) continue;
         SCOPED_TRACE(c.name);
         const AttackRun r = run_attack(c.setup);
-        bool left = (rng_unsigned_values[(c.setup.cursor + 1) & 0xFF] & 1) != 0;
+        bool left = (UNSIGNED[(c.setup.cursor + 1) & 0xFF] & 1) != 0;
         std::vector<std::array<int, 6>> expected, seen;  // frame, kind, long, short, motion, adjustment
         for (const int f : {0, 25}) {
             const std::uint32_t m = r.part(f, left ? LEFT : RIGHT) - (left ? LEFT_MUZZLE : RIGHT_MUZZLE);
@@ -722,7 +727,7 @@ TEST(Stage1BossTables, TheShellBurstsIntoThreeRingsOfSixteen) {
             EXPECT_EQ(arcade_byte_read(&e, 26), 4 * (c.motion & 0xFF));
         }
         EXPECT_EQ(seen_explosions, 1);
-        const int d = rng_unsigned_values[(cursor + 1) & 0xFF] & 0x3F;
+        const int d = UNSIGNED[(cursor + 1) & 0xFF] & 0x3F;
         const int times[3] = {6, 4, 2};  // the rings' offsets: the unit vector times 6, 4 and 2
         const int speeds[3] = {c.adjustment, c.adjustment - (c.ivory ? 4 : 5), c.adjustment - (c.ivory ? 7 : 10)};
         std::vector<ShotRow> expected;
@@ -917,9 +922,9 @@ TEST(Stage1BossModeTables, TheNormalModes) {
             beam_end = b + 15;
         }
         const int x = std::max(turrets_end, beam_end) + 1;
-        const int wait = static_cast<std::uint8_t>(32 + rng_values[(r.cursor.at(x - 1) + 1) & 0xFF]);
+        const int wait = static_cast<std::uint8_t>(32 + SIGNED[(r.cursor.at(x - 1) + 1) & 0xFF]);
         const int pair = x + wait;
-        const int variant = 1 + rng_values_0_1[(r.cursor.at(pair - 1) + 1) & 0xFF];
+        const int variant = 1 + (UNSIGNED[(r.cursor.at(pair - 1) + 1) & 0xFF] & 1);
         expected.push_back({pair, 'a', 3});
         expected.push_back({pair, 'a', 4});
         const int next = pair + (variant == 1 ? 35 : 36) + 1;
@@ -1148,8 +1153,8 @@ TEST(Stage1BossMoveTables, TheWaypointMovements) {
         s.run(600);
         int draws = 0;
         const auto pick = [&](std::array<int, 2>& point, int& target) {
-            point = c.points[rng_masked_values[(c.cursor + ++draws) & 0x7F] & 7];
-            target = (rng_masked_values[(c.cursor + ++draws) & 0x7F] & 3) + 2;
+            point = c.points[MASKED[(c.cursor + ++draws) & 0x7F] & 7];
+            target = (MASKED[(c.cursor + ++draws) & 0x7F] & 3) + 2;
         };
         std::array<int, 2> point{};
         int target = 0;
@@ -1220,7 +1225,7 @@ TEST(Stage1BossModeTables, TheBodySpin) {
     const FightRun& r = undamaged_fight();
     const int s = r.first('n', 14);
     ASSERT_GT(s, 0);
-    const int sense = rng_values_0_1[(r.cursor.at(s - 1) + 1) & 0xFF] == 0 ? -1 : 1;
+    const int sense = (UNSIGNED[(r.cursor.at(s - 1) + 1) & 0xFF] & 1) == 0 ? -1 : 1;
     std::array<int, 2> orbit{r.rotors.at(s)[0] & 0xFF, r.rotors.at(s)[2] & 0xFF};
     int f = s + 1, end = 0;
     for (; end == 0 && f < s + 1000; ++f) {
