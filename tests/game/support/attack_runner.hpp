@@ -76,6 +76,9 @@ struct AttackPlan {
     bool run_on = false;      // all `frames` frames stepped even past the end (an attack beside it fires on)
     std::size_t entities = 0; // the followed enemy's entities 0 to entities - 1 kept frame by frame
     int first = 0;            // the number of the first frame stepped after the start
+    // The speed-word add of a bullet type, taken off with the speed bonuses to give the row's
+    // speed word; null: each type's own record's (type_speed_add).
+    std::function<int(std::uint16_t)> speed_add = nullptr;
 };
 
 // What a run saw, frames numbered as the plan says.
@@ -116,9 +119,11 @@ inline AttackRun run_attack_on(EnemyScenario& s, const AttackPlan& plan) {
         std::size_t taken = 0;
         std::map<int, int> bonus;  // the speed bonuses of each frame's enemy pass
         std::size_t entities = 0;
+        std::function<int(std::uint16_t)> speed_add;
     };
     const auto st = std::make_shared<State>();
     st->entities = plan.entities;
+    st->speed_add = plan.speed_add;
     s.add_pass_probe([st](EnemyScenario& sc, int frame) {
         if (!st->on) return;
         st->bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
@@ -126,8 +131,13 @@ inline AttackRun run_attack_on(EnemyScenario& s, const AttackPlan& plan) {
     });
     s.add_probe([st](EnemyScenario& sc, int) {
         if (!st->on) return;
-        for (; st->taken < sc.bullets.size(); ++st->taken)
-            st->run.shots.push_back(shot_row_of(sc.bullets[st->taken], st->zero, st->bonus[sc.bullets[st->taken].frame]));
+        for (; st->taken < sc.bullets.size(); ++st->taken) {
+            const ScenarioBullet& b = sc.bullets[st->taken];
+            const int bonus = st->bonus[b.frame];
+            st->run.shots.push_back(st->speed_add ? ShotRow{b.frame - st->zero, b.type, b.direction & 0xFF,
+                                                           static_cast<std::int8_t>(b.speed - st->speed_add(b.type) - bonus), b.origin}
+                                                  : shot_row_of(b, st->zero, bonus));
+        }
         sc.bullets_empty();
     });
 
