@@ -33,6 +33,7 @@
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace stage2_midboss_tables_test_cases {
 
@@ -147,7 +148,7 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
         if (v == 10) draw += 2;  // the rings' two draws
         const int frame = (v < 10 ? 159 : 725 - 170) + 17 * v;
         for (int i = 0; i < 12; ++i) {
-            const int d = (128 + 8 * rng_values[++draw & 0xFF]) & 0xFF;
+            const int d = (128 + 8 * test_support::written::SIGNED[++draw & 0xFF]) & 0xFF;
             expected.push_back({frame, 19, d, -2, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + ring_entry(2, d))});
         }
     }
@@ -241,7 +242,7 @@ TEST_F(Stage2MidbossTables, TheRingsFollowTheirTable) {
     std::vector<ShotRow> expected;
     for (const auto& r : rings) {
         const int row = r.index / 4, speed = (r.speed_base - r.index) / 2, n = 256 / steps[row];
-        int d = r.draw != 0 ? rng_unsigned_values[r.draw & 0xFF] : 128;
+        int d = r.draw != 0 ? test_support::written::UNSIGNED[r.draw & 0xFF] : 128;
         for (int left = n - 1; left >= 0; --left, d = (d + steps[row]) & 0xFF) {
             const std::uint32_t from = offset_from(BODY, constant(bases[row][0], bases[row][1]) + ring_entry(6, d));
             expected.push_back({r.frame, 3, d, speed, from});

@@ -34,6 +34,7 @@
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace stage3_midboss_tables_test_cases {
 
@@ -271,7 +272,7 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
             seen[frame].push_back(at);
             EXPECT_EQ(motion >> 8, 0) << frame;
             if (frame < PLAYER_IN) {
-                EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
+                EXPECT_EQ(motion & 0xFF, (128 + test_support::written::SIGNED[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
             }
         }
     EXPECT_EQ(seen, expected);
@@ -316,7 +317,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
     for (const auto& c : pods) {
         SCOPED_TRACE(c.along);
         std::uint16_t cursor = 0;  // the draws after this cursor are `draw`
-        while (rng_values[(cursor + 1) & 0xFF] != c.draw) ++cursor;
+        while (test_support::written::SIGNED[(cursor + 1) & 0xFF] != c.draw) ++cursor;
         std::map<int, std::uint32_t> at;
         std::map<int, int> speed;
         std::vector<ShotRow> shots;
