@@ -79,6 +79,9 @@ struct AttackPlan {
     // The speed-word add of a bullet type, taken off with the speed bonuses to give the row's
     // speed word; null: each type's own record's (type_speed_add).
     std::function<int(std::uint16_t)> speed_add = nullptr;
+    // The pool left as the frames leave it (a test that follows the bullets in flight); by
+    // default it is emptied after every frame.
+    bool keep_bullets = false;
 };
 
 // What a run saw, frames numbered as the plan says.
@@ -109,62 +112,100 @@ inline std::vector<std::uint32_t> entity_pairs(EnemyScenario& s, std::size_t cou
     return out;
 }
 
-// Runs the attack of `plan` on the bench `s` (see the top of this file). The scenario's records
-// must be on (record()); the probes it adds keep still once the run is over.
-inline AttackRun run_attack_on(EnemyScenario& s, const AttackPlan& plan) {
+// An attack started on a bench whose frames the caller steps itself (to look at the boss between
+// frames, or to step on past the attack's end): the same records as run_attack_on, made after
+// every frame the bench steps until finish(). The scenario's records must be on (record()).
+class AttackRecording {
+public:
+    AttackRecording(EnemyScenario& s, const AttackPlan& plan) : st_(std::make_shared<State>()) {
+        State& st = *st_;
+        st.s = &s;
+        st.entities = plan.entities;
+        st.speed_add = plan.speed_add;
+        st.empty_pool = !plan.keep_bullets;
+        st.running = plan.running;
+        if (!st.running && !plan.start) st.running = [index = plan.attack] { return boss_attack_runs(index); };
+        const std::shared_ptr<State> shared = st_;
+        s.add_pass_probe([shared](EnemyScenario& sc, int frame) {
+            if (!shared->on) return;
+            shared->bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
+            if (shared->entities != 0) shared->run.at[frame - shared->zero] = entity_pairs(sc, shared->entities);
+        });
+        s.add_probe([shared](EnemyScenario& sc, int frame) {
+            State& x = *shared;
+            if (!x.on) return;
+            x.take(sc);
+            if (x.empty_pool) sc.bullets_empty();
+            ++x.run.frames;
+            if (x.run.end < 0 && x.running && !x.running()) x.run.end = frame - x.zero;
+        });
+        if (plan.cursor) s.rng(*plan.cursor);
+        BossSlot* const slot = plan.start ? plan.start() : boss_attack_started(plan.attack, plan.params);
+        if (plan.then) plan.then(slot);
+        st.run.started_at = entity_pairs(s, plan.entities);
+        st.zero = s.frame() + 1 - plan.first;
+        st.taken = s.bullets.size();
+        st.requests = s.requests.size();
+        st.on = true;
+    }
+
+    // What the run has seen so far.
+    const AttackRun& run() const { return st_->run; }
+    bool ended() const { return st_->run.end >= 0; }
+    // The bench frame numbered 0.
+    int zero() const { return st_->zero; }
+    // The rows kept so far dropped (with the scenario's own bullet records, which the caller
+    // clears as it clears those): the rows from the next frame on.
+    void clear_shots() {
+        st_->run.shots.clear();
+        st_->taken = st_->s->bullets.size();
+    }
+    // The records stop; what the run saw, the spawn requests included.
+    AttackRun finish() {
+        State& st = *st_;
+        st.on = false;
+        for (std::size_t i = st.requests; i < st.s->requests.size(); ++i) {
+            st.run.requests.push_back(st.s->requests[i]);
+            st.run.requests.back().frame -= st.zero;
+        }
+        return std::move(st.run);
+    }
+
+private:
     struct State {
+        EnemyScenario* s = nullptr;
         AttackRun run;
-        bool on = false;
+        bool on = false, empty_pool = true;
         int zero = 0;  // the bench frame numbered 0
-        std::size_t taken = 0;
+        std::size_t taken = 0, requests = 0;
         std::map<int, int> bonus;  // the speed bonuses of each frame's enemy pass
         std::size_t entities = 0;
         std::function<int(std::uint16_t)> speed_add;
-    };
-    const auto st = std::make_shared<State>();
-    st->entities = plan.entities;
-    st->speed_add = plan.speed_add;
-    s.add_pass_probe([st](EnemyScenario& sc, int frame) {
-        if (!st->on) return;
-        st->bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
-        if (st->entities != 0) st->run.at[frame - st->zero] = entity_pairs(sc, st->entities);
-    });
-    s.add_probe([st](EnemyScenario& sc, int) {
-        if (!st->on) return;
-        for (; st->taken < sc.bullets.size(); ++st->taken) {
-            const ScenarioBullet& b = sc.bullets[st->taken];
-            const int bonus = st->bonus[b.frame];
-            st->run.shots.push_back(st->speed_add ? ShotRow{b.frame - st->zero, b.type, b.direction & 0xFF,
-                                                           static_cast<std::int8_t>(b.speed - st->speed_add(b.type) - bonus), b.origin}
-                                                  : shot_row_of(b, st->zero, bonus));
-        }
-        sc.bullets_empty();
-    });
+        std::function<bool()> running;
 
-    if (plan.cursor) s.rng(*plan.cursor);
-    BossSlot* const slot = plan.start ? plan.start() : boss_attack_started(plan.attack, plan.params);
-    if (plan.then) plan.then(slot);
-    st->run.started_at = entity_pairs(s, plan.entities);
-    st->zero = s.frame() + 1 - plan.first;
-    st->taken = s.bullets.size();
-    const std::size_t requests = s.requests.size();
-    std::function<bool()> running = plan.running;
-    if (!running && !plan.start) running = [index = plan.attack] { return boss_attack_runs(index); };
-    st->on = true;
+        void take(const EnemyScenario& sc) {
+            if (taken > sc.bullets.size()) taken = sc.bullets.size();  // the caller cleared the records
+            for (; taken < sc.bullets.size(); ++taken) {
+                const ScenarioBullet& b = sc.bullets[taken];
+                const int add = bonus[b.frame];
+                run.shots.push_back(speed_add ? ShotRow{b.frame - zero, b.type, b.direction & 0xFF,
+                                                        static_cast<std::int8_t>(b.speed - speed_add(b.type) - add), b.origin}
+                                              : shot_row_of(b, zero, add));
+            }
+        }
+    };
+    std::shared_ptr<State> st_;
+};
+
+// Runs the attack of `plan` on the bench `s` (see the top of this file). The scenario's records
+// must be on (record()); the probes it adds keep still once the run is over.
+inline AttackRun run_attack_on(EnemyScenario& s, const AttackPlan& plan) {
+    AttackRecording rec(s, plan);
     for (int f = 0; f < plan.frames; ++f) {
         s.run(1);
-        ++st->run.frames;
-        if (st->run.end < 0 && running && !running()) {
-            st->run.end = plan.first + f;
-            if (!plan.run_on) break;
-        }
+        if (rec.ended() && !plan.run_on) break;
     }
-    st->on = false;
-    for (std::size_t i = requests; i < s.requests.size(); ++i) {
-        st->run.requests.push_back(s.requests[i]);
-        st->run.requests.back().frame -= st->zero;
-    }
-    return std::move(st->run);
+    return rec.finish();
 }
 
 }  // namespace test_support
