@@ -26,6 +26,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
@@ -83,8 +84,6 @@ const std::map<int, Frame>& tape() {
         s.damage(HIT_FRAME, 0, HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
             sc.bullets_empty();
             f.layer1 = test_support::queued(SpriteCategory::layer1);
             f.layer4 = test_support::queued(SpriteCategory::layer4);
@@ -102,7 +101,9 @@ const std::map<int, Frame>& tape() {
             g_scroll_line = frame + 1 == HIGH_LAYER_FRAME ? 300 : 100;
             sc.player1(PLAYER_LONG, player_short(frame + 1));
         });
+        test_support::AttackRecording rec(s, test_support::watch_plan(s));
         s.run(FRAMES);
+        for (const ShotRow& r : rec.finish().shots) out[r.frame].shots.push_back(r);
         return out;
     }();
     return frames;

@@ -197,6 +197,24 @@ private:
     std::shared_ptr<State> st_;
 };
 
+// A plan that starts nothing (a mid-boss, or an enemy that runs its own attacks, or attacks the
+// caller starts itself): rows numbered by the bench's own frames from its next frame on, the
+// followed enemy's first `entities` entities kept.
+inline AttackPlan watch_plan(const EnemyScenario& s, std::size_t entities = 0) {
+    AttackPlan plan;
+    plan.start = [] { return static_cast<BossSlot*>(nullptr); };
+    plan.first = s.frame() + 1;
+    plan.entities = entities;
+    return plan;
+}
+
+// Rows grouped by frame, each frame's in firing order.
+inline std::map<int, std::vector<ShotRow>> rows_by_frame(const std::vector<ShotRow>& rows) {
+    std::map<int, std::vector<ShotRow>> by;
+    for (const ShotRow& r : rows) by[r.frame].push_back(r);
+    return by;
+}
+
 // Runs the attack of `plan` on the bench `s` (see the top of this file). The scenario's records
 // must be on (record()); the probes it adds keep still once the run is over.
 inline AttackRun run_attack_on(EnemyScenario& s, const AttackPlan& plan) {
