@@ -335,7 +335,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(c.across));
             arcade_byte_write(reg_a0, 26, c.heading);
             arcade_byte_write(reg_a0, 27, 0);
-            s.add_pass_probe([&](EnemyScenario& sc, int frame) {
+            s.add_pass_probe([&](EnemyScenario&, int frame) {
                 bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
                 for (const EnemyBullet& b : g_bullets.bullets)
                     if (b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 22) {
