@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "game/runtime/task.hpp"
 #include "game/runtime/video/fade.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -40,10 +42,15 @@
 namespace final_boss_attacks_test_cases {
 
 using test_support::EnemyScenario;
-using test_support::ScenarioBullet;
+using test_support::ShotRow;
+
+// Every bullet type's record adds 20 to the speed word (the Ivory Crown types 36 to 38 are fired
+// with the record of type 27).
+constexpr int SPEED_ADD = 20;
 
 struct AttackBench : final_boss_test::FinalBossBench {
     int started = 0;  // the frame whose objects pass ran the attack's start
+    std::optional<test_support::AttackRecording> rec;  // the attack's bullets as rows
     explicit AttackBench(bool ivory = false, std::uint16_t loop = 1) : FinalBossBench(loop, 0, ivory, false) {
         s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
         for (int i = 0; i < 800 && !mode_running(6); ++i) s.run(1);
@@ -55,10 +62,30 @@ struct AttackBench : final_boss_test::FinalBossBench {
         ASSERT_NE(s.slot(), nullptr) << "the boss is in its fight";
         boss_phase_stop_all();
         boss_attack_stop_all();
-        reg_set_w(reg_d0, index);
-        boss_attack_start();
+        if (rec) rec->finish();
         s.bullets.clear();
+        test_support::AttackPlan plan;
+        plan.attack = index;
+        plan.speed_add = [](std::uint16_t) { return SPEED_ADD; };
+        rec.emplace(s, plan);
         started = s.frame() + 1;
+    }
+    // The rows from the next frame on, counted from the frame after this one (an attack the boss
+    // started on this frame itself).
+    void watch() {
+        if (rec) rec->finish();
+        s.bullets.clear();
+        test_support::AttackPlan plan;
+        plan.start = [] { return nullptr; };
+        plan.first = 1;
+        plan.speed_add = [](std::uint16_t) { return SPEED_ADD; };
+        rec.emplace(s, plan);
+        started = s.frame();
+    }
+    // The bullets recorded so far taken off: the rows from the next frame on.
+    void clear_shots() {
+        s.bullets.clear();
+        if (rec) rec->clear_shots();
     }
     std::uint16_t escalation(std::size_t entity, std::size_t offset) {
         return arcade_byte_read(s.entity(entity), offset);
@@ -71,16 +98,18 @@ struct AttackBench : final_boss_test::FinalBossBench {
         }
         return 0;
     }
-    // The bullets grouped by frame, counted from the attack's start frame.
-    std::map<int, std::vector<ScenarioBullet>> steps() const {
-        std::map<int, std::vector<ScenarioBullet>> by;
-        for (const ScenarioBullet& b : s.bullets) by[b.frame - started].push_back(b);
+    // The attack's bullets as rows (frames counted from its start frame).
+    const std::vector<ShotRow>& rows() const { return rec->run().shots; }
+    // The rows grouped by frame.
+    std::map<int, std::vector<ShotRow>> steps() const {
+        std::map<int, std::vector<ShotRow>> by;
+        for (const ShotRow& r : rows()) by[r.frame].push_back(r);
         return by;
     }
 };
 
-std::uint8_t dir(const ScenarioBullet& b) { return static_cast<std::uint8_t>(b.direction); }
-std::vector<int> step_frames(const std::map<int, std::vector<ScenarioBullet>>& by) {
+std::uint8_t dir(const ShotRow& b) { return static_cast<std::uint8_t>(b.direction); }
+std::vector<int> step_frames(const std::map<int, std::vector<ShotRow>>& by) {
     std::vector<int> f;
     for (const auto& [frame, shots] : by) f.push_back(frame);
     return f;
@@ -212,7 +241,7 @@ TEST(FinalBossAttacks, TheFormOneMouthSweepsTwoWaysAndAimsOnItsOwnSteps) {
         EXPECT_EQ(frames[1] - frames[0], 4);
         std::size_t aimed = 0;
         for (const auto& [frame, shots] : by) {
-            const bool aims = std::any_of(shots.begin(), shots.end(), [&](const ScenarioBullet& x) {
+            const bool aims = std::any_of(shots.begin(), shots.end(), [&](const ShotRow& x) {
                 return x.type == (c.loop == 0 ? 11 : 19);
             });
             aimed += aims ? 1 : 0;
@@ -237,7 +266,7 @@ TEST(FinalBossAttacks, TheFormOneMouthSweepsTwoWaysAndAimsOnItsOwnSteps) {
             std::size_t clusters = 0;
             for (const auto& [frame, shots] : by)
                 clusters += static_cast<std::size_t>(std::count_if(shots.begin(), shots.end(),
-                                                                   [](const ScenarioBullet& x) { return x.type == 11; }));
+                                                                   [](const ShotRow& x) { return x.type == 11; }));
             EXPECT_EQ(clusters, 9u * 7);
         } else {
             // The aimed shot first; then the sweeps, their first two calls fired as 2-way pairs.
@@ -264,7 +293,7 @@ TEST(FinalBossAttacks, TheFormOneMouthWithNobodyInPlay) {
         ASSERT_GT(b.run_out(1, 2000), 0);
         const auto frames = step_frames(b.steps());
         EXPECT_EQ(frames.size(), loop == 0 ? 140u - 9 : 140u) << loop;
-        for (const auto& shot : b.s.bullets) EXPECT_NE(shot.type, loop == 0 ? 11 : 19);
+        for (const auto& shot : b.rows()) EXPECT_NE(shot.type, loop == 0 ? 11 : 19);
     }
 }
 
@@ -377,14 +406,12 @@ TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) 
         // Below its rage threshold the boss's rage mode takes over and starts the rage itself.
         b.s.run(2);
         if (AttackBench::mode_running(14)) {
-            for (int i = 0; i < 200 && !AttackBench::attack_running(4); ++i) {
-                b.s.run(1);
-                b.started = b.s.frame();
-            }
+            for (int i = 0; i < 200 && !AttackBench::attack_running(4); ++i) b.s.run(1);
+            b.watch();
         } else {
             b.start(4);
         }
-        b.s.bullets.clear();
+        b.clear_shots();
         b.s.run(80);
         const auto by = b.steps();
         ASSERT_GE(by.size(), 3u) << c.loop << c.low;
@@ -402,33 +429,15 @@ TEST(FinalBossAttacks, BelowTheWarningTheFormOneRageSweepsFasterAndStepsSooner) 
 
 // ---- Form 1: where the fixed arm guns, the horns and the rage fire from ----
 
-// The speed every bullet type's record adds to the speed word.
-constexpr int SPEED_ADD = 20;
-// The bullet speed a speed word gives a type.
-std::uint8_t fired_speed(int word, std::uint16_t) {
-    return static_cast<std::uint8_t>(word + SPEED_ADD + g_bullet_speed_bonus + g_hyper_bullet_speed);
-}
-// The body plus a shot's offset, each half by itself, as the fire entry adds it.
-std::uint32_t at(std::uint32_t body, int along, int across) {
-    return ((((body >> 16) + static_cast<std::uint32_t>(along)) & 0xFFFF) << 16) |
-           (((body & 0xFFFF) + static_cast<std::uint32_t>(across)) & 0xFFFF);
-}
-std::uint32_t at(std::uint32_t body, std::uint32_t offset) {
-    return at(body, static_cast<std::int16_t>(offset >> 16), static_cast<std::int16_t>(offset));
-}
-// An offset pair as one long (a negative short half as its 16-bit word).
-std::uint32_t offset_long(int along, int across) {
-    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(along)) << 16 | static_cast<std::uint16_t>(across);
-}
 // The 0x166 step of a 256-step direction: the 64-step entry nearest to it, added to the offset
 // (along, across) as one long.
 std::uint32_t at_166(std::uint32_t body, int along, int across, int direction) {
     const auto [y, x] = test_support::rules::step(2, direction);
-    return at(body, offset_long(along, across) + offset_long(y, x));
+    return test_support::offset_from(body, test_support::constant(along, across) + test_support::constant(y, x));
 }
 // The aim from `from` at the player, worked out from the aiming rule.
 std::uint8_t aim(std::uint32_t from, const std::uint16_t* player) {
-    return test_support::rules::aim(from, player[1], player[2]);
+    return static_cast<std::uint8_t>(test_support::rule_aim256(from, player[1], player[2]));
 }
 
 // The bench's boss with the body's position after each frame's enemy pass, the pass that fires.
@@ -464,9 +473,9 @@ TEST(FinalBossAttacks, TheFixedArmGunsFireFromTheirMuzzlesAtTheirFixedDirections
     for (std::size_t g = 0; g < 6; ++g) {
         SCOPED_TRACE(testing::Message() << "gun " << g + 1 << " at direction " << int{gun_direction[g]});
         const auto& m = muzzle[gun_direction[g]];
-        const std::uint32_t from = at(body, offset_long(place[g][0], place[g][1]) + offset_long(m[0], m[1]));
-        const ScenarioBullet& first = shots[2 * g];
-        const ScenarioBullet& second = shots[2 * g + 1];
+        const std::uint32_t from = test_support::offset_from(body, test_support::constant(place[g][0], place[g][1]) + test_support::constant(m[0], m[1]));
+        const ShotRow& first = shots[2 * g];
+        const ShotRow& second = shots[2 * g + 1];
         const int s = static_cast<std::int8_t>(dir(first) - fixed[g][0]);
         EXPECT_LE(std::abs(s), 7) << "the scatter byte";
         EXPECT_EQ(dir(second), static_cast<std::uint8_t>(fixed[g][1] + s)) << "one scatter byte for both shots";
@@ -474,8 +483,8 @@ TEST(FinalBossAttacks, TheFixedArmGunsFireFromTheirMuzzlesAtTheirFixedDirections
         EXPECT_EQ(second.origin, from);
         EXPECT_EQ(first.type, 19);
         EXPECT_EQ(second.type, 19);
-        EXPECT_EQ(first.speed, fired_speed(3, 19));
-        EXPECT_EQ(second.speed, fired_speed(3 + 13, 19));
+        EXPECT_EQ(first.speed, 3);
+        EXPECT_EQ(second.speed, 3 + 13);
     }
 }
 
@@ -503,10 +512,10 @@ TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims
         ASSERT_EQ(shots.size(), 2u);
         const std::uint32_t body = b.body.at(b.started + first + i);
         // The aim points: the body plus (0x0940, +-0x0D00) as one long.
-        const std::uint8_t d1 = aim(body + offset_long(0x0940, 0x0D00), g_player1);
-        const std::uint8_t d2 = aim(body + offset_long(0x0940, -0x0D00), g_player1);
-        EXPECT_EQ(shots[0].origin, at(body, rows[i].along, rows[i].across_a));
-        EXPECT_EQ(shots[1].origin, at(body, rows[i].along, -rows[i].across_a));
+        const std::uint8_t d1 = aim(body + test_support::constant(0x0940, 0x0D00), g_player1);
+        const std::uint8_t d2 = aim(body + test_support::constant(0x0940, -0x0D00), g_player1);
+        EXPECT_EQ(shots[0].origin, test_support::halves(body, rows[i].along, rows[i].across_a));
+        EXPECT_EQ(shots[1].origin, test_support::halves(body, rows[i].along, -rows[i].across_a));
         // The shift k is drawn at the volley's first shot and kept through it.
         if (k < 0) {
             for (int t = 0; t < 4; ++t)
@@ -517,7 +526,7 @@ TEST(FinalBossAttacks, TheFormOneHornsFireFromTheirTableOffsetsBentFromTheirAims
         EXPECT_EQ(dir(shots[1]), static_cast<std::uint8_t>(d2 + (-rows[i].bend_a >> k)));
         for (const auto& shot : shots) {
             EXPECT_EQ(shot.type, 11);
-            EXPECT_EQ(shot.speed, fired_speed(-1 + i, 11)) << "one faster each shot frame";
+            EXPECT_EQ(shot.speed, -1 + i) << "one faster each shot frame";
         }
     }
 }
@@ -548,7 +557,7 @@ TEST(FinalBossAttacks, TheFormOneRageFansLeaveTheMouthAtTheirDirections) {
             EXPECT_EQ(dir(shots[i]), c.directions[i]) << i;
             EXPECT_EQ(shots[i].origin, at_166(body, -0x0F40, 0, c.directions[i])) << i;
             EXPECT_EQ(shots[i].type, 25);
-            EXPECT_EQ(shots[i].speed, fired_speed(c.speed, 25));
+            EXPECT_EQ(shots[i].speed, c.speed);
         }
     }
 }
@@ -646,7 +655,7 @@ TEST(FinalBossAttacks, TheJetWithNobodyInPlayFiresNothingButCountsItsSteps) {
     b.start(6);
     g_player1[0] = 0;
     EXPECT_GT(b.run_out(6, 400), 200);
-    EXPECT_TRUE(b.s.bullets.empty());
+    EXPECT_TRUE(b.rows().empty());
 }
 
 TEST(FinalBossAttacks, TheHornVolleysGrowToSixtyStepsAndBendByTheListsTwoOneZero) {
@@ -721,15 +730,15 @@ TEST(FinalBossAttacks, BlockedBulletsRestartAFormTwoAttackFromItsDelay) {
     AttackBench b;
     b.start(5);
     b.s.run(60);
-    ASSERT_FALSE(b.s.bullets.empty());
+    ASSERT_FALSE(b.rows().empty());
     g_bullets_blocked = 1;
     b.s.run(10);
     g_bullets_blocked = 0;
-    b.s.bullets.clear();
+    b.clear_shots();
     const int cleared = b.s.frame();
     b.s.run(60);
-    ASSERT_FALSE(b.s.bullets.empty());
-    EXPECT_EQ(b.s.bullets.front().frame - cleared, 33) << "the delay of 32 again";
+    ASSERT_FALSE(b.rows().empty());
+    EXPECT_EQ(b.rows().front().frame + b.started - cleared, 33) << "the delay of 32 again";
     EXPECT_TRUE(AttackBench::attack_running(5));
 }
 
@@ -781,7 +790,7 @@ TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFra
         AttackBench b;
         b.start(c.attack);
         b.s.run(c.delay + 30);
-        ASSERT_FALSE(b.s.bullets.empty()) << "under way";
+        ASSERT_FALSE(b.rows().empty()) << "under way";
         BossSlot* slot = attack_slot(c.attack);
         ASSERT_NE(slot, nullptr);
         std::uint16_t cursor = rng_cursor;
@@ -807,11 +816,11 @@ TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFra
         });
         b.s.add_probe([&](EnemyScenario&, int) { cursor = rng_cursor; });
         new_ship(b);
-        b.s.bullets.clear();
+        b.clear_shots();
         b.s.run(120);
         EXPECT_EQ(g_bullets_blocked, 0);
         EXPECT_EQ(restarts, 120);
-        EXPECT_TRUE(b.s.bullets.empty());
+        EXPECT_TRUE(b.rows().empty());
         if (c.sweep_add != 0) {
             EXPECT_EQ(fresh_draws, 120) << "a new sweep on every blocked frame";
             EXPECT_GT(sweeps.size(), 20u);
@@ -819,20 +828,20 @@ TEST(FinalBossAttacks, ANewShipRestartsAFormTwoAttackWithNewDrawsEveryBlockedFra
         const std::int16_t sweep = work_word(*slot, W_DIR);
         const int unblocked = b.s.frame();
         b.s.run(c.delay + 2);
-        ASSERT_FALSE(b.s.bullets.empty());
-        EXPECT_EQ(b.s.bullets.front().frame - unblocked, c.delay + 1) << "the delay again";
+        ASSERT_FALSE(b.rows().empty());
+        EXPECT_EQ(b.rows().front().frame + b.started - unblocked, c.delay + 1) << "the delay again";
         EXPECT_EQ(attack_slot(c.attack), slot) << "still running";
         // The first sweep after the block is the one drawn on its last frame.
         if (c.attack == 5) {
             const auto first =
-                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 4; });
-            ASSERT_NE(first, b.s.bullets.end());
+                std::find_if(b.rows().begin(), b.rows().end(), [](const auto& x) { return x.type == 4; });
+            ASSERT_NE(first, b.rows().end());
             EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 60));
         }
         if (c.attack == 8) {
             const auto first =
-                std::find_if(b.s.bullets.begin(), b.s.bullets.end(), [](const auto& x) { return x.type == 23; });
-            ASSERT_NE(first, b.s.bullets.end());
+                std::find_if(b.rows().begin(), b.rows().end(), [](const auto& x) { return x.type == 23; });
+            ASSERT_NE(first, b.rows().end());
             EXPECT_EQ(dir(*first), static_cast<std::uint8_t>(sweep - 45));
         }
     }
@@ -851,18 +860,18 @@ TEST(FinalBossAttacks, ANewShipEndsTheWavesButTheOtherFormThreeAttacksRunOn) {
         const std::uint8_t target = arcade_byte_read(b.s.slot(), SLOT_TARGET);
         const std::int16_t count = work_word(*slot, W_COUNT);
         new_ship(b);
-        b.s.bullets.clear();
+        b.clear_shots();
         b.s.run(1);
         if (attack == 11) {
             EXPECT_EQ(attack_slot(attack), nullptr) << "ended at once";
             EXPECT_NE(arcade_byte_read(b.s.slot(), SLOT_TARGET), target) << "the target player switched";
-            EXPECT_TRUE(b.s.bullets.empty());
+            EXPECT_TRUE(b.rows().empty());
             continue;
         }
         b.s.run(60);
         EXPECT_EQ(attack_slot(attack), slot);
         EXPECT_LT(work_word(*slot, W_COUNT), count - 8) << "its steps go on";
-        EXPECT_TRUE(b.s.bullets.empty()) << "refused by the bullet code";
+        EXPECT_TRUE(b.rows().empty()) << "refused by the bullet code";
     }
 }
 
@@ -904,13 +913,13 @@ TEST(FinalBossAttacks, TheWavesWithNobodyOnTheirFirstStepBuildOnDirectionZero) {
         b.start(11);
         if (nobody) g_player1[0] = 0;
         b.s.run(17);
-        EXPECT_TRUE(b.s.bullets.empty());
+        EXPECT_TRUE(b.rows().empty());
         b.s.run(1);
-        EXPECT_EQ(b.s.bullets.size(), nobody ? 0u : 18u) << "the first step";
+        EXPECT_EQ(b.rows().size(), nobody ? 0u : 18u) << "the first step";
         if (nobody) b.s.player1(0x1000, 0x1C00);
         b.s.run(2);
-        ASSERT_EQ(b.s.bullets.size(), nobody ? 18u : 36u);
-        const auto& wave = std::vector<ScenarioBullet>(b.s.bullets.end() - 18, b.s.bullets.end());
+        ASSERT_EQ(b.rows().size(), nobody ? 18u : 36u);
+        const auto& wave = std::vector<ShotRow>(b.rows().end() - 18, b.rows().end());
         const int a = nobody ? 0 : 128, c = 178;
         for (int k = 0; k < 9; ++k) {
             EXPECT_EQ(dir(wave[k]), static_cast<std::uint8_t>(a - c - 73 - 22 * k));
@@ -964,9 +973,9 @@ TEST(FinalBossAttacks, TheRageAboveItsFirstHoldFiresOnlyItsFirstVolleyFor256Fram
         EXPECT_EQ(shots.size(), 4u) << frame;
         EXPECT_EQ((frame - 2) % 5, 0) << frame;
     }
-    b.s.bullets.clear();
+    b.clear_shots();
     b.s.run(70);
-    EXPECT_GT(b.s.bullets.size(), 4u * 14) << "the third volley has joined in";
+    EXPECT_GT(b.rows().size(), 4u * 14) << "the third volley has joined in";
 }
 
 TEST(FinalBossAttacks, TheRageBelowItsHoldsFiresAllThreeVolleys) {

@@ -27,6 +27,7 @@
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/final_boss_fixture.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_rules.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -135,11 +136,6 @@ Setting raised(Setting set) {
 // Every bullet type's record adds 20 to the speed word (the Ivory Crown types 36 to 38 are fired
 // with the record of type 27).
 constexpr int SPEED_ADD = 20;
-// A fired bullet as a row: its speed byte less the record's add and the speed bonuses `bonus` of
-// the enemy pass that fired it, as a signed byte.
-ShotRow row_of(const test_support::ScenarioBullet& b, int start, int bonus) {
-    return {b.frame - start, b.type, b.direction & 0xFF, static_cast<std::int8_t>(b.speed - SPEED_ADD - bonus), b.origin};
-}
 
 // The attack started alone on a fresh boss in the fight's first attack mode, run frame by frame
 // until it ends or `limit` frames have passed. One run per attack and setting serves every test.
@@ -152,11 +148,7 @@ const AttackRun& run_attack(const AttackSetup& c) {
     AttackRun& run = runs[key];
     final_boss_test::FinalBossBench b(set.loop, 0, set.ivory, false);
     EnemyScenario& s = b.s;
-    std::map<int, int> bonus;  // the speed bonuses of each frame's enemy pass
-    s.add_pass_probe([&bonus](EnemyScenario&, int frame) {
-        bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
-        bullets_clear();
-    });
+    s.add_pass_probe([](EnemyScenario&, int) { bullets_clear(); });
     for (int i = 0; i < 800 && !b.mode_running(6); ++i) s.run(1);
     if (!b.mode_running(6)) return run;
     boss_phase_stop_all();
@@ -174,22 +166,16 @@ const AttackRun& run_attack(const AttackSetup& c) {
     run.escalated = set.escalated;
     if (set.escalated)
         for (const EscalationField& f : RAISED) write_field(s.entity(static_cast<std::size_t>(f.entity)), f);
-    reg_set_w(reg_d0, c.attack);
-    boss_attack_start();
-    s.bullets.clear();
-    rng_cursor = run.cursor = set.cursor;
-    const int start = s.frame() + 1;
-    s.add_pass_probe([&run, start](EnemyScenario& sc, int frame) {
-        run.body[frame - start] = test_support::pair_of(sc.entity(0));
-    });
-    for (int i = 0; i < c.limit; ++i) {
-        s.run(1);
-        if (!b.attack_running(c.attack)) {
-            run.ended = s.frame() - start;
-            break;
-        }
-    }
-    for (const test_support::ScenarioBullet& x : s.bullets) run.shots.push_back(row_of(x, start, bonus[x.frame]));
+    test_support::AttackPlan plan;
+    plan.attack = c.attack;
+    plan.cursor = run.cursor = set.cursor;
+    plan.frames = c.limit;
+    plan.entities = 1;  // the body
+    plan.speed_add = [](std::uint16_t) { return SPEED_ADD; };
+    const test_support::AttackRun r = test_support::run_attack_on(s, plan);
+    run.shots = r.shots;
+    for (const auto& [frame, pairs] : r.at) run.body[frame] = pairs[0];
+    run.ended = r.end < 0 ? 0 : r.end;
     run.escalation[0] = *s.entity(9);
     run.escalation[1] = *s.entity(14);
     run.escalation[2] = *s.entity(15);
@@ -245,7 +231,7 @@ void check(const Case& c) {
     ASSERT_FALSE(run.body.empty()) << "the boss reached its fight";
     const Expected t = c.table(run);
     EXPECT_EQ(run.ended, t.end) << "the attack ends with its last shot";
-    EXPECT_TRUE(test_support::same_shots(run.shots, t.rows, test_support::InFrame::any_order));
+    test_support::expect_shots(run.shots, t.rows, test_support::InFrame::any_order);
     for (const Written& w : c.written) {
         const ShotRow row{w.frame, w.type, w.direction & 0xFF, w.speed, test_support::offset_from(run.at(w.frame), w.offset)};
         EXPECT_TRUE(std::find(t.rows.begin(), t.rows.end(), row) != t.rows.end()) << "the table lacks the hand-worked row " << row;

@@ -20,24 +20,50 @@
 #include "game/play/random.hpp"
 #include "game/play/rank.hpp"
 #include "tests/game/bosses/final_boss_twin_bench.hpp"
+#include "tests/game/support/attack_runner.hpp"
 
 #if EMBER_EDITION
 namespace final_boss_twin_fire_test_cases {
 
-using test_support::ScenarioBullet;
+using test_support::ShotRow;
 
 using final_boss_test::at;
 using final_boss_test::off;
-using final_boss_test::speed_of;
 using final_boss_test::step_offset;
 using final_boss_test::turn;
 
+// A row's speed word, as fired.
+int speed_of(const ShotRow& r) { return r.speed; }
+
 constexpr std::size_t SECOND = 16;
 
-// Each attack run alone on the standing twins, the side scroll left going.
+// Each attack run alone on the standing twins, the side scroll left going; every bullet fired from
+// the bench's next frame on kept as a row, its frame the bench's.
 struct Attack : final_boss_test::TwinBench {
-    Attack() : TwinBench(true, false) {}
-    static void start(std::uint16_t index) { start_attack(index); }
+    test_support::AttackRecording rec;
+    Attack() : TwinBench(true, false), rec(s, watch(s)) {}
+    static test_support::AttackPlan watch(const test_support::EnemyScenario& s) {
+        test_support::AttackPlan plan;
+        plan.start = [] { return nullptr; };  // the tests start the attacks
+        plan.first = s.frame() + 1;            // rows numbered by the bench's frames
+        plan.speed_add = [](std::uint16_t) { return final_boss_test::TWIN_TYPE_SPEED_ADD; };
+        return plan;
+    }
+    static void start(std::uint16_t index) { test_support::boss_attack_started(static_cast<std::uint8_t>(index)); }
+    // The rows so far, by frame.
+    std::map<int, std::vector<ShotRow>> shots() const {
+        std::map<int, std::vector<ShotRow>> by;
+        for (const ShotRow& r : rec.run().shots) by[r.frame].push_back(r);
+        return by;
+    }
+    // The rows of frame `frame`.
+    std::vector<ShotRow> fired_in(int frame) const {
+        std::vector<ShotRow> out;
+        const auto& rows = rec.run().shots;
+        for (auto it = rows.rbegin(); it != rows.rend() && it->frame >= frame; ++it)
+            if (it->frame == frame) out.insert(out.begin(), *it);
+        return out;
+    }
 };
 
 // Attack B: volleys of twelve 21 apart, one every 6 frames (its interval reload 5), the fan turning
@@ -60,9 +86,8 @@ TEST(FinalBossTwinFire, AttackBRoundsGrowFrom120VolleysAtSpeed6To130At7ThenSpeed
             previous_first = -1;
         }
         a.s.run(1);
-        auto it = a.volleys.find(a.s.frame());
-        if (it == a.volleys.end()) continue;
-        const auto& v = it->second;
+        const std::vector<ShotRow> v = a.fired_in(a.s.frame());
+        if (v.empty()) continue;
         Round& r = rounds.back();
         ++r.volleys;
         if (r.last >= 0) {
@@ -102,10 +127,10 @@ TEST(FinalBossTwinFire, AttackCFiresTwoNineBulletFansOfRisingSpeedAlongTheLongAx
     a.start(19);  // the second twin's: it fires from its own body
     a.s.run(900);
     EXPECT_FALSE(Attack::attack_running(19));
-    ASSERT_EQ(a.volleys.size(), 180u);
+    ASSERT_EQ(a.shots().size(), 180u);
     const int types[9] = {3, 4, 5, 6, 5, 4, 3, 4, 5};
     int countdown = 179, previous = -1, n = 0;
-    for (const auto& [frame, v] : a.volleys) {
+    for (const auto& [frame, v] : a.shots()) {
         SCOPED_TRACE(n);
         ASSERT_EQ(v.size(), 18u);
         // Volleys every 2 frames, a pause after each group of four.
@@ -115,7 +140,7 @@ TEST(FinalBossTwinFire, AttackCFiresTwoNineBulletFansOfRisingSpeedAlongTheLongAx
         const int starts[2] = {128 - countdown - 73, 128 + countdown + 73}, steps[2] = {-22, 22};
         for (int fan = 0; fan < 2; ++fan)
             for (int k = 0; k < 9; ++k) {
-                const ScenarioBullet& b = v[static_cast<std::size_t>(9 * fan + k)];
+                const ShotRow& b = v[static_cast<std::size_t>(9 * fan + k)];
                 EXPECT_EQ(b.direction, static_cast<std::uint8_t>(starts[fan] + steps[fan] * k));
                 EXPECT_EQ(speed_of(b), 19 + 3 * k);
                 EXPECT_EQ(b.type, types[k]);
@@ -132,12 +157,12 @@ TEST(FinalBossTwinFire, TheJetFiresTenAtSpeeds0To12FromMuzzlesSteppingBackward) 
     const std::uint32_t origin = a.body(0);
     a.start(28);
     a.s.run(40 + 4 * 14);
-    ASSERT_GE(a.volleys.size(), 14u);
+    ASSERT_GE(a.shots().size(), 14u);
     const int speeds[10] = {0, 0, 4, 4, 4, 8, 8, 12, 12, 12}, turns[10] = {-1, 1, 0, -2, 2, -1, 1, 0, -2, 2};
     const int muzzles[6][2] = {{128, -1248}, {-1216, -1248}, {-2496, -1248}, {-256, 1184}, {-1408, 1184},
                                {-2624, 1184}};
     int n = 0, previous = -1;
-    for (const auto& [frame, v] : a.volleys) {
+    for (const auto& [frame, v] : a.shots()) {
         SCOPED_TRACE(n);
         ASSERT_EQ(v.size(), 10u);
         if (previous >= 0) {
@@ -160,9 +185,9 @@ TEST(FinalBossTwinFire, TheStingerSpreadsSevenPairsAroundItsSweepAngle) {
     const std::uint32_t origin = a.body(0);
     a.start(24);
     a.s.run(96 + 6 * 3);
-    ASSERT_GE(a.volleys.size(), 3u);
+    ASSERT_GE(a.shots().size(), 3u);
     int previous_sweep = 1000, n = 0;
-    for (const auto& [frame, v] : a.volleys) {
+    for (const auto& [frame, v] : a.shots()) {
         SCOPED_TRACE(n++);
         // The player is on the far side of the long axis: no aimed shots, only the spread.
         ASSERT_EQ(v.size(), 14u);
@@ -175,8 +200,8 @@ TEST(FinalBossTwinFire, TheStingerSpreadsSevenPairsAroundItsSweepAngle) {
         }
         previous_sweep = sweep;
         for (int k = 0; k < 7; ++k) {
-            const ScenarioBullet& a_shot = v[static_cast<std::size_t>(2 * k)];
-            const ScenarioBullet& b_shot = v[static_cast<std::size_t>(2 * k + 1)];
+            const ShotRow& a_shot = v[static_cast<std::size_t>(2 * k)];
+            const ShotRow& b_shot = v[static_cast<std::size_t>(2 * k + 1)];
             const int d = sweep - 45 + 15 * k;
             EXPECT_EQ(a_shot.direction, static_cast<std::uint8_t>(d));
             EXPECT_EQ(b_shot.direction, static_cast<std::uint8_t>(d + 128));
@@ -214,10 +239,10 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
         a.start(22);
         a.s.run(600);
         int first = -1, third = -1, ring = -1;
-        for (const auto& [frame, v] : a.volleys) {
+        for (const auto& [frame, v] : a.shots()) {
             ASSERT_TRUE(v.size() == 4 || v.size() == 8 || v.size() == 10 || v.size() == 14 || v.size() == 18)
                 << v.size() << " at " << frame;
-            for (const ScenarioBullet& b : v) {
+            for (const ShotRow& b : v) {
                 const int speed = speed_of(b);
                 if (b.type == 0x1B && speed == -6 && ring < 0) ring = frame;
                 if (b.type == 11 && speed == 10 && first < 0) first = frame;
@@ -228,7 +253,7 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
         EXPECT_EQ(third - first, c.third);
         EXPECT_EQ(ring - first, c.ring);
         // The first volley: four 64 apart, each from its direction's offset and 0x200 forward.
-        const auto& v = a.volleys.at(first);
+        const std::vector<ShotRow> v = a.fired_in(first);
         ASSERT_EQ(v.size(), 4u);
         for (std::size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(static_cast<std::uint8_t>(v[k].direction - v[0].direction), 64 * k);
@@ -236,8 +261,8 @@ TEST(FinalBossTwinFire, TheRageHoldsItsThirdVolleyAndRingWhileTheHitPointsAreHig
             EXPECT_EQ(v[k].origin, off(origin, o.y - 0x200, o.x));
         }
         // The ring: ten 25 apart from the 2CC offsets.
-        std::vector<ScenarioBullet> r;
-        for (const ScenarioBullet& b : a.volleys.at(ring))
+        std::vector<ShotRow> r;
+        for (const ShotRow& b : a.fired_in(ring))
             if (b.type == 0x1B) r.push_back(b);
         ASSERT_EQ(r.size(), 10u);
         for (std::size_t k = 0; k < 10; ++k) {
@@ -260,10 +285,10 @@ TEST(FinalBossTwinFire, TheRagesRingSwingsItsTurnWithPausesOf48Ticks) {
     a.s.run(1040);
     int first = -1;
     std::vector<std::pair<int, int>> rings;  // frame, first direction
-    for (const auto& [frame, v] : a.volleys) {
-        for (const ScenarioBullet& b : v)
+    for (const auto& [frame, v] : a.shots()) {
+        for (const ShotRow& b : v)
             if (b.type == 11 && speed_of(b) == 10 && first < 0) first = frame;
-        for (const ScenarioBullet& b : v)
+        for (const ShotRow& b : v)
             if (b.type == 0x1B) {
                 rings.push_back({frame, b.direction});
                 break;
@@ -379,7 +404,7 @@ TEST(FinalBossTwinFire, WithNobodyInPlayTheAttacksKeepTheirTimeAndBlockedBullets
                 break;
             }
         }
-        for (const auto& [frame, v] : a.volleys) o.bullets += v.size();
+        for (const auto& [frame, v] : a.shots()) o.bullets += v.size();
         return o;
     };
     for (const std::uint16_t attack : {24, 18}) {
@@ -408,7 +433,7 @@ TEST(FinalBossTwinFire, WithNobodyInPlayTheAttacksKeepTheirTimeAndBlockedBullets
             if (arcade_byte_read(a.s.slot(), SLOT_TARGET) != target) flipped = i + 1;
         }
         EXPECT_NEAR(flipped, 33, 1) << "the target flips at the volley";
-        EXPECT_TRUE(a.volleys.empty());
+        EXPECT_TRUE(a.shots().empty());
         EXPECT_EQ(arcade_word_read(jet, 14), 20) << "the muzzle index stays at its start";
         EXPECT_TRUE(Attack::attack_running(28));
     }
@@ -422,7 +447,7 @@ TEST(FinalBossTwinFire, WithNobodyInPlayTheAttacksKeepTheirTimeAndBlockedBullets
         a.s.run(1);
         g_bullets_blocked = 0;
         EXPECT_FALSE(Attack::attack_running(18));
-        EXPECT_TRUE(a.volleys.empty()) << "still in its first wait";
+        EXPECT_TRUE(a.shots().empty()) << "still in its first wait";
     }
 }
 

@@ -23,7 +23,9 @@
 #include "game/play/random.hpp"
 #include "game/runtime/registers.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 
@@ -33,6 +35,10 @@ using test_support::EnemyScenario;
 using test_support::halves;
 using test_support::ScenarioRequest;
 using test_support::ShotRow;
+using test_support::written::MASKED;
+using test_support::written::SIGNED;
+using test_support::written::UNSIGNED;
+using test_support::written::WORD_K;
 
 constexpr std::uint8_t BOSS_KIND = 14;
 constexpr std::size_t BODY = 0, RIGHT = 1, LEFT = 3, GATLING = 5, TURRETS = 6;
@@ -64,30 +70,18 @@ struct AttackSetup {
 // above player 1 at (0x1000, 0x1C00).
 constexpr std::uint32_t HELD_BODY = 0x50001C00, HELD_RIGHT = 0x58001AC0, HELD_LEFT = 0x58001D40;
 
-// What the run saw, frames counted from the one whose step ran the attack's start (0).
-struct AttackRun {
-    std::vector<ShotRow> shots;
-    std::vector<ScenarioRequest> requests;
-    int end = -1;  // the frame whose step ended the attack; -1: still running
-    std::map<int, std::array<std::uint32_t, 9>> at;  // the entities' pairs after each frame's enemy pass
-    std::uint32_t part(int frame, std::size_t entity) const { return at.at(frame)[entity]; }
-};
+// What the run saw, frames counted from the one whose step ran the attack's start (0): the
+// bullets, the spawn requests, the frame the attack ended in and the entities' pairs after each
+// frame's enemy pass.
+using test_support::AttackRun;
+constexpr std::size_t FOLLOWED = 9;  // the body, the sides and their rotors, the gatling, the turrets
 
 AttackRun run_attack(const AttackSetup& c) {
-    AttackRun r;
     EnemyScenario s;
     test_support::stage1_boss_bench_start(s, c.ivory);
     s.loop(c.loop);
     s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
     s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
-    test_support::ShotRecorder shots(s);
-    int start = 0;
-    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
-        if (start == 0) return;
-        std::array<std::uint32_t, 9> pairs{};
-        for (std::size_t e = 0; e < pairs.size(); ++e) pairs[e] = test_support::pair_of(sc.entity(e));
-        r.at[frame - start] = pairs;
-    });
     while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
     EXPECT_EQ(boss_present_b1(), 0x17) << "the fight is on";
     if (c.body_hp >= 0) arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(c.body_hp));
@@ -102,34 +96,22 @@ AttackRun run_attack(const AttackSetup& c) {
         }
         s.player1(c.player_y, PLAYER_X);
     }
-    s.rng(c.cursor);
     reinterpret_cast<std::uint16_t*>(s.entity(GATLING))[6] = static_cast<std::uint16_t>(c.gun);
-    reg_set_w(reg_d0, c.attack);
-    boss_attack_start();
-    auto* const words = reinterpret_cast<std::uint16_t*>(reg_a0);
-    for (std::size_t i = 0; i < c.params.size(); ++i) words[1 + i] = c.params[i];
-    if (c.beside >= 0) {
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(c.beside));
-        boss_attack_start();
-    }
-    start = s.frame() + 1;
-    shots.start_at(start);
-    const std::size_t requests = s.requests.size();
-    for (int f = 0; f < c.frames; ++f) {
-        s.run(1);
-        if (r.end < 0 && words[0] == 0) r.end = f;
-    }
-    r.shots = shots.rows();
-    for (std::size_t i = requests; i < s.requests.size(); ++i) {
-        r.requests.push_back(s.requests[i]);
-        r.requests.back().frame -= start;
-    }
+    test_support::AttackPlan plan;
+    plan.attack = c.attack;
+    plan.params = c.params;
+    plan.cursor = c.cursor;
+    plan.frames = c.frames;
+    plan.run_on = true;  // every watched frame, an attack started beside it included
+    plan.entities = FOLLOWED;
+    if (c.beside >= 0) plan.then = [&c](BossSlot*) { test_support::boss_attack_started(static_cast<std::uint8_t>(c.beside)); };
+    AttackRun r = test_support::run_attack_on(s, plan);
     test_support::stage1_boss_bench_end();
     return r;
 }
 
-// A draw of rng_next at the cursor set, `n` draws on (1 the first), as a byte.
-std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(rng_values[(c.cursor + n) & 0xFF]); }
+// A signed draw at the cursor set, `n` draws on (1 the first), as a byte.
+std::uint8_t draw(const AttackSetup& c, int n) { return static_cast<std::uint8_t>(SIGNED[(c.cursor + n) & 0xFF]); }
 std::uint8_t dir(int d) { return static_cast<std::uint8_t>(d); }
 // The 256-step aim from `from` at player 1, by the aiming rule (no call into the game).
 int aim_from(std::uint32_t from) { return test_support::rule_aim256(from, PLAYER_Y, PLAYER_X); }
@@ -574,7 +556,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
     const auto& o = muzzles[c.gun + 7];
     const std::uint32_t muzzle = r.part(1, GATLING) + test_support::constant(o[0], o[1]);
     Expected e{{}, 1};
-    int ring = rng_unsigned_values[(c.cursor + 1) & 0xFF];
+    int ring = UNSIGNED[(c.cursor + 1) & 0xFF];
     for (int step = 0; step < 16; ++step, ring += 16) {
         for (const int k : {0, 4}) {
             const std::uint8_t rd = dir(ring + k);
@@ -583,7 +565,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
     }
     int base = static_cast<std::int16_t>(c.params[0]), n = 2;
     const auto jittered = [&] {
-        const int jitter = rng_word_values[(c.cursor + n++) & 0x7F] >> 3;
+        const int jitter = (WORD_K[(c.cursor + n++) & 0x7F] * 1024) >> 3;
         return test_support::pair_of(static_cast<std::int16_t>(muzzle >> 16), static_cast<std::int16_t>((muzzle & 0xFFFF) + jitter));
     };
     for (int row = 0; row < c.params[1]; ++row) {
@@ -599,7 +581,7 @@ Expected gatling(const AttackSetup& c, const AttackRun& r) {
 // 64 steps of its offset table), from `from` on.
 std::uint16_t ring_cursor(std::uint16_t from) {
     std::uint16_t c = from;
-    while (rng_unsigned_values[(c + 1) & 0xFF] % 4 != 0) ++c;
+    while (UNSIGNED[(c + 1) & 0xFF] % 4 != 0) ++c;
     return c;
 }
 
@@ -650,7 +632,7 @@ TEST(Stage1BossTables, TheGatlingRingsFirstPairAndItsWrapPastAFullTurn) {
 // A cursor whose first unsigned draw has its low bit `bit` (the side the burst starts from).
 std::uint16_t side_cursor(int bit) {
     std::uint16_t c = 0x40;
-    while ((rng_unsigned_values[(c + 1) & 0xFF] & 1) != bit) ++c;
+    while ((UNSIGNED[(c + 1) & 0xFF] & 1) != bit) ++c;
     return c;
 }
 
@@ -670,7 +652,7 @@ TEST(Stage1BossTables, MainGunsBurst) {
         if (!runs_in(c.setup.ivory)) continue;
         SCOPED_TRACE(c.name);
         const AttackRun r = run_attack(c.setup);
-        bool left = (rng_unsigned_values[(c.setup.cursor + 1) & 0xFF] & 1) != 0;
+        bool left = (UNSIGNED[(c.setup.cursor + 1) & 0xFF] & 1) != 0;
         std::vector<std::array<int, 6>> expected, seen;  // frame, kind, long, short, motion, adjustment
         for (const int f : {0, 25}) {
             const std::uint32_t m = r.part(f, left ? LEFT : RIGHT) - (left ? LEFT_MUZZLE : RIGHT_MUZZLE);
@@ -745,7 +727,7 @@ TEST(Stage1BossTables, TheShellBurstsIntoThreeRingsOfSixteen) {
             EXPECT_EQ(arcade_byte_read(&e, 26), 4 * (c.motion & 0xFF));
         }
         EXPECT_EQ(seen_explosions, 1);
-        const int d = rng_unsigned_values[(cursor + 1) & 0xFF] & 0x3F;
+        const int d = UNSIGNED[(cursor + 1) & 0xFF] & 0x3F;
         const int times[3] = {6, 4, 2};  // the rings' offsets: the unit vector times 6, 4 and 2
         const int speeds[3] = {c.adjustment, c.adjustment - (c.ivory ? 4 : 5), c.adjustment - (c.ivory ? 7 : 10)};
         std::vector<ShotRow> expected;
@@ -940,9 +922,9 @@ TEST(Stage1BossModeTables, TheNormalModes) {
             beam_end = b + 15;
         }
         const int x = std::max(turrets_end, beam_end) + 1;
-        const int wait = static_cast<std::uint8_t>(32 + rng_values[(r.cursor.at(x - 1) + 1) & 0xFF]);
+        const int wait = static_cast<std::uint8_t>(32 + SIGNED[(r.cursor.at(x - 1) + 1) & 0xFF]);
         const int pair = x + wait;
-        const int variant = 1 + rng_values_0_1[(r.cursor.at(pair - 1) + 1) & 0xFF];
+        const int variant = 1 + (UNSIGNED[(r.cursor.at(pair - 1) + 1) & 0xFF] & 1);
         expected.push_back({pair, 'a', 3});
         expected.push_back({pair, 'a', 4});
         const int next = pair + (variant == 1 ? 35 : 36) + 1;
@@ -1171,8 +1153,8 @@ TEST(Stage1BossMoveTables, TheWaypointMovements) {
         s.run(600);
         int draws = 0;
         const auto pick = [&](std::array<int, 2>& point, int& target) {
-            point = c.points[rng_masked_values[(c.cursor + ++draws) & 0x7F] & 7];
-            target = (rng_masked_values[(c.cursor + ++draws) & 0x7F] & 3) + 2;
+            point = c.points[MASKED[(c.cursor + ++draws) & 0x7F] & 7];
+            target = (MASKED[(c.cursor + ++draws) & 0x7F] & 3) + 2;
         };
         std::array<int, 2> point{};
         int target = 0;
@@ -1243,7 +1225,7 @@ TEST(Stage1BossModeTables, TheBodySpin) {
     const FightRun& r = undamaged_fight();
     const int s = r.first('n', 14);
     ASSERT_GT(s, 0);
-    const int sense = rng_values_0_1[(r.cursor.at(s - 1) + 1) & 0xFF] == 0 ? -1 : 1;
+    const int sense = (UNSIGNED[(r.cursor.at(s - 1) + 1) & 0xFF] & 1) == 0 ? -1 : 1;
     std::array<int, 2> orbit{r.rotors.at(s)[0] & 0xFF, r.rotors.at(s)[2] & 0xFF};
     int f = s + 1, end = 0;
     for (; end == 0 && f < s + 1000; ++f) {

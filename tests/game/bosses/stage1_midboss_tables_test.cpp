@@ -20,6 +20,7 @@
 #include "game/play/random.hpp"
 #include "game/runtime/registers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
@@ -72,8 +73,6 @@ const std::map<int, Frame>& tape() {
         s.damage(HIT_FRAME, 0, BODY_HIT).damage(HIT_FRAME, 1, ARM_HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
             sc.bullets_empty();
             f.layer4 = test_support::queued(SpriteCategory::layer4);
             sprite_lists_reset();
@@ -83,7 +82,9 @@ const std::map<int, Frame>& tape() {
             f.body_hp = sc.entity(0)->hp;
             f.arm_hp = sc.entity(1)->hp;
         });
+        test_support::AttackRecording rec(s, test_support::watch_plan(s));
         s.run(FRAMES);
+        for (const ShotRow& r : rec.finish().shots) out[r.frame].shots.push_back(r);
         return out;
     }();
     return frames;

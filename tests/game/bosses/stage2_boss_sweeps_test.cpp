@@ -15,6 +15,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/motion.hpp"
 #include "game/runtime/video/fade.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -22,7 +23,7 @@ namespace stage2_boss_sweeps_cases {
 
 using test_support::EnemyScenario;
 using test_support::constant;
-using test_support::fired_speed;
+using test_support::ShotRow;
 
 constexpr std::size_t SHOULDER_A = 4, SHOULDER_B = 5, FLAGS = 10;
 constexpr std::uint16_t SHOT = 7, VOLLEY = 11;
@@ -36,32 +37,22 @@ constexpr std::int16_t MUZZLES[32][2] = {
     {-448, -1280},  {-192, -1408},  {192, -1472},   {576, -1472},   {960, -1472},  {1280, -1408}, {1728, -1344},
     {1984, -1152},  {2240, -960},   {2432, -704},   {2112, -256}};
 
-struct Bullet {
-    std::uint16_t type;
-    int direction;          // 256 steps
-    std::uint8_t speed;     // as fired, with the type's add and the bonuses
-    std::uint32_t from;     // the origin less the turret's position, half by half
-    bool operator==(const Bullet&) const = default;
-};
-std::ostream& operator<<(std::ostream& os, const Bullet& b) {
-    return os << "{type " << b.type << " dir " << b.direction << " speed " << int(b.speed) << " from " << std::hex << b.from
-              << std::dec << "}";
-}
+// A shot as a row: its frame counted from the attack's start (1: the frame its start half ran),
+// and its origin less the turret's position, half by half.
 
 bool back64(int d) { return (d & 63) >= 16 && (d & 63) <= 48; }
 bool back256(int d) { return (d & 255) >= 64 && (d & 255) <= 192; }
 
-// What a turret standing at odd direction `t` fires on a tick of sweep `attack` (6 a, 8 c, 9 d).
-std::vector<Bullet> shots_of(std::uint8_t attack, bool second_loop, int t) {
+// What a turret standing at odd direction `t` fires on a tick of sweep `attack` (6 a, 8 c, 9 d) in
+// frame `frame`.
+std::vector<ShotRow> shots_of(std::uint8_t attack, bool second_loop, int t, int frame) {
     const int d = (t + 1) & 0x3E;
     const std::int16_t* m = MUZZLES[((t + 1) / 2) % 32];
     const std::uint32_t muzzle = constant(m[0], m[1]);
     // The 2CC ring offset of d: the unit vector times 4, added to the muzzle as one 32-bit sum.
     const std::uint32_t start = muzzle + test_support::rule_ring(d, 4);
-    std::vector<Bullet> v;
-    const auto add = [&](int dir256, int speed, std::uint32_t from) {
-        v.push_back({SHOT, dir256 & 255, static_cast<std::uint8_t>(fired_speed(speed, SHOT)), from});
-    };
+    std::vector<ShotRow> v;
+    const auto add = [&](int dir256, int speed, std::uint32_t from) { v.push_back({frame, SHOT, dir256 & 255, speed, from}); };
     if (attack == 6) {
         const int first[3][2] = {{-2, 4}, {0, 5}, {2, 6}};
         const int second[5][2] = {{-3, 4}, {0, 5}, {3, 6}, {6, 7}, {9, 8}};
@@ -146,12 +137,8 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
         while (arcade_word_read(s.entity(FLAGS), 8) != 0 && s.frame() < 2000) s.run(1);  // the shield
         boss_phase_stop_all();
         boss_attack_stop_all();
-        reg_d0 = c.attack;
-        boss_attack_start();
-        auto* slot = reinterpret_cast<BossSlot*>(reg_a0);
-        reinterpret_cast<std::int16_t*>(slot->data)[0] = 40;
+        BossSlot* slot = nullptr;
         const int start = s.frame();
-        const std::size_t before = s.bullets.size();
         std::vector<Frame> frames;  // from the frame after the start on
         s.add_probe([&](EnemyScenario& sc, int) {
             Frame f{};
@@ -164,7 +151,15 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
             for (const std::uint16_t w : sc.boss_frames.back().attacks) f.running |= w != 0 && (w & 0xFF) == c.attack;
             frames.push_back(f);
         });
-        for (int i = 0; i < 300 && (frames.empty() || frames.back().running); ++i) s.run(1);
+        test_support::AttackPlan plan;
+        plan.attack = c.attack;
+        plan.frames = 300;
+        plan.first = 1;
+        plan.then = [&slot](BossSlot* started) {
+            slot = started;
+            reinterpret_cast<std::int16_t*>(slot->data)[0] = 40;
+        };
+        const test_support::AttackRun run = test_support::run_attack_on(s, plan);
         ASSERT_FALSE(frames.back().running);
         const auto at = [&](int frame) -> const Frame& { return frames.at(static_cast<std::size_t>(frame - start - 1)); };
 
@@ -199,7 +194,7 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
         }
         const int last_tick = first_tick + 39;
         EXPECT_EQ(static_cast<int>(frames.size()) + start, last_tick) << "the fortieth tick ends the attack";
-        std::vector<Bullet> expected_shots, fired_shots, expected_volleys, fired_volleys;
+        std::vector<ShotRow> expected_shots, fired_shots, expected_volleys, fired_volleys;
         std::vector<int> volley_frames, expected_volley_frames;
         for (int f = first_tick; f <= last_tick && f <= start + static_cast<int>(frames.size()); ++f) {
             const Frame& was = at(f - 1);
@@ -208,7 +203,8 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
                 const int turn = ((v.turret[i].direction - was.turret[i].direction + 32) & 63) - 32;
                 EXPECT_EQ(std::abs(turn), 1) << f;
                 if (v.turret[i].direction & 1) {
-                    for (const Bullet& b : shots_of(c.attack, c.loop != 0, v.turret[i].direction)) expected_shots.push_back(b);
+                    for (const ShotRow& b : shots_of(c.attack, c.loop != 0, v.turret[i].direction, f - start))
+                        expected_shots.push_back(b);
                 }
             }
         }
@@ -222,13 +218,13 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
                 std::vector<int> dirs{d};
                 if (c.loop != 0 && c.attack == 8) dirs = {d, (d - 1) & 63, (d + 1) & 63};
                 for (const int dir : dirs)
-                    expected_volleys.push_back({VOLLEY, dir * 4, static_cast<std::uint8_t>(fired_speed(c.volley_speed, VOLLEY)), 0});
+                    expected_volleys.push_back({f - start, VOLLEY, dir * 4, c.volley_speed, 0});
             }
         }
-        for (std::size_t k = before; k < s.bullets.size(); ++k) {
-            const auto& x = s.bullets[k];
-            ASSERT_GT(x.frame, start);
-            const Frame& v = at(x.frame);
+        for (const ShotRow& x : run.shots) {
+            const int frame = start + x.frame;
+            ASSERT_GT(frame, start);
+            const Frame& v = at(frame);
             // The turret it left: the nearer of the two.
             const auto near = [&](int i) {
                 return std::abs(static_cast<std::int16_t>(x.origin >> 16) - v.turret[i].y) +
@@ -237,18 +233,18 @@ TEST(Stage2BossSweeps, TurnTickAndFireFromTheShoulderTurretsByLoop) {
             const Turret& t = v.turret[near(0) <= near(1) ? 0 : 1];
             const std::uint32_t from = constant(static_cast<std::int16_t>((x.origin >> 16) - static_cast<std::uint16_t>(t.y)),
                                                 static_cast<std::int16_t>((x.origin & 0xFFFF) - static_cast<std::uint16_t>(t.x)));
-            const Bullet b{x.type, x.direction, static_cast<std::uint8_t>(x.speed), from};
+            const ShotRow b{x.frame, x.type, x.direction, x.speed, from};
             if (x.type == VOLLEY) {
-                fired_volleys.push_back({b.type, b.direction, b.speed, 0});
+                fired_volleys.push_back({b.frame, b.type, b.direction, b.speed, 0});
                 EXPECT_EQ(from, 0u) << "a volley leaves from the turret itself";
-                if (volley_frames.empty() || volley_frames.back() != x.frame) volley_frames.push_back(x.frame);
+                if (volley_frames.empty() || volley_frames.back() != frame) volley_frames.push_back(frame);
             } else {
                 fired_shots.push_back(b);
-                EXPECT_GE(x.frame, first_tick);
+                EXPECT_GE(frame, first_tick);
             }
         }
-        EXPECT_EQ(fired_shots, expected_shots);
-        EXPECT_EQ(fired_volleys, expected_volleys);
+        test_support::expect_shots(fired_shots, expected_shots);
+        test_support::expect_shots(fired_volleys, expected_volleys);
         EXPECT_EQ(volley_frames, expected_volley_frames);
         EXPECT_GT(expected_shots.size(), 30u);
         reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;

@@ -24,6 +24,7 @@
 #include "game/play/motion.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 #include "tests/game/support/stage2_boss_bench.hpp"
 
@@ -114,15 +115,20 @@ AttackRun run_attack(const AttackSetup& c) {
     if (c.hp >= 0) b.hp_set(c.hp);
     if (c.held_draws) b.hold_draws(CURSOR);
     b.s.add_pass_probe([&r](test_support::EnemyScenario&, int) { r.mod2.push_back(g_frame_mod2); });
-    const int start = b.s.frame();
-    BossSlot* const slot = b.start_attack(c.attack);
-    if (c.params) c.params(slot);
-    for (std::size_t e = 0; e < ATTACK_PARTS; ++e) {
-        r.at[e] = b.at(e);
-        r.direction[e] = b.direction(e);
-    }
-    if (c.below >= 0) b.s.player1(Stage2BossBench::PLAYER_Y, static_cast<std::uint16_t>(r.at[c.below]));
-    r.shots = b.run_attack(c.attack, start, c.limit, r.ended);
+    test_support::AttackPlan plan;
+    plan.attack = c.attack;
+    plan.frames = c.limit;
+    plan.first = 1;
+    plan.entities = ATTACK_PARTS;
+    plan.then = [&](BossSlot* slot) {
+        if (c.params) c.params(slot);
+        for (std::size_t e = 0; e < ATTACK_PARTS; ++e) r.direction[e] = b.direction(e);
+        if (c.below >= 0) b.s.player1(Stage2BossBench::PLAYER_Y, static_cast<std::uint16_t>(b.at(static_cast<std::size_t>(c.below))));
+    };
+    const test_support::AttackRun run = test_support::run_attack_on(b.s, plan);
+    r.shots = run.shots;
+    r.ended = run.end < 0 ? 0 : run.end;
+    std::copy(run.started_at.begin(), run.started_at.end(), r.at.begin());
     return r;
 }
 
@@ -144,7 +150,7 @@ void check(const Case& c) {
     SCOPED_TRACE(c.name);
     const AttackRun r = run_attack(c.setup);
     const Expected e = c.table(c.setup, r);
-    EXPECT_TRUE(test_support::same_shots(r.shots, e.shots, test_support::InFrame::any_order));
+    test_support::expect_shots(r.shots, e.shots, test_support::InFrame::any_order);
     EXPECT_EQ(r.ended, e.end) << "the step the attack ends";
 }
 
@@ -211,38 +217,32 @@ TEST(Stage2BossTables, TheTorsoRapidFireWobblesItsFourVolleys) {
     };
     check_all(each_row("rapid fire, sign +1", {1, {}, params(1)}, torso_rapid_fire<1>));
     check_all(each_row("rapid fire, sign -1", {1, {}, params(-1)}, torso_rapid_fire<-1>));
-}
 
-// The torso rapid fire written out, player 1 straight below the torso: the aim from the torso +
-// 0x800 along is 32. The held draws at CURSOR: the bit (entry 0x0C: 109 & 1 = 1) starts the wobble
-// step at +1, the signed draw (entry 0x0C) is 3; so the wobble runs 1, 0, 1, 0 and D = (33 x 4 + 3)
-// = 135, then 131, 135, 131, at steps 7, 13, 19, 25. Type 19 at 8: D, D + 12, D - 12, each from
-// the torso plus (0x0800, 0x0100) (sign +1) or 0x07FFFF00 (sign -1) and the 166 ring offset of
-// that bullet's D & 63 as one long, then half by half on the torso:
-//   135 & 63 = 7:  fold 28 (137, 75) x 2 = (274, 150) = 0x01120096
-//   147 & 63 = 19: fold 52 (51, 113) x 2, long negated = (-102, 226) = 0xFF9A00E2
-//   123 & 63 = 59: fold 20 (156, 56) x 2, short negated = (312, -112) = 0x0138FF90
-//   131 & 63 = 3:  fold 12 (170, 34) x 2 = (340, 68) = 0x01540044
-//   143 & 63 = 15: fold 60 (16, 118) x 2 = (32, 236) = 0x002000EC
-//   119 & 63 = 55: fold 36 (113, 91) x 2, short negated = (226, -182) = 0x00E2FF4A
-// A negative short half carries into the long: 0x08000100 + 0x0138FF90 = 0x09390090; with sign
-// -1 a positive one borrows: 0x07FFFF00 + 0x01120096 = 0x0911FF96.
-TEST(Stage2BossTables, TheTorsoRapidFireWrittenOutWithThePlayerBelow) {
+    // The torso rapid fire written out, player 1 straight below the torso: the aim from the torso +
+    // 0x800 along is 32. The held draws at CURSOR: the bit (entry 0x0C: 109 & 1 = 1) starts the wobble
+    // step at +1, the signed draw (entry 0x0C) is 3; so the wobble runs 1, 0, 1, 0 and D = (33 x 4 + 3)
+    // = 135, then 131, 135, 131, at steps 7, 13, 19, 25. Type 19 at 8: D, D + 12, D - 12, each from
+    // the torso plus (0x0800, 0x0100) (sign +1) or 0x07FFFF00 (sign -1) and the 166 ring offset of
+    // that bullet's D & 63 as one long, then half by half on the torso:
+    //   135 & 63 = 7:  fold 28 (137, 75) x 2 = (274, 150) = 0x01120096
+    //   147 & 63 = 19: fold 52 (51, 113) x 2, long negated = (-102, 226) = 0xFF9A00E2
+    //   123 & 63 = 59: fold 20 (156, 56) x 2, short negated = (312, -112) = 0x0138FF90
+    //   131 & 63 = 3:  fold 12 (170, 34) x 2 = (340, 68) = 0x01540044
+    //   143 & 63 = 15: fold 60 (16, 118) x 2 = (32, 236) = 0x002000EC
+    //   119 & 63 = 55: fold 36 (113, 91) x 2, short negated = (226, -182) = 0x00E2FF4A
+    // A negative short half carries into the long: 0x08000100 + 0x0138FF90 = 0x09390090; with sign
+    // -1 a positive one borrows: 0x07FFFF00 + 0x01120096 = 0x0911FF96.
     const struct {
         std::int16_t sign;
+        Expected (*table)(const AttackSetup&, const AttackRun&);
         std::uint32_t offsets[2][3];  // D = 135 and D = 131: at D, D + 12, D - 12
-    } cases[] = {
-        {1, {{0x09120196, 0x079A01E2, 0x09390090}, {0x09540144, 0x082001EC, 0x08E3004A}}},
-        {-1, {{0x0911FF96, 0x0799FFE2, 0x0938FE90}, {0x0953FF44, 0x081FFFEC, 0x08E2FE4A}}},
+    } written[] = {
+        {1, torso_rapid_fire<1>, {{0x09120196, 0x079A01E2, 0x09390090}, {0x09540144, 0x082001EC, 0x08E3004A}}},
+        {-1, torso_rapid_fire<-1>, {{0x0911FF96, 0x0799FFE2, 0x0938FE90}, {0x0953FF44, 0x081FFFEC, 0x08E2FE4A}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "sign " << c.sign);
-        const std::int16_t sign = c.sign;
-        AttackSetup setup{1, {0, false}, {}, true, -1, 100, TORSO};
-        setup.params = [sign](BossSlot* slot) {
-            reinterpret_cast<std::int16_t*>(slot->data)[0] = sign;
-            reinterpret_cast<std::int16_t*>(slot->data)[1] = 4;
-        };
+    for (const auto& c : written) {
+        SCOPED_TRACE(testing::Message() << "written out, player below, sign " << c.sign);
+        const AttackSetup setup{1, {0, false}, params(c.sign), true, -1, 100, TORSO};
         const AttackRun r = run_attack(setup);
         std::vector<ShotRow> expected;
         for (int k = 0; k < 4; ++k) {
@@ -251,8 +251,10 @@ TEST(Stage2BossTables, TheTorsoRapidFireWrittenOutWithThePlayerBelow) {
             for (int i = 0; i < 3; ++i)
                 expected.push_back({7 + 6 * k, 19, D + turns[i], 8, offset_from(r.at[TORSO], c.offsets[k % 2][i])});
         }
-        EXPECT_TRUE(test_support::same_shots(r.shots, expected, test_support::InFrame::any_order));
+        test_support::expect_shots(r.shots, expected, test_support::InFrame::any_order);
         EXPECT_EQ(r.ended, 25) << "the step the attack ends";
+        // The table's row for the same run agrees with the rows written out.
+        test_support::expect_shots(c.table(setup, r).shots, expected, test_support::InFrame::any_order);
     }
 }
 
@@ -474,7 +476,7 @@ TEST(Stage2BossTables, WrittenOutWithThePlayerStraightBelowTheAimingPart) {
                 expected.push_back({fan[0], static_cast<std::uint16_t>(fan[1]), fan[i], fan[2], from});
         for (const ShotRow& x : r.shots)
             if (std::find(c.steps.begin(), c.steps.end(), x.frame) != c.steps.end()) seen.push_back(x);
-        EXPECT_TRUE(test_support::same_shots(seen, expected, test_support::InFrame::any_order));
+        test_support::expect_shots(seen, expected, test_support::InFrame::any_order);
         EXPECT_EQ(r.ended, c.end) << "the step the attack ends";
     }
 }
@@ -1610,17 +1612,19 @@ TEST(Stage2BossTables, TheShoulderSpreadFiresAVolleyFromEachTurretByItsSpreadTab
     std::vector<ShotRow> fired, want;
     for (int i = 0; i < 32; ++i) {
         arcade_byte_write(b.s.entity(SHOULDER_B), 26, static_cast<std::uint8_t>((2 * i - 1) & 63));
-        const int start = b.s.frame();
-        reinterpret_cast<std::int16_t*>(b.start_attack(0)->data)[0] = 1;
+        test_support::AttackPlan plan;
+        plan.attack = 0;
+        plan.frames = 100;
+        plan.first = 1;
+        plan.then = [](BossSlot* slot) { reinterpret_cast<std::int16_t*>(slot->data)[0] = 1; };
         const std::uint32_t turret = b.at(SHOULDER_B);
-        int ended = 0;
-        for (const ShotRow& s : b.run_attack(0, start, 100, ended))
+        for (const ShotRow& s : test_support::run_attack_on(b.s, plan).shots)
             if (s.frame == 10) fired.push_back({i, s.type, s.direction, s.speed, s.origin});
         for (const int t : {0, 2, -2, 4, -4})
             want.push_back({i, 1, (8 * i + t) & 255, 4, halves(turret, SPREAD_TABLE[i][0], SPREAD_TABLE[i][1])});
     }
     // Each row's frame is the entry i of the table.
-    EXPECT_TRUE(test_support::same_shots(fired, want, test_support::InFrame::any_order));
+    test_support::expect_shots(fired, want, test_support::InFrame::any_order);
 }
 
 // Quad gun with the sign +1 and the draws held: 16 + 2 x (signed draw) volleys then one more, a

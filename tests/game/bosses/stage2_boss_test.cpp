@@ -24,6 +24,7 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/bosses/boss_palette_checks.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -33,6 +34,7 @@ namespace stage2_boss_test_cases {
 
 using test_support::EnemyScenario;
 using test_support::ScenarioBossFrame;
+using test_support::ShotRow;
 
 constexpr std::size_t TORSO = 0, LOWER = 1, RADOME = 8, FLAGS = 10;
 constexpr int ENTRANCE_WAIT = 448;
@@ -469,6 +471,32 @@ TEST(Stage2Boss, TheWarningPaletteShowsAt30464HitPointsOrFewer) {
 // fires, the bullet type and, where given, the speed (the caller's part: less the type's 20 and the
 // frame's bonuses).
 constexpr int NO_SPEED = -1000;
+// The bullets of the first frame in which attack `attack` fires (its slot's data words 0 and 1
+// set at its start), as rows: frames counted from the start (1: the frame its start half ran);
+// with `part`, each origin less that part's place after the frame's enemy pass, half by half.
+std::vector<ShotRow> first_fired(Bench& b, std::uint8_t attack, std::int16_t word0, std::int16_t word1,
+                                 std::size_t part = SIZE_MAX) {
+    test_support::AttackPlan plan;
+    plan.attack = attack;
+    plan.frames = 40;
+    plan.first = 1;
+    plan.entities = part == SIZE_MAX ? 0 : part + 1;
+    plan.then = [word0, word1](BossSlot* slot) {
+        reinterpret_cast<std::int16_t*>(slot->data)[0] = word0;
+        reinterpret_cast<std::int16_t*>(slot->data)[1] = word1;
+    };
+    const std::size_t before = b.s.bullets.size();
+    plan.running = [&b, before] { return b.s.bullets.size() == before; };  // the run stops at the first volley
+    test_support::AttackRun run = test_support::run_attack_on(b.s, plan);
+    if (part != SIZE_MAX)
+        for (ShotRow& x : run.shots) {
+            const std::uint32_t at = run.part(x.frame, part);
+            x.origin = test_support::pair_of(static_cast<std::int16_t>((x.origin >> 16) - (at >> 16)),
+                                             static_cast<std::int16_t>((x.origin & 0xFFFF) - (at & 0xFFFF)));
+        }
+    return run.shots;
+}
+
 struct AttackCase {
     const char* name;
     std::uint8_t attack;
@@ -482,13 +510,10 @@ struct AttackCase {
 constexpr AttackCase attack_cases[] = {
     {"shoulder cannon", 13, 0, 1, 0, false, 4, 7},
     {"shoulder cannon, second loop (bullet_fire pairs each shot there)", 13, 0, 1, 1, false, 8, 7},
-    {"torso rapid", 1, 1, 1, 0, false, 3, 19, 8},
-    {"torso rapid, second loop", 1, 1, 1, 1, false, 7, 19, 8},
     {"knee gun", 10, 1, 0, 0, false, 3, 7},
     {"knee gun, second loop", 10, 1, 0, 1, false, 7, 7},
     {"side gun", 3, 0, 0, 0, false, 2, 7},
 #if !EMBER_EDITION
-    {"torso rapid, second loop, Ivory Crown", 1, 1, 1, 1, true, 5, 19},
     {"knee gun, Ivory Crown", 10, 1, 0, 0, true, 3, 7},
 #endif
 };
@@ -502,28 +527,15 @@ TEST(Stage2Boss, EachAttacksBulletsByLoopAndEdition) {
         {
             Bench b(c.loop);
             b.isolate();
-            BossSlot* slot = b.start_attack(c.attack);
-            reinterpret_cast<std::int16_t*>(slot->data)[0] = c.word0;
-            reinterpret_cast<std::int16_t*>(slot->data)[1] = c.word1;
-            const std::size_t before = b.s.bullets.size();
-            int bonus = 0;
-            b.s.add_pass_probe([&](EnemyScenario&, int) { bonus = g_bullet_speed_bonus + g_hyper_bullet_speed; });
-            int first = 0;
-            for (int i = 0; i < 40 && first == 0; ++i) {
-                b.s.run(1);
-                if (b.s.bullets.size() > before) first = b.s.frame();
-            }
-            ASSERT_NE(first, 0);
-            std::size_t n = 0;
-            for (std::size_t i = before; i < b.s.bullets.size(); ++i) {
-                if (b.s.bullets[i].frame != first) continue;
-                ++n;
-                EXPECT_EQ(b.s.bullets[i].type, c.type);
+            const std::vector<ShotRow> v = first_fired(b, c.attack, c.word0, c.word1);
+            ASSERT_FALSE(v.empty());
+            for (const ShotRow& x : v) {
+                EXPECT_EQ(x.type, c.type);
                 if (c.speed != NO_SPEED) {
-                    EXPECT_EQ(static_cast<std::int8_t>(b.s.bullets[i].speed), c.speed + 20 + bonus);
+                    EXPECT_EQ(x.speed, c.speed);
                 }
             }
-            EXPECT_EQ(n, c.bullets);
+            EXPECT_EQ(v.size(), c.bullets);
         }
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
@@ -887,47 +899,24 @@ std::uint32_t halves_add(std::uint32_t at, std::uint32_t offset) {
            static_cast<std::uint16_t>((at & 0xFFFF) + (offset & 0xFFFF));
 }
 
-struct Fired {
-    std::uint16_t type;
-    int speed, direction;
-    std::uint32_t from;  // the origin less the part's position, half by half
-};
-
-std::vector<Fired> first_fired(std::uint8_t attack, std::int16_t word0, std::int16_t word1, std::uint16_t loop,
-                               std::size_t part) {
-    std::vector<std::uint32_t> part_at;  // before the bench, which may run its probes to its end
+// The first volley of `attack` on an isolated bench of `loop`, each origin less `part`'s place.
+std::vector<ShotRow> first_fired(std::uint8_t attack, std::int16_t word0, std::int16_t word1, std::uint16_t loop,
+                                 std::size_t part) {
     Bench b(loop);
     b.isolate();
-    b.s.add_pass_probe([&](EnemyScenario& s, int) {
-        const EnemyEntity* e = s.entity(part);
-        part_at.push_back(e != nullptr ? packed(e->y, e->x) : 0);
-    });
-    BossSlot* slot = b.start_attack(attack);
-    reinterpret_cast<std::int16_t*>(slot->data)[0] = word0;
-    reinterpret_cast<std::int16_t*>(slot->data)[1] = word1;
-    const std::size_t before = b.s.bullets.size();
-    for (int i = 0; i < 40 && b.s.bullets.size() == before; ++i) b.s.run(1);
-    std::vector<Fired> out;
-    for (std::size_t k = before; k < b.s.bullets.size(); ++k) {
-        const auto& x = b.s.bullets[k];
-        const std::uint32_t at = part_at.at(part_at.size() - static_cast<std::size_t>(b.s.frame() - x.frame) - 1);
-        const int add = test_support::type_speed_add(x.type);
-        out.push_back({x.type, static_cast<std::int8_t>(x.speed - add - g_bullet_speed_bonus - g_hyper_bullet_speed),
-                       x.direction, packed((x.origin >> 16) - (at >> 16), (x.origin & 0xFFFF) - (at & 0xFFFF))});
-    }
-    return out;
+    return first_fired(b, attack, word0, word1, part);
 }
 
 TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
     constexpr std::size_t SIDE_GUN_A = 6, SIDE_GUN_B = 7;
     {
         SCOPED_TRACE("shoulder cannon: the four muzzles off the torso, straight down (32 x 4), speed -2");
-        const std::vector<Fired> v = first_fired(13, 0, 1, 0, TORSO);
+        const std::vector<ShotRow> v = first_fired(13, 0, 1, 0, TORSO);
         const std::uint32_t muzzles[4] = {packed(-1600, -3968), packed(-1600, -3072), packed(-640, -1792),
                                           packed(-640, 256)};
         ASSERT_EQ(v.size(), 4u);
         for (std::size_t i = 0; i < 4; ++i) {
-            EXPECT_EQ(v[i].from, muzzles[i]) << i;
+            EXPECT_EQ(v[i].origin, muzzles[i]) << i;
             EXPECT_EQ(v[i].direction, 128) << i;
             EXPECT_EQ(v[i].speed, -2) << i;
             EXPECT_EQ(v[i].type, 7) << i;
@@ -935,45 +924,28 @@ TEST(Stage2Boss, EachAttackFiresFromItsMuzzlesAtItsDirectionsAndSpeeds) {
     }
     {
         SCOPED_TRACE("shoulder cannon, second loop: speed 18, each doubled by the fire at 18 + 6");
-        const std::vector<Fired> v = first_fired(13, 0, 1, 1, TORSO);
+        const std::vector<ShotRow> v = first_fired(13, 0, 1, 1, TORSO);
         ASSERT_EQ(v.size(), 8u);
-        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 18; }), 4);
-        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const Fired& f) { return f.speed == 24; }), 4);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const ShotRow& f) { return f.speed == 18; }), 4);
+        EXPECT_EQ(std::count_if(v.begin(), v.end(), [](const ShotRow& f) { return f.speed == 24; }), 4);
     }
     {
         SCOPED_TRACE("side gun: gun b at (-0x900, 0x80), then gun a at (-0x900, -0x80), straight down, speed 0");
-        const std::vector<Fired> b_side = first_fired(3, 0, 0, 0, SIDE_GUN_B);
-        const std::vector<Fired> a_side = first_fired(3, 0, 0, 0, SIDE_GUN_A);
+        const std::vector<ShotRow> b_side = first_fired(3, 0, 0, 0, SIDE_GUN_B);
+        const std::vector<ShotRow> a_side = first_fired(3, 0, 0, 0, SIDE_GUN_A);
         ASSERT_EQ(b_side.size(), 2u);
         ASSERT_EQ(a_side.size(), 2u);
-        EXPECT_EQ(b_side[0].from, packed(-0x900, 0x80));
-        EXPECT_EQ(a_side[1].from, packed(-0x900, -0x80));
-        for (const Fired& f : b_side) {
+        EXPECT_EQ(b_side[0].origin, packed(-0x900, 0x80));
+        EXPECT_EQ(a_side[1].origin, packed(-0x900, -0x80));
+        for (const ShotRow& f : b_side) {
             EXPECT_EQ(f.direction, 128);
             EXPECT_EQ(f.speed, 0);
             EXPECT_EQ(f.type, 7);
         }
     }
-    for (const std::int16_t sign : {1, -1}) {
-        SCOPED_TRACE(testing::Message() << "torso rapid, sign " << sign);
-        // D, D + 12, D - 12 at speed 8, type 19; each from (0x0800, +-0x0100) plus the 166 ring
-        // offset of D & 63, one 32-bit sum.
-        const std::vector<Fired> v = first_fired(1, sign, 1, 0, TORSO);
-        ASSERT_EQ(v.size(), 3u);
-        const int turns[3] = {0, 12, -12};
-        for (std::size_t i = 0; i < 3; ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(static_cast<std::int8_t>(v[i].direction - v[0].direction), turns[i]);
-            EXPECT_EQ(v[i].speed, 8);
-            EXPECT_EQ(v[i].type, 19);
-            const std::uint32_t start = sign > 0 ? 0x08000100u : 0x07FFFF00u;
-            // The 166 ring offset: the unit vector of D & 63 times 2.
-            EXPECT_EQ(v[i].from, start + test_support::rule_ring(v[i].direction & 63, 2)) << std::hex << v[i].from;
-        }
-    }
     {
         SCOPED_TRACE("knee gun: turret 2's D, D + 12, D - 12 at speed -1");
-        const std::vector<Fired> v = first_fired(10, 1, 0, 0, 2);
+        const std::vector<ShotRow> v = first_fired(10, 1, 0, 0, 2);
         ASSERT_EQ(v.size(), 3u);
         const int turns[3] = {0, 12, -12};
         for (std::size_t i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
@@ -33,11 +35,9 @@ namespace stage2_midboss_shots_test_cases {
 
 using test_support::Drawn;
 using test_support::EnemyScenario;
-using test_support::ScenarioBullet;
 using test_support::ShotRow;
 using test_support::constant;
 using test_support::drawn_at;
-using test_support::fired_speed;
 using test_support::offset_from;
 using test_support::pair_of;
 using test_support::queued;
@@ -65,9 +65,6 @@ protected:
             .player2_out()
             .record();
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             bullets_clear();
             layer1[frame] = queued(SpriteCategory::layer1);
             sprite_lists_reset();
@@ -77,20 +74,22 @@ protected:
             turret_a[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_A));
             turret_b[frame] = static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_B));
         });
+        rec.emplace(s, test_support::watch_plan(s));
     }
+    // The bullets fired so far as rows, by frame (the bench's).
+    std::map<int, std::vector<ShotRow>> shots() const { return test_support::rows_by_frame(rec->run().shots); }
     // The frames of mode `m` that fired.
     std::vector<int> firing(std::uint16_t m) const {
         std::vector<int> out;
-        for (const auto& f : shots) {
+        for (const auto& f : shots()) {
             const auto before = mode.find(f.first - 1);
             if (!f.second.empty() && before != mode.end() && before->second == m) out.push_back(f.first);
         }
         return out;
     }
     // The rows of the bullets fired on `frame`, their speed words under that frame's speed bonuses.
-    std::vector<ShotRow> rows_of(int frame) const { return test_support::shot_rows_of(shots.at(frame), bonus.at(frame)); }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, int> bonus;
+    std::vector<ShotRow> rows_of(int frame) const { return shots().at(frame); }
+    std::optional<test_support::AttackRecording> rec;
     std::map<int, std::uint32_t> body;
     std::map<int, std::uint16_t> mode;
     std::map<int, std::uint8_t> turret_a, turret_b;
@@ -113,14 +112,14 @@ TEST_F(Stage2MidbossShots, BeamVolleysLeaveTheirTwelveMuzzlesAroundTheAim) {
         const std::uint32_t p = body.at(volleys[v]);
         const int d = rule_aim256(p - constant(0x800, 0), 0x1000, 0x1C00);
         EXPECT_EQ(d, 128) << "straight below";
-        const auto& volley = shots.at(volleys[v]);
+        const std::vector<ShotRow> volley = rows_of(volleys[v]);
         ASSERT_EQ(volley.size(), 12u);
         for (std::size_t i = 0; i < 12; ++i) {
             const int turn = static_cast<std::int8_t>(volley[i].direction - d);
             EXPECT_EQ(turn % 8, 0) << v << " " << i;
             EXPECT_LE(turn < 0 ? -turn : turn, 56) << v << " " << i;
             EXPECT_EQ(volley[i].type, 19);
-            EXPECT_EQ(volley[i].speed, fired_speed(-2, 19));
+            EXPECT_EQ(volley[i].speed, -2);
             EXPECT_EQ(volley[i].origin,
                       offset_from(p, constant(muzzles[i][0], muzzles[i][1]) + test_support::ring_entry(2, volley[i].direction)))
                 << v << " " << i;
@@ -175,8 +174,8 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
     for (std::size_t r = 0; r < 2; ++r) {
         const Ring& e = expected[r];
         const std::uint32_t p = body.at(rings[r]);
-        std::vector<ScenarioBullet> threes, fours;
-        for (const auto& b : shots.at(rings[r])) (b.type == 3 ? threes : fours).push_back(b);
+        std::vector<ShotRow> threes, fours;
+        for (const ShotRow& b : rows_of(rings[r])) (b.type == 3 ? threes : fours).push_back(b);
         ASSERT_EQ(threes.size(), static_cast<std::size_t>(e.count)) << r;
         EXPECT_EQ(fours.size(), static_cast<std::size_t>(e.count / 2)) << r;
         if (e.aimed) {
@@ -185,10 +184,10 @@ TEST_F(Stage2MidbossShots, RingsLeaveTheirBasesAtTheirSteps) {
         for (std::size_t i = 0; i < threes.size(); ++i) {
             const int d = (threes[0].direction + e.step * static_cast<int>(i)) & 0xFF;
             EXPECT_EQ(threes[i].direction, d) << r << " " << i;
-            EXPECT_EQ(threes[i].speed, fired_speed(e.speed, 3));
+            EXPECT_EQ(threes[i].speed, e.speed);
             EXPECT_EQ(threes[i].origin, offset_from(p, constant(e.along, e.across) + test_support::ring_entry(6, d))) << r << " " << i;
         }
-        for (const auto& b : fours) EXPECT_EQ(b.speed, fired_speed(e.speed - 6, 4));
+        for (const auto& b : fours) EXPECT_EQ(b.speed, e.speed - 6);
     }
 }
 
@@ -231,9 +230,8 @@ TEST_F(Stage2MidbossShots, ItsPartsAreDrawnAtTheirOffsets) {
 struct PairSumRun {
     std::uint32_t body = 0;
     std::vector<Drawn> layer1;
-    std::vector<ScenarioBullet> shots;
+    std::vector<ShotRow> shots;
     std::vector<std::uint8_t> turret_a, turret_b;  // frame by frame
-    int bonus = 0;                                 // the last pass's speed bonuses
 };
 PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
                         const std::function<void(EnemyScenario&)>& after_first = {}) {
@@ -249,7 +247,6 @@ PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
         s.player1_out();
     s.player2_out().record();
     s.add_pass_probe([&out](EnemyScenario& sc, int) {
-        out.bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
         out.layer1 = queued(SpriteCategory::layer1);
         sprite_lists_reset();
         if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
@@ -257,11 +254,14 @@ PairSumRun pair_sum_run(std::uint32_t body, int frames, std::uint32_t player,
         out.turret_a.push_back(static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_A)));
         out.turret_b.push_back(static_cast<std::uint8_t>(arcade_word_read(sc.slot(), TURRET_B)));
     });
+    test_support::AttackPlan plan = test_support::watch_plan(s);
+    plan.keep_bullets = true;  // the bullets fly on as in play
+    test_support::AttackRecording rec(s, plan);
     s.run(1);
     if (after_first) after_first(s);
     s.bullets_empty();
     s.run(frames - 1);
-    out.shots = s.bullets;
+    out.shots = rec.finish().shots;
     return out;
 }
 
@@ -345,7 +345,7 @@ TEST_F(Stage2MidbossShots, PairSumsCarryIntoThePincersStartOffsets) {
                                                {2, 7, (r.direction - 42) & 0xFF, 24, r.from_a},
                                                {2, 7, r.direction, 24, r.from_b},
                                                {2, 7, (r.direction + 42) & 0xFF, 24, r.from_b}};
-        EXPECT_TRUE(same_shots(test_support::shot_rows_of(run.shots, run.bonus), expected)) << "the pincer pass";
+        EXPECT_TRUE(same_shots(run.shots, expected)) << "the pincer pass";
     }
 }
 

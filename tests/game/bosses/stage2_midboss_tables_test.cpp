@@ -26,6 +26,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
@@ -33,6 +34,7 @@
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace stage2_midboss_tables_test_cases {
 
@@ -82,8 +84,6 @@ const std::map<int, Frame>& tape() {
         s.damage(HIT_FRAME, 0, HIT);
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
             sc.bullets_empty();
             f.layer1 = test_support::queued(SpriteCategory::layer1);
             f.layer4 = test_support::queued(SpriteCategory::layer4);
@@ -101,7 +101,9 @@ const std::map<int, Frame>& tape() {
             g_scroll_line = frame + 1 == HIGH_LAYER_FRAME ? 300 : 100;
             sc.player1(PLAYER_LONG, player_short(frame + 1));
         });
+        test_support::AttackRecording rec(s, test_support::watch_plan(s));
         s.run(FRAMES);
+        for (const ShotRow& r : rec.finish().shots) out[r.frame].shots.push_back(r);
         return out;
     }();
     return frames;
@@ -147,7 +149,7 @@ TEST_F(Stage2MidbossTables, TheBeamGrowsFiresTenVolleysAndRetracts) {
         if (v == 10) draw += 2;  // the rings' two draws
         const int frame = (v < 10 ? 159 : 725 - 170) + 17 * v;
         for (int i = 0; i < 12; ++i) {
-            const int d = (128 + 8 * rng_values[++draw & 0xFF]) & 0xFF;
+            const int d = (128 + 8 * test_support::written::SIGNED[++draw & 0xFF]) & 0xFF;
             expected.push_back({frame, 19, d, -2, offset_from(BODY, constant(muzzles[i][0], muzzles[i][1]) + ring_entry(2, d))});
         }
     }
@@ -241,7 +243,7 @@ TEST_F(Stage2MidbossTables, TheRingsFollowTheirTable) {
     std::vector<ShotRow> expected;
     for (const auto& r : rings) {
         const int row = r.index / 4, speed = (r.speed_base - r.index) / 2, n = 256 / steps[row];
-        int d = r.draw != 0 ? rng_unsigned_values[r.draw & 0xFF] : 128;
+        int d = r.draw != 0 ? test_support::written::UNSIGNED[r.draw & 0xFF] : 128;
         for (int left = n - 1; left >= 0; --left, d = (d + steps[row]) & 0xFF) {
             const std::uint32_t from = offset_from(BODY, constant(bases[row][0], bases[row][1]) + ring_entry(6, d));
             expected.push_back({r.frame, 3, d, speed, from});

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/tables/table_checks.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/midboss_bench.hpp"
@@ -29,7 +31,6 @@
 namespace stage3_midboss_shots_test_cases {
 
 using test_support::EnemyScenario;
-using test_support::ScenarioBullet;
 using test_support::ShotRow;
 using test_support::offset_from;
 using test_support::pair_of;
@@ -50,18 +51,20 @@ protected:
     void place(EnemyScenario& s) {
         s.place(MIDBOSS, s.path({0x40, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 200).objects().record();
         s.add_pass_probe([this](EnemyScenario& sc, int frame) {
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) shots[frame].push_back(b);
-            bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
             if (sc.removal_frame() != 0 || sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             mode[frame] = arcade_word_read(sc.slot(), S3MB_MODE);
             for (std::size_t e = 0; e < 3; ++e) parts[frame][e] = *sc.entity(e);
         });
+        test_support::AttackPlan plan = test_support::watch_plan(s);
+        plan.keep_bullets = true;  // the bullets fly on as in play
+        rec.emplace(s, plan);
     }
+    // The bullets fired so far as rows, by frame (the bench's).
+    std::map<int, std::vector<ShotRow>> shots() const { return test_support::rows_by_frame(rec->run().shots); }
     // The frames in mode `m` (or its repeat, m + 2, for the attacks) that fired bullets of `type`.
     std::vector<int> firing(std::uint16_t m, std::uint16_t type) const {
         std::vector<int> out;
-        for (const auto& [frame, list] : shots) {
+        for (const auto& [frame, list] : shots()) {
             const auto at = mode.find(frame);
             if (at == mode.end() || (at->second != m && !(m < 3 && at->second == m + 2))) continue;
             for (const auto& b : list)
@@ -72,19 +75,15 @@ protected:
         }
         return out;
     }
-    std::vector<ScenarioBullet> of_type(int frame, std::uint16_t type) const {
-        std::vector<ScenarioBullet> out;
-        for (const auto& b : shots.at(frame))
-            if (b.type == type) out.push_back(b);
-        return out;
-    }
     // The rows of the bullets of `type` fired on `frame`, their speed words under that frame's
     // speed bonuses.
     std::vector<ShotRow> rows_of(int frame, std::uint16_t type) const {
-        return test_support::shot_rows_of(of_type(frame, type), bonus.at(frame));
+        std::vector<ShotRow> out;
+        for (const ShotRow& r : rec->run().shots)
+            if (r.frame == frame && r.type == type) out.push_back(r);
+        return out;
     }
-    std::map<int, std::vector<ScenarioBullet>> shots;
-    std::map<int, int> bonus;
+    std::optional<test_support::AttackRecording> rec;
     std::map<int, std::uint16_t> mode;
     std::map<int, std::array<EnemyEntity, 3>> parts;
 };

@@ -27,6 +27,7 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/play/random.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/direction_vectors.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
@@ -34,6 +35,7 @@
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
+#include "tests/game/support/random_tables.hpp"
 
 namespace stage3_midboss_tables_test_cases {
 
@@ -85,8 +87,6 @@ std::map<int, Frame> record(bool ivory) {
         s.add_pass_probe([&out](EnemyScenario& sc, int frame) {
             Frame& f = out[frame];
             f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, f.speed_bonus));
             sc.bullets_empty();  // room for every fan: the bench keeps what was fired
             f.layer4 = test_support::queued(SpriteCategory::layer4);
             f.layer5 = test_support::queued(SpriteCategory::layer5);
@@ -103,7 +103,9 @@ std::map<int, Frame> record(bool ivory) {
             out[frame].signal_e = g_enemy_signal_e;
             if (frame == PLAYER_IN - 1) sc.player1(PLAYER_LONG, PLAYER_SHORT);
         });
+        test_support::AttackRecording rec(s, test_support::watch_plan(s));
         s.run(FRAMES);
+        for (const ShotRow& r : rec.finish().shots) out[r.frame].shots.push_back(r);
     }
 #if !EMBER_EDITION
     g_ivory_crown_active = 0;
@@ -271,7 +273,7 @@ TEST_F(Stage3MidbossTables, PodsComeInBatchesFromBehindTheBody) {
             seen[frame].push_back(at);
             EXPECT_EQ(motion >> 8, 0) << frame;
             if (frame < PLAYER_IN) {
-                EXPECT_EQ(motion & 0xFF, (128 + rng_values[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
+                EXPECT_EQ(motion & 0xFF, (128 + test_support::written::SIGNED[(tape().at(frame - 1).cursor + 1) & 0xFF]) & 0xFF) << frame;
             }
         }
     EXPECT_EQ(seen, expected);
@@ -316,7 +318,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
     for (const auto& c : pods) {
         SCOPED_TRACE(c.along);
         std::uint16_t cursor = 0;  // the draws after this cursor are `draw`
-        while (rng_values[(cursor + 1) & 0xFF] != c.draw) ++cursor;
+        while (test_support::written::SIGNED[(cursor + 1) & 0xFF] != c.draw) ++cursor;
         std::map<int, std::uint32_t> at;
         std::map<int, int> speed;
         std::vector<ShotRow> shots;
@@ -333,9 +335,7 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
             arcade_word_write(reg_a0, 24, static_cast<std::uint16_t>(c.across));
             arcade_byte_write(reg_a0, 26, c.heading);
             arcade_byte_write(reg_a0, 27, 0);
-            s.add_pass_probe([&](EnemyScenario& sc, int frame) {
-                for (const auto& b : sc.bullets)
-                    if (b.frame == frame) shots.push_back(test_support::shot_row_of(b, 0, g_bullet_speed_bonus + g_hyper_bullet_speed));
+            s.add_pass_probe([&](EnemyScenario&, int frame) {
                 bonus[frame] = g_bullet_speed_bonus + g_hyper_bullet_speed;
                 for (const EnemyBullet& b : g_bullets.bullets)
                     if (b.flags != 0 && (b.flags & BULLET_TYPE_MASK) == 22) {
@@ -355,7 +355,11 @@ TEST_F(Stage3MidbossTables, APodFliesOutGrowsAndShoots) {
                 rng_cursor = cursor;
                 sc.player1(PLAYER_LONG, PLAYER_SHORT);
             });
+            test_support::AttackPlan plan = test_support::watch_plan(s);
+            plan.keep_bullets = true;  // the first shot followed in flight
+            test_support::AttackRecording rec(s, plan);
             s.run(POD_FRAMES);
+            shots = rec.finish().shots;
         }
         // The pod's moves: its velocity at its heading and speed, each half added by itself.
         const auto heading = static_cast<std::uint8_t>(c.heading + 2 * c.draw);
@@ -592,14 +596,14 @@ TEST_F(Stage3MidbossTables, EachUnitAimsAtThePlayerFromItsGun) {
         s.add_pass_probe([&t](EnemyScenario& sc, int frame) {
             Frame& f = t[frame];
             f.speed_bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
-            for (const auto& b : sc.bullets)
-                if (b.frame == frame) f.shots.push_back(test_support::shot_row_of(b, 0, f.speed_bonus));
             sc.bullets_empty();
             if (sc.slot() == nullptr || sc.slot()->in_use == 0) return;
             f.unit1 = pair_of(sc.entity(1));
             f.unit2 = pair_of(sc.entity(2));
         });
+        test_support::AttackRecording rec(s, test_support::watch_plan(s));
         s.run(560);
+        for (const ShotRow& r : rec.finish().shots) t[r.frame].shots.push_back(r);
     }
     const auto aim64 = [&](std::uint32_t unit, std::uint32_t offset) {
         // the draw position: one 32-bit sum
