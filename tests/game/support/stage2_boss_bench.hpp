@@ -4,10 +4,7 @@
 // random draws held, every bullet of a run kept as a row a table compares, and the shots one call
 // of the enemy-bullet fire family makes in each loop.
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
-#include <ostream>
 #include <vector>
 
 #include "game/bosses/boss_slots.hpp"
@@ -76,7 +73,6 @@ inline int draw_unsigned(std::uint16_t cursor, int n) { return written::UNSIGNED
 struct Stage2BossBench {
     static constexpr std::uint16_t PLAYER_Y = 0x2000, PLAYER_X = 0x1C00;
     EnemyScenario s;
-    int bonus = 0;  // the bullet speed bonuses of the last enemy pass
 
     explicit Stage2BossBench(std::uint16_t loop = 0, bool ivory = false) {
 #if !EMBER_EDITION
@@ -92,7 +88,6 @@ struct Stage2BossBench {
         g_boss_hyper_wait = 0;
         s.objects().player1(PLAYER_Y, PLAYER_X).loop(loop).record();
         s.place(STAGE2_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-        s.add_pass_probe([this](EnemyScenario&, int) { bonus = g_bullet_speed_bonus + g_hyper_bullet_speed; });
     }
     ~Stage2BossBench() {
         reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
@@ -140,26 +135,6 @@ struct Stage2BossBench {
         reg_d0 = index;
         boss_attack_start();
         return reinterpret_cast<BossSlot*>(reg_a0);
-    }
-    static bool runs(const std::array<std::uint16_t, BOSS_ATTACK_SLOTS>& slots, std::uint8_t index) {
-        return std::any_of(slots.begin(), slots.end(),
-                           [index](std::uint16_t w) { return w != 0 && static_cast<std::uint8_t>(w) == index; });
-    }
-    // Runs until attack `index` has ended (at most `limit` frames); returns the bullets fired
-    // from frame `start` + 1 on, each frame's bullets taken off the field after it (a run never
-    // meets the pool's limit), and sets `ended` to the step of its last frame.
-    std::vector<ShotRow> run_attack(std::uint8_t index, int start, int limit, int& ended) {
-        s.add_probe([](EnemyScenario& sc, int) { sc.bullets_empty(); });
-        const std::size_t before = s.bullets.size();
-        ended = 0;
-        for (int i = 0; i < limit && ended == 0; ++i) {
-            s.run(1);
-            if (!runs(s.boss_frames.back().attacks, index)) ended = s.frame() - start;
-        }
-        std::vector<ShotRow> out;
-        for (std::size_t k = before; k < s.bullets.size(); ++k) out.push_back(shot_row_of(s.bullets[k], start, bonus));
-        std::sort(out.begin(), out.end());
-        return out;
     }
 };
 
