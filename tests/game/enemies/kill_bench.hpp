@@ -67,7 +67,8 @@ inline void bench_clean() {
     g_layer_b_shift = 0;
 }
 
-// Runs the row's kills and returns what each frame of kills paid.
+// Runs the row's kills and returns what each frame of kills paid, up to 120 frames past the
+// row's last payment.
 inline std::vector<Paid> kills_of(const Row& row) {
     bench_clean();
     EnemyScenario s;
@@ -77,7 +78,11 @@ inline std::vector<Paid> kills_of(const Row& row) {
     bool beside = false;
     for (const Paid& p : row.paid) beside = beside || p.kills == 0;
     std::vector<Paid> paid;
-    for (int f = 1; f <= row.frames && paid.size() < row.paid.size(); ++f) {
+    // After the row's last payment the bench watches 120 frames more, hits still given to
+    // whatever is left open to them: a kind that pays again (a third life, a kill paid twice)
+    // shows as a payment too many.
+    int after = 0;
+    for (int f = 1; f <= row.frames && (paid.size() < row.paid.size() || ++after <= 120); ++f) {
         chain_states_clear();
         g_p1_score_pending = 0;
         for (const Hit& h : row.hits) {
