@@ -91,6 +91,17 @@ TEST(BossKillScores, EveryMidBossPaysItsKillScores) {
     }
 }
 
+// The same kills by player 2's shots: player 2 is paid, player 1 nothing.
+TEST(BossKillScores, EveryMidBossPaysPlayer2ForItsKills) {
+    for (const Row& row : midboss_rows()) {
+        SCOPED_TRACE(row.name);
+        ivory_crown_set(false);
+        midboss_tidy();
+        EXPECT_EQ(kills_of(row, 1), row.paid);
+        midboss_tidy();
+    }
+}
+
 #if !EMBER_EDITION
 TEST(BossKillScores, TheIvoryCrownEditionsMidBossesPayTheirOwnScores) {
     for (const Row& row : midboss_rows()) {
