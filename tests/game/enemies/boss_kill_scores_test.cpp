@@ -103,15 +103,15 @@ TEST(BossKillScores, EveryMidBossPaysPlayer2ForItsKills) {
 }
 
 #if !EMBER_EDITION
+// Every mid-boss in the Ivory Crown edition: its own scores where they differ, the same elsewhere.
 TEST(BossKillScores, TheIvoryCrownEditionsMidBossesPayTheirOwnScores) {
     for (const Row& row : midboss_rows()) {
-        if (row.ivory.empty()) continue;
         SCOPED_TRACE(row.name);
         ivory_crown_set(true);
         midboss_tidy();
         Row ivory = row;
-        ivory.paid = row.ivory;
-        EXPECT_EQ(kills_of(ivory), row.ivory);
+        if (!row.ivory.empty()) ivory.paid = row.ivory;
+        EXPECT_EQ(kills_of(ivory), ivory.paid);
         midboss_tidy();
     }
     ivory_crown_set(false);

@@ -214,14 +214,14 @@ TEST(KillScoresTable, EveryKindPaysPlayer2ForItsKills) {
 }
 
 #if !EMBER_EDITION
+// Every kind in the Ivory Crown edition: its own scores where they differ, the same elsewhere.
 TEST(KillScoresTable, TheIvoryCrownEditionPaysItsOwnScores) {
     for (const Row& row : rows()) {
-        if (row.ivory.empty()) continue;
         SCOPED_TRACE(row.name);
         ivory_crown_set(true);
         Row ivory = row;
-        ivory.paid = row.ivory;
-        EXPECT_EQ(kills_of(ivory), row.ivory);
+        if (!row.ivory.empty()) ivory.paid = row.ivory;
+        EXPECT_EQ(kills_of(ivory), ivory.paid);
     }
     ivory_crown_set(false);
 }
