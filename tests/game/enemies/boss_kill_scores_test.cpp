@@ -200,10 +200,17 @@ TEST(BossKillScores, EveryStageBossPaysItsKillScoresAndBonus) {
         {"160 stage3_boss", 160, 0, 6, true, 0x50000, 0},
         {"64 stage4_boss", 64, 0, 1, true, 0x60000, 0x60000},
     };
-    for (const BossRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(boss_kill(row), (BossKill{row.bonus, row.paid}));
+    // The same in the Ivory Crown edition, which has no boss scores of its own.
+    for (const bool ivory : {false, true}) {
+        if (ivory && edition::ember) continue;
+        SCOPED_TRACE(ivory ? "Ivory Crown edition" : "normal edition");
+        ivory_crown_set(ivory);
+        for (const BossRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(boss_kill(row), (BossKill{row.bonus, row.paid}));
+        }
     }
+    ivory_crown_set(false);
 }
 
 // The final boss, fought on its bench: in the first loop's single-form fight form 1's defeat
