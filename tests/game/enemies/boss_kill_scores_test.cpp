@@ -142,7 +142,10 @@ void PrintTo(const BossKill& k, std::ostream* os) {
     *os << std::hex << "{bonus 0x" << k.bonus << ", paid 0x" << k.paid << "}" << std::dec;
 }
 
-BossKill boss_kill(const BossRow& row) {
+// `side` 1: the hits are player 2's, and what player 2 was paid is read (player 1 must get nothing).
+BossKill boss_kill(const BossRow& row, int side = 0) {
+    std::uint32_t& paid = side == 0 ? g_p1_chain_first_score : g_p2_chain_first_score;
+    std::uint32_t& other = side == 0 ? g_p2_chain_first_score : g_p1_chain_first_score;
     kill_bench::bench_clean();
     task_reset_all();
     fades_reset();
@@ -169,11 +172,12 @@ BossKill boss_kill(const BossRow& row) {
             EnemyEntity* e = s.entity(row.entity);
             if (e != nullptr && (e->flags & 0x2000) != 0 && e->hp >= 0) {
                 e->hp = static_cast<std::int16_t>(e->hp - (row.body ? 200 : 0x7FFF));
-                e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+                e->flags = static_cast<std::uint16_t>(e->flags | (side == 0 ? 0x1000 : 0x0800));
             }
             s.run(1);
-            if (g_p1_chain_first_score != 0 || g_boss_score != 0 || (boss_present_b1() & 0xC0) == 0xC0) {
-                kill = {g_boss_score, g_p1_chain_first_score};
+            EXPECT_EQ(other, 0u) << "the side that did not hit";
+            if (paid != 0 || g_boss_score != 0 || (boss_present_b1() & 0xC0) == 0xC0) {
+                kill = {g_boss_score, paid};
                 break;
             }
         }
@@ -211,6 +215,12 @@ TEST(BossKillScores, EveryStageBossPaysItsKillScoresAndBonus) {
         }
     }
     ivory_crown_set(false);
+    // The parts that pay, shot down by player 2.
+    for (const BossRow& row : rows) {
+        if (row.paid == 0) continue;
+        SCOPED_TRACE(testing::Message() << row.name << ", by player 2");
+        EXPECT_EQ(boss_kill(row, 1), (BossKill{row.bonus, row.paid}));
+    }
 }
 
 // The final boss, fought on its bench: in the first loop's single-form fight form 1's defeat
