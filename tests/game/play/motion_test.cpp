@@ -146,17 +146,22 @@ TEST_F(Motion, OffsetTablesAreTheSignedVelocityTimesSixFourAndTwo) {
     EXPECT_EQ(g_direction64_offsets_2CC[16].x, 476);
     EXPECT_EQ(g_direction64_offsets_166[16].x, 238);
     // Every entry: the signed unit vector of the direction (its fold's amplitudes, signed by the
-    // quarter) times 6, 4 and 2, worked out by the test's own rule.
+    // quarter) times 6, 4 and 2, worked out by the test's own rule; the stage-1 mid-boss's own copy
+    // of the 2 table too.
     for (int d = 0; d < 64; ++d) {
         SCOPED_TRACE(d);
         const struct {
+            const char* name;
             const CoordOffset* table;
             int times;
-        } tables[] = {{g_direction64_offsets_432, 6}, {g_direction64_offsets_2CC, 4}, {g_direction64_offsets_166, 2}};
+        } tables[] = {{"0x432", g_direction64_offsets_432, 6},
+                      {"0x2CC", g_direction64_offsets_2CC, 4},
+                      {"0x166", g_direction64_offsets_166, 2},
+                      {"the mid-boss's 0x166", stage1_midboss_direction64_offsets_166, 2}};
         for (const auto& t : tables) {
             const auto [y, x] = test_support::rules::signed_scaled(4 * d, t.times, 0);
-            EXPECT_EQ(t.table[d].y, y) << t.times;
-            EXPECT_EQ(t.table[d].x, x) << t.times;
+            EXPECT_EQ(t.table[d].y, y) << t.name;
+            EXPECT_EQ(t.table[d].x, x) << t.name;
         }
     }
 }
@@ -207,10 +212,6 @@ TEST_F(Motion, DirectionSpritesAndMuzzleOffsets) {
         }
     }
     EXPECT_EQ(g_direction_twin_offsets_840[16].muzzles[0].x, 448);
-    for (std::size_t d = 0; d < 64; ++d) {
-        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].y, g_direction64_offsets_166[d].y);
-        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].x, g_direction64_offsets_166[d].x);
-    }
 }
 
 // The four 32-entry offset tables and the twin-gun muzzles, whole, as the program lists them.
