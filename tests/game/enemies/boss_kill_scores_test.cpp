@@ -91,16 +91,27 @@ TEST(BossKillScores, EveryMidBossPaysItsKillScores) {
     }
 }
 
+// The same kills by player 2's shots: player 2 is paid, player 1 nothing.
+TEST(BossKillScores, EveryMidBossPaysPlayer2ForItsKills) {
+    for (const Row& row : midboss_rows()) {
+        SCOPED_TRACE(row.name);
+        ivory_crown_set(false);
+        midboss_tidy();
+        EXPECT_EQ(kills_of(row, 1), row.paid);
+        midboss_tidy();
+    }
+}
+
 #if !EMBER_EDITION
+// Every mid-boss in the Ivory Crown edition: its own scores where they differ, the same elsewhere.
 TEST(BossKillScores, TheIvoryCrownEditionsMidBossesPayTheirOwnScores) {
     for (const Row& row : midboss_rows()) {
-        if (row.ivory.empty()) continue;
         SCOPED_TRACE(row.name);
         ivory_crown_set(true);
         midboss_tidy();
         Row ivory = row;
-        ivory.paid = row.ivory;
-        EXPECT_EQ(kills_of(ivory), row.ivory);
+        if (!row.ivory.empty()) ivory.paid = row.ivory;
+        EXPECT_EQ(kills_of(ivory), ivory.paid);
         midboss_tidy();
     }
     ivory_crown_set(false);
@@ -131,7 +142,10 @@ void PrintTo(const BossKill& k, std::ostream* os) {
     *os << std::hex << "{bonus 0x" << k.bonus << ", paid 0x" << k.paid << "}" << std::dec;
 }
 
-BossKill boss_kill(const BossRow& row) {
+// `side` 1: the hits are player 2's, and what player 2 was paid is read (player 1 must get nothing).
+BossKill boss_kill(const BossRow& row, int side = 0) {
+    std::uint32_t& paid = side == 0 ? g_p1_chain_first_score : g_p2_chain_first_score;
+    std::uint32_t& other = side == 0 ? g_p2_chain_first_score : g_p1_chain_first_score;
     kill_bench::bench_clean();
     task_reset_all();
     fades_reset();
@@ -158,11 +172,12 @@ BossKill boss_kill(const BossRow& row) {
             EnemyEntity* e = s.entity(row.entity);
             if (e != nullptr && (e->flags & 0x2000) != 0 && e->hp >= 0) {
                 e->hp = static_cast<std::int16_t>(e->hp - (row.body ? 200 : 0x7FFF));
-                e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+                e->flags = static_cast<std::uint16_t>(e->flags | (side == 0 ? 0x1000 : 0x0800));
             }
             s.run(1);
-            if (g_p1_chain_first_score != 0 || g_boss_score != 0 || (boss_present_b1() & 0xC0) == 0xC0) {
-                kill = {g_boss_score, g_p1_chain_first_score};
+            EXPECT_EQ(other, 0u) << "the side that did not hit";
+            if (paid != 0 || g_boss_score != 0 || (boss_present_b1() & 0xC0) == 0xC0) {
+                kill = {g_boss_score, paid};
                 break;
             }
         }
@@ -189,9 +204,22 @@ TEST(BossKillScores, EveryStageBossPaysItsKillScoresAndBonus) {
         {"160 stage3_boss", 160, 0, 6, true, 0x50000, 0},
         {"64 stage4_boss", 64, 0, 1, true, 0x60000, 0x60000},
     };
+    // The same in the Ivory Crown edition, which has no boss scores of its own.
+    for (const bool ivory : {false, true}) {
+        if (ivory && edition::ember) continue;
+        SCOPED_TRACE(ivory ? "Ivory Crown edition" : "normal edition");
+        ivory_crown_set(ivory);
+        for (const BossRow& row : rows) {
+            SCOPED_TRACE(row.name);
+            EXPECT_EQ(boss_kill(row), (BossKill{row.bonus, row.paid}));
+        }
+    }
+    ivory_crown_set(false);
+    // The parts that pay, shot down by player 2.
     for (const BossRow& row : rows) {
-        SCOPED_TRACE(row.name);
-        EXPECT_EQ(boss_kill(row), (BossKill{row.bonus, row.paid}));
+        if (row.paid == 0) continue;
+        SCOPED_TRACE(testing::Message() << row.name << ", by player 2");
+        EXPECT_EQ(boss_kill(row, 1), (BossKill{row.bonus, row.paid}));
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The kill bench of the enemy and mid-boss kinds: one kind placed by a set-up of the test's own,
 // killed the way play kills it: every frame, the hits a collision pass would leave (hit points
-// down, player 1's hit bit) on its entities that are live, open to hits (hittable, or flag bit 8
+// down, the hitting side's hit bit) on its entities that are live, open to hits (hittable, or flag bit 8
 // as the bee container's) and not yet below 0, until its kills have come. Each frame starts with
 // no chain running, so what the frame's kills paid reads off the chain: one kill leaves its value
 // as the chain's first score; n kills in one frame chain, and the chain points hold the sum of
@@ -67,9 +67,23 @@ inline void bench_clean() {
     g_layer_b_shift = 0;
 }
 
-// Runs the row's kills and returns what each frame of kills paid.
-inline std::vector<Paid> kills_of(const Row& row) {
+// Runs the row's kills and returns what each frame of kills paid, up to 120 frames past the
+// row's last payment.
+// `side` 0 gives the hits as player 1's (flag bit 0x1000), 1 as player 2's (0x0800); the other
+// side's chain and pending score must stay untouched, else the frame reads as paid wrongly.
+inline std::vector<Paid> kills_of(const Row& row, int side = 0) {
     bench_clean();
+    g_p1_score_pending = g_p2_score_pending = 0;
+    const std::uint16_t hit_bit = side == 0 ? 0x1000 : 0x0800;
+    std::uint16_t& combo_timer = side == 0 ? g_p1_combo_timer : g_p2_combo_timer;
+    std::uint16_t& hits = side == 0 ? g_p1_hits : g_p2_hits;
+    std::uint32_t& first_score = side == 0 ? g_p1_chain_first_score : g_p2_chain_first_score;
+    std::uint32_t& chain_points = side == 0 ? g_p1_chain_points : g_p2_chain_points;
+    std::uint32_t& pending = side == 0 ? g_p1_score_pending : g_p2_score_pending;
+    std::uint16_t& other_combo_timer = side == 0 ? g_p2_combo_timer : g_p1_combo_timer;
+    std::uint32_t& other_first_score = side == 0 ? g_p2_chain_first_score : g_p1_chain_first_score;
+    std::uint32_t& other_chain_points = side == 0 ? g_p2_chain_points : g_p1_chain_points;
+    std::uint32_t& other_pending = side == 0 ? g_p2_score_pending : g_p1_score_pending;
     EnemyScenario s;
     row.setup(s, row.kind);
     // The kinds that pay beside the chain give no hit its point: the pending score of a frame
@@ -77,26 +91,36 @@ inline std::vector<Paid> kills_of(const Row& row) {
     bool beside = false;
     for (const Paid& p : row.paid) beside = beside || p.kills == 0;
     std::vector<Paid> paid;
-    for (int f = 1; f <= row.frames && paid.size() < row.paid.size(); ++f) {
+    // After the row's last payment the bench watches 120 frames more, hits still given to
+    // whatever is left open to them: a kind that pays again (a third life, a kill paid twice)
+    // shows as a payment too many.
+    int after = 0;
+    for (int f = 1; f <= row.frames && (paid.size() < row.paid.size() || ++after <= 120); ++f) {
         chain_states_clear();
-        g_p1_score_pending = 0;
+        pending = 0;
         for (const Hit& h : row.hits) {
             if (f < h.from) continue;
             EnemyEntity* e = s.removal_frame() == 0 ? s.entity(h.entity) : nullptr;
             if (e == nullptr || (e->flags & 0x8000) == 0 || (e->flags & 0x2100) == 0 || e->hp < 0) continue;
             e->hp = static_cast<std::int16_t>(e->hp - h.amount);
-            e->flags = static_cast<std::uint16_t>(e->flags | 0x1000);
+            e->flags = static_cast<std::uint16_t>(e->flags | hit_bit);
         }
         s.run(1);
-        if (g_p1_combo_timer != 0) {
+        if (other_combo_timer != 0 || other_first_score != 0 || other_chain_points != 0 || other_pending != 0) {
+            // Paid to the side that did not hit: a row of its own that matches no expected row.
+            paid.push_back({-1, other_first_score | other_chain_points | other_pending});
+            other_combo_timer = 0;
+            other_pending = 0;
+        }
+        if (combo_timer != 0) {
             // Hits are packed decimal; no frame here kills ten.
-            const int kills = g_p1_hits == 0 ? 1 : g_p1_hits;
-            paid.push_back({kills, kills == 1 ? g_p1_chain_first_score : g_p1_chain_points});
-        } else if (g_p1_chain_first_score != 0) {
+            const int kills = hits == 0 ? 1 : hits;
+            paid.push_back({kills, kills == 1 ? first_score : chain_points});
+        } else if (first_score != 0) {
             // While a boss is on stage a kill pays plainly and leaves the combo timer alone.
-            paid.push_back({1, g_p1_chain_first_score});
-        } else if (beside && g_p1_score_pending != 0) {
-            paid.push_back({0, g_p1_score_pending});
+            paid.push_back({1, first_score});
+        } else if (beside && pending != 0) {
+            paid.push_back({0, pending});
         }
     }
     return paid;

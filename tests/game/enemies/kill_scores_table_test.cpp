@@ -203,15 +203,25 @@ TEST(KillScoresTable, EveryKindPaysItsKillScores) {
     }
 }
 
+// The same kills by player 2's shots: each kind passes the hit bits on as the credit, so player
+// 2's chain takes the kill values and player 1 is paid nothing.
+TEST(KillScoresTable, EveryKindPaysPlayer2ForItsKills) {
+    for (const Row& row : rows()) {
+        SCOPED_TRACE(row.name);
+        ivory_crown_set(false);
+        EXPECT_EQ(kills_of(row, 1), row.paid);
+    }
+}
+
 #if !EMBER_EDITION
+// Every kind in the Ivory Crown edition: its own scores where they differ, the same elsewhere.
 TEST(KillScoresTable, TheIvoryCrownEditionPaysItsOwnScores) {
     for (const Row& row : rows()) {
-        if (row.ivory.empty()) continue;
         SCOPED_TRACE(row.name);
         ivory_crown_set(true);
         Row ivory = row;
-        ivory.paid = row.ivory;
-        EXPECT_EQ(kills_of(ivory), row.ivory);
+        if (!row.ivory.empty()) ivory.paid = row.ivory;
+        EXPECT_EQ(kills_of(ivory), ivory.paid);
     }
     ivory_crown_set(false);
 }

@@ -1,6 +1,7 @@
 #include "game/play/motion.hpp"
 
 #include <cmath>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -145,17 +146,22 @@ TEST_F(Motion, OffsetTablesAreTheSignedVelocityTimesSixFourAndTwo) {
     EXPECT_EQ(g_direction64_offsets_2CC[16].x, 476);
     EXPECT_EQ(g_direction64_offsets_166[16].x, 238);
     // Every entry: the signed unit vector of the direction (its fold's amplitudes, signed by the
-    // quarter) times 6, 4 and 2, worked out by the test's own rule.
+    // quarter) times 6, 4 and 2, worked out by the test's own rule; the stage-1 mid-boss's own copy
+    // of the 2 table too.
     for (int d = 0; d < 64; ++d) {
         SCOPED_TRACE(d);
         const struct {
+            const char* name;
             const CoordOffset* table;
             int times;
-        } tables[] = {{g_direction64_offsets_432, 6}, {g_direction64_offsets_2CC, 4}, {g_direction64_offsets_166, 2}};
+        } tables[] = {{"0x432", g_direction64_offsets_432, 6},
+                      {"0x2CC", g_direction64_offsets_2CC, 4},
+                      {"0x166", g_direction64_offsets_166, 2},
+                      {"the mid-boss's 0x166", stage1_midboss_direction64_offsets_166, 2}};
         for (const auto& t : tables) {
             const auto [y, x] = test_support::rules::signed_scaled(4 * d, t.times, 0);
-            EXPECT_EQ(t.table[d].y, y) << t.times;
-            EXPECT_EQ(t.table[d].x, x) << t.times;
+            EXPECT_EQ(t.table[d].y, y) << t.name;
+            EXPECT_EQ(t.table[d].x, x) << t.name;
         }
     }
 }
@@ -206,9 +212,63 @@ TEST_F(Motion, DirectionSpritesAndMuzzleOffsets) {
         }
     }
     EXPECT_EQ(g_direction_twin_offsets_840[16].muzzles[0].x, 448);
-    for (std::size_t d = 0; d < 64; ++d) {
-        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].y, g_direction64_offsets_166[d].y);
-        EXPECT_EQ(stage1_midboss_direction64_offsets_166[d].x, g_direction64_offsets_166[d].x);
+}
+
+// The four 32-entry offset tables and the twin-gun muzzles, whole, as the program lists them.
+TEST_F(Motion, DirectionOffsetTablesAreWhole) {
+    using Pairs = std::array<std::array<std::int16_t, 2>, 32>;
+    const Pairs offsets_400{{
+        {1024, 0}, {1024, 128}, {960, 256}, {896, 384}, {768, 512}, {640, 640}, {512, 704}, {320, 768},
+        {128, 768}, {-64, 768}, {-256, 704}, {-384, 640}, {-512, 512}, {-640, 384}, {-704, 256}, {-768, 128},
+        {-768, 0}, {-768, -128}, {-704, -256}, {-640, -384}, {-512, -512}, {-384, -640}, {-256, -704}, {-64, -768},
+        {128, -768}, {320, -768}, {512, -704}, {640, -640}, {768, -512}, {896, -384}, {960, -256}, {1024, -128}
+    }};
+    const Pairs offsets_500{{
+        {1280, 0}, {1216, 192}, {1152, 384}, {1088, 512}, {960, 640}, {768, 768}, {512, 832}, {320, 896},
+        {64, 960}, {-192, 896}, {-384, 832}, {-640, 768}, {-832, 640}, {-960, 512}, {-1024, 384}, {-1088, 192},
+        {-1152, 0}, {-1088, -192}, {-1024, -384}, {-960, -512}, {-832, -640}, {-640, -768}, {-384, -832}, {-192, -896},
+        {64, -960}, {320, -896}, {512, -832}, {768, -768}, {960, -640}, {1088, -512}, {1152, -384}, {1216, -192}
+    }};
+    const Pairs offsets_540{{
+        {1344, 0}, {1280, 192}, {1216, 384}, {1152, 512}, {1024, 640}, {832, 768}, {640, 832}, {448, 896},
+        {256, 960}, {64, 896}, {-128, 832}, {-320, 768}, {-512, 640}, {-640, 512}, {-704, 384}, {-768, 192},
+        {-832, 0}, {-768, -192}, {-704, -384}, {-640, -512}, {-512, -640}, {-320, -768}, {-128, -832}, {64, -896},
+        {256, -960}, {448, -896}, {640, -832}, {832, -768}, {1024, -640}, {1152, -512}, {1216, -384}, {1280, -192}
+    }};
+    const Pairs offsets_600{{
+        {1536, 0}, {1536, 256}, {1472, 448}, {1280, 640}, {1152, 896}, {960, 1088}, {704, 1216}, {384, 1280},
+        {64, 1344}, {-256, 1280}, {-576, 1216}, {-832, 1088}, {-1024, 896}, {-1152, 640}, {-1344, 448}, {-1408, 256},
+        {-1408, 0}, {-1408, -256}, {-1344, -448}, {-1152, -640}, {-1024, -896}, {-832, -1088}, {-576, -1216}, {-256, -1280},
+        {64, -1344}, {384, -1280}, {704, -1216}, {960, -1088}, {1152, -896}, {1280, -640}, {1472, -448}, {1536, -256}
+    }};
+    const struct {
+        const char* name;
+        const CoordOffset* table;
+        const Pairs* expected;
+    } tables[] = {{"0x400", g_direction_offsets_400, &offsets_400}, {"0x500", g_direction_offsets_500, &offsets_500},
+                  {"0x540", g_direction_offsets_540, &offsets_540}, {"0x600", g_direction_offsets_600, &offsets_600}};
+    for (const auto& t : tables) {
+        for (std::size_t i = 0; i < 32; ++i) {
+            EXPECT_EQ(t.table[i].y, (*t.expected)[i][0]) << t.name << " " << i;
+            EXPECT_EQ(t.table[i].x, (*t.expected)[i][1]) << t.name << " " << i;
+        }
+    }
+    // Two muzzles an entry, the first muzzle's pair first.
+    const std::array<std::array<std::int16_t, 2>, 64> twins{{
+        {2112, -384}, {2112, 448}, {2112, -192}, {1920, 768}, {1984, 320}, {1728, 1024}, {1856, 640}, {1408, 1344},
+        {1728, 896}, {1088, 1536}, {1536, 1152}, {768, 1664}, {1344, 1344}, {320, 1728}, {896, 1536}, {-64, 1728},
+        {512, 1600}, {-512, 1600}, {64, 1728}, {-1024, 1536}, {-384, 1728}, {-1344, 1344}, {-704, 1664}, {-1536, 1152},
+        {-1024, 1536}, {-1664, 896}, {-1280, 1344}, {-1792, 640}, {-1472, 1024}, {-1856, 320}, {-1728, 768}, {-1920, -192},
+        {-1920, 448}, {-1920, -384}, {-1728, -768}, {-1920, 192}, {-1472, -1024}, {-1856, -320}, {-1280, -1344}, {-1792, -640},
+        {-1024, -1536}, {-1664, -896}, {-704, -1664}, {-1536, -1152}, {-384, -1728}, {-1344, -1344}, {64, -1728}, {-1024, -1536},
+        {512, -1600}, {-512, -1600}, {896, -1536}, {-64, -1728}, {1344, -1344}, {320, -1728}, {1536, -1152}, {768, -1664},
+        {1728, -896}, {1088, -1536}, {1856, -640}, {1408, -1344}, {1984, -320}, {1728, -1024}, {2112, 192}, {1920, -768}
+    }};
+    for (std::size_t i = 0; i < 32; ++i) {
+        for (std::size_t m = 0; m < 2; ++m) {
+            EXPECT_EQ(g_direction_twin_offsets_840[i].muzzles[m].y, twins[2 * i + m][0]) << i << " " << m;
+            EXPECT_EQ(g_direction_twin_offsets_840[i].muzzles[m].x, twins[2 * i + m][1]) << i << " " << m;
+        }
     }
 }
 

@@ -19,8 +19,8 @@ protected:
     }
 };
 
-// Each star kind touched by the side it pays: the value of its size and the count it adds to that
-// side's stage tally of small or large stars. Kind 4 becomes a small air star, kinds 17 to 19
+// Each star kind touched by the side it pays (either side for the air and ground stars): the
+// value of its size and the count it adds to that side's stage tally of small or large stars. Kind 4 becomes a small air star, kinds 17 to 19
 // become the medium, large and huge ones; the homing stars count into the small tally.
 TEST_F(PickupValues, EveryStarKindPaysItsSizesValueAndTally) {
     struct Row {
@@ -33,11 +33,11 @@ TEST_F(PickupValues, EveryStarKindPaysItsSizesValueAndTally) {
     const Row rows[] = {
         {"0 air star, small", 0, PICKUP_TOUCHED_P1, 0x50, 1, 0},
         {"2 ground star, small", 2, PICKUP_TOUCHED_P1, 0x50, 0, 1},
-        {"3 ground star, large", 3, PICKUP_TOUCHED_P1, 0x1000, 0, 2},
+        {"3 ground star, large", 3, PICKUP_TOUCHED_P2, 0x1000, 0, 2},
         {"4 air star, small", 4, PICKUP_TOUCHED_P1, 0x50, 1, 0},
-        {"5 air star, medium", 5, PICKUP_TOUCHED_P1, 0x100, 2, 0},
+        {"5 air star, medium", 5, PICKUP_TOUCHED_P2, 0x100, 2, 0},
         {"6 air star, large", 6, PICKUP_TOUCHED_P1, 0x500, 4, 0},
-        {"7 air star, huge", 7, PICKUP_TOUCHED_P1, 0x1000, 8, 0},
+        {"7 air star, huge", 7, PICKUP_TOUCHED_P2, 0x1000, 8, 0},
         {"8 player 1's homing star, small", 8, PICKUP_TOUCHED_P1, 0x50, 1, 0},
         {"9 player 1's homing star, medium", 9, PICKUP_TOUCHED_P1, 0x100, 2, 0},
         {"10 player 1's homing star, large", 10, PICKUP_TOUCHED_P1, 0x500, 4, 0},
@@ -47,7 +47,7 @@ TEST_F(PickupValues, EveryStarKindPaysItsSizesValueAndTally) {
         {"14 player 2's homing star, large", 14, PICKUP_TOUCHED_P2, 0x500, 4, 0},
         {"15 player 2's homing star, huge", 15, PICKUP_TOUCHED_P2, 0x1000, 8, 0},
         {"17 scattered star, medium", 17, PICKUP_TOUCHED_P1, 0x100, 2, 0},
-        {"18 scattered star, large", 18, PICKUP_TOUCHED_P1, 0x500, 4, 0},
+        {"18 scattered star, large", 18, PICKUP_TOUCHED_P2, 0x500, 4, 0},
         {"19 scattered star, huge", 19, PICKUP_TOUCHED_P1, 0x1000, 8, 0},
     };
     for (const Row& row : rows) {
@@ -69,7 +69,8 @@ TEST_F(PickupValues, EveryStarKindPaysItsSizesValueAndTally) {
 }
 
 // A plain bee (no chain, not the stage's tenth) pays the value of the bee step, the whole table
-// of sixteen steps: 0x100 to 0x900 and 0x1000, then six steps that pay nothing.
+// of sixteen steps: 0x100 to 0x900 and 0x1000, then six steps that pay nothing; the ground bees
+// taken by player 1, the flying ones by player 2.
 TEST_F(PickupValues, EveryBeeStepPaysItsValue) {
     struct Row {
         std::uint16_t step;
@@ -85,10 +86,12 @@ TEST_F(PickupValues, EveryBeeStepPaysItsValue) {
             g_bee_value_step = row.step;
             std::uint8_t* r = spawn(kind, 0x3000, 0x1800);
             ASSERT_NE(r, nullptr);
-            touch(r, PICKUP_TOUCHED_P1);
+            const bool p1 = kind == PICKUP_KIND_GROUND_BEE;
+            touch(r, p1 ? PICKUP_TOUCHED_P1 : PICKUP_TOUCHED_P2);
             walk(1);
             EXPECT_NE(word(r, 0) & PICKUP_BEE_COLLECTED, 0);
-            EXPECT_EQ(g_p1_score_pending, row.value);
+            EXPECT_EQ(p1 ? g_p1_score_pending : g_p2_score_pending, row.value);
+            EXPECT_EQ(p1 ? g_p2_score_pending : g_p1_score_pending, 0u) << "the other side";
             EXPECT_EQ(g_bee_value_step, row.step) << "a plain bee leaves the step";
         }
     }

@@ -34,10 +34,8 @@ TEST(RandomTables, HoldTheirInvariants) {
     for (const std::int8_t v : rng_values) ++counts[v];
     for (int v = -7; v <= 7; ++v) EXPECT_EQ(counts[v], v == 0 ? 32 : 16) << v;
     EXPECT_EQ(counts.size(), 15u);
-    EXPECT_EQ(rng_signed_word_values, rng_values);
 
     EXPECT_TRUE(is_permutation_of_range<256>(rng_unsigned_values.data()));
-    for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(rng_values_0_1[i], rng_unsigned_values[i] & 1) << i;
     EXPECT_TRUE(is_permutation_of_range<64>(rng_masked_values.data()));
     EXPECT_TRUE(is_permutation_of_range<64>(rng_masked_values.data() + 64));
     for (const std::uint8_t v : rng_values_0_2) EXPECT_LE(v, 2);
@@ -50,10 +48,6 @@ TEST(RandomTables, HoldTheirInvariants) {
         const int k = word / 1024;
         EXPECT_GE(k, -6);
         EXPECT_LE(k, 6);
-        // C++ division truncates toward zero, as the tables do.
-        EXPECT_EQ(rng_pair_values_small[i], k * 512 / 5);
-        EXPECT_EQ(rng_pair_values_medium[i], k * 256);
-        EXPECT_EQ(rng_pair_values_large[i], k * 1024 / 3);
     }
 }
 
@@ -86,18 +80,37 @@ TEST(RandomTables, SpotEntries) {
 }
 
 // The tables whole, against the copies written out by hand that the other tests work their
-// draws out with (rng_values_0_1 is the unsigned table's low bit, checked above).
+// draws out with: the signed table and its word twin, the unsigned bytes and their low bits, the
+// masked, 0..2, 0..3 and word draws, and the three pair tables, each the k of the word draws in
+// order times 512 / 5, 256 and 1024 / 3, cut toward zero (k = 2: 204, 512, 682; k = -5: -512,
+// -1280, -1706).
 TEST(RandomTables, EqualTheWrittenOutTables) {
     namespace written = test_support::written;
     for (std::size_t i = 0; i < 256; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(int{rng_values[i]}, int{written::SIGNED[i]});
+        EXPECT_EQ(int{rng_signed_word_values[i]}, int{written::SIGNED[i]});
         EXPECT_EQ(int{rng_unsigned_values[i]}, int{written::UNSIGNED[i]});
+        EXPECT_EQ(int{rng_values_0_1[i]}, written::UNSIGNED[i] & 1);
     }
+    // k x 512 / 5, k x 256 and k x 1024 / 3 for k = -6..6, cut toward zero.
+    const auto small = [](int k) {
+        constexpr int by_k[13] = {-614, -512, -409, -307, -204, -102, 0, 102, 204, 307, 409, 512, 614};
+        return by_k[k + 6];
+    };
+    const auto large = [](int k) {
+        constexpr int by_k[13] = {-2048, -1706, -1365, -1024, -682, -341, 0, 341, 682, 1024, 1365, 1706, 2048};
+        return by_k[k + 6];
+    };
     for (std::size_t i = 0; i < 128; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(int{rng_masked_values[i]}, int{written::MASKED[i]});
+        EXPECT_EQ(int{rng_values_0_2[i]}, int{written::ZERO_TO_2[i]});
         EXPECT_EQ(rng_word_values[i], written::WORD_K[i] * 1024);
+        const int k = written::WORD_K[i];
+        EXPECT_EQ(rng_pair_values_small[i], small(k));
+        EXPECT_EQ(rng_pair_values_medium[i], k * 256);
+        EXPECT_EQ(rng_pair_values_large[i], large(k));
     }
     for (std::size_t i = 0; i < 64; ++i) EXPECT_EQ(int{rng_values_0_3[i]}, int{written::ZERO_TO_3[i]}) << i;
 }

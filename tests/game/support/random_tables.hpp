@@ -1,8 +1,8 @@
 #pragma once
 // The random tables as the program writes them out, for tests that set the generator's cursor
 // and work out what each draw gives without reading the game's own tables: the signed draws
-// (-7..7), the unsigned bytes, the masked draws (0..63), the draws 0..3 and the word draws (k x
-// 1024); and the draws from a set cursor, each taken from the table its kind reads.
+// (-7..7), the unsigned bytes, the masked draws (0..63), the draws 0..2 and 0..3 and the word
+// draws (k x 1024); and the draws from a set cursor, each taken from the table its kind reads.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +55,17 @@ inline constexpr std::uint8_t MASKED[128] = {
     46, 35, 6, 31, 37, 8, 55, 7, 51, 23, 32, 56, 63, 61, 57, 29,
     33, 34, 11, 22, 52, 20, 4, 50, 1, 38, 3, 39, 45, 30, 26, 60,
 };
+// The draws 0..2.
+inline constexpr std::uint8_t ZERO_TO_2[128] = {
+    0, 2, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2, 1, 2, 0, 2,
+    0, 1, 1, 0, 2, 1, 2, 0, 2, 0, 1, 0, 1, 0, 1, 2,
+    2, 1, 0, 2, 0, 2, 1, 2, 0, 1, 2, 1, 0, 2, 1, 0,
+    0, 1, 2, 2, 1, 0, 1, 0, 2, 0, 1, 0, 2, 1, 2, 0,
+    0, 2, 1, 0, 2, 1, 2, 1, 0, 1, 0, 2, 1, 2, 0, 2,
+    2, 1, 0, 1, 2, 1, 2, 0, 2, 0, 1, 0, 1, 0, 2, 1,
+    0, 1, 2, 1, 2, 0, 1, 2, 0, 1, 2, 1, 0, 2, 1, 0,
+    0, 1, 1, 2, 1, 2, 0, 1, 2, 0, 1, 0, 2, 0, 2, 1,
+};
 inline constexpr std::uint8_t ZERO_TO_3[64] = {
     0, 2, 1, 3, 1, 2, 0, 2, 3, 0, 1, 3, 1, 2, 0, 3,
     2, 1, 0, 0, 2, 1, 2, 3, 3, 0, 3, 1, 3, 0, 2, 2,
@@ -85,6 +96,7 @@ struct Draws {
     int next() { return SIGNED[advance()]; }                  // -7..7
     int unsigned_byte() { return UNSIGNED[advance()]; }       // 0..255
     int masked() { return MASKED[advance() & 0x7F]; }         // 0..63
+    int zero_to_2() { return ZERO_TO_2[advance() & 0x7F]; }
     int zero_to_3() { return ZERO_TO_3[advance() & 0x3F]; }
     int word() { return WORD_K[advance() & 0x7F] * 1024; }
 };
