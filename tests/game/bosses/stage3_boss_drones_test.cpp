@@ -18,6 +18,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/explosion_records.hpp"
 #include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
 
@@ -317,6 +318,63 @@ TEST(Stage3BossDrone, ItsExplosionsWhenTheBossIsBeaten) {
         want.push_back({0, 10, at, static_cast<std::uint16_t>(delay), test_support::constant(along, 0), direction, speed, 0,
                         12, 0, 0, 0x0400});
     test_support::expect_blasts(seen, want);
+}
+
+// ---- Its boxes, its last hit point, the fight and the top edge ----
+
+// A shot meets the body's box 56 pixels ahead, 52 behind and 11 to either side (0x0E00, 0x0D00,
+// 0x02C0, 0x02C0) and the second box, on the same place, 62 ahead and behind and 24 to either side
+// (0x0F80, 0x0F80, 0x0600, 0x0600): the drone's two entities both take hits.
+TEST(Stage3BossDrone, BothItsBoxesTakeShots) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(30);
+    test_support::expect_box_edges(d.s, 0, 0x0E00, 0x0D00, 0x02C0, 0x02C0);
+    test_support::expect_box_edges(d.s, 1, 0x0F80, 0x0F80, 0x0600, 0x0600);
+}
+
+// The shared count at exactly 0 leaves the drone flying; one more point below 0 explodes it.
+TEST(Stage3BossDrone, ItExplodesOnlyBelowZero) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(30);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    d.s.damage_slot(d.s.frame() + 1, slot, 0, 1664).run(1);
+    EXPECT_EQ(EnemyScenario::slot_entity(slot)->hp, 0);
+    EXPECT_EQ(d.s.removal_frame(), 0);
+    d.s.damage_slot(d.s.frame() + 1, slot, 1, 1).run(1);
+    EXPECT_EQ(d.s.removal_frame(), d.s.frame());
+}
+
+// While the boss fights (its present bits 0x17 in byte 1) the drones fly on; its defeat bit 0x40
+// alone ends them.
+TEST(Stage3BossDrone, TheFightGoingOnLeavesItFlying) {
+    DroneBench d;
+    boss_present_b1_set(0x17);
+    d.launch(0x5000, 0x1000);
+    d.s.run(60);
+    EXPECT_EQ(d.s.removal_frame(), 0);
+    EXPECT_TRUE(d.s.explosions.empty());
+    boss_present_b1_set(0x40);
+    d.s.run(1);
+    EXPECT_EQ(d.s.removal_frame(), d.s.frame());
+}
+
+// The play area's top edge: inside while (long + 0x1000) is below 0x9000, so up to 0x7FFF. As a
+// bar it climbs at speed 8 along direction 0, 179 x 8 / 16 = 89 a frame, twice in the request's
+// frame: from 0x7E00 it stands at 0x7E00 + 89 (k + 1) after frame k, inside through frame 4
+// (0x7FBD) and past the edge in frame 5 (0x8016), where it is removed.
+TEST(Stage3BossDrone, ItLeavesOverTheTopEdgeTheFrameItCrossesIt) {
+    DroneBench d;
+    std::vector<int> y;
+    d.s.add_pass_probe([&y](EnemyScenario& s, int) {
+        if (s.slot_index() >= 0 && g_enemy_slots[s.slot_index()].in_use != 0)
+            y.push_back(EnemyScenario::slot_entity(static_cast<std::size_t>(s.slot_index()))->y);
+    });
+    d.launch(0x7E00, 0x1000);
+    d.s.run(8);
+    EXPECT_EQ(y, (std::vector<int>{0x7E00 + 89 * 3, 0x7E00 + 89 * 4, 0x7E00 + 89 * 5})) << "after frames 2 to 4";
+    EXPECT_EQ(d.s.removal_frame(), 5);
 }
 
 }  // namespace stage3_boss_drones_test_cases
