@@ -4,6 +4,7 @@
 // the loop set per case.
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage3_boss.hpp"
+#include "game/edition/edition.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
 #include "tests/game/support/random_tables.hpp"
@@ -45,13 +47,15 @@ struct Counter {
     std::uint16_t value;
 };
 
-struct Setup {
+struct FireSetup {
     std::uint8_t attack;
     int frames;
     std::uint16_t loop = 0;
     std::vector<Counter> counters;
     bool nobody = false;       // player 1 out of play (the turrets keep direction 32)
     int cursor = -1;           // the random cursor set before the start frame
+    std::int32_t hp = -1;      // the boss's hit points set before the start (-1: as the fight left them)
+    bool ivory = false;        // the Ivory Crown edition
 };
 
 struct FireRun {
@@ -63,8 +67,11 @@ struct FireRun {
 
 // The held boss: the fight on, every mode and attack stopped and kept so, the movement stopped,
 // the turrets put at direction 32; player 1 straight below the body (on its short half), or out.
-FireRun run(const Setup& c) {
+FireRun run(const FireSetup& c) {
     FireRun r;
+#if !EMBER_EDITION
+    g_ivory_crown_active = c.ivory ? 1 : 0;
+#endif
     Stage3Bench b;
     b.s.loop(c.loop);
     b.to_fight();
@@ -84,6 +91,11 @@ FireRun run(const Setup& c) {
     arcade_word_write(b.s.entity(S3_ANIM), 2 * S3_TURRET_DIR_LEFT, 32);
     arcade_word_write(b.s.entity(S3_ANIM), 2 * S3_TURRET_DIR_RIGHT, 32);
     for (const Counter& k : c.counters) arcade_word_write(b.s.entity(k.entity), 2 * k.word, k.value);
+    if (c.hp >= 0) {
+        // The second phase taken as begun, so that the hit points set start no phase explosion.
+        arcade_byte_write(b.s.entity(S3_WORDS), 2 * S3_WORD_PHASE + 1, 1);
+        b.set_hp(c.hp);
+    }
     const int start = b.s.frame() + 1;
     test_support::ShotRecorder shots(b.s);
     shots.start_at(start);
@@ -105,6 +117,9 @@ FireRun run(const Setup& c) {
     r.shots = shots.rows();
     EXPECT_EQ(test_support::pair_of(b.s.entity(S3_BODY)), r.body) << "the body held still";
     g_loop = 0;
+#if !EMBER_EDITION
+    g_ivory_crown_active = 0;
+#endif
     return r;
 }
 
@@ -225,13 +240,16 @@ TEST(Stage3BossFireRows, TheLidSixGunRequestsLidBulletsInThrees) {
     const Case cases[] = {
         {{}, 92, 124, 37},
         {{{S3_COUNTERS_B, 5, 8}, {S3_COUNTERS_A, 5, 0x0200}}, 108, 140, 35},  // shift 8, pause cut 2
+        // Pause cut 10: the left side's threes come between the right side's, each side keeping
+        // its own count of three.
+        {{{S3_COUNTERS_B, 5, 8}, {S3_COUNTERS_A, 5, 0x0A00}}, 108, 140, 27},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.left_at);
-        const FireRun r = run({3, 260, 0, c.counters});
+        const FireRun r = run({3, 300, 0, c.counters});
         std::map<int, int> sides;
-        for (int f = c.left_at, n = 0; f < 260; f += n % 3 == 2 ? c.left_pause : 13, ++n) sides[f] = 1;
-        for (int f = c.right_at, n = 0; f < 260; f += n % 3 == 2 ? 37 : 13, ++n) sides[f] = -1;
+        for (int f = c.left_at, n = 0; f < 300; f += n % 3 == 2 ? c.left_pause : 13, ++n) sides[f] = 1;
+        for (int f = c.right_at, n = 0; f < 300; f += n % 3 == 2 ? 37 : 13, ++n) sides[f] = -1;
         std::vector<RequestRow> want;
         int frame_word = 8;
         for (const auto& [frame, side] : sides) {
@@ -305,7 +323,7 @@ TEST(Stage3BossFireRows, TheBodySixGunSweepsItsFanAndThreeWaysBetween64And192) {
     for (int v = 0; v < 40; ++v) {
         const int frame = 128 + 14 * v;
         for (const int side : {-0x300, 0x300}) {
-            const std::uint32_t aim = test_support::rule_aim256(plus(r.body, 0x400, side), 0x1000, static_cast<std::uint16_t>(r.body));
+            const int aim = test_support::rule_aim256(plus(r.body, 0x400, side), 0x1000, static_cast<std::uint16_t>(r.body));
             want.push_back({frame, 11, aim, -2, halves(r.body, 0x400, side)});
         }
         const int fan_speed[4] = {10, 6, 2, -2};
@@ -320,5 +338,50 @@ TEST(Stage3BossFireRows, TheBodySixGunSweepsItsFanAndThreeWaysBetween64And192) {
     test_support::expect_shots(r.shots, want);
     EXPECT_EQ(r.end, 128 + 14 * 39);
 }
+
+// ---- Fire 2, side turrets, in the Ivory Crown edition ----
+
+#if !EMBER_EDITION
+// Nobody in play (the turrets at direction 32: offsets 0x0E000080 and 0x0E00FF80 from the lids,
+// each half added on its own), the draws from cursor 0x50: the left ring starts at the unsigned
+// draw 160, the right at -160 and then -6 (the next unsigned draw, 240, has its top bit set): 90.
+// A volley every 5 frames from frame 46, the left ring turning +5 and the right -5 before each:
+// above 35839 hit points three (-2, 4) 85 apart, within 63 of direction 0 8 faster. At 35839 or
+// fewer: from the first volley on the right ring is the left one mirrored (minus its direction),
+// four (-5, 5) 64 apart, and the volleys come every 3 frames (reload 2) after the second.
+TEST(Stage3BossFireRows, TheIvoryCrownSideTurretsOffsetAndMirrorTheirRings) {
+    struct Case {
+        std::int32_t hp;
+        int count, step, speed;
+        std::uint16_t type;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {40000, 3, 85, -2, 4, {46, 51, 56, 61, 66, 71}},
+        {35839, 4, 64, -5, 5, {46, 51, 54, 57, 60, 63, 66, 69}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hp);
+        const FireSetup setup{2, 72, 0, {}, true, 0x50, c.hp, true};
+        const FireRun r = run(setup);
+        std::vector<ShotRow> want;
+        int left = 160, right = static_cast<std::uint8_t>(-160 - 6);
+        for (const int frame : c.frames) {
+            if (c.hp <= 35839) right = -left;
+            left += 5;
+            right -= 5;
+            for (const auto& [first, lid, offset] :
+                 {std::tuple{left, r.lid_left, 0x0E000080u}, std::tuple{right, r.lid_right, 0x0E00FF80u}}) {
+                for (int i = 0; i < c.count; ++i) {
+                    const int d = (first + c.step * i) & 0xFF;
+                    const bool ahead = d <= 63 || d >= 193;
+                    want.push_back({frame, c.type, d, c.speed + (ahead ? 8 : 0), test_support::offset_from(lid, offset)});
+                }
+            }
+        }
+        test_support::expect_shots(r.shots, want);
+    }
+}
+#endif
 
 }  // namespace stage3_boss_fire_rows_test_cases
