@@ -263,4 +263,27 @@ TEST(Stage2BossMove, TheRecoilKicksBackThenSettles) {
     EXPECT_EQ(r.ended.front() - r.start, 9);
 }
 
+// Animation 1, the radome idle, with the spin stopped and every frame's draws from cursor 1: its
+// pick waits the masked draw 53 (entry 2), takes a random reload and the masked target 2 (entry
+// 4); the radome holds its frame through the 53 frames of waiting (the start's call the first)
+// and then turns one step toward 2 within the next two frames.
+TEST(Stage2BossMove, TheRadomeIdleWaitsItsDrawBeforeTurning) {
+    Stage2BossBench b;
+    b.isolate();
+    reg_d0 = 3;
+    boss_animation_stop();
+    b.s.run(2);
+    const int before = arcade_byte_read(b.s.entity(8), 26);
+    ASSERT_NE(before, 2);
+    std::vector<int> frames;
+    b.s.add_probe([&frames](EnemyScenario& s, int) { frames.push_back(arcade_byte_read(s.entity(8), 26)); });
+    b.hold_draws(1);
+    reg_d0 = 1;
+    boss_animation_start();
+    b.s.run(55);
+    ASSERT_EQ(frames.size(), 55u);
+    for (std::size_t i = 0; i < 53; ++i) EXPECT_EQ(frames[i], before) << i;
+    EXPECT_EQ(frames[54], turned(before, 2));
+}
+
 }  // namespace stage2_boss_move_test_cases
