@@ -20,9 +20,10 @@ namespace stage2_boss_misc_test_cases {
 
 using test_support::EnemyScenario;
 
-// A shell requested at (0x4000, 0x1000) with the motion word 0x0450 (direction 0x50, kept as 0x10,
+// A shell requested at (0x403F, 0x1000) with the motion word 0x0450 (direction 0x50, kept as 0x10,
 // a quarter turn along the short axis; speed 4): drawn with the enemy layer-5 draw of its entity
-// at its place less (1024, 512), each axis on its own, size 0x0410, attribute 0x001A; its picture
+// at its place less (1024, 512), each axis on its own, size 0x0410, attribute 0x001A (its long
+// place less 1024 is 0x3C3F, one unit short of the next pixel); its picture
 // 0x01B8, then 0x01B7 from frame 3 and back every third frame (reload 2 from 2; its start and first
 // step share the request's frame); a blast of kind 6 at its place, draw priority 16, on frame 5 and
 // every fifth frame after (reload 4 from 4).
@@ -31,7 +32,7 @@ TEST(Stage2BossMisc, TheCannonShellsPicturesAndBlasts) {
     s.objects().player1(0x1000, 0x1C00).record();
     s.request(52, -1);
     const std::size_t state = offsetof(SpawnRequest, slot_copy) + 4;
-    arcade_word_write(reg_a0, state, 0x4000);
+    arcade_word_write(reg_a0, state, 0x403F);
     arcade_word_write(reg_a0, state + 2, 0x1000);
     arcade_word_write(reg_a0, state + 4, 0x0450);
     std::map<int, std::vector<test_support::Drawn>> drawn;
