@@ -1,5 +1,5 @@
 // The stage-3 boss's fire routines one at a time on a fighting boss held still (no mode, no
-// movement), each against rows worked out by hand: every bullet (frame from the routine's start,
+// movement), each run by the shared attack runner against rows worked out by hand: every bullet (frame from the routine's start,
 // type, direction, speed word, origin) and every spawn request, with the escalation counters and
 // the loop set per case.
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "game/edition/edition.hpp"
 #include "game/play/random.hpp"
 #include "tests/game/bosses/stage3_boss_bench.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
@@ -97,8 +98,6 @@ FireRun run(const FireSetup& c) {
         b.set_hp(c.hp);
     }
     const int start = b.s.frame() + 1;
-    test_support::ShotRecorder shots(b.s);
-    shots.start_at(start);
     b.s.add_pass_probe([&r, start](EnemyScenario&, int frame) {
         for (std::size_t at = 0; at < g_spawn_request_end; at += sizeof(SpawnRequest)) {
             const SpawnRequest& q = g_spawn_requests[at / sizeof(SpawnRequest)];
@@ -107,14 +106,13 @@ FireRun run(const FireSetup& c) {
                                   arcade_word_read(&q, 52), arcade_byte_read(&q, 55)});
         }
     });
-    if (c.cursor >= 0) b.s.rng(static_cast<std::uint16_t>(c.cursor));
-    reg_set_w(reg_d0, c.attack);
-    boss_attack_start();
-    for (int f = 0; f < c.frames; ++f) {
-        b.s.run(1);
-        if (r.end < 0 && !Stage3Bench::attack_running(c.attack)) r.end = f;
-    }
-    r.shots = shots.rows();
+    test_support::AttackPlan plan;
+    plan.attack = c.attack;
+    if (c.cursor >= 0) plan.cursor = static_cast<std::uint16_t>(c.cursor);
+    plan.frames = c.frames;
+    const test_support::AttackRun ran = test_support::run_attack_on(b.s, plan);
+    r.shots = ran.shots;
+    r.end = ran.end;
     EXPECT_EQ(test_support::pair_of(b.s.entity(S3_BODY)), r.body) << "the body held still";
     g_loop = 0;
 #if !EMBER_EDITION
