@@ -4,6 +4,7 @@
 // bullet's removal as it starts.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,13 @@
 #include "game/enemies/effects.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/game_flow.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/explosion_records.hpp"
+#include "tests/game/support/shot_math.hpp"
+#include "tests/game/support/shot_probe.hpp"
+#include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage3_boss_drones_test_cases {
 
@@ -190,6 +197,184 @@ TEST(Stage3BossLidBullet, RemovesItselfAsItStarts) {
     EXPECT_EQ(s.removal_frame(), 1);
     EXPECT_TRUE(s.bullets.empty());
     for (std::size_t i = 0; i < ENEMY_SLOT_COUNT; ++i) EXPECT_EQ(g_enemy_slots[i].in_use, 0) << i;
+}
+
+// ---- The drone written out frame by frame ----
+
+// A left drone launched at (0x7000, 0x1000), each frame's sprite on layer 5 and the body's pair
+// after the enemy pass, and its pairs as shot rows (frames counted as the bench counts them).
+struct DroneTape {
+    std::map<int, std::vector<test_support::Drawn>> sprites;
+    std::map<int, std::uint32_t> body;
+    std::vector<test_support::ShotRow> shots;
+};
+
+DroneTape drone_tape(int frames, std::uint16_t loop = 0) {
+    DroneTape t;
+    DroneBench d;
+    d.s.loop(loop);
+    test_support::ShotRecorder shots(d.s);
+    shots.start_at(0);
+    d.launch(0x7000, 0x1000);
+    d.s.add_pass_probe([&t](EnemyScenario& s, int frame) {
+        if (s.slot_index() >= 0 && g_enemy_slots[s.slot_index()].in_use != 0)
+            t.body[frame] = test_support::pair_of(EnemyScenario::slot_entity(static_cast<std::size_t>(s.slot_index())));
+    });
+    d.s.add_probe([&t](EnemyScenario&, int frame) {
+        for (const test_support::Drawn& x : test_support::queued(SpriteCategory::layer5))
+            if (x.code >= 0x1C23 && x.code <= 0x1C32) t.sprites[frame].push_back(x);
+    });
+    d.s.run(frames);
+    t.shots = shots.rows();
+    g_loop = 0;
+    return t;
+}
+
+// The bar shows its eight pictures 0x1C23 to 0x1C2A every 3 frames, the first two on frames 1
+// and 3 (the start runs the drone once beside the engine's own pass), so 0x1C23 on frame 2,
+// 0x1C24 on frames 3 to 5, ... 0x1C29 on 18 to 20; the eighth bar step (frame 21) unfolds it and
+// the same frame's flight step shows 0x1C2B at once: the bar's last picture never shows. In
+// flight the pictures run 0x1C2B, 0x1C2C, ... 0x1C32, then 0x1C2B again, one every 2 frames.
+// The bar draws at its position less (4096, 1024) with size 0x1020, the drone less (4608, 1024)
+// with size 0x1220, each axis on its own; the attribute word is the request's 0x0011 (palette 17).
+TEST(Stage3BossDrone, ItsBarAndFlightPicturesAndWhereTheyAreDrawn) {
+    const DroneTape t = drone_tape(60);
+    for (int frame = 2; frame <= 60; ++frame) {
+        SCOPED_TRACE(frame);
+        std::uint16_t code = 0, size = 0x1220;
+        int along = -4608;
+        if (frame <= 20) {
+            code = static_cast<std::uint16_t>(0x1C23 + frame / 3);  // 2 -> 0x1C23, 3..5 -> 0x1C24, ...
+            size = 0x1020;
+            along = -4096;
+        } else {
+            code = static_cast<std::uint16_t>(0x1C2B + ((frame - 21) / 2) % 8);
+        }
+        ASSERT_EQ(t.sprites.count(frame), 1u);
+        const std::uint32_t at = t.body.at(frame);
+        const test_support::Drawn want = test_support::drawn_at(test_support::halves(at, along, -1024), code, size, 0x0011);
+        EXPECT_EQ(t.sprites.at(frame), std::vector<test_support::Drawn>{want});
+    }
+}
+
+// The drone's aimed pairs: the first on frame 35 (flying from frame 21, the fire countdown of 14
+// runs out on the 15th flying frame), then every 19 frames, the tenth 13 frames after the ninth.
+// Each pair comes from two muzzles, (long, -short) then (long, +short), each aimed at player 1 from
+// the body's pair + the muzzle as one 32-bit sum, and leaving the body with each half of the muzzle
+// added on its own (as a bullet takes its offset); type 7 at speed word 0 (1 in the
+// second loop, which fires every 14 frames). The pairs go from the last muzzle pair down to the
+// first, then the last again: (3072, 320), (1856, 640), (1792, 320), (640, 640), (576, 320),
+// (-512, 640), (-576, 320), (-1792, 640), (-1856, 320).
+TEST(Stage3BossDrone, ItsPairsLeaveTheMuzzlePairsInTurnAimedAtThePlayer) {
+    const int muzzles[9][2] = {{3072, 320},  {1856, 640},  {1792, 320},   {640, 640},  {576, 320},
+                               {-512, 640}, {-576, 320}, {-1792, 640}, {-1856, 320}};
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        const DroneTape t = drone_tape(205, loop);
+        std::vector<test_support::ShotRow> want;
+        int frame = 35;
+        for (int n = 0; frame <= 205; ++n) {
+            const int* m = muzzles[n % 9];
+            for (const int across : {-m[1], m[1]}) {
+                const std::uint32_t aim_from = test_support::plus(t.body.at(frame), m[0], across);
+                want.push_back({frame, 7, test_support::rule_aim256(aim_from, 0x1000, 0x1C00), loop,
+                                test_support::halves(t.body.at(frame), m[0], across)});
+            }
+            frame += (n + 1) % 18 == 9 ? 13 : loop == 0 ? 19 : 14;
+        }
+        ASSERT_GE(want.size(), loop == 0 ? 20u : 26u);
+        test_support::expect_shots(t.shots, want);
+    }
+}
+
+// Beaten with the boss, the drone leaves three explosions of kind 10 at its position, drawn at
+// priority 12 with debris kind 0 and parameter 0x0400, each carrying the drone's direction and
+// speed bytes: start offsets +1536, 0 and -1536 along, started 4, 2 and 0 frames late.
+TEST(Stage3BossDrone, ItsExplosionsWhenTheBossIsBeaten) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(40);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    EnemyEntity* e = EnemyScenario::slot_entity(slot);
+    ASSERT_NE(e, nullptr);
+    const std::uint8_t direction = arcade_byte_read(e, ENTITY_DIRECTION), speed = d.speed(slot);
+    EXPECT_EQ(direction, 132);
+    const std::uint32_t at = test_support::pair_of(e);
+    explosions_clear();
+    boss_present_b1_set(0xD7);
+    std::vector<test_support::BlastRow> seen;
+    const int beaten = d.s.frame() + 1;
+    d.s.add_pass_probe([&seen, beaten](EnemyScenario&, int frame) {
+        if (frame != beaten) return;
+        for (test_support::BlastRow r : test_support::started_blast_rows(0)) {
+            r.attribute = 0;  // the pool's own
+            r.ground = 0;
+            seen.push_back(r);
+        }
+    });
+    d.s.run(1);
+    std::vector<test_support::BlastRow> want;
+    for (const auto& [along, delay] : {std::pair{1536, 4}, {0, 2}, {-1536, 0}})
+        want.push_back({0, 10, at, static_cast<std::uint16_t>(delay), test_support::constant(along, 0), direction, speed, 0,
+                        12, 0, 0, 0x0400});
+    test_support::expect_blasts(seen, want);
+}
+
+// ---- Its boxes, its last hit point, the fight and the top edge ----
+
+// A shot meets the body's box 56 pixels ahead, 52 behind and 11 to either side (0x0E00, 0x0D00,
+// 0x02C0, 0x02C0) and the second box, on the same place, 62 ahead and behind and 24 to either side
+// (0x0F80, 0x0F80, 0x0600, 0x0600): the drone's two entities both take hits.
+TEST(Stage3BossDrone, BothItsBoxesTakeShots) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(30);
+    test_support::expect_box_edges(d.s, 0, 0x0E00, 0x0D00, 0x02C0, 0x02C0);
+    test_support::expect_box_edges(d.s, 1, 0x0F80, 0x0F80, 0x0600, 0x0600);
+}
+
+// The shared count at exactly 0 leaves the drone flying; one more point below 0 explodes it.
+TEST(Stage3BossDrone, ItExplodesOnlyBelowZero) {
+    DroneBench d;
+    d.launch(0x5000, 0x1000);
+    d.s.run(30);
+    const std::size_t slot = static_cast<std::size_t>(d.s.slot_index());
+    d.s.damage_slot(d.s.frame() + 1, slot, 0, 1664).run(1);
+    EXPECT_EQ(EnemyScenario::slot_entity(slot)->hp, 0);
+    EXPECT_EQ(d.s.removal_frame(), 0);
+    d.s.damage_slot(d.s.frame() + 1, slot, 1, 1).run(1);
+    EXPECT_EQ(d.s.removal_frame(), d.s.frame());
+}
+
+// While the boss fights (its present bits 0x17 in byte 1) the drones fly on; its defeat bit 0x40
+// alone ends them.
+TEST(Stage3BossDrone, TheFightGoingOnLeavesItFlying) {
+    DroneBench d;
+    boss_present_b1_set(0x17);
+    d.launch(0x5000, 0x1000);
+    d.s.run(60);
+    EXPECT_EQ(d.s.removal_frame(), 0);
+    EXPECT_TRUE(d.s.explosions.empty());
+    boss_present_b1_set(0x40);
+    d.s.run(1);
+    EXPECT_EQ(d.s.removal_frame(), d.s.frame());
+}
+
+// The play area's top edge: inside while (long + 0x1000) is below 0x9000, so up to 0x7FFF. As a
+// bar it climbs at speed 8 along direction 0, 179 x 8 / 16 = 89 a frame, twice in the request's
+// frame: from 0x7E00 it stands at 0x7E00 + 89 (k + 1) after frame k, inside through frame 4
+// (0x7FBD) and past the edge in frame 5 (0x8016), where it is removed.
+TEST(Stage3BossDrone, ItLeavesOverTheTopEdgeTheFrameItCrossesIt) {
+    DroneBench d;
+    std::vector<int> y;
+    d.s.add_pass_probe([&y](EnemyScenario& s, int) {
+        if (s.slot_index() >= 0 && g_enemy_slots[s.slot_index()].in_use != 0)
+            y.push_back(EnemyScenario::slot_entity(static_cast<std::size_t>(s.slot_index()))->y);
+    });
+    d.launch(0x7E00, 0x1000);
+    d.s.run(8);
+    EXPECT_EQ(y, (std::vector<int>{0x7E00 + 89 * 3, 0x7E00 + 89 * 4, 0x7E00 + 89 * 5})) << "after frames 2 to 4";
+    EXPECT_EQ(d.s.removal_frame(), 5);
 }
 
 }  // namespace stage3_boss_drones_test_cases
