@@ -432,22 +432,22 @@ void request_particle(EnemyScenario& s) {
     arcade_word_write(reg_a0, 40, 0x0800);
 }
 
+// From cursor 0 (entries 2 (0), 3 (233 AND 0x7F = 105), 4 (set 2), 5 (2)) the particle starts at
+// 0x09E2, ends at 0x09E8, with speed 112 - 4 = 108 after its first frame and direction 105 + 64.
 TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
     EnemyScenario s;
     prepare(s);
     request_particle(s);
+    rng_cursor = 0;
     s.run(1);
     ASSERT_NE(s.slot(), nullptr);
     const std::uint32_t end = arcade_long_read(s.slot(), 22);
     const std::uint32_t first = arcade_long_get(ArcadeLong{s.entity(0)->sprite[0], s.entity(0)->sprite[1]});
-    EXPECT_TRUE(end == 0x09D8 || end == 0x09E0 || end == 0x09E8) << end;
-    EXPECT_GE(first + 8, end);
-    EXPECT_LE(first + 5, end);
+    EXPECT_EQ(end, 0x09E8u);
+    EXPECT_EQ(first, 0x09E2u);
     const std::uint8_t speed = arcade_byte_read(s.entity(0), ENTITY_SPEED);
-    EXPECT_GE(speed, 112 - 14 - 4);
-    const std::uint8_t direction = arcade_byte_read(s.entity(0), ENTITY_DIRECTION);
-    EXPECT_GE(direction, 64);
-    EXPECT_LE(direction, 191);
+    EXPECT_EQ(speed, 108);
+    EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_DIRECTION), 169);
     const EnemyEntity before = *s.entity(0);
     g_enemies_stopped = 1;
     s.run(1);
