@@ -31,9 +31,11 @@ inline constexpr std::size_t RANKING_FADE_PALETTES = 7;
 inline constexpr std::size_t RANKING_FADE_IN_WORDS = 1 + 7 * RANKING_FADE_PALETTES;
 extern std::array<std::uint16_t, RANKING_FADE_IN_WORDS> ranking_fade_in_script;
 extern const std::array<std::uint16_t, 1 + 4 * (RANKING_FADE_PALETTES + 1)> ranking_fade_out_script;
-// The sprite palettes the table's sprites use: 0, 1, 4, 5, 6, 7, 8, and their source colours.
+// The sprite palettes the table's sprites use: 0, 1, 4, 5, 6, 7, 8.
 extern const std::uint16_t ranking_fade_palette_numbers[RANKING_FADE_PALETTES];
-extern const std::array<std::array<ArcadeColor, PALETTE_COLORS>, RANKING_FADE_PALETTES> ranking_fade_in_palettes;
+// The fade-in's own sources of palettes 0, 1, 4, 5 and 6; palette 7 fades in toward D_00261F30 and
+// palette 8 toward stage_clear_screen_update_table_5, the stage clear's tables.
+extern const std::array<ArcadeColor, PALETTE_COLORS> D_00262230, D_00262270, D_002622F0, D_00262330, D_00262370;
 
 // music_stop; state 0; the fade-in started; time 240. Registers kept.
 void ranking_screen_begin();

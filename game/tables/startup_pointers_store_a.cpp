@@ -93,13 +93,13 @@ constexpr auto screen_fade_links = link_rows(
     link_store(notice_fade_tbl, 0x16, link_to(settings_notice_fade_palettes_at_11)),
     link_store(notice_fade_tbl, 0x24, link_to(settings_notice_fade_palettes_at_18)),
     link_store(notice_fade_tbl, 0x32, link_to(settings_notice_bank_a_palette)),
-    link_store(ranking_fade_tbl, 0x08, link_to(ranking_fade_in_palettes[0])),
-    link_store(ranking_fade_tbl, 0x16, link_to(ranking_fade_in_palettes[1])),
-    link_store(ranking_fade_tbl, 0x24, link_to(ranking_fade_in_palettes[2])),
-    link_store(ranking_fade_tbl, 0x32, link_to(ranking_fade_in_palettes[3])),
-    link_store(ranking_fade_tbl, 0x4E, link_to(ranking_fade_in_palettes[5])),
-    link_store(ranking_fade_tbl, 0x40, link_to(ranking_fade_in_palettes[4])),
-    link_store(ranking_fade_tbl, 0x5C, link_to(ranking_fade_in_palettes[6])));
+    link_store(ranking_fade_tbl, 0x08, link_to(D_00262230)),
+    link_store(ranking_fade_tbl, 0x16, link_to(D_00262270)),
+    link_store(ranking_fade_tbl, 0x24, link_to(D_002622F0)),
+    link_store(ranking_fade_tbl, 0x32, link_to(D_00262330)),
+    link_store(ranking_fade_tbl, 0x4E, link_to(D_00261F30)),
+    link_store(ranking_fade_tbl, 0x40, link_to(D_00262370)),
+    link_store(ranking_fade_tbl, 0x5C, link_to(stage_clear_screen_update_table_5)));
 // Front end: game_over_fade_script (+8) and name_entry_fade_in_script (+8, +0x16, +0x24, +0x32):
 // each range's target colours.
 constexpr LinkTable game_over_fade_tbl = link_table(game_over_fade_script);

@@ -291,7 +291,10 @@ TEST_F(Stage2Midboss, NoVolleyWithNobodyInPlay) {
     auto run = place(s);
     s.player1_out().player2_out();
     s.run(600);
-    for (const auto& [frame, types] : run->fired) EXPECT_EQ(types.count(19), 0u) << frame;
+    int volley_bullets = 0;
+    for (const auto& [frame, types] : run->fired)
+        if (const auto t = types.find(19); t != types.end()) volley_bullets += t->second;
+    EXPECT_EQ(volley_bullets, 0) << "no volley bullet in 600 frames";
     EXPECT_EQ(run->mode[600], 0);
     EXPECT_EQ(arcade_word_read(s.entity(1), BEAM_INDEX), STAGE2_MIDBOSS_BEAM_FULL);
 }

@@ -3,7 +3,7 @@
 #include "game/enemies/ground.hpp"
 
 #include <algorithm>
-#include <set>
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +103,15 @@ TEST(Ground, TheStartFrameLocksThePauseAndStartsTheLoadingNotice) {
     }
 }
 
-// The ground's start loads the stage's 32 background palettes into bank A, for every stage: each a
-// dark-to-light ramp between two transparent ends, in a hue by its number, so the ground shows
-// and its palettes differ.
-TEST(Ground, TheStartLoadsVisibleBackgroundPalettesForEveryStage) {
+// The ground's start loads the stage's 32 background palettes into bank A from the stage's entry of
+// the map palette list, for every stage, and marks the bank for upload.
+TEST(Ground, TheStartLoadsTheStagesBackgroundPalettesForEveryStage) {
     for (std::uint16_t stage = 0; stage < STAGE_MAP_STAGES_COUNT; ++stage) {
         SCOPED_TRACE(stage);
-        std::fill(std::begin(g_palette_bank_a), std::end(g_palette_bank_a), ArcadeColor{0});
+        const ArcadeColor* table = stage_map_palettes[stage];
+        // Bank A filled with a colour the table does not hold throughout, so that the load shows.
+        ASSERT_NE(std::count(table, table + BANK_COLORS, ArcadeColor{0x5A5A}), static_cast<std::ptrdiff_t>(BANK_COLORS));
+        std::fill(std::begin(g_palette_bank_a), std::end(g_palette_bank_a), ArcadeColor{0x5A5A});
         fade_areas_3 = 0;
         g_stage = stage;
         g_stage_x4 = static_cast<std::uint16_t>(4 * stage);
@@ -117,20 +119,8 @@ TEST(Ground, TheStartLoadsVisibleBackgroundPalettesForEveryStage) {
         rig.restart();
         rig.frame();
         EXPECT_EQ(fade_areas_3, 1) << "bank A marked for upload";
-        std::set<ArcadeColor> light_ends;
-        for (std::size_t p = 0; p < PALETTE_COUNT; ++p) {
-            const ArcadeColor* palette = g_palette_bank_a + p * PALETTE_COLORS;
-            EXPECT_EQ(palette[0], 0u);
-            EXPECT_EQ(palette[PALETTE_COLORS - 1], 0u);
-            for (std::size_t i = 1; i + 1 < PALETTE_COLORS; ++i) {
-                const ArcadeColor c = palette[i];
-                EXPECT_GE(std::max({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 8u) << p << " colour " << i;
-            }
-            light_ends.insert(palette[PALETTE_COLORS - 2]);
-        }
-        EXPECT_EQ(light_ends.size(), 8u) << "eight hues, by palette number";
-        EXPECT_NE(g_palette_bank_a[PALETTE_COLORS - 2], g_palette_bank_a[2 * PALETTE_COLORS - 2])
-            << "palettes 0 and 1 differ";
+        for (std::size_t i = 0; i < BANK_COLORS; ++i)
+            ASSERT_EQ(g_palette_bank_a[i], table[i]) << "palette " << i / PALETTE_COLORS << " colour " << i % PALETTE_COLORS;
     }
     g_stage = 0;
     g_stage_x4 = 0;

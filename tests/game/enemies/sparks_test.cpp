@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -329,38 +330,56 @@ TEST_F(SparksTest, ALaserSparkTakesTheSourcesAttributeAndBit13ByItsDraw) {
     }
 }
 
-// A shot spark of velocity code 8 (random, 64 steps): setup 00 by the cursor's first step, the
-// bit by the second, its speed by the third (the masked draw + 8, at most 36), the direction
-// entry by the fourth (the direction tables are neutral: direction 0, along the long axis). Its
-// start moves by four steps of that velocity and the cursor has gone four steps.
-TEST_F(SparksTest, ARandomShotSparksSpeedIsTheMaskedDrawPlus8AtMost36) {
-    constexpr std::uint16_t RANDOM64 = 8;
+// The entry of the 64-step random direction table that a spawn draws. Its values (-6 to 6) are
+// the program's own, not fixed here: a direction taken from the table is worked out with the
+// entry it names, whatever that is.
+int random_dir64(std::size_t entry) { return spark_random_dirs64.at(entry); }
+
+// A shot spark's speed is the masked draw + 8, at most 36: setup 00 by the cursor's first step,
+// the bit by the second, its speed by the third, the direction entry by the fourth. Cursor 0xFF:
+// masked entry 2 = 53, 61 capped to 36, direction entry 3; cursor 0: masked entry 3 = 22, 30,
+// direction entry 4. The sideways routine (code 24) draws the entry, which moves the cursor, and
+// flies at the source's byte +26 plus 32 (64 steps): +26 = 40 gives 8, 256-step 32, unit pair
+// (125, 84): (125 x 36 >> 4, 84 x 36 >> 4) = (281, 189) at 36, (234, 157) at 30. The random
+// routine (code 8) flies at the drawn entry (AND 63). Either start moves by four steps of that
+// velocity.
+TEST_F(SparksTest, AShotSparksSpeedIsTheMaskedDrawPlus8AtMost36) {
+    constexpr std::uint16_t RANDOM64 = 8, SIDEWAYS64 = 24;
     struct Case {
-        std::uint16_t cursor;
+        std::uint16_t code, cursor;
         int speed;
+        std::size_t entry;  // the direction entry drawn
+        int vy, vx;         // worked out for the sideways routine
     };
-    // Cursor 0xFF: masked entry 2 = 53, 61 capped to 36; cursor 0: masked entry 3 = 22, 30.
-    constexpr Case cases[] = {{0xFF, 36}, {0x00, 30}};
+    constexpr Case cases[] = {
+        {SIDEWAYS64, 0xFF, 36, 3, 281, 189},
+        {SIDEWAYS64, 0x00, 30, 4, 234, 157},
+        {RANDOM64, 0xFF, 36, 3, 0, 0},
+        {RANDOM64, 0x00, 30, 4, 0, 0},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.cursor);
+        SCOPED_TRACE(testing::Message() << "code " << c.code << ", cursor " << c.cursor);
         sparks_clear();
+        source.words[13] = arcade_byte_pair(40, 0);  // byte +26 = 40
         rng_cursor = c.cursor;
         reg_a4 = reinterpret_cast<std::uint8_t*>(g_player1);
-        reg_d0 = RANDOM64;
+        reg_d0 = c.code;
         sparks_spawn_for_shot();
         const Spark& k = g_sparks[0];
         ASSERT_EQ(k.frame_offset, 140) << "setup 00";
-        const int vy = 179 * c.speed >> 4;  // 402 at 36, 335 at 30
-        EXPECT_EQ(k.velocity_y, vy);
-        EXPECT_EQ(k.velocity_x, 0);
-        EXPECT_EQ(k.y, 0x3000 - 512 + 4 * vy);
-        EXPECT_EQ(k.x, 0x2000 - 256);
+        test_support::UnitPair v{c.vy, c.vx};
+        if (c.code == RANDOM64) v = test_support::velocity64(random_dir64(c.entry) & 63, c.speed);
+        EXPECT_EQ(k.velocity_y, v.along);
+        EXPECT_EQ(k.velocity_x, v.across);
+        EXPECT_EQ(k.y, 0x3000 - 512 + 4 * v.along);
+        EXPECT_EQ(k.x, 0x2000 - 256 + 4 * v.across);
         EXPECT_EQ(rng_cursor, static_cast<std::uint16_t>((c.cursor + 4) & 0xFF));
     }
 }
 
-// A forward 64-step spark flies along the source's byte +26 taken as a 64-step direction: 16 is
-// across the field (increasing x), at the capped speed 36: vx = 119 x 36 >> 4 = 267.
+// A forward 64-step spark flies along the source's byte +26 taken as a 64-step direction (16:
+// across the field, increasing x) plus the random entry the cursor's fourth step draws (entry 3
+// from 0xFF), at the capped speed 36 (with a zero entry: vx = 119 x 36 >> 4 = 267, vy = 0).
 TEST_F(SparksTest, AForward64SparkFliesAlongTheSourcesDirection) {
     constexpr std::uint16_t FORWARD64 = 16;
     source.words[13] = arcade_byte_pair(16, 0);
@@ -369,15 +388,17 @@ TEST_F(SparksTest, AForward64SparkFliesAlongTheSourcesDirection) {
     reg_d0 = FORWARD64;
     sparks_spawn_for_shot();
     const Spark& k = g_sparks[0];
-    EXPECT_EQ(k.velocity_y, 0);
-    EXPECT_EQ(k.velocity_x, 267);
-    EXPECT_EQ(k.x, 0x2000 - 256 + 4 * 267);
-    EXPECT_EQ(k.y, 0x3000 - 512);
+    const test_support::UnitPair v = test_support::velocity64((16 + random_dir64(3)) & 63, 36);
+    EXPECT_EQ(k.velocity_y, v.along);
+    EXPECT_EQ(k.velocity_x, v.across);
+    EXPECT_EQ(k.x, 0x2000 - 256 + 4 * v.across);
+    EXPECT_EQ(k.y, 0x3000 - 512 + 4 * v.along);
 }
 
 // A laser spark's spread: with the cursor at 0 the unsigned draw (entry 2, 118) keeps the base 24,
-// so the 64-step direction is 24, its speed the masked draw (entry 4, 2) + 4 = 6 moves y once, and
-// x moves once by the x part of the span of the laser power: 32, 64, 96, 128, 176 for 0 to 8.
+// so the 64-step direction is 24 plus the random entry 3, its speed the masked draw (entry 4, 2)
+// + 4 = 6 moves y once, and x moves once by the x part of the span of the laser power: 32, 64,
+// 96, 128, 176 for 0 to 8.
 TEST_F(SparksTest, ALaserSparksSpreadMovesXByTheSpanOfTheLaserPower) {
     constexpr int spans[5] = {32, 64, 96, 128, 176};
     for (std::uint16_t power = 0; power <= 8; power += 2) {
@@ -387,18 +408,20 @@ TEST_F(SparksTest, ALaserSparksSpreadMovesXByTheSpanOfTheLaserPower) {
         rng_cursor = 0;
         sparks_spawn_for_laser_first_half();
         const Spark& k = g_sparks[0];
-        const test_support::UnitPair v = test_support::velocity64(24, 6);
+        const int direction = (24 + random_dir64(3)) & 63;
+        const test_support::UnitPair v = test_support::velocity64(direction, 6);
         EXPECT_EQ(k.velocity_y, v.along);
         EXPECT_EQ(k.velocity_x, v.across);
         EXPECT_EQ(k.y, 0x3000 - 512 + v.along);
-        EXPECT_EQ(k.x, 0x2000 - 256 + test_support::velocity64(24, spans[power / 2]).across);
+        EXPECT_EQ(k.x, 0x2000 - 256 + test_support::velocity64(direction, spans[power / 2]).across);
     }
     g_player1[17] = 0;
 }
 
 // A bomb spark starts (-1024, -768) from the source, then its spread: the cursor at 0xFF draws
-// setup 0 (entry 0 of the 0-2 draws), the unsigned byte 118 (entry 2: base 24), the masked 2
-// (entry 4: speed 6); y moves once by the velocity, x by the x part of speed 192. It shows the seven
+// setup 0 (entry 0 of the 0-2 draws), the unsigned byte 118 (entry 2: base 24, plus the random
+// entry 3), the masked 2 (entry 4: speed 6); y moves once by the velocity, x by the x part of
+// speed 192. It shows the seven
 // codes of its frame list from the seventh entry up, each for three updates: setup 0's list falls
 // from 2519, so 2512 to 2518; setup 1 (cursor 1: entry 2 of the 0-2 draws) 2520 to 2526 from
 // 2527; setup 2 (cursor 0) 2528 to 2534 from 2535.
@@ -417,8 +440,9 @@ TEST_F(SparksTest, ABombSparksPlaceAndCodesFollowItsSetup) {
         EXPECT_EQ(g_spark_count, 1) << "one spark a bomb spawn";
         const Spark& k = g_sparks[0];
         if (c.cursor == 0xFF) {
-            EXPECT_EQ(k.y, 0x6000 - 1024 + test_support::velocity64(24, 6).along);
-            EXPECT_EQ(k.x, 0x2000 - 768 + test_support::velocity64(24, 192).across);
+            const int direction = (24 + random_dir64(3)) & 63;
+            EXPECT_EQ(k.y, 0x6000 - 1024 + test_support::velocity64(direction, 6).along);
+            EXPECT_EQ(k.x, 0x2000 - 768 + test_support::velocity64(direction, 192).across);
         }
         const Life life = run(k);
         EXPECT_EQ(life.released_on, 22);

@@ -559,7 +559,7 @@ static bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
     return true;
 }
 
-// The cannon's palettes 15 to 17 show from its start, in three hues; the final blast's fade-in
+// The cannon's start loads its three tables into palettes 15 to 17; the final blast's fade-in
 // drops them to black and brings them back to the cannon's palettes, a level a frame.
 TEST(HeavyCannon, ItsPalettesShowAndTheFinalBlastFadesThemInFromBlack) {
     EnemyScenario s;
@@ -573,15 +573,11 @@ TEST(HeavyCannon, ItsPalettesShowAndTheFinalBlastFadesThemInFromBlack) {
             if (!std::equal(tables[i]->begin(), tables[i]->end(), palette(15 + i), arrived_from_black)) return false;
         return true;
     };
+    // The three tables differ, so each palette shows which one it holds.
+    for (std::size_t a = 0; a < 3; ++a)
+        for (std::size_t b = a + 1; b < 3; ++b) ASSERT_NE(*tables[a], *tables[b]) << a << ", " << b;
     s.place(CANNON, cannon_path(s)).run(1);
     ASSERT_TRUE(at_tables()) << "loaded at the start";
-    std::set<ArcadeColor> light_ends;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const ArcadeColor top = palette(15 + i)[30];
-        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << 15 + i;
-        light_ends.insert(top);
-    }
-    EXPECT_EQ(light_ends.size(), 3u);
     s.damage(130, 0, 0x7FFF).run(130);
     ASSERT_EQ(s.entity(0)->flags, 0x8080) << "killed";
     int blast = 0;
@@ -598,9 +594,18 @@ TEST(HeavyCannon, ItsPalettesShowAndTheFinalBlastFadesThemInFromBlack) {
     }
     ASSERT_NE(blast, 0) << "the final blast's fade";
     ASSERT_EQ(back.size(), 33u);
-    // A level a frame: level 31 is 30 steps up from black (16 is stepped over).
-    for (std::size_t i = 0; i < 29; ++i) EXPECT_FALSE(back[i]) << "frame " << i << " of the fade";
-    for (std::size_t i = 29; i < back.size(); ++i) EXPECT_TRUE(back[i]) << "frame " << i << " of the fade";
+    // A level a frame: the tables' brightest component arrives last, as many steps up from black as
+    // its level (16 is stepped over).
+    std::size_t steps = 0;
+    for (const auto* table : tables)
+        for (const ArcadeColor c : *table)
+            for (unsigned shift = 0; shift <= 10; shift += 5) {
+                const std::size_t level = (c >> shift) & 31u;
+                steps = std::max(steps, level >= 17 ? level - 1 : level);
+            }
+    ASSERT_GT(steps, 16u) << "a component above level 16";
+    for (std::size_t i = 0; i + 1 < steps; ++i) EXPECT_FALSE(back[i]) << "frame " << i << " of the fade";
+    for (std::size_t i = steps - 1; i < back.size(); ++i) EXPECT_TRUE(back[i]) << "frame " << i << " of the fade";
 }
 
 TEST(HeavyCannon, BothGunsFirstThenTheBodyDropsAnExtend) {

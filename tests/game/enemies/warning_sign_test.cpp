@@ -2,11 +2,15 @@
 #include "game/enemies/warning_sign.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "game/enemies/ground.hpp"
+#include "game/play/hud.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
@@ -69,43 +73,48 @@ TEST(WarningSign, LivesTwoHundredNineFramesWithVoiceAndFourSounds) {
     g_side_scroll_x = 0;
 }
 
-// Colours 1, 15 and 30 of the neutral dark-to-light ramps (levels 8, 19 and 31 of the hue's light
-// end, each component scaled and rounded down): the placard's, in palette 11's hue, blue (12, 18,
-// 31), and the hit counter's flash colours, in palette 7's hue, orange (31, 21, 8).
-struct RampColour {
-    std::size_t index;
-    ArcadeColor colour;
-};
-constexpr RampColour placard_colours[] = {
-    {1, 3 | 4 << 5 | 8 << 10}, {15, 7 | 11 << 5 | 19 << 10}, {30, 12 | 18 << 5 | 31 << 10}};
-constexpr RampColour flash_colours[] = {
-    {1, 8 | 5 << 5 | 2 << 10}, {15, 19 | 12 << 5 | 4 << 10}, {30, 31 | 21 << 5 | 8 << 10}};
+// The sprite bank filled with a colour neither table holds, so that a palette the sign loads
+// shows, and one it leaves alone keeps the fill.
+constexpr ArcadeColor UNTOUCHED = 0x5A5A;
 
-void expect_bank_b_colours(std::size_t palette, const RampColour (&colours)[3], const char* what) {
-    for (const RampColour& c : colours)
-        EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + c.index], c.colour)
-            << what << " in palette " << palette << ", colour " << c.index;
+void fill_bank_b() { std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), UNTOUCHED); }
+
+// Whether sprite palette `palette` holds the 32 colours of `table`; a failure names the first
+// colour that differs.
+testing::AssertionResult holds(std::size_t palette, const std::array<std::uint16_t, 32>& table) {
+    const ArcadeColor* colours = g_palette_bank_b + palette * PALETTE_COLORS;
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+        if (colours[i] != table[i])
+            return testing::AssertionFailure() << "palette " << palette << " colour " << i << ": 0x" << std::hex
+                                               << colours[i] << ", the table's 0x" << table[i];
+    return testing::AssertionSuccess();
 }
 
-// The placard's own colours go into its stage's first palette and the hit counter's flash colours
-// into its second (the first stage: 11 and 13); the sign is drawn in the first, which shows a
-// dark-to-light ramp between its transparent ends, unlike the second.
-TEST(WarningSign, LoadsVisibleColoursIntoThePaletteItIsDrawnIn) {
+// The placard's table and the hit counter's flash table differ, so a palette shows which one it
+// holds, and neither holds the fill.
+void expect_tables_tell_apart() {
+    ASSERT_NE(warning_sign_start_table, hit_count_flash_palette);
+    for (const auto* table : {&warning_sign_start_table, &hit_count_flash_palette})
+        ASSERT_NE(std::count(table->begin(), table->end(), UNTOUCHED), static_cast<std::ptrdiff_t>(PALETTE_COLORS));
+}
+
+// On the first stage the placard's own table goes into palette 11, in which the sign is drawn, and
+// the hit counter's flash table into palette 13; no other sprite palette changes.
+TEST(WarningSign, LoadsItsTwoTablesIntoTheStagesPalettesAndNoOther) {
+    ASSERT_NO_FATAL_FAILURE(expect_tables_tell_apart());
     EnemyScenario s;
     s.stage(0);
-    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+    fill_bank_b();
     s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).run(2);
     ASSERT_EQ(s.removal_frame(), 0);
     EXPECT_EQ(s.entity()->colour & 0xFF, 11) << "drawn in palette 11";
-    const ArcadeColor* sign = g_palette_bank_b + 11 * PALETTE_COLORS;
-    EXPECT_EQ(sign[0], 0u);
-    EXPECT_EQ(sign[31], 0u);
-    for (std::size_t i = 1; i < 31; ++i) {
-        const ArcadeColor c = sign[i];
-        EXPECT_GE(std::max({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 8u) << "colour " << i;
+    EXPECT_TRUE(holds(11, warning_sign_start_table)) << "the placard";
+    EXPECT_TRUE(holds(13, hit_count_flash_palette)) << "the hit counter's flash";
+    for (std::size_t palette = 0; palette < PALETTE_COUNT; ++palette) {
+        if (palette == 11 || palette == 13) continue;
+        for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+            ASSERT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + i], UNTOUCHED) << "palette " << palette << " colour " << i;
     }
-    expect_bank_b_colours(13, flash_colours, "the hit counter's flash");
-    EXPECT_NE(sign[30], g_palette_bank_b[13 * PALETTE_COLORS + 30]);
 }
 
 // Drawn into the warning queue at (0x4000, 0x1C00) plus its sprite offset (-0x0800, -0x1C00),
@@ -133,28 +142,22 @@ TEST(WarningSign, DrawnWithAnEchoOnOddFrames) {
     }
 }
 
-// By stage index the placard's colours go into palette {11, 13, 10, 10, 10}, in which the sign is
-// drawn, and the hit counter's flash colours into palette {13, 12, 11, 11, 11}.
+// By stage index the placard's table goes into palette {11, 13, 10, 10, 10}, in which the sign is
+// drawn, and the hit counter's flash table into palette {13, 12, 11, 11, 11}.
 TEST(WarningSign, PalettesByStage) {
+    ASSERT_NO_FATAL_FAILURE(expect_tables_tell_apart());
     const std::uint16_t first[5] = {11, 13, 10, 10, 10}, second[5] = {13, 12, 11, 11, 11};
     for (std::uint16_t stage = 0; stage < 5; ++stage) {
         SCOPED_TRACE(stage);
         EnemyScenario s;
         s.stage(stage);
-        std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+        fill_bank_b();
         s.place(WARNING_SIGN, s.path({0x40, 0x00, 0x10, 0x00, 0x40, 0x00})).run(1);
         EXPECT_EQ(s.entity()->colour & 0xFF, first[stage]);
-        expect_bank_b_colours(first[stage], placard_colours, "the placard");
-        expect_bank_b_colours(second[stage], flash_colours, "the hit counter's flash");
+        EXPECT_TRUE(holds(first[stage], warning_sign_start_table)) << "the placard";
+        EXPECT_TRUE(holds(second[stage], hit_count_flash_palette)) << "the hit counter's flash";
     }
     g_stage = g_stage_x2 = g_stage_x4 = 0;
-}
-
-// The placard's colours are unknown to this program: it carries the neutral dark-to-light ramp
-// of palette 11, its first stage's palette, in that palette's own hue (11 mod 8 = 3, blue): its
-// light end, colour 30, holds blue's full levels, red 12, green 18, blue 31.
-TEST(WarningSign, PlacardColoursAreTheNeutralRampOfPalette11) {
-    EXPECT_EQ(warning_sign_start_table[30], 12 | 18 << 5 | 31 << 10);
 }
 
 }  // namespace warning_sign_test_cases

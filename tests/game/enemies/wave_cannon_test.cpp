@@ -1,8 +1,9 @@
 // Scenarios of the stage-4 wave cannon (its modes by position, the slide out of the housing, the
 // beam, the kill) and of the tachyon particles it draws in while it charges.
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -212,8 +213,14 @@ TEST(WaveCannon, ProtectedThenKilledItSwitchesTheBeamOffBlowsUpAndLeavesItsWreck
     EXPECT_EQ(started_blast_rows().size(), 22u) << "two clusters of eleven on a cleared pool";
     s.run(41);
     EXPECT_NE(s.entity(0)->sprite[1], 0x1DD3);
+    // Palette 19 filled with a colour the wreck's table does not hold, to see the wreck's load.
+    ASSERT_NE(std::count(stage4_wave_cannon_table.begin(), stage4_wave_cannon_table.end(), ArcadeColor{0x5A5A}), 32);
+    std::fill_n(g_palette_bank_b + 19 * PALETTE_COLORS, PALETTE_COLORS, ArcadeColor{0x5A5A});
     s.run(1);
     EXPECT_EQ(s.entity(0)->sprite[1], 0x1DD3) << "the wreck";
+    EXPECT_TRUE(std::equal(stage4_wave_cannon_table.begin(), stage4_wave_cannon_table.end(),
+                           g_palette_bank_b + 19 * PALETTE_COLORS))
+        << "the wreck's table in palette 19";
 }
 
 // The body's colour byte frame by frame once it can be hit: 0x13, a hit on either box flips it by
@@ -317,20 +324,40 @@ bool arrived_from_black(std::uint16_t target, std::uint16_t colour) {
 }
 
 ArcadeColor* bank_b_palette(std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; }
-unsigned blue(ArcadeColor c) { return (c >> 10) & 31u; }
+unsigned component(ArcadeColor c, unsigned shift) { return (c >> shift) & 31u; }
 
-// Colours 1, 12 and 30 of the cannon's three palettes, neutral dark-to-light ramps (levels 8, 16
-// and 31 of the hue's light end, each component scaled and rounded down) in the hues of palettes
-// 19, 20 and 21: blue (12, 18, 31), yellow (31, 29, 10) and cyan (10, 29, 31).
-struct CannonColour {
-    std::size_t palette, index;
-    ArcadeColor colour;
+// The cannon's start loads its three tables into palettes 19, 20 and 21.
+struct CannonPalette {
+    std::size_t palette;
+    const std::array<std::uint16_t, 32>* table;
 };
-constexpr CannonColour cannon_colours[] = {
-    {19, 1, 3 | 4 << 5 | 8 << 10},  {19, 12, 6 | 9 << 5 | 16 << 10},  {19, 30, 12 | 18 << 5 | 31 << 10},
-    {20, 1, 8 | 7 << 5 | 2 << 10},  {20, 12, 16 | 14 << 5 | 5 << 10}, {20, 30, 31 | 29 << 5 | 10 << 10},
-    {21, 1, 2 | 7 << 5 | 8 << 10},  {21, 12, 5 | 14 << 5 | 16 << 10}, {21, 30, 10 | 29 << 5 | 31 << 10},
+const CannonPalette cannon_palettes[] = {
+    {19, &D_002618B0}, {20, &stage4_wave_cannon_start_table_2}, {21, &stage4_wave_cannon_start_table}};
+
+// The three tables differ, so each palette shows which one it holds.
+void expect_cannon_tables_differ() {
+    ASSERT_NE(D_002618B0, stage4_wave_cannon_start_table_2);
+    ASSERT_NE(D_002618B0, stage4_wave_cannon_start_table);
+    ASSERT_NE(stage4_wave_cannon_start_table_2, stage4_wave_cannon_start_table);
+}
+
+// The brightest component of palette 19's table (its colour and the component's shift), which the
+// fades below are followed by; above 16, the level a fade toward black steps over.
+struct Followed {
+    std::size_t index;
+    unsigned shift, level;
 };
+Followed brightest_of_palette_19() {
+    Followed f{0, 0, 0};
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+        for (unsigned shift = 0; shift <= 10; shift += 5)
+            if (component(D_002618B0[i], shift) > f.level) f = {i, shift, component(D_002618B0[i], shift)};
+    EXPECT_GT(f.level, 16u) << "a component above level 16 to follow";
+    return f;
+}
+unsigned followed_level(const Followed& f) { return component(bank_b_palette(19)[f.index], f.shift); }
+// A unit move down: 17 goes to 15, 16 is never taken.
+unsigned one_down(unsigned level) { return level == 17 ? 15 : level == 0 ? 0 : level - 1; }
 
 // Runs `frames` frames, each with the fades' step after it, as the frame loop runs them.
 void run_with_fades(EnemyScenario& s, int frames) {
@@ -340,43 +367,42 @@ void run_with_fades(EnemyScenario& s, int frames) {
     }
 }
 
-// Palettes 19 to 21 hold the cannon's three palettes (a fade that brought them back may end a
-// level off at 16); a failure names the first colour that differs.
+// Palettes 19 to 21 hold the cannon's three tables (a fade that brought them back may end a level
+// off at 16); a failure names the first colour that differs.
 testing::AssertionResult at_cannon_palettes() {
-    for (const CannonColour& c : cannon_colours) {
-        const ArcadeColor seen = bank_b_palette(c.palette)[c.index];
-        if (!arrived_from_black(c.colour, seen))
-            return testing::AssertionFailure() << "palette " << c.palette << " colour " << c.index << ": 0x" << std::hex
-                                               << seen << ", the cannon's 0x" << c.colour;
+    for (const CannonPalette& p : cannon_palettes) {
+        for (std::size_t i = 0; i < PALETTE_COLORS; ++i) {
+            const ArcadeColor seen = bank_b_palette(p.palette)[i], table = (*p.table)[i];
+            if (!arrived_from_black(table, seen))
+                return testing::AssertionFailure() << "palette " << p.palette << " colour " << i << ": 0x" << std::hex
+                                                   << seen << ", the table's 0x" << table;
+        }
     }
     return testing::AssertionSuccess() << "at the cannon's palettes";
 }
 
-// The cannon's palettes 19 to 21 show from its start, in three hues; the charge's fade-out takes
+// The cannon's start loads its three tables into palettes 19 to 21; the charge's fade-out takes
 // them toward black a level a frame, and the fade-in when it is charged brings them back to its
 // palettes in 32 frames.
 TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
+    ASSERT_NO_FATAL_FAILURE(expect_cannon_tables_differ());
+    const Followed followed = brightest_of_palette_19();
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
     s.run(1);
-    ASSERT_TRUE(at_cannon_palettes()) << "loaded at the start";
-    std::set<ArcadeColor> light_ends;
-    for (std::size_t i = 0; i < 3; ++i) {
-        const ArcadeColor top = bank_b_palette(19 + i)[30];
-        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << 19 + i;
-        light_ends.insert(top);
-    }
-    EXPECT_EQ(light_ends.size(), 3u);
+    for (const CannonPalette& p : cannon_palettes)
+        EXPECT_TRUE(std::equal(p.table->begin(), p.table->end(), bank_b_palette(p.palette)))
+            << "palette " << p.palette << " loaded at the start";
 
     // Frame by frame with the fades' step.
     int charging = 0, charged = 0;
-    std::vector<ArcadeColor> top_19;  // palette 19's colour 30 from the charge on
+    std::vector<unsigned> levels;  // the followed component of palette 19 from the charge on
     for (int f = 0; f < 1200 && (charged == 0 || s.frame() < charged + 40); ++f) {
         run_with_fades(s, 1);
         if (charging == 0 && mode(s) == 2) charging = s.frame();
         if (charged == 0 && mode(s) == 4) charged = s.frame();
-        if (charging != 0) top_19.push_back(bank_b_palette(19)[30]);
+        if (charging != 0) levels.push_back(followed_level(followed));
         if (charged != 0 && s.frame() == charged + 16) {
             EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
         }
@@ -385,10 +411,13 @@ TEST(WaveCannon, ItsPalettesShowAndTheChargeFadesThemOutAndBackIn) {
     ASSERT_NE(charged, 0);
     const std::size_t charge_frames = static_cast<std::size_t>(charged - charging);
     ASSERT_GT(charge_frames, 2u);
-    // Darker each frame while charging: palette 19's light end (blue at 31) falls a level a frame.
-    EXPECT_EQ(blue(top_19[0]), 30u);
-    for (std::size_t i = 1; i < charge_frames; ++i)
-        EXPECT_TRUE(blue(top_19[i]) < blue(top_19[i - 1]) || blue(top_19[i - 1]) == 0) << i;
+    // Darker each frame while charging: the followed component falls a level a frame from the
+    // charge's first frame on.
+    unsigned expected = followed.level;
+    for (std::size_t i = 0; i < charge_frames; ++i) {
+        expected = one_down(expected);
+        EXPECT_EQ(levels[i], expected) << "charge frame " << i;
+    }
     EXPECT_TRUE(at_cannon_palettes()) << "back at its palettes 32 frames after the charge";
 }
 
@@ -403,22 +432,22 @@ void request_particle(EnemyScenario& s) {
     arcade_word_write(reg_a0, 40, 0x0800);
 }
 
+// From cursor 0 (entries 2 (0), 3 (233 AND 0x7F = 105), 4 (set 2), 5 (2)) the particle starts at
+// 0x09E2, ends at 0x09E8, with speed 112 - 4 = 108 after its first frame and direction 105 + 64.
 TEST(TachyonParticle, RunsOutOnItsFramesAndStandsStillWhileEnemiesAreStopped) {
     EnemyScenario s;
     prepare(s);
     request_particle(s);
+    rng_cursor = 0;
     s.run(1);
     ASSERT_NE(s.slot(), nullptr);
     const std::uint32_t end = arcade_long_read(s.slot(), 22);
     const std::uint32_t first = arcade_long_get(ArcadeLong{s.entity(0)->sprite[0], s.entity(0)->sprite[1]});
-    EXPECT_TRUE(end == 0x09D8 || end == 0x09E0 || end == 0x09E8) << end;
-    EXPECT_GE(first + 8, end);
-    EXPECT_LE(first + 5, end);
+    EXPECT_EQ(end, 0x09E8u);
+    EXPECT_EQ(first, 0x09E2u);
     const std::uint8_t speed = arcade_byte_read(s.entity(0), ENTITY_SPEED);
-    EXPECT_GE(speed, 112 - 14 - 4);
-    const std::uint8_t direction = arcade_byte_read(s.entity(0), ENTITY_DIRECTION);
-    EXPECT_GE(direction, 64);
-    EXPECT_LE(direction, 191);
+    EXPECT_EQ(speed, 108);
+    EXPECT_EQ(arcade_byte_read(s.entity(0), ENTITY_DIRECTION), 169);
     const EnemyEntity before = *s.entity(0);
     g_enemies_stopped = 1;
     s.run(1);
@@ -511,10 +540,11 @@ TEST(WaveCannon, AfterTheKillARandomExplosionComesEveryFourthFrame) {
     }
 }
 
-// The kill fades the cannon's palettes 19 to 21 out, a level a frame (palette 19's light end,
-// blue at 31, falls from 30), and keeps them dark; on the frame before the double blast the fade
-// is let go and a fade-in brings them back to the cannon's palettes in 32 frames.
+// The kill fades the cannon's palettes 19 to 21 out, a level a frame (palette 19's brightest
+// component falls from its table's level), and keeps them dark; on the frame before the double
+// blast the fade is let go and a fade-in brings them back to the cannon's palettes in 32 frames.
 TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
+    const Followed followed = brightest_of_palette_19();
     EnemyScenario s;
     prepare(s);
     s.place(WAVE_CANNON, falling(s), 0x81);
@@ -528,13 +558,15 @@ TEST(WaveCannon, TheKillFadesItsPalettesOutAndTheBlastBringsThemBack) {
     s.damage(s.frame() + 1, 0, 0x7900);
     run_with_fades(s, 1);
     ASSERT_EQ(s.entity(0)->flags, 0x8080);
-    EXPECT_EQ(blue(bank_b_palette(19)[30]), 30u);
-    for (unsigned level = 29; level > 20; --level) {
+    unsigned expected = one_down(followed.level);
+    EXPECT_EQ(followed_level(followed), expected);
+    for (int frame = 1; frame < 10; ++frame) {
         run_with_fades(s, 1);
-        EXPECT_EQ(blue(bank_b_palette(19)[30]), level);
+        expected = one_down(expected);
+        EXPECT_EQ(followed_level(followed), expected) << "kill frame " << frame;
     }
     while (arcade_word_read(s.slot(), 44) > 1) run_with_fades(s, 1);
-    EXPECT_LE(blue(bank_b_palette(19)[30]), 1u) << "held dark";
+    EXPECT_LE(followed_level(followed), 1u) << "held dark";
     run_with_fades(s, 16);
     EXPECT_FALSE(at_cannon_palettes()) << "on its way back";
     run_with_fades(s, 17);

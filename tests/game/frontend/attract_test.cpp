@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,6 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/saves/replay.hpp"
 #include "game/runtime/video/palette.hpp"
-#include "game/tables/neutral_colours.hpp"
 #include "platform/pad/pad.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/attract_boot.hpp"
@@ -374,12 +374,12 @@ TEST(GameStartHeader, EveryFieldComesFromItsSimulationOption) {
     replay_header_clear();
 }
 
-// The logo fades its sprite palette 0 and the panel's background palette 0 in from black, the
-// title its three sprite palettes and the panel, a unit a tick (the logo a tick a frame, the title
-// a tick every fourth frame): both show the neutral ramps of those palettes, reached over frames.
+// The logo fades its sprite palette 0 and the panel's background palette 0 in from black toward its
+// two source palettes, the title its three sprite palettes and the panel toward the notice's four,
+// a unit a tick (the logo a tick a frame, the title a tick every fourth frame): the light end of
+// the first palette climbs a unit at a time, level 16 skipped, until it reaches its table's.
 TEST_F(Attract, TheLogoAndTheTitleFadeInToVisibleColours) {
     using test_support::bg_bank_palette;
-    using test_support::neutral_light_end;
     using test_support::palette_near;
     using test_support::sprite_bank_palette;
     ASSERT_NO_FATAL_FAILURE(boot());
@@ -397,23 +397,28 @@ TEST_F(Attract, TheLogoAndTheTitleFadeInToVisibleColours) {
         std::sort(v.begin(), v.end());
         return std::unique(v.begin(), v.end()) - v.begin();
     };
+    // The unit moves from black to a colour's brightest component: one a level, 16 skipped.
+    const auto moves_to = [](ArcadeColor c) {
+        const int top = std::max({c & 31, (c >> 5) & 31, (c >> 10) & 31});
+        return top >= 17 ? top - 1 : top;
+    };
 
     const std::vector<ArcadeColor> logo = climb(
         ATTRACT_STEP_LOGO, [] { return g_logo_state == 1; }, [] { return sprite_bank_palette(0)[30]; });
     ASSERT_FALSE(logo.empty());
-    EXPECT_GE(distinct(logo), 30) << "grey climbs from 0 to 31 a unit a tick, 16 skipped";
-    EXPECT_EQ(logo.back(), neutral_light_end[0]);
-    EXPECT_TRUE(palette_near(sprite_bank_palette(0), neutral_palette(0), 1));
-    EXPECT_TRUE(palette_near(bg_bank_palette(0), neutral_palette(0), 1));
+    EXPECT_GE(distinct(logo), moves_to(logo_sprite_palette[30])) << "a unit a tick";
+    EXPECT_TRUE(palette_near(sprite_bank_palette(0), logo_sprite_palette, 1));
+    EXPECT_TRUE(palette_near(bg_bank_palette(0), logo_bank_a_palette, 1));
 
+    const std::array<ArcadeColor, PALETTE_COLORS>* title_palettes[] = {
+        &settings_notice_fade_palettes_at_4, &settings_notice_fade_palettes_at_11, &settings_notice_fade_palettes_at_18};
     const std::vector<ArcadeColor> title = climb(
         ATTRACT_STEP_TITLE, [] { return g_settings_notice_shown != 0; }, [] { return sprite_bank_palette(1)[30]; });
     ASSERT_FALSE(title.empty());
     EXPECT_GE(title.size(), 4u * 31) << "a tick every fourth frame";
-    EXPECT_GE(distinct(title), 30) << "red climbs from 0 to 31 as well";
-    EXPECT_EQ(title.back(), neutral_light_end[1]);
-    for (unsigned p = 0; p < 3; ++p) EXPECT_TRUE(palette_near(sprite_bank_palette(p), neutral_palette(p), 1)) << p;
-    EXPECT_TRUE(palette_near(bg_bank_palette(0), neutral_palette(0), 1)) << "the panel";
+    EXPECT_GE(distinct(title), moves_to(settings_notice_fade_palettes_at_11[30])) << "a unit a tick as well";
+    for (unsigned p = 0; p < 3; ++p) EXPECT_TRUE(palette_near(sprite_bank_palette(p), *title_palettes[p], 1)) << p;
+    EXPECT_TRUE(palette_near(bg_bank_palette(0), settings_notice_bank_a_palette, 1)) << "the panel";
 }
 
 // The title as the software renderer presents it, with plain colours of the test's own in the

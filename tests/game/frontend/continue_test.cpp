@@ -2,13 +2,18 @@
 // test: a game started as the front end starts one, a side's ships taken, frames run.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/edition/edition.hpp"
 #include "game/frontend/coins.hpp"
 #include "game/frontend/continue.hpp"
+#include "game/frontend/text_palettes.hpp"
 #include "game/play/game_flow.hpp"
 #include "game/play/pickups.hpp"
 #include "game/play/random.hpp"
@@ -22,7 +27,6 @@
 #include "game/runtime/cd_io.hpp"
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
-#include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
@@ -30,7 +34,6 @@
 namespace continue_test_cases {
 
 using test_support::GameStart;
-using test_support::neutral_light_end;
 using test_support::palette_near;
 using test_support::sprite_bank_palette;
 using test_support::text_bank_palette;
@@ -545,27 +548,22 @@ TEST_F(GameOver, AfterAContinueARunThatMayBeSavedGetsTheSaveOffer) {
     g_two_player_seen = 0;
 }
 
-// The GAME OVER sprite's palette 2 fades in from black to its colours, the neutral green ramp:
-// speed 2 moves each component two units a frame (level 16 skipped), and the range arrives in its
-// 16th frame, when the release fade frees itself.
-TEST_F(GameOver, ItsPaletteFadesInFromBlackToVisibleColours) {
+// The GAME OVER sprite's palette 2 fades in from black to the fade's target colours: speed 2
+// moves each component two units a tick as the fade's rule takes it, and the range arrives in its
+// 16th tick, when the release fade frees itself.
+TEST_F(GameOver, ItsPaletteFadesInFromBlackToItsTarget) {
+    ASSERT_NE(game_over_fade_palette, (std::array<ArcadeColor, PALETTE_COLORS>{})) << "a target to fade to";
     fades_reset();
     std::fill_n(g_palette_bank_b + GAME_OVER_PALETTE * PALETTE_COLORS, PALETTE_COLORS, 0x7FFF);
     GameStart::frame();  // phase 0: the fade-in starts
-    EXPECT_EQ(sprite_bank_palette(GAME_OVER_PALETTE), (std::array<ArcadeColor, PALETTE_COLORS>{}))
-        << "the range starts black";
-    std::vector<ArcadeColor> light_end;
-    for (int tick = 0; tick < 16; ++tick) {
+    std::array<ArcadeColor, PALETTE_COLORS> expected{};
+    EXPECT_EQ(sprite_bank_palette(GAME_OVER_PALETTE), expected) << "the range starts black";
+    for (int tick = 1; tick <= 16; ++tick) {
         fades_update();
-        light_end.push_back(sprite_bank_palette(GAME_OVER_PALETTE)[30]);
+        expected = test_support::fade_tick(expected, game_over_fade_palette, 2);
+        EXPECT_EQ(sprite_bank_palette(GAME_OVER_PALETTE), expected) << "tick " << tick;
     }
-    EXPECT_EQ(light_end[0], 2 | 2 << 5 | 2 << 10);
-    EXPECT_EQ(light_end[3], 8 | 8 << 5 | 8 << 10);
-    EXPECT_EQ(light_end[7], 12 | 17 << 5 | 12 << 10) << "red and blue stop at 12; green goes 15 to 17";
-    EXPECT_EQ(light_end[13], 12 | 29 << 5 | 12 << 10);
-    EXPECT_EQ(light_end[14], neutral_light_end[2]);
-    EXPECT_EQ(light_end[15], neutral_light_end[2]);
-    EXPECT_TRUE(palette_near(sprite_bank_palette(GAME_OVER_PALETTE), neutral_palette(GAME_OVER_PALETTE), 2));
+    EXPECT_TRUE(palette_near(sprite_bank_palette(GAME_OVER_PALETTE), game_over_fade_palette, 2));
     for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
 }
 
@@ -602,21 +600,32 @@ TEST_F(GameOver, APracticeRunOrAPlaybackEndsInTheReplayTask) {
     }
 }
 
-// The game's begin loads the text palettes 0 to 8 and 11, and the continue panels' text palette
-// 13: each is a light ramp tinted by its number, so the HUD's and the panels' text shows.
-TEST(GameTextPalettes, TheGamesBeginLoadsLightTextPalettes) {
+// The game's begin loads the text palettes 0 to 8 and 11 from their tables, and the continue
+// panels' text palette 13 from theirs. The tables are given test content of their own, colour i
+// of table n being n << 10 | i, so each palette shows which table it took.
+TEST(GameTextPalettes, TheGamesBeginLoadsItsTextPalettesFromTheirTables) {
+    using TextColours = std::array<ArcadeColor, TEXT_PALETTE_COLORS>;
+    const std::pair<unsigned, TextColours*> tables[] = {
+        {0, &text_palette_0}, {1, &text_palette_1}, {2, &text_palette_2}, {3, &text_palette_3},
+        {4, &text_palette_4}, {5, &text_palette_5}, {6, &text_palette_6}, {7, &text_palette_7},
+        {8, &text_palette_8}, {11, &text_palette_11}};
+    std::vector<TextColours> kept;
+    for (const auto& [n, table] : tables) {
+        kept.push_back(*table);
+        for (std::size_t i = 0; i < TEXT_PALETTE_COLORS; ++i) (*table)[i] = static_cast<ArcadeColor>(n << 10 | i);
+    }
     GameStart game;
     std::fill_n(fade_areas_4, TEXT_BANK_PALETTES * TEXT_PALETTE_COLORS, 0);
     game.begin();
-    for (const unsigned n : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 11u, 13u}) {
+    for (const auto& [n, table] : tables) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(text_bank_palette(n), neutral_text_palette(n));
+        TextColours expected{};
+        for (std::size_t i = 0; i < TEXT_PALETTE_COLORS; ++i) expected[i] = static_cast<ArcadeColor>(n << 10 | i);
+        EXPECT_EQ(text_bank_palette(n), expected);
     }
-    // The light ends: each component halfway between the hue's and white.
-    EXPECT_EQ(text_bank_palette(0)[14], 0x7FFF);
-    EXPECT_EQ(text_bank_palette(1)[14], 31 | 22 << 5 | 21 << 10) << "red";
-    EXPECT_EQ(text_bank_palette(11)[14], 21 | 24 << 5 | 31 << 10) << "blue";
-    EXPECT_EQ(text_bank_palette(CONTINUE_TEXT_PALETTE)[14], 20 | 30 << 5 | 31 << 10) << "cyan";
+    for (std::size_t t = 0; t < std::size(tables); ++t) *tables[t].second = kept[t];
+    ASSERT_NE(continue_palette, TextColours{}) << "a table that differs from the cleared bank";
+    EXPECT_EQ(text_bank_palette(CONTINUE_TEXT_PALETTE), continue_palette);
     EXPECT_EQ(text_bank_palette(9), (std::array<ArcadeColor, TEXT_PALETTE_COLORS>{})) << "9 is not loaded";
 }
 

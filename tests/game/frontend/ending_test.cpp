@@ -3,6 +3,9 @@
 // ending, its speech scene once for each player before the staff roll.
 #include "game/frontend/ending.hpp"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -31,7 +34,6 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/stage_assets.hpp"
-#include "game/tables/neutral_colours.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/frame/mode.hpp"
 #include "platform/host/arcade_address.hpp"
@@ -530,18 +532,24 @@ TEST_F(Ending, APictureRequestDuringAChangeIsIgnored) {
     g_ending_picture = 0;
 }
 
-// The text colours are the neutral grey ramp in sprite palette 0, loaded as the lines are
-// cleared; a picture fades in from black to the neutral red and green ramps of sprite palettes 1
-// and 2. Group 0 is speed 0: four units a tick (level 16 skipped), arrived after 8 ticks.
-TEST_F(Ending, TheTextAndThePictureShowVisibleColours) {
+using Palette = std::array<ArcadeColor, PALETTE_COLORS>;
+using test_support::fade_tick;
+
+// Clearing the text lines loads sprite palette 0 with the text colours' table; a picture then
+// fades sprite palettes 1 and 2 in from black toward its two tables. Group 0 is speed 0: four
+// units a tick, arrived after 8 ticks.
+TEST_F(Ending, TheTextAndThePictureShowTheirTables) {
     using test_support::sprite_bank_palette;
+    // The fill differs from each table throughout, and the picture's two tables from black.
+    for (const Palette* table : {&ending_fade_in_table_at_4, &ending_fade_in_05, &ending_fade_in_09})
+        ASSERT_NE(std::count(table->begin(), table->end(), ArcadeColor{0x7FFF}), static_cast<std::ptrdiff_t>(PALETTE_COLORS));
+    ASSERT_NE(ending_fade_in_05, Palette{});
+    ASSERT_NE(ending_fade_in_09, Palette{});
     std::fill_n(g_palette_bank_b, 3 * PALETTE_COLORS, 0x7FFF);
     picture_change_reset();
     g_ending_picture = 0;
     ending_text_lines_clear();
-    EXPECT_EQ(sprite_bank_palette(0), neutral_palette(0));
-    EXPECT_EQ(sprite_bank_palette(0)[1], 8 | 8 << 5 | 8 << 10) << "the ramp's dark end";
-    EXPECT_EQ(sprite_bank_palette(0)[30], 0x7FFF) << "its light end";
+    EXPECT_EQ(sprite_bank_palette(0), ending_fade_in_table_at_4);
 
     const std::uint16_t script[] = {ENDING_PICTURE, 1, 0, ENDING_END};
     reg_a0 = reinterpret_cast<std::uint8_t*>(const_cast<std::uint16_t*>(script));
@@ -549,24 +557,23 @@ TEST_F(Ending, TheTextAndThePictureShowVisibleColours) {
     picture_change_update();
     ASSERT_EQ(g_picture_change_state, 4) << "the picture fades in";
     for (unsigned p = 1; p <= 2; ++p) {
-        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the start " << p;
+        EXPECT_EQ(sprite_bank_palette(p), Palette{}) << "black at the start " << p;
     }
-    std::vector<ArcadeColor> red, green;
+    Palette first{}, second{};
+    int ticks = 0;
     for (int i = 0; i < 500 && g_picture_change_state != 0; ++i) {
         fades_update();
-        red.push_back(sprite_bank_palette(1)[30]);
-        green.push_back(sprite_bank_palette(2)[30]);
+        ++ticks;
+        first = fade_tick(first, ending_fade_in_05, 4);
+        second = fade_tick(second, ending_fade_in_09, 4);
+        EXPECT_EQ(sprite_bank_palette(1), first) << "tick " << ticks;
+        EXPECT_EQ(sprite_bank_palette(2), second) << "tick " << ticks;
         picture_change_update();
     }
     EXPECT_EQ(g_picture_change_state, 0);
-    ASSERT_EQ(red.size(), 8u) << "8 ticks at speed 0";
-    EXPECT_EQ(red[0], 4 | 4 << 5 | 4 << 10);
-    EXPECT_EQ(green[0], 4 | 4 << 5 | 4 << 10);
-    // Red 31/14/12: its green passes 14 at the 4th tick (12 to 17) and swings 12-17 from there.
-    EXPECT_EQ(red[7], 31 | 17 << 5 | 12 << 10);
-    EXPECT_EQ(green[7], test_support::neutral_light_end[2]);
-    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(1), neutral_palette(1), 4));
-    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(2), neutral_palette(2), 4));
+    EXPECT_EQ(ticks, 8) << "8 ticks at speed 0";
+    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(1), ending_fade_in_05, 4));
+    EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(2), ending_fade_in_09, 4));
     fades_reset();
     picture_change_reset();
     g_ending_picture = 0;

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/edition/edition.hpp"
@@ -26,6 +30,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/rankings.hpp"
 #include "game/play/slowdown.hpp"
+#include "game/play/stage_clear.hpp"
 #include "game/runtime/frame_services.hpp"
 #include "game/runtime/input.hpp"
 #include "game/runtime/registers.hpp"
@@ -38,7 +43,6 @@
 #include "game/saves/clock.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "game/saves/replay.hpp"
-#include "game/tables/neutral_colours.hpp"
 #include "platform/disc/cdvd.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/palette_banks.hpp"
@@ -633,41 +637,39 @@ TEST(RankingScreen, TheTimeCountsFromThePreloadsEnd) {
     sprite_lists_reset();
 }
 
-// The ranking's seven sprite palettes fade in from black at speed 2 to the neutral ramps of their
-// numbers; the palettes between them stay as they were. Light ends whose components lie an even
-// number of units from 0 (or at 31) arrive exactly: 0 and 8 grey, 1 red, 4 yellow, 5 cyan,
-// 6 magenta; orange's green (21) swings around its level.
+// The ranking's seven sprite palettes fade in from black at speed 2 (two units a tick, as the
+// fade's rule takes each colour) toward their sources: 0, 1, 4, 5 and 6 the fade-in's own tables,
+// 7 the stage clear's D_00261F30 and 8 its stage_clear_screen_update_table_5; the palettes between
+// them stay as they were.
 TEST(RankingScreen, ItsPalettesFadeInFromBlackToVisibleColours) {
-    using test_support::neutral_light_end;
+    using Palette = std::array<ArcadeColor, PALETTE_COLORS>;
     using test_support::sprite_bank_palette;
+    const std::pair<unsigned, const Palette*> sources[] = {
+        {0, &D_00262230}, {1, &D_00262270}, {4, &D_002622F0}, {5, &D_00262330},
+        {6, &D_00262370}, {7, &D_00261F30}, {8, &stage_clear_screen_update_table_5}};
     pc_arcade_address_init();
     startup_pointers_store_a();
     fades_reset();
     g_ranking_opened_from_menu = 0;
     std::fill_n(g_palette_bank_b, 9 * PALETTE_COLORS, 0x7FFF);
     ranking_screen_begin();
-    const unsigned table[] = {0, 1, 4, 5, 6, 7, 8};
-    for (const unsigned p : table) {
-        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the start " << p;
-    }
+    std::array<Palette, std::size(sources)> expected{};
+    for (const auto& [p, source] : sources) EXPECT_EQ(sprite_bank_palette(p), Palette{}) << "black at the start " << p;
     int ticks = 0;
-    std::vector<ArcadeColor> yellow;
     while (g_ranking_screen_state == 0 && ticks < 100) {
         sprite_lists_reset();
         ranking_screen_update();
         fades_update();
-        yellow.push_back(sprite_bank_palette(4)[30]);
         ++ticks;
+        if (ticks > 16) continue;
+        for (std::size_t i = 0; i < std::size(sources); ++i) {
+            expected[i] = test_support::fade_tick(expected[i], *sources[i].second, 2);
+            EXPECT_EQ(sprite_bank_palette(sources[i].first), expected[i]) << "palette " << sources[i].first << ", tick " << ticks;
+        }
     }
     ASSERT_EQ(g_ranking_screen_state, 1);
     EXPECT_EQ(ticks, 17) << "shown in the frame after the 16th tick";
-    EXPECT_EQ(yellow.front(), 2 | 2 << 5 | 2 << 10) << "two units a tick";
-    EXPECT_EQ(yellow[13], 29 | 29 << 5 | 10 << 10) << "the 14th tick: green and blue have arrived";
-    EXPECT_EQ(yellow.back(), neutral_light_end[4]);
-    for (const unsigned p : {0u, 1u, 4u, 5u, 6u, 8u}) EXPECT_EQ(sprite_bank_palette(p)[30], neutral_light_end[p % 8]) << p;
-    for (const unsigned p : table) {
-        EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), neutral_palette(p), 2)) << p;
-    }
+    for (const auto& [p, source] : sources) EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), *source, 2)) << p;
     for (const unsigned p : {2u, 3u}) EXPECT_EQ(sprite_bank_palette(p)[30], 0x7FFF) << "untouched " << p;
     fades_reset();
     sprite_lists_reset();

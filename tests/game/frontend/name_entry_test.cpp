@@ -3,6 +3,8 @@
 // the score password, read back by a decoder of its own that knows only the documented layout.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +23,6 @@
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
-#include "game/tables/neutral_colours.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
@@ -336,35 +337,35 @@ TEST_F(NameEntry, TheCursorStopsAtTheBoardsEdgesSilently) {
     SoundCommandRecorder::uninstall();
 }
 
-// The begin loads the four palettes into sprite palettes 2 to 5; the first side's first frame
-// fades them in from black at speed 2 (two units a frame): the neutral ramps of palettes 2 to 5,
-// their light ends arrived by the 15th frame, every colour within a step of its own by the 16th.
-TEST_F(NameEntry, ItsFourPalettesFadeInFromBlackToVisibleColours) {
+// The begin loads the screen's four palettes into sprite palettes 2 to 5; the first side's first
+// frame fades them in from black at speed 2 (two units a tick), each tick as the fade's rule takes
+// it toward its table, every colour within a step of its table by the 16th.
+TEST_F(NameEntry, ItsFourPalettesFadeInFromBlackToTheirTables) {
     using test_support::sprite_bank_palette;
+    // The four tables differ, so each palette shows which one it holds.
+    for (std::size_t a = 0; a < 4; ++a)
+        for (std::size_t b = a + 1; b < 4; ++b) ASSERT_NE(name_entry_palettes[a], name_entry_palettes[b]) << a << ", " << b;
     fades_reset();
     g_ranking_names[P1_ROW][0] = NAME_MARKER_P1;
     g_name_entry_player = 1;
     reg_set_w(reg_d0, TASK_NAME_ENTRY);
     task_start();
     GameStart::frame();  // the begin
-    for (unsigned p = 2; p <= 5; ++p) EXPECT_EQ(sprite_bank_palette(p), neutral_palette(p)) << "loaded " << p;
+    for (unsigned p = 2; p <= 5; ++p) EXPECT_EQ(sprite_bank_palette(p), name_entry_palettes[p - 2]) << "loaded " << p;
     GameStart::frame();  // the side's first frame
     ASSERT_EQ(name_entry_state.sides[0].fade_owner, 1);
-    for (unsigned p = 2; p <= 5; ++p) {
-        EXPECT_EQ(sprite_bank_palette(p), (std::array<ArcadeColor, PALETTE_COLORS>{})) << "black at the start " << p;
+    std::array<std::array<ArcadeColor, PALETTE_COLORS>, 4> expected{};
+    for (unsigned p = 2; p <= 5; ++p) EXPECT_EQ(sprite_bank_palette(p), expected[p - 2]) << "black at the start " << p;
+    for (int tick = 1; tick <= 15; ++tick) {
+        fades_update();
+        for (unsigned p = 2; p <= 5; ++p) {
+            expected[p - 2] = test_support::fade_tick(expected[p - 2], name_entry_palettes[p - 2], 2);
+            EXPECT_EQ(sprite_bank_palette(p), expected[p - 2]) << "palette " << p << ", tick " << tick;
+        }
     }
     fades_update();
-    EXPECT_EQ(sprite_bank_palette(4)[30], 2 | 2 << 5 | 2 << 10);
-    for (int tick = 1; tick < 15; ++tick) fades_update();
-    // Light ends (each component a multiple of 2 from 0, or 31): 2 green 12/31/12, 3 blue
-    // 12/18/31 (18 passed: green swings 17-19), 4 yellow 31/29/10, 5 cyan 10/29/31.
-    EXPECT_EQ(sprite_bank_palette(2)[30], test_support::neutral_light_end[2]);
-    EXPECT_EQ(sprite_bank_palette(3)[30], 12 | 19 << 5 | 31 << 10);
-    EXPECT_EQ(sprite_bank_palette(4)[30], test_support::neutral_light_end[4]);
-    EXPECT_EQ(sprite_bank_palette(5)[30], test_support::neutral_light_end[5]);
-    fades_update();
     for (unsigned p = 2; p <= 5; ++p) {
-        EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), neutral_palette(p), 2)) << p;
+        EXPECT_TRUE(test_support::palette_near(sprite_bank_palette(p), name_entry_palettes[p - 2], 2)) << p;
     }
     for (const FadeSlot& slot : g_fade_slots) EXPECT_EQ(slot.in_use, 0) << "the release fade is freed";
 }

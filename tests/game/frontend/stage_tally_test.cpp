@@ -4,6 +4,8 @@
 // screen drawing both. And the bomb palette loaders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -289,6 +291,8 @@ TEST_F(StageTally, TheTallyScreenDrawsTheFrameWhileSlidingAndTheCountsAfter) {
 TEST(BombPalettes, EachLoaderFillsSpritePaletteSixFromItsTable) {
     for (const auto& [load, table] : {std::pair{&bomb_palette_load_first, &bomb_palette_load_first_table},
                                       std::pair{&bomb_palette_load_second, &bomb_palette_load_second_table}}) {
+        // Palette 6 filled with a colour the table does not hold throughout, so that the load shows.
+        ASSERT_NE(std::count(table->begin(), table->end(), ArcadeColor{0x7FFF}), static_cast<std::ptrdiff_t>(PALETTE_COLORS));
         for (std::size_t i = 0; i < PALETTE_COLORS; ++i) g_palette_bank_b[BOMB_PALETTE * PALETTE_COLORS + i] = 0x7FFF;
         fade_areas_1 = 0;
         const auto before = test_support::RegisterImage::capture();
@@ -300,13 +304,6 @@ TEST(BombPalettes, EachLoaderFillsSpritePaletteSixFromItsTable) {
                   0);
         EXPECT_NE(fade_areas_1, 0) << "the sprite bank is marked for upload";
         EXPECT_EQ(g_palette_bank_b[(BOMB_PALETTE + 1) * PALETTE_COLORS], 0) << "palette 7 untouched";
-        // The neutral magenta ramp of palette 6: dark end 8/3/8 of 31, light end 31/12/31, the
-        // ends around them 0 (the last one transparent once converted).
-        const ArcadeColor* loaded = g_palette_bank_b + BOMB_PALETTE * PALETTE_COLORS;
-        EXPECT_EQ(loaded[0], 0);
-        EXPECT_EQ(loaded[1], 8 | 3 << 5 | 8 << 10);
-        EXPECT_EQ(loaded[30], 31 | 12 << 5 | 31 << 10);
-        EXPECT_EQ(loaded[31], 0);
     }
     fade_areas_1 = 0;
 }

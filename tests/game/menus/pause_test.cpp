@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,19 +224,25 @@ TEST_F(Pause, TheWallpaperRowWrapsThroughOffAndLoadsEachPictureWithItsColours) {
     frame();
     press(0, pad_button_left);
     EXPECT_EQ(g_setting_wallpaper, 5) << "left from 1 wraps to OFF";
-    // From OFF through wallpapers 1 to 5: the light ends of the red, green, blue, yellow and
-    // cyan ramps, the ends 0 made opaque.
-    const ArcadeColor light_ends[] = {31 | 14 << 5 | 12 << 10, 12 | 31 << 5 | 12 << 10, 12 | 18 << 5 | 31 << 10,
-                                      31 | 29 << 5 | 10 << 10, 10 | 29 << 5 | 31 << 10};
+    // From OFF through wallpapers 1 to 5: each with its own table, every colour made opaque.
+    const std::array<ArcadeColor, PALETTE_COLORS>* tables[] = {&g_menu_wallpapers_1, &g_menu_wallpapers_3,
+                                                               &g_menu_wallpapers_5, &g_menu_wallpapers_7,
+                                                               &g_menu_wallpapers_9};
+    // The tables differ in the colours read back, so each load shows which table it took.
+    const auto read_back = [](const std::array<ArcadeColor, PALETTE_COLORS>& t) {
+        return std::array<ArcadeColor, 3>{t[1], t[30], t[31]};
+    };
+    for (std::size_t a = 0; a < 5; ++a)
+        for (std::size_t b = a + 1; b < 5; ++b) ASSERT_NE(read_back(*tables[a]), read_back(*tables[b])) << a << ", " << b;
     for (std::uint16_t n = 0; n < 5; ++n) {
         pc_pad_script(0, pad_button_right);
         frame();
         pc_pad_script(0, 0);
         ASSERT_EQ(g_setting_wallpaper, n);
-        EXPECT_EQ(colour_at(30), 0x8000 | light_ends[n]) << "wallpaper " << n + 1;
-        EXPECT_EQ(colour_at(31), 0x8000) << "wallpaper " << n + 1;
+        for (const std::size_t entry : {1, 30, 31})
+            EXPECT_EQ(colour_at(entry), 0x8000 | (*tables[n])[entry]) << "wallpaper " << n + 1 << ", colour " << entry;
         if (n > 0) {
-            EXPECT_EQ(colour_at(0), 0x8000) << "wallpaper " << n + 1;
+            EXPECT_EQ(colour_at(0), 0x8000 | (*tables[n])[0]) << "wallpaper " << n + 1;
         }
         frame();
     }

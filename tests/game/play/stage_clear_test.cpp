@@ -6,10 +6,11 @@
 #include "game/play/stage_clear.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <set>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -388,8 +389,23 @@ protected:
 };
 
 // The first call stops the side scroll and loads the tally's sprite palettes: 17 from
-// D_00261F30, 18 to 22 from the five update tables, and 16 from the first of them again.
+// D_00261F30, 18 to 22 from the five update tables, and 16 from the first of them again; the
+// palettes on either side, 15 and 23, keep what they held.
 TEST_F(Tally, TheFirstCallStopsTheSideScrollAndLoadsTheTallysPalettes) {
+    // The six tables differ from each other and from the fill, so each palette shows which one it
+    // holds.
+    const TallyPalette* tables[] = {&D_00261F30,
+                                    &stage_clear_screen_update_table,
+                                    &stage_clear_screen_update_table_2,
+                                    &stage_clear_screen_update_table_3,
+                                    &stage_clear_screen_update_table_4,
+                                    &stage_clear_screen_update_table_5};
+    for (std::size_t a = 0; a < std::size(tables); ++a) {
+        ASSERT_NE(std::count(tables[a]->begin(), tables[a]->end(), ArcadeColor{0x7FFF}),
+                  static_cast<std::ptrdiff_t>(PALETTE_COLORS))
+            << a;
+        for (std::size_t b = a + 1; b < std::size(tables); ++b) ASSERT_NE(*tables[a], *tables[b]) << a << ", " << b;
+    }
     g_side_scroll_x = 0x1234;
     g_side_scroll_step = 3;
     std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0x7FFF});
@@ -403,21 +419,9 @@ TEST_F(Tally, TheFirstCallStopsTheSideScrollAndLoadsTheTallysPalettes) {
         {22, &stage_clear_screen_update_table_5}};
     for (const auto& [palette, colours] : loads)
         EXPECT_TRUE(std::equal(colours->begin(), colours->end(), g_palette_bank_b + palette * PALETTE_COLORS)) << palette;
-    // The colours are the neutral ramps of the tables' own palette numbers, hue = number mod 8;
-    // their light ends (colour 30), red | green << 5 | blue << 10. 16 holds table 18's green.
-    const std::pair<std::size_t, ArcadeColor> light_ends[] = {
-        {16, 12 | 31 << 5 | 12 << 10},  // green
-        {17, 31 | 14 << 5 | 12 << 10},  // red
-        {18, 12 | 31 << 5 | 12 << 10},  // green
-        {19, 12 | 18 << 5 | 31 << 10},  // blue
-        {20, 31 | 29 << 5 | 10 << 10},  // yellow
-        {21, 10 | 29 << 5 | 31 << 10},  // cyan
-        {22, 31 | 12 << 5 | 31 << 10},  // magenta
-    };
-    for (const auto& [palette, light_end] : light_ends)
-        EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + 30], light_end) << palette;
-    EXPECT_EQ(g_palette_bank_b[15 * PALETTE_COLORS + 1], 0x7FFF);
-    EXPECT_EQ(g_palette_bank_b[23 * PALETTE_COLORS + 1], 0x7FFF);
+    for (const std::size_t palette : {15, 23})
+        for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+            EXPECT_EQ(g_palette_bank_b[palette * PALETTE_COLORS + i], 0x7FFF) << palette << ", colour " << i;
 }
 
 TEST_F(Tally, WaitsBeforeAndAfterTheCount) {
@@ -840,9 +844,9 @@ bool arrived_from_black(ArcadeColor target, ArcadeColor colour) {
     return true;
 }
 
-// The tally's fade-in brings sprite palettes 16 to 22 from black to its palettes (each visible, no
-// two alike) over 32 frames; the fade-out of normal play then turns palettes 16 to 23 white, that
-// of a playback or the clear bonus turns 0 to 10 and 16 to 23 black.
+// The tally's fade-in brings sprite palettes 16 to 22 from black to its seven tables over 32
+// frames; the fade-out of normal play then turns palettes 16 to 23 white, that of a playback or
+// the clear bonus turns 0 to 10 and 16 to 23 black.
 TEST(StageClearColours, TheTallyFadesInAndTheStageEndsFadeOut) {
     GameFixture::SetUpTestSuite();  // the fades' target links
     fades_reset();
@@ -864,23 +868,22 @@ TEST(StageClearColours, TheTallyFadesInAndTheStageEndsFadeOut) {
         {16, &D_00260FF0}, {17, &D_00261F30}, {18, &stage_clear_screen_update_table},
         {19, &stage_clear_screen_update_table_2}, {20, &stage_clear_screen_update_table_3},
         {21, &stage_clear_screen_update_table_4}, {22, &stage_clear_screen_update_table_5}};
+    // The seven targets differ, so each palette shows which one it arrived at.
+    for (std::size_t a = 0; a < std::size(targets); ++a)
+        for (std::size_t b = a + 1; b < std::size(targets); ++b)
+            ASSERT_NE(*targets[a].second, *targets[b].second) << targets[a].first << ", " << targets[b].first;
     for (const auto& [p, target] : targets) EXPECT_EQ(palette(p)[15], 0u) << p << ": from black";
     EXPECT_EQ(palette(23)[15], 0x4210u) << "palette 23 is not the fade's";
     for (int frame = 0; frame < 16; ++frame) fades_update();
     for (const auto& [p, target] : targets) {
-        EXPECT_NE(palette(p)[30], 0u) << p << ": on its way";
-        EXPECT_NE(palette(p)[30], (*target)[30]) << p << ": not there yet";
+        EXPECT_FALSE(std::all_of(palette(p), palette(p) + PALETTE_COLORS, [](ArcadeColor c) { return c == 0; }))
+            << p << ": on its way";
+        EXPECT_FALSE(std::equal(target->begin(), target->end(), palette(p), arrived_from_black)) << p << ": not there yet";
     }
     for (int frame = 0; frame < 16; ++frame) fades_update();
     EXPECT_FALSE(running(in)) << "arrived after 32 frames, and released";
-    std::set<ArcadeColor> light_ends;
-    for (const auto& [p, target] : targets) {
+    for (const auto& [p, target] : targets)
         EXPECT_TRUE(std::equal(target->begin(), target->end(), palette(p), arrived_from_black)) << p;
-        const ArcadeColor top = palette(p)[30];
-        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << p << ": a full light end";
-        light_ends.insert(top);
-    }
-    EXPECT_GE(light_ends.size(), 6u) << "palettes 16 to 22 in six hues at least (eight hues, seven palettes)";
 
     const std::uint32_t white = start(fade_out, D_002698B0.data());
     for (int frame = 0; frame < 31; ++frame) fades_update();

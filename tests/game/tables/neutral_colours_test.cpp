@@ -46,7 +46,8 @@ TEST(NeutralColours, SpritePaletteRampsFromDarkToLight) {
     constexpr auto p = neutral_palette(0);
     EXPECT_EQ(p[0], 0u);
     EXPECT_EQ(p[31], 0u);
-    EXPECT_EQ(p[1], 8u | 8u << 5 | 8u << 10) << "the dark end: grey level 8";
+    constexpr unsigned dark = NEUTRAL_DARK_LEVEL;
+    EXPECT_EQ(p[1], dark | dark << 5 | dark << 10) << "the dark end: grey at the dark level";
     EXPECT_EQ(p[30], 0x7FFFu) << "the light end: white";
     for (std::size_t i = 2; i < 31; ++i) EXPECT_GE(level(p[i]), level(p[i - 1])) << "colour " << i;
     for (const ArcadeColor c : p) EXPECT_EQ(c & 0x8000u, 0u) << "the alpha bit is the converter's";
