@@ -179,7 +179,7 @@ TEST_F(TestObjects, TheMapCellMarkerFollowsTheStickIntoTheBulletsQueue) {
     s_.place(127, path_);
     frame(s_, RIGHT);
     ASSERT_NE(s_.entity(), nullptr);
-    EXPECT_EQ(arcade_byte_read(s_.entity(), ENTITY_DIRECTION), g_stick_directions[RIGHT]);
+    EXPECT_EQ(arcade_byte_read(s_.entity(), ENTITY_DIRECTION), 16);  // right alone: direction 16
     frame(s_, 0);
     EXPECT_EQ(arcade_byte_read(s_.entity(), ENTITY_DIRECTION), 64);
     const auto bullets = queued(SpriteCategory::bullets, g_sprite_bullets_used);
