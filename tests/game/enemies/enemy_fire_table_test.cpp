@@ -9,6 +9,7 @@
 // adds there), the Ivory Crown edition's, and the shots kinds fire as they are destroyed.
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "game/frontend/attract.hpp"
@@ -23,7 +24,7 @@ using test_support::fire::expect_fire;
 using test_support::fire::join;
 using test_support::fire::volley;
 
-class EnemyFireTable : public testing::TestWithParam<FireCase> {
+class FireBench : public testing::Test {
 protected:
     void SetUp() override {
         midsize_bench::clean();
@@ -41,7 +42,18 @@ protected:
     }
 };
 
+class EnemyFireTable : public FireBench, public testing::WithParamInterface<FireCase> {};
+
 TEST_P(EnemyFireTable, FirstVolleyAndTheNext) { expect_fire(GetParam()); }
+
+// The runner itself: a row that names no bullets is refused, and a kind that holds its fire (ground
+// turret a with player 1 inside its firing distance, 0x400 ahead) fails the row of its volley.
+const FireCase NO_BULLETS{"no bullets", 142, {}, {0x1000, 0x2C00}, {}, 101, 0};
+const FireCase HELD_FIRE{"held fire", 142, {}, {0x5400, 0x1C00}, volley({81, 86, 91, 96, 101}, {{6, 0, 2, 0x54081C00}}), 101, 0};
+TEST_F(FireBench, RunnerFailsARowWithoutBulletsOrWithTheKindSilent) {
+    EXPECT_FATAL_FAILURE(expect_fire(NO_BULLETS), "names the bullets");
+    EXPECT_NONFATAL_FAILURE(expect_fire(HELD_FIRE), "0 bullets seen, 5 expected");
+}
 
 // The ground emplacements and carriers, player 1 at (0x1000, 0x2C00).
 // Aims (64 steps): from (0x5000, 0x1C00) 28; from the carrier's turret (0x4900, 0x1C00) 28.
