@@ -9,6 +9,7 @@
 // adds there), the Ivory Crown edition's, and the shots kinds fire as they are destroyed.
 #include <vector>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "game/frontend/attract.hpp"
@@ -23,7 +24,7 @@ using test_support::fire::expect_fire;
 using test_support::fire::join;
 using test_support::fire::volley;
 
-class EnemyFireTable : public testing::TestWithParam<FireCase> {
+class FireBench : public testing::Test {
 protected:
     void SetUp() override {
         midsize_bench::clean();
@@ -41,7 +42,18 @@ protected:
     }
 };
 
+class EnemyFireTable : public FireBench, public testing::WithParamInterface<FireCase> {};
+
 TEST_P(EnemyFireTable, FirstVolleyAndTheNext) { expect_fire(GetParam()); }
+
+// The runner itself: a row that names no bullets is refused, and a kind that holds its fire (ground
+// turret a with player 1 inside its firing distance, 0x400 ahead) fails the row of its volley.
+const FireCase NO_BULLETS{"no bullets", 142, {}, {0x1000, 0x2C00}, {}, 101, 0};
+const FireCase HELD_FIRE{"held fire", 142, {}, {0x5400, 0x1C00}, volley({81, 86, 91, 96, 101}, {{6, 0, 2, 0x54081C00}}), 101, 0};
+TEST_F(FireBench, RunnerFailsARowWithoutBulletsOrWithTheKindSilent) {
+    EXPECT_FATAL_FAILURE(expect_fire(NO_BULLETS), "names the bullets");
+    EXPECT_NONFATAL_FAILURE(expect_fire(HELD_FIRE), "0 bullets seen, 5 expected");
+}
 
 // The ground emplacements and carriers, player 1 at (0x1000, 0x2C00).
 // Aims (64 steps): from (0x5000, 0x1C00) 28; from the carrier's turret (0x4900, 0x1C00) 28.
@@ -187,7 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Flyers, EnemyFireTable, testing::ValuesIn(FLYERS), test
 // apart, then 64; type 12 at 28, from the muzzle 15 (-0x600, 0x100) and 0x200 along: (0x4C00,
 // 0x1D00). Tank b: countdown 96 + 34 / 2 (the masked draw after cursor 0 is 34), then 164; type 13
 // at 28 from the muzzle 14 (-0x300, 0x140) and 0x200 along: (0x4F00, 0x1D40); speed -4 from stage
-// index 3 on.
+// index 3 on. On stage index 1 past scroll line 344 tank b's countdown is 42 instead, and 42 again
+// after each shot; player 1 straight ahead at (0x7800, 0x1C00) keeps its turret on 0: type 13 at
+// 0 from the muzzle 0 (0x580, 0) and 0x200 along: (0x5780, 0x1C00).
 // Large tank: its turret aims 29 from (0x5B00, 0x1C00); main-gun countdown 64, a fan every 4
 // frames, four fans, then 48. Fan base 29 x 4 + the signed draws 4, 0, 3, 5 (cursor 0 on); seven
 // shots at base - 36 + 12k, type 5, speed 0, each from the 0x540 muzzle 14 (-704, 384) + (0xB00, 0)
@@ -199,6 +213,8 @@ INSTANTIATE_TEST_SUITE_P(Flyers, EnemyFireTable, testing::ValuesIn(FLYERS), test
 const FireCase SMALL_TANKS[] = {
     {"small tank a", 16, {}, {0x1000, 0x2C00}, volley({80, 87, 94}, {{12, 112, 0, 0x4C001D00}}), 94, 158},
     {"small tank b", 17, {}, {0x1000, 0x2C00}, volley({113}, {{13, 112, 0, 0x4F001D40}}), 113, 277},
+    {"small tank b past line 344", 17, {.stage = 1, .line = 345}, {0x7800, 0x1C00},
+     volley({42}, {{13, 0, 0, 0x57801C00}}), 42, 84},
     {"small tank b stage index 3", 17, {.stage = 3}, {0x1000, 0x2C00}, volley({113}, {{13, 112, -4, 0x4F001D40}}), 113,
      277},
     {"large tank main gun", 26, {}, {0x1000, 0x2C00},
@@ -222,6 +238,13 @@ INSTANTIATE_TEST_SUITE_P(SmallTanks, EnemyFireTable, testing::ValuesIn(SMALL_TAN
 // pause of 16 frames, then a shot every 5 frames, four: d = 1 + 1, muzzle entry 1 (3008, 448) +
 // the pivot = (0x1580, -0x80): from (0x6180, 0x1B80), type 22, speed +10, at (2 AND 0x3E) x 4 = 8
 // and 2 to each side; then 24 + 1 frames of pause and the shot countdown.
+// Turning guns 55 and 58: their start offsets (-128, -640) and (-1536, -1024) are pairs 0xFF80FD80
+// and 0xFA00FC00 added to the start as one long, the short half's carry moving the long half:
+// 0x50001C00 + 0xFF80FD80 = 0x4F811980, 0x50001C00 + 0xFA00FC00 = 0x4A011800. Their pivots
+// (0x0A40, 0x00C0) and (0x0E00, 0x0280) put the barrels at (0x59C1, 0x1A40) and (0x5801, 0x1A80);
+// player 1 at (0x7800, 0x1C00), the aim 1 from both, so d = 2, muzzle entry 1 (3008, 448) + the
+// pivot: (0x1600, 0x0280) and (0x19C0, 0x0440), from (0x6581, 0x1C00) and (0x63C1, 0x1C40), at 8,
+// 10 and 6 (256 steps). Gun 55 pauses 96 frames first (its shots on frames 101 to 116), gun 58 16.
 // Small tank c: countdown 96 + 34 / 2, the turret lined up on 29 from (0x5200, 0x1C00): type 13 at
 // (29 + 2) AND 0x3C = 28, from the muzzle of entry 7 (-0x300, 0x140) and 0x200 along; then 164.
 // Wing gunner: waits 64 frames, opens 14, fires a volley every 9 frames: first the fixed fans (type
@@ -243,6 +266,10 @@ const FireCase STAGE3[] = {
      volley({21, 26, 31, 36}, {{22, 8, 10, 0x61801B80}, {22, 10, 10, 0x61801B80}, {22, 6, 10, 0x61801B80}}), 36, 65},
     {"turning gun b", 56, {.stage = 2}, {0x7800, 0x1C00},
      volley({21, 26, 31, 36}, {{22, 8, 10, 0x68401B80}, {22, 10, 10, 0x68401B80}, {22, 6, 10, 0x68401B80}}), 36, 65},
+    {"turning gun a", 55, {.stage = 2}, {0x7800, 0x1C00},
+     volley({101, 106, 111, 116}, {{22, 8, 10, 0x65811C00}, {22, 10, 10, 0x65811C00}, {22, 6, 10, 0x65811C00}}), 116, 145},
+    {"turning gun d", 58, {.stage = 2}, {0x7800, 0x1C00},
+     volley({21, 26, 31, 36}, {{22, 8, 10, 0x63C11C40}, {22, 10, 10, 0x63C11C40}, {22, 6, 10, 0x63C11C40}}), 36, 65},
     {"large gun", 59, {.stage = 2}, {0x1000, 0x2C00},
      volley({1}, {{4, 254, 2, 0x5F301C20}, {4, 190, 0, 0x5F301C20}, {4, 190, 2, 0x53C02370}, {4, 126, 0, 0x53C02370},
                   {4, 126, 2, 0x48D01BE0}, {4, 62, 0, 0x48D01BE0}, {4, 62, 2, 0x54401490}, {4, 254, 0, 0x54401490}}),
@@ -321,7 +348,11 @@ INSTANTIATE_TEST_SUITE_P(Stage2, EnemyFireTable, testing::ValuesIn(STAGE2), test
 // With player 1 at (0x1000, 0x2800) the small turret's aim is 29: its first volley at (29 + 2) AND
 // 0x3C = 28, the next, after the exact re-aim, at 29 x 4; a shot every 3 + 1 frames from there.
 // Mid flyer a on stage index 4 (the row of stage index 0 otherwise): its salvo interval is 12, so
-// its second salvo comes 12 + 1 frames after the first.
+// its second salvo comes 12 + 1 frames after the first. Its salvo counter runs 5 down to 0: the
+// second salvo is the same eight at speed -1, the four after it (frames 107, 120, 133 and 146)
+// seven shots each, type 4, speed -2, at 113 - 36 + 12k, each from (0x4E00, 0x1C00) + the 6-unit
+// ring entry of its direction (77: (-0x132, 0x2A6)); then the turrets' phase, no salvo in the
+// 100 frames after. Only the salvos' type.
 // Spider turrets: the first frame grants the fans, the next fires the first, then every 24 + 1
 // frames, from their muzzle points (0x300, 0x100)
 // and (0x600, 0x300) ahead: the small one 5 shots (type 11, speed -2) at its aim 115 - 10 + 5k, the
@@ -352,6 +383,13 @@ const FireCase STAGE5[] = {
      volley({81}, {{4, 85, 0, 0x4CB41DA0}, {4, 93, 0, 0x4C3C1D6C}, {4, 101, 0, 0x4BDC1D2C}, {4, 109, 0, 0x4B901CE0},
                    {4, 117, 0, 0x4B581C88}, {4, 125, 0, 0x4B3C1C2C}, {4, 133, 0, 0x4B3C1BD4}, {4, 141, 0, 0x4B581B78}}),
      81, 94},
+    {"mid flyer a later salvos", 128, {.stage = 4, .from = 82}, {0x1000, 0x2C00},
+     join({volley({94}, {{4, 85, -1, 0x4CB41DA0}, {4, 93, -1, 0x4C3C1D6C}, {4, 101, -1, 0x4BDC1D2C}, {4, 109, -1, 0x4B901CE0},
+                         {4, 117, -1, 0x4B581C88}, {4, 125, -1, 0x4B3C1C2C}, {4, 133, -1, 0x4B3C1BD4}, {4, 141, -1, 0x4B581B78}}),
+           volley({107, 120, 133, 146}, {{4, 77, -2, 0x4CCE1EA6}, {4, 89, -2, 0x4BAE1E4C}, {4, 101, -2, 0x4ACA1DC2},
+                                         {4, 113, -2, 0x4A221D08}, {4, 125, -2, 0x49DA1C42}, {4, 137, -2, 0x49EC1B7C},
+                                         {4, 149, -2, 0x4A581AB0}})}),
+     146, 0, {4}},
     {"small spider turret", 72, {.stage = 4, .line = 631}, {0x1000, 0x2C00},
      volley({2}, {{11, 105, -2, 0x53001D00}, {11, 110, -2, 0x53001D00}, {11, 115, -2, 0x53001D00},
                   {11, 120, -2, 0x53001D00}, {11, 125, -2, 0x53001D00}}),
@@ -401,6 +439,16 @@ INSTANTIATE_TEST_SUITE_P(Stage5, EnemyFireTable, testing::ValuesIn(STAGE5), test
 // the side guns' type. Its gun fires after the pause of 16 + 1 frames: at its aim 114 from where it
 // has sailed to (0x5193), four fast shots (type 7, speed +4) from (0x133F, -0x300), (0x1340,
 // 0x300), (0x1340, 0x640), (0x133F, -0x640); its next volley 2 + 1 frames later.
+// Battleship b's gun b: gun a's eight volleys end on frame 126, the pause of 16 + 1 frames brings
+// gun b's aim on frame 143, 115 from where the ship has sailed to (0x5845: 5 x (1 + ... + 28) +
+// 3 x 29 on). Its volley countdown still holds the 4 gun a reloaded it with, so its first volley
+// comes on frame 147, the ship at 0x58BB: both fans two steps in from 48 either side, type 7, speed
+// +22: 115 - 46 and + 6 from (0x780, 0x5C0), 115 + 46 and - 6 from (0x77F, -0x5C0); the next
+// volley 2 + 1 frames later.
+// Battleship c's side guns after the first: a new gun every 8 + 1 frames, in record order, each
+// four shots 4 + 1 frames apart, type 5, speed 0, along its direction from the ship + its muzzle:
+// records 1 to 5 at 128 (-5504, -1472), 96 (-5312, 2688), 160 (-5312, -2688), 64 (-4160, 2688)
+// and 192 (-4160, -2688), the ship sailing 10 to 18 a frame on these frames (0x5113 on frame 50).
 const FireCase BATTLESHIPS[] = {
     {"battleship b", 23, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({91}, {{7, 50, 4, 0x506A1C00}, {7, 50, 4, 0x50691B00}, {7, 50, 4, 0x506A1D00}, {7, 167, 4, 0x486A1C00},
@@ -411,6 +459,20 @@ const FireCase BATTLESHIPS[] = {
     {"battleship c gun", 24, {.stage = 2, .request = true}, {0x1000, 0x2C00},
      volley({61}, {{7, 114, 4, 0x64D21900}, {7, 114, 4, 0x64D31F00}, {7, 114, 4, 0x64D32240}, {7, 114, 4, 0x64D215C0}}), 61,
      64, {7}},
+    {"battleship b gun b", 23, {.stage = 2, .from = 127, .request = true}, {0x1000, 0x2C00},
+     volley({147}, {{7, 69, 22, 0x603B21C0}, {7, 75, 22, 0x603B21C0}, {7, 161, 22, 0x603A1640}, {7, 155, 22, 0x603A1640}}),
+     147, 150, {7}},
+    {"battleship c later side guns", 24, {.stage = 2, .from = 46, .request = true}, {0x1000, 0x2C00},
+     join({volley({50}, {{5, 128, 0, 0x3B9321C0}}), volley({54}, {{5, 128, 0, 0x3BBF1640}}),
+           volley({55}, {{5, 128, 0, 0x3BCA21C0}}), volley({59}, {{5, 128, 0, 0x3BFA1640}}),
+           volley({60}, {{5, 128, 0, 0x3C0621C0}}), volley({63}, {{5, 96, 0, 0x3CED2680}}),
+           volley({64}, {{5, 128, 0, 0x3C3A1640}}), volley({68}, {{5, 96, 0, 0x3D312680}}),
+           volley({69}, {{5, 128, 0, 0x3C7F1640}}), volley({72}, {{5, 160, 0, 0x3D6B1180}}),
+           volley({73}, {{5, 96, 0, 0x3D7A2680}}), volley({77}, {{5, 160, 0, 0x3DB81180}}),
+           volley({78}, {{5, 96, 0, 0x3DC82680}}), volley({81}, {{5, 64, 0, 0x42792680}}),
+           volley({82}, {{5, 160, 0, 0x3E0A1180}}), volley({86}, {{5, 64, 0, 0x42CF2680}}),
+           volley({87}, {{5, 160, 0, 0x3E611180}}), volley({90}, {{5, 192, 0, 0x43171180}})}),
+     90, 91, {5}},
     {"battleship bow gun", 54, {.stage = 2, .kill = 2, .hit = 0x2800}, {0x5400, 0x3000},
      volley({18}, {{4, 72, 2, 0x537C1DD0}, {4, 88, 2, 0x52741D88}, {4, 56, 2, 0x54841DD0}, {4, 40, 2, 0x558C1D88}}), 18, 35},
     {"battleship front turrets", 54, {.stage = 2}, {0x5A00, 0x3000},
@@ -439,6 +501,14 @@ INSTANTIATE_TEST_SUITE_P(Battleships, EnemyFireTable, testing::ValuesIn(BATTLESH
 // frame 80 with the turrets lined up: a burst of 2 + 1 + 1 shots 7 frames apart, then 64. Type 12,
 // speed 0, at (30 + 2) AND 0x3C = 32, from the tank + the muzzle of entry 15 (-0x600, 0x100) + 0x200
 // along. Only the tanks' type.
+// The normal lift's five tanks b, player 1 at (0x1000, 0x1780): each tank stands at the platform +
+// its offset pair as one long, a negative short half carrying into the long half: (0x4BC1,
+// 0x1440), (0x41C1, 0x14C0), (0x37C1, 0x13C0), (0x46C0, 0x1AC0), (0x3B00, 0x1B40). Their turrets
+// turn from 16 to their aims from 0x200 ahead: 31, 31, 31, 33, 33; muzzle entries 16 (-0x380, 0)
+// and 17 (-0x340, -0xC0), again one long each, then 0x200 along. Fire countdowns 96 + half the
+// masked draws after the lift's unsigned one (53, 22, 2, 46, 14): 122, 107, 97, 119, 103. Type 13,
+// speed 0, at (31 + 2) AND 0x3C = (33 + 2) AND 0x3C = 32. The shot reloads 164 and the frame's
+// second pass takes one off, so the first tank fires again 163 frames later. Only the tanks' type.
 // Heavy cannon (157) at (0x5000, 0x1C00), player 1 at (0x1000, 0x3380), right under its right gun
 // and more than 0xBFF across from the left one. The side-gun clock of 28 runs out on frame 28: the
 // right gun fires along its template direction 0, type 11, speed +6, from (-0x1F00, 0x1780), then
@@ -474,6 +544,11 @@ const FireCase STAGE4[] = {
      join({volley({33}, {{19, 124, 0, 0x3EFC26EC}}), volley({37}, {{19, 127, 0, 0x3EF426C0}})}), 37, 41, {19}},
     {"mirrored lift's mounted tanks a", 156, {.stage = 3, .x = 0x1000, .prefix = {0x81, 0xFE}}, {0x1000, 0x3800},
      volley({80, 87, 94, 101}, {{12, 128, 0, 0x45C03040}, {12, 128, 0, 0x37403140}}), 101, 165, {12}},
+    {"lift's mounted tanks b", 156, {.stage = 3, .x = 0x3800}, {0x1000, 0x1780},
+     join({volley({97}, {{13, 128, 0, 0x364113C0}}), volley({103}, {{13, 128, 0, 0x39C11A80}}),
+           volley({107}, {{13, 128, 0, 0x404114C0}}), volley({119}, {{13, 128, 0, 0x45811A00}}),
+           volley({122}, {{13, 128, 0, 0x4A411440}})}),
+     122, 260, {13}},
     {"heavy cannon side gun", 157, {.stage = 3}, {0x1000, 0x3380}, volley({28, 33, 38}, {{11, 0, 6, 0x31003380}}), 38, 67,
      {11}},
     {"heavy cannon aimed volley", 157, {.stage = 3}, {0x1000, 0x3380},
@@ -550,6 +625,11 @@ INSTANTIATE_TEST_SUITE_P(PartingShots, EnemyFireTable, testing::ValuesIn(PARTING
 // 256-step shot of a kind that is neither a ground object nor flagged for the 3-way fire (the
 // wrecker gun) a double shot; a fixed shot stays one. Flyer e's side guns fire on every stage.
 // The rail turret fans at 112 to 118 and 140 to 146.
+// The rail turret destroyed (a deadly hit on its turret before frame 2, the turret then at -0x680
+// along the rail): its wreck's chain, every 2 + 1 frames from frame 2, throws two bullets (type 19,
+// speed -8, direction 128) at each explosion from the rail (0x5000, 0x1C00): left at -0x680 -
+// 0x800 + 0x200 and - 0x200 (then 0x800 further left each time), right at -0x680 + 0x800 + 0x200
+// and - 0x200 (then 0x800 further right).
 const FireCase SECOND_LOOP[] = {
     {"small tank a", 16, {.loop = 1}, {0x1000, 0x2C00}, volley({80, 87, 94}, {{12, 112, 4, 0x4C001D00}}), 94, 158},
     {"mid tank horizontal b", 151, {.loop = 1}, {0x1000, 0x2C00},
@@ -602,6 +682,12 @@ const FireCase SECOND_LOOP[] = {
                    {19, 132, -3, 0x50000D00}, {19, 148, -3, 0x50000D00}, {19, 134, -3, 0x50000D00}, {19, 150, -3, 0x50000D00},
                    {19, 136, -3, 0x50000D00}, {19, 152, -3, 0x50000D00}, {19, 138, -3, 0x50000D00}, {19, 154, -3, 0x50000D00}}),
      17, 63},
+    {"rail turret wreck", 163, {.stage = 3, .rng = 4, .loop = 1, .kill = 2, .hit_entity = 1}, {0x1000, 0x2C00},
+     join({volley({2}, {{19, 128, -8, 0x50000F80}, {19, 128, -8, 0x50000B80}, {19, 128, -8, 0x50001F80},
+                        {19, 128, -8, 0x50001B80}}),
+           volley({5}, {{19, 128, -8, 0x50000780}, {19, 128, -8, 0x50000380}, {19, 128, -8, 0x50002780},
+                        {19, 128, -8, 0x50002380}})}),
+     5, 8},
 };
 INSTANTIATE_TEST_SUITE_P(SecondLoop, EnemyFireTable, testing::ValuesIn(SECOND_LOOP), test_support::fire::case_name);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <ostream>
@@ -66,6 +67,7 @@ struct Setup {
     bool request = false;                  // started by a request whose start words are (y, x), no path
     int kill = 0;                          // the frame before which a hit lands on entity 0
     std::int16_t hit = 0x7FFF;             // the damage of that hit (deadly unless the row says less)
+    std::size_t hit_entity = 0;            // the entity that hit lands on
 };
 
 struct FireCase {
@@ -121,7 +123,7 @@ inline void expect_fire(const FireCase& c) {
     }
     if (c.setup.pulse) s.set(g_enemy_signal_1, 1);
     s.player1(c.player.y, c.player.x).record();
-    if (c.setup.kill != 0) s.damage(c.setup.kill, 0, c.setup.hit);
+    if (c.setup.kill != 0) s.damage(c.setup.kill, c.setup.hit_entity, c.setup.hit);
     ShotRecorder rec(s);
     rec.start_at(0);
     const int end = c.next != 0 ? c.next : c.last + 100;
