@@ -6,7 +6,9 @@
 #include "game/bosses/stage2_boss.hpp"
 #include "game/bosses/stage2_boss_local.hpp"
 #include "game/enemies/effects.hpp"
+#include "game/play/bullets_local.hpp"
 #include "game/play/random.hpp"
+#include "platform/host/arcade_address.hpp"
 #include "game/runtime/video/sprite_entry.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 
@@ -16,8 +18,11 @@ namespace {
 
 // Slot state words: the request's position pair and motion word (0-2), the cannon shell's
 // second reload (3), then the kind's own: seen on the field, frame reload and countdown, frame
-// offset, blast reload and countdown.
-enum SmallWord : std::size_t { ST_Y, ST_X, ST_MOTION, ST_SECOND, ST_SEEN, ST_FRAME_RELOAD, ST_FRAME_COUNT, ST_FRAME, ST_BLAST_RELOAD, ST_BLAST_COUNT };
+// offset, blast reload and countdown, and the spread bullet's frame list link (two words).
+enum SmallWord : std::size_t {
+    ST_Y, ST_X, ST_MOTION, ST_SECOND, ST_SEEN, ST_FRAME_RELOAD, ST_FRAME_COUNT, ST_FRAME, ST_BLAST_RELOAD, ST_BLAST_COUNT,
+    ST_LIST
+};
 
 std::uint16_t& state(std::size_t i) { return slot().state[i]; }
 EnemyEntity& self() { return entity(0); }
@@ -154,9 +159,19 @@ void stage2_boss_spread_bullet_first() { enemy_set_entity_count(0); }
 void stage2_boss_spread_bullet_start() {
     small_start(spread_template);
     motion_from_request();
+    // Its four-frame list is the enemy bullets' look for its direction rounded to an even
+    // 64-step direction: the look's byte offset into the look lists, then the list's link.
+    const std::size_t look = ((direction_of(self()) + 2u) >> 2 & 0x3Eu) / 2;
+    const std::size_t at = D_0024EC80[4 * look] / 4u;
+    const std::uint32_t link = at < D_0024EBC0.size() ? arcade_long_get(D_0024EBC0[at]) : 0;
+    arcade_long_write(slot().state, 2 * ST_LIST, link);
+    state(ST_FRAME_RELOAD) = 2;
+    state(ST_FRAME_COUNT) = 2;
+    state(ST_FRAME) = 0;
 }
-// It moves along its 256-step direction and leaves past the far edges; it draws with the enemy
-// bullets under the picture of its template.
+// It moves along its 256-step direction, leaves past the far edges, shows the next of the four
+// frames of its list every third frame (a list link of 0 leaves the template's picture) and
+// draws with the enemy bullets.
 void stage2_boss_spread_bullet() {
     absorb_hits();
     {
@@ -167,6 +182,12 @@ void stage2_boss_spread_bullet() {
         const Kept kept;
         enemy_remove();
         return;
+    }
+    if (tick(state(ST_FRAME_COUNT), state(ST_FRAME_RELOAD))) state(ST_FRAME) = static_cast<std::uint16_t>((state(ST_FRAME) + 4) & 12);
+    const std::uint32_t link = arcade_long_read(slot().state, 2 * ST_LIST);
+    if (link != 0) {
+        const auto* list = static_cast<const std::uint8_t*>(pc_arcade_address_decode(link));
+        arcade_long_write(&self(), 10, arcade_long_read(list, state(ST_FRAME)));
     }
     const Kept kept;
     entity_draw_with_bullets();
