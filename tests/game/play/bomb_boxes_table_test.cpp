@@ -9,6 +9,7 @@
 
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
+#include "game/enemies/ground.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/collision.hpp"
