@@ -23,6 +23,7 @@
 #include "game/play/random.hpp"
 #include "game/runtime/registers.hpp"
 #include "tests/game/bosses/stage1_boss_bench.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
@@ -64,30 +65,18 @@ struct AttackSetup {
 // above player 1 at (0x1000, 0x1C00).
 constexpr std::uint32_t HELD_BODY = 0x50001C00, HELD_RIGHT = 0x58001AC0, HELD_LEFT = 0x58001D40;
 
-// What the run saw, frames counted from the one whose step ran the attack's start (0).
-struct AttackRun {
-    std::vector<ShotRow> shots;
-    std::vector<ScenarioRequest> requests;
-    int end = -1;  // the frame whose step ended the attack; -1: still running
-    std::map<int, std::array<std::uint32_t, 9>> at;  // the entities' pairs after each frame's enemy pass
-    std::uint32_t part(int frame, std::size_t entity) const { return at.at(frame)[entity]; }
-};
+// What the run saw, frames counted from the one whose step ran the attack's start (0): the
+// bullets, the spawn requests, the frame the attack ended in and the entities' pairs after each
+// frame's enemy pass.
+using test_support::AttackRun;
+constexpr std::size_t FOLLOWED = 9;  // the body, the sides and their rotors, the gatling, the turrets
 
 AttackRun run_attack(const AttackSetup& c) {
-    AttackRun r;
     EnemyScenario s;
     test_support::stage1_boss_bench_start(s, c.ivory);
     s.loop(c.loop);
     s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
     s.place(BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}), 0x80);
-    test_support::ShotRecorder shots(s);
-    int start = 0;
-    s.add_pass_probe([&](EnemyScenario& sc, int frame) {
-        if (start == 0) return;
-        std::array<std::uint32_t, 9> pairs{};
-        for (std::size_t e = 0; e < pairs.size(); ++e) pairs[e] = test_support::pair_of(sc.entity(e));
-        r.at[frame - start] = pairs;
-    });
     while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
     EXPECT_EQ(boss_present_b1(), 0x17) << "the fight is on";
     if (c.body_hp >= 0) arcade_long_write(s.slot()->state, 0, static_cast<std::uint32_t>(c.body_hp));
@@ -102,28 +91,16 @@ AttackRun run_attack(const AttackSetup& c) {
         }
         s.player1(c.player_y, PLAYER_X);
     }
-    s.rng(c.cursor);
     reinterpret_cast<std::uint16_t*>(s.entity(GATLING))[6] = static_cast<std::uint16_t>(c.gun);
-    reg_set_w(reg_d0, c.attack);
-    boss_attack_start();
-    auto* const words = reinterpret_cast<std::uint16_t*>(reg_a0);
-    for (std::size_t i = 0; i < c.params.size(); ++i) words[1 + i] = c.params[i];
-    if (c.beside >= 0) {
-        reg_set_w(reg_d0, static_cast<std::uint16_t>(c.beside));
-        boss_attack_start();
-    }
-    start = s.frame() + 1;
-    shots.start_at(start);
-    const std::size_t requests = s.requests.size();
-    for (int f = 0; f < c.frames; ++f) {
-        s.run(1);
-        if (r.end < 0 && words[0] == 0) r.end = f;
-    }
-    r.shots = shots.rows();
-    for (std::size_t i = requests; i < s.requests.size(); ++i) {
-        r.requests.push_back(s.requests[i]);
-        r.requests.back().frame -= start;
-    }
+    test_support::AttackPlan plan;
+    plan.attack = c.attack;
+    plan.params = c.params;
+    plan.cursor = c.cursor;
+    plan.frames = c.frames;
+    plan.run_on = true;  // every watched frame, an attack started beside it included
+    plan.entities = FOLLOWED;
+    if (c.beside >= 0) plan.then = [&c](BossSlot*) { test_support::boss_attack_started(static_cast<std::uint8_t>(c.beside)); };
+    AttackRun r = test_support::run_attack_on(s, plan);
     test_support::stage1_boss_bench_end();
     return r;
 }
