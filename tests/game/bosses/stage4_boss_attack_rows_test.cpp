@@ -1,8 +1,9 @@
-// The stage-4 boss's fire routines, each run alone on its own attack slot from its start with the
-// boss's parts held at fixed places and player 1 at (0x1000, 0x1C00): every bullet (frame from
-// the start, type, direction, speed word, origin) and every launch request, against rows worked
-// out from the boss's own values, in both loops and in the Ivory Crown edition where they differ.
-// Random draws come from a set cursor and the written-out tables.
+// The stage-4 boss's fire routines, each started alone on the shared attack runner on a boss in
+// its fight whose modes, attacks and movement are stopped and whose parts are held at fixed
+// places, player 1 at (0x1000, 0x1C00): every bullet (frame from the start, type, direction,
+// speed word, origin) and every launch request, against rows worked out from the boss's own
+// values, in both loops and in the Ivory Crown edition where they differ. Random draws come from
+// a set cursor and the written-out tables.
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/play/game_flow.hpp"
 #include "game/play/player_support.hpp"
 #include "game/play/random.hpp"
+#include "tests/game/support/attack_runner.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -71,7 +73,6 @@ struct Seen {
     std::vector<ShotRow> shots;
     std::vector<Launch> launches;
     int end = -1;  // the frame whose step freed the slot
-    std::uint16_t cursor_after = 0;
 };
 
 bool runs_in(bool ivory) { return !ivory || !edition::ember; }
@@ -89,7 +90,9 @@ void put(EnemyEntity* e, std::uint32_t at) {
     e->x = static_cast<std::int16_t>(at & 0xFFFF);
 }
 
-// Runs fire routine `c.routine` from its start (frame 0) on a boss whose own routines are idle.
+// Runs fire routine `c.routine` from its start on the shared attack runner (frame 0 the one whose
+// step ran the start): the boss brought into its fight, its modes, attacks and movement stopped,
+// its parts held at their places.
 Seen run(const AttackSetup& c) {
     Seen seen;
     ivory_set(c.ivory);
@@ -98,46 +101,48 @@ Seen run(const AttackSetup& c) {
         g_boss_present = 0;
         g_player_shots_disabled = 0;
         s.objects().loop(c.loop).player1(PLAYER_Y, PLAYER_X).record();
+        s.add_pass_probe([](EnemyScenario&, int) { g_player1[0] = PLAYER_IN_PLAY; });
         s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-        s.run(1);
-        boss_slots_init();  // nothing else runs: the routine under test owns the frame
+        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        EXPECT_EQ(boss_present_b1(), 0x17) << "the fight is on";
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        s.run(2);
+        boss_movement_stop();
+        EXPECT_EQ(D_00295E50.current, -1);
         g_bullets_blocked = c.blocked ? 1 : 0;
         put(s.entity(S4_CORE), CORE);
         put(s.entity(S4_CROSSBAR), CROSSBAR);
         put(s.entity(S4_GUN), c.gun);
         put(s.entity(S4_RIGHT_POD), RIGHT_POD);
         put(s.entity(S4_LEFT_POD), LEFT_POD);
-        auto* const bytes0 = reinterpret_cast<std::uint8_t*>(s.entity(0));
         arcade_word_write(reinterpret_cast<std::uint8_t*>(s.entity(S4_OFFSETS)), S4_BAY_COUNTER, c.bay_counter);
-        BossSlot slot{};
-        slot.word = static_cast<std::uint16_t>(0x8000 | c.routine);
-        for (const auto& [at, value] : c.words) arcade_word_write(&slot, at, value);
-        rng_cursor = c.cursor;
-        bullets_clear();
-        g_spawn_request_end = 0;
-        for (int f = 0; f < c.frames && slot.word != 0; ++f) {
-            reg_a5 = reinterpret_cast<std::uint8_t*>(s.slot());
-            reg_a6 = bytes0;
-            reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
-            stage4_boss_fire_routines.routines[2 * c.routine + (f == 0 ? 0 : 1)]();
-            const int bonus = g_bullet_speed_bonus + g_hyper_bullet_speed;
-            for (const EnemyBullet& b : g_bullets.bullets) {
-                if (b.flags == 0) continue;
-                const auto type = static_cast<std::uint16_t>(b.flags & BULLET_TYPE_MASK);
-                seen.shots.push_back({f, type, b.direction & 0xFF,
-                                      static_cast<std::int8_t>(b.speed - test_support::type_speed_add(type) - bonus),
-                                      test_support::pair_of(b.y, b.x)});
-            }
-            bullets_clear();
-            for (std::size_t i = 0; i < g_spawn_request_end / sizeof(SpawnRequest); ++i) {
-                SpawnRequest& r = g_spawn_requests[i];
-                seen.launches.push_back({f, arcade_byte_read(&r, REQUEST_KIND), arcade_word_read(&r, 22),
-                                         arcade_word_read(&r, 24), arcade_word_read(&r, 26), arcade_word_read(&r, 32)});
-            }
-            g_spawn_request_end = 0;
-            if (slot.word == 0) seen.end = f;
+        // The word 32 of each request the enemy passes leave queued (the runner keeps 22 to 28).
+        std::vector<std::uint16_t> words_32;
+        bool on = false;
+        s.add_pass_probe([&](EnemyScenario&, int) {
+            if (!on) return;
+            for (std::size_t i = 0; i < g_spawn_request_end / sizeof(SpawnRequest); ++i)
+                words_32.push_back(arcade_word_read(&g_spawn_requests[i], 32));
+        });
+        test_support::AttackPlan plan;
+        plan.attack = c.routine;
+        plan.then = [&c](BossSlot* slot) {
+            for (const auto& [at, value] : c.words) arcade_word_write(slot, at, value);
+        };
+        plan.cursor = c.cursor;
+        plan.frames = c.frames;
+        on = true;
+        const test_support::AttackRun r = test_support::run_attack_on(s, plan);
+        on = false;
+        EXPECT_EQ(test_support::pair_of(s.entity(S4_CORE)), CORE) << "the parts held";
+        seen.shots = r.shots;
+        seen.end = r.end;
+        EXPECT_EQ(words_32.size(), r.requests.size());
+        for (std::size_t i = 0; i < r.requests.size() && i < words_32.size(); ++i) {
+            const test_support::ScenarioRequest& q = r.requests[i];
+            seen.launches.push_back({q.frame, q.kind, q.state[0], q.state[1], q.state[2], words_32[i]});
         }
-        seen.cursor_after = rng_cursor;
         g_bullets_blocked = 0;
         reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
         boss_slots_init();
@@ -465,7 +470,7 @@ TEST(Stage4BossAttackRows, CutterRings) {
     // 37 & 7 = 5, 192 & 7 = 0, 135 & 7 = 7, 225 & 7 = 1, 92 & 7 = 4, 109 & 7 = 5, 66 & 7 = 2.
     for (const std::uint16_t cursor : {0xFF, 0x00, 0x01, 0x03, 0x04, 0x05, 0x09, 0x0A, 0x0B, 0x0C}) {
         SCOPED_TRACE(cursor);
-        check("cutters", AttackSetup{9, {}, 0, false, cursor, 20}, cutters);
+        check("cutters", AttackSetup{9, {}, 0, false, cursor, 8}, cutters);
     }
     check("the rage ring", AttackSetup{11, {}, 0, false, 0x40, 20}, [](const AttackSetup&) {
         return ring(7, 14, {0, 240, 224, 208, 128, 112, 96, 80, 232, 104}, {0, 1, 2, 3, 4, 5, 6, 7, 112, 113}, 7);
