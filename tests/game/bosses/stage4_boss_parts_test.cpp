@@ -1,8 +1,10 @@
 // The stage-4 boss's parts and their lists on the scenario bench: the hit boxes its entities
 // start with, the explosions each of its blast lists starts (delay, kind, attribute, offsets),
 // the barrel each spinner angle fires from (direction and muzzle, all 24 angles), and the
-// centre hatch's five launch runs as attack mode b hands them out.
+// centre hatch's five launch runs as attack mode b hands them out, and each part's picture: its
+// code by its frame, where it is drawn, its size, palette and layer.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 
 namespace stage4_boss_parts_cases {
 
@@ -241,6 +244,82 @@ TEST(Stage4BossParts, AttackModeBHandsTheHatchItsFiveEntries) {
     }
     EXPECT_EQ(seen_frames, expected_frames);
     EXPECT_EQ(seen_sides, expected_sides);
+}
+
+// Each part draw with its entity's frame words set: the code its frame picks (the first code plus
+// the frame / 4, the spinners by angle mod 8, the gun by ((heading + 1) >> 1) AND 31), drawn at
+// the entity less its pair (one 32-bit subtraction), its size word, the palette byte of its group
+// (each group given its own number here) and its layer; the pods add their doors, the cutter bay
+// its cover at the core plus 0x0300F600.
+TEST(Stage4BossParts, EachPartDrawsItsFramesCodeAtItsPlace) {
+    Bench b;
+    b.to_fight();
+    constexpr std::uint32_t AT = 0x61401C80;  // every entity put here
+    for (std::size_t e = S4_CORE; e <= S4_HULL; ++e) {
+        b.e(e).y = static_cast<std::int16_t>(AT >> 16);
+        b.e(e).x = static_cast<std::int16_t>(AT & 0xFFFF);
+    }
+    auto* const pal = reinterpret_cast<std::uint8_t*>(&b.e(S4_PALETTES));
+    const std::size_t bytes[8] = {S4_PAL_SPINE, S4_PAL_CORE, S4_PAL_RIGHT_SPINNER, S4_PAL_CROSSBAR,
+                                  S4_PAL_GUN,   S4_PAL_LEFT_SPINNER, S4_PAL_LEFT_POD, S4_PAL_RIGHT_POD};
+    for (std::size_t i = 0; i < 8; ++i) arcade_byte_write(pal, bytes[i], static_cast<std::uint8_t>(1 + i));
+    const int SPINE = 1, CORE = 2, RIGHT_SPINNER = 3, CROSSBAR = 4, GUN = 5, LEFT_SPINNER = 6, LEFT_POD = 7, RIGHT_POD = 8;
+    const auto word = [&](std::size_t e, std::size_t at, int v) {
+        arcade_word_write(reinterpret_cast<std::uint8_t*>(&b.e(e)), at, static_cast<std::uint16_t>(v));
+    };
+    using test_support::drawn_at;
+    struct Case {
+        const char* name;
+        Routine draw;
+        std::function<void()> set;
+        SpriteCategory layer;
+        std::vector<test_support::Drawn> expected;
+    };
+    const Case cases[] = {
+        {"core, body frame 28", stage4_boss_piece_0_draw, [&] { word(S4_CORE, S4_WORD_A, 28); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x11FF1200u, 0x1CD5 + 7, 0x1290, CORE)}},
+        {"spine, body frame 20", stage4_boss_piece_1_draw, [&] { word(S4_SPINE, S4_WORD_A, 20); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x17FF1400u, 0x1CDD + 5, 0x18A0, SPINE)}},
+        {"crossbar, hatch frame 24", stage4_boss_piece_2_draw, [&] { word(S4_CROSSBAR, S4_WORD_A, 24); },
+         SpriteCategory::layer4, {drawn_at(AT - 0x09FF0600u, 0x1CE5 + 6, 0x0A30, CROSSBAR)}},
+        {"right spinner, angle 21", stage4_boss_piece_3_draw, [&] { word(S4_RIGHT_SPINNER, S4_WORD_A, 21); },
+         SpriteCategory::layer4, {drawn_at(AT - 0x07FF0600u, 0x1CEE + 5, 0x0830, RIGHT_SPINNER)}},
+        {"left spinner, angle 10", stage4_boss_piece_4_draw, [&] { word(S4_LEFT_SPINNER, S4_WORD_A, 10); },
+         SpriteCategory::layer4, {drawn_at(AT - 0x07FF0600u, 0x1CEE + 2, 0x0830, LEFT_SPINNER)}},
+        {"aimed gun, heading 45", stage4_boss_piece_5_draw,
+         [&] { arcade_byte_write(&b.e(S4_GUN), ENTITY_DIRECTION, 45); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x05FF0500u, 0x1D4A + 23, 0x0628, GUN)}},
+        {"aimed gun, heading 63", stage4_boss_piece_5_draw,
+         [&] { arcade_byte_write(&b.e(S4_GUN), ENTITY_DIRECTION, 63); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x05FF0500u, 0x1D4A + 0, 0x0628, GUN)}},
+        {"core spin, frame 36", stage4_boss_piece_6_draw, [&] { word(S4_GUN, S4_WORD_A, 36); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x1DFF1600u, 0x1CF6 + 9, 0x1AB0, CORE)}},
+        {"core spin, frame 60: the table's empty sixteenth", stage4_boss_piece_6_draw,
+         [&] { word(S4_GUN, S4_WORD_A, 60); }, SpriteCategory::layer4, {drawn_at(AT - 0x1DFF1600u, 0, 0x1AB0, CORE)}},
+        {"right pod, frame 12, door 32", stage4_boss_piece_7_draw,
+         [&] { word(S4_RIGHT_POD, S4_WORD_A, 12), word(S4_RIGHT_POD, S4_WORD_B, 32); }, SpriteCategory::layer2,
+         {drawn_at(AT - 0x0FFF0800u, 0x1D29 + 3, 0x1040, RIGHT_POD), drawn_at(AT - 0x0CBF0200u, 0x1D39 + 8, 0x0620, RIGHT_POD)}},
+        {"left pod, frame 4, door 20", stage4_boss_piece_8_draw,
+         [&] { word(S4_LEFT_POD, S4_WORD_A, 4), word(S4_LEFT_POD, S4_WORD_B, 20); }, SpriteCategory::layer2,
+         {drawn_at(AT - 0x0FFF0800u, 0x1D31 + 1, 0x1040, LEFT_POD), drawn_at(AT - 0x0CBF05C0u, 0x1D39 + 5, 0x0620, LEFT_POD)}},
+        {"cutter bay, frame 60", stage4_boss_piece_9_draw, [&] { word(S4_GUN, S4_WORD_A, 60); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x15FF1D00u, 0x1D19 + 15, 0x14E8, CORE), drawn_at(AT + 0x0300F600u, 0x1D05, 0x0A50, CORE)}},
+        {"cutter bay, frame 28", stage4_boss_piece_9_draw, [&] { word(S4_GUN, S4_WORD_A, 28); }, SpriteCategory::layer4,
+         {drawn_at(AT - 0x15FF1D00u, 0x1D19 + 7, 0x14E8, CORE), drawn_at(AT + 0x0300F600u, 0x1D05, 0x0A50, CORE)}},
+        {"lower hull banking, frame 60", stage4_boss_piece_10_draw, [&] { word(S4_HULL, S4_WORD_A, 60); },
+         SpriteCategory::layer5, {drawn_at(AT - 0x27FF1800u, 0x1D6A + 15, 0x28C0, 21)}},
+        {"lower hull rising, frame 28", stage4_boss_piece_11_draw, [&] { word(S4_HULL, S4_WORD_B, 28); },
+         SpriteCategory::layer5, {drawn_at(AT - 0x23FF1200u, 0x1D7A + 7, 0x2490, 21)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        sprite_lists_reset();
+        b.regs();
+        c.draw();
+        EXPECT_EQ(test_support::queued(c.layer), c.expected);
+    }
+    sprite_lists_reset();
 }
 
 }  // namespace stage4_boss_parts_cases
