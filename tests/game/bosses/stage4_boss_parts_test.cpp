@@ -195,6 +195,54 @@ TEST(Stage4BossParts, EverySpinnerAngleFiresFromItsBarrel) {
     bullets_clear();
 }
 
+// Volleys b from the left spinner at angle 6, turned back to 5: barrels 5, 13 and 21, each at d,
+// d + 10, d + 20, d - 10 and d - 20 (type 4, speed word 0), the first shot of the first two
+// barrels through the plain entry (doubled at + 6 in the second loop) and the rest through the
+// fast one (+ 4 in the second loop).
+TEST(Stage4BossParts, VolleysBFanOutTwentyEitherSideOfEachBarrel) {
+    const int directions[3] = {48, 142, 224};  // angles 5, 13 and 21
+    const int muzzles[3][2] = {{960, 1216}, {-1024, -448}, {1280, -1152}};
+    for (const std::uint16_t loop : {0, 1}) {
+        SCOPED_TRACE(loop);
+        Bench b;
+        b.s.loop(loop);
+        b.to_fight();
+        const std::uint32_t spinner = test_support::pair_of(b.e(S4_LEFT_SPINNER).y, b.e(S4_LEFT_SPINNER).x);
+        arcade_word_write(reinterpret_cast<std::uint8_t*>(&b.e(S4_LEFT_SPINNER)), S4_WORD_A, 6);
+        BossSlot slot{};
+        slot.word = 0x8002;
+        arcade_word_write(&slot, 2, 1);
+        bullets_clear();
+        b.regs();
+        reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+        stage4_boss_fire_left_spinner_start();
+        std::vector<test_support::ShotRow> seen, expected;
+        for (const EnemyBullet& bullet : g_bullets.bullets) {
+            if (bullet.flags == 0) continue;
+            const auto type = static_cast<std::uint16_t>(bullet.flags & BULLET_TYPE_MASK);
+            seen.push_back({0, type, bullet.direction & 0xFF,
+                            static_cast<std::int8_t>(bullet.speed - test_support::type_speed_add(type) -
+                                                     g_bullet_speed_bonus - g_hyper_bullet_speed),
+                            test_support::pair_of(bullet.y, bullet.x)});
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t from = test_support::halves(spinner, muzzles[k][0], muzzles[k][1]);
+            for (const int w : {0, 10, 20, -10, -20}) {
+                const int d = (directions[k] + w) & 0xFF;
+                if (w == 0 && k < 2) {
+                    expected.push_back({0, 4, d, 0, from});
+                    if (loop != 0) expected.push_back({0, 4, d, 6, from});
+                } else {
+                    expected.push_back({0, 4, d, loop != 0 ? 4 : 0, from});
+                }
+            }
+        }
+        test_support::expect_shots(seen, expected);
+        EXPECT_EQ(slot.word, 0) << "one tick";
+    }
+    bullets_clear();
+}
+
 // Attack mode b's five hatch entries, as the centre hatch launches them: side 1 four times 3
 // frames apart after 16 frames, side 2 eight times after 12, side 1 twelve times after 8, side 2
 // sixteen times after 4, then both sides 32 times after 64; each entry starts the same number of
