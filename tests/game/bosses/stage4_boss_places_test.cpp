@@ -118,4 +118,44 @@ TEST(Stage4BossPlaces, BetweenTheFormsItBacksAwayThenHeadsForItsStation) {
         EXPECT_EQ(frames[f].body, b.pair()) << "the body holds at its station";
 }
 
+// The first form's wander: from the end of the entrance at (0x6940, 0x1C00), heading 32 and speed
+// 0, each frame the heading turns one step toward the current waypoint (0x7800, 0x1C00), (0x7600,
+// 0x1E00), (0x7400, 0x1600), (0x7200, 0x1800) in turn, the next one once within 512, and the body
+// moves with its speed rising to 4 one step a frame.
+TEST(Stage4BossPlaces, TheFirstFormWandersByItsFourWaypoints) {
+    EnemyScenario s;
+    g_boss_present = 0;
+    g_boss_score = 0;
+    g_player_shots_disabled = 0;
+    s.objects().player1(0x1000, 0x1C00).record();
+    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    std::vector<Frame> frames;
+    s.add_probe([&](EnemyScenario& sc, int) { frames.push_back({D_00295E50.current, test_support::pair_of(sc.entity(S4_BODY))}); });
+    s.run(1100);
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first].movement != 1) ++first;
+    ASSERT_GT(first, 0u);
+    ASSERT_EQ(frames[first - 1].body, 0x69401C00u) << "the entrance's end";
+    EXPECT_EQ(frames[first].body, 0x69401C00u) << "the start moves nothing";
+    const int points[4][2] = {{0x7800, 0x1C00}, {0x7600, 0x1E00}, {0x7400, 0x1600}, {0x7200, 0x1800}};
+    Body b{0x6940, 0x1C00};
+    b.target = 4, b.period = 0, b.count = 0;
+    int waypoint = 0, laps = 0;
+    std::vector<std::uint32_t> expected, seen;
+    for (std::size_t f = first + 1; f < frames.size() && frames[f].movement == 1; ++f) {
+        const int y = points[waypoint][0], x = points[waypoint][1];
+        b.heading = test_support::rule_turned64(b.heading, test_support::rule_aim64(b.pair(), y, x));
+        if (test_support::distance_to(b.pair(), y, x) <= 512) {
+            waypoint = (waypoint + 1) % 4;
+            if (waypoint == 0) ++laps;
+        }
+        b.step();
+        expected.push_back(b.pair());
+        seen.push_back(frames[f].body);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_GE(seen.size(), 900u);
+    EXPECT_GE(laps, 1) << "every waypoint reached";
+}
+
 }  // namespace stage4_boss_places_cases
