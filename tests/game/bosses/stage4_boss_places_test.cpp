@@ -5,6 +5,7 @@
 // the movement rules (64-step directions and velocities, the measured distance), never read from
 // the game.
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,87 @@ TEST(Stage4BossPlaces, TheFirstFormWandersByItsFourWaypoints) {
     EXPECT_EQ(seen, expected);
     EXPECT_GE(seen.size(), 900u);
     EXPECT_GE(laps, 1) << "every waypoint reached";
+}
+
+// The second form and the rage move the core on its own offset from the still body: each frame
+// its heading turns one step toward its waypoint (aimed from the core's place), the core moves by
+// its heading and speed, and the next waypoint comes once the core is within reach of this one.
+// The wander b goes at speed 6 by (0x6000, 0x0C00), (0x5E00, 0x2E00), (0x5C00, 0x0A00), (0x5A00,
+// 0x2C00), reach 1024; the hover by (0x6800, 0x1A00), (0x6600, 0x1E00), (0x6400, 0x1800), (0x6200,
+// 0x2000), reach 512, its speed one less every 9 frames down to 2; the rage at speed 4 by its
+// eight points from the second, reach 1024. A movement's start frame moves nothing.
+TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
+    EnemyScenario s;
+    g_boss_present = 0;
+    g_boss_score = 0;
+    g_player_shots_disabled = 0;
+    s.objects().player1(0x1000, 0x1C00).record();
+    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    arcade_long_write(s.slot()->state, 0, 0x22FFF);
+    struct CoreFrame {
+        std::int16_t movement;
+        std::uint32_t body, core, offset;
+        int heading, speed;
+    };
+    std::vector<CoreFrame> frames;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        auto* const core = reinterpret_cast<std::uint8_t*>(sc.entity(S4_CORE));
+        frames.push_back({D_00295E50.current, test_support::pair_of(sc.entity(S4_BODY)), test_support::pair_of(sc.entity(S4_CORE)),
+                          arcade_long_read(reinterpret_cast<std::uint8_t*>(sc.entity(S4_OFFSETS)), S4_CORE_OFFSET),
+                          arcade_byte_read(core, ENTITY_DIRECTION) & 63, arcade_byte_read(core, ENTITY_SPEED)});
+    });
+    s.run(2200);
+    arcade_long_write(s.slot()->state, 0, 0xC3FF);  // the rage
+    s.run(900);
+
+    const std::vector<std::pair<int, int>> wander_b = {{0x6000, 0x0C00}, {0x5E00, 0x2E00}, {0x5C00, 0x0A00}, {0x5A00, 0x2C00}};
+    const std::vector<std::pair<int, int>> hover = {{0x6800, 0x1A00}, {0x6600, 0x1E00}, {0x6400, 0x1800}, {0x6200, 0x2000}};
+    const std::vector<std::pair<int, int>> rage = {{0x6600, 0x1A00}, {0x6400, 0x2000}, {0x6200, 0x1800}, {0x6000, 0x1E00},
+                                                   {0x5E00, 0x1800}, {0x6000, 0x2000}, {0x6200, 0x1A00}, {0x6400, 0x2000}};
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first].movement != 4) ++first;
+    ASSERT_GT(first, 0u);
+    int oy = static_cast<std::int16_t>(frames[first - 1].offset >> 16), ox = static_cast<std::int16_t>(frames[first - 1].offset);
+    int heading = frames[first - 1].heading, speed = frames[first - 1].speed;
+    int waypoint = 0, decay = 0;
+    std::set<std::int16_t> movements;
+    std::vector<std::uint32_t> seen, expected;
+    for (std::size_t f = first; f < frames.size(); ++f) {
+        const std::int16_t m = frames[f].movement;
+        const bool start = m != frames[f - 1].movement;
+        const std::uint32_t body = frames[f].body;
+        if (m == 4 || m == 7 || m == 8) {
+            movements.insert(m);
+            if (start) {
+                waypoint = m == 8 ? 1 : 0;
+                decay = 8;
+            } else {
+                if (m == 4) speed = 6;
+                if (m == 8) speed = 4;
+                if (m == 7) {
+                    if (decay == 0) {
+                        decay = 8;
+                        if (speed > 2) --speed;
+                    } else {
+                        --decay;
+                    }
+                }
+                const auto& points = m == 4 ? wander_b : m == 7 ? hover : rage;
+                const auto [y, x] = points[waypoint];
+                const std::uint32_t core = test_support::halves(body, oy, ox);
+                heading = test_support::rule_turned64(heading, test_support::rule_aim64(core, y, x));
+                const auto [dy, dx] = test_support::rule_velocity64(heading, speed);
+                oy = static_cast<std::int16_t>(oy + dy), ox = static_cast<std::int16_t>(ox + dx);
+                if (test_support::distance_to(test_support::halves(body, oy, ox), y, x) <= (m == 7 ? 512 : 1024))
+                    waypoint = (waypoint + 1) % static_cast<int>(points.size());
+            }
+        }
+        expected.push_back(test_support::halves(body, oy, ox));
+        seen.push_back(frames[f].core);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(movements, (std::set<std::int16_t>{4, 7, 8})) << "every one of the three movements ran";
 }
 
 }  // namespace stage4_boss_places_cases
