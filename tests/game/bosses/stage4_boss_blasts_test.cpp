@@ -1,0 +1,133 @@
+// The explosions of the stage-4 boss's break-up and of its final explosion, frame by frame: the
+// kinds each frame starts, from the smoke emitters (kind 1 every 3 frames, kind 16 every 5), the
+// blast lists of each step, the small bursts (kinds 4, 7, 4, 5, 5) and the final blast series
+// (one every 13 frames, then every 7), against the steps' timers worked out by hand.
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/bosses/boss_slots.hpp"
+#include "game/bosses/boss_state.hpp"
+#include "game/bosses/stage4_boss.hpp"
+#include "game/edition/edition.hpp"
+#include "game/play/player_support.hpp"
+#include "tests/game/support/enemy_scenario.hpp"
+
+namespace stage4_boss_blasts_cases {
+
+using test_support::EnemyScenario;
+using Kinds = std::map<int, std::vector<int>>;  // frame -> the kinds started, sorted
+
+const std::vector<int> SMALL_BURST = {4, 7, 4, 5, 5};
+
+void add(Kinds& k, int frame, const std::vector<int>& kinds) {
+    auto& v = k[frame];
+    v.insert(v.end(), kinds.begin(), kinds.end());
+    std::sort(v.begin(), v.end());
+}
+
+Kinds seen_from(const EnemyScenario& s, int from, int to) {
+    Kinds k;
+    for (const auto& x : s.explosions)
+        if (x.frame >= from && x.frame <= to) add(k, x.frame - from, {x.kind});
+    return k;
+}
+
+struct Bench {
+    EnemyScenario s;
+    Bench() {
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_player_shots_disabled = 0;
+        s.objects().player1(0x1000, 0x1C00).record();
+        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        EXPECT_EQ(boss_present_b1(), 0x17);
+        s.run(20);
+    }
+    ~Bench() {
+        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+        boss_slots_init();
+        g_boss_present = 0;
+        g_enemy_signal_e = g_enemy_signal_c = 0;
+        stage4_boss_flash_palettes[STAGE4_FLASH_SPEED_WORD] = 4;
+    }
+    // The frame after which a slot runs mode `m` (its start runs on the next frame).
+    int mode_queued(std::uint8_t m, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            s.run(1);
+            for (const BossSlot& slot : boss_phase_storage.slots)
+                if (slot.word != 0 && static_cast<std::uint8_t>(slot.word) == m) return s.frame();
+        }
+        return -1;
+    }
+};
+
+// The break-up from its start S (step 0 a frame later, its timer 1 running out): the gun's
+// blasts a (5, 8) at S + 1; kind 1 smoke from S + 2 every 3 frames; at S + 10 the small burst and
+// blasts b (5 at each spinner); kind 16 smoke at both spinners from S + 11 every 5 frames; at
+// S + 19 blasts c (8, 133, 141, 8, 133); at S + 116 both smokes a last time, two small bursts and
+// blasts d (8, 133, 141, 8, 133, 133), and nothing more.
+TEST(Stage4BossBlasts, TheBreakUpsSmokeAndBlastsByItsSteps) {
+    Bench b;
+    arcade_long_write(b.s.slot()->state, 0, 0x22FFF);
+    const int start = b.mode_queued(1, 3) + 1;
+    ASSERT_GT(start, 0);
+    b.s.run(150);
+    Kinds expected;
+    add(expected, 1, {5, 8});
+    for (int f = 2; f <= 116; f += 3) add(expected, f, {1});
+    add(expected, 10, SMALL_BURST);
+    add(expected, 10, {5, 5});
+    for (int f = 11; f <= 116; f += 5) add(expected, f, {16, 16});
+    add(expected, 19, {8, 133, 141, 8, 133});
+    add(expected, 116, SMALL_BURST);
+    add(expected, 116, SMALL_BURST);
+    add(expected, 116, {8, 133, 141, 8, 133, 133});
+    EXPECT_EQ(seen_from(b.s, start, start + 149), expected);
+}
+
+// The defeat D blows both pods off; the final explosion starts at F = D + 1: the final blasts at
+// P = F + 16 (its timer 16 falling below 0 on its 17th frame); from P + 1 kind 1 smoke every 3 frames and kind 16 every 5; the series (8, 133, 141, 8,
+// 133, 141 in turn) from the frame the 80-frame wait runs out, its first 12 frames later at P +
+// 92, six 13 frames apart, then eighteen 7 frames apart, the last at P + 283 = D + 300, where the smoke
+// stops; after the flash (normal edition) the final blasts twice, the second set scattered, and
+// two small bursts in one frame.
+TEST(Stage4BossBlasts, TheFinalExplosionsSmokeAndSeriesByItsSteps) {
+    Bench b;
+    arcade_long_write(b.s.slot()->state, 0, 10);
+    b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+    const int start = b.mode_queued(2, 3);  // the frame of the defeat
+    ASSERT_GT(start, 0);
+    b.s.run(420);
+    const int p = 1 + 16;
+    Kinds expected;
+    // The defeat blows both pods off: each list (132, 135, 13) and a small burst.
+    add(expected, 0, {132, 135, 13, 132, 135, 13});
+    add(expected, 0, SMALL_BURST);
+    add(expected, 0, SMALL_BURST);
+    add(expected, p, {8, 133, 141, 8, 133, 141});
+    for (int f = p + 1; f <= p + 283; f += 3) add(expected, f, {1});
+    for (int f = p + 1; f <= p + 283; f += 5) add(expected, f, {16});
+    const int series[6] = {8, 133, 141, 8, 133, 141};
+    int at = p + 92;
+    for (int i = 0; i < 6; ++i, at += 13) add(expected, at, {series[i]});
+    at = p + 157 + 7;
+    for (int i = 0; i < 18; ++i, at += 7) add(expected, at, {series[i % 6]});
+    const Kinds seen = seen_from(b.s, start, start + 419);
+    Kinds through_series, after;
+    for (const auto& [f, k] : seen) (f <= p + 283 ? through_series : after)[f] = k;
+    EXPECT_EQ(through_series, expected);
+    ASSERT_FALSE(after.empty()) << "the last blasts after the flash";
+    std::vector<int> last = {8, 133, 141, 8, 133, 141, 8, 133, 141, 8, 133, 141};
+    last.insert(last.end(), SMALL_BURST.begin(), SMALL_BURST.end());
+    last.insert(last.end(), SMALL_BURST.begin(), SMALL_BURST.end());
+    std::sort(last.begin(), last.end());
+    EXPECT_EQ(after.size(), 1u);
+    EXPECT_EQ(after.begin()->second, last);
+}
+
+}  // namespace stage4_boss_blasts_cases
