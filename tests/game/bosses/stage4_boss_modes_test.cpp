@@ -1,6 +1,7 @@
-// The stage-4 boss's second form (attack mode c) as a run of events: which fire routines,
-// animations and movements start when, and the pods' slide, against the mode's steps and
-// timers worked out by hand.
+// The stage-4 boss's attack modes as runs of events: which fire routines (with their patterns),
+// animations and movements start when in attack mode a and in the second form's attack mode c,
+// against the modes' steps and timers worked out by hand.
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -13,8 +14,9 @@
 #include "game/bosses/stage4_boss.hpp"
 #include "game/play/player_support.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
 
-namespace stage4_boss_second_form_cases {
+namespace stage4_boss_modes_cases {
 
 using test_support::EnemyScenario;
 
@@ -25,7 +27,7 @@ struct Event {
 };
 std::ostream& operator<<(std::ostream& os, const Event& e) { return os << "{" << e.frame << " " << e.what << "}"; }
 
-TEST(Stage4BossSecondForm, AttackModeCsCycleOfPodsBayAndCutters) {
+TEST(Stage4BossModes, AttackModeCsCycleOfPodsBayAndCutters) {
     EnemyScenario s;
     g_boss_present = 0;
     g_boss_score = 0;
@@ -107,4 +109,78 @@ TEST(Stage4BossSecondForm, AttackModeCsCycleOfPodsBayAndCutters) {
     EXPECT_EQ(at("fire 9", 1), at("end anim 3", 1) + 5);
 }
 
-}  // namespace stage4_boss_second_form_cases
+}  // namespace stage4_boss_modes_cases
+
+namespace stage4_boss_modes_cases {
+
+// Attack mode a from the end of the entrance E (the mode queued, both spinners at angle 0, the
+// random cursor set): its start draws the spinners' targets (unsigned draws AND 15, right first);
+// the right spinner turns up, the left down, one step a frame, both from E + 1, and the mode
+// goes on to its volleys on the frame both stand on their targets (E + n); 38 volleys follow,
+// the first 33 frames later and the last 334 frames later (L); after the 96-frame delay the
+// right spinner's volleys b come every 7 frames from L + 103 and the left arms start at L + 105
+// (the arms countdown 8 running out); 164 frames after they end the mirror half starts the right
+// arms (L + 287); after them, 16 frames more, both sweeps (L + 476); the frame after the sweeps'
+// 459 frames, attack mode b.
+TEST(Stage4BossModes, AttackModeAsTurnVolleysArmsAndSweepsOnTheirFrames) {
+    for (const std::uint16_t cursor : {0x20, 0x87}) {
+        SCOPED_TRACE(cursor);
+        EnemyScenario s;
+        g_boss_present = 0;
+        g_player_shots_disabled = 0;
+        s.objects().player1(0x1000, 0x1C00).record();
+        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        int queued = -1, mode4 = -1;
+        std::set<int> attacks;
+        std::vector<Event> events;
+        std::vector<int> turns;  // frames on which a spinner turned
+        std::uint16_t right = 0, left = 0;
+        s.add_probe([&](EnemyScenario& sc, int frame) {
+            const auto angle = [&](std::size_t e) {
+                return arcade_word_read(reinterpret_cast<std::uint8_t*>(sc.entity(e)), S4_WORD_A);
+            };
+            if (queued < 0) {
+                for (const BossSlot& slot : boss_phase_storage.slots)
+                    if (slot.word != 0 && static_cast<std::uint8_t>(slot.word) == 3) queued = frame;
+                if (queued < 0) return;
+                EXPECT_EQ(angle(S4_RIGHT_SPINNER), 0);
+                EXPECT_EQ(angle(S4_LEFT_SPINNER), 0);
+                rng_cursor = cursor;
+                return;
+            }
+            if (angle(S4_RIGHT_SPINNER) != right || angle(S4_LEFT_SPINNER) != left) turns.push_back(frame - queued);
+            right = angle(S4_RIGHT_SPINNER), left = angle(S4_LEFT_SPINNER);
+            std::set<int> a;
+            for (const BossSlot& slot : D_002960B0)
+                if (slot.word != 0) a.insert(static_cast<std::uint8_t>(slot.word));
+            for (const BossSlot& slot : D_002960B0) {
+                const int x = static_cast<std::uint8_t>(slot.word);
+                if (slot.word != 0 && !attacks.count(x) && (x == 1 || x == 2))
+                    events.push_back({frame - queued, "fire " + std::to_string(x) + " pattern " + std::to_string(arcade_word_read(&slot, 2))});
+            }
+            attacks = a;
+            for (const BossSlot& slot : boss_phase_storage.slots)
+                if (mode4 < 0 && slot.word != 0 && static_cast<std::uint8_t>(slot.word) == 4) mode4 = frame - queued;
+        });
+        s.run(1500);
+        ASSERT_GT(queued, 0);
+        test_support::written::Draws draws(cursor);
+        const int right_target = draws.unsigned_byte() & 15, left_target = draws.unsigned_byte() & 15;
+        const int n = std::max(right_target, (24 - left_target) % 24);
+        const int last = n + 1 + 334;
+        // The turns: one a frame to the targets, then one per volley (38), then the volleys b.
+        ASSERT_GE(turns.size(), static_cast<std::size_t>(n + 38 + 1));
+        EXPECT_EQ(turns[n - 1], n) << "both on their targets";
+        EXPECT_EQ(turns[n], n + 1 + 33) << "the first volley";
+        EXPECT_EQ(turns[n + 37], last) << "the 38th volley";
+        EXPECT_EQ(turns[n + 38], last + 103) << "the first volley b after the delay";
+        const std::vector<Event> expected = {{last + 105, "fire 2 pattern 2"},
+                                             {last + 287, "fire 1 pattern 2"},
+                                             {last + 476, "fire 1 pattern 3"},
+                                             {last + 476, "fire 2 pattern 3"}};
+        EXPECT_EQ(events, expected);
+        EXPECT_EQ(mode4, last + 476 + 459);
+    }
+}
+
+}  // namespace stage4_boss_modes_cases
