@@ -183,4 +183,40 @@ TEST(Stage4BossModes, AttackModeAsTurnVolleysArmsAndSweepsOnTheirFrames) {
     }
 }
 
+// The rage's pulse to the cutters: the mode starts the rage ring (fire routine 11) once the cutter
+// bay is open; from the frame after, its timer 384 counts down, and on the frame it runs out
+// g_enemy_signal_d is 1 for that frame alone; the next pulse comes 448 to 575 frames later.
+TEST(Stage4BossModes, TheRageSignalsItsCuttersEvery384FramesFirst) {
+    EnemyScenario s;
+    g_boss_present = 0;
+    g_player_shots_disabled = 0;
+    s.objects().player1(0x1000, 0x1C00).record();
+    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    arcade_long_write(s.slot()->state, 0, 0x22FFF);
+    for (int i = 0; i < 2000; ++i) {
+        s.run(1);
+        bool on = false;
+        for (const BossSlot& slot : boss_phase_storage.slots)
+            if (slot.word != 0 && static_cast<std::uint8_t>(slot.word) == 5) on = true;
+        if (on) break;
+    }
+    s.run(100);
+    arcade_long_write(s.slot()->state, 0, 0xC3FF);  // the rage
+    int ring = -1;
+    std::vector<int> pulses;
+    s.add_probe([&](EnemyScenario&, int frame) {
+        for (const BossSlot& slot : D_002960B0)
+            if (ring < 0 && slot.word != 0 && static_cast<std::uint8_t>(slot.word) == 11) ring = frame;
+        if (g_enemy_signal_d != 0) pulses.push_back(frame);
+    });
+    s.run(1100);
+    ASSERT_GT(ring, 0);
+    ASSERT_GE(pulses.size(), 2u);
+    EXPECT_EQ(pulses[0], ring + 384);
+    EXPECT_NE(pulses[1], pulses[0] + 1) << "one frame alone";
+    EXPECT_GE(pulses[1] - pulses[0], 448);
+    EXPECT_LE(pulses[1] - pulses[0], 576);
+}
+
 }  // namespace stage4_boss_modes_cases
