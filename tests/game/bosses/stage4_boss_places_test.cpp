@@ -240,4 +240,68 @@ TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
     EXPECT_EQ(movements, (std::set<std::int16_t>{4, 7, 8})) << "every one of the three movements ran";
 }
 
+// The entrance frame by frame from (0xC800, 0x1C00): each frame the sway angle grows by 2 (256
+// steps) and S = 8 x the short part of the velocity of (approach >> 2) in that direction; the
+// body's short axis is 0x1C00 + S, its long axis grows by the approach speed (640, then 5 less
+// each frame), and the lower hull banks at frame 4k (k = (-S >> 10) + 7, held to 0..60). Once
+// the approach runs out the hull rises: 4 every 2 frames from 0, and when it would pass 28 the
+// fight opens (the hull at frame 0, the parts shown, movement 1).
+TEST(Stage4BossPlaces, TheEntranceSwaysInAndRaisesItsHull) {
+    EnemyScenario s;
+    g_boss_present = 0;
+    g_boss_score = 0;
+    g_player_shots_disabled = 0;
+    s.objects().player1(0x1000, 0x1C00).record();
+    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    struct Entrance {
+        std::uint32_t body;
+        int bank, rise;
+        std::int16_t movement;
+    };
+    std::vector<Entrance> frames;
+    s.add_probe([&](EnemyScenario& sc, int) {
+        if (sc.slot() == nullptr) return;
+        auto* const hull = reinterpret_cast<std::uint8_t*>(sc.entity(S4_HULL));
+        frames.push_back({test_support::pair_of(sc.entity(S4_BODY)), arcade_word_read(hull, S4_WORD_A),
+                          arcade_word_read(hull, S4_WORD_B), D_00295E50.current});
+    });
+    s.run(200);
+    std::size_t first = 0;
+    while (first < frames.size() && frames[first].body == 0xC8001C00u) ++first;
+    ASSERT_GT(first, 0u);
+    ASSERT_LT(first, frames.size());
+    EXPECT_EQ(frames[first - 1].bank, 28) << "the hull's bank frame at the start";
+    std::vector<Entrance> expected, seen;
+    int y = 0xC800 - 0x10000, approach = 640, sway = 0;
+    std::size_t f = first;
+    while (approach > 0) {
+        sway = (sway + 2) & 0xFF;
+        const int across = test_support::rules::velocity(approach >> 2, sway).second;
+        const int shift = static_cast<std::int16_t>(across * 8);
+        const int k = (-shift >> 10) + 7;
+        y += approach;
+        approach -= 5;
+        expected.push_back({test_support::pair_of(static_cast<std::int16_t>(y), static_cast<std::int16_t>(0x1C00 + shift)),
+                            k > 15 ? 60 : k < 0 ? 0 : 4 * k, 0, 0});
+    }
+    EXPECT_EQ(y, 0x6940) << "640 + 635 + ... + 5 = 41280 from -14336";
+    const int bank = expected.back().bank;
+    for (int rise = 0; rise <= 28; rise += 4) {
+        if (rise != 0) expected.push_back({expected.back().body, bank, rise, 0});
+        expected.push_back({expected.back().body, bank, rise, 0});
+    }
+    // The rise passing 28 ends the entrance: the hull back at 0, and the wander on the next frame.
+    expected.push_back({expected.back().body, bank, 0, 0});
+    expected.push_back({expected.back().body, bank, 0, 1});
+    for (std::size_t i = 0; i < expected.size() && f + i < frames.size(); ++i) seen.push_back(frames[f + i]);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(seen[i].body, expected[i].body);
+        EXPECT_EQ(seen[i].bank, expected[i].bank);
+        EXPECT_EQ(seen[i].rise, expected[i].rise);
+        EXPECT_EQ(seen[i].movement, expected[i].movement);
+    }
+}
+
 }  // namespace stage4_boss_places_cases
