@@ -13,6 +13,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/enemies_local.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/bullets_local.hpp"
@@ -702,6 +703,38 @@ TEST(Stage4BossCutter, ABladeTurnsThroughItsEightPictures) {
     }
     ASSERT_GE(codes.size(), 9u);
     for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], 0x1D42 + (codes[i - 1] - 0x1D42 + 1) % 8) << i;
+}
+
+// The explode signal leaves one kind-2 explosion where an out blade stood, drawn at priority 16,
+// drifting with the blade's own heading and speed, with no start offset.
+TEST(Stage4BossCutter, AnExplodingBladeLeavesItsExplosionWhereItStood) {
+    Bench b;
+    b.cutter(0, 14);
+    b.s.run(6);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    const EnemyEntity* e = Bench::blade(cutters[0]);
+    const std::uint32_t at = test_support::pair_of(e->y, e->x);
+    const int heading = arcade_byte_read(e, ENTITY_DIRECTION), speed = arcade_byte_read(e, ENTITY_SPEED);
+    ASSERT_NE(speed, 0);
+    explosions_clear();
+    g_enemy_signal_c = 1;
+    // The record as the enemy pass leaves it, before the explosions' own update.
+    std::vector<Explosion> found;
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i)
+            if ((g_explosions[i].kind & 0xFF) == 2) found.push_back(g_explosions[i]);
+    });
+    b.s.run(1);
+    ASSERT_EQ(found.size(), 1u);
+    const Explosion& x = found[0];
+    EXPECT_EQ(x.draw_code, 16);
+    EXPECT_EQ(arcade_long_get(x.start_offset), 0u);
+    EXPECT_EQ(int{arcade_byte_read(&x, 26)}, heading);
+    EXPECT_EQ(int{arcade_byte_read(&x, 27)}, speed);
+    ASSERT_FALSE(b.s.explosions.empty());
+    EXPECT_EQ(b.s.explosions.back().kind, 2);
+    EXPECT_EQ(b.s.explosions.back().position, at) << "placed at the blade";
 }
 
 }  // namespace stage4_boss_cutter_test_cases
