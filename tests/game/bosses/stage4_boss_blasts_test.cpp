@@ -14,7 +14,9 @@
 #include "game/bosses/stage4_boss.hpp"
 #include "game/edition/edition.hpp"
 #include "game/play/player_support.hpp"
+#include "game/runtime/sound_rpc.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/runtime/sound_command_recorder.hpp"
 
 namespace stage4_boss_blasts_cases {
 
@@ -128,6 +130,55 @@ TEST(Stage4BossBlasts, TheFinalExplosionsSmokeAndSeriesByItsSteps) {
     std::sort(last.begin(), last.end());
     EXPECT_EQ(after.size(), 1u);
     EXPECT_EQ(after.begin()->second, last);
+}
+
+// The final explosion's blast sounds, the eight of its sound list in turn (air small, air medium,
+// air small, air medium, ground small, air small, ground medium, ground small) from the start F:
+// every 5 frames in step 0 (F, F + 5, F + 10, F + 15), none during the 80-frame wait, every 17
+// frames from its end (F + 96) to the sixth series blast, then from the first again every 9
+// frames from F + 174 to the flash (fourteen, the list wrapping after its eighth).
+TEST(Stage4BossBlasts, TheFinalExplosionsBlastSoundsGoThroughTheirList) {
+    Bench b;
+    const Routine list[8] = {sfx_explosion_air_small,    sfx_explosion_air_medium, sfx_explosion_air_small,
+                             sfx_explosion_air_medium,   sfx_explosion_ground_small, sfx_explosion_air_small,
+                             sfx_explosion_ground_medium, sfx_explosion_ground_small};
+    // The command each named sound sends.
+    std::vector<SoundCommand> commands;
+    for (const Routine r : list) {
+        SoundCommandRecorder::current()->take();
+        r();
+        const std::vector<SoundCommand> sent = SoundCommandRecorder::current()->take();
+        ASSERT_EQ(sent.size(), 1u);
+        commands.push_back(sent[0]);
+    }
+    arcade_long_write(b.s.slot()->state, 0, 10);
+    b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+    const int start = b.mode_queued(2, 3) + 1;  // F
+    ASSERT_GT(start, 1);
+    b.s.run(320);
+    std::vector<std::pair<int, int>> seen, expected;  // (frame from F, entry)
+    for (int f = start; f < start + 300; ++f)
+        for (const SoundCommand& c : b.s.sounds().at(static_cast<std::size_t>(f - 1)))
+            for (int k = 0; k < 8; ++k)
+                if (c == commands[static_cast<std::size_t>(k)]) {
+                    // The entries that send the same command are told apart by the order.
+                    seen.push_back({f - start, k});
+                    break;
+                }
+    int entry = 0;
+    for (const int f : {0, 5, 10, 15}) expected.push_back({f, entry++ % 8});
+    entry = 0;
+    for (int f = 96; f <= 173; f += 17) expected.push_back({f, entry++ % 8});
+    entry = 0;
+    for (int f = 174; f < 300; f += 9) expected.push_back({f, entry++ % 8});
+    // A sound that several entries share matches the first of them: compare by that.
+    for (auto& e : expected)
+        for (int k = 0; k < 8; ++k)
+            if (commands[static_cast<std::size_t>(k)] == commands[static_cast<std::size_t>(e.second)]) {
+                e.second = k;
+                break;
+            }
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace stage4_boss_blasts_cases
