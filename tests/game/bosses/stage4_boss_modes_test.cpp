@@ -123,7 +123,7 @@ namespace stage4_boss_modes_cases {
 // arms (L + 287); after them, 16 frames more, both sweeps (L + 476); the frame after the sweeps'
 // 459 frames, attack mode b.
 TEST(Stage4BossModes, AttackModeAsTurnVolleysArmsAndSweepsOnTheirFrames) {
-    for (const std::uint16_t cursor : {0x20, 0x87}) {
+    for (const std::uint16_t cursor : {0x20, 0x87, 0x0E, 0x1A}) {
         SCOPED_TRACE(cursor);
         EnemyScenario s;
         g_boss_present = 0;

@@ -203,6 +203,7 @@ TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
     int waypoint = 0, decay = 0;
     std::set<std::int16_t> movements;
     std::vector<std::uint32_t> seen, expected;
+    int body_moved = 0;
     for (std::size_t f = first; f < frames.size(); ++f) {
         const std::int16_t m = frames[f].movement;
         const bool start = m != frames[f - 1].movement;
@@ -235,9 +236,11 @@ TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
         }
         expected.push_back(test_support::halves(body, oy, ox));
         seen.push_back(frames[f].core);
+        if (body != frames[first - 1].body) ++body_moved;
     }
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(movements, (std::set<std::int16_t>{4, 7, 8})) << "every one of the three movements ran";
+    EXPECT_EQ(body_moved, 0) << "the body holds at its station, its speed and speed target 0";
 }
 
 // The entrance frame by frame from (0xC800, 0x1C00): each frame the sway angle grows by 2 (256
