@@ -4,6 +4,7 @@
 // centre hatch's five launch runs as attack mode b hands them out, and each part's picture: its
 // code by its frame, where it is drawn, its size, palette and layer.
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -241,6 +242,40 @@ TEST(Stage4BossParts, VolleysBFanOutTwentyEitherSideOfEachBarrel) {
         EXPECT_EQ(slot.word, 0) << "one tick";
     }
     bullets_clear();
+}
+
+// The sweep's first phase turns its spinner one step back a frame while its counter of 64 stays
+// above 16 (48 steps, two whole turns), then holds it 16 frames: the right spinner from 5 and the
+// left from 17.
+TEST(Stage4BossParts, TheSweepsTurnTheirSpinnersBackTwiceRound) {
+    Bench b;
+    b.to_fight();
+    struct Sweep {
+        std::size_t spinner;
+        int routine;
+        Routine start, step;
+        int from;
+    };
+    for (const Sweep& w : {Sweep{S4_RIGHT_SPINNER, 1, stage4_boss_fire_right_spinner_start, stage4_boss_fire_right_spinner, 5},
+                           Sweep{S4_LEFT_SPINNER, 2, stage4_boss_fire_left_spinner_start, stage4_boss_fire_left_spinner, 17}}) {
+        const auto [spinner, routine, start, step, from] = w;
+        SCOPED_TRACE(routine);
+        auto* const bytes = reinterpret_cast<std::uint8_t*>(&b.e(spinner));
+        arcade_word_write(bytes, S4_WORD_A, static_cast<std::uint16_t>(from));
+        BossSlot slot{};
+        slot.word = static_cast<std::uint16_t>(0x8000 | routine);
+        arcade_word_write(&slot, 2, 3);
+        std::vector<int> seen, expected;
+        for (int f = 0; f < 64; ++f) {
+            b.regs();
+            reg_a4 = reinterpret_cast<std::uint8_t*>(&slot);
+            (f == 0 ? start : step)();
+            seen.push_back(arcade_word_read(bytes, S4_WORD_A));
+            expected.push_back(((from - std::min(f + 1, 48)) % 24 + 24) % 24);
+        }
+        bullets_clear();
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 // Attack mode b's five hatch entries, as the centre hatch launches them: side 1 four times 3
