@@ -50,73 +50,78 @@ struct Frame {
 };
 
 TEST(Stage4BossPlaces, BetweenTheFormsItBacksAwayThenHeadsForItsStation) {
-    EnemyScenario s;
-    g_boss_present = 0;
-    g_boss_score = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
-    ASSERT_EQ(boss_present_b1(), 0x17);
-    s.run(40);
-    std::vector<Frame> frames;
-    s.add_probe([&](EnemyScenario& sc, int) { frames.push_back({D_00295E50.current, test_support::pair_of(sc.entity(S4_BODY))}); });
-    arcade_long_write(s.slot()->state, 0, 0x22FFF);  // the break-up
-    s.run(400);
+    // The break-up started at 40 delays into the fight, so that the body sets out from many
+    // places and passes the 0x1400 mark at many distances.
+    for (int delay = 40; delay < 40 + 7 * 40; delay += 7) {
+        SCOPED_TRACE(delay);
+        EnemyScenario s;
+        g_boss_present = 0;
+        g_boss_score = 0;
+        g_player_shots_disabled = 0;
+        s.objects().player1(0x1000, 0x1C00).record();
+        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        ASSERT_EQ(boss_present_b1(), 0x17);
+        s.run(delay);
+        std::vector<Frame> frames;
+        s.add_probe([&](EnemyScenario& sc, int) { frames.push_back({D_00295E50.current, test_support::pair_of(sc.entity(S4_BODY))}); });
+        arcade_long_write(s.slot()->state, 0, 0x22FFF);  // the break-up
+        s.run(400);
 
-    // The frames of the two movements as the run saw them.
-    std::size_t leave = 0, station = 0, arrived = 0;
-    while (leave < frames.size() && frames[leave].movement != 2) ++leave;
-    station = leave;
-    while (station < frames.size() && frames[station].movement != 3) ++station;
-    arrived = station;
-    while (arrived < frames.size() && frames[arrived].movement == 3) ++arrived;
-    ASSERT_LT(arrived, frames.size()) << "the station reached";
-    ASSERT_GT(leave, 0u);
-    const std::uint32_t before = frames[leave - 1].body;  // where the first form's wander left it
-    EXPECT_EQ(station - leave, 1u + 9 + 9 + 97) << "the leave lasts the break-up's four steps";
+        // The frames of the two movements as the run saw them.
+        std::size_t leave = 0, station = 0, arrived = 0;
+        while (leave < frames.size() && frames[leave].movement != 2) ++leave;
+        station = leave;
+        while (station < frames.size() && frames[station].movement != 3) ++station;
+        arrived = station;
+        while (arrived < frames.size() && frames[arrived].movement == 3) ++arrived;
+        ASSERT_LT(arrived, frames.size()) << "the station reached";
+        ASSERT_GT(leave, 0u);
+        const std::uint32_t before = frames[leave - 1].body;  // where the first form's wander left it
+        EXPECT_EQ(station - leave, 1u + 9 + 9 + 97) << "the leave lasts the break-up's four steps";
 
-    // The leave: heading 32, from speed 0 toward 32 one step every 4 frames, the first at once.
-    Body b{static_cast<std::int16_t>(before >> 16), static_cast<std::int16_t>(before & 0xFFFF)};
-    b.target = 32, b.period = 3, b.count = 0;
-    std::vector<std::uint32_t> expected, seen;
-    for (std::size_t f = leave; f < station; ++f) {
-        b.step();
-        expected.push_back(b.pair());
-        seen.push_back(frames[f].body);
-    }
-    EXPECT_EQ(seen, expected) << "the leave";
-    // The station: the start frame holds the body; then each frame it points straight at
-    // (0x6000, 0x1C00), the speed target 32 while farther than 0x1400, else 4 with the approach
-    // stepping every frame from then on; within 0x200 the speed drops to 0 before the step.
-    expected.clear();
-    seen.clear();
-    expected.push_back(b.pair());
-    seen.push_back(frames[station].body);
-    b.target = 4, b.period = 2, b.count = 2;
-    bool near = false;
-    std::size_t stop = 0;
-    for (std::size_t f = station + 1; f < frames.size() && stop == 0; ++f) {
-        b.heading = test_support::rule_aim64(b.pair(), 0x6000, 0x1C00);
-        const int distance = test_support::distance_to(b.pair(), 0x6000, 0x1C00);
-        if (distance > 0x1400) {
-            b.target = 32;
-        } else {
-            b.target = 4;
-            if (!near) near = true, b.period = 0, b.count = 0;
+        // The leave: heading 32, from speed 0 toward 32 one step every 4 frames, the first at once.
+        Body b{static_cast<std::int16_t>(before >> 16), static_cast<std::int16_t>(before & 0xFFFF)};
+        b.target = 32, b.period = 3, b.count = 0;
+        std::vector<std::uint32_t> expected, seen;
+        for (std::size_t f = leave; f < station; ++f) {
+            b.step();
+            expected.push_back(b.pair());
+            seen.push_back(frames[f].body);
         }
-        if (distance <= 0x200) {
-            b.speed = 0;
-            stop = f;
-        }
-        b.step();
+        EXPECT_EQ(seen, expected) << "the leave";
+        // The station: the start frame holds the body; then each frame it points straight at
+        // (0x6000, 0x1C00), the speed target 32 while farther than 0x1400, else 4 with the approach
+        // stepping every frame from then on; within 0x200 the speed drops to 0 before the step.
+        expected.clear();
+        seen.clear();
         expected.push_back(b.pair());
-        seen.push_back(frames[f].body);
+        seen.push_back(frames[station].body);
+        b.target = 4, b.period = 2, b.count = 2;
+        bool near = false;
+        std::size_t stop = 0;
+        for (std::size_t f = station + 1; f < frames.size() && stop == 0; ++f) {
+            b.heading = test_support::rule_aim64(b.pair(), 0x6000, 0x1C00);
+            const int distance = test_support::distance_to(b.pair(), 0x6000, 0x1C00);
+            if (distance > 0x1400) {
+                b.target = 32;
+            } else {
+                b.target = 4;
+                if (!near) near = true, b.period = 0, b.count = 0;
+            }
+            if (distance <= 0x200) {
+                b.speed = 0;
+                stop = f;
+            }
+            b.step();
+            expected.push_back(b.pair());
+            seen.push_back(frames[f].body);
+        }
+        EXPECT_EQ(seen, expected) << "the way to the station";
+        EXPECT_EQ(stop, arrived) << "the movement ends on the frame it comes within 0x200";
+        for (std::size_t f = arrived; f < arrived + 20 && f < frames.size(); ++f)
+            EXPECT_EQ(frames[f].body, b.pair()) << "the body holds at its station";
     }
-    EXPECT_EQ(seen, expected) << "the way to the station";
-    EXPECT_EQ(stop, arrived) << "the movement ends on the frame it comes within 0x200";
-    for (std::size_t f = arrived; f < arrived + 20 && f < frames.size(); ++f)
-        EXPECT_EQ(frames[f].body, b.pair()) << "the body holds at its station";
 }
 
 // The first form's wander: from the end of the entrance at (0x6940, 0x1C00), heading 32 and speed
