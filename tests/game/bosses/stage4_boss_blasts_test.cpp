@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,10 @@
 #include "game/edition/edition.hpp"
 #include "game/play/player_support.hpp"
 #include "game/runtime/sound_rpc.hpp"
+#include "game/enemies/effects.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/random_tables.hpp"
+#include "tests/game/support/shot_math.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
 
 namespace stage4_boss_blasts_cases {
@@ -178,6 +182,45 @@ TEST(Stage4BossBlasts, TheFinalExplosionsBlastSoundsGoThroughTheirList) {
                 e.second = k;
                 break;
             }
+    EXPECT_EQ(seen, expected);
+}
+
+// The final explosion's two smokes on their first frame (P + 1), from a set cursor: kind 1 at the
+// core drifting at speed byte 0x10 in direction 2 x a signed draw, offset long (word draw >> 3)
+// - 2560 and short (word draw >> 3) + 1024; then kind 16 the same way with - 3072 and - 1536.
+TEST(Stage4BossBlasts, TheFinalSmokesTakeTheirDriftAndOffsetsFromTheirDraws) {
+    Bench b;
+    arcade_long_write(b.s.slot()->state, 0, 10);
+    b.s.damage(b.s.frame() + 1, S4_CORE, 100);
+    const int defeat = b.mode_queued(2, 3);
+    ASSERT_GT(defeat, 0);
+    b.s.run(17);  // to the end of P = D + 17, the final blasts' frame
+    constexpr std::uint16_t CURSOR = 0x5A;
+    rng_cursor = CURSOR;
+    struct Smoke {
+        int kind, direction, speed;
+        std::uint32_t offset;
+        auto operator<=>(const Smoke&) const = default;
+    };
+    std::vector<Smoke> seen;
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& x = g_explosions[i];
+            const int kind = x.kind & 0xFF;
+            if ((x.kind & 0x4000) == 0 && (kind == 1 || kind == 16))
+                seen.push_back({kind, arcade_byte_read(&x, 26), arcade_byte_read(&x, 27), arcade_long_get(x.start_offset)});
+        }
+    });
+    b.s.run(1);
+    test_support::written::Draws d(CURSOR);
+    std::vector<Smoke> expected;
+    for (const auto& [kind, along, across] : {std::tuple{1, -2560, 1024}, std::tuple{16, -3072, -1536}}) {
+        const int direction = (2 * d.next()) & 0xFF;
+        const int y = (d.word() >> 3) + along, x = (d.word() >> 3) + across;
+        expected.push_back({kind, direction, 0x10, test_support::constant(y, x)});
+    }
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(seen, expected);
 }
 
