@@ -224,4 +224,44 @@ TEST(Stage4BossBlasts, TheFinalSmokesTakeTheirDriftAndOffsetsFromTheirDraws) {
     EXPECT_EQ(seen, expected);
 }
 
+// The break-up's last step (S + 116) from a set cursor: after the two smokes' draws (kind 1: a
+// signed draw and two word draws; kind 16 at each spinner: the same twice), two small bursts of
+// kinds 4, 7, 4, 5, 5 (speeds 5, 7, 10, 14, 18; delays 0, 1, 2, 3, 6; priority 16): the first
+// heading 2 x a signed draw + 48, the second a signed draw - 48, each piece turned by a further
+// signed draw >> 2.
+TEST(Stage4BossBlasts, TheBreakUpsLastBurstsHeadByTheirDraws) {
+    Bench b;
+    arcade_long_write(b.s.slot()->state, 0, 0x22FFF);
+    const int start = b.mode_queued(1, 3) + 1;
+    ASSERT_GT(start, 0);
+    b.s.run(start + 115 - b.s.frame());
+    constexpr std::uint16_t CURSOR = 0xC3;
+    rng_cursor = CURSOR;
+    struct Piece {
+        int kind, direction, speed, delay, priority;
+        auto operator<=>(const Piece&) const = default;
+    };
+    std::vector<Piece> seen;
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i) {
+            const Explosion& x = g_explosions[i];
+            const int kind = x.kind & 0xFF;
+            if ((x.kind & 0x4000) == 0 && (kind == 4 || kind == 7 || kind == 5) && x.delay <= 6 && x.draw_code == 16)
+                seen.push_back({kind, arcade_byte_read(&x, 26), arcade_byte_read(&x, 27), x.delay, x.draw_code});
+        }
+    });
+    b.s.run(1);
+    test_support::written::Draws d(CURSOR);
+    for (int i = 0; i < 3; ++i) d.next(), d.word(), d.word();  // the smokes
+    std::vector<Piece> expected;
+    const int kinds[5] = {4, 7, 4, 5, 5}, speeds[5] = {5, 7, 10, 14, 18}, delays[5] = {0, 1, 2, 3, 6};
+    const int first = 2 * d.next() + 48;
+    for (int i = 0; i < 5; ++i) expected.push_back({kinds[i], (first + (d.next() >> 2)) & 0xFF, speeds[i], delays[i], 16});
+    const int second = d.next() - 48;
+    for (int i = 0; i < 5; ++i) expected.push_back({kinds[i], (second + (d.next() >> 2)) & 0xFF, speeds[i], delays[i], 16});
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+}
+
 }  // namespace stage4_boss_blasts_cases
