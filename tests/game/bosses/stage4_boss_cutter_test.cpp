@@ -13,6 +13,7 @@
 #include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
+#include "game/enemies/effects.hpp"
 #include "game/enemies/enemies_local.hpp"
 #include "game/play/bullets.hpp"
 #include "game/play/bullets_local.hpp"
@@ -21,6 +22,7 @@
 #include "game/play/rank.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
+#include "tests/game/support/sprite_capture.hpp"
 #include "tests/game/support/shot_math.hpp"
 
 namespace stage4_boss_cutter_test_cases {
@@ -460,7 +462,8 @@ TEST(Stage4BossCutter, ABladeChasesItsPointAtTheSpeedItsDistanceGives) {
     struct Case {
         int distance, speed;
     };
-    for (const Case c : {Case{40, 1}, Case{64, 1}, Case{100, 2}, Case{200, 6}, Case{1000, 30}, Case{1536, 46},
+    for (const Case c : {Case{40, 1}, Case{64, 1}, Case{100, 2}, Case{128, 2}, Case{129, 4}, Case{192, 4}, Case{193, 6},
+                         Case{200, 6}, Case{256, 6}, Case{257, 8}, Case{1000, 30}, Case{1536, 46},
                          Case{1537, 64}, Case{1570, 64}, Case{1600, 64}, Case{3000, 64}}) {
         SCOPED_TRACE(c.distance);
         Bench b;
@@ -647,6 +650,91 @@ TEST(Stage4BossMissile, ItBrakesAlongItsHeadingThenComesBackStraightAtThePlayer)
     expected.resize(moves.size());
     EXPECT_EQ(moves, expected);
     EXPECT_EQ(headings.back(), 32);
+}
+
+// In the rage a blade's radius breathes, each countdown tested before it drops (a countdown of n
+// acts on its (n + 1)-th frame): 65 frames at 72 (the pause of 64), out to 96 by 1 every 2 frames
+// (the step countdown of 1, its first drop on the pause's last frame), 66 frames at 96 (its step
+// frame and the pause), in to 32 the same way, 66 frames at 32, out again.
+TEST(Stage4BossCutter, InTheRageARadiusPausesAndBreathesBetween32And96) {
+    Bench b;
+    b.cutter(0, 14, 0);
+    b.s.run(2);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    g_enemy_signal_e = 2;
+    std::vector<int> radii;
+    for (int f = 0; f < 520; ++f) {
+        b.s.run(1);
+        radii.push_back(Bench::state_byte(cutters[0], 1, 21));
+    }
+    // Runs of one radius: (radius, frames).
+    std::vector<std::pair<int, int>> runs;
+    for (const int r : radii) {
+        if (runs.empty() || runs.back().first != r) runs.push_back({r, 0});
+        ++runs.back().second;
+    }
+    std::vector<std::pair<int, int>> expected{{72, 65}};
+    for (int r = 73; r < 96; ++r) expected.push_back({r, 2});
+    expected.push_back({96, 1 + 65});
+    for (int r = 95; r > 32; --r) expected.push_back({r, 2});
+    expected.push_back({32, 1 + 65});
+    ASSERT_GE(runs.size(), expected.size());
+    runs.resize(expected.size());
+    EXPECT_EQ(runs, expected);
+}
+
+// A blade that is out shows the eight pictures 0x1D42 to 0x1D49 in turn, one a frame, at its
+// place less 0x05FF0400 with the size word 0x0620 and its normal palette 19.
+TEST(Stage4BossCutter, ABladeTurnsThroughItsEightPictures) {
+    Bench b;
+    b.cutter(0, 14);
+    std::vector<int> codes;
+    for (int f = 0; f < 12; ++f) {
+        b.s.run(1);
+        auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+        if (cutters.empty()) continue;
+        const EnemyEntity* e = Bench::blade(cutters[0]);
+        for (const test_support::Drawn& d : test_support::queued(SpriteCategory::layer3)) {
+            if (d.code < 0x1D42 || d.code > 0x1D49) continue;
+            codes.push_back(d.code);
+            EXPECT_EQ(d, test_support::drawn_at(test_support::pair_of(e->y, e->x) - 0x05FF0400u, d.code, 0x0620, 19));
+        }
+    }
+    ASSERT_GE(codes.size(), 9u);
+    for (std::size_t i = 1; i < codes.size(); ++i) EXPECT_EQ(codes[i], 0x1D42 + (codes[i - 1] - 0x1D42 + 1) % 8) << i;
+}
+
+// The explode signal leaves one kind-2 explosion where an out blade stood, drawn at priority 16,
+// drifting with the blade's own heading and speed, with no start offset.
+TEST(Stage4BossCutter, AnExplodingBladeLeavesItsExplosionWhereItStood) {
+    Bench b;
+    b.cutter(0, 14);
+    b.s.run(6);
+    auto cutters = Bench::of_kind(STAGE4_BOSS_CUTTER_KIND);
+    ASSERT_EQ(cutters.size(), 1u);
+    const EnemyEntity* e = Bench::blade(cutters[0]);
+    const std::uint32_t at = test_support::pair_of(e->y, e->x);
+    const int heading = arcade_byte_read(e, ENTITY_DIRECTION), speed = arcade_byte_read(e, ENTITY_SPEED);
+    ASSERT_NE(speed, 0);
+    explosions_clear();
+    g_enemy_signal_c = 1;
+    // The record as the enemy pass leaves it, before the explosions' own update.
+    std::vector<Explosion> found;
+    b.s.add_pass_probe([&](EnemyScenario&, int) {
+        for (std::size_t i = 0; i < EXPLOSION_COUNT; ++i)
+            if ((g_explosions[i].kind & 0xFF) == 2) found.push_back(g_explosions[i]);
+    });
+    b.s.run(1);
+    ASSERT_EQ(found.size(), 1u);
+    const Explosion& x = found[0];
+    EXPECT_EQ(x.draw_code, 16);
+    EXPECT_EQ(arcade_long_get(x.start_offset), 0u);
+    EXPECT_EQ(int{arcade_byte_read(&x, 26)}, heading);
+    EXPECT_EQ(int{arcade_byte_read(&x, 27)}, speed);
+    ASSERT_FALSE(b.s.explosions.empty());
+    EXPECT_EQ(b.s.explosions.back().kind, 2);
+    EXPECT_EQ(b.s.explosions.back().position, at) << "placed at the blade";
 }
 
 }  // namespace stage4_boss_cutter_test_cases

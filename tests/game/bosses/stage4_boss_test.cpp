@@ -32,6 +32,7 @@
 #include "tests/game/bosses/boss_palette_checks.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/ivory_burst_watch.hpp"
+#include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
 #include "tests/game/support/sprite_capture.hpp"
@@ -1086,9 +1087,7 @@ TEST(Stage4Boss, TheArmsSpreadsTakeTheirWidthFromTheNextDraw) {
         for (int n = 0; n < 24; ++n) {
             SCOPED_TRACE(testing::Message() << (three ? "2-ways" : "doubles") << " draw " << n);
             rng_cursor = static_cast<std::uint16_t>(cursor + 5 * n);
-            rng_next_unsigned();
-            const int r = reg_d0 & 0xFF;
-            rng_cursor = static_cast<std::uint16_t>(cursor + 5 * n);
+            const int r = test_support::written::Draws(rng_cursor).unsigned_byte();
             const int k = three ? (r & 15) + 6 : (r & 7) + 3;
             const std::uint8_t d = static_cast<std::uint8_t>(0x30 + 7 * n);
             bullets_clear();
