@@ -1,19 +1,90 @@
 #pragma once
-// Checks of what a boss puts into the palette banks: the neutral ramps its palettes hold, and the
-// fades that move whole palettes, stepped frame by frame with fades_update.
+// Checks of what a boss puts into the palette banks: which table each loaded palette holds, with
+// the banks filled beforehand by a colour no table holds so that a palette left alone shows, and
+// the fades that move whole palettes, stepped frame by frame with fades_update.
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #include <gtest/gtest.h>
 
 #include "game/runtime/video/fade.hpp"
 #include "game/runtime/video/gfx_upload.hpp"
 #include "game/runtime/video/palette.hpp"
+#include "tests/game/support/palette_banks.hpp"
 
 namespace boss_palette_checks {
 
-// The light end (colour 30) of the neutral ramp of each hue, hue = palette number mod 8: grey,
-// red, green, blue, yellow, cyan, magenta, orange, as red | green << 5 | blue << 10.
+constexpr ArcadeColor WHITE = 0x7FFF;
+// The fill: a palette that still holds it was not loaded.
+constexpr ArcadeColor UNTOUCHED = 0x5A5A;
+
+inline ArcadeColor* sprite_palette(std::size_t number) { return g_palette_bank_b + number * PALETTE_COLORS; }
+inline ArcadeColor* background_palette(std::size_t number) { return g_palette_bank_a + number * PALETTE_COLORS; }
+
+inline void fill_sprite_bank() { std::fill_n(g_palette_bank_b, PALETTE_COUNT * PALETTE_COLORS, UNTOUCHED); }
+inline void fill_background_bank() { std::fill_n(g_palette_bank_a, PALETTE_COUNT * PALETTE_COLORS, UNTOUCHED); }
+
+// Whether `colours` hold the 32 colours of `table`; a failure names the first colour that differs.
+template <typename Table>
+::testing::AssertionResult holds(const ArcadeColor* colours, const Table& table) {
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+        if (colours[i] != table[i])
+            return ::testing::AssertionFailure() << "colour " << i << ": 0x" << std::hex << colours[i]
+                                                 << ", the table's 0x" << table[i] << std::dec;
+    return ::testing::AssertionSuccess();
+}
+
+// A table tells a loaded palette apart only where it is not the fill throughout.
+template <typename Table>
+::testing::AssertionResult differs_from_fill(const Table& table) {
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+        if (table[i] != UNTOUCHED) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the table holds the fill throughout";
+}
+
+// Whether palette `number` of `bank` was not loaded: it still holds the fill.
+inline ::testing::AssertionResult untouched(const ArcadeColor* bank, std::size_t number) {
+    const ArcadeColor* colours = bank + number * PALETTE_COLORS;
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i)
+        if (colours[i] != UNTOUCHED)
+            return ::testing::AssertionFailure() << "palette " << number << " colour " << i << " changed";
+    return ::testing::AssertionSuccess();
+}
+
+// Every palette of `bank` but those in `loaded` still holds the fill.
+inline void expect_others_untouched(const ArcadeColor* bank, std::initializer_list<std::size_t> loaded) {
+    for (std::size_t n = 0; n < PALETTE_COUNT; ++n)
+        if (std::find(loaded.begin(), loaded.end(), n) == loaded.end()) EXPECT_TRUE(untouched(bank, n));
+}
+
+// Where a fade from white toward `table` ends: a fade never takes level 16, so a component whose
+// target is 16 stops at 17; worked out by the fade's rule, one unit a tick for 31 ticks and more.
+template <typename Table>
+std::array<ArcadeColor, PALETTE_COLORS> faded_from_white(const Table& table) {
+    std::array<ArcadeColor, PALETTE_COLORS> colours{}, target{};
+    colours.fill(WHITE);
+    std::copy_n(table.begin(), PALETTE_COLORS, target.begin());
+    for (int tick = 0; tick < 40; ++tick) colours = test_support::fade_tick(colours, target, 1);
+    return colours;
+}
+
+// The 32 colours palette `colours` holds now, to compare with after a fade back.
+inline std::array<ArcadeColor, PALETTE_COLORS> snapshot(const ArcadeColor* colours) {
+    std::array<ArcadeColor, PALETTE_COLORS> kept{};
+    std::copy_n(colours, PALETTE_COLORS, kept.begin());
+    return kept;
+}
+
+inline void expect_filled(const ArcadeColor* colours, ArcadeColor colour) {
+    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(colours[i], colour) << "colour " << i;
+}
+
+// The light end (colour 30) of the neutral ramp of each hue, hue = palette number mod 8, and the
+// check of a whole neutral ramp: still used by the stage-4 boss's palette test only, and to go when
+// that test compares its palettes with their tables.
 constexpr ArcadeColor light_end[8] = {
     31 | 31 << 5 | 31 << 10,  // grey
     31 | 14 << 5 | 12 << 10,  // red
@@ -24,13 +95,6 @@ constexpr ArcadeColor light_end[8] = {
     31 | 12 << 5 | 31 << 10,  // magenta
     31 | 21 << 5 | 8 << 10,   // orange
 };
-constexpr ArcadeColor WHITE = 0x7FFF;
-
-inline ArcadeColor* sprite_palette(std::size_t number) { return g_palette_bank_b + number * PALETTE_COLORS; }
-inline ArcadeColor* background_palette(std::size_t number) { return g_palette_bank_a + number * PALETTE_COLORS; }
-
-// A neutral ramp in the hue of palette `hue_number`: colours 0 and 31 are 0, colours 1 to 29
-// visible and below the light end, colour 30 the light end.
 inline void expect_neutral_ramp(const ArcadeColor* colours, std::size_t hue_number) {
     SCOPED_TRACE(::testing::Message() << "palette of hue number " << hue_number);
     EXPECT_EQ(colours[0], 0);
@@ -42,10 +106,6 @@ inline void expect_neutral_ramp(const ArcadeColor* colours, std::size_t hue_numb
     }
 }
 inline void expect_sprite_palette_neutral(std::size_t number) { expect_neutral_ramp(sprite_palette(number), number); }
-
-inline void expect_filled(const ArcadeColor* colours, ArcadeColor colour) {
-    for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(colours[i], colour) << "colour " << i;
-}
 
 inline bool any_fade_running() {
     for (const FadeSlot& slot : g_fade_slots)

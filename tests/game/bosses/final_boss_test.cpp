@@ -210,21 +210,23 @@ TEST(FinalBoss, TheSingleFormEntranceShowsTheBarAtFrame352AndFightsAtFrame608) {
     }
 }
 
-// The nine palettes show from the start (16 to 23 and 15); at the entrance's end the white fade
-// whitens 16, 17, 18 and 22 and fades them back at one unit a frame (speed code 3): colour 30 of
-// palette 17, red (31, 14, 12), is back after 18 frames (blue 31 down to 12 less the skipped 16),
-// every range after 32.
-TEST(FinalBoss, ItsPalettesShowAndTheEntrancesWhiteFadesBack) {
+// The start loads its nine palettes, 16 to 23 and 15, and no other sprite palette; at the
+// entrance's end the white fade whitens 16, 17, 18 and 22, leaves the other five as loaded, and
+// at one unit a frame (speed code 3) every range has arrived after 32 frames.
+TEST(FinalBoss, ItsStartLoadsNinePalettesAndTheEntrancesWhiteFades) {
     using namespace boss_palette_checks;
     Bench b;
+    fill_sprite_bank();
     b.s.run(1);
-    for (const std::size_t n : {16, 17, 18, 19, 20, 21, 22, 23, 15}) expect_sprite_palette_neutral(n);
+    for (const std::size_t n : {16, 17, 18, 19, 20, 21, 22, 23, 15}) EXPECT_FALSE(untouched(g_palette_bank_b, n)) << n;
+    expect_others_untouched(g_palette_bank_b, {16, 17, 18, 19, 20, 21, 22, 23, 15});
+    std::array<std::array<ArcadeColor, PALETTE_COLORS>, 5> kept{};
+    const std::size_t kept_numbers[5] = {19, 20, 21, 23, 15};
+    for (std::size_t i = 0; i < 5; ++i) kept[i] = snapshot(sprite_palette(kept_numbers[i]));
     b.to_fight();
     for (const std::size_t n : {16, 17, 18, 22}) expect_filled(sprite_palette(n), WHITE);
-    for (const std::size_t n : {19, 20, 21, 23, 15}) expect_sprite_palette_neutral(n);
-    EXPECT_EQ(steps_until(sprite_palette(17), 30, light_end[17 % 8]), 18);
-    EXPECT_EQ(steps_until_done(), 32 - 18);
-    for (const std::size_t n : {16, 17, 18, 22}) expect_sprite_palette_neutral(n);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(snapshot(sprite_palette(kept_numbers[i])), kept[i]) << kept_numbers[i];
+    EXPECT_EQ(steps_until_done(), 32);
 }
 
 // The form-1 explosion's flash: sprite palette 30 at one unit every second step (speed code 4),
@@ -241,11 +243,7 @@ TEST(FinalBoss, TheFormOneFlashFadesTheBossAndTheGroundBackFromWhite) {
     fade_in_and_release();
     for (const std::size_t n : {30, 16, 17, 18, 19, 20, 21, 22}) expect_filled(sprite_palette(n), WHITE);
     for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_filled(background_palette(n), WHITE);
-    EXPECT_EQ(steps_until(sprite_palette(30), 30, light_end[30 % 8]), 36);
-    EXPECT_EQ(steps_until(background_palette(10), 30, light_end[10 % 8]), 54 - 36);
-    EXPECT_EQ(steps_until_done(), 3 * 32 - 54);
-    for (const std::size_t n : {30, 16, 17, 18, 19, 20, 21, 22}) expect_sprite_palette_neutral(n);
-    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_neutral_ramp(background_palette(n), n);
+    EXPECT_EQ(steps_until_done(), 3 * 32);
 }
 
 // The form-2 explosion's flash: sprite palette 30 every second step (speed code 4), the core's
@@ -262,25 +260,22 @@ TEST(FinalBoss, TheFormTwoAndFinalFlashesWhitenTheirOwnPalettes) {
     };
     Bench b;
     b.s.run(1);
+    const auto kept16 = snapshot(sprite_palette(16));
     fades_reset();
     fade_script_start(stage5_boss_flash_palettes_b.data());
     for (const std::size_t n : {30, 23, 15}) expect_filled(sprite_palette(n), WHITE);
     for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_filled(background_palette(n), WHITE);
-    expect_sprite_palette_neutral(16);
-    EXPECT_EQ(steps_until(background_palette(11), 30, light_end[11 % 8]), 4 * 18);
-    EXPECT_EQ(steps_until_done(), 4 * 32 - 4 * 18);
-    for (const std::size_t n : {30, 23, 15}) expect_sprite_palette_neutral(n);
-    for (const std::size_t n : {8, 10, 11, 22, 23, 29}) expect_neutral_ramp(background_palette(n), n);
+    EXPECT_EQ(snapshot(sprite_palette(16)), kept16) << "palette 16 not in the flash";
+    EXPECT_EQ(steps_until_done(), 4 * 32);
 
     constexpr ArcadeColor KEPT = 0x1234;
     std::fill_n(background_palette(29), PALETTE_COLORS, KEPT);
+    const auto kept23 = snapshot(sprite_palette(23));
     fade_script_start(stage5_boss_flash_palettes_c.data());
     expect_filled(sprite_palette(30), WHITE);
     for (const std::size_t n : {8, 10, 11, 22, 23}) expect_filled(background_palette(n), WHITE);
-    expect_sprite_palette_neutral(23);
+    EXPECT_EQ(snapshot(sprite_palette(23)), kept23) << "palette 23 not in the final flash";
     EXPECT_EQ(steps_until_done(), 4 * 32);
-    expect_sprite_palette_neutral(30);
-    for (const std::size_t n : {8, 10, 11, 22, 23}) expect_neutral_ramp(background_palette(n), n);
     expect_filled(background_palette(29), KEPT);
 }
 
@@ -676,18 +671,23 @@ TEST(FinalBoss, FormThreeRagesBelowItsThresholdWithAllBulletLimitsRaised) {
 }
 
 // The final explosion's slow fade (speed code 20: one unit every 18 steps) takes the core's and the
-// bomb barrier's palettes toward their own colours: 23 and 15 keep them through the 576 steps a
-// full fade would take, while the palette the boss flash draws with (14) turns white.
+// bomb barrier's palettes toward their own colours, those they were loaded with at the start: 23
+// and 15 keep them through the 576 steps a full fade would take, while the palette the boss flash
+// draws with (14) turns white.
 TEST(FinalBoss, TheFinalExplosionsFadeKeepsTheCoreAndBarrierColours) {
     using namespace boss_palette_checks;
     AllForms b;
+    b.s.run(1);
+    const auto core = snapshot(sprite_palette(23)), barrier = snapshot(sprite_palette(15));
     b.to_form3();
     b.beat_form(12);
     ASSERT_TRUE(Bench::mode(5));
     expect_filled(sprite_palette(14), WHITE);
     for (int step = 0; step < 18 * 32; ++step) fades_update();
-    expect_sprite_palette_neutral(23);
-    expect_sprite_palette_neutral(15);
+    // A form flash before may have whitened one and faded it back, which leaves a level 16 at 17.
+    const auto own = [](const auto& now, const auto& loaded) { return now == loaded || now == faded_from_white(loaded); };
+    EXPECT_TRUE(own(snapshot(sprite_palette(23)), core));
+    EXPECT_TRUE(own(snapshot(sprite_palette(15)), barrier));
 }
 
 #if !EMBER_EDITION

@@ -231,45 +231,49 @@ TEST(Stage1Boss, WithNobodyAliveTheFightGoesOnWithoutATimeLimit) {
 // A side killed by either player: its score and hyper item on the kill frame, the other side
 // falls next frame without either, modes 4 and 5 a frame later; bullets are cancelled for 110
 // frames; the limit counts neither of the two frames.
-// The boss's palettes show at its start (21, 22, 23 and 17; 18 the white of its flashes); when it
-// moves in, the entrance flash whitens all five with 19 and fades them back at one unit a frame
-// (speed code 3): colour 30 of palette 19, blue (12, 18, 31), is back after 18 frames (red 31 down
-// to 12 passes 19 values less the 16 it skips), and every range has arrived after 32.
+// The boss's start loads palettes 21, 22, 23 and 17 from its four start tables and 18 with the
+// white of its flashes, and no other; when it moves in, the entrance flash whitens all five with
+// 19 (loaded from the boss's palette table) and fades them back at one unit a frame (speed code 3,
+// every range arrived after 32).
 TEST(Stage1Boss, ItsPalettesShowAndTheEntranceFlashFadesThemBackFromWhite) {
     using namespace boss_palette_checks;
+    const std::pair<std::size_t, const std::array<std::uint16_t, 32>*> loads[] = {
+        {21, &stage1_boss::D_0025FA70}, {22, &stage1_boss::stage1_boss_start_table}, {23, &stage1_boss::stage1_boss_start_table_2},
+        {17, &stage1_boss::stage1_boss_start_table_3}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
     Bench b;
+    fill_sprite_bank();
     b.s.run(1);
-    for (const std::size_t n : {21, 22, 23, 17}) expect_sprite_palette_neutral(n);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), *table)) << "palette " << n;
     expect_filled(sprite_palette(18), WHITE);
+    expect_others_untouched(g_palette_bank_b, {21, 22, 23, 17, 18});
     b.to_fight();
     for (const std::size_t n : {19, 21, 22, 23, 17}) expect_filled(sprite_palette(n), WHITE);
-    EXPECT_EQ(steps_until(sprite_palette(19), 30, light_end[19 % 8]), 18);
-    EXPECT_TRUE(any_fade_running());
-    EXPECT_EQ(steps_until_done(), 32 - 18);
-    for (const std::size_t n : {19, 21, 22, 23, 17}) expect_sprite_palette_neutral(n);
+    EXPECT_EQ(steps_until_done(), 32);
+    for (const auto& [n, table] : loads) EXPECT_EQ(snapshot(sprite_palette(n)), faded_from_white(*table)) << "palette " << n;
+    EXPECT_EQ(snapshot(sprite_palette(19)), faded_from_white(stage1_boss::stage1_boss_palette)) << "palette 19";
 }
 
-// The final flash, on the body's and the gatling's palettes, one unit every second step (speed
-// code 4): colour 30 of palette 19, blue (12, 18, 31), and of palette 22, magenta (31, 12, 31),
-// are back after 2 x 18 steps (31 down to 12 less the skipped 16), every range after 2 x 32. The
-// Ivory Crown edition's speed code 3 for the first range brings palette 19 back after 18.
+// The final flash whitens the body's and the gatling's palettes, 19 and 22, and fades them back
+// to what they showed, one unit every second step (speed code 4; the Ivory Crown edition's speed
+// code 3 for the first range, one unit a step), every range arrived after 2 x 32.
 TEST(Stage1Boss, TheFinalFlashFadesTheBodyAndTheGatlingBackFromWhite) {
     using namespace boss_palette_checks;
     for (const bool ivory : {false, true}) {
         SCOPED_TRACE(ivory);
         Bench b(ivory);
         b.to_fight();
+        steps_until_done();
         fades_reset();
+        const auto body = snapshot(sprite_palette(19)), gatling = snapshot(sprite_palette(22));
         stage1_boss_final_flash[7] = ivory ? 3 : 4;
         reg_a0 = reinterpret_cast<std::uint8_t*>(stage1_boss_final_flash.data());
         fade_in_and_release();
         expect_filled(sprite_palette(19), WHITE);
         expect_filled(sprite_palette(22), WHITE);
-        EXPECT_EQ(steps_until(sprite_palette(19), 30, light_end[19 % 8]), ivory ? 18 : 36);
-        EXPECT_EQ(steps_until(sprite_palette(22), 30, light_end[22 % 8]), ivory ? 36 - 18 : 0);
-        EXPECT_EQ(steps_until_done(), 64 - 36);
-        expect_sprite_palette_neutral(22);
-        expect_sprite_palette_neutral(19);
+        EXPECT_EQ(steps_until_done(), 64);
+        EXPECT_EQ(snapshot(sprite_palette(19)), body);
+        EXPECT_EQ(snapshot(sprite_palette(22)), gatling);
         stage1_boss_final_flash[7] = 4;
     }
 }

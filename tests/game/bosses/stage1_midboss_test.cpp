@@ -173,10 +173,9 @@ TEST_F(Stage1Midboss, StopsAttackingAtTheRetreatLine) {
 // The body's kill: the crater requested, the arm already shot off blown again at its last
 // place, the rest blown off in the same frame, 14 timed blasts at the body, 112 frames of
 // blow-up with the body drawn for the first 40, the stage signals.
-// Its palettes 16, 17 and 15 show from its start; its destruction whitens all three and fades
-// them back at one unit every second step (speed code 4): colour 30 of palette 17, red (31, 14,
-// 12), is back after 2 x 18 steps (blue 31 down to 12 less the skipped 16), every range after
-// 2 x 32.
+// Its start loads palettes 16, 17 and 15 from the three source tables of its destruction's fade
+// and no other; its destruction whitens all three and fades them back to those tables at one
+// unit every second step (speed code 4), every range arrived after 2 x 32 steps.
 TEST_F(Stage1Midboss, ItsPalettesShowAndItsDestructionFlashesThemFromWhite) {
     using namespace boss_palette_checks;
     stage1_midboss_pointers_store();
@@ -185,13 +184,18 @@ TEST_F(Stage1Midboss, ItsPalettesShowAndItsDestructionFlashesThemFromWhite) {
     place(s);
     const int kill = frame_at(216) + 40;
     s.damage(kill, 0, 14000);
+    const std::pair<std::size_t, const std::array<std::uint16_t, 32>*> loads[] = {
+        {16, &stage1_midboss_fade_script_at_11}, {17, &stage1_midboss_fade_script_at_18},
+        {15, &stage1_midboss_fade_script_at_25}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
+    fill_sprite_bank();
     s.run(1);
-    for (const std::size_t n : {16, 17, 15}) expect_sprite_palette_neutral(n);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), *table)) << "palette " << n;
+    expect_others_untouched(g_palette_bank_b, {16, 17, 15});
     s.run(kill - 1);
     for (const std::size_t n : {16, 17, 15}) expect_filled(sprite_palette(n), WHITE);
-    EXPECT_EQ(steps_until(sprite_palette(17), 30, light_end[17 % 8]), 36);
-    EXPECT_EQ(steps_until_done(), 64 - 36);
-    for (const std::size_t n : {16, 17, 15}) expect_sprite_palette_neutral(n);
+    EXPECT_EQ(steps_until_done(), 64);
+    for (const auto& [n, table] : loads) EXPECT_EQ(snapshot(sprite_palette(n)), faded_from_white(*table)) << "palette " << n;
 }
 
 TEST_F(Stage1Midboss, BlowsUpOverOneHundredTwelveFrames) {

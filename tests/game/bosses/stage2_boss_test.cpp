@@ -102,13 +102,22 @@ struct Bench {
     }
 };
 
-// Its start loads sprite palettes 16, 17, 18, 23 and 19 in their neutral colours, and 22 white.
-TEST(Stage2Boss, ItsStartLoadsVisiblePalettes) {
+// Its start loads sprite palettes 16, 17, 18, 23 and 19 from the entrance flash's source tables
+// (this program keeps the six, in the flash's range order 16, 17, 18, 23, 13, 19, as
+// `stage2_boss_palettes`; 13's follows later) and 22 from the white palette, and no other sprite
+// palette.
+TEST(Stage2Boss, ItsStartLoadsItsTablesIntoItsPalettes) {
     using namespace boss_palette_checks;
+    const std::pair<std::size_t, const std::array<ArcadeColor, 32>*> loads[] = {
+        {16, &stage2_boss_palettes[0]}, {17, &stage2_boss_palettes[1]}, {18, &stage2_boss_palettes[2]},
+        {23, &stage2_boss_palettes[3]}, {19, &stage2_boss_palettes[5]}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
     Bench b;
+    fill_sprite_bank();
     b.s.run(1);
-    for (const std::size_t n : {16, 17, 18, 23, 19}) expect_sprite_palette_neutral(n);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), *table)) << "palette " << n;
     expect_filled(sprite_palette(22), WHITE);
+    expect_others_untouched(g_palette_bank_b, {16, 17, 18, 23, 19, 22});
 }
 
 // Keeps the layer-2 sprites the bench's third frame drew into `out`; every pass starts on empty

@@ -29,13 +29,21 @@ namespace stage3_boss_test_cases {
 using test_support::EnemyScenario;
 using test_support::Stage3Bench;
 
-// Its start loads sprite palettes 16 to 20 in their neutral colours, and 10 white.
-TEST(Stage3Boss, ItsStartLoadsVisiblePalettes) {
+// Its start loads sprite palettes 16, 17 and 18 from the entrance flash's three source tables, 19
+// and 20 from its two start tables and 10 from the white palette, and no other sprite palette.
+TEST(Stage3Boss, ItsStartLoadsItsTablesIntoItsPalettes) {
     using namespace boss_palette_checks;
+    const std::pair<std::size_t, const Stage3Palette*> loads[] = {
+        {16, &stage3_boss_enter_flash_at_4}, {17, &stage3_boss_enter_flash_at_11},
+        {18, &stage3_boss_enter_flash_at_18}, {19, &stage3_boss_start_table},
+        {20, &stage3_boss_start_table_2}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
     Stage3Bench b;
+    fill_sprite_bank();
     b.s.run(1);
-    for (const std::size_t n : {16, 17, 18, 19, 20}) expect_sprite_palette_neutral(n);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), *table)) << "palette " << n;
     expect_filled(sprite_palette(10), WHITE);
+    expect_others_untouched(g_palette_bank_b, {16, 17, 18, 19, 20, 10});
 }
 
 TEST(Stage3Boss, StartsWithItsBarUnitAndNoPartHittable) {

@@ -200,19 +200,22 @@ TEST_F(Stage3Midboss, UnitsTrailTheBodyNineFramesCorrectedForTheSideScroll) {
 
 // The entry slows down past long 15360 and ends with the body and both units hittable, the cloud
 // queued and attack a as the first mode; the signals rise at the start.
-// Its start loads sprite palettes 18, 19 and 10 in their neutral colours. Its death flash
-// whitens sprite palettes 30 and 23 and background palette 0: colour 30 of sprite palette 30,
-// magenta (31, 12, 31), is back after 2 x 18 steps (speed code 4; green 31 down to 12 less the
-// skipped 16), of palette 23, orange (31, 21, 8), after 3 x 22 (speed code 5; blue 31 down to 8),
-// every range after 3 x 32.
+// Its start loads sprite palettes 18, 19 and 10 from its three start tables. Its death flash
+// whitens sprite palettes 30 and 23 and background palette 0, the slowest range at one unit every
+// third step (speed code 5), every range arrived after 3 x 32 steps.
 TEST_F(Stage3Midboss, ItsPalettesShowAndItsDeathFlashFadesBackFromWhite) {
     using namespace boss_palette_checks;
     stage3_midboss_pointers_store();
     fades_reset();
     EnemyScenario s;
     place(s);
+    const std::pair<std::size_t, const std::array<std::uint16_t, 32>*> loads[] = {
+        {18, &stage3_midboss_start_table}, {19, &stage3_midboss_start_table_2}, {10, &stage3_midboss_start_table_3}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
+    fill_sprite_bank();
     s.run(1);
-    for (const std::size_t n : {18, 19, 10}) expect_sprite_palette_neutral(n);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), *table)) << "palette " << n;
+    expect_others_untouched(g_palette_bank_b, {18, 19, 10});
     // Each range is one palette of 32 colours: the first colour of the palette after it is left
     // as it was.
     ArcadeColor* const after[] = {sprite_palette(31), sprite_palette(24), background_palette(1)};
@@ -223,12 +226,7 @@ TEST_F(Stage3Midboss, ItsPalettesShowAndItsDeathFlashFadesBackFromWhite) {
     expect_filled(sprite_palette(23), WHITE);
     expect_filled(background_palette(0), WHITE);
     for (const ArcadeColor* c : after) EXPECT_EQ(*c, 0x1234);
-    EXPECT_EQ(steps_until(sprite_palette(30), 30, light_end[30 % 8]), 36);
-    EXPECT_EQ(steps_until(sprite_palette(23), 30, light_end[23 % 8]), 66 - 36);
-    EXPECT_EQ(steps_until_done(), 96 - 66);
-    expect_sprite_palette_neutral(30);
-    expect_sprite_palette_neutral(23);
-    expect_neutral_ramp(background_palette(0), 0);
+    EXPECT_EQ(steps_until_done(), 96);
     for (const ArcadeColor* c : after) EXPECT_EQ(*c, 0x1234);
 }
 

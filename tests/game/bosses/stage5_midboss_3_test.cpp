@@ -75,12 +75,15 @@ std::vector<int> firing_frames(const std::map<int, std::map<std::uint16_t, int>>
 
 // 384 + 28 quiet frames and the 192-frame delay, then spiral (a volley every fifth frame) and
 // sweep (pairs on five frames, then a pause of 2 or 3), 600 frames each, and the spiral again.
-// Its palette, loaded into sprite palette 16 at its start, is the neutral ramp of that slot.
-TEST_F(Stage5Midboss3, ItsPaletteIsVisible) {
+// Its start loads its palette into sprite palette 16 and no other sprite palette.
+TEST_F(Stage5Midboss3, ItsStartLoadsSpritePalette16Only) {
+    using namespace boss_palette_checks;
     EnemyScenario s;
     place(s);
+    fill_sprite_bank();
     s.run(1);
-    boss_palette_checks::expect_sprite_palette_neutral(16);
+    EXPECT_FALSE(untouched(g_palette_bank_b, 16));
+    expect_others_untouched(g_palette_bank_b, {16});
 }
 
 TEST_F(Stage5Midboss3, QuietEntryThenSpiralAndSweepAlternate) {

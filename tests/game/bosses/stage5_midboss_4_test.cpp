@@ -68,13 +68,15 @@ std::vector<int> gaps(const std::vector<int>& frames) {
 
 // The arrival slows from 36 and, in its entrance images, requests the gunship at its own position
 // once, then leaves; the gunship raises its signal.
-// The arrival loads sprite palettes 18, 19 and 20 in their neutral colours.
-TEST_F(Stage5Midboss4, TheArrivalLoadsVisiblePalettes) {
+// The arrival loads sprite palettes 18, 19 and 20 and no other sprite palette.
+TEST_F(Stage5Midboss4, TheArrivalLoadsSpritePalettes18To20Only) {
     using namespace boss_palette_checks;
     EnemyScenario s;
     s.place(67, s.path({0x30, 0x00, 0x1C, 0x00, 0x40, 0x00}), 0, 4, 158).player1(0x1000, 0x1C00).record();
+    fill_sprite_bank();
     s.run(1);
-    for (const std::size_t n : {18, 19, 20}) expect_sprite_palette_neutral(n);
+    for (const std::size_t n : {18, 19, 20}) EXPECT_FALSE(untouched(g_palette_bank_b, n));
+    expect_others_untouched(g_palette_bank_b, {18, 19, 20});
 }
 
 TEST_F(Stage5Midboss4, ArrivalStartsTheGunship) {

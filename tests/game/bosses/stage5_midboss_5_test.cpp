@@ -77,12 +77,15 @@ std::vector<int> gaps(const std::vector<int>& frames) {
 
 // Not hittable while it rises and slows (drawn in layer 1); at speed 0 it becomes hittable, moves
 // to layer 4 and starts cruising with its launchers.
-// Its start loads sprite palettes 18, 19 and 20 in their neutral colours.
-TEST_F(Stage5Midboss5, ItsPalettesAreVisible) {
+// Its start loads sprite palettes 18, 19 and 20 and no other sprite palette.
+TEST_F(Stage5Midboss5, ItsStartLoadsSpritePalettes18To20Only) {
+    using namespace boss_palette_checks;
     EnemyScenario s;
     carrier(s);
+    fill_sprite_bank();
     s.run(1);
-    for (const std::size_t n : {18, 19, 20}) boss_palette_checks::expect_sprite_palette_neutral(n);
+    for (const std::size_t n : {18, 19, 20}) EXPECT_FALSE(untouched(g_palette_bank_b, n));
+    expect_others_untouched(g_palette_bank_b, {18, 19, 20});
 }
 
 TEST_F(Stage5Midboss5, ArrivalTakesNoHits) {

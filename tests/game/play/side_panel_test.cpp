@@ -1,6 +1,8 @@
 // The player side panels: the panel task's message steps and their restart rule, the requests by
 // coin mode, the palette loads and the join choices.
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -22,6 +24,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/tables/pointer_tables.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/support/palette_banks.hpp"
 
 namespace side_panel_test_cases {
 
@@ -346,63 +349,61 @@ TEST_F(SidePanel, ShipPalettesComeFromTheJoinChoiceOrTheSidesOwnSet) {
     D_0028E998 = choice_before;
 }
 
-// A game's palette loads give the ships, their shots and the stage's sprite palettes visible
-// colours: each palette a ramp from dark to light between the two transparent ends (colour 0 and
-// colour 31 are 0x0000), in hues that tell the sides apart and differ from the stage palettes.
-TEST_F(SidePanel, AGamesPaletteLoadsGiveVisibleDistinctColours) {
+// A game's palette loads put each side's ship palette set and the stage's list where they belong:
+// player 1's set 0 into sprite palettes 0, 2 and 4 and text palette 9, player 2's set 2 into 1, 3
+// and 4 (loaded after player 1's, so 4 holds player 2's) and text palette 10, and the stage list's
+// four linked palettes into 5, 7, 8 and 9; no other sprite or text palette changes.
+TEST_F(SidePanel, AGamesPaletteLoadsPutTheSetsAndTheStageListInTheirPalettes) {
+    constexpr ArcadeColor UNTOUCHED = 0x5A5A;
     const std::int32_t p1_before = D_0028E99C, p2_before = D_0028E998;
     D_0028E99C = D_0028E998 = -1;
     startup_pointers_store_a();  // the stage palette list's links
-    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), ArcadeColor{0});
+    std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), UNTOUCHED);
+    std::fill_n(fade_areas_4, TEXT_PALETTE_COUNT * TEXT_PALETTE_COLORS, UNTOUCHED);
     reg_d0 = 0;
     reg_d1 = 0;
-    ship_palettes_load();  // player 1: set 0 into 0, 2, 4
+    ship_palettes_load();  // player 1: set 0
     reg_d0 = 1;
     reg_d1 = 0;
-    ship_palettes_load();  // player 2: set 2 into 1, 3, 4
-    stage_palettes_load();  // 5, 7, 8, 9
+    ship_palettes_load();  // player 2: set 2
+    stage_palettes_load();
 
-    const auto palette = [](std::size_t p) { return g_palette_bank_b + p * PALETTE_COLORS; };
-    const auto light_end = [&](std::size_t p) { return palette(p)[PALETTE_COLORS - 2]; };
-    for (std::size_t p : {0u, 1u, 2u, 3u, 4u, 5u, 7u, 8u, 9u}) {
-        SCOPED_TRACE(p);
-        EXPECT_EQ(palette(p)[0], 0u);
-        EXPECT_EQ(palette(p)[PALETTE_COLORS - 1], 0u) << "the last colour stays transparent";
-        unsigned previous = 0;
-        for (std::size_t i = 1; i + 1 < PALETTE_COLORS; ++i) {
-            const ArcadeColor c = palette(p)[i];
-            const unsigned r = c & 31u, g = (c >> 5) & 31u, b = (c >> 10) & 31u;
-            EXPECT_GE(std::max({r, g, b}), 8u) << "colour " << i << " is dark but visible";
-            EXPECT_GE(r + g + b, previous) << "colour " << i << " is no darker than the one before";
-            previous = r + g + b;
-        }
-        const ArcadeColor top = light_end(p);
-        EXPECT_EQ(std::max({top & 31u, (top >> 5) & 31u, (top >> 10) & 31u}), 31u) << "the light end is full";
+    using test_support::sprite_bank_palette;
+    using test_support::text_bank_palette;
+    using Sprite = std::array<ArcadeColor, PALETTE_COLORS>;
+    using Text = std::array<ArcadeColor, TEXT_PALETTE_COLORS>;
+    const auto sprite = [](const std::array<std::uint16_t, 32>& table) {
+        Sprite c{};
+        std::copy(table.begin(), table.end(), c.begin());
+        return c;
+    };
+    const auto text = [](const std::array<std::uint16_t, 16>& table) {
+        Text c{};
+        std::copy(table.begin(), table.end(), c.begin());
+        return c;
+    };
+    Sprite fill{};
+    fill.fill(UNTOUCHED);
+    // Where a palette shows which table went in: no table is the fill throughout.
+    for (const auto& set : ship_palette_sprite_colours)
+        for (const auto& table : set) ASSERT_NE(sprite(table), fill);
+    for (const auto& table : stage_sprite_palettes) ASSERT_NE(sprite(table), fill);
+    const std::pair<std::size_t, Sprite> sprites[] = {
+        {0, sprite(ship_palette_sprite_colours[0][0])}, {2, sprite(ship_palette_sprite_colours[0][1])},
+        {1, sprite(ship_palette_sprite_colours[2][0])}, {3, sprite(ship_palette_sprite_colours[2][1])},
+        {4, sprite(ship_palette_sprite_colours[2][2])}, {5, sprite(stage_sprite_palettes[0])},
+        {7, sprite(stage_sprite_palettes[1])},          {8, sprite(stage_sprite_palettes[2])},
+        {9, sprite(stage_sprite_palettes[3])}};
+    for (std::size_t p = 0; p < PALETTE_COUNT; ++p) {
+        const auto* loaded = std::find_if(std::begin(sprites), std::end(sprites), [p](const auto& e) { return e.first == p; });
+        EXPECT_EQ(sprite_bank_palette(p), loaded == std::end(sprites) ? fill : loaded->second) << "sprite palette " << p;
     }
-    // Each side's three palettes differ; the sides' ships and shots differ from each other; none
-    // is the colour of a stage palette.
-    EXPECT_NE(light_end(0), light_end(2));
-    EXPECT_NE(light_end(1), light_end(3));
-    EXPECT_NE(light_end(0), light_end(1)) << "the two ships";
-    EXPECT_NE(light_end(2), light_end(3)) << "the two sides' shots";
-    for (std::size_t ship : {0u, 1u, 2u, 3u, 4u}) {
-        for (std::size_t stage : {5u, 7u, 8u, 9u}) EXPECT_NE(light_end(ship), light_end(stage)) << ship << " " << stage;
+    Text text_fill{};
+    text_fill.fill(UNTOUCHED);
+    for (std::size_t t = 0; t < TEXT_PALETTE_COUNT; ++t) {
+        const Text expected = t == 9 ? text(ship_palette_text_colours[0]) : t == 10 ? text(ship_palette_text_colours[2]) : text_fill;
+        EXPECT_EQ(text_bank_palette(t), expected) << "text palette " << t;
     }
-    std::set<ArcadeColor> stage_ends{light_end(5), light_end(7), light_end(8), light_end(9)};
-    EXPECT_EQ(stage_ends.size(), 4u) << "the four stage palettes differ";
-    // No two of the four ship sets are alike.
-    for (std::size_t a = 0; a < 4; ++a) {
-        for (std::size_t b = a + 1; b < 4; ++b) EXPECT_NE(ship_palette_sprite_colours[a], ship_palette_sprite_colours[b]);
-    }
-    // The sides' text palettes 9 and 10: light ramps, one per side.
-    for (std::size_t t : {9u, 10u}) {
-        const ArcadeColor* text = fade_areas_4 + t * TEXT_PALETTE_COLORS;
-        for (std::size_t i = 1; i + 1 < TEXT_PALETTE_COLORS; ++i) {
-            const ArcadeColor c = text[i];
-            EXPECT_GE(std::min({c & 31u, (c >> 5) & 31u, (c >> 10) & 31u}), 10u) << "text " << t << " colour " << i;
-        }
-    }
-    EXPECT_NE(fade_areas_4[9 * TEXT_PALETTE_COLORS + 14], fade_areas_4[10 * TEXT_PALETTE_COLORS + 14]);
     D_0028E99C = p1_before;
     D_0028E998 = p2_before;
 }
