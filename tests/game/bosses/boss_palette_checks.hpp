@@ -82,45 +82,10 @@ inline void expect_filled(const ArcadeColor* colours, ArcadeColor colour) {
     for (std::size_t i = 0; i < PALETTE_COLORS; ++i) EXPECT_EQ(colours[i], colour) << "colour " << i;
 }
 
-// The light end (colour 30) of the neutral ramp of each hue, hue = palette number mod 8, and the
-// check of a whole neutral ramp: still used by the stage-4 boss's palette test only, and to go when
-// that test compares its palettes with their tables.
-constexpr ArcadeColor light_end[8] = {
-    31 | 31 << 5 | 31 << 10,  // grey
-    31 | 14 << 5 | 12 << 10,  // red
-    12 | 31 << 5 | 12 << 10,  // green
-    12 | 18 << 5 | 31 << 10,  // blue
-    31 | 29 << 5 | 10 << 10,  // yellow
-    10 | 29 << 5 | 31 << 10,  // cyan
-    31 | 12 << 5 | 31 << 10,  // magenta
-    31 | 21 << 5 | 8 << 10,   // orange
-};
-inline void expect_neutral_ramp(const ArcadeColor* colours, std::size_t hue_number) {
-    SCOPED_TRACE(::testing::Message() << "palette of hue number " << hue_number);
-    EXPECT_EQ(colours[0], 0);
-    EXPECT_EQ(colours[31], 0);
-    EXPECT_EQ(colours[30], light_end[hue_number % 8]);
-    for (std::size_t i = 1; i < 30; ++i) {
-        EXPECT_NE(colours[i], 0) << "colour " << i;
-        EXPECT_NE(colours[i], colours[30]) << "colour " << i;
-    }
-}
-inline void expect_sprite_palette_neutral(std::size_t number) { expect_neutral_ramp(sprite_palette(number), number); }
-
 inline bool any_fade_running() {
     for (const FadeSlot& slot : g_fade_slots)
         if (slot.in_use != 0) return true;
     return false;
-}
-
-// Steps the fades until colour `index` of `colours` is `target` and returns how many steps that
-// took (or `limit` + 1).
-inline int steps_until(const ArcadeColor* colours, std::size_t index, ArcadeColor target, int limit = 700) {
-    for (int step = 0; step <= limit; ++step) {
-        if (colours[index] == target) return step;
-        fades_update();
-    }
-    return limit + 1;
 }
 
 // Steps the fades until none runs and returns how many steps that took (or `limit` + 1).

@@ -3,12 +3,14 @@
 // time limits of its forms, the break-up and the second form's pods, the rage, the defeat and
 // the final explosion's timing.
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/edition/edition.hpp"
+#include "game/enemies/test_objects.hpp"
 #include "game/menus/simulation_task.hpp"
 #include "game/play/bombs.hpp"
 #include "game/play/bullets.hpp"
@@ -109,28 +112,39 @@ struct Bench {
     }
 };
 
-// Palettes 19 and 20 show from the start, 21 from the entrance's end, when the entrance flash
-// whitens all three and fades them back at one unit a frame: colour 30 of palette 21, cyan (10,
-// 29, 31), is back after 20 frames (red 31 down to 10 less the skipped 16), all after 32. The final
-// explosion's fade-out takes palette 21 to black at one unit every 18 steps (speed code 20).
+// The start loads palettes 19 and 20 from their tables and 18 white; the entrance shows palette 21
+// from D_0025FF30 and its end from its own table, when the entrance flash whitens all three and
+// fades them back toward their tables at one unit a frame, done after 32 frames. The final
+// explosion's fade-out moves palette 21 toward black one unit every 18 steps (speed code 20).
 TEST(Stage4Boss, ItsPalettesShowTheEntranceFlashsFadeBackAndTheFinalFadeOut) {
     using namespace boss_palette_checks;
+    const std::pair<std::size_t, const std::array<std::uint16_t, 32>*> loads[] = {
+        {19, &stage4_boss_enter_flash_at_4}, {20, &stage4_boss_enter_flash_at_11}, {21, &stage4_boss_enter_flash_at_18}};
+    for (const auto& [n, table] : loads) ASSERT_TRUE(differs_from_fill(*table)) << n;
+    ASSERT_TRUE(differs_from_fill(D_0025FF30));
     Bench b;
+    fill_sprite_bank();
     b.s.run(1);
-    for (const std::size_t n : {19, 20}) expect_sprite_palette_neutral(n);
+    EXPECT_TRUE(holds(sprite_palette(19), stage4_boss_enter_flash_at_4));
+    EXPECT_TRUE(holds(sprite_palette(20), stage4_boss_enter_flash_at_11));
     expect_filled(sprite_palette(18), WHITE);
+    b.s.run(2);
+    EXPECT_TRUE(holds(sprite_palette(21), D_0025FF30)) << "during the entrance";
+    expect_others_untouched(g_palette_bank_b, {18, 19, 20, 21});
     b.to_fight();
     for (const std::size_t n : {19, 20, 21}) expect_filled(sprite_palette(n), WHITE);
-    EXPECT_EQ(steps_until(sprite_palette(21), 30, light_end[21 % 8]), 20);
-    EXPECT_EQ(steps_until_done(), 32 - 20);
-    for (const std::size_t n : {19, 20, 21}) expect_sprite_palette_neutral(n);
+    EXPECT_EQ(steps_until_done(), 32);
+    for (const auto& [n, table] : loads) EXPECT_TRUE(holds(sprite_palette(n), faded_from_white(*table))) << n;
 
+    const auto before = snapshot(sprite_palette(21));
+    std::array<ArcadeColor, PALETTE_COLORS> black{};
     reg_a0 = reinterpret_cast<std::uint8_t*>(stage4_boss_fade_palettes.data());
     fade_out_and_release();
-    // One unit move of each component every 18 steps, the first after 18; colour 30's blue 31
-    // needs 30 of them to reach 0.
-    EXPECT_EQ(steps_until(sprite_palette(21), 30, 9 | 28 << 5 | 30 << 10), 18);
-    EXPECT_EQ(steps_until(sprite_palette(21), 30, 0), 29 * 18);
+    for (int step = 0; step < 17; ++step) fades_update();
+    EXPECT_TRUE(holds(sprite_palette(21), before)) << "no move before the 18th step";
+    fades_update();
+    EXPECT_TRUE(holds(sprite_palette(21), test_support::fade_tick(before, black, 1))) << "one unit move on the 18th";
+    steps_until_done();
     expect_filled(sprite_palette(21), 0);
     fades_reset();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // One palette of the palette banks as the game left it, for tests that read back what a screen
-// loads or fades, the light ends of the program's neutral ramps worked out by hand, and one tick of a
-// fade worked out by the fade's rule.
+// loads or fades, and one tick of a fade worked out by the fade's rule.
 
 #include <algorithm>
 #include <array>
@@ -28,19 +27,6 @@ inline std::array<ArcadeColor, TEXT_PALETTE_COLORS> text_bank_palette(std::size_
     std::copy_n(fade_areas_4 + number * TEXT_PALETTE_COLORS, TEXT_PALETTE_COLORS, colours.begin());
     return colours;
 }
-
-// Colour 30, the light end, of the neutral sprite or background palette of a number (modulo 8):
-// its hue's red, green and blue levels at full brightness.
-inline constexpr ArcadeColor neutral_light_end[8] = {
-    0x7FFF,  // 0 grey:    31, 31, 31
-    0x31DF,  // 1 red:     31, 14, 12
-    0x33EC,  // 2 green:   12, 31, 12
-    0x7E4C,  // 3 blue:    12, 18, 31
-    0x2BBF,  // 4 yellow:  31, 29, 10
-    0x7FAA,  // 5 cyan:    10, 29, 31
-    0x7D9F,  // 6 magenta: 31, 12, 31
-    0x22BF,  // 7 orange:  31, 21, 8
-};
 
 // Whether every colour is within `tolerance` units of its target in each component. A fade moves
 // each component `step` units a tick and skips level 16: where the distance is no multiple of the
