@@ -13,6 +13,7 @@
 #include "game/edition/edition.hpp"
 #include "game/enemies/enemies.hpp"
 #include "game/play/hyper.hpp"
+#include "tests/game/bosses/stage4_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -23,11 +24,8 @@ using test_support::EnemyScenario;
 struct Bench {
     EnemyScenario s;
     Bench() {
-        g_boss_present = 0;
-        g_player_shots_disabled = 0;
-        s.objects().player1(0x1000, 0x1C00).record();
-        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        test_support::place_stage4_boss(s);
+        test_support::run_stage4_to_fight(s);
         EXPECT_EQ(boss_present_b1(), 0x17);
     }
     ~Bench() {
@@ -181,7 +179,7 @@ TEST(Stage4BossAnims, InTheIvoryCrownEditionTheFightOpensWithTheHyperWait) {
         s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
         s.run(2);
         g_boss_hyper_wait = 0;
-        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        test_support::run_stage4_to_fight(s);
         EXPECT_EQ(g_boss_hyper_wait, 1);
         boss_slots_init();
         g_boss_present = 0;

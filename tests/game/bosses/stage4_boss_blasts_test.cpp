@@ -17,6 +17,7 @@
 #include "game/play/player_support.hpp"
 #include "game/runtime/sound_rpc.hpp"
 #include "game/enemies/effects.hpp"
+#include "tests/game/bosses/stage4_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/random_tables.hpp"
 #include "tests/game/support/shot_math.hpp"
@@ -45,12 +46,8 @@ Kinds seen_from(const EnemyScenario& s, int from, int to) {
 struct Bench {
     EnemyScenario s;
     Bench() {
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_player_shots_disabled = 0;
-        s.objects().player1(0x1000, 0x1C00).record();
-        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        test_support::place_stage4_boss(s);
+        test_support::run_stage4_to_fight(s);
         EXPECT_EQ(boss_present_b1(), 0x17);
         s.run(20);
     }

@@ -13,6 +13,7 @@
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/play/player_support.hpp"
+#include "tests/game/bosses/stage4_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/random_tables.hpp"
 
@@ -29,12 +30,8 @@ std::ostream& operator<<(std::ostream& os, const Event& e) { return os << "{" <<
 
 TEST(Stage4BossModes, AttackModeCsCycleOfPodsBayAndCutters) {
     EnemyScenario s;
-    g_boss_present = 0;
-    g_boss_score = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    test_support::place_stage4_boss(s);
+    test_support::run_stage4_to_fight(s);
     arcade_long_write(s.slot()->state, 0, 0x22FFF);
     int mode5 = -1;
     std::set<int> attacks, animations;
@@ -126,10 +123,7 @@ TEST(Stage4BossModes, AttackModeAsTurnVolleysArmsAndSweepsOnTheirFrames) {
     for (const std::uint16_t cursor : {0x20, 0x87, 0x0E, 0x1A}) {
         SCOPED_TRACE(cursor);
         EnemyScenario s;
-        g_boss_present = 0;
-        g_player_shots_disabled = 0;
-        s.objects().player1(0x1000, 0x1C00).record();
-        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        test_support::place_stage4_boss(s);
         int queued = -1, mode4 = -1;
         std::set<int> attacks;
         std::vector<Event> events;
@@ -188,11 +182,8 @@ TEST(Stage4BossModes, AttackModeAsTurnVolleysArmsAndSweepsOnTheirFrames) {
 // g_enemy_signal_d is 1 for that frame alone; the next pulse comes 448 to 575 frames later.
 TEST(Stage4BossModes, TheRageSignalsItsCuttersEvery384FramesFirst) {
     EnemyScenario s;
-    g_boss_present = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    test_support::place_stage4_boss(s);
+    test_support::run_stage4_to_fight(s);
     arcade_long_write(s.slot()->state, 0, 0x22FFF);
     for (int i = 0; i < 2000; ++i) {
         s.run(1);

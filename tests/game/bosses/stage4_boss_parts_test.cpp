@@ -18,6 +18,7 @@
 #include "game/play/bullets.hpp"
 #include "game/play/bullets_local.hpp"
 #include "game/play/player_support.hpp"
+#include "tests/game/bosses/stage4_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 #include "tests/game/support/shot_rows.hpp"
@@ -30,11 +31,7 @@ using test_support::EnemyScenario;
 struct Bench {
     EnemyScenario s;
     Bench() {
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_player_shots_disabled = 0;
-        s.objects().player1(0x1000, 0x1C00).record();
-        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+        test_support::place_stage4_boss(s);
     }
     ~Bench() {
         reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
@@ -44,7 +41,7 @@ struct Bench {
     }
     EnemyEntity& e(std::size_t i) { return *s.entity(i); }
     void to_fight() {
-        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        test_support::run_stage4_to_fight(s);
         ASSERT_EQ(boss_present_b1(), 0x17);
     }
     void regs() {

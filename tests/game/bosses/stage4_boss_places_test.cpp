@@ -15,6 +15,7 @@
 #include "game/bosses/stage4_boss.hpp"
 #include "game/play/player_support.hpp"
 #include "tests/game/support/direction_rules.hpp"
+#include "tests/game/bosses/stage4_boss_bench.hpp"
 #include "tests/game/support/enemy_scenario.hpp"
 #include "tests/game/support/shot_math.hpp"
 
@@ -55,12 +56,8 @@ TEST(Stage4BossPlaces, BetweenTheFormsItBacksAwayThenHeadsForItsStation) {
     for (int delay = 40; delay < 40 + 7 * 40; delay += 7) {
         SCOPED_TRACE(delay);
         EnemyScenario s;
-        g_boss_present = 0;
-        g_boss_score = 0;
-        g_player_shots_disabled = 0;
-        s.objects().player1(0x1000, 0x1C00).record();
-        s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-        while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+        test_support::place_stage4_boss(s);
+        test_support::run_stage4_to_fight(s);
         ASSERT_EQ(boss_present_b1(), 0x17);
         s.run(delay);
         std::vector<Frame> frames;
@@ -130,11 +127,7 @@ TEST(Stage4BossPlaces, BetweenTheFormsItBacksAwayThenHeadsForItsStation) {
 // moves with its speed rising to 4 one step a frame.
 TEST(Stage4BossPlaces, TheFirstFormWandersByItsFourWaypoints) {
     EnemyScenario s;
-    g_boss_present = 0;
-    g_boss_score = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    test_support::place_stage4_boss(s);
     std::vector<Frame> frames;
     s.add_probe([&](EnemyScenario& sc, int) { frames.push_back({D_00295E50.current, test_support::pair_of(sc.entity(S4_BODY))}); });
     s.run(1100);
@@ -173,12 +166,8 @@ TEST(Stage4BossPlaces, TheFirstFormWandersByItsFourWaypoints) {
 // eight points from the second, reach 1024. A movement's start frame moves nothing.
 TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
     EnemyScenario s;
-    g_boss_present = 0;
-    g_boss_score = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
-    while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+    test_support::place_stage4_boss(s);
+    test_support::run_stage4_to_fight(s);
     arcade_long_write(s.slot()->state, 0, 0x22FFF);
     struct CoreFrame {
         std::int16_t movement;
@@ -256,11 +245,7 @@ TEST(Stage4BossPlaces, TheCoreSteersByTheWaypointsOfEachSecondFormMovement) {
 // fight opens (the hull at frame 0, the parts shown, movement 1).
 TEST(Stage4BossPlaces, TheEntranceSwaysInAndRaisesItsHull) {
     EnemyScenario s;
-    g_boss_present = 0;
-    g_boss_score = 0;
-    g_player_shots_disabled = 0;
-    s.objects().player1(0x1000, 0x1C00).record();
-    s.place(STAGE4_BOSS_KIND, s.path({0x10, 0x00, 0x10, 0x00, 0x00, 0}));
+    test_support::place_stage4_boss(s);
     struct Entrance {
         std::uint32_t body;
         int bank, rise;
