@@ -81,6 +81,16 @@ struct Stage3Bench {
         while (boss_present_b1() != 0x17 && s.frame() < 600) s.run(1);
         ASSERT_EQ(boss_present_b1(), 0x17);
     }
+    // Runs on to the fight and holds the boss there: every mode and attack stopped and kept so
+    // (a probe stops the modes each frame), its movement stopped, then two frames run.
+    void to_fight_held() {
+        to_fight();
+        boss_phase_stop_all();
+        boss_attack_stop_all();
+        boss_movement_stop();
+        s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
+        s.run(2);
+    }
     // Runs until the first fighting mode has started its routines (and replaced the entrance walk).
     void to_first_mode() {
         const auto started = [] {

@@ -75,12 +75,7 @@ FireRun run(const FireSetup& c) {
 #endif
     Stage3Bench b;
     b.s.loop(c.loop);
-    b.to_fight();
-    boss_phase_stop_all();
-    boss_attack_stop_all();
-    boss_movement_stop();
-    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
-    b.s.run(2);
+    b.to_fight_held();
     r.body = test_support::pair_of(b.s.entity(S3_BODY));
     r.lid_left = test_support::pair_of(b.s.entity(S3_LID_LEFT));
     r.lid_right = test_support::pair_of(b.s.entity(S3_LID_RIGHT));

@@ -120,12 +120,7 @@ TEST(Stage3BossShots, MainGunBStreamsLeaveBelowTheBodyAimedAndQuickening) {
 // from -3 again, its first 24 + 1 frames after the first stream's last (the pause run out).
 TEST(Stage3BossShots, MainGunBHeldStillFiresItsStreamsStraightDownAtThePlayerBelow) {
     Stage3Bench b;
-    b.to_fight();
-    boss_phase_stop_all();
-    boss_attack_stop_all();
-    boss_movement_stop();
-    b.s.add_probe([](EnemyScenario&, int) { boss_phase_stop_all(); });
-    b.s.run(2);
+    b.to_fight_held();
     const std::uint32_t body = pair_of(b.s.entity(0));
     b.s.player1(0x1000, static_cast<std::uint16_t>(body));
     test_support::ShotRecorder shots(b.s);
