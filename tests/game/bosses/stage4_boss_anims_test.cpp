@@ -29,9 +29,7 @@ struct Bench {
         EXPECT_EQ(boss_present_b1(), 0x17);
     }
     ~Bench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
+        test_support::clear_stage4_boss();
     }
     std::uint8_t* bytes(std::size_t e) { return reinterpret_cast<std::uint8_t*>(s.entity(e)); }
     // Runs an animation from its start (frame 0): the word after each frame, until it ends.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/bosses/boss_slots.hpp"
 #include "game/bosses/boss_state.hpp"
 #include "game/bosses/stage4_boss.hpp"
 #include "game/play/player_support.hpp"
@@ -24,6 +25,14 @@ inline void place_stage4_boss(EnemyScenario& s) {
 // Runs the entrance until the fight opens (the boss's presence 0x17), at most 400 frames.
 inline void run_stage4_to_fight(EnemyScenario& s) {
     while (boss_present_b1() != 0x17 && s.frame() < 400) s.run(1);
+}
+
+// Leaves no boss to later tests: the address registers cleared, the boss's slots freed, its
+// presence gone.
+inline void clear_stage4_boss() {
+    reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
+    boss_slots_init();
+    g_boss_present = 0;
 }
 
 }  // namespace test_support

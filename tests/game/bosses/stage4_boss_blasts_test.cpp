@@ -52,9 +52,7 @@ struct Bench {
         s.run(20);
     }
     ~Bench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
+        test_support::clear_stage4_boss();
         g_enemy_signal_e = g_enemy_signal_c = 0;
         stage4_boss_flash_palettes[STAGE4_FLASH_SPEED_WORD] = 4;
     }

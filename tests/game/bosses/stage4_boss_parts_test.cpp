@@ -34,9 +34,7 @@ struct Bench {
         test_support::place_stage4_boss(s);
     }
     ~Bench() {
-        reg_a0 = reg_a1 = reg_a2 = reg_a3 = reg_a4 = nullptr;
-        boss_slots_init();
-        g_boss_present = 0;
+        test_support::clear_stage4_boss();
         g_enemy_signal_e = g_enemy_signal_c = 0;
     }
     EnemyEntity& e(std::size_t i) { return *s.entity(i); }
