@@ -41,18 +41,9 @@ constexpr std::uint16_t TASK_GAME_OVER = 14;
 const std::vector<SpriteCategory> all_layers = {L1, SpriteCategory::layer2, L3, SpriteCategory::layer4,
                                                 SpriteCategory::layer5};
 
-struct ContinuePlaces : ::testing::Test {
-    GameStart game;
-
+struct ContinuePlaces : continue_sides::ContinueBench {
     void SetUp() override {
-        g_setting_continue = 1;
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
-        g_p1_continue_count = g_p2_continue_count = 9;
-        g_input_p1_held = g_input_p2_held = g_input_p1_pressed = g_input_p2_pressed = 0;
-        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
-        g_enemies_stopped = 0;
-        game.begin();
+        ContinueBench::SetUp();
         GameStart::apply(0, 4, 2, 2);
         frame();
     }

@@ -58,19 +58,7 @@ std::uint16_t text_code(int column, int row) {
 
 std::uint8_t panel_digit(int panel) { return arcade_byte_read(&g_continue_panels[panel], CONTINUE_PANEL_DIGIT); }
 
-struct Continue : ::testing::Test {
-    GameStart game;
-
-    void SetUp() override {
-        g_setting_continue = 1;
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
-        g_p1_continue_count = g_p2_continue_count = 9;
-        g_input_p1_held = g_input_p2_held = g_input_p1_pressed = g_input_p2_pressed = 0;
-        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
-        g_enemies_stopped = 0;
-        game.begin();
-    }
+struct Continue : continue_sides::ContinueBench {
     void TearDown() override {
         g_setting_coin_mode = 0;
         D_0028E95C = 0;
