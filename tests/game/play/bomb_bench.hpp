@@ -1,7 +1,8 @@
 #pragma once
 
 // The bomb tests' start: a game with both sides in play, player 1's ship seen in play, the bomb
-// parts, the afterglow, the laser bomb's hit and the side scroll cleared, and neither ship moved.
+// parts, the afterglow, the laser bomb's hit and the side scroll cleared, and neither ship moved;
+// a bomb started and stepped as the player update does it.
 
 #include <cstdint>
 #include <cstring>
@@ -13,7 +14,9 @@
 #include "game/play/bombs.hpp"
 #include "game/play/collision.hpp"
 #include "game/play/players.hpp"
+#include "game/runtime/frame_services.hpp"
 #include "game/runtime/task.hpp"
+#include "game/runtime/video/sprite_queue.hpp"
 #include "game/runtime/video/palette.hpp"
 #include "platform/host/arcade_address.hpp"
 #include "tests/game/support/game_fixture.hpp"
@@ -41,6 +44,20 @@ protected:
     void TearDown() override {
         g_scroll_line = 0;
         task_reset_all();
+    }
+    // The bomb's header as the player update writes it.
+    static void start(int side, std::uint16_t type, bool laser) {
+        std::uint8_t* const r = player_record(side);
+        std::uint8_t* const header = reinterpret_cast<std::uint8_t*>(g_bomb_entities);
+        arcade_word_write(header, 0, static_cast<std::uint16_t>(0x8000 | (side ? 0x80 : 0) | type | (laser ? 1 : 0)));
+        arcade_word_write(header, 2, arcade_word_read(r, pr::pos_long));
+        arcade_word_write(header, 4, arcade_word_read(r, pr::pos_short));
+        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) | PLAYER_BOMBER));
+    }
+    static void step() {
+        ++g_game_frame;
+        sprite_lists_reset();
+        bombs_update();
     }
 };
 

@@ -42,18 +42,8 @@ Box box_of(const void* r) { return {word(r, 16), word(r, 18), word(r, 20), word(
 class BombBoxes : public bomb_bench::BombBench {
 protected:
     // Player 1 sets a bomb off, as the player update writes its header.
-    static void start(std::uint16_t type, bool laser) {
-        std::uint8_t* const r = rec(0);
-        arcade_word_write(part(0), 0, static_cast<std::uint16_t>(0x8000 | type | (laser ? 1 : 0)));
-        arcade_word_write(part(0), 2, word(r, pr::pos_long));
-        arcade_word_write(part(0), 4, word(r, pr::pos_short));
-        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(word(r, pr::flags) | PLAYER_BOMBER));
-    }
-    static void step() {
-        ++g_game_frame;
-        sprite_lists_reset();
-        bombs_update();
-    }
+    // Player 1's bomb.
+    static void start(std::uint16_t type, bool laser) { BombBench::start(0, type, laser); }
     // Player 1's collision pass with nothing else in play but one enemy entity, hittable, with a
     // box of 0x0100 each way: entity `index` of the pools (0 the first pool's first, 100 the
     // second pool's first) at (y, x) with `hp` hit points. The hit points it is left with.

@@ -54,19 +54,6 @@ protected:
 #endif
         BombBench::TearDown();
     }
-    // The header as the player update writes it.
-    static void start(int side, std::uint16_t type, bool laser) {
-        std::uint8_t* const r = rec(side);
-        arcade_word_write(part(0), 0, static_cast<std::uint16_t>(0x8000 | (side ? 0x80 : 0) | type | (laser ? 1 : 0)));
-        arcade_word_write(part(0), 2, arcade_word_read(r, pr::pos_long));
-        arcade_word_write(part(0), 4, arcade_word_read(r, pr::pos_short));
-        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) | PLAYER_BOMBER));
-    }
-    static void step() {
-        ++g_game_frame;
-        sprite_lists_reset();
-        bombs_update();
-    }
 };
 
 TEST_F(Bombs, TheSpreadBombRunsItsThreePhasesAndEnds) {
