@@ -23,6 +23,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/frontend/screen_places.hpp"
+#include "tests/game/frontend/continue_sides.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace continue_places_test_cases {
@@ -32,6 +33,7 @@ using screen_places::Block;
 using screen_places::CLEARED;
 using screen_places::Placed;
 using screen_places::Printed;
+using continue_sides::take_ships;
 using test_support::GameStart;
 constexpr SpriteCategory L1 = SpriteCategory::layer1, L3 = SpriteCategory::layer3;
 constexpr std::uint16_t TASK_GAME_OVER = 14;
@@ -39,27 +41,9 @@ constexpr std::uint16_t TASK_GAME_OVER = 14;
 const std::vector<SpriteCategory> all_layers = {L1, SpriteCategory::layer2, L3, SpriteCategory::layer4,
                                                 SpriteCategory::layer5};
 
-// The side loses its last ship: lives to 0, its ship task stopped, a ship loss requested.
-void take_ships(int side) {
-    (side == 0 ? g_p1_lives : g_p2_lives) = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(&g_player_slots[side].player_task);
-    task_request_stop();
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
-    player_slot_request_destroyed();
-}
-
-struct ContinuePlaces : ::testing::Test {
-    GameStart game;
-
+struct ContinuePlaces : continue_sides::ContinueBench {
     void SetUp() override {
-        g_setting_continue = 1;
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
-        g_p1_continue_count = g_p2_continue_count = 9;
-        g_input_p1_held = g_input_p2_held = g_input_p1_pressed = g_input_p2_pressed = 0;
-        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
-        g_enemies_stopped = 0;
-        game.begin();
+        ContinueBench::SetUp();
         GameStart::apply(0, 4, 2, 2);
         frame();
     }

@@ -28,11 +28,13 @@
 #include "game/saves/replay.hpp"
 #include "game/saves/replay_slots.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/frontend/continue_sides.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
 
 namespace continue_test_cases {
 
+using continue_sides::take_ships;
 using test_support::GameStart;
 using test_support::palette_near;
 using test_support::sprite_bank_palette;
@@ -56,28 +58,7 @@ std::uint16_t text_code(int column, int row) {
 
 std::uint8_t panel_digit(int panel) { return arcade_byte_read(&g_continue_panels[panel], CONTINUE_PANEL_DIGIT); }
 
-// The side loses its last ship: lives to 0, its ship task stopped, a ship loss requested.
-void take_ships(int side) {
-    (side == 0 ? g_p1_lives : g_p2_lives) = 0;
-    reg_a0 = reinterpret_cast<std::uint8_t*>(&g_player_slots[side].player_task);
-    task_request_stop();
-    reg_set_w(reg_d0, static_cast<std::uint16_t>(side));
-    player_slot_request_destroyed();
-}
-
-struct Continue : ::testing::Test {
-    GameStart game;
-
-    void SetUp() override {
-        g_setting_continue = 1;
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
-        g_p1_continue_count = g_p2_continue_count = 9;
-        g_input_p1_held = g_input_p2_held = g_input_p1_pressed = g_input_p2_pressed = 0;
-        g_continue_panels[0] = g_continue_panels[1] = ContinuePanel{};
-        g_enemies_stopped = 0;
-        game.begin();
-    }
+struct Continue : continue_sides::ContinueBench {
     void TearDown() override {
         g_setting_coin_mode = 0;
         D_0028E95C = 0;

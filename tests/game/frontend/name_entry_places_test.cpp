@@ -13,6 +13,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/frontend/screen_places.hpp"
+#include "tests/game/frontend/name_entry_bench.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace name_entry_places_test_cases {
@@ -21,7 +22,7 @@ using screen_places::Placed;
 using test_support::GameStart;
 constexpr SpriteCategory L1 = SpriteCategory::layer1, L2 = SpriteCategory::layer2, L3 = SpriteCategory::layer3,
                          L4 = SpriteCategory::layer4;
-constexpr std::uint16_t TASK_NAME_ENTRY = 12, TASK_ATTRACT = 8;
+constexpr std::uint16_t TASK_NAME_ENTRY = 12;
 constexpr std::uint16_t A = 0x10, START = 0x8000;
 // Letters drawn at half size: zoom words 0x4000, moved by (128 - 0x40) x 4 = 0x100 along and
 // (128 - 0x40) x 3 = 0xC0 across (size word 0x0418: 4 units of 8 pixels along, 3 across).
@@ -29,21 +30,9 @@ constexpr std::uint32_t HALF = 0x40004000;
 
 const std::vector<SpriteCategory> all_layers = {L1, L2, L3, L4, SpriteCategory::layer5};
 
-struct NameEntryPlaces : ::testing::Test {
-    GameStart game;
-
-    void SetUp() override {
-        task_routine_override(TASK_ATTRACT, [] {});
-        rankings_set_defaults();
-        arcade_word_write(g_player1, pr::flags, 0);
-        arcade_word_write(g_player2, pr::flags, 0);
-        g_input_p1_pressed = g_input_p2_pressed = g_input_p1_held = g_input_p2_held = 0;
-    }
+struct NameEntryPlaces : name_entry_bench::NameEntryBench {
     void TearDown() override {
-        task_routine_override(TASK_ATTRACT, nullptr);
-        rankings_set_defaults();
-        g_ranking_entry_index = RANKING_NO_ENTRY;
-        g_input_p1_pressed = g_input_p2_pressed = 0;
+        NameEntryBench::TearDown();
         sprite_lists_reset();
     }
     // Player 1's entry waits in row 1, player 2's in row 3; the begin and the 47 lead-in frames

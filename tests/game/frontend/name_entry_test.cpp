@@ -24,6 +24,7 @@
 #include "game/runtime/video/sprite_queue.hpp"
 #include "game/saves/replay.hpp"
 #include "tests/game/runtime/sound_command_recorder.hpp"
+#include "tests/game/frontend/name_entry_bench.hpp"
 #include "tests/game/support/game_start.hpp"
 #include "tests/game/support/palette_banks.hpp"
 
@@ -50,21 +51,9 @@ std::uint8_t* name_entry_task() {
     return nullptr;
 }
 
-struct NameEntry : ::testing::Test {
-    GameStart game;
-
-    void SetUp() override {
-        task_routine_override(TASK_ATTRACT, [] {});
-        rankings_set_defaults();
-        arcade_word_write(g_player1, pr::flags, 0);
-        arcade_word_write(g_player2, pr::flags, 0);
-        g_input_p1_pressed = g_input_p2_pressed = g_input_p1_held = g_input_p2_held = 0;
-    }
+struct NameEntry : name_entry_bench::NameEntryBench {
     void TearDown() override {
-        task_routine_override(TASK_ATTRACT, nullptr);
-        rankings_set_defaults();
-        g_ranking_entry_index = RANKING_NO_ENTRY;
-        g_input_p1_pressed = g_input_p2_pressed = 0;
+        NameEntryBench::TearDown();
         g_setting_difficulty = 1;
         g_setting_extend = g_setting_ship_stock = 0;
     }

@@ -24,6 +24,7 @@
 #include "game/runtime/video/palette.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/frontend/ship_select_bench.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace ship_select_draw_test_cases {
@@ -71,23 +72,7 @@ int count_of_size(const std::vector<Drawn>& drawn, std::uint32_t code, std::uint
         std::count_if(drawn.begin(), drawn.end(), [&](const Drawn& d) { return d.code == code && d.size == size; }));
 }
 
-struct SelectDraw : ::testing::Test {
-    GameStart game;
-
-    void SetUp() override {
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
-        g_pad_vib_enabled = 0;
-        g_input_p1_held = g_input_p2_held = 0;
-        g_input_p1_pressed = g_input_p2_pressed = 0;
-        // No panel message left from an earlier select.
-        g_player_panel_p1 = g_player_panel_p2 = PlayerPanelRecord{};
-    }
-    void TearDown() override {
-        g_setting_coin_mode = 0;
-        g_setting_start_round = 0;
-        sprite_lists_reset();
-    }
+struct SelectDraw : ship_select_bench::ShipSelectBench {
     static void start(std::uint8_t mask) {
         g_attract_start_mask = mask;
         attract_step_ship_select();

@@ -20,6 +20,7 @@
 #include "game/runtime/video/layers.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "tests/game/frontend/screen_places.hpp"
+#include "tests/game/frontend/ship_select_bench.hpp"
 #include "tests/game/support/game_start.hpp"
 
 namespace ship_select_places_test_cases {
@@ -48,25 +49,16 @@ void keep_start_sprites() {
     }
 }
 
-struct SelectPlaces : ::testing::Test {
-    GameStart game;
-
+struct SelectPlaces : ship_select_bench::ShipSelectBench {
     void SetUp() override {
-        g_setting_start_round = 0;
-        g_setting_coin_mode = 18;
+        ShipSelectBench::SetUp();
         g_setting_chute_type = 0;
-        g_pad_vib_enabled = 0;
-        g_input_p1_held = g_input_p2_held = 0;
-        g_input_p1_pressed = g_input_p2_pressed = 0;
-        g_player_panel_p1 = g_player_panel_p2 = PlayerPanelRecord{};
     }
     void TearDown() override {
-        g_setting_coin_mode = 0;
-        g_setting_start_round = 0;
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
-        sprite_lists_reset();
+        ShipSelectBench::TearDown();
     }
     // Attract step 14 with the mask, the select's set-up frame and the choices' first frame.
     static void start(std::uint8_t mask) {

@@ -21,6 +21,7 @@
 #include "game/play/player_shots.hpp"
 #include "game/play/players.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
+#include "tests/game/play/bomb_bench.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
 namespace bomb_boxes_table_test_cases {
@@ -38,41 +39,11 @@ void PrintTo(const Box& b, std::ostream* os) {
 }
 Box box_of(const void* r) { return {word(r, 16), word(r, 18), word(r, 20), word(r, 22)}; }
 
-class BombBoxes : public GameFixture {
+class BombBoxes : public bomb_bench::BombBench {
 protected:
-    void SetUp() override {
-#if !EMBER_EDITION
-        g_ivory_crown_active = 0;
-#endif
-        start_game(0, 2, 2, 2);
-        for (int i = 0; i < 8 && !(word(rec(0), pr::flags) & PLAYER_IN_PLAY); ++i) frame();
-        ASSERT_TRUE(word(rec(0), pr::flags) & PLAYER_IN_PLAY);
-        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
-        g_bomb_afterglow_timer = 0;
-        g_laser_bomb_hit_entity = 0;
-        g_side_scroll_step = 0;
-        for (int side = 0; side < 2; ++side) {
-            arcade_word_write(rec(side), pr::moved_long, 0);
-            arcade_word_write(rec(side), pr::moved_short, 0);
-        }
-    }
-    void TearDown() override {
-        g_scroll_line = 0;
-        task_reset_all();
-    }
     // Player 1 sets a bomb off, as the player update writes its header.
-    static void start(std::uint16_t type, bool laser) {
-        std::uint8_t* const r = rec(0);
-        arcade_word_write(part(0), 0, static_cast<std::uint16_t>(0x8000 | type | (laser ? 1 : 0)));
-        arcade_word_write(part(0), 2, word(r, pr::pos_long));
-        arcade_word_write(part(0), 4, word(r, pr::pos_short));
-        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(word(r, pr::flags) | PLAYER_BOMBER));
-    }
-    static void step() {
-        ++g_game_frame;
-        sprite_lists_reset();
-        bombs_update();
-    }
+    // Player 1's bomb.
+    static void start(std::uint16_t type, bool laser) { BombBench::start(0, type, laser); }
     // Player 1's collision pass with nothing else in play but one enemy entity, hittable, with a
     // box of 0x0100 each way: entity `index` of the pools (0 the first pool's first, 100 the
     // second pool's first) at (y, x) with `hp` hit points. The hit points it is left with.

@@ -21,6 +21,7 @@
 #include "game/runtime/input.hpp"
 #include "game/runtime/video/sprite_queue.hpp"
 #include "platform/host/arcade_address.hpp"
+#include "tests/game/play/bomb_bench.hpp"
 #include "tests/game/support/game_fixture.hpp"
 
 namespace bombs_test_cases {
@@ -45,43 +46,13 @@ bool part_drawn(bool b, std::size_t part_codes) {
     return false;
 }
 
-class Bombs : public GameFixture {
+class Bombs : public bomb_bench::BombBench {
 protected:
-    void SetUp() override {
-#if !EMBER_EDITION
-        g_ivory_crown_active = 0;
-#endif
-        start_game(0, 2, 2, 2);
-        for (int i = 0; i < 8 && !(arcade_word_read(rec(0), pr::flags) & PLAYER_IN_PLAY); ++i) frame();
-        ASSERT_TRUE(arcade_word_read(rec(0), pr::flags) & PLAYER_IN_PLAY);
-        std::memset(g_bomb_entities, 0, sizeof g_bomb_entities);
-        g_bomb_afterglow_timer = 0;
-        g_laser_bomb_hit_entity = 0;
-        g_side_scroll_step = 0;
-        for (int side = 0; side < 2; ++side) {
-            arcade_word_write(rec(side), pr::moved_long, 0);
-            arcade_word_write(rec(side), pr::moved_short, 0);
-        }
-    }
     void TearDown() override {
 #if !EMBER_EDITION
         g_ivory_crown_active = 0;
 #endif
-        g_scroll_line = 0;
-        task_reset_all();
-    }
-    // The header as the player update writes it.
-    static void start(int side, std::uint16_t type, bool laser) {
-        std::uint8_t* const r = rec(side);
-        arcade_word_write(part(0), 0, static_cast<std::uint16_t>(0x8000 | (side ? 0x80 : 0) | type | (laser ? 1 : 0)));
-        arcade_word_write(part(0), 2, arcade_word_read(r, pr::pos_long));
-        arcade_word_write(part(0), 4, arcade_word_read(r, pr::pos_short));
-        arcade_word_write(r, pr::flags, static_cast<std::uint16_t>(arcade_word_read(r, pr::flags) | PLAYER_BOMBER));
-    }
-    static void step() {
-        ++g_game_frame;
-        sprite_lists_reset();
-        bombs_update();
+        BombBench::TearDown();
     }
 };
 
