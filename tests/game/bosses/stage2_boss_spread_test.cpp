@@ -58,8 +58,8 @@ TEST(Stage2BossSpread, ItsLookListStepsEveryThirdFrameAsItMoves) {
     for (const Case c : {Case{0x2040, 0, 238}, Case{0x1080, -179, 0}, Case{0x3000, 537, 0}}) {
         SCOPED_TRACE(c.motion);
         EnemyScenario s;
-        const LinkedLooks looks;
         s.objects().player1(0x1000, 0x1C00).record();
+        const LinkedLooks looks;  // after the boot's link stores, which objects() makes
         s.request(51, -1);
         const std::size_t state = offsetof(SpawnRequest, slot_copy) + 4;
         arcade_word_write(reg_a0, state, 0x3000);
