@@ -57,7 +57,9 @@ inline ::testing::AssertionResult untouched(const ArcadeColor* bank, std::size_t
 // Every palette of `bank` but those in `loaded` still holds the fill.
 inline void expect_others_untouched(const ArcadeColor* bank, std::initializer_list<std::size_t> loaded) {
     for (std::size_t n = 0; n < PALETTE_COUNT; ++n)
-        if (std::find(loaded.begin(), loaded.end(), n) == loaded.end()) EXPECT_TRUE(untouched(bank, n));
+        if (std::find(loaded.begin(), loaded.end(), n) == loaded.end()) {
+            EXPECT_TRUE(untouched(bank, n));
+        }
 }
 
 // Where a fade from white toward `table` ends: a fade never takes level 16, so a component whose
