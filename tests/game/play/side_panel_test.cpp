@@ -359,7 +359,7 @@ TEST_F(SidePanel, AGamesPaletteLoadsPutTheSetsAndTheStageListInTheirPalettes) {
     D_0028E99C = D_0028E998 = -1;
     startup_pointers_store_a();  // the stage palette list's links
     std::fill(std::begin(g_palette_bank_b), std::end(g_palette_bank_b), UNTOUCHED);
-    std::fill_n(fade_areas_4, TEXT_PALETTE_COUNT * TEXT_PALETTE_COLORS, UNTOUCHED);
+    std::fill_n(fade_areas_4, TEXT_BANK_PALETTES * TEXT_PALETTE_COLORS, UNTOUCHED);
     reg_d0 = 0;
     reg_d1 = 0;
     ship_palettes_load();  // player 1: set 0
@@ -400,7 +400,7 @@ TEST_F(SidePanel, AGamesPaletteLoadsPutTheSetsAndTheStageListInTheirPalettes) {
     }
     Text text_fill{};
     text_fill.fill(UNTOUCHED);
-    for (std::size_t t = 0; t < TEXT_PALETTE_COUNT; ++t) {
+    for (std::size_t t = 0; t < TEXT_BANK_PALETTES; ++t) {
         const Text expected = t == 9 ? text(ship_palette_text_colours[0]) : t == 10 ? text(ship_palette_text_colours[2]) : text_fill;
         EXPECT_EQ(text_bank_palette(t), expected) << "text palette " << t;
     }
